@@ -8,6 +8,7 @@ namespace testdisc {
 namespace {
 
 constexpr size_t kScriptBytes = 16688;
+constexpr size_t kBasesAt = 16, kBaseBytes = 17;
 constexpr size_t kRewardGoldAt = 152;
 constexpr size_t kWinMessagesAt = 156, kLoseMessagesAt = 162;
 constexpr size_t kPlacementsAt = 168;
@@ -42,6 +43,13 @@ std::vector<uint8_t> build_mission_script(const MissionSpec& spec) {
     for (int k = 0; k < 3; ++k) {
         put16(&s[kWinMessagesAt + 2 * k], spec.win_msg[k]);
         put16(&s[kLoseMessagesAt + 2 * k], spec.lose_msg[k]);
+    }
+    for (const MissionBaseSpec& b : spec.bases) {
+        uint8_t* at = &s[kBasesAt + kBaseBytes * static_cast<size_t>(b.base)];
+        at[1] = b.owner;
+        at[3] = b.role;
+        at[4] = b.facility[0];
+        at[5] = b.facility[1];
     }
     for (int u = 0; u < kPlacements; ++u) s[kPlacementsAt + kPlacementBytes * u + 2] = kNotDeployed;
     for (const MissionPlacementSpec& p : spec.placements) {

@@ -31,6 +31,16 @@ struct MissionPlacementSpec {
     int16_t x, z;
 };
 
+// The mission's part of one base (the stage gives its place and kind): its owner (0 the
+// player, 1 the enemy, 2 nobody), its role (1 headquarters) and its two facilities.
+// Bases not listed keep all-zero records.
+struct MissionBaseSpec {
+    int base;
+    uint8_t owner;
+    uint8_t role = 0;
+    uint8_t facility[2] = {0, 0};
+};
+
 struct MissionSpec {
     uint8_t day_night = 0;  // non-zero: the map keeps its night bit and plays dawn and dusk
     uint8_t start_day = 0, start_hour = 12, start_minute = 0;
@@ -39,6 +49,7 @@ struct MissionSpec {
     uint8_t reward_cards[3] = {0, 0, 0};
     uint16_t win_msg[3] = {0, 0, 0}, lose_msg[3] = {0, 0, 0};
     int entry_a = 0, entry_b = 0;  // command indexes
+    std::vector<MissionBaseSpec> bases;
     std::vector<MissionPlacementSpec> placements;  // units not listed are not deployed
     std::vector<MissionCommand> commands;           // records not listed end a block
 };

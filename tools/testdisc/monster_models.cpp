@@ -42,22 +42,23 @@ uint32_t translation_matrix(ModelArchiveBuilder& b, float x, float y, float z) {
     return m;
 }
 
-// The neck: a skinned panel on the top joint from the body's centre (its lower
-// edge on the body's bone) to the head (its upper edge on the head's bone), as a
-// monster's skin binds its own joints.
-void neck(ModelArchiveBuilder& b, uint32_t top, uint32_t body, uint32_t head, float from, float to) {
+// The neck: a skinned panel on the top joint from the body's top edge (its lower
+// edge on the body's bone) to the head's centre (its upper edge on the head's bone),
+// as a monster's skin binds its own joints. The top joint is the skeleton's root, so
+// an envelope of one joint draws with that joint's matrix alone: each edge is given
+// in its own joint's space (`body_top` above the body's joint, `head_z` the head
+// joint's offset from the body's plane).
+void neck(ModelArchiveBuilder& b, uint32_t top, uint32_t body, uint32_t head, float body_top, float head_z) {
     const uint32_t material = b.w.reserve(0x14);
     for (uint32_t i = 0; i < 4; ++i) b.w.u8(material + 4 + i, kNeckColour[i]);
     b.w.f32(material + 0x0C, 1.0f);
     const uint32_t look = b.w.reserve(24);
     b.w.u32(look + 0x04, kMaterialOwnColour);
     b.w.pointer(look + 0x0C, material);
-    const float corners[4][2] = {{-1, from}, {1, from}, {1, to}, {-1, to}};
+    const float corners[4][3] = {{-1, body_top, 0}, {1, body_top, 0}, {1, 0, -head_z}, {-1, 0, -head_z}};
     const uint32_t positions = b.w.reserve(48, 32);
-    for (uint32_t v = 0; v < 4; ++v) {
-        b.w.f32(positions + 12 * v, corners[v][0]);
-        b.w.f32(positions + 12 * v + 4, corners[v][1]);
-    }
+    for (uint32_t v = 0; v < 4; ++v)
+        for (uint32_t c = 0; c < 3; ++c) b.w.f32(positions + 12 * v + 4 * c, corners[v][c]);
     const uint32_t attrs = b.w.reserve(3 * 0x18);
     b.w.u32(attrs + 0x00, kAttrMatrixIndex);
     b.w.u32(attrs + 0x04, kDirect);
@@ -131,11 +132,12 @@ std::vector<uint8_t> build_monster_model(int shape) {
     const uint32_t head = b.joint(kJointBone | kJointOpaque | kJointOpaqueBelow);
     b.add_child(body, head);
     const float head_height = half + 2.0f;
-    place(b, head, 0.0f, head_height, 0.5f);
+    constexpr float kHeadZ = 0.5f;
+    place(b, head, 0.0f, head_height, kHeadZ);
     b.quad_mesh(head, 2.0f, kHeadColour);
     b.w.pointer(body + kJointInverseBind, translation_matrix(b, 0.0f, -kMonsterBodyHeight, 0.0f));
-    b.w.pointer(head + kJointInverseBind, translation_matrix(b, 0.0f, -kMonsterBodyHeight - head_height, -0.5f));
-    neck(b, top, body, head, kMonsterBodyHeight, kMonsterBodyHeight + head_height);
+    b.w.pointer(head + kJointInverseBind, translation_matrix(b, 0.0f, -kMonsterBodyHeight - head_height, -kHeadZ));
+    neck(b, top, body, head, half, kHeadZ);
     for (uint32_t k = 4; k < kMonsterJoints; ++k) {
         const uint32_t j = b.joint();
         b.add_child(body, j);

@@ -1,5 +1,7 @@
 #include "tools/testdisc/story_mission.h"
 
+#include <vector>
+
 namespace testdisc {
 
 namespace {
@@ -34,6 +36,8 @@ constexpr int16_t kPlayerX = 600, kPlayerZ = 300, kEnemyX = -600;
 // Block starts.
 constexpr int kHubBlockEnd = 5;
 constexpr int kSetup = 10;
+constexpr int kSetupNop = 43, kSetupEnd = 44;
+constexpr int kCaptureSetup = 60;
 constexpr int kMidnight = 200, kFirstMinute = 210, kVictory = 230;
 
 uint16_t at(int index) { return mission_command_offset(index); }
@@ -45,6 +49,15 @@ MissionCommand op(int index, Op code, std::vector<std::pair<int, uint16_t>> word
 }
 
 MissionCommand marker(int index, uint16_t mode) { return {index, kMarker, 0, {{2, mode}}, {}}; }
+
+// Brings enemy unit `slot` on: the enemy marshal with monsters 1, 2 and 3, no cards.
+MissionCommand enemy_unit(int index, uint8_t slot) {
+    return op(index, kEnemyUnit, {},
+              {{3, slot}, {4, 50}, {5, kEnemyMarshal},
+               {6, kEnemyLevel}, {7, 1}, {8, kNoCard}, {9, kNoCard}, {10, kNoCard},
+               {11, kEnemyLevel}, {12, 2}, {13, kNoCard}, {14, kNoCard}, {15, kNoCard},
+               {16, kEnemyLevel}, {17, 3}, {18, kNoCard}, {19, kNoCard}, {20, kNoCard}});
+}
 
 }  // namespace
 
@@ -85,11 +98,7 @@ MissionSpec story_first_mission() {
         op(kSetup + 6, kTalk, {{2, kNoMessage}, {6, 0}}, {{4, 1}, {5, 0}}),
         op(kSetup + 7, kEventMode, {}, {{2, 0}}),
         op(kSetup + 8, kEvent, {{2, 0}, {4, 1}}),
-        op(kStoryEnemyCommand, kEnemyUnit, {},
-           {{3, 0}, {4, 50}, {5, kEnemyMarshal},
-            {6, kEnemyLevel}, {7, 1}, {8, kNoCard}, {9, kNoCard}, {10, kNoCard},
-            {11, kEnemyLevel}, {12, 2}, {13, kNoCard}, {14, kNoCard}, {15, kNoCard},
-            {16, kEnemyLevel}, {17, 3}, {18, kNoCard}, {19, kNoCard}, {20, kNoCard}}),
+        enemy_unit(kStoryEnemyCommand, 0),
         op(21, kUnitActivate, {}, {{2, 1}, {3, 0}}),
         op(22, kUnitPlace, {{6, s16(kEnemyX)}, {8, 0}}, {{2, 1}, {3, 0}, {4, kOnMap}, {5, 0}, {10, 0}, {11, 0}}),
         op(23, kEnemyOrders, {}, {{2, 0}, {3, 2}, {4, 1}, {5, 0}}),
@@ -116,8 +125,8 @@ MissionSpec story_first_mission() {
         op(40, kWaitFrames, {{2, 3}}),
         op(41, kWaitFrames, {{2, 0}}),
         op(42, kSound, {{2, kConfirmSound}}),
-        op(43, kNop),
-        marker(44, kLoopMode),
+        op(kSetupNop, kNop),
+        marker(kSetupEnd, kLoopMode),
 
         // The main loop, once a frame: the clock's tests, the tests that only look,
         // and the engagement once midnight has passed.
@@ -157,6 +166,30 @@ MissionSpec story_first_mission() {
         op(kStoryVictoryEnd, kMissionEnd, {}, {{2, 1}}),
         op(kStoryDefeatEnd, kMissionEnd, {}, {{2, 0}}),
     };
+    return m;
+}
+
+MissionSpec story_capture_mission() {
+    constexpr uint8_t kEnemySide = 1, kNobody = 2, kHeadquarters = 1, kAntiGroundTower = 1;
+    constexpr uint8_t kInBase = 0;
+    constexpr uint8_t kWalkToBase = 0, kBaseTarget = 0;
+    MissionSpec m = story_first_mission();
+    // An hour before midnight, so that the capture comes before the mission's engagement.
+    m.start_hour = 23, m.start_minute = 0;
+    m.bases = {{0, kNobody},
+               {kEnemyHeadquarters, kEnemySide, kHeadquarters},
+               {kCaptureBase, kNobody, 0, {kAntiGroundTower, 0}}};
+    // The set-up's last no-op becomes a detour that stations the second enemy unit.
+    std::erase_if(m.commands, [](const MissionCommand& c) { return c.index == kSetupNop; });
+    const int e = kCaptureSetup;
+    m.commands.insert(m.commands.end(), {
+        op(kSetupNop, kGoto, {{2, at(e)}}),
+        enemy_unit(e, kCaptureEnemySlot),
+        op(e + 2, kUnitActivate, {}, {{2, kEnemySide}, {3, kCaptureEnemySlot}}),
+        op(e + 3, kUnitPlace, {}, {{2, kEnemySide}, {3, kCaptureEnemySlot}, {4, kInBase}, {5, kEnemyHeadquarters}}),
+        op(e + 4, kEnemyOrders, {}, {{2, kCaptureEnemySlot}, {3, kWalkToBase}, {4, kBaseTarget}, {5, kCaptureBase}}),
+        op(e + 5, kGoto, {{2, at(kSetupEnd)}}),
+    });
     return m;
 }
 

@@ -5,6 +5,8 @@
 // engagement and its battle, the branch the battle's outcome takes, and the game
 // saved in the next mission's hub and loaded by a second program. The script's steps
 // are read off the map's trace, the save's story, mission and gold off the state lines.
+// On a mod's new stage, which gives the mission's bases their places, a variant of the
+// mission has an enemy unit sortie and take a base.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/story_mission.h"
@@ -151,22 +154,25 @@ protected:
         std::string error;
         ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
     }
-    ProgramResult run(ProgramOptions options, const std::function<bool(const ProgramResult&)>& ready) {
+    ProgramResult run(ProgramOptions options, const std::function<bool(const ProgramResult&)>& ready,
+                      const std::vector<std::string>& more_args = {}) {
         test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 600;
         options.env_set["PORT_TRACE_MAP"] = "30";
         options.ready = ready;
-        return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--log-every", "30", "--autoplay"}, data_dir(),
-                                        options);
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--autoplay"};
+        args.insert(args.end(), more_args.begin(), more_args.end());
+        return test_support::run_talvor(args, data_dir(), options);
     }
-    ProgramResult play(bool cheats, const std::function<bool(const ProgramResult&)>& ready) {
+    ProgramResult play(bool cheats, const std::function<bool(const ProgramResult&)>& ready,
+                       const std::vector<std::string>& more_args = {}) {
         const std::vector<std::string> buttons = story_buttons();
         PadFeed feed(story_cheats(cheats), [&](const ProgramResult& so_far, int tick) {
             return story_button(buttons, so_far, tick);
         });
         ProgramOptions options;
         options.stdin_feed = [&](const ProgramResult& so_far) { return feed.more(so_far); };
-        return run(options, ready);
+        return run(options, ready, more_args);
     }
 };
 
@@ -305,6 +311,64 @@ TEST_F(StoryMissionProgram, ALostBattleTakesTheDefeatBranchAndTheMissionStaysOpe
     EXPECT_TRUE(ran_command(r.err, testdisc::kStoryDefeatEnd)) << r.err;
     EXPECT_FALSE(ran_command(r.err, testdisc::kStoryVictoryEnd)) << r.err;
     EXPECT_EQ(last_state_field(r.out, "mission"), "0");
+}
+
+// The owners and the garrisons of the map's bases, as the state lines show them one after
+// another, each change once: "2,1,2 ,," is bases 0 and 2 nobody's and base 1 the
+// enemy's, none holding a unit.
+std::vector<std::string> base_states(const std::string& out) {
+    std::vector<std::string> states;
+    for (size_t at = 0; (at = out.find("@S f=", at)) != std::string::npos; ++at) {
+        const std::string line = out.substr(at, out.find('\n', at) - at);
+        if (state_head(line, "scene") != kMapScene) continue;
+        const std::string state = state_field(line, "nodeown") + " " + state_field(line, "gar");
+        if (states.empty() || states.back() != state) states.push_back(state);
+    }
+    return states;
+}
+
+// A mod gives the first mission a new stage with three bases and the mission's capture
+// variant: from the title, on the map the second enemy unit sorties from the enemy's
+// headquarters, walks to a base that belongs to nobody and takes it. The base keeps its
+// tower and now holds the unit; the map pauses on the notice of the lost base.
+TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitSortiesAndTakesABase) {
+    test_support::ModsFolder mods;
+    const std::vector<uint8_t> script = testdisc::build_mission_script(testdisc::story_capture_mission());
+    mods.put("bases/files/a01.lsc", std::string(script.begin(), script.end()));
+    // Stage 0's flat ground; the map doubles x and z: base 0 stands at (1000, -1000), the
+    // headquarters at (-1000, -200) and the base to take at (-1000, 200), all far from
+    // the player's teams at x = 600; each 40 units in radius.
+    std::string stage = "[mission.0.0]\nstage = 27\n\n[new_stage.27]\nvanilla = 0\n";
+    const int places[3][2] = {{500, -500}, {-500, -100}, {-500, 100}};
+    for (int b = 0; b < 3; ++b) {
+        const std::string base = "base." + std::to_string(b) + ".";
+        stage += base + "x = " + std::to_string(places[b][0]) + ".0\n" + base + "z = " + std::to_string(places[b][1]) +
+                 ".0\n" + base + "radius = 4\n" + base + "type = 0\n";
+    }
+    mods.put("bases/data/stage.toml", stage);
+    const std::string taken = "[map] base " + std::to_string(testdisc::kCaptureBase) + " taken by side 1\n";
+    const auto taken_and_shown = [&](const ProgramResult& so_far) {
+        return has(so_far.err, taken) && has(so_far.out, " nodeown=2,1,1 ");
+    };
+    const ProgramResult r = play(false, taken_and_shown, {"--mods-dir", mods.path()});
+    ASSERT_TRUE(r.ready) << "the base was never taken:\n" << r.err;
+
+    // Out of the headquarters toward the base, whose place it walks to.
+    const std::regex walking(R"(unit 1\.1 flags [0-9A-F]{7}[37] base -1 pos \(-1000\.0 -?\d+\.\d\) )"
+                             R"(target \(-1000\.0 200\.0\))");
+    EXPECT_TRUE(std::regex_search(r.out, walking)) << "the enemy unit never walked from its headquarters to the base";
+    EXPECT_EQ(base_states(r.out), (std::vector<std::string>{"2,1,2 ,,", "2,1,1 ,,1"}));
+
+    const std::string first = state_line_at(r.out, r.out.find(" nodeown=2,1,2 "));
+    const std::string capture = state_line_at(r.out, r.out.find(" nodeown=2,1,1 "));
+    EXPECT_EQ(state_field(capture, "stage"), "27,27");
+    EXPECT_EQ(state_field(capture, "nodes"), "3");
+    const std::string facilities = state_field(capture, "nfac");
+    EXPECT_EQ(facilities.substr(facilities.rfind(',') + 1), "1.0") << "the taken base lost its tower: " << facilities;
+    EXPECT_EQ(state_field(capture, "mask"), state_field(first, "mask"))
+        << "the enemy's capture changed the player's bases";
+    const std::string flags = state_field(capture, "mflags");
+    EXPECT_EQ(std::stoul(flags, nullptr, 16) & 1u, 1u) << "the map does not pause on the notice: " << flags;
 }
 
 }  // namespace

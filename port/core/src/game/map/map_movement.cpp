@@ -2,7 +2,9 @@
 // with its blocks and side-steps, arrival at bases, captures and meetings.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "platform/core/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_values.h"
@@ -443,6 +445,7 @@ int map_unit_meet_enemy(int32_t slot) {
 int map_base_captured(int32_t side, int32_t b) {
     MapState& m = map_get_state();
     MapBase& base = *map_base_get(b);
+    if (trace_level(kTraceMap) >= 1) std::fprintf(stderr, "[map] base %d taken by side %d\n", b, side);
     m.flags |= kMapPaused;
     m.guide_rebuild = 1;
     m.notice_flags |= kHudOpening;
