@@ -17,6 +17,7 @@
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -72,17 +73,8 @@ Vec aim(const Layout* l) {
 }
 
 void arm_trail(Layout* l) {
-    FxTrail& t = l->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 28;
-    t.texture = l->tex[0];
-    fx_trail_link(&t, l->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {128, 128, 128, 80};
-    t.colour_b = {0, 0, 128, 32};
+    fx_trail_arm(&l->trails[0], l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 28, .flags = 0, .colour_a = {128, 128, 128, 80}, .colour_b = {0, 0, 128, 32}});
 }
 
 float random_angle() { return fx_radians(static_cast<float>(fx_rnd(180) * 200 - 18000) / 100.0f); }
