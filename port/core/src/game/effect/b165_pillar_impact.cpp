@@ -9,8 +9,9 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_swing_impact.h"
-#include "port/core/src/game/fxkit/fx_trail_arm.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ struct Work {
     PillarBurst pillars;
     FxCameraShake shake;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {

@@ -5,6 +5,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_swing_impact.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 #include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
@@ -42,12 +43,7 @@ struct Work {
     FxRayBurst burst;
     FxGroundBurst dust;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
