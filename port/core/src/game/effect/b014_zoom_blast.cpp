@@ -248,19 +248,16 @@ void impact(Layout* l) {
     fx_mask_center(l->head.target, &p);
     p.y = kImpactHeight;
 
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 28;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {192, 0, 0, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 2.8f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.0349066f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 28,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {192, 0, 0, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .reach = 2.8f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.0349066f, 0.0f}},
+                     l->random, p);
 
     fx_ring_clear_arm(&l->rings[0],
                       {.life = 32,

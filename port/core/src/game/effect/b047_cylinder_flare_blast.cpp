@@ -12,6 +12,7 @@
 #include "port/core/src/game/fxkit/fx_cylinders.h"
 #include "port/core/src/game/fxkit/fx_flares.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -113,19 +114,16 @@ void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre
 }
 
 void star(Layout* l, const Vec& p) {
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 38;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {128, 128, 32, 0};
-    b.centre = {128, 128, 128, 40};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 3.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.01745329f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 38,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {128, 128, 32, 0},
+                      .centre = {128, 128, 128, 40},
+                      .rays = 120,
+                      .reach = 3.5f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.01745329f, 0.0f}},
+                     l->random, p);
 }
 
 void sprites(Layout* l, const Vec& p) {

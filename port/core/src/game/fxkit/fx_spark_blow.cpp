@@ -63,19 +63,16 @@ void blow(Work* w, const FxSparkBlowModule& m) {
     fx_mask_center(w->head.target, &c);
     c.y = kBlowHeight;
 
-    FxRayBurst& b = w->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.tip = {64, 0, 128, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, random);
-    b.rise = m.ray_rise;
-    b.reach = m.ray_reach;
-    b.half_width = 0.5f;
-    b.position = c;
-    b.spin = {0.0f, 0.0314159f, 0.0f};
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 24,
+                      .tip = {64, 0, 128, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .rise = m.ray_rise,
+                      .reach = m.ray_reach,
+                      .half_width = 0.5f,
+                      .spin = {0.0f, 0.0314159f, 0.0f}},
+                     random, c);
 
     fx_ring_clear_arm(&w->rings[0], {.life = 24, .band = m.ring_band, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
                       c);

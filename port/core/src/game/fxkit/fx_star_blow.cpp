@@ -65,20 +65,17 @@ void impact(void* work, const FxStarBlowModule& m) {
     fx_mask_center(w.head.target, &p);
     p.y = kImpactHeight;
 
-    FxRayBurst& b = w.rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {0, 0, 192, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 30;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, random);
-    b.rise = 1.5f;
-    b.reach = 1.6f;
-    b.half_width = 0.8f;
-    b.position = p;
-    b.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&w.rays,
+                     {.life = 24,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {0, 0, 192, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 30,
+                      .rise = 1.5f,
+                      .reach = 1.6f,
+                      .half_width = 0.8f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},
+                     random, p);
 
     fx_ring_clear_arm(&w.rings[0],
                       {.life = 24,

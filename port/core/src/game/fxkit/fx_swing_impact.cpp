@@ -15,20 +15,17 @@ Vec fx_swing_impact(MonsterMask target, const FxSwingImpactParts& parts, const F
     fx_mask_center(target, &c);
     c.y = look.height;
 
-    FxRayBurst& b = *parts.rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = look.ray_tip;
-    b.centre = look.ray_centre;
-    b.rays = look.rays;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, parts.random);
-    b.rise = look.ray_rise;
-    b.reach = look.ray_reach;
-    b.half_width = 0.8f;
-    b.position = c;
-    b.spin = {0.0f, 0.034906585f, 0.0f};  // two degrees a tick
+    fx_ray_burst_arm(parts.rays,
+                     {.life = 24,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = look.ray_tip,
+                      .centre = look.ray_centre,
+                      .rays = look.rays,
+                      .rise = look.ray_rise,
+                      .reach = look.ray_reach,
+                      .half_width = 0.8f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},  // two degrees a tick
+                     parts.random, c);
 
     FxRing* halos = parts.halos;
     fx_ring_clear_arm(&halos[0], look.halo, c);
