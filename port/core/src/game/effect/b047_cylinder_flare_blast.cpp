@@ -100,19 +100,6 @@ void cylinders(Layout* l, const Vec& p) {
     }
 }
 
-void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre, float radius, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = centre;
-    r->segments = 9;
-    r->radius = radius;
-    r->growth = growth;
-    r->position = p;
-}
-
 void star(Layout* l, const Vec& p) {
     fx_ray_burst_arm(&l->rays,
                      {.life = 38,
@@ -167,8 +154,22 @@ void sprites(Layout* l, const Vec& p) {
 void impact(Layout* l) {
     const Vec p = aim(l);
     cylinders(l, p);
-    arm_ring(&l->rings[0], 40, kFxRingOnTop | kFxRingTintedRim, {128, 0, 0, 32}, {192, 192, 192, 192}, 1.0f, 0.6f, p);
-    arm_ring(&l->rings[1], 6, kFxRingOnTop, {0, 0, 0, 0}, {192, 192, 192, 255}, 60.0f, 0.0f, p);
+    fx_ring_clear_arm(&l->rings[0],
+                      {.life = 40,
+                       .flags = kFxRingOnTop | kFxRingTintedRim,
+                       .band = {128, 0, 0, 32},
+                       .radius = 1.0f,
+                       .width = 0.0f,
+                       .growth = 0.6f},
+                      p);
+    fx_ring_clear_arm(&l->rings[1],
+                      {.life = 6,
+                       .band = {0, 0, 0, 0},
+                       .centre = {192, 192, 192, 255},
+                       .radius = 60.0f,
+                       .width = 0.0f,
+                       .growth = 0.0f},
+                      p);
     star(l, p);
     sprites(l, p);
     fx_camera_shake_arm(&l->shake, 10, 1, 14.0f, 0.6f);
