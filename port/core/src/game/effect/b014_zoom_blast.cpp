@@ -11,6 +11,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_cylinders.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -18,6 +19,7 @@
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -159,17 +161,13 @@ void arm_zoom(Layout* l) {
 }
 
 void arm_trail(Layout* l, FxTrail* t, uint8_t rail_a, uint8_t rail_b) {
-    std::memset(t, 0, sizeof(*t));
-    t->life = t->life_total = 40;
-    t->texture = l->tex[0];
-    fx_trail_link(t, l->trail_points, kTrailPoints);
-    t->history = 8;
-    t->point_1 = rail_a;
-    t->point_2 = rail_b;
-    t->mask = l->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {128, 32, 16, 96};
-    t->colour_b = {128, 32, 16, 32};
+    fx_trail_arm(t, l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 40,
+                  .flags = 0,
+                  .point_1 = rail_a,
+                  .point_2 = rail_b,
+                  .colour_a = {128, 32, 16, 96},
+                  .colour_b = {128, 32, 16, 32}});
 }
 
 void trails(Layout* l) {
@@ -181,20 +179,6 @@ void trails(Layout* l) {
     for (int32_t p = 3; p < 6; ++p) fx_point_query(l->head.owner, p, &unused);
     arm_trail(l, &l->trails[2], 3, 4);
     arm_trail(l, &l->trails[3], 5, 4);
-}
-
-void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
 }
 
 float random_angle() { return fx_radians(static_cast<float>(fx_rnd(180) * 200 - 18000) / 100.0f); }
@@ -264,23 +248,28 @@ void impact(Layout* l) {
     fx_mask_center(l->head.target, &p);
     p.y = kImpactHeight;
 
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 28;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {192, 0, 0, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 2.8f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.0349066f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 28,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {192, 0, 0, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .reach = 2.8f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.0349066f, 0.0f}},
+                     l->random, p);
 
-    arm_ring(&l->rings[0], 32, kFxRingTintedRim | kFxRingOnTop, {192, 0, 0, 48}, 2.2f, 2.0f, 1.2f, p);
+    fx_ring_clear_arm(&l->rings[0],
+                      {.life = 32,
+                       .flags = kFxRingTintedRim | kFxRingOnTop,
+                       .band = {192, 0, 0, 48},
+                       .radius = 2.2f,
+                       .width = 2.0f,
+                       .growth = 1.2f},
+                      p);
     FxRing* flash = l->rings[1].life == 0 ? &l->rings[1] : (l->rings[2].life == 0 ? &l->rings[2] : nullptr);
-    if (flash != nullptr) arm_ring(flash, 8, kFxRingOnTop, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, p);
+    if (flash != nullptr)
+        fx_ring_clear_arm(flash, {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f}, p);
 
     cylinders(l, p);
     sprites(l, p);

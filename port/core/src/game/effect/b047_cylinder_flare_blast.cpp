@@ -12,11 +12,13 @@
 #include "port/core/src/game/fxkit/fx_cylinders.h"
 #include "port/core/src/game/fxkit/fx_flares.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -72,17 +74,8 @@ Vec aim(const Layout* l) {
 }
 
 void arm_trail(Layout* l) {
-    FxTrail& t = l->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 28;
-    t.texture = l->tex[0];
-    fx_trail_link(&t, l->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {128, 128, 128, 80};
-    t.colour_b = {0, 0, 128, 32};
+    fx_trail_arm(&l->trails[0], l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 28, .flags = 0, .colour_a = {128, 128, 128, 80}, .colour_b = {0, 0, 128, 32}});
 }
 
 float random_angle() { return fx_radians(static_cast<float>(fx_rnd(180) * 200 - 18000) / 100.0f); }
@@ -107,33 +100,17 @@ void cylinders(Layout* l, const Vec& p) {
     }
 }
 
-void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre, float radius, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = centre;
-    r->segments = 9;
-    r->radius = radius;
-    r->growth = growth;
-    r->position = p;
-}
-
 void star(Layout* l, const Vec& p) {
-    FxRayBurst& b = l->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 38;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {128, 128, 32, 0};
-    b.centre = {128, 128, 128, 40};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 3.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.01745329f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 38,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {128, 128, 32, 0},
+                      .centre = {128, 128, 128, 40},
+                      .rays = 120,
+                      .reach = 3.5f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.01745329f, 0.0f}},
+                     l->random, p);
 }
 
 void sprites(Layout* l, const Vec& p) {
@@ -177,8 +154,22 @@ void sprites(Layout* l, const Vec& p) {
 void impact(Layout* l) {
     const Vec p = aim(l);
     cylinders(l, p);
-    arm_ring(&l->rings[0], 40, kFxRingOnTop | kFxRingTintedRim, {128, 0, 0, 32}, {192, 192, 192, 192}, 1.0f, 0.6f, p);
-    arm_ring(&l->rings[1], 6, kFxRingOnTop, {0, 0, 0, 0}, {192, 192, 192, 255}, 60.0f, 0.0f, p);
+    fx_ring_clear_arm(&l->rings[0],
+                      {.life = 40,
+                       .flags = kFxRingOnTop | kFxRingTintedRim,
+                       .band = {128, 0, 0, 32},
+                       .radius = 1.0f,
+                       .width = 0.0f,
+                       .growth = 0.6f},
+                      p);
+    fx_ring_clear_arm(&l->rings[1],
+                      {.life = 6,
+                       .band = {0, 0, 0, 0},
+                       .centre = {192, 192, 192, 255},
+                       .radius = 60.0f,
+                       .width = 0.0f,
+                       .growth = 0.0f},
+                      p);
     star(l, p);
     sprites(l, p);
     fx_camera_shake_arm(&l->shake, 10, 1, 14.0f, 0.6f);

@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -62,17 +63,8 @@ void start(Layout* l) {
 }
 
 void arm_trail(Layout* l) {
-    FxTrail& t = l->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 20;
-    t.texture = l->tex[0];
-    fx_trail_link(&t, l->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {40, 30, 10, 128};
-    t.colour_b = {40, 30, 10, 64};
+    fx_trail_arm(&l->trails[0], l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 20, .flags = 0, .colour_a = {40, 30, 10, 128}, .colour_b = {40, 30, 10, 64}});
 }
 
 uint8_t nibble_bits(uint32_t r, uint32_t mask) { return static_cast<uint8_t>((r >> 4) & mask); }

@@ -13,7 +13,9 @@
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_tilt_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -45,12 +47,7 @@ struct Work {
     FxTiltRing tilt_rings[kTiltRings];
     FxGroundBurst ground;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
@@ -59,18 +56,8 @@ void start(Layout* l) {
 }
 
 void arm_trail(Work& w) {
-    FxTrail& t = w.trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 16;
-    t.flags = kFxTrailTwice;
-    t.texture = w.tex[0];
-    fx_trail_link(&t, w.trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = w.head.owner;
-    t.width = 1.0f;
-    t.colour_a = {80, 80, 128, 96};
-    t.colour_b = {16, 128, 48, 64};
+    fx_trail_arm(&w.trails[0], w.trail_points, kTrailPoints, w.tex[0], w.head.owner,
+                 {.life = 16, .colour_a = {80, 80, 128, 96}, .colour_b = {16, 128, 48, 64}});
 }
 
 void impact(Layout* l) {

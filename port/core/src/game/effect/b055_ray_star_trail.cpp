@@ -10,7 +10,9 @@
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -40,12 +42,7 @@ struct Work {
     FxCrossColumns columns;
     FxGroundBurst ground;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
@@ -54,19 +51,15 @@ void start(Layout* l) {
 }
 
 void arm_trail(Layout* l) {
-    FxTrail& t = l->w.trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 24;
-    t.flags = kFxTrailTwice;
-    t.texture = l->w.tex[0];
-    fx_trail_link(&t, l->w.trail_points, kTrailPoints);
-    t.history = 8;
-    t.mode = kFxTrailThreePoints;
-    t.point_1 = 1, t.point_2 = 2, t.point_3 = 0;
-    t.mask = l->w.head.owner;
-    t.width = 1.6f;
-    t.colour_a = {80, 80, 128, 96};
-    t.colour_b = {128, 0, 32, 64};
+    fx_trail_arm(&l->w.trails[0], l->w.trail_points, kTrailPoints, l->w.tex[0], l->w.head.owner,
+                 {.life = 24,
+                  .mode = kFxTrailThreePoints,
+                  .point_1 = 1,
+                  .point_2 = 2,
+                  .point_3 = 0,
+                  .width = 1.6f,
+                  .colour_a = {80, 80, 128, 96},
+                  .colour_b = {128, 0, 32, 64}});
 }
 
 // What the blow opens at the target besides its sprites and light.

@@ -13,6 +13,7 @@
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -87,18 +88,8 @@ void spray(Layout* l) {
 }
 
 void arm_trail_and_afterimages(Layout* l) {
-    FxTrail& t = l->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 28;
-    t.flags = kFxTrailTwice;
-    t.texture = l->tex[0];
-    fx_trail_link(&t, l->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {128, 128, 128, 96};
-    t.colour_b = {16, 16, 192, 64};
+    fx_trail_arm(&l->trails[0], l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 28, .colour_a = {128, 128, 128, 96}, .colour_b = {16, 16, 192, 64}});
 
     FxAfterimage& a = l->afterimage;
     std::memset(&a, 0, sizeof a);

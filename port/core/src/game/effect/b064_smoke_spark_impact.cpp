@@ -1,10 +1,9 @@
 // b064: dust twice at the attacker's feet; at the blow a flash, four warm
 // streak bursts, grey smoke puffs that swell and drift, sparks flung up that
 // fall and bounce, and a short warm light at the target.
-#include <cstring>
-
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
@@ -29,7 +28,7 @@ constexpr int32_t kImpactFrame = 33;
 constexpr int32_t kEndFrame = 90;
 constexpr int32_t kImpactStreaks = 4;
 constexpr float kImpactHeight = 15.0f;
-constexpr uint8_t kBlendAlpha = 0, kBlendAdd = 1;
+constexpr uint8_t kBlendAlpha = 0;
 constexpr uint32_t kTurnBits = 0x30;
 
 struct Work {
@@ -118,25 +117,17 @@ void impact(Work* w) {
         p->velocity.z = fx_rnd_spread(180, 0.0f);
     }
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        const uint8_t wait = fx_rnd_byte() & 15;
-        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 15) + 28);
-        s->delay = wait;
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = w->tex[4];
-        s->blend = kBlendAdd;
-        s->colour = {0xC0, 0x60, 0x40, 0x80};
-        s->size = 1.8f;
-        s->growth = -0.03f;
-        s->gravity = -0.05f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[4],
+                             {.count = kSparks,
+                              .life = 28,
+                              .life_drawn = true,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {0xC0, 0x60, 0x40, 0x80},
+                              .size = 1.8f,
+                              .growth = -0.03f,
+                              .gravity = -0.05f,
+                              .rise = 0.3f},
+                             c);
 
     fx_point_light_arm(&w->light, 16, 0, 0, {0xFF, 0xC0, 0x40, 0xFF}, 3.5f, c);
 }

@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -73,18 +74,8 @@ void start(Work* w) {
 }
 
 void arm_trail(Work* w) {
-    FxTrail& t = w->m.trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 24;
-    t.flags = kFxTrailTwice;
-    t.texture = w->m.tex[0];
-    fx_trail_link(&t, w->m.nodes, kNodes);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0, t.point_3 = 0;
-    t.mask = w->m.head.owner;
-    t.width = 1.0f;
-    t.colour_a = {128, 128, 128, 64};
-    t.colour_b = {128, 32, 0, 64};
+    fx_trail_arm(&w->m.trail, w->m.nodes, kNodes, w->m.tex[0], w->m.head.owner,
+                 {.life = 24, .colour_a = {128, 128, 128, 64}, .colour_b = {128, 32, 0, 64}});
 }
 
 void impact(Work* w) {

@@ -11,6 +11,7 @@
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -50,19 +51,8 @@ struct Work {
 static_assert(sizeof(Work) == kWorkSize);
 
 void arm_trail(Work* w) {
-    FxTrail& t = w->trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 24;
-    t.flags = kFxTrailTwice;
-    t.texture = w->tex[0];
-    fx_trail_link(&t, w->nodes, kTrailNodes);
-    t.history = 8;
-    t.mode = 0;
-    t.point_1 = 1, t.point_2 = 0, t.point_3 = 0;
-    t.mask = w->head.owner;
-    t.width = 1.4f;
-    t.colour_a = {80, 80, 128, 96};
-    t.colour_b = {96, 0, 64, 64};
+    fx_trail_arm(&w->trail, w->nodes, kTrailNodes, w->tex[0], w->head.owner,
+                 {.life = 24, .width = 1.4f, .colour_a = {80, 80, 128, 96}, .colour_b = {96, 0, 64, 64}});
 }
 
 void arm_halo(FxRing* r, uint8_t life, uint8_t delay, float radius, float width, float growth, const Vec& c) {

@@ -1,9 +1,8 @@
 // b086: as the attacker strikes, rows of red streak sprays are laid along the
 // path of its limb; at the target a slowly turning star of rays, a flash and a
 // halo, four red streak bursts one after another, red sparks and a warm light.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -31,7 +30,6 @@ constexpr int32_t kImpactFrame = 41;
 constexpr int32_t kEndFrame = 92;
 constexpr int32_t kPathPoint = 2;
 constexpr float kImpactHeight = 17.0f;
-constexpr uint8_t kBlendAdd = 1;
 constexpr FxRgba kRedHead = {0x80, 0x20, 0x30, 0x80};
 constexpr FxRgba kRedTail = {0x80, 0x20, 0x30, 0x10};
 
@@ -119,24 +117,15 @@ void impact(Work* w) {
                              w->random);
     }
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 32;
-        s->flags = kFxSpriteBounce;
-        s->texture = w->tex[1];
-        s->blend = kBlendAdd;
-        s->colour = {0xC0, 0x20, 0x40, 0x80};
-        s->size = 1.8f;
-        s->growth = -0.02f;
-        s->gravity = -0.06f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.5f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[1],
+                             {.count = kSparks,
+                              .life = 32,
+                              .colour = {0xC0, 0x20, 0x40, 0x80},
+                              .size = 1.8f,
+                              .growth = -0.02f,
+                              .gravity = -0.06f,
+                              .rise = 0.5f},
+                             c);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {0xFF, 0x80, 0x60, 0xFF}, 3.5f, c);
 }

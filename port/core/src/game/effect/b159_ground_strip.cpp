@@ -18,7 +18,9 @@
 #include "port/core/src/game/fxkit/fx_tilt_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -69,12 +71,7 @@ struct Work {
     FxCameraShake shake;
     FxGroundBurst dust;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
@@ -84,18 +81,8 @@ void start(Layout* l) {
 }
 
 void arm_trail(Work& w) {
-    FxTrail& t = w.trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 30;
-    t.flags = kFxTrailTwice;
-    t.texture = w.tex[kTexTrail];
-    fx_trail_link(&t, w.trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = w.head.owner;
-    t.width = 1.0f;
-    t.colour_a = {0x50, 0x50, 0x80, 0x60};
-    t.colour_b = {0x40, 0x10, 0x80, 0x40};
+    fx_trail_arm(&w.trail, w.trail_points, kTrailPoints, w.tex[kTexTrail], w.head.owner,
+                 {.life = 30, .colour_a = {0x50, 0x50, 0x80, 0x60}, .colour_b = {0x40, 0x10, 0x80, 0x40}});
 }
 
 // The aim point on the ground, the direction from it to the target's bounds

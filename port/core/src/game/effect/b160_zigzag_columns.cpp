@@ -13,6 +13,7 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 #include "port/core/src/game/fxkit/fx_zigzag.h"
 
 namespace {
@@ -46,12 +47,7 @@ struct Work {
     FxCameraShake shake;
     FxGroundBurst dust;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 int32_t draw_value() { return static_cast<int32_t>(SBL_Rand() >> 4); }

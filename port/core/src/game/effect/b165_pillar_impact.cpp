@@ -10,6 +10,8 @@
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_swing_impact.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr int32_t kWaterArena = 2;
 
 constexpr int32_t kTrailFrame = 17, kImpactFrame = 43, kEndFrame = 110;
 constexpr int32_t kDustFirst = 16, kDustLast = 48;
-constexpr FxSwingTrailLook kTrail = {
+constexpr FxTrailArm kTrail = {
     .life = 38, .colour_a = {0x50, 0x50, 0x80, 0x60}, .colour_b = {0x80, 0x20, 0x00, 0x40}};
 constexpr FxSwingImpactLook kImpact = {
     .height = 16.0f,
@@ -71,12 +73,7 @@ struct Work {
     PillarBurst pillars;
     FxCameraShake shake;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
@@ -210,7 +207,8 @@ int32_t tick(Layout* l) {
     Work& w = l->w;
     const int32_t frame = fx_timeline_frame(&w.head);
     if (frame == kEndFrame) return kFxTimelineFinished;
-    if (frame == kTrailFrame) fx_swing_trail_arm(&w.trail, w.trail_points, w.tex[kTexTrail], w.head.owner, kTrail);
+    if (frame == kTrailFrame)
+        fx_trail_arm(&w.trail, w.trail_points, kFxSwingTrailPoints, w.tex[kTexTrail], w.head.owner, kTrail);
     if (frame == kImpactFrame) impact(l);
     if (frame >= kDustFirst && frame <= kDustLast) dust(w, frame);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);

@@ -5,6 +5,8 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_swing_impact.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr int32_t kTrailFrame = 19;
 constexpr int32_t kImpactFrame = 32;
 constexpr int32_t kEndFrame = 79;
 constexpr int32_t kFirstDust = 15, kSecondDust = 33;  // compared with the counter after its raise
-constexpr FxSwingTrailLook kTrail = {
+constexpr FxTrailArm kTrail = {
     .life = 24, .colour_a = {0x50, 0x80, 0x50, 0x80}, .colour_b = {0x00, 0x80, 0x00, 0x80}};
 constexpr FxSwingImpactLook kImpact = {
     .height = 15.0f,
@@ -41,12 +43,7 @@ struct Work {
     FxRayBurst burst;
     FxGroundBurst dust;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {
@@ -63,7 +60,8 @@ int32_t tick(Layout* l) {
     Work& w = l->w;
     const int32_t frame = fx_timeline_frame(&w.head);
     if (frame == kEndFrame) return kFxTimelineFinished;
-    if (frame == kTrailFrame) fx_swing_trail_arm(&w.trail, w.trail_points, w.tex[kTexTrail], w.head.owner, kTrail);
+    if (frame == kTrailFrame)
+        fx_trail_arm(&w.trail, w.trail_points, kFxSwingTrailPoints, w.tex[kTexTrail], w.head.owner, kTrail);
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&w.dust, frame + 1);

@@ -13,6 +13,7 @@
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 
 namespace {
 
@@ -45,12 +46,7 @@ struct Work {
     FxAimedStreakBurst streaks[kStreakBursts];
     FxGroundBurst dust;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) {

@@ -17,6 +17,7 @@
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_tex_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ struct Work {
     float heading_start, heading_goal, heading_step;
     Vec target_pos;
 };
-struct Layout {
-    Work w;
-    uint8_t spare[kWorkSize - sizeof(Work) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
+using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
 // (r % n x 200 - n x 100) / 100: the even steps from -n to n - 2.

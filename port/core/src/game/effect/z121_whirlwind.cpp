@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_view_sprite.h"
 
 namespace {
 
@@ -246,27 +247,8 @@ void tube_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratch&
     }
 }
 
-struct Sprite {
-    const EffectWorkHeader* h;
-    GfxQuadTex q;
-    bool textured;
-    void put(const Vec& at, float size, FxRgba colour, int64_t turn) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&at, h->view, &c, &depth);
-        fx_sprite_corners(&q, c, size, turn - 0x2000);
-        fx_host().prim_add(&q, fx_bucket(depth));
-    }
-};
-
-Sprite sprite(const EffectWorkHeader* h, uint32_t tex, int32_t blend, bool compare_always) {
-    Sprite out{h, {}, false};
-    out.textured = fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
+FxViewSprite sprite(const EffectWorkHeader* h, uint32_t tex, int32_t blend, bool compare_always) {
+    FxViewSprite out = fx_view_sprite(h, tex, blend, false);
     if (!compare_always) out.q.head.tag &= ~kPrimCompareAlways;
     return out;
 }
@@ -275,7 +257,7 @@ bool running(int32_t c) { return c >= 1 && c <= kLife - 1; }
 
 void debris_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Debris& d, const int32_t* counters,
                  int32_t rings, const Vec (*at)[kMotes], const float (*size)[kMotes], const uint8_t* alpha) {
-    Sprite sp = sprite(h, p->tex[d.texture], d.blend, true);
+    FxViewSprite sp = sprite(h, p->tex[d.texture], d.blend, true);
     for (int32_t r = 0; r < rings; ++r) {
         if (!running(counters[r])) continue;
         for (int32_t j = 0; j < kMotes; ++j) {
@@ -311,8 +293,8 @@ void funnel_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratc
 }
 
 void swirl_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratch& s) {
-    Sprite mote = sprite(h, p->tex[kTexInner], kBlendTube, false);
-    Sprite glow = sprite(h, p->tex[kTexOuter], kBlendAdd, false);
+    FxViewSprite mote = sprite(h, p->tex[kTexInner], kBlendTube, false);
+    FxViewSprite glow = sprite(h, p->tex[kTexOuter], kBlendAdd, false);
     for (int32_t k = 0; k < kSwirls; ++k) {
         if (!running(p->swirl[k])) continue;
         const int64_t turn = int64_t{0x5140} * k - int64_t{0x18F0} * (k / 3);

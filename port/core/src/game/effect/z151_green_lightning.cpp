@@ -13,6 +13,7 @@
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_view_sprite.h"
 
 namespace {
 
@@ -212,32 +213,12 @@ void bolts(Part* p, Scratch* s) {
 
 // --- Draws -----------------------------------------------------------------
 
-struct Sprite {
-    const EffectWorkHeader* h;
-    GfxQuadTex q;
-    bool textured;
-    void put(const Vec& at, float size, FxRgba colour, int64_t turn) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&at, h->view, &c, &depth);
-        fx_sprite_corners(&q, c, size, turn - 0x2000);
-        fx_host().prim_add(&q, fx_bucket(depth, size));
-    }
-};
-
-Sprite sprite(const EffectWorkHeader* h, uint32_t tex, int32_t blend) {
-    Sprite out{h, {}, false};
-    out.textured = fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
-    return out;
+FxViewSprite sprite(const EffectWorkHeader* h, uint32_t tex, int32_t blend) {
+    return fx_view_sprite(h, tex, blend, true);
 }
 
 void draw_muzzle(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
-    Sprite m = sprite(h, p->tex[kTexMuzzle], kBlendAdd);
+    FxViewSprite m = sprite(h, p->tex[kTexMuzzle], kBlendAdd);
     if (!m.textured) {
         fx_note_untextured_skip();
         return;
@@ -291,7 +272,7 @@ void draw_streaks(const EffectWorkHeader* h, const Part* p) {
 }
 
 void draw_particles(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
-    Sprite sp = sprite(h, p->tex[kTexSprite], kBlendAdd);
+    FxViewSprite sp = sprite(h, p->tex[kTexSprite], kBlendAdd);
     for (int32_t k = 0; k < kParticles; ++k) {
         if (!running(p->particle[k])) continue;
         sp.put(s.particle[k], s.particle_size[k], {kSpray.r, kSpray.g, kSpray.b, s.particle_alpha[k]},
@@ -300,7 +281,7 @@ void draw_particles(const EffectWorkHeader* h, const Part* p, const Scratch& s) 
 }
 
 void draw_bolts(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
-    Sprite blossom = sprite(h, p->tex[kTexSprite], kBlendAdd), halo = sprite(h, p->tex[kTexSprite], kBlendShade);
+    FxViewSprite blossom = sprite(h, p->tex[kTexSprite], kBlendAdd), halo = sprite(h, p->tex[kTexSprite], kBlendShade);
     for (int32_t k = 0; k < kBolts; ++k) {
         for (int32_t m = 0; m < kBlossoms; ++m) {
             if (!running(p->blossom[k][m])) continue;

@@ -8,6 +8,7 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -75,19 +76,15 @@ void start(const Parts& p, const FxLimbBlowModule& m) {
 }
 
 void arm_trail(const Parts& p, const FxLimbBlowModule& m) {
-    FxTrail& t = p.body->trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = m.trail_life;
-    t.flags = kFxTrailTwice;
-    t.texture = p.tex[0];
-    fx_trail_link(&t, p.body->nodes, kTrailNodes);
-    t.history = 8;
-    t.mode = m.trail_mode;
-    t.point_1 = m.point_a, t.point_2 = m.point_b, t.point_3 = m.point_c;
-    t.mask = p.head->owner;
-    t.width = m.trail_reach;
-    t.colour_a = m.trail_tip;
-    t.colour_b = m.trail_base;
+    fx_trail_arm(&p.body->trail, p.body->nodes, kTrailNodes, p.tex[0], p.head->owner,
+                 {.life = m.trail_life,
+                  .mode = m.trail_mode,
+                  .point_1 = m.point_a,
+                  .point_2 = m.point_b,
+                  .point_3 = m.point_c,
+                  .width = m.trail_reach,
+                  .colour_a = m.trail_tip,
+                  .colour_b = m.trail_base});
 }
 
 void hit(const Parts& p, const FxLimbBlowModule& m) {

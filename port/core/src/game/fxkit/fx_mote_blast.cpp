@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
+
 void fx_mote_blast_start(void* work, const FxTimelineDesc& desc, FxGroundBurst* dust) {
     fx_timeline_start(work, desc);
     fx_ground_burst_start(dust, *static_cast<const FxTimelineHead*>(work), 15, 1, 33, 0);
@@ -47,17 +49,11 @@ void fx_mote_blast_light(FxPointLight* light, MonsterMask owner, const FxMoteBla
 
 void fx_mote_blast_trail(FxTrail* trail, FxTrailPoint* points, uint32_t texture, MonsterMask owner,
                          const FxMoteBlastLook& look) {
-    FxTrail& t = *trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = look.trail_life;
-    t.texture = texture;
-    fx_trail_link(&t, points, kFxMoteBlastTrailPoints);
-    t.history = 8;
-    t.point_1 = 1;
-    t.mask = owner;
-    t.width = 1.0f;
-    t.colour_a = look.trail_colour_a;
-    t.colour_b = look.trail_colour_b;
+    fx_trail_arm(trail, points, kFxMoteBlastTrailPoints, texture, owner,
+                 {.life = look.trail_life,
+                  .flags = 0,
+                  .colour_a = look.trail_colour_a,
+                  .colour_b = look.trail_colour_b});
 }
 
 void fx_mote_blast_rays(FxRayBurst* rays, const uint8_t* random, const Vec& p, const FxMoteBlastLook& look) {

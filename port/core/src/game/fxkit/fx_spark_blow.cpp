@@ -5,11 +5,13 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -51,33 +53,8 @@ void start(Work* w, const FxSparkBlowModule& m) {
 }
 
 void arm_trail(Work* w, const FxSparkBlowModule& m) {
-    FxTrail& t = w->trails[0];
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 22;
-    t.flags = kFxTrailTwice;
-    t.texture = w->tex[0];
-    fx_trail_link(&t, w->trail_points, kTrailPoints);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = w->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {80, 80, 128, 96};
-    t.colour_b = m.trail_colour_b;
-}
-
-void arm_ring(FxRing* r, uint8_t life, uint8_t delay, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
+    fx_trail_arm(&w->trails[0], w->trail_points, kTrailPoints, w->tex[0], w->head.owner,
+                 {.life = 22, .colour_a = {80, 80, 128, 96}, .colour_b = m.trail_colour_b});
 }
 
 void blow(Work* w, const FxSparkBlowModule& m) {
@@ -86,23 +63,29 @@ void blow(Work* w, const FxSparkBlowModule& m) {
     fx_mask_center(w->head.target, &c);
     c.y = kBlowHeight;
 
-    FxRayBurst& b = w->rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.tip = {64, 0, 128, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, random);
-    b.rise = m.ray_rise;
-    b.reach = m.ray_reach;
-    b.half_width = 0.5f;
-    b.position = c;
-    b.spin = {0.0f, 0.0314159f, 0.0f};
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 24,
+                      .tip = {64, 0, 128, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .rise = m.ray_rise,
+                      .reach = m.ray_reach,
+                      .half_width = 0.5f,
+                      .spin = {0.0f, 0.0314159f, 0.0f}},
+                     random, c);
 
-    arm_ring(&w->rings[0], 24, 0, m.ring_band, 2.0f, 2.0f, 1.2f, c);
+    fx_ring_clear_arm(&w->rings[0], {.life = 24, .band = m.ring_band, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
+                      c);
     FxRing* flash = w->rings[1].life == 0 ? &w->rings[1] : (w->rings[2].life == 0 ? &w->rings[2] : nullptr);
-    if (flash != nullptr) arm_ring(flash, m.flash_life, m.flash_delay, {0, 0, 0, 0}, m.flash_radius, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_clear_arm(flash,
+                          {.life = m.flash_life,
+                           .delay = m.flash_delay,
+                           .band = {0, 0, 0, 0},
+                           .radius = m.flash_radius,
+                           .width = 0.0f,
+                           .growth = 0.0f},
+                          c);
 
     const float tilt = w->head.facing * m.tilt;
     Mtx turn;

@@ -1,11 +1,10 @@
 #include "port/core/src/game/fxkit/fx_spark_star_hit.h"
 
-#include <cstring>
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 
 namespace {
 
 constexpr int32_t kBlowSparks = 75;
-constexpr uint8_t kBlendAdd = 1;
 
 }  // namespace
 
@@ -35,24 +34,15 @@ void fx_spark_star_hit(const FxSparkStarParts& parts, const FxSparkStarLook& loo
         b->spin.y = 0.024434609f;
     }
 
-    for (int32_t i = 0; i < kBlowSparks; ++i) {
-        FxSprite* s = fx_pool_take(parts.sparks, kFxSparkStarSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 32;
-        s->flags = kFxSpriteBounce;
-        s->texture = parts.spark_texture;
-        s->colour = {192, 32, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.8f;
-        s->growth = -0.02f;
-        s->gravity = -0.06f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.45f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(parts.sparks, kFxSparkStarSparks, parts.spark_texture,
+                             {.count = kBlowSparks,
+                              .life = 32,
+                              .colour = {192, 32, 64, 128},
+                              .size = 1.8f,
+                              .growth = -0.02f,
+                              .gravity = -0.06f,
+                              .rise = 0.45f},
+                             c);
 
     fx_point_light_arm(parts.light, 18, 3, 0, {255, 96, 32, 255}, 4.0f, c);
 }

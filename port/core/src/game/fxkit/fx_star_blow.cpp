@@ -6,6 +6,7 @@
 #include "port/core/src/game/fxkit/fx_afterimage.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -57,20 +58,6 @@ void start(void* work, const FxStarBlowModule& m) {
     g->style[1] = 0;
 }
 
-void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
-}
-
 void impact(void* work, const FxStarBlowModule& m) {
     Head& w = *static_cast<Head*>(work);
     uint8_t* random = fx_timeline_random(work, m.work_size);
@@ -78,23 +65,28 @@ void impact(void* work, const FxStarBlowModule& m) {
     fx_mask_center(w.head.target, &p);
     p.y = kImpactHeight;
 
-    FxRayBurst& b = w.rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {0, 0, 192, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 30;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, random);
-    b.rise = 1.5f;
-    b.reach = 1.6f;
-    b.half_width = 0.8f;
-    b.position = p;
-    b.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&w.rays,
+                     {.life = 24,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {0, 0, 192, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 30,
+                      .rise = 1.5f,
+                      .reach = 1.6f,
+                      .half_width = 0.8f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},
+                     random, p);
 
-    arm_ring(&w.rings[0], 24, kFxRingOnTop | kFxRingTintedRim, {128, 0, 0, 48}, 2.0f, m.ring_width, m.ring_growth, p);
-    arm_ring(&w.rings[1], 8, kFxRingOnTop, {0, 0, 0, 0}, 40.0f, 0.0f, 0.0f, p);
+    fx_ring_clear_arm(&w.rings[0],
+                      {.life = 24,
+                       .flags = kFxRingOnTop | kFxRingTintedRim,
+                       .band = {128, 0, 0, 48},
+                       .radius = 2.0f,
+                       .width = m.ring_width,
+                       .growth = m.ring_growth},
+                      p);
+    fx_ring_clear_arm(&w.rings[1], {.life = 8, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f},
+                      p);
 
     for (int32_t i = 0; i < kSprites; ++i) {
         FxSprite* s = fx_pool_take(w.sprites, kSprites);

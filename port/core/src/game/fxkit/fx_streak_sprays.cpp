@@ -4,11 +4,11 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_math.h"
+#include "port/core/src/game/fxkit/fx_streak_quad.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 
 namespace {
 
-constexpr uint8_t kFadeLife = 15;
 constexpr float kByteMax = 255.0f;
 constexpr float kHalf = 0.5f;
 
@@ -19,21 +19,14 @@ float aim_atan2(float y, float x) {
 
 void draw(const FxTimelineView& view, const FxStreakSpray& b, const uint8_t* bytes) {
     FxQuadTexColours q;
-    fx_tl_prim_begin(&q, sizeof q, kFxQuadTexColoursTag, kFxQuadTexColoursProgram, kFxBlendAdd,
-                     (b.flags & kFxSprayCompareAlways) != 0);
-    const bool mirrored = b.cell == 0 && (b.flags & kFxSprayMirror);
-    const uint32_t wrap = mirrored ? kFxWrapMirror : kFxWrapClamp;
-    fx_tl_prim_texture(&q, b.texture, wrap, wrap);
-    const FxAtlasCell c = mirrored ? FxAtlasCell{0.0f, 2.0f, 0.0f, 2.0f} : fx_atlas_cell(b.cell);
-    const float us[4] = {c.u0, c.u1, c.u1, c.u0}, vs[4] = {c.v0, c.v0, c.v1, c.v1};
-    for (int i = 0; i < 4; ++i) q.v[i].u = us[i], q.v[i].v = vs[i];
-    FxRgba head = b.head_color, tail = b.tail_color;
-    if (b.life <= kFadeLife && !(b.flags & kFxSprayNoFade)) {
-        head.a = static_cast<uint8_t>(b.life * (head.a >> 4));
-        tail.a = static_cast<uint8_t>(b.life * (tail.a >> 4));
-    }
-    q.v[0].colour = q.v[1].colour = q.v[2].colour = head;
-    q.v[3].colour = tail;
+    fx_streak_quad_begin(&q, {.texture = b.texture,
+                              .cell = b.cell,
+                              .compare_always = (b.flags & kFxSprayCompareAlways) != 0,
+                              .mirror = (b.flags & kFxSprayMirror) != 0,
+                              .fades = !(b.flags & kFxSprayNoFade),
+                              .life = b.life,
+                              .head = b.head_color,
+                              .tail = b.tail_color});
 
     Mtx base;
     fx_tl_euler(view, b.rot, b.pos, base);

@@ -2,57 +2,35 @@
 
 #include <cstring>
 
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
+
 namespace {
 
 constexpr uint8_t kBlendAdd = 1;
 
-void arm_ring(FxRing* ring, const FxRingArm& arm, const Vec& at) {
-    std::memset(ring, 0, sizeof(*ring));
-    fx_ring_arm(ring, arm, at);
-}
-
 }  // namespace
-
-void fx_swing_trail_arm(FxTrail* trail, FxTrailPoint* points, uint32_t texture, MonsterMask owner,
-                        const FxSwingTrailLook& look) {
-    FxTrail& t = *trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = look.life;
-    t.flags = kFxTrailTwice;
-    t.texture = texture;
-    fx_trail_link(&t, points, kFxSwingTrailPoints);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = owner;
-    t.width = 1.0f;
-    t.colour_a = look.colour_a;
-    t.colour_b = look.colour_b;
-}
 
 Vec fx_swing_impact(MonsterMask target, const FxSwingImpactParts& parts, const FxSwingImpactLook& look) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(target, &c);
     c.y = look.height;
 
-    FxRayBurst& b = *parts.rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = 24;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = look.ray_tip;
-    b.centre = look.ray_centre;
-    b.rays = look.rays;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, parts.random);
-    b.rise = look.ray_rise;
-    b.reach = look.ray_reach;
-    b.half_width = 0.8f;
-    b.position = c;
-    b.spin = {0.0f, 0.034906585f, 0.0f};  // two degrees a tick
+    fx_ray_burst_arm(parts.rays,
+                     {.life = 24,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = look.ray_tip,
+                      .centre = look.ray_centre,
+                      .rays = look.rays,
+                      .rise = look.ray_rise,
+                      .reach = look.ray_reach,
+                      .half_width = 0.8f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},  // two degrees a tick
+                     parts.random, c);
 
     FxRing* halos = parts.halos;
-    arm_ring(&halos[0], look.halo, c);
+    fx_ring_clear_arm(&halos[0], look.halo, c);
     FxRing* flash = halos[1].life == 0 ? &halos[1] : (halos[2].life == 0 ? &halos[2] : nullptr);
-    if (flash != nullptr) arm_ring(flash, look.flash, c);
+    if (flash != nullptr) fx_ring_clear_arm(flash, look.flash, c);
 
     for (int32_t i = 0; i < kFxSwingSparks; ++i) {
         FxSprite* s = fx_pool_take(parts.sparks, kFxSwingSparks);

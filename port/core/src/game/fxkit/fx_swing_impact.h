@@ -17,15 +17,6 @@ inline constexpr int32_t kFxSwingSparks = 100;
 inline constexpr int32_t kFxSwingTrailPoints = 20;
 inline constexpr int32_t kFxSwingHalos = 3;
 
-struct FxSwingTrailLook {
-    uint8_t life;
-    FxRgba colour_a, colour_b;
-};
-
-// Arms the trail between the owner's points 1 and 0, drawn twice.
-void fx_swing_trail_arm(FxTrail* trail, FxTrailPoint* points, uint32_t texture, MonsterMask owner,
-                        const FxSwingTrailLook& look);
-
 struct FxSwingImpactParts {
     FxRayBurst* rays;
     FxRing* halos;  // kFxSwingHalos: the halo in the first, the flash in the next free one

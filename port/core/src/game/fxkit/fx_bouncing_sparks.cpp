@@ -1,0 +1,29 @@
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
+
+#include <cstring>
+
+#include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_draw.h"
+
+void fx_bouncing_sparks_throw(FxSprite* pool, int32_t pool_size, uint32_t texture, const FxBouncingSparks& sparks,
+                              const Vec& from) {
+    for (int32_t i = 0; i < sparks.count; ++i) {
+        FxSprite* s = fx_pool_take(pool, pool_size);
+        if (s == nullptr) continue;
+        std::memset(s, 0, sizeof(*s));
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 15);
+        const uint8_t more = sparks.life_drawn ? static_cast<uint8_t>(fx_rnd_byte() & 15) : 0;
+        s->life = s->life0 = static_cast<uint8_t>(sparks.life + more);
+        s->flags = sparks.flags;
+        s->texture = texture;
+        s->blend = kFxBlendAdd;
+        s->colour = sparks.colour;
+        s->size = sparks.size;
+        s->growth = sparks.growth;
+        s->gravity = sparks.gravity;
+        s->position = from;
+        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.y = fx_rnd_spread(220, sparks.rise);
+        s->velocity.z = fx_rnd_spread(190, 0.0f);
+    }
+}

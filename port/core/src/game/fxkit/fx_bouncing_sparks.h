@@ -1,0 +1,23 @@
+#pragma once
+// The sparks a blow throws up from its point to bounce on the ground: each
+// waits a drawn 0 to 15 ticks, is drawn additive and flies off at a drawn
+// speed, upward on the whole. The blows differ in the values below. Main
+// thread only.
+#include <cstdint>
+
+#include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+
+struct FxBouncingSparks {
+    int32_t count;
+    uint8_t life;
+    bool life_drawn = false;  // a drawn 0 to 15 ticks more, drawn after the wait
+    uint8_t flags = kFxSpriteBounce;
+    FxRgba colour;
+    float size, growth, gravity;
+    float rise;  // the bias of the drawn upward speed
+};
+
+// Throws the sparks from the free records of `pool`; those that find none are skipped.
+void fx_bouncing_sparks_throw(FxSprite* pool, int32_t pool_size, uint32_t texture, const FxBouncingSparks& sparks,
+                              const Vec& from);
