@@ -30,6 +30,9 @@ constexpr FxRayBurstArm kRayStar = {.life = 24,
                                     .reach = 3.5f,
                                     .half_width = 0.7f,
                                     .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kFlash = {.life = 7, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kHalo = {
+    .life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
 constexpr int32_t kFirstDust = 14, kBlow = 30, kEnd = 90;
 constexpr float kBlowHeight = 10.0f;
 
@@ -76,30 +79,8 @@ void sprays(Layout* l, const Vec& ground) {
 }
 
 void discs(Layout* l, const Vec& c) {
-    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->life0 = 7;
-        d->delay = 0;
-        d->flags = kFxRingOnTop;
-        d->band = {0, 0, 0, 0};
-        d->centre = {192, 192, 192, 192};
-        d->segments = 9;
-        d->radius = 40.0f;
-        d->width = 0.0f;
-        d->growth = 0.0f;
-        d->position = c;
-    }
-    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->life0 = 26;
-        d->delay = 0;
-        d->flags = 0;
-        d->band = {64, 0, 128, 0};
-        d->centre = {192, 192, 192, 192};
-        d->segments = 9;
-        d->radius = 2.0f;
-        d->width = 2.0f;
-        d->growth = 1.2f;
-        d->position = c;
-    }
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
 }
 
 void sparks(Layout* l, const Vec& ground) {

@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ground_ripple.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -34,6 +35,13 @@ constexpr int32_t kRibbonTick = 16, kFeetFrom = 17, kFeetUntil = 119, kEnd = 150
 constexpr uint32_t kShore = 2;
 constexpr float kBlowHeight = 14.0f;
 constexpr float kEighthTurn = 0.7853982f;
+constexpr FxCrossColumnsArm kBlades = {.life = 28,
+                                       .count = 30,
+                                       .cell = 10,
+                                       .rise = 2.5f,
+                                       .spread = 2.0f,
+                                       .half_width = 0.2f,
+                                       .colour = {128, 64, 96, 128}};
 
 struct Layout {
     FxTimelineHead head;
@@ -116,21 +124,7 @@ void blow(Layout* l, float side) {
     }
     for (const float turn : {-kEighthTurn, kEighthTurn}) {
         FxCrossColumns* q = fx_pool_take(l->sets, kSets);
-        if (q == nullptr) continue;
-        q->life = q->total = 28;
-        q->delay = 0;
-        q->flags = 0;
-        q->texture = l->tex[kStreakTexture];
-        q->count = 30;
-        q->first = fx_rnd_byte();
-        q->cell = 10;
-        fx_cross_columns_link(q, l->random);
-        q->rise = 2.5f;
-        q->spread = 2.0f;
-        q->half_width = 0.2f;
-        q->colour = {128, 64, 96, 128};
-        q->position = p;
-        q->turn.z = turn;
+        if (q != nullptr) fx_cross_columns_arm(q, kBlades, l->tex[kStreakTexture], l->random, p, turn);
     }
     fx_point_light_arm(&l->light, 16, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }
