@@ -12,7 +12,7 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
-#include "port/core/src/game/fxkit/fx_tilt_rings.h"
+#include "port/core/src/game/fxkit/fx_tilt_ring_trio.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
@@ -32,7 +32,6 @@ constexpr int32_t kFill = 1, kDust = 94, kImpact = 96, kEnd = 160;
 constexpr int32_t kStretchUntil = 23, kPullFrom = 150, kPullUntil = 158, kLightUntil = 158;
 constexpr float kImpactHeight = 15.0f;
 constexpr float kBeamFrom = 0.6f;
-constexpr float kEighthTurn = 0.7853982f;
 
 struct Layout {
     FxTimelineHead head;
@@ -127,31 +126,13 @@ void impact(Layout* l) {
     disc(l, c, 9, {0, 0, 0, 0}, 50.0f, 0.0f, 0.0f, kFxRingOnTop);
     disc(l, c, 28, {64, 0, 128, 0}, 2.0f, 2.0f, 1.2f, 0);
 
-    struct Ring {
-        uint8_t delay;
-        Vec rotation;
-    };
-    constexpr Ring kRingSet[3] = {{0, {kEighthTurn, kEighthTurn, 0.0f}},
-                                  {4, {kEighthTurn, -kEighthTurn, 0.0f}},
-                                  {8, {-0.5235988f, 0.0f, 0.0f}}};
-    for (const Ring& ring : kRingSet) {
-        FxTiltRing* t = fx_pool_take(l->rings, kRings);
-        if (t == nullptr) continue;
-        t->life = t->total = 24;
-        t->delay = ring.delay;
-        t->flags = kFxTiltCompareAlways;
-        t->colour_b = {0, 0, 144, 0};
-        t->colour_a = {128, 128, 144, 128};
-        t->segments = 9;
-        t->radius_a = 0.0f;
-        t->radius_b = 0.0f;
-        t->growth_a = 1.6f;
-        t->growth_b = 1.2f;
-        t->position = c;
-        t->velocity = {0.0f, 0.0f, 0.0f};
-        t->rotation = ring.rotation;
-        t->spin = {0.0f, 0.0f, 0.0f};
-    }
+    static constexpr FxTiltRingTrio kTrio = {.life = 24,
+                                             .delay_step = 4,
+                                             .colour_b = {0, 0, 144, 0},
+                                             .colour_a = {128, 128, 144, 128},
+                                             .growth_a = 1.6f,
+                                             .growth_b = 1.2f};
+    fx_tilt_ring_trio_arm(l->rings, kRings, kTrio, c);
 
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);
