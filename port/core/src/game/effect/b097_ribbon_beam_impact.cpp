@@ -15,7 +15,7 @@
 #include "port/core/src/game/fxkit/fx_tilt_ring_trio.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
-#include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -26,6 +26,9 @@ constexpr int32_t kRibbonTexture = 0, kSparkTexture = 1;
 constexpr FxPointBind kPoints[2] = {{0, 73}, {1, 74}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kSparks = 100, kNodes = 20, kDiscs = 3, kRays = 2, kRings = 4, kStreaks = 4, kBeams = 2;
+constexpr FxRingArm kFlash = {.life = 9, .band = {0, 0, 0, 0}, .radius = 50.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kHalo = {
+    .life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
 // The record's declared size leaves this much past its pools, before the light.
 constexpr uint32_t kUnused = 76;
 constexpr int32_t kFill = 1, kDust = 94, kImpact = 96, kEnd = 160;
@@ -66,42 +69,20 @@ void start(Layout* l) {
 }
 
 void fill(Layout* l) {
-    FxTrail& t = l->ribbon;
-    t.life = t.life_total = 159;
-    t.delay = 0;
-    t.flags = 0;
-    t.texture = l->tex[kRibbonTexture];
-    fx_trail_link(&t, l->nodes, kNodes);
-    t.history = 5;
-    t.mode = 0;
-    t.point_1 = 1;
-    t.point_2 = 0;
-    t.mask = l->head.owner;
-    t.colour_a = {80, 80, 192, 128};
-    t.colour_b = {80, 80, 128, 16};
-    t.width = 0.6f;
+    static constexpr FxTrailArm kRibbon = {.life = 159,
+                                           .history = 5,
+                                           .point_1 = 1,
+                                           .point_2 = 0,
+                                           .width = 0.6f,
+                                           .colour_a = {80, 80, 192, 128},
+                                           .colour_b = {80, 80, 128, 16}};
+    fx_trail_arm(&l->ribbon, kRibbon, {l->tex[kRibbonTexture], l->nodes, kNodes, l->head.owner});
     FxFinBeam& b = l->beams[0];
     b.life = b.full_life = 169;
     b.delay = 0;
     b.flags = 0;
     b.rim_color = {32, 32, 128, 64};
     b.axis_color = {80, 80, 128, 128};
-}
-
-void disc(Layout* l, const Vec& c, uint8_t life, FxRgba band, float radius, float width, float growth,
-          uint8_t flags) {
-    FxRing* d = fx_pool_take(l->discs, kDiscs);
-    if (d == nullptr) return;
-    d->life = d->life0 = life;
-    d->delay = 0;
-    d->flags = flags;
-    d->band = band;
-    d->centre = {192, 192, 192, 192};
-    d->segments = 9;
-    d->radius = radius;
-    d->width = width;
-    d->growth = growth;
-    d->position = c;
 }
 
 void impact(Layout* l) {
@@ -123,8 +104,8 @@ void impact(Layout* l) {
     r.position = c;
     r.spin = {0.0f, 0.034906585f, 0.0f};
 
-    disc(l, c, 9, {0, 0, 0, 0}, 50.0f, 0.0f, 0.0f, kFxRingOnTop);
-    disc(l, c, 28, {64, 0, 128, 0}, 2.0f, 2.0f, 1.2f, 0);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
 
     static constexpr FxTiltRingTrio kTrio = {.life = 24,
                                              .delay_step = 4,

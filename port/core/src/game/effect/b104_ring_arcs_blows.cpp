@@ -141,6 +141,7 @@ void lay_arcs(Layout* l) {
     if (FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks)) {
         fx_streak_burst_fill(b,
                              {.life = 18,
+                              .delay = 0,
                               .life_length = 18,
                               .flags = kFxStreakCompareAlways,
                               .texture = l->tex[kQuadTexture],
@@ -198,6 +199,7 @@ void blow(Layout* l) {
     if (FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks)) {
         fx_streak_burst_fill(b,
                              {.life = 28,
+                              .delay = 0,
                               .life_length = 28,
                               .flags = kFxStreakCompareAlways,
                               .texture = l->tex[kBlowStreakTexture],
