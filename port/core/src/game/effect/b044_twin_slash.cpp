@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
@@ -38,6 +39,24 @@ constexpr int32_t kEndFrame = 97;
 constexpr int32_t kFirstDust = 14, kSecondDust = 33;  // compared with the counter after its raise
 constexpr float kImpactHeight = 15.0f;
 constexpr float kSlash = 0.785398f;
+constexpr FxRayBurstArm kRays = {.life = 24,
+                                 .tip = {0x40, 0x00, 0x80, 0x00},
+                                 .centre = {0x80, 0x80, 0x80, 0xC0},
+                                 .rays = 60,
+                                 .rise = 1.5f,
+                                 .reach = 1.5f,
+                                 .half_width = 0.5f,
+                                 .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kHalo = {
+    .life = 24, .band = {0x40, 0x00, 0x80, 0x00}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRingArm kFlash = {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxCrossColumnsArm kColumns = {.life = 28,
+                                        .count = 20,
+                                        .cell = 0,
+                                        .rise = 2.2f,
+                                        .spread = 1.0f,
+                                        .half_width = 3.0f,
+                                        .colour = {0x80, 0x80, 0x80, 0x80}};
 
 struct Layout {
     FxTimelineHead head;
@@ -76,21 +95,6 @@ void stroke(Layout* l, uint8_t rail_a, uint8_t rail_b) {
     t->width = 1.0f;
     t->colour_a = {0x50, 0x50, 0x80, 0x60};
     t->colour_b = {0x00, 0x80, 0x00, 0x40};
-}
-
-void arm_ring(Layout* l, uint8_t life, FxRgba band, float radius, float width, float growth, const Vec& c) {
-    FxRing* r = fx_pool_take(l->rings, kRings);
-    if (r == nullptr) return;
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = kFxRingOnTop;
-    r->band = band;
-    r->centre = {0xC0, 0xC0, 0xC0, 0xC0};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
 }
 
 float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
@@ -147,38 +151,13 @@ void impact(Layout* l, float slash) {
     fx_mask_center(l->head.target, &c);
     c.y = kImpactHeight;
 
-    if (FxRayBurst* b = fx_pool_take(l->rays, kPair)) {
-        std::memset(b, 0, sizeof(*b));
-        b->life = b->life0 = 24;
-        b->tip = {0x40, 0x00, 0x80, 0x00};
-        b->centre = {0x80, 0x80, 0x80, 0xC0};
-        b->rays = 60;
-        b->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(b, l->random);
-        b->rise = 1.5f;
-        b->reach = 1.5f;
-        b->half_width = 0.5f;
-        b->position = c;
-        b->spin = {0.0f, 0.031415924f, 0.0f};
-    }
-    arm_ring(l, 24, {0x40, 0x00, 0x80, 0x00}, 2.0f, 2.0f, 1.2f, c);
-    arm_ring(l, 8, {0, 0, 0, 0}, 60.0f, 0.0f, 0.0f, c);
+    fx_ray_burst_pool_arm(l->rays, kPair, kRays, l->random, c);
+    fx_ring_pool_arm(l->rings, kRings, kHalo, c);
+    fx_ring_pool_arm(l->rings, kRings, kFlash, c);
     sprays(l, c);
     slash_sparks(l, c, slash);
-    if (FxCrossColumns* k = fx_pool_take(l->columns, kPair)) {
-        std::memset(k, 0, sizeof(*k));
-        k->life = k->total = 28;
-        k->texture = l->tex[3];
-        k->count = 20;
-        k->first = fx_rnd_byte();
-        fx_cross_columns_link(k, l->random);
-        k->rise = 2.2f;
-        k->spread = 1.0f;
-        k->half_width = 3.0f;
-        k->colour = {0x80, 0x80, 0x80, 0x80};
-        k->position = c;
-        k->turn = {0.0f, 0.0f, slash};
-    }
+    if (FxCrossColumns* k = fx_pool_take(l->columns, kPair))
+        fx_cross_columns_arm(k, kColumns, l->tex[3], l->random, c, slash);
     fx_point_light_arm(&l->light, 16, 3, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, c);
 }
 

@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -43,6 +44,23 @@ constexpr float kSideOffset = 6.0f;
 constexpr float kDegree = 0.017453292f;
 constexpr int32_t kColumnSprays = 8;
 constexpr float kColumnTop = 6.0f, kColumnStep = 3.0f;
+// Each side's star turns its own way about y.
+constexpr FxRayBurstArm kRayStar = {.life = 24,
+                                    .flags = 0x04,
+                                    .tip = {176, 0, 64, 0},
+                                    .centre = {192, 192, 192, 64},
+                                    .rays = 80,
+                                    .rise = 0.5f,
+                                    .reach = 1.9f,
+                                    .half_width = 0.5f,
+                                    .spin = {0.0f, 0.0f, 0.0f}};
+constexpr FxCrossColumnsArm kBlades = {.life = 26,
+                                       .count = 45,
+                                       .cell = 11,
+                                       .rise = 2.2f,
+                                       .spread = 3.0f,
+                                       .half_width = 0.3f,
+                                       .colour = {128, 32, 96, 128}};
 
 struct Work {
     FxTimelineHead head;
@@ -92,41 +110,14 @@ float aim_atan2(float y, float x) {
 }
 
 void side(Work* w, const Vec& q, float spin) {
-    FxRayBurst* b = fx_pool_take(w->rays, kRays);
-    if (b != nullptr) {
-        b->life = b->life0 = 24;
-        b->delay = 0;
-        b->flags = 0x04;
-        b->tip = {176, 0, 64, 0};
-        b->centre = {192, 192, 192, 64};
-        b->rays = 80;
-        b->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(b, w->random);
-        b->rise = 0.5f;
-        b->reach = 1.9f;
-        b->half_width = 0.5f;
-        b->position = q;
-        b->spin.y = spin;
-    }
+    FxRayBurstArm rays = kRayStar;
+    rays.spin.y = spin;
+    fx_ray_burst_pool_arm(w->rays, kRays, rays, w->random, q);
     FxRing* halo = fx_pool_take(w->halos, kHalos);
     if (halo != nullptr)
         fx_ring_arm(halo, {.life = 26, .band = {128, 16, 64, 32}, .radius = 3.0f, .width = 2.0f, .growth = 0.5f}, q);
-    FxCrossColumns* k = fx_pool_take(w->clusters, kClusters);
-    if (k != nullptr) {
-        k->life = k->total = 26;
-        k->delay = 0;
-        k->flags = 0;
-        k->texture = w->tex[2];
-        k->count = 45;
-        k->first = fx_rnd_byte();
-        k->cell = 11;
-        fx_cross_columns_link(k, w->random);
-        k->rise = 2.2f;
-        k->spread = 3.0f;
-        k->half_width = 0.3f;
-        k->colour = {128, 32, 96, 128};
-        k->position = q;
-    }
+    if (FxCrossColumns* k = fx_pool_take(w->clusters, kClusters))
+        fx_cross_columns_arm(k, kBlades, w->tex[2], w->random, q, 0.0f);
     for (int32_t i = 0; i < kColumnSprays; ++i) {
         FxStreakSpray* s = fx_pool_take(w->sprays, kSprays);
         if (s == nullptr) continue;

@@ -6,6 +6,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_rising_sprays.h"
@@ -21,6 +22,17 @@ constexpr int32_t kSparkTexture = 1, kSprayTexture = 2;  // the words of 38 and 
 constexpr FxPointBind kPoints[4] = {{0, 46}, {1, 49}, {2, 65}, {3, 68}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 4};
 constexpr int32_t kDiscs = 2, kRays = 2, kSprays = 16, kSparks = 75;
+constexpr FxRayBurstArm kRayStar = {.life = 24,
+                                    .tip = {0, 0, 192, 0},
+                                    .centre = {128, 128, 128, 192},
+                                    .rays = 80,
+                                    .rise = 0.7f,
+                                    .reach = 3.5f,
+                                    .half_width = 0.7f,
+                                    .spin = {0.0f, 0.031415924f, 0.0f}};
+constexpr FxRingArm kFlash = {.life = 7, .band = {0, 0, 0, 0}, .radius = 40.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kHalo = {
+    .life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
 constexpr int32_t kFirstDust = 14, kBlow = 30, kEnd = 90;
 constexpr float kBlowHeight = 10.0f;
 
@@ -67,48 +79,8 @@ void sprays(Layout* l, const Vec& ground) {
 }
 
 void discs(Layout* l, const Vec& c) {
-    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->life0 = 7;
-        d->delay = 0;
-        d->flags = kFxRingOnTop;
-        d->band = {0, 0, 0, 0};
-        d->centre = {192, 192, 192, 192};
-        d->segments = 9;
-        d->radius = 40.0f;
-        d->width = 0.0f;
-        d->growth = 0.0f;
-        d->position = c;
-    }
-    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->life0 = 26;
-        d->delay = 0;
-        d->flags = 0;
-        d->band = {64, 0, 128, 0};
-        d->centre = {192, 192, 192, 192};
-        d->segments = 9;
-        d->radius = 2.0f;
-        d->width = 2.0f;
-        d->growth = 1.2f;
-        d->position = c;
-    }
-}
-
-void rays(Layout* l, const Vec& c) {
-    FxRayBurst* r = fx_pool_take(l->rays, kRays);
-    if (r == nullptr) return;
-    r->life = r->life0 = 24;
-    r->delay = 0;
-    r->flags = 0;
-    r->tip = {0, 0, 192, 0};
-    r->centre = {128, 128, 128, 192};
-    r->rays = 80;
-    r->first_byte = fx_rnd_byte();
-    fx_ray_burst_link(r, l->random);
-    r->rise = 0.7f;
-    r->reach = 3.5f;
-    r->half_width = 0.7f;
-    r->position = c;
-    r->spin = {0.0f, 0.031415924f, 0.0f};
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
 }
 
 void sparks(Layout* l, const Vec& ground) {
@@ -139,7 +111,7 @@ void blow(Layout* l) {
     const Vec ground = {c.x, 0.0f, c.z};
     sprays(l, ground);
     discs(l, c);
-    rays(l, c);
+    fx_ray_burst_pool_arm(l->rays, kRays, kRayStar, l->random, c);
     sparks(l, ground);
     fx_point_light_arm(&l->light, 24, 3, 0, {255, 128, 144, 255}, 4.0f, c);
 }

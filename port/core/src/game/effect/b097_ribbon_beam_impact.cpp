@@ -12,10 +12,10 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
-#include "port/core/src/game/fxkit/fx_tilt_rings.h"
+#include "port/core/src/game/fxkit/fx_tilt_ring_trio.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
-#include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -26,13 +26,15 @@ constexpr int32_t kRibbonTexture = 0, kSparkTexture = 1;
 constexpr FxPointBind kPoints[2] = {{0, 73}, {1, 74}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kSparks = 100, kNodes = 20, kDiscs = 3, kRays = 2, kRings = 4, kStreaks = 4, kBeams = 2;
+constexpr FxRingArm kFlash = {.life = 9, .band = {0, 0, 0, 0}, .radius = 50.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kHalo = {
+    .life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
 // The record's declared size leaves this much past its pools, before the light.
 constexpr uint32_t kUnused = 76;
 constexpr int32_t kFill = 1, kDust = 94, kImpact = 96, kEnd = 160;
 constexpr int32_t kStretchUntil = 23, kPullFrom = 150, kPullUntil = 158, kLightUntil = 158;
 constexpr float kImpactHeight = 15.0f;
 constexpr float kBeamFrom = 0.6f;
-constexpr float kEighthTurn = 0.7853982f;
 
 struct Layout {
     FxTimelineHead head;
@@ -67,42 +69,21 @@ void start(Layout* l) {
 }
 
 void fill(Layout* l) {
-    FxTrail& t = l->ribbon;
-    t.life = t.life_total = 159;
-    t.delay = 0;
-    t.flags = 0;
-    t.texture = l->tex[kRibbonTexture];
-    fx_trail_link(&t, l->nodes, kNodes);
-    t.history = 5;
-    t.mode = 0;
-    t.point_1 = 1;
-    t.point_2 = 0;
-    t.mask = l->head.owner;
-    t.colour_a = {80, 80, 192, 128};
-    t.colour_b = {80, 80, 128, 16};
-    t.width = 0.6f;
+    static constexpr FxTrailArm kRibbon = {.life = 159,
+                                           .flags = 0,
+                                           .history = 5,
+                                           .point_1 = 1,
+                                           .point_2 = 0,
+                                           .width = 0.6f,
+                                           .colour_a = {80, 80, 192, 128},
+                                           .colour_b = {80, 80, 128, 16}};
+    fx_trail_arm(&l->ribbon, l->nodes, kNodes, l->tex[kRibbonTexture], l->head.owner, kRibbon);
     FxFinBeam& b = l->beams[0];
     b.life = b.full_life = 169;
     b.delay = 0;
     b.flags = 0;
     b.rim_color = {32, 32, 128, 64};
     b.axis_color = {80, 80, 128, 128};
-}
-
-void disc(Layout* l, const Vec& c, uint8_t life, FxRgba band, float radius, float width, float growth,
-          uint8_t flags) {
-    FxRing* d = fx_pool_take(l->discs, kDiscs);
-    if (d == nullptr) return;
-    d->life = d->life0 = life;
-    d->delay = 0;
-    d->flags = flags;
-    d->band = band;
-    d->centre = {192, 192, 192, 192};
-    d->segments = 9;
-    d->radius = radius;
-    d->width = width;
-    d->growth = growth;
-    d->position = c;
 }
 
 void impact(Layout* l) {
@@ -124,34 +105,16 @@ void impact(Layout* l) {
     r.position = c;
     r.spin = {0.0f, 0.034906585f, 0.0f};
 
-    disc(l, c, 9, {0, 0, 0, 0}, 50.0f, 0.0f, 0.0f, kFxRingOnTop);
-    disc(l, c, 28, {64, 0, 128, 0}, 2.0f, 2.0f, 1.2f, 0);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
 
-    struct Ring {
-        uint8_t delay;
-        Vec rotation;
-    };
-    constexpr Ring kRingSet[3] = {{0, {kEighthTurn, kEighthTurn, 0.0f}},
-                                  {4, {kEighthTurn, -kEighthTurn, 0.0f}},
-                                  {8, {-0.5235988f, 0.0f, 0.0f}}};
-    for (const Ring& ring : kRingSet) {
-        FxTiltRing* t = fx_pool_take(l->rings, kRings);
-        if (t == nullptr) continue;
-        t->life = t->total = 24;
-        t->delay = ring.delay;
-        t->flags = kFxTiltCompareAlways;
-        t->colour_b = {0, 0, 144, 0};
-        t->colour_a = {128, 128, 144, 128};
-        t->segments = 9;
-        t->radius_a = 0.0f;
-        t->radius_b = 0.0f;
-        t->growth_a = 1.6f;
-        t->growth_b = 1.2f;
-        t->position = c;
-        t->velocity = {0.0f, 0.0f, 0.0f};
-        t->rotation = ring.rotation;
-        t->spin = {0.0f, 0.0f, 0.0f};
-    }
+    static constexpr FxTiltRingTrio kTrio = {.life = 24,
+                                             .delay_step = 4,
+                                             .colour_b = {0, 0, 144, 0},
+                                             .colour_a = {128, 128, 144, 128},
+                                             .growth_a = 1.6f,
+                                             .growth_b = 1.2f};
+    fx_tilt_ring_trio_arm(l->rings, kRings, kTrio, c);
 
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);

@@ -7,6 +7,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -24,6 +25,14 @@ constexpr int32_t kTextures[kTextureCount] = {43, 38, 45};
 constexpr int32_t kBlowStreakTexture = 1, kQuadTexture = 2;
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, nullptr, 0};
 constexpr int32_t kBillboards = 50, kStars = 2, kStreaks = 8, kDiscs = 9, kRings = 42, kSets = 25;
+constexpr FxCrossColumnsArm kBlades = {.life = 26,
+                                       .count = 25,
+                                       .cell = 12,
+                                       .rise = 3.2f,
+                                       .spread = 1.5f,
+                                       .half_width = 0.3f,
+                                       .colour = {64, 64, 128, 128}};
+constexpr FxRingArm kBlowDisc = {.life = 27, .band = {32, 0, 128, 64}, .radius = 5.0f, .width = 0.0f, .growth = 0.3f};
 constexpr int32_t kArcs = 7, kArcPoints = 32;
 constexpr int32_t kArcLength[kArcs] = {26, 22, 20, 31, 16, 28, 18};
 constexpr int32_t kDust = 20, kStar = 36, kFlash = 40, kArcsLaid = 70, kSecondLight = 86, kEnd = 140;
@@ -129,24 +138,25 @@ void lay_arcs(Layout* l) {
             arc[j] = {w.x + p.x, w.y + p.y, w.z + p.z};
         }
     }
-    FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
-    if (b == nullptr) return;
-    b->life = b->life_total = 18;
-    b->delay = 0;
-    b->flags = kFxStreakCompareAlways;
-    b->texture = l->tex[kQuadTexture];
-    fx_streak_burst_link(b, l->random);
-    b->colour_head = {64, 64, 176, 128};
-    b->colour_tail = {48, 48, 176, 16};
-    b->ray_count = 150;
-    b->random_first = fx_rnd_byte();
-    b->cell = 4;
-    b->length_cap = 3;
-    b->rise = 0.0f;
-    b->spread = 2.5f;
-    b->half_width = 1.5f;
-    b->half_width_step = 0.0f;
-    b->position = owner_at(l);
+    if (FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks)) {
+        fx_streak_burst_fill(b,
+                             {.life = 18,
+                              .delay = 0,
+                              .life_length = 18,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[kQuadTexture],
+                              .head_color = {64, 64, 176, 128},
+                              .tail_color = {48, 48, 176, 16},
+                              .count = 150,
+                              .first = fx_rnd_byte(),
+                              .cell = 4,
+                              .lag = 3,
+                              .length = 2.5f,
+                              .half_width = 1.5f,
+                              .width_growth = 0.0f,
+                              .pos = owner_at(l)},
+                             l->random);
+    }
 }
 
 void ring(Layout* l, int32_t i, int32_t u) {
@@ -185,53 +195,31 @@ void blow(Layout* l) {
     q.x += offset(2000);
     q.y += offset(1800);
     q.z += offset(900);
-    if (FxRing* d = disc(l)) {
-        d->life = d->life0 = 27;
-        d->delay = 0;
-        d->flags = kFxRingOnTop;
-        d->band = {32, 0, 128, 64};
-        d->centre = {192, 192, 192, 192};
-        d->segments = 9;
-        d->radius = 5.0f;
-        d->width = 0.0f;
-        d->growth = 0.3f;
-        d->position = q;
-    }
+    if (FxRing* d = disc(l)) fx_ring_arm(d, kBlowDisc, q);
     if (FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks)) {
-        b->life = b->life_total = 28;
-        b->delay = 0;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kBlowStreakTexture];
-        fx_streak_burst_link(b, l->random);
-        b->colour_head = {128, 80, 32, 192};
-        b->colour_tail = {128, 64, 32, 64};
-        b->ray_count = 35;
-        b->random_first = fx_rnd_byte();
-        b->cell = 0;
-        b->length_cap = 9;
-        b->rise = 0.0f;
-        b->spread = 1.7f;
-        b->half_width = 0.8f;
-        b->half_width_step = 0.0f;
-        b->position = q;
-    }
+        fx_streak_burst_fill(b,
+                             {.life = 28,
+                              .delay = 0,
+                              .life_length = 28,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[kBlowStreakTexture],
+                              .head_color = {128, 80, 32, 192},
+                              .tail_color = {128, 64, 32, 64},
+                              .count = 35,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 9,
+                              .length = 1.7f,
+                              .half_width = 0.8f,
+                              .width_growth = 0.0f,
+                              .pos = q},
+                             l->random);
+        }
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t a = fx_rnd(90), b = fx_rnd(90), c = fx_rnd(90);
         FxCrossColumns* s = fx_pool_take(l->sets, kSets);
         if (s == nullptr) continue;
-        s->life = s->total = 26;
-        s->delay = 0;
-        s->flags = 0;
-        s->texture = l->tex[kQuadTexture];
-        s->count = 25;
-        s->first = fx_rnd_byte();
-        s->cell = 12;
-        fx_cross_columns_link(s, l->random);
-        s->rise = 3.2f;
-        s->spread = 1.5f;
-        s->half_width = 0.3f;
-        s->colour = {64, 64, 128, 128};
-        s->position = q;
+        fx_cross_columns_arm(s, kBlades, l->tex[kQuadTexture], l->random, q, 0.0f);
         const int32_t x = a + (k == 2 ? 90 : 0), z = c + (k == 1 ? 90 : 0);
         s->turn = {fx_radians(static_cast<float>(x)), fx_radians(static_cast<float>(b)),
                    fx_radians(static_cast<float>(z))};

@@ -5,6 +5,7 @@
 // second limb's base, streaks rounded step by step, and the camera held where
 // the start found it.
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_bob.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_limb_volley.h"
 
@@ -14,10 +15,11 @@ constexpr int32_t kJoints[6] = {48, 47, 24, 23, 32, 30};
 constexpr int32_t kEmitterPoints[kFxVolleyEmitters] = {0, 2, 3, 0};
 constexpr int32_t kLevelFrom[kFxVolleyEmitters] = {85, 85, 85, 0x7FFFFFFF};
 constexpr int32_t kVolleyFrom = 50, kLandFrom = 99, kFadeFrom = 120;
-constexpr int32_t kBobFrom = 100, kBobUntil = 134;
-constexpr float kBobAmplitude = 8.0f, kBobFrames = 35.0f;
+// From 8 to nothing over 35 frames from the first hit.
+constexpr FxCameraBob kBob = {
+    .from = 100, .until = 134, .height = 8.0f, .frames = -35.0f, .fade = FxBobFade::scaled_first};
 constexpr int32_t kCameraSlot = 0;
-enum CameraValue { kSavedEye, kSavedInterest, kBobEye, kBobInterest };
+enum CameraValue { kSavedEye, kSavedInterest };
 
 const FxVolleyLook kLook = {
     .emitter_count = 3,
@@ -38,26 +40,6 @@ const FxVolleyLook kLook = {
     .orb_outer = 5.0f,
     .orb_swell = 12.0f,
 };
-
-// The camera bobs from 8 to nothing over 35 frames from the first hit, and
-// stands at the saved points before and after.
-void hold_camera(FxLimbVolleyPart* p, int32_t f) {
-    const FxHost& host = fx_host();
-    Vec* cam = p->camera;
-    if (f < kBobFrom || f > kBobUntil) {
-        host.camera_set_eye(kCameraSlot, &cam[kSavedEye]);
-        host.camera_set_interest(kCameraSlot, &cam[kSavedInterest]);
-        return;
-    }
-    cam[kBobEye] = cam[kSavedEye];
-    cam[kBobInterest] = cam[kSavedInterest];
-    const float s = fx_sin16(int64_t{f} * 0x4000 + 0x4000);
-    const float a = static_cast<float>(f - kBobFrom) * kBobAmplitude / -kBobFrames + kBobAmplitude;
-    cam[kBobEye].y += a * s;
-    cam[kBobInterest].y += a * s;
-    host.camera_set_eye(kCameraSlot, &cam[kBobEye]);
-    host.camera_set_interest(kCameraSlot, &cam[kBobInterest]);
-}
 
 }  // namespace
 
@@ -94,7 +76,7 @@ int32_t b115_main(void* work, int32_t command) {
     if (p->phase == kEffectPhaseEnded) {
         h->end_state = kEffectEndStateEnded;
     } else {
-        hold_camera(p, f);
+        fx_camera_bob(p->camera, kBob, f);
     }
     static constexpr FxEnding kEnding = {.cap = 300, .rule = FxCap::at_least, .hit_answer = kFxHit};
     return fx_frame_tick_end(h, kEnding);

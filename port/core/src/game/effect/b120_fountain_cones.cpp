@@ -11,6 +11,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_cone_bands.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ground_ripple.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spark_lines.h"
@@ -28,6 +29,7 @@ constexpr int32_t kGlowTexture = 0, kRippleTexture = 3, kConeTexture = 4;
 constexpr FxPointBind kPoints[8] = {{0, 9}, {1, 10}, {2, 5}, {3, 7}, {4, 27}, {5, 29}, {6, 21}, {7, 22}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 8, true};
 constexpr int32_t kGlows = 50, kDiscs = 3, kStars = 16, kPuffs = 100, kRipples = 12, kCones = 8, kSparks = 200;
+constexpr FxGroundRippleArm kRipple = {.life = 18, .radius_a = 3.0f, .growth_a = 0.9f, .growth_b = 0.4f};
 constexpr int32_t kCone = 22, kRelease = 35, kFountainUntil = 75, kStarsUntil = 69, kEnd = 140;
 constexpr int32_t kHitFrom = 36, kHitUntil = 73;
 constexpr int32_t kPuffsFrom = 18, kPuffsUntil = 61, kLatePuffsFrom = 96, kLatePuffsUntil = 113;
@@ -161,24 +163,6 @@ void fountain(Layout* l, int32_t c) {
     }
 }
 
-void ripple(Layout* l, const Vec& f) {
-    FxGroundRing* r = fx_pool_take(l->ripples, kRipples);
-    if (r == nullptr) return;
-    r->life = r->total = 18;
-    r->delay = 0;
-    r->flags = 0;
-    r->texture = l->tex[kRippleTexture];
-    r->colour_b = {32, 32, 32, 0};
-    r->colour_a = {96, 96, 96, 64};
-    r->segments = 9;
-    r->radius_a = 3.0f;
-    r->radius_b = 0.0f;
-    r->growth_a = 0.9f;
-    r->growth_b = 0.4f;
-    r->u_step = 0.5f;
-    r->position = {f.x, 0.5f, f.z};
-}
-
 void drops(Layout* l, const Mtx m, const Vec& f, int32_t t, int32_t c) {
     const float s = (t == 1 ? fx_rnd_spread(300, 1.5f) : fx_rnd_spread(100, 0.5f)) * l->head.facing;
     for (int i = 0; i < 3; ++i) {
@@ -198,7 +182,8 @@ void drops(Layout* l, const Mtx m, const Vec& f, int32_t t, int32_t c) {
         mtx_mult_vec(m, &local, &p->velocity);
         p->velocity.y = fx_rnd_spread(150, 1.0f);
     }
-    if ((c >= kRipplesFrom && c <= kRipplesUntil) || (c >= kLatePuffsFrom && (c & 1))) ripple(l, f);
+    if ((c >= kRipplesFrom && c <= kRipplesUntil) || (c >= kLatePuffsFrom && (c & 1)))
+        fx_ground_ripple_arm(l->ripples, kRipples, kRipple, l->tex[kRippleTexture], f);
 }
 
 void dust(Layout* l, const Mtx m, const Vec& f, float k) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_bob.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_bolt_clusters.h"
 #include "port/core/src/game/fxkit/fx_orb_swarm.h"
@@ -14,10 +15,11 @@ constexpr int32_t kJoints[6] = {22, 21, 35, 36, 37, 38};
 constexpr int32_t kFirstEmitterPoint = 2;
 constexpr int32_t kBoltFrom = 30, kBoltLateFrom = 60, kBoltEndFrom = 90;
 constexpr int32_t kOrbFrom = 73, kBurstFrom = 124, kOrbEndFrom = 160;
-constexpr int32_t kShakeFrom = 125, kShakeTo = 174;
-constexpr float kShakeStart = 8.0f, kShakeFrames = -50.0f;
+// From 8 to nothing over its 50 frames, up, level, down, level.
+constexpr FxCameraBob kBob = {
+    .from = 125, .until = 174, .height = 8.0f, .frames = -50.0f, .fade = FxBobFade::scaled_first};
 constexpr int32_t kCameraSlot = 0;
-enum CameraValue { kSavedEye, kSavedInterest, kMovedEye, kMovedInterest };
+enum CameraValue { kSavedEye, kSavedInterest };
 
 const FxBoltLook kBoltLook = {
     .ember_radius = 12.0f, .ember_size_var = 3.0f, .ember_size = 8.0f, .shard_lag = 3328, .shard_w = 1.2f,
@@ -43,23 +45,6 @@ struct Work {
 };
 static_assert(offsetof(Work, bolts) == kEffectWorkHeaderBytes);
 static_assert(sizeof(Work) <= 0x8000);
-
-// The shake fades from 8 to nothing over its 50 frames, up, level, down, level.
-void camera_move(FxBoltPart* p, int32_t f) {
-    const FxHost& host = fx_host();
-    Vec* cam = p->camera;
-    if (f < kShakeFrom || f > kShakeTo) {
-        host.camera_set_eye(kCameraSlot, &cam[kSavedEye]);
-        host.camera_set_interest(kCameraSlot, &cam[kSavedInterest]);
-        return;
-    }
-    const float amplitude = static_cast<float>(f - kShakeFrom) * kShakeStart / kShakeFrames + kShakeStart;
-    const float dy = amplitude * fx_sin16(int64_t{f} * 0x4000 + 0x4000);
-    cam[kMovedEye] = {cam[kSavedEye].x, cam[kSavedEye].y + dy, cam[kSavedEye].z};
-    cam[kMovedInterest] = {cam[kSavedInterest].x, cam[kSavedInterest].y + dy, cam[kSavedInterest].z};
-    host.camera_set_eye(kCameraSlot, &cam[kMovedEye]);
-    host.camera_set_interest(kCameraSlot, &cam[kMovedInterest]);
-}
 
 }  // namespace
 
@@ -99,7 +84,7 @@ int32_t b123_main(void* work, int32_t command) {
     if (orbs->phase == kEffectPhaseEnded) {
         h->end_state = kEffectEndStateEnded;
     } else {
-        camera_move(bolts, f);
+        fx_camera_bob(bolts->camera, kBob, f);
     }
     static constexpr FxEnding kEnding = {.cap = 299, .rule = FxCap::above, .hit_answer = kFxHit};
     return fx_frame_tick_end(h, kEnding);

@@ -2,6 +2,7 @@
 // orb in a shallow arc at the target, where streaks and sprites burst under a
 // point light while the camera shakes.
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_bob.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_limb_volley.h"
 
@@ -10,10 +11,10 @@ namespace {
 constexpr int32_t kJoints[4] = {27, 26, 22, 21};
 constexpr int32_t kLevelFrom[kFxVolleyEmitters] = {67, 62, 0x7FFFFFFF, 0x7FFFFFFF};
 constexpr int32_t kVolleyFrom = 50, kBurstFrom = 71, kLateFrom = 95, kEndFrom = 100;
-constexpr int32_t kShakeFrom = 70, kShakeTo = 119;
-constexpr float kShakeStart = 8.0f, kShakeFrames = -50.0f;
+constexpr FxCameraBob kBob = {
+    .from = 70, .until = 119, .height = 8.0f, .frames = -50.0f, .fade = FxBobFade::scaled_first};
 constexpr int32_t kCameraSlot = 0;
-enum CameraValue { kSavedEye, kSavedInterest, kShakeEye, kShakeInterest };
+enum CameraValue { kSavedEye, kSavedInterest };
 
 const FxVolleyLook kLook = {
     .emitter_count = 2,
@@ -31,23 +32,6 @@ const FxVolleyLook kLook = {
     .sprite_glow_rgba = {20, 16, 32, 128},
     .light_rgb = {64, 0, 128},
 };
-
-// The shake fades from 8 to nothing over its 50 frames.
-void camera_move(FxLimbVolleyPart* p, int32_t f) {
-    const FxHost& host = fx_host();
-    Vec* cam = p->camera;
-    if (f < kShakeFrom || f > kShakeTo) {
-        host.camera_set_eye(kCameraSlot, &cam[kSavedEye]);
-        host.camera_set_interest(kCameraSlot, &cam[kSavedInterest]);
-        return;
-    }
-    const float amplitude = static_cast<float>(f - kShakeFrom) * kShakeStart / kShakeFrames + kShakeStart;
-    const float dy = fx_sin16(int64_t{f} * 0x4000 + 0x4000) * amplitude;
-    cam[kShakeEye] = {cam[kSavedEye].x, cam[kSavedEye].y + dy, cam[kSavedEye].z};
-    cam[kShakeInterest] = {cam[kSavedInterest].x, cam[kSavedInterest].y + dy, cam[kSavedInterest].z};
-    host.camera_set_eye(kCameraSlot, &cam[kShakeEye]);
-    host.camera_set_interest(kCameraSlot, &cam[kShakeInterest]);
-}
 
 }  // namespace
 
@@ -85,7 +69,7 @@ int32_t b124_main(void* work, int32_t command) {
     if (p->phase == kEffectPhaseEnded) {
         h->end_state = kEffectEndStateEnded;
     } else {
-        camera_move(p, f);
+        fx_camera_bob(p->camera, kBob, f);
     }
     static constexpr FxEnding kEnding = {.cap = 299, .rule = FxCap::above, .hit_answer = kFxHit};
     return fx_frame_tick_end(h, kEnding);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_bob.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_comet_streams.h"
 #include "port/core/src/game/fxkit/fx_gather.h"
@@ -17,11 +18,11 @@ constexpr int32_t kStep = 1152;
 constexpr float kActorShift = 2.0f;
 constexpr int32_t kRingFrom = 10, kCometFrom = 50, kRingEndFrom = 80, kLaunchFrom = 100;
 constexpr int32_t kBurstFrom = 116, kLateFrom = 130, kEndFrom = 150;
-constexpr int32_t kShakeFrom = 118, kShakeTo = 154;
-constexpr float kShake = 5.0f, kShakeFrames = 37.0f;
+constexpr FxCameraBob kBob = {
+    .from = 118, .until = 154, .height = 5.0f, .frames = 37.0f, .fade = FxBobFade::height_less};
 constexpr int32_t kOverlayLevel = 1;
 constexpr int32_t kCameraSlot = 0;
-enum CameraValue { kSavedEye, kSavedInterest, kShakeEye, kShakeInterest };
+enum CameraValue { kSavedEye, kSavedInterest };
 
 const FxGatherLook kRing = {
     .first = {.speed = 768, .accel = 20, .spin = 512, .radius = 18.0f, .size_wobble = 0.5f, .size_base = 1.0f,
@@ -43,22 +44,6 @@ struct Work {
 };
 static_assert(offsetof(Work, comet) == kEffectWorkHeaderBytes);
 static_assert(sizeof(Work) <= 0x8000);
-
-void camera_move(FxCometPart* p, int32_t f) {
-    const FxHost& host = fx_host();
-    Vec* cam = p->camera;
-    if (f < kShakeFrom || f > kShakeTo) {
-        host.camera_set_eye(kCameraSlot, &cam[kSavedEye]);
-        host.camera_set_interest(kCameraSlot, &cam[kSavedInterest]);
-        return;
-    }
-    const float dy = (kShake - kShake * static_cast<float>(f - kShakeFrom) / kShakeFrames) *
-                     fx_sin16(int64_t{f} * 0x4000 + 0x4000);
-    cam[kShakeEye] = {cam[kSavedEye].x, cam[kSavedEye].y + dy, cam[kSavedEye].z};
-    cam[kShakeInterest] = {cam[kSavedInterest].x, cam[kSavedInterest].y + dy, cam[kSavedInterest].z};
-    host.camera_set_eye(kCameraSlot, &cam[kShakeEye]);
-    host.camera_set_interest(kCameraSlot, &cam[kShakeInterest]);
-}
 
 }  // namespace
 
@@ -108,7 +93,7 @@ int32_t b127_main(void* work, int32_t command) {
     if (comet->phase == kEffectPhaseEnded) {
         h->end_state = kEffectEndStateEnded;
     } else {
-        camera_move(comet, f);
+        fx_camera_bob(comet->camera, kBob, f);
     }
     static constexpr FxEnding kEnding = {.cap = 299, .rule = FxCap::above, .hit_answer = kFxHit};
     return fx_frame_tick_end(h, kEnding);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_camera_bob.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_orb_swarm.h"
 
@@ -10,10 +11,9 @@ namespace {
 
 constexpr int32_t kJoints[kFxOrbEmitters] = {59, 68, 60, 69, 61, 70, 63, 71, 64, 57, 65, 58};
 constexpr int32_t kOrbFrom = 40, kBurstFrom = 88, kEndFrom = 170;
-constexpr int32_t kShakeFrom = 90, kShakeTo = 179;
-constexpr float kShake = 3.0f;
+constexpr FxCameraBob kBob = {.from = 90, .until = 179, .height = 3.0f};
 constexpr int32_t kCameraSlot = 0;
-enum CameraValue { kSavedEye, kSavedInterest, kMovedEye, kMovedInterest };
+enum CameraValue { kSavedEye, kSavedInterest };
 
 const FxOrbLook kLook = {
     .emitter_count = kFxOrbEmitters,
@@ -33,21 +33,6 @@ struct Work {
 };
 static_assert(offsetof(Work, orbs) == kEffectWorkHeaderBytes);
 static_assert(sizeof(Work) <= 0x8000);
-
-void camera_move(FxOrbPart* p, int32_t f) {
-    const FxHost& host = fx_host();
-    Vec* cam = p->camera;
-    if (f < kShakeFrom || f > kShakeTo) {
-        host.camera_set_eye(kCameraSlot, &cam[kSavedEye]);
-        host.camera_set_interest(kCameraSlot, &cam[kSavedInterest]);
-        return;
-    }
-    const float dy = kShake * fx_sin16(int64_t{f} * 0x4000 + 0x4000);
-    cam[kMovedEye] = {cam[kSavedEye].x, cam[kSavedEye].y + dy, cam[kSavedEye].z};
-    cam[kMovedInterest] = {cam[kSavedInterest].x, cam[kSavedInterest].y + dy, cam[kSavedInterest].z};
-    host.camera_set_eye(kCameraSlot, &cam[kMovedEye]);
-    host.camera_set_interest(kCameraSlot, &cam[kMovedInterest]);
-}
 
 }  // namespace
 
@@ -80,7 +65,7 @@ int32_t b128_main(void* work, int32_t command) {
     if (p->phase == kEffectPhaseEnded) {
         h->end_state = kEffectEndStateEnded;
     } else {
-        camera_move(p, f);
+        fx_camera_bob(p->camera, kBob, f);
     }
     static constexpr FxEnding kEnding = {.cap = 250, .rule = FxCap::above, .hit_answer = kFxHit};
     return fx_frame_tick_end(h, kEnding);

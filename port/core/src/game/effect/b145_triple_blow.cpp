@@ -9,6 +9,8 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
+#include "port/core/src/game/fxkit/fx_ground_ripple.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -26,12 +28,20 @@ constexpr int32_t kRibbonTexture = 0, kSparkTexture = 1, kStreakTexture = 2, kRi
 constexpr FxPointBind kPoints[2] = {{0, 36}, {1, 37}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2, true};
 constexpr int32_t kSparks = 150, kNodes = 20, kDiscs = 3, kPuffs = 60, kRipples = 12, kSets = 6;
+constexpr FxGroundRippleArm kRipple = {.life = 24, .radius_a = 2.0f, .growth_a = 0.6f, .growth_b = 0.2f};
 // The record's declared size leaves this much past its pools, before the light.
 constexpr uint32_t kUnused = 72;
 constexpr int32_t kRibbonTick = 16, kFeetFrom = 17, kFeetUntil = 119, kEnd = 150;
 constexpr uint32_t kShore = 2;
 constexpr float kBlowHeight = 14.0f;
 constexpr float kEighthTurn = 0.7853982f;
+constexpr FxCrossColumnsArm kBlades = {.life = 28,
+                                       .count = 30,
+                                       .cell = 10,
+                                       .rise = 2.5f,
+                                       .spread = 2.0f,
+                                       .half_width = 0.2f,
+                                       .colour = {128, 64, 96, 128}};
 
 struct Layout {
     FxTimelineHead head;
@@ -114,21 +124,7 @@ void blow(Layout* l, float side) {
     }
     for (const float turn : {-kEighthTurn, kEighthTurn}) {
         FxCrossColumns* q = fx_pool_take(l->sets, kSets);
-        if (q == nullptr) continue;
-        q->life = q->total = 28;
-        q->delay = 0;
-        q->flags = 0;
-        q->texture = l->tex[kStreakTexture];
-        q->count = 30;
-        q->first = fx_rnd_byte();
-        q->cell = 10;
-        fx_cross_columns_link(q, l->random);
-        q->rise = 2.5f;
-        q->spread = 2.0f;
-        q->half_width = 0.2f;
-        q->colour = {128, 64, 96, 128};
-        q->position = p;
-        q->turn.z = turn;
+        if (q != nullptr) fx_cross_columns_arm(q, kBlades, l->tex[kStreakTexture], l->random, p, turn);
     }
     fx_point_light_arm(&l->light, 16, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }
@@ -158,24 +154,6 @@ void droplets(Layout* l, const Vec& o) {
     }
 }
 
-void ripple(Layout* l, const Vec& o) {
-    FxGroundRing* r = fx_pool_take(l->ripples, kRipples);
-    if (r == nullptr) return;
-    r->life = r->total = 24;
-    r->delay = 0;
-    r->flags = 0;
-    r->texture = l->tex[kRippleTexture];
-    r->colour_b = {32, 32, 32, 0};
-    r->colour_a = {96, 96, 96, 64};
-    r->segments = 9;
-    r->radius_a = 2.0f;
-    r->radius_b = 0.0f;
-    r->growth_a = 0.6f;
-    r->growth_b = 0.2f;
-    r->u_step = 0.5f;
-    r->position = {o.x, 0.5f, o.z};
-}
-
 void puffs(Layout* l, const Vec& o) {
     for (int i = 0; i < 3; ++i) {
         FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
@@ -201,7 +179,7 @@ void feet(Layout* l, int32_t c) {
     const bool even = (c & 1) == 0;
     if (l->arena == kShore) {
         if (even) droplets(l, o);
-        if ((c & 3) == 0) ripple(l, o);
+        if ((c & 3) == 0) fx_ground_ripple_arm(l->ripples, kRipples, kRipple, l->tex[kRippleTexture], o);
     } else if (even) {
         puffs(l, o);
     }

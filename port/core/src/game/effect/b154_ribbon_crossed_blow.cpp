@@ -12,7 +12,7 @@
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
-#include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -23,6 +23,10 @@ constexpr int32_t kRibbonTexture = 0, kSparkTexture = 1, kQuadTexture = 2;
 constexpr FxPointBind kPoints[2] = {{0, 49}, {1, 50}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kSparks = 100, kNodes = 20, kDiscs = 3, kSets = 9;
+constexpr FxRingArm kFlash = {
+    .life = 7, .delay = 2, .band = {64, 0, 128, 0}, .radius = 40.0f, .width = 2.5f, .growth = 0.0f};
+constexpr FxRingArm kHalo = {
+    .life = 29, .flags = 0, .band = {64, 0, 128, 0}, .radius = 3.0f, .width = 2.0f, .growth = 1.0f};
 // The record's declared size leaves this much past its pools, before the light.
 constexpr uint32_t kUnused = 424;
 constexpr int32_t kRibbonTick = 16, kBlow = 31, kSecondDust = 33, kEnd = 78;
@@ -50,36 +54,15 @@ void start(Layout* l) {
 }
 
 void arm_ribbon(Layout* l) {
-    FxTrail& t = l->ribbon;
-    t.life = t.life_total = 30;
-    t.delay = 0;
-    t.flags = 0;
-    t.texture = l->tex[kRibbonTexture];
-    fx_trail_link(&t, l->nodes, kNodes);
-    t.history = 8;
-    t.mode = 0;
-    t.point_1 = 1;
-    t.point_2 = 0;
-    t.mask = l->head.owner;
-    t.width = 1.0f;
-    t.colour_a = {0, 0, 128, 96};
-    t.colour_b = {128, 0, 0, 128};
-}
-
-void disc(Layout* l, const Vec& c, uint8_t life, uint8_t delay, uint8_t flags, float radius, float width,
-          float growth) {
-    FxRing* d = fx_pool_take(l->discs, kDiscs);
-    if (d == nullptr) return;
-    d->life = d->life0 = life;
-    d->delay = delay;
-    d->flags = flags;
-    d->band = {64, 0, 128, 0};
-    d->centre = {192, 192, 192, 192};
-    d->segments = 9;
-    d->radius = radius;
-    d->width = width;
-    d->growth = growth;
-    d->position = c;
+    static constexpr FxTrailArm kRibbon = {.life = 30,
+                                           .flags = 0,
+                                           .history = 8,
+                                           .point_1 = 1,
+                                           .point_2 = 0,
+                                           .width = 1.0f,
+                                           .colour_a = {0, 0, 128, 96},
+                                           .colour_b = {128, 0, 0, 128}};
+    fx_trail_arm(&l->ribbon, l->nodes, kNodes, l->tex[kRibbonTexture], l->head.owner, kRibbon);
 }
 
 void sets(Layout* l, const Vec& c) {
@@ -133,8 +116,8 @@ void blow(Layout* l) {
     r.position = c;
     r.spin.y = 0.031415924f;
 
-    disc(l, c, 7, 2, kFxRingOnTop, 40.0f, 2.5f, 0.0f);
-    disc(l, c, 29, 0, 0, 3.0f, 2.0f, 1.0f);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
 
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);

@@ -4,6 +4,7 @@
 // joint, the schedule and their values: b182 shoots sooner with bigger orbs,
 // a slimmer tube and a paler beam.
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_amber_charged_beam.h"
 #include "port/core/src/game/fxkit/fx_orange_charged_beam.h"
 
 namespace {
@@ -42,6 +43,17 @@ constexpr FxBeamValues kWideOrangeBeam = [] {
     return beam;
 }();
 
+// b163's beam with larger orbs, wider rays and a wider flash.
+constexpr FxBeamValues kLargeAmberBeam = [] {
+    FxBeamValues beam = kFxAmberBeam;
+    beam.glow_radii[0] = beam.glow_radii[2] = 60.0f;
+    beam.glow_radii[1] = beam.glow_radii[3] = 120.0f;
+    beam.ray_root[0] = beam.ray_tip[0] = 20.0f;
+    beam.ray_root[1] = beam.ray_tip[1] = 30.0f;
+    beam.flash_radius = 500.0f;
+    return beam;
+}();
+
 const FxChargedBeamModule kB181 = {
     .joint = 14,
     .cap = 240,
@@ -58,34 +70,13 @@ const FxChargedBeamModule kB181 = {
 };
 
 const FxChargedBeamModule kB182 = {
-    .joint = 35,
-    .cap = 180,
-    .schedule = {.burst_gathers = 30, .beam_charges = 40, .beam_shoots = 54, .burst_restarts = 63,
-                 .beam_fade_first = 130, .beam_fade_middle = 140, .beam_fade_last = 150, .burst_fades = 160,
-                 .hit_cleared = 170},
+    .joint = kFxAmberBeamJoint,
+    .cap = kFxAmberBeamCap,
+    .schedule = kFxAmberBeamSchedule,
     .near_fan_radius = 400.0f,
     .far_fan_radius = 600.0f,
     .look = {.far_glow = true, .far_glow_offset = 120.0f * 3, .core_offset = 10.0f, .far_fan = true},
-    .beam = {.textures = {18, 37, 2},
-             .glow_radii = {60, 120, 60, 120},
-             .glow_centre = {255, 160, 160, 255},
-             .glow_rim = {255, 64, 0, 128},
-             .core_radius = 12.0f,
-             .core_size = {64, 64},
-             .core_cell = {16, 16},
-             .core_colour = {128, 64, 0, 128},
-             .ribbon_half_width = 5.0f,
-             .ribbon_spine = {96, 80, 80, 128},
-             .ribbon_edge = {255, 64, 0, 128},
-             .ray_root = {20.0f, 30.0f},
-             .ray_tip = {20.0f, 30.0f},
-             .ray_root_rgb = {128, 112, 112},
-             .ray_tip_rgb = {255, 96, 16},
-             .flash_radius = 500.0f,
-             .flash_width = 30.0f,
-             .flash_outer_rgb = {128, 64, 48},
-             .flash_inner_rgb = {255, 96, 16},
-             .light_rgb = {255, 128, 16}},
+    .beam = kLargeAmberBeam,
     .burst = burst_values(
         look(400.0f, 10.0f, 500.0f, 700.0f, kPaleRingColours, 1152, {150.0f, 30.0f, 60.0f, 30.0f},
              {128, 96, 48, 24}, {8, 16, 16}, 10.0f, 200.0f, {2.0f, 4.0f, 2.0f}),

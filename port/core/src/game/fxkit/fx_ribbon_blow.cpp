@@ -7,7 +7,7 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
-#include "port/core/src/game/fxkit/fx_tilt_rings.h"
+#include "port/core/src/game/fxkit/fx_tilt_ring_trio.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
 
@@ -195,31 +195,13 @@ void sparks(Layout* l, const Vec& c) {
 }
 
 void rings(Layout* l, const FxRibbonBlowModule& m, const Vec& c) {
-    struct Ring {
-        uint8_t delay;
-        Vec rotation;
-    };
-    constexpr Ring kRingSet[3] = {{0, {kEighthTurn, kEighthTurn, 0.0f}},
-                                  {1, {kEighthTurn, -kEighthTurn, 0.0f}},
-                                  {2, {-0.5235988f, 0.0f, 0.0f}}};
-    for (const Ring& ring : kRingSet) {
-        FxTiltRing* r = fx_pool_take(l->rings, m.rings);
-        if (r == nullptr) continue;
-        r->life = r->total = 20;
-        r->delay = ring.delay;
-        r->flags = kFxTiltCompareAlways;
-        r->colour_b = {0, 64, 0, 0};
-        r->colour_a = {128, 128, 128, 128};
-        r->segments = 9;
-        r->radius_a = 0.0f;
-        r->radius_b = 0.0f;
-        r->growth_a = 2.0f;
-        r->growth_b = 1.5f;
-        r->position = c;
-        r->velocity = {0.0f, 0.0f, 0.0f};
-        r->rotation = ring.rotation;
-        r->spin = {0.0f, 0.0f, 0.0f};
-    }
+    static constexpr FxTiltRingTrio kTrio = {.life = 20,
+                                             .delay_step = 1,
+                                             .colour_b = {0, 64, 0, 0},
+                                             .colour_a = {128, 128, 128, 128},
+                                             .growth_a = 2.0f,
+                                             .growth_b = 1.5f};
+    fx_tilt_ring_trio_arm(l->rings, m.rings, kTrio, c);
 }
 
 void quads(Layout* l, const Vec& c) {

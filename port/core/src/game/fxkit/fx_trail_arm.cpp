@@ -10,7 +10,7 @@ void fx_trail_arm(FxTrail* trail, FxTrailPoint* points, uint8_t pool_size, uint3
     t.flags = arm.flags;
     t.texture = texture;
     fx_trail_link(&t, points, pool_size);
-    t.history = 8;
+    t.history = arm.history;
     t.mode = arm.mode;
     t.point_1 = arm.point_1, t.point_2 = arm.point_2, t.point_3 = arm.point_3;
     t.mask = owner;

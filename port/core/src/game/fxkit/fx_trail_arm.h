@@ -1,6 +1,6 @@
 #pragma once
 // The arming of the ribbon a module trails from its owner's joints: every
-// module keeps the last 8 samples a rail and differs only in the values below.
+// module differs only in the values below.
 // Main thread only.
 #include <cstdint>
 
@@ -9,11 +9,12 @@
 #include "port/core/src/game/state/battle_state.h"
 
 // The trail's own values, by its field names; the defaults are the common
-// ribbon from point 1 to point 0, drawn twice, at full width.
+// ribbon from point 1 to point 0, drawn twice, at full width, 8 samples a rail.
 struct FxTrailArm {
     uint8_t life;
     uint8_t flags = kFxTrailTwice;
     uint8_t mode = 0;
+    uint8_t history = 8;
     uint8_t point_1 = 1, point_2 = 0, point_3 = 0;
     float width = 1.0f;
     FxRgba colour_a, colour_b;

@@ -7,6 +7,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_rising_sprays.h"
@@ -21,6 +22,14 @@ constexpr int32_t kTextureCount = 5;
 constexpr int32_t kRibbonTexture = 0, kQuadTexture = 2, kSparkTexture = 4;
 constexpr int32_t kSparks = 160, kNodes = 40, kDiscs = 3, kRays = 2, kQuadSets = 2, kStreaks = 8;
 constexpr int32_t kPointSparks = 80, kRisingSparks = 70;
+constexpr FxRayBurstArm kRayStar = {.life = 24,
+                                    .tip = {32, 32, 192, 0},
+                                    .centre = {128, 128, 128, 128},
+                                    .rays = 55,
+                                    .rise = 0.7f,
+                                    .reach = 1.8f,
+                                    .half_width = 0.8f,
+                                    .spin = {0.0f, 0.031415924f, 0.0f}};
 
 struct NoShake {};
 
@@ -76,21 +85,7 @@ template <bool Shakes>
 void point_blow(Layout<Shakes>* l, const FxTwinImpactModule& m, const Vec& p, float side) {
     const bool tilted = m.tilt != 0.0f;
     const float tilt = side * m.tilt * l->head.facing;
-    if (FxRayBurst* r = fx_pool_take(l->rays, kRays)) {
-        r->life = r->life0 = 24;
-        r->delay = 0;
-        r->flags = 0;
-        r->tip = {32, 32, 192, 0};
-        r->centre = {128, 128, 128, 128};
-        r->rays = 55;
-        r->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(r, l->random);
-        r->rise = 0.7f;
-        r->reach = 1.8f;
-        r->half_width = 0.8f;
-        r->position = p;
-        r->spin = {0.0f, 0.031415924f, 0.0f};
-    }
+    fx_ray_burst_pool_arm(l->rays, kRays, kRayStar, l->random, p);
     if (FxRing* d = fx_pool_take(l->discs, m.point_flash_records)) {
         d->life = d->life0 = m.point_flash_life;
         d->delay = 0;
