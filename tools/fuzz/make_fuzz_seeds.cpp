@@ -137,6 +137,9 @@ void mods_content_seeds(const fs::path& folder) {
                                 "donor = 12\nid = 300\nmodel = 'bog.mrg'\nbase_atk = 1200\nname = 'Bog Imp'\n"
                                 "effect_skin = 'glint'\n";
     save(folder, "monster", Bytes(monster.begin(), monster.end()));
+    // Id 255 is read as an edit and refused only when the ids are resolved.
+    const std::string reserved = std::string(1, '\0') + "donor = 12\nid = 255\n";
+    save(folder, "monster_reserved_id", Bytes(reserved.begin(), reserved.end()));
     const std::string skin = std::string(1, '\3') +
                              "texture.45 = 'beam.png'\ntint = [0, 128, 255]\nhue = -180\ntint_screen = true\n";
     save(folder, "skin", Bytes(skin.begin(), skin.end()));

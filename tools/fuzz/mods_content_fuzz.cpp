@@ -30,7 +30,8 @@ void check_edit(const ModDataEdit& edit) {
     switch (edit.kind) {
     case kEditNewMonster:
         if (!starts_with(edit.path, "new_monster.") || edit.new_monster_key.empty()) std::abort();
-        if (edit.new_monster_member == kNewMonsterId &&
+        // Id 255 passes the entry's check; resolving the ids refuses it as reserved.
+        if (edit.new_monster_member == kNewMonsterId && edit.value != 255 &&
             (!newmon_id_usable(static_cast<int32_t>(edit.value)) || edit.value < kNewMonsterFirstId))
             std::abort();
         if (edit.new_monster_member == kNewMonsterDonor && (edit.value < 0 || edit.value > kNewMonsterDonorMax))
