@@ -36,7 +36,8 @@ status=0
 CCACHE_DISABLE=1 /usr/bin/time -f '%e %U %S' -o "$into/time.txt" \
     taskset -c "$cores" env CI=true bash .ci/run >"$log" 2>&1 || status=$?
 
-read -r wall user sys <"$into/time.txt"
+# GNU time puts a "Command exited with non-zero status" line first when the run failed.
+read -r wall user sys < <(tail -n 1 "$into/time.txt")
 minutes() { awk -v s="$1" 'BEGIN { printf "%.1f", s / 60 }'; }
 grep -o '^\[test\] timing: .*' "$log" || echo "[time_ci] the run ended before its timing line (exit $status)"
 grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | sed 's/^/[time_ci] /' || true
