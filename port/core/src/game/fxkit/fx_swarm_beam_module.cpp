@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/fxkit/fx_family_frame.h"
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 
@@ -86,29 +87,8 @@ int part_init(Work* w, const FxSwarmBeamModule& m) {
     return all;
 }
 
-void aim(EffectWorkHeader* h, const Vec& from, const Vec& to) {
-    h->root_position = from;
-    fx_beam_aim(&from, &to, &h->root_rotation[0], &h->root_rotation[1]);
-    h->root_rotation[2] = 0;
-    fx_transform(h);
-}
-
 int32_t raised(int32_t v, int32_t step) { return v + step > kFull ? kFull : v + step; }
 int32_t lowered(int32_t v, int32_t step) { return v - step < 0 ? 0 : v - step; }
-
-// Progresses that wrap (a lap more) or stop at the full value.
-void advance(int32_t* progress, int32_t* laps, int32_t n, int32_t step, bool wrap) {
-    for (int32_t k = 0; k < n; ++k) {
-        progress[k] += step;
-        if (progress[k] <= kFull - 1) continue;
-        if (wrap) {
-            progress[k] -= kFull;
-            ++laps[k];
-        } else if (progress[k] > kFull) {
-            progress[k] = kFull;
-        }
-    }
-}
 
 void light(Record& r, int32_t n, const Vec& from, const Vec& to) {
     if (n <= 2) {
@@ -133,20 +113,23 @@ void light(Record& r, int32_t n, const Vec& from, const Vec& to) {
 }
 
 void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
-    if (n >= 1) advance(r.inner.progress, r.inner.laps, kFxSwarmStrands, r.inner.speed, n < kEffectPhaseFadeMiddle);
+    if (n >= 1)
+        fx_family_advance(r.inner.progress, r.inner.laps, kFxSwarmStrands, r.inner.speed, n < kEffectPhaseFadeMiddle);
     if (n >= 2 && n <= kEffectPhaseFadeFirst) r.rings.ramp[0] = raised(r.rings.ramp[0], 4096);
     if (n >= kEffectPhaseFadeMiddle) r.rings.ramp[0] = lowered(r.rings.ramp[0], 2048);
-    if (n >= 4) advance(r.ribbons.progress, r.ribbons.laps, kFxRibbons, r.ribbons.speed, n <= kEffectPhaseFadeFirst);
+    if (n >= 4)
+        fx_family_advance(r.ribbons.progress, r.ribbons.laps, kFxRibbons, r.ribbons.speed, n <= kEffectPhaseFadeFirst);
     if (n >= kHitting) {
         if (n <= kEffectPhaseFadeMiddle) h->hit = 1;
-        advance(r.outer.progress, r.outer.laps, kFxSwarmStrands, r.outer.speed, r.phase < kEffectPhaseFadeLast);
+        fx_family_advance(r.outer.progress, r.outer.laps, kFxSwarmStrands, r.outer.speed,
+                          r.phase < kEffectPhaseFadeLast);
     }
     if (n >= kHitting && n <= kEffectPhaseFadeMiddle) {
         r.rings.ramp[1] = raised(r.rings.ramp[1], 4096);
-        advance(r.discs.progress, r.discs.laps, kFxClusterDiscs, r.discs.speed, true);
+        fx_family_advance(r.discs.progress, r.discs.laps, kFxClusterDiscs, r.discs.speed, true);
     } else if (n == kEffectPhaseFadeLast) {
         r.rings.ramp[1] = lowered(r.rings.ramp[1], 2048);
-        advance(r.discs.progress, r.discs.laps, kFxClusterDiscs, r.discs.speed, false);
+        fx_family_advance(r.discs.progress, r.discs.laps, kFxClusterDiscs, r.discs.speed, false);
     }
     if (n >= 3 && n <= kEffectPhaseFadeFirst) r.burst.ramp = raised(r.burst.ramp, 4096);
     if (n >= kEffectPhaseFadeMiddle) r.burst.ramp = kFull, r.burst.fade = raised(r.burst.fade, 4096);
@@ -156,11 +139,11 @@ void ramps(EffectWorkHeader* h, Record& r, int32_t n) {
 
 void part_update(EffectWorkHeader* h, Record& r) {
     const Vec from = h->actor_point, to = h->target_point0;
-    aim(h, from, to);
+    fx_family_aim(h, from, to);
     r.aim_from = from;
     vec_sub(&h->target_point0, &r.aim_from, &r.aim_dir);
     r.aim_length = vec_mag(&r.aim_dir);
-    aim(h, r.aim_from, h->target_point0);
+    fx_family_aim(h, r.aim_from, h->target_point0);
     MtxCopy34(h->root_modelview, r.aim_mtx);
 
     FxSwarmGeom outer, inner;
