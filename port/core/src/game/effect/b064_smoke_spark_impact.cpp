@@ -120,7 +120,7 @@ void impact(Work* w) {
     fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[4],
                              {.count = kSparks,
                               .life = 28,
-                              .life_drawn = true,
+                              .life_mask = 15,
                               .flags = kFxSpriteBounce | kFxSpriteNoFade,
                               .colour = {0xC0, 0x60, 0x40, 0x80},
                               .size = 1.8f,

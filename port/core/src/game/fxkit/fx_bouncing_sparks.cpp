@@ -11,8 +11,8 @@ void fx_bouncing_sparks_throw(FxSprite* pool, int32_t pool_size, uint32_t textur
         FxSprite* s = fx_pool_take(pool, pool_size);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 15);
-        const uint8_t more = sparks.life_drawn ? static_cast<uint8_t>(fx_rnd_byte() & 15) : 0;
+        s->delay = static_cast<uint8_t>(fx_rnd_byte() & sparks.delay_mask);
+        const uint8_t more = sparks.life_mask != 0 ? static_cast<uint8_t>(fx_rnd_byte() & sparks.life_mask) : 0;
         s->life = s->life0 = static_cast<uint8_t>(sparks.life + more);
         s->flags = sparks.flags;
         s->texture = texture;

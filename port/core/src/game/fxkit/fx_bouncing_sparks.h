@@ -1,6 +1,6 @@
 #pragma once
 // The sparks a blow throws up from its point to bounce on the ground: each
-// waits a drawn 0 to 15 ticks, is drawn additive and flies off at a drawn
+// waits a drawn number of ticks, is drawn additive and flies off at a drawn
 // speed, upward on the whole. The blows differ in the values below. Main
 // thread only.
 #include <cstdint>
@@ -10,8 +10,9 @@
 
 struct FxBouncingSparks {
     int32_t count;
+    uint8_t delay_mask = 15;  // the wait: a drawn byte masked by this
     uint8_t life;
-    bool life_drawn = false;  // a drawn 0 to 15 ticks more, drawn after the wait
+    uint8_t life_mask = 0;  // a drawn 0 to life_mask ticks more, drawn after the wait
     uint8_t flags = kFxSpriteBounce;
     FxRgba colour;
     float size, growth, gravity;

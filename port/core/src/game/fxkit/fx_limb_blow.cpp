@@ -1,7 +1,6 @@
 #include "port/core/src/game/fxkit/fx_limb_blow.h"
 
-#include <cstring>
-
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -17,7 +16,6 @@ constexpr int32_t kTrailNodes = 20;
 constexpr int32_t kHalos = 3;
 constexpr uint32_t kTrailSpare = 72;
 constexpr uint32_t kHaloSpare = 352;
-constexpr uint8_t kBlendAdd = 1;
 
 // The members between the texture handles and the blades, alike in every module.
 struct Body {
@@ -132,29 +130,18 @@ void hit(const Parts& p, const FxLimbBlowModule& m) {
                     c);
     }
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(b.sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        if (m.short_sparks) {
-            s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x07);
-            s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 0x07) + 28);
-        } else {
-            s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-            s->life = s->life0 = 36;
-        }
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = p.tex[m.spark_texture];
-        s->colour = m.spark_colour;
-        s->blend = kBlendAdd;
-        s->size = m.spark_size;
-        s->growth = -0.03f;
-        s->gravity = m.spark_gravity;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(b.sparks, kSparks, p.tex[m.spark_texture],
+                             {.count = kSparks,
+                              .delay_mask = static_cast<uint8_t>(m.short_sparks ? 7 : 15),
+                              .life = static_cast<uint8_t>(m.short_sparks ? 28 : 36),
+                              .life_mask = static_cast<uint8_t>(m.short_sparks ? 7 : 0),
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = m.spark_colour,
+                              .size = m.spark_size,
+                              .growth = -0.03f,
+                              .gravity = m.spark_gravity,
+                              .rise = 0.3f},
+                             c);
 
     if (p.blades != nullptr) {
         FxCrossColumns& k = *p.blades;
