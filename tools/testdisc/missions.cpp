@@ -50,6 +50,8 @@ std::vector<uint8_t> build_mission_script(const MissionSpec& spec) {
         at[3] = b.role;
         at[4] = b.facility[0];
         at[5] = b.facility[1];
+        at[6] = b.capture_gold;
+        at[7] = b.capture_card;
     }
     for (int u = 0; u < kPlacements; ++u) s[kPlacementsAt + kPlacementBytes * u + 2] = kNotDeployed;
     for (const MissionPlacementSpec& p : spec.placements) {

@@ -32,13 +32,15 @@ struct MissionPlacementSpec {
 };
 
 // The mission's part of one base (the stage gives its place and kind): its owner (0 the
-// player, 1 the enemy, 2 nobody), its role (1 headquarters) and its two facilities.
-// Bases not listed keep all-zero records.
+// player, 1 the enemy, 2 nobody), its role (1 headquarters), its two facilities and what
+// the player's first capture pays. Bases not listed keep all-zero records.
 struct MissionBaseSpec {
     int base;
     uint8_t owner;
     uint8_t role = 0;
     uint8_t facility[2] = {0, 0};
+    uint8_t capture_gold = 0;    // tens of gold
+    uint8_t capture_card = 255;  // skill card id, 255 none
 };
 
 struct MissionSpec {

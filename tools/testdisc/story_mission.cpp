@@ -178,7 +178,8 @@ MissionSpec story_capture_mission() {
     m.start_hour = 23, m.start_minute = 0;
     m.bases = {{0, kNobody},
                {kEnemyHeadquarters, kEnemySide, kHeadquarters},
-               {kCaptureBase, kNobody, 0, {kAntiGroundTower, 0}}};
+               {kCaptureBase, kNobody, 0, {kAntiGroundTower, 0}},
+               {kPlayerCaptureBase, kNobody, 0, {0, 0}, kPlayerCaptureGold / 10, kPlayerCaptureCard}};
     // The set-up's last no-op becomes a detour that stations the second enemy unit.
     std::erase_if(m.commands, [](const MissionCommand& c) { return c.index == kSetupNop; });
     const int e = kCaptureSetup;

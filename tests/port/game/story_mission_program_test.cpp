@@ -6,7 +6,7 @@
 // saved in the next mission's hub and loaded by a second program. The script's steps
 // are read off the map's trace, the save's story, mission and gold off the state lines.
 // On a mod's new stage, which gives the mission's bases their places, a variant of the
-// mission has an enemy unit sortie and take a base.
+// mission has an enemy unit sortie and take a base, and the player's team take another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -327,48 +327,131 @@ std::vector<std::string> base_states(const std::string& out) {
     return states;
 }
 
-// A mod gives the first mission a new stage with three bases and the mission's capture
+// The comma-separated items of a state field ("nfac=1.2,0.0" gives "1.2" and "0.0").
+std::vector<std::string> state_items(const std::string& line, const std::string& name) {
+    std::vector<std::string> items;
+    const std::string value = state_field(line, name);
+    for (size_t from = 0, comma = 0; comma != std::string::npos; from = comma + 1) {
+        comma = value.find(',', from);
+        items.push_back(value.substr(from, comma - from));
+    }
+    return items;
+}
+
+std::vector<int> state_numbers(const std::string& line, const std::string& name) {
+    std::vector<int> numbers;
+    for (const std::string& item : state_items(line, name)) numbers.push_back(std::atoi(item.c_str()));
+    return numbers;
+}
+
+// The player's order through the map's unit list: Z opens it, A picks the lead team
+// and moves the cursor to the bases, down to the base, A sends the team there. A
+// paused map's notice and the script's popups are closed with A, other windows with B;
+// nothing is pressed while a window moves, and nothing more once the order is given.
+std::string order_lead_team_to_base(const std::string& state, int base, const std::string& base_place) {
+    if (state_head(state, "scene") != kMapScene) return "";
+    if (std::stoul("0" + state_field(state, "mflags"), nullptr, 16) & 1u) return "A";
+    const std::vector<int> mode = state_numbers(state, "map");
+    const std::vector<int> windows = state_numbers(state, "mwin");
+    const std::vector<int> list = state_numbers(state, "selq");  // count, side, row
+    constexpr size_t kWindowMotions = 7;
+    if (mode.size() < 2 || windows.size() <= kWindowMotions || list.size() < 3) return "";
+    if (windows[kWindowMotions] != 0) return "";
+    const std::string lead_target = state_field(state, "ut0");
+    if (lead_target.substr(0, lead_target.find(',')) == base_place) return "";
+    constexpr int kFreeCursor = 0, kUnitList = 1, kScriptPopup = 3;
+    constexpr int kListSelecting = 1, kListTarget = 2;  // the list's phases after its first (0)
+    switch (mode[0]) {
+        case kFreeCursor: return mode[1] == 0 ? "Z" : "B";
+        case kUnitList:
+            if (mode[1] == kListTarget) return list[2] < base ? "DOWN" : "A";
+            if (mode[1] > kListSelecting) return "B";
+            return list[1] != 0 ? "RIGHT" : list[2] != 0 ? "UP" : "A";
+        case kScriptPopup: return "A";
+        default: return "B";
+    }
+}
+
+// A mod gives the first mission a new stage with four bases and the mission's capture
 // variant: from the title, on the map the second enemy unit sorties from the enemy's
 // headquarters, walks to a base that belongs to nobody and takes it. The base keeps its
-// tower and now holds the unit; the map pauses on the notice of the lost base.
-TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitSortiesAndTakesABase) {
+// tower and now holds the unit; the map pauses on the notice of the lost base. Then the
+// player sends the lead team through the unit list to another base of nobody's, which it
+// takes: the base is the player's and holds the team, and the first capture pays the
+// base's gold and card.
+TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitTakesABaseAndThenThePlayersTeamAnother) {
     test_support::ModsFolder mods;
     const std::vector<uint8_t> script = testdisc::build_mission_script(testdisc::story_capture_mission());
     mods.put("bases/files/a01.lsc", std::string(script.begin(), script.end()));
     // Stage 0's flat ground; the map doubles x and z: base 0 stands at (1000, -1000), the
-    // headquarters at (-1000, -200) and the base to take at (-1000, 200), all far from
-    // the player's teams at x = 600; each 40 units in radius.
+    // headquarters at (-1000, -200) and the enemy's base to take at (-1000, 200), all far
+    // from the player's teams at x = 600; the player's base to take at (800, 300), right
+    // of the lead team, away from the enemy; each 40 units in radius.
     std::string stage = "[mission.0.0]\nstage = 27\n\n[new_stage.27]\nvanilla = 0\n";
-    const int places[3][2] = {{500, -500}, {-500, -100}, {-500, 100}};
-    for (int b = 0; b < 3; ++b) {
+    const int places[4][2] = {{500, -500}, {-500, -100}, {-500, 100}, {400, 150}};
+    const int* const player_base = places[testdisc::kPlayerCaptureBase];
+    const std::string player_base_place =
+        std::to_string(2 * player_base[0]) + ".0:" + std::to_string(2 * player_base[1]) + ".0";
+    for (int b = 0; b < 4; ++b) {
         const std::string base = "base." + std::to_string(b) + ".";
         stage += base + "x = " + std::to_string(places[b][0]) + ".0\n" + base + "z = " + std::to_string(places[b][1]) +
                  ".0\n" + base + "radius = 4\n" + base + "type = 0\n";
     }
     mods.put("bases/data/stage.toml", stage);
-    const std::string taken = "[map] base " + std::to_string(testdisc::kCaptureBase) + " taken by side 1\n";
-    const auto taken_and_shown = [&](const ProgramResult& so_far) {
-        return has(so_far.err, taken) && has(so_far.out, " nodeown=2,1,1 ");
-    };
-    const ProgramResult r = play(false, taken_and_shown, {"--mods-dir", mods.path()});
-    ASSERT_TRUE(r.ready) << "the base was never taken:\n" << r.err;
 
-    // Out of the headquarters toward the base, whose place it walks to.
+    const std::vector<std::string> buttons = story_buttons();
+    Seen enemy_capture(" nodeown=2,1,1,2 ");
+    Presser presser;
+    PadFeed feed("", [&](const ProgramResult& so_far, int tick) {
+        if (enemy_capture.in(so_far.out) == std::string::npos) return story_button(buttons, so_far, tick);
+        return presser.button(so_far, tick, [&](const std::string& state) {
+            return order_lead_team_to_base(state, testdisc::kPlayerCaptureBase, player_base_place);
+        });
+    });
+    ProgramOptions options;
+    options.stdin_feed = [&](const ProgramResult& so_far) { return feed.more(so_far); };
+    const std::string player_taken =
+        "[map] base " + std::to_string(testdisc::kPlayerCaptureBase) + " taken by side 0\n";
+    const auto taken_and_shown = [&](const ProgramResult& so_far) {
+        return has(so_far.err, player_taken) && has(so_far.out, " nodeown=2,1,1,0 ");
+    };
+    const ProgramResult r = run(options, taken_and_shown, {"--mods-dir", mods.path()});
+    ASSERT_TRUE(r.ready) << "the player's team never took its base:\n" << r.err;
+    EXPECT_TRUE(has(r.err, "[map] base " + std::to_string(testdisc::kCaptureBase) + " taken by side 1\n")) << r.err;
+
+    // The enemy: out of the headquarters toward the base, whose place it walks to.
     const std::regex walking(R"(unit 1\.1 flags [0-9A-F]{7}[37] base -1 pos \(-1000\.0 -?\d+\.\d\) )"
                              R"(target \(-1000\.0 200\.0\))");
     EXPECT_TRUE(std::regex_search(r.out, walking)) << "the enemy unit never walked from its headquarters to the base";
-    EXPECT_EQ(base_states(r.out), (std::vector<std::string>{"2,1,2 ,,", "2,1,1 ,,1"}));
+    EXPECT_EQ(base_states(r.out), (std::vector<std::string>{"2,1,2,2 ,,,", "2,1,1,2 ,,1,", "2,1,1,0 ,,1,0"}));
 
-    const std::string first = state_line_at(r.out, r.out.find(" nodeown=2,1,2 "));
-    const std::string capture = state_line_at(r.out, r.out.find(" nodeown=2,1,1 "));
-    EXPECT_EQ(state_field(capture, "stage"), "27,27");
-    EXPECT_EQ(state_field(capture, "nodes"), "3");
-    const std::string facilities = state_field(capture, "nfac");
-    EXPECT_EQ(facilities.substr(facilities.rfind(',') + 1), "1.0") << "the taken base lost its tower: " << facilities;
-    EXPECT_EQ(state_field(capture, "mask"), state_field(first, "mask"))
+    const std::string first = state_line_at(r.out, r.out.find(" nodeown=2,1,2,2 "));
+    const std::string enemy_capture_line = state_line_at(r.out, r.out.find(" nodeown=2,1,1,2 "));
+    EXPECT_EQ(state_field(enemy_capture_line, "stage"), "27,27");
+    EXPECT_EQ(state_field(enemy_capture_line, "nodes"), "4");
+    EXPECT_EQ(state_items(enemy_capture_line, "nfac").at(testdisc::kCaptureBase), "1.0")
+        << "the taken base lost its tower: " << state_field(enemy_capture_line, "nfac");
+    EXPECT_EQ(state_field(enemy_capture_line, "mask"), state_field(first, "mask"))
         << "the enemy's capture changed the player's bases";
-    const std::string flags = state_field(capture, "mflags");
-    EXPECT_EQ(std::stoul(flags, nullptr, 16) & 1u, 1u) << "the map does not pause on the notice: " << flags;
+    EXPECT_EQ(std::stoul(state_field(enemy_capture_line, "mflags"), nullptr, 16) & 1u, 1u)
+        << "the map does not pause on the notice";
+
+    // The player: the lead team walked on the map to the base's place; the last line
+    // before the capture and the capture's own.
+    const std::regex lead_walking(R"(unit 0\.0 flags [0-9A-F]{7}[37] base -1 pos \(-?\d+\.\d -?\d+\.\d\) )"
+                                  R"(target \(800\.0 300\.0\))");
+    EXPECT_TRUE(std::regex_search(r.out, lead_walking)) << "the lead team never walked to the base";
+    const size_t taken_at = r.out.find(" nodeown=2,1,1,0 ");
+    const std::string before = state_line_at(r.out, r.out.rfind(" nodeown=2,1,1,2 ", taken_at));
+    const std::string taken = state_line_at(r.out, taken_at);
+    EXPECT_EQ(std::stoi(state_field(taken, "mgold")) - std::stoi(state_field(before, "mgold")),
+              testdisc::kPlayerCaptureGold);
+    EXPECT_EQ(std::stoi(state_field(taken, "cards")) - std::stoi(state_field(before, "cards")), 1)
+        << "the capture's card was not given";
+    EXPECT_EQ(std::stoul(state_field(taken, "mask"), nullptr, 16),
+              std::stoul(state_field(before, "mask"), nullptr, 16) | 1u << testdisc::kPlayerCaptureBase);
+    EXPECT_EQ(std::stoul(state_field(taken, "mflags"), nullptr, 16) & 1u, 1u)
+        << "the map does not pause on the capture's notice";
 }
 
 }  // namespace
