@@ -52,7 +52,7 @@ bool draw_and_read(CapturedFrame& out, std::string& why) {
     WGPUDevice device = device_handle();
     WGPUTextureDescriptor td{};
     td.label = string_view("Frame capture texture");
-    td.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+    td.usage = surface.usage | WGPUTextureUsage_CopySrc;  // presented onto as the surface is
     td.dimension = WGPUTextureDimension_2D;
     td.size = {width, height, 1};
     td.format = surface.format;
@@ -71,7 +71,7 @@ bool draw_and_read(CapturedFrame& out, std::string& why) {
     WGPUCommandEncoderDescriptor ed{};
     ed.label = string_view("Frame capture encoder");
     WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device, &ed);
-    encode_presentation(encoder, view, width, height, presented_menu());
+    encode_presentation(encoder, PresentTarget{texture, view, width, height}, presented_menu());
     WGPUTexelCopyTextureInfo source{};
     source.texture = texture;
     source.aspect = WGPUTextureAspect_All;

@@ -263,6 +263,16 @@ WGPUPresentMode present_mode_for_vsync() {
                                g_state.backend);
 }
 
+// A frame shown at its own size can be copied onto the surface instead of drawn
+// there, when the surface takes copies and shows no alpha (the copy keeps the
+// frame's alpha where the draw writes 1; Auto picks Opaque when it is offered).
+bool surface_takes_frame_copies(const WGPUSurfaceCapabilities& caps) {
+    if ((caps.usages & WGPUTextureUsage_CopyDst) == 0) return false;
+    for (size_t i = 0; i < caps.alphaModeCount; ++i)
+        if (caps.alphaModes[i] == WGPUCompositeAlphaMode_Opaque) return true;
+    return false;
+}
+
 bool read_surface_capabilities() {
     if (g_state.has_capabilities) wgpuSurfaceCapabilitiesFreeMembers(g_state.capabilities);
     g_state.capabilities = WGPUSurfaceCapabilities{};
@@ -339,6 +349,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     cfg.surface = WGPUSurfaceConfiguration{};
     cfg.surface.format = format;
     cfg.surface.usage = WGPUTextureUsage_RenderAttachment;
+    if (surface_takes_frame_copies(g_state.capabilities)) cfg.surface.usage |= WGPUTextureUsage_CopyDst;
     cfg.surface.width = size.pixelWidth;
     cfg.surface.height = size.pixelHeight;
     cfg.surface.alphaMode = WGPUCompositeAlphaMode_Auto;

@@ -74,36 +74,57 @@ ScissorRect scissor_for_viewport(float x, float y, float width, float height, ui
     return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
 }
 
-void encode_presentation(WGPUCommandEncoder encoder, WGPUTextureView target, uint32_t width, uint32_t height,
-                         const imgui::DrawDataRef& menu) {
+namespace {
+
+// The frame fills the target at its own size: a plain copy shows the same pixels
+// as the full-target draw, for a fraction of a software device's fill.
+bool frame_copies_onto(const TextureWithSampler& frame, const Viewport& vp, const PresentTarget& target) {
+    return (graphics_config().surface.usage & WGPUTextureUsage_CopyDst) != 0 && frame.texture != nullptr &&
+           frame.format == graphics_config().surface.format && vp.x == 0.0f && vp.y == 0.0f &&
+           frame.size.width == target.width && frame.size.height == target.height &&
+           vp.width == static_cast<float>(target.width) && vp.height == static_cast<float>(target.height);
+}
+
+}  // namespace
+
+void encode_presentation(WGPUCommandEncoder encoder, const PresentTarget& target, const imgui::DrawDataRef& menu) {
     const TextureWithSampler& frame = frame_buffer_texture();
-    const Viewport vp = present_viewport(width, height, frame.size.width, frame.size.height);
-    if (frame.view != nullptr && vp.width > 0.0f && vp.height > 0.0f) {
+    const Viewport vp = present_viewport(target.width, target.height, frame.size.width, frame.size.height);
+    if (frame.view != nullptr && frame_copies_onto(frame, vp, target)) {
+        WGPUTexelCopyTextureInfo source{};
+        source.texture = frame.texture;
+        source.aspect = WGPUTextureAspect_All;
+        WGPUTexelCopyTextureInfo destination{};
+        destination.texture = target.texture;
+        destination.aspect = WGPUTextureAspect_All;
+        const WGPUExtent3D extent{target.width, target.height, 1};
+        wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
+    } else if (frame.view != nullptr && vp.width > 0.0f && vp.height > 0.0f) {
         // At the frame's own size a resample would copy every pixel unchanged, a
         // whole-window pass that a software device pays for: the copy reads the frame.
         const bool frame_size = vp.width == static_cast<float>(frame.size.width) &&
                                 vp.height == static_cast<float>(frame.size.height);
         const TextureWithSampler& source = frame_size ? frame : present_resample(encoder, vp);
         WGPUBindGroup group = create_xfb_copy_bind_group(source);
-        WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "EFB copy render pass", WGPULoadOp_Clear);
+        WGPURenderPassEncoder pass = begin_target_pass(encoder, target.view, "EFB copy render pass", WGPULoadOp_Clear);
         wgpuRenderPassEncoderSetPipeline(pass, xfb_copy_pipeline());
         wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
         wgpuRenderPassEncoderSetViewport(pass, vp.x, vp.y, vp.width, vp.height, vp.min_depth, vp.max_depth);
-        const ScissorRect scissor = scissor_for_viewport(vp.x, vp.y, vp.width, vp.height, width, height);
+        const ScissorRect scissor = scissor_for_viewport(vp.x, vp.y, vp.width, vp.height, target.width, target.height);
         wgpuRenderPassEncoderSetScissorRect(pass, scissor.x, scissor.y, scissor.width, scissor.height);
         wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
         wgpuRenderPassEncoderEnd(pass);
         wgpuRenderPassEncoderRelease(pass);
         wgpuBindGroupRelease(group);
     } else {
-        WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "EFB copy render pass", WGPULoadOp_Clear);
+        WGPURenderPassEncoder pass = begin_target_pass(encoder, target.view, "EFB copy render pass", WGPULoadOp_Clear);
         wgpuRenderPassEncoderEnd(pass);
         wgpuRenderPassEncoderRelease(pass);
     }
 
-    WGPURenderPassEncoder pass = begin_target_pass(encoder, target, "ImGui render pass", WGPULoadOp_Load);
-    wgpuRenderPassEncoderSetViewport(pass, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
-                                     1.0f);
+    WGPURenderPassEncoder pass = begin_target_pass(encoder, target.view, "ImGui render pass", WGPULoadOp_Load);
+    wgpuRenderPassEncoderSetViewport(pass, 0.0f, 0.0f, static_cast<float>(target.width),
+                                     static_cast<float>(target.height), 0.0f, 1.0f);
     imgui::render(pass, menu);
     wgpuRenderPassEncoderEnd(pass);
     wgpuRenderPassEncoderRelease(pass);
@@ -124,8 +145,9 @@ WGPUSurfaceGetCurrentTextureStatus draw_to_surface() {
     }
     g_surface_texture = current.texture;
     WGPUTextureView view = wgpuTextureCreateView(current.texture, nullptr);
-    encode_presentation(frame_encoder(), view, wgpuTextureGetWidth(current.texture),
-                        wgpuTextureGetHeight(current.texture), g_menu_snapshot);
+    const PresentTarget target{current.texture, view, wgpuTextureGetWidth(current.texture),
+                               wgpuTextureGetHeight(current.texture)};
+    encode_presentation(frame_encoder(), target, g_menu_snapshot);
     wgpuTextureViewRelease(view);
     return WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal;
 }

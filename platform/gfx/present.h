@@ -23,10 +23,17 @@ void queue_present(void (*present)());
 // The frame's command encoder, created on first use in a frame; render worker only.
 WGPUCommandEncoder frame_encoder();
 
-// Records what a present shows onto a target of the given size and the surface's
-// format: the frame resampled into its viewport, then the menu.
-void encode_presentation(WGPUCommandEncoder encoder, WGPUTextureView target, uint32_t width, uint32_t height,
-                         const imgui::DrawDataRef& menu);
+// A texture a present draws onto, in the surface's format and with its usage.
+struct PresentTarget {
+    WGPUTexture texture = nullptr;
+    WGPUTextureView view = nullptr;
+    uint32_t width = 0, height = 0;
+};
+
+// Records what a present shows onto the target: the frame resampled into its
+// viewport (copied when the target takes copies and the frame fills it at its
+// own size), then the menu.
+void encode_presentation(WGPUCommandEncoder encoder, const PresentTarget& target, const imgui::DrawDataRef& menu);
 // The menu of the last frame presented; forgotten when the device stops (its
 // textures go with the menu's context).
 const imgui::DrawDataRef& presented_menu();

@@ -1,5 +1,5 @@
 // The SDK started on lavapipe under a private Xvfb: the device's start lines, frames
-// presented through the resample pass and seen in screenshots, resizes, the menu
+// presented through the resample pass or copied at their own size and seen in screenshots, resizes, the menu
 // drawn over the game picture with its capture flags, and the ends of a lost device
 // and of an adapter request that finds nothing.
 #include <SDL3/SDL.h>
@@ -170,6 +170,25 @@ TEST_F(PresentTest, ResizeReconfiguresTheSurfaceAndTargets) {
         return s.count(0, 0, 800, 600, game_colour) == 800u * 600u;
     });
     EXPECT_EQ(screen.count(0, 0, 800, 600, game_colour), 800u * 600u);
+    for (const LogLine& line : log_lines_) EXPECT_LT(line.level, kPlatformLogError) << line.message;
+}
+
+// A frame at the window's own size is copied onto the surface; one rendered
+// smaller is still drawn, scaled to fill the window.
+TEST_F(PresentTest, AFrameIsCopiedAtTheWindowsSizeAndScaledWhenRenderedSmaller) {
+    start();
+    EXPECT_NE(platform::gpu::graphics_config().surface.usage & WGPUTextureUsage_CopyDst, 0u)
+        << "lavapipe's surface takes copies and shows no alpha";
+    auto filled = [](const CountingScreen& s) { return s.count(0, 0, 640, 480, game_colour) == 640u * 480u; };
+    for (const float scale : {0.5f, 0.0f}) {
+        platform_set_render_scale(scale);
+        const uint32_t width = scale > 0.0f ? 320u : 640u;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
+        while (platform::gpu::frame_buffer_texture().size.width != width && std::chrono::steady_clock::now() < deadline)
+            ASSERT_TRUE(frame());
+        ASSERT_EQ(platform::gpu::frame_buffer_texture().size.width, width);
+        EXPECT_TRUE(filled(screenshot_until(filled))) << "render scale " << scale;
+    }
     for (const LogLine& line : log_lines_) EXPECT_LT(line.level, kPlatformLogError) << line.message;
 }
 
