@@ -7,6 +7,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_ring_bands.h"
@@ -132,29 +133,17 @@ void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
 
-    FxRayBurst& rays = l->rays;
-    std::memset(&rays, 0, sizeof rays);
-    rays.life = rays.life0 = 24;
-    rays.tip = {0x00, 0x00, 0xC0, 0x00};
-    rays.centre = {0x80, 0x80, 0x80, 0xC0};
-    rays.rays = 60;
-    rays.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&rays, l->random);
-    rays.reach = 2.8f;
-    rays.half_width = 1.0f;
-    rays.position = p;
-    rays.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 24,
+                      .tip = {0x00, 0x00, 0xC0, 0x00},
+                      .centre = {0x80, 0x80, 0x80, 0xC0},
+                      .rays = 60,
+                      .reach = 2.8f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},
+                     l->random, p);
 
-    FxRing& ring = l->rings[0];
-    std::memset(&ring, 0, sizeof ring);
-    ring.life = ring.life0 = 26;
-    ring.flags = kFxRingOnTop;
-    ring.centre = {0xC0, 0xC0, 0xC0, 0xC0};
-    ring.segments = 9;
-    ring.radius = 2.0f;
-    ring.width = 2.0f;
-    ring.growth = 1.2f;
-    ring.position = p;
+    fx_ring_clear_arm(&l->rings[0], {.life = 26, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, p);
 
     for (uint8_t delay = 0; delay < kStreakBursts; ++delay) {
         FxStreakBurst* s = fx_pool_take(l->streaks, kStreakBursts);

@@ -16,6 +16,7 @@
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -83,18 +84,12 @@ void start(Layout* l) {
 void stroke(Layout* l, uint8_t rail_a, uint8_t rail_b) {
     FxTrail* t = fx_pool_take(l->trails, kTrails);
     if (t == nullptr) return;
-    std::memset(t, 0, sizeof(*t));
-    t->life = t->life_total = 26;
-    t->flags = kFxTrailTwice;
-    t->texture = l->tex[0];
-    fx_trail_link(t, l->trail_points, kTrailPoints);
-    t->history = 8;
-    t->point_1 = rail_a;
-    t->point_2 = rail_b;
-    t->mask = l->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {0x50, 0x50, 0x80, 0x60};
-    t->colour_b = {0x00, 0x80, 0x00, 0x40};
+    fx_trail_arm(t, l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 26,
+                  .point_1 = rail_a,
+                  .point_2 = rail_b,
+                  .colour_a = {0x50, 0x50, 0x80, 0x60},
+                  .colour_b = {0x00, 0x80, 0x00, 0x40}});
 }
 
 float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }

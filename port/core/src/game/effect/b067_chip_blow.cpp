@@ -2,8 +2,6 @@
 // ribbon after its limb; at the target a large pale flash, four streak bursts
 // yellow at the head and red at the tail, grey puffs, slate chips that fly out,
 // fall and bounce once, and a short orange light.
-#include <cstring>
-
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bounce_sprites.h"
@@ -11,6 +9,7 @@
 #include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -73,17 +72,8 @@ void start(Work* w) {
 }
 
 void arm_trail(Work* w) {
-    FxTrail& t = w->m.trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 20;
-    t.texture = w->m.tex[0];
-    fx_trail_link(&t, w->m.nodes, kNodes);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0, t.point_3 = 0;
-    t.mask = w->m.head.owner;
-    t.width = 1.0f;
-    t.colour_a = {60, 30, 10, 128};
-    t.colour_b = {60, 30, 10, 64};
+    fx_trail_arm(&w->m.trail, w->m.nodes, kNodes, w->m.tex[0], w->m.head.owner,
+                 {.life = 20, .flags = 0, .colour_a = {60, 30, 10, 128}, .colour_b = {60, 30, 10, 64}});
 }
 
 void impact(Work* w) {

@@ -8,6 +8,7 @@
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_cross_rings.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -90,19 +91,16 @@ void impact(Work* w) {
         fx_ring_arm(flash,
                     {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, p);
 
-    FxRayBurst& b = m.rays;
-    b.life = b.life0 = 28;
-    b.delay = 0;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {128, 128, 0, 0};
-    b.centre = {128, 128, 128, 48};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.reach = 2.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.0174533f, 0.0f};
+    fx_ray_burst_arm(&m.rays,
+                     {.life = 28,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {128, 128, 0, 0},
+                      .centre = {128, 128, 128, 48},
+                      .rays = 120,
+                      .reach = 2.5f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.0174533f, 0.0f}},
+                     w->random, p);
 
     for (const RingTilt& tilt : kRingTilts) {
         FxCrossRing* r = fx_pool_take(m.rings, kRings);

@@ -17,6 +17,7 @@
 #include "port/core/src/game/fxkit/fx_streak_sprays.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -91,17 +92,8 @@ void start(Work* w) {
 void arm_trail(Work* w, uint8_t tip, uint8_t base) {
     FxTrail* t = fx_pool_take(w->trails, kTrails);
     if (t == nullptr) return;
-    t->life = t->life_total = 24;
-    t->delay = 0;
-    t->flags = kFxTrailTwice;
-    t->texture = w->tex[0];
-    fx_trail_link(t, w->nodes, kNodes);
-    t->history = 8;
-    t->point_1 = tip, t->point_2 = base;
-    t->mask = w->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {80, 80, 128, 96};
-    t->colour_b = {128, 0, 0, 0};
+    fx_trail_arm(t, w->nodes, kNodes, w->tex[0], w->head.owner,
+                 {.life = 24, .point_1 = tip, .point_2 = base, .colour_a = {80, 80, 128, 96}, .colour_b = {128, 0, 0, 0}});
 }
 
 float aim_atan2(float y, float x) {

@@ -6,6 +6,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_screen_zoom.h"
@@ -64,43 +65,27 @@ void fill_zoom(Layout* l) {
     z.colour = {128, 128, 128, 32};
 }
 
-void disc(FxRing* d, const Vec& c, uint8_t life, uint8_t delay, FxRgba band, float radius, float width,
-          float growth) {
-    d->life = d->life0 = life;
-    d->delay = delay;
-    d->flags = kFxRingOnTop;
-    d->band = band;
-    d->centre = {192, 192, 192, 192};
-    d->segments = 9;
-    d->radius = radius;
-    d->width = width;
-    d->growth = growth;
-    d->position = c;
-}
-
 void impact(Layout* l) {
     l->zooms[0].flags |= kFxZoomBucketZero;
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& r = l->rays;
-    r.life = r.life0 = 28;
-    r.delay = 0;
-    r.flags = kFxRaysCompareAlways;
-    r.tip = {0, 0, 192, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 60;
-    r.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&r, l->random);
-    r.reach = 3.0f;
-    r.half_width = 1.2f;
-    r.position = c;
-    r.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 28,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {0, 0, 192, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .reach = 3.0f,
+                      .half_width = 1.2f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},
+                     l->random, c);
 
-    disc(&l->discs[0], c, 28, 0, {16, 48, 128, 0}, 5.0f, 2.0f, 0.8f);
+    fx_ring_arm(&l->discs[0], {.life = 28, .band = {16, 48, 128, 0}, .radius = 5.0f, .width = 2.0f, .growth = 0.8f}, c);
     // The short wide flash takes disc 1, or 2 when 1 is busy.
-    if (FxRing* d = fx_pool_take(l->discs + 1, kDiscs - 1)) disc(d, c, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f);
+    if (FxRing* d = fx_pool_take(l->discs + 1, kDiscs - 1))
+        fx_ring_arm(d, {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, c);
 
     for (uint8_t i = 0; i < kStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
