@@ -16,6 +16,7 @@
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -72,17 +73,8 @@ void start(Layout* l) { fx_timeline_start(l, kDesc); }
 void arm_trail(Layout* l) {
     FxTrail* t = fx_pool_take(l->trails, kTrails);
     if (t == nullptr) return;
-    std::memset(t, 0, sizeof(*t));
-    t->life = t->life_total = 92;
-    t->flags = kFxTrailTwice;
-    t->texture = l->tex[0];
-    fx_trail_link(t, l->trail_points, kTrailPoints);
-    t->history = 8;
-    t->point_1 = 1;
-    t->mask = l->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {0x50, 0x50, 0x80, 0x60};
-    t->colour_b = {0x80, 0x00, 0x00, 0x40};
+    fx_trail_arm(t, l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 92, .colour_a = {0x50, 0x50, 0x80, 0x60}, .colour_b = {0x80, 0x00, 0x00, 0x40}});
 }
 
 // From the attacker to the target in equal steps, bowed sideways at the middle.

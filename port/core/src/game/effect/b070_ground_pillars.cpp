@@ -75,7 +75,7 @@ void ray_bursts(Work* w, const Vec& p) {
         if (b == nullptr) continue;
         fx_ray_burst_arm(b, kRays, w->random, p);
         b->delay = delay;
-        // Each burst turns at its own pace, drawn after its first ray.
+        // Each burst turns at its own pace, drawn after its rays' first byte.
         b->spin.y = fx_radians(fx_rnd_spread(100, 1.0f));
     }
 }

@@ -2,9 +2,8 @@
 // halo, a slowly turning star of rays, red bouncing sparks and a red light open
 // at the target while rows of streak sprays are laid along the limb's path; a
 // last dust burst rises later.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
@@ -36,7 +35,6 @@ constexpr int32_t kBlowFrame = 42;
 constexpr int32_t kEndFrame = 130;
 constexpr int32_t kPathPoint = 2;
 constexpr float kImpactHeight = 17.0f;
-constexpr uint8_t kBlendAdd = 1;
 
 struct Work {
     FxTimelineHead head;
@@ -108,24 +106,17 @@ void blow(Work* w) {
         fx_ring_arm(
             halo, {.life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 0x07) + 28);
-        s->flags = kFxSpriteBounce;
-        s->texture = w->tex[1];
-        s->colour = {192, 32, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.6f;
-        s->growth = -0.03f;
-        s->gravity = -0.06f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(210, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.8f);
-        s->velocity.z = fx_rnd_spread(210, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[1],
+                             {.count = kSparks,
+                              .life = 28,
+                              .life_mask = 7,
+                              .colour = {192, 32, 64, 128},
+                              .size = 1.6f,
+                              .growth = -0.03f,
+                              .gravity = -0.06f,
+                              .rise = 0.8f,
+                              .spread = 210},
+                             c);
 
     fx_point_light_arm(&w->light, 30, 2, 0, {255, 48, 96, 255}, 3.5f, c);
 }

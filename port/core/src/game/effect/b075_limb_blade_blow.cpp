@@ -2,9 +2,8 @@
 // limb, then at the target a star of rays opens under a growing halo and a wide
 // flash, sparks bounce away, a clump of tilted blades grows and an orange light
 // shines.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -32,7 +31,6 @@ constexpr int32_t kImpactFrame = 33;
 constexpr int32_t kEndFrame = 85;
 constexpr float kImpactHeight = 17.0f;
 constexpr float kBladeTilt = 1.0471976f;  // 60 degrees about z, times the facing
-constexpr uint8_t kBlendAdd = 1;
 
 struct Work {
     FxTimelineHead head;
@@ -76,40 +74,26 @@ void impact(Work* w) {
         fx_ring_arm(flash, {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f},
                     c);
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 36;
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = w->tex[1];
-        s->colour = {192, 96, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[1],
+                             {.count = kSparks,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {192, 96, 64, 128},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.03f,
+                              .rise = 0.3f},
+                             c);
 
-    FxCrossColumns& k = w->cluster;
-    k.life = k.total = 28;
-    k.delay = 0;
-    k.flags = 0;
-    k.texture = w->tex[2];
-    k.count = 40;
-    k.first = fx_rnd_byte();
-    k.cell = 10;
-    fx_cross_columns_link(&k, w->random);
-    k.rise = 3.0f;
-    k.spread = 3.0f;
-    k.half_width = 0.3f;
-    k.colour = {128, 96, 64, 128};
-    k.position = c;
-    k.turn = {0.0f, 0.0f, w->head.facing * kBladeTilt};
+    fx_cross_columns_arm(&w->cluster,
+                         {.life = 28,
+                          .count = 40,
+                          .cell = 10,
+                          .rise = 3.0f,
+                          .spread = 3.0f,
+                          .half_width = 0.3f,
+                          .colour = {128, 96, 64, 128}},
+                         w->tex[2], w->random, c, w->head.facing * kBladeTilt);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
 }

@@ -4,6 +4,7 @@
 // camera shakes and a warm light follows; dust rises again in a wide ring.
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
@@ -107,24 +108,16 @@ void impact(Layout* l) {
         b->position = c;
     }
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[kSparkTexture];
-        s->colour = {192, 112, 64, 128};
-        s->blend = kFxBlendAdd;
-        s->cell = 0;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(l->sparks, kSparks, l->tex[kSparkTexture],
+                             {.count = kSparks,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {192, 112, 64, 128},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.03f,
+                              .rise = 0.3f},
+                             c);
 
     for (int32_t i = 0; i < kMotes; ++i) {
         FxSpinSprite* m = fx_pool_take(l->motes, kMotes);
