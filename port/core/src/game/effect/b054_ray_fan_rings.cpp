@@ -4,13 +4,13 @@
 // sprites are thrown up and down, crossed streaks stand up and a warm light shines.
 #include <cstring>
 
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_crossed_ray_fan.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_slash_sparks.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_tilt_ring_trio.h"
 #include "port/core/src/game/fxkit/fx_tilt_rings.h"
@@ -93,23 +93,20 @@ void impact(Layout* l) {
                            .growth_b = 1.0f},
                           p);
 
-    for (int32_t i = 0; i < kSprites; ++i) {
-        FxSpinSprite* s = fx_pool_take(w.sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->total = 28;
-        s->delay = static_cast<uint8_t>(12 + ((SBL_Rand() & 0xFF) >> 4));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        s->texture = w.tex[2];
-        s->colour = {128, 128, 128, 128};
-        s->blend = 1;
-        s->cell = 10;
-        s->size = 0.6f;
-        const float dx = fx_rnd_spread(210, 0.0f);
-        const float dz = fx_rnd_spread(210, 0.0f);
-        s->position = {p.x + dx, p.y, p.z + dz};
-        s->velocity.y = fx_rnd_spread(220, i < kSprites / 2 ? 1.2f : -1.2f);
-    }
+    // Thrown straight up and down: the line stands untilted.
+    fx_slash_sparks_throw(w.sprites, kSprites, w.tex[2],
+                          {.count = kSprites,
+                           .rising = kSprites / 2,
+                           .life = 28,
+                           .delay_base = 12,
+                           .cell = 10,
+                           .colour = {128, 128, 128, 128},
+                           .size = 0.6f,
+                           .growth = 0.0f,
+                           .scatter = 210,
+                           .speed_range = 220,
+                           .speed = 1.2f},
+                          p, 0.0f);
 
     fx_cross_columns_arm(&w.columns,
                          {.life = 28,

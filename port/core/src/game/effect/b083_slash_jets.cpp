@@ -2,13 +2,13 @@
 // at the blow a turning star of rays, a halo and a wide flash, four streak
 // bursts, two opposite jets of orange sparks along a 45-degree diagonal, a clump
 // of blades tilted the same way and an orange light at the target.
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_slash_sparks.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -38,8 +38,6 @@ constexpr int32_t kUpwardSparks = 60;
 constexpr float kImpactHeight = 15.0f;
 constexpr float kDiagonal = 0.7853982f;  // 45 degrees about z, times the facing
 constexpr float kJetSpeed = 1.4f;
-constexpr uint8_t kBlendAdd = 1;
-constexpr uint32_t kTurnBits = 0x30;
 
 struct Work {
     FxTimelineHead head;
@@ -116,27 +114,20 @@ void impact(Work* w) {
                              w->random);
     }
 
-    Mtx jet;
-    const Vec diagonal = {0.0f, 0.0f, w->head.facing * kDiagonal};
-    mtx_euler_rotation(jet, &diagonal);
-    for (int32_t i = 0; i < kJetSparks; ++i) {
-        FxSpinSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->delay = static_cast<uint8_t>((fx_rnd_byte() & 15) + 8);
-        s->life = s->total = 24;
-        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-        s->texture = w->tex[1];
-        s->colour = {192, 64, 32, 128};
-        s->blend = kBlendAdd;
-        s->cell = 0;
-        s->size = 1.2f;
-        s->growth = -0.05f;
-        s->position = c;
-        s->position.x += fx_rnd_spread(210, 0.0f);
-        s->position.z += fx_rnd_spread(210, 0.0f);
-        const Vec up = {0.0f, fx_rnd_spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
-        mtx_mult_vec(jet, &up, &s->velocity);
-    }
+    const float diagonal = w->head.facing * kDiagonal;
+    fx_slash_sparks_throw(w->sparks, kSparks, w->tex[1],
+                          {.count = kJetSparks,
+                           .rising = kUpwardSparks,
+                           .life = 24,
+                           .delay_base = 8,
+                           .cell = 0,
+                           .colour = {192, 64, 32, 128},
+                           .size = 1.2f,
+                           .growth = -0.05f,
+                           .scatter = 210,
+                           .speed_range = 240,
+                           .speed = kJetSpeed},
+                          c, diagonal);
 
     fx_cross_columns_arm(&w->cluster,
                          {.life = 28,
@@ -146,7 +137,7 @@ void impact(Work* w) {
                           .spread = 2.7f,
                           .half_width = 0.4f,
                           .colour = {128, 128, 128, 128}},
-                         w->tex[2], w->random, c, diagonal.z);
+                         w->tex[2], w->random, c, diagonal);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
 }
