@@ -91,21 +91,23 @@ void impact(Layout* l) {
     for (uint8_t i = 0; i < kStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
         if (b == nullptr) continue;
-        b->life = b->life_total = 29;
-        b->delay = i;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kSparkTexture];
-        fx_streak_burst_link(b, l->random);
-        b->colour_head = {192, 112, 64, 160};
-        b->colour_tail = {192, 112, 64, 96};
-        b->ray_count = 35;
-        b->random_first = fx_rnd_byte();
-        b->cell = 0;
-        b->length_cap = 16;
-        b->spread = 1.7f;
-        b->half_width = 1.2f;
-        b->half_width_step = 0.0f;
-        b->position = c;
+        fx_streak_burst_fill(b,
+                             {.life = 29,
+                              .delay = i,
+                              .life_length = 29,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[kSparkTexture],
+                              .head_color = {192, 112, 64, 160},
+                              .tail_color = {192, 112, 64, 96},
+                              .count = 35,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 16,
+                              .length = 1.7f,
+                              .half_width = 1.2f,
+                              .width_growth = 0.0f,
+                              .pos = c},
+                             l->random);
     }
 
     fx_bouncing_sparks_throw(l->sparks, kSparks, l->tex[kSparkTexture],
