@@ -7,6 +7,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -140,40 +141,35 @@ void impact(Layout* l) {
     for (uint8_t delay = 0; delay < kStreakBursts; ++delay) {
         FxStreakBurst* s = fx_pool_take(l->streaks, kStreakBursts);
         if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life_total = 28;
-        s->delay = delay;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = l->tex[1];
-        s->ray_count = 30;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, l->random);
-        s->spread = 1.6f;
-        s->half_width = 1.0f;
-        s->length_cap = 12;
-        s->colour_head = {0xC0, 0x30, 0x40, 0x90};
-        s->colour_tail = {0xC0, 0x30, 0x40, 0x60};
-        s->position = p;
+        fx_streak_burst_fill(s,
+                             {.life = 28,
+                              .delay = delay,
+                              .life_length = 28,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[1],
+                              .head_color = {0xC0, 0x30, 0x40, 0x90},
+                              .tail_color = {0xC0, 0x30, 0x40, 0x60},
+                              .count = 30,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 12,
+                              .length = 1.6f,
+                              .half_width = 1.0f,
+                              .width_growth = 0.0f,
+                              .pos = p},
+                             l->random);
     }
 
-    for (int32_t i = 0; i < kSprites; ++i) {
-        FxSprite* s = fx_pool_take(l->sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[1];
-        s->colour = {0xC0, 0x60, 0x40, 0x80};
-        s->blend = 1;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = p;
-        s->velocity.x = static_cast<float>(fx_rnd(190) - 95) / 100.0f;
-        s->velocity.y = static_cast<float>(fx_rnd(220) - 110) / 100.0f + 0.3f;
-        s->velocity.z = static_cast<float>(fx_rnd(190) - 95) / 100.0f;
-    }
+    fx_bouncing_sparks_throw(l->sprites, kSprites, l->tex[1],
+                             {.count = kSprites,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {0xC0, 0x60, 0x40, 0x80},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.03f,
+                              .rise = 0.3f},
+                             p);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, p);
 }
