@@ -136,7 +136,8 @@ void impact(Layout* l) {
                       .spin = {0.0f, 0.034906585f, 0.0f}},
                      l->random, p);
 
-    fx_ring_clear_arm(&l->rings[0], {.life = 26, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, p);
+    fx_ring_clear_arm(&l->rings[0], {.life = 26, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
+                      p);
 
     for (uint8_t delay = 0; delay < kStreakBursts; ++delay) {
         FxStreakBurst* s = fx_pool_take(l->streaks, kStreakBursts);

@@ -150,7 +150,13 @@ void impact(Work* w) {
     }
 
     fx_cross_columns_arm(&m.blades,
-                         {.life = 28, .count = 40, .cell = 10, .rise = 2.8f, .spread = 3.0f, .half_width = 0.3f, .colour = kOrange},
+                         {.life = 28,
+                          .count = 40,
+                          .cell = 10,
+                          .rise = 2.8f,
+                          .spread = 3.0f,
+                          .half_width = 0.3f,
+                          .colour = kOrange},
                          m.tex[2], w->random, p, m.head.facing * kBladeTilt);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);

@@ -71,8 +71,8 @@ void impact(Work* w) {
     fx_ring_arm(&w->halos[0], {.life = 24, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, c);
     FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
     if (flash != nullptr)
-        fx_ring_arm(flash, {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f},
-                    c);
+        fx_ring_arm(flash,
+                    {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, c);
 
     fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[1],
                              {.count = kSparks,

@@ -103,7 +103,11 @@ void arm_trail(Work* w, uint8_t tip, uint8_t base) {
     FxTrail* t = fx_pool_take(w->trails, kTrails);
     if (t == nullptr) return;
     fx_trail_arm(t, w->nodes, kNodes, w->tex[0], w->head.owner,
-                 {.life = 24, .point_1 = tip, .point_2 = base, .colour_a = {80, 80, 128, 96}, .colour_b = {128, 0, 0, 0}});
+                 {.life = 24,
+                  .point_1 = tip,
+                  .point_2 = base,
+                  .colour_a = {80, 80, 128, 96},
+                  .colour_b = {128, 0, 0, 0}});
 }
 
 void side(Work* w, const Vec& q, float spin) {

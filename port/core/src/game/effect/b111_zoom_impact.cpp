@@ -86,7 +86,8 @@ void impact(Layout* l) {
     fx_ring_arm(&l->discs[0], {.life = 28, .band = {16, 48, 128, 0}, .radius = 5.0f, .width = 2.0f, .growth = 0.8f}, c);
     // The short wide flash takes disc 1, or 2 when 1 is busy.
     if (FxRing* d = fx_pool_take(l->discs + 1, kDiscs - 1))
-        fx_ring_arm(d, {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, c);
+        fx_ring_arm(d, {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f},
+                    c);
 
     for (uint8_t i = 0; i < kStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);

@@ -33,7 +33,8 @@ void fx_slash_sparks_throw(FxSpinSprite* pool, int32_t pool_size, uint32_t textu
         const float dx = fx_rnd_spread(sparks.scatter, 0.0f);
         const float dz = fx_rnd_spread(sparks.scatter, 0.0f);
         s->position = {at.x + dx, at.y, at.z + dz};
-        const Vec along = {0.0f, fx_rnd_spread(sparks.speed_range, i < sparks.rising ? sparks.speed : -sparks.speed), 0.0f};
+        const float speed = i < sparks.rising ? sparks.speed : -sparks.speed;
+        const Vec along = {0.0f, fx_rnd_spread(sparks.speed_range, speed), 0.0f};
         mtx_mult_vec(turn, &along, &s->velocity);
     }
 }
