@@ -7,6 +7,8 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_ring_bands.h"
@@ -15,6 +17,7 @@
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -71,17 +74,8 @@ void start(Layout* l) { fx_timeline_start(l, kDesc); }
 void arm_trail(Layout* l) {
     FxTrail* t = fx_pool_take(l->trails, kTrails);
     if (t == nullptr) return;
-    std::memset(t, 0, sizeof(*t));
-    t->life = t->life_total = 92;
-    t->flags = kFxTrailTwice;
-    t->texture = l->tex[0];
-    fx_trail_link(t, l->trail_points, kTrailPoints);
-    t->history = 8;
-    t->point_1 = 1;
-    t->mask = l->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {0x50, 0x50, 0x80, 0x60};
-    t->colour_b = {0x80, 0x00, 0x00, 0x40};
+    fx_trail_arm(t, l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 92, .colour_a = {0x50, 0x50, 0x80, 0x60}, .colour_b = {0x80, 0x00, 0x00, 0x40}});
 }
 
 // From the attacker to the target in equal steps, bowed sideways at the middle.
@@ -132,67 +126,51 @@ void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
 
-    FxRayBurst& rays = l->rays;
-    std::memset(&rays, 0, sizeof rays);
-    rays.life = rays.life0 = 24;
-    rays.tip = {0x00, 0x00, 0xC0, 0x00};
-    rays.centre = {0x80, 0x80, 0x80, 0xC0};
-    rays.rays = 60;
-    rays.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&rays, l->random);
-    rays.reach = 2.8f;
-    rays.half_width = 1.0f;
-    rays.position = p;
-    rays.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 24,
+                      .tip = {0x00, 0x00, 0xC0, 0x00},
+                      .centre = {0x80, 0x80, 0x80, 0xC0},
+                      .rays = 60,
+                      .reach = 2.8f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},
+                     l->random, p);
 
-    FxRing& ring = l->rings[0];
-    std::memset(&ring, 0, sizeof ring);
-    ring.life = ring.life0 = 26;
-    ring.flags = kFxRingOnTop;
-    ring.centre = {0xC0, 0xC0, 0xC0, 0xC0};
-    ring.segments = 9;
-    ring.radius = 2.0f;
-    ring.width = 2.0f;
-    ring.growth = 1.2f;
-    ring.position = p;
+    fx_ring_clear_arm(&l->rings[0], {.life = 26, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
+                      p);
 
     for (uint8_t delay = 0; delay < kStreakBursts; ++delay) {
         FxStreakBurst* s = fx_pool_take(l->streaks, kStreakBursts);
         if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life_total = 28;
-        s->delay = delay;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = l->tex[1];
-        s->ray_count = 30;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, l->random);
-        s->spread = 1.6f;
-        s->half_width = 1.0f;
-        s->length_cap = 12;
-        s->colour_head = {0xC0, 0x30, 0x40, 0x90};
-        s->colour_tail = {0xC0, 0x30, 0x40, 0x60};
-        s->position = p;
+        fx_streak_burst_fill(s,
+                             {.life = 28,
+                              .delay = delay,
+                              .life_length = 28,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[1],
+                              .head_color = {0xC0, 0x30, 0x40, 0x90},
+                              .tail_color = {0xC0, 0x30, 0x40, 0x60},
+                              .count = 30,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 12,
+                              .length = 1.6f,
+                              .half_width = 1.0f,
+                              .width_growth = 0.0f,
+                              .pos = p},
+                             l->random);
     }
 
-    for (int32_t i = 0; i < kSprites; ++i) {
-        FxSprite* s = fx_pool_take(l->sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[1];
-        s->colour = {0xC0, 0x60, 0x40, 0x80};
-        s->blend = 1;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = p;
-        s->velocity.x = static_cast<float>(fx_rnd(190) - 95) / 100.0f;
-        s->velocity.y = static_cast<float>(fx_rnd(220) - 110) / 100.0f + 0.3f;
-        s->velocity.z = static_cast<float>(fx_rnd(190) - 95) / 100.0f;
-    }
+    fx_bouncing_sparks_throw(l->sprites, kSprites, l->tex[1],
+                             {.count = kSprites,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {0xC0, 0x60, 0x40, 0x80},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.03f,
+                              .rise = 0.3f},
+                             p);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, p);
 }

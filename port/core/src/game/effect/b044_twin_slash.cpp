@@ -3,19 +3,18 @@
 // flash, a spray of streaks, a slanting line of tumbling sparks and a cluster
 // of crossed columns under a light, the second slash slanting the other way.
 // The ground under the attacker throws up debris twice.
-#include <cstring>
-
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_slash_sparks.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -50,6 +49,18 @@ constexpr FxRayBurstArm kRays = {.life = 24,
 constexpr FxRingArm kHalo = {
     .life = 24, .band = {0x40, 0x00, 0x80, 0x00}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
 constexpr FxRingArm kFlash = {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f};
+// Half the sparks fly one way along the slash line, half the other.
+constexpr FxSlashSparks kSlashSparks = {.count = kSparks,
+                                        .rising = kSparks / 2,
+                                        .life = 24,
+                                        .delay_base = 8,
+                                        .cell = 0,
+                                        .colour = {0xC0, 0x40, 0x20, 0x80},
+                                        .size = 1.4f,
+                                        .growth = -0.05f,
+                                        .scatter = 280,
+                                        .speed_range = 240,
+                                        .speed = 1.4f};
 constexpr FxCrossColumnsArm kColumns = {.life = 28,
                                         .count = 20,
                                         .cell = 0,
@@ -83,66 +94,36 @@ void start(Layout* l) {
 void stroke(Layout* l, uint8_t rail_a, uint8_t rail_b) {
     FxTrail* t = fx_pool_take(l->trails, kTrails);
     if (t == nullptr) return;
-    std::memset(t, 0, sizeof(*t));
-    t->life = t->life_total = 26;
-    t->flags = kFxTrailTwice;
-    t->texture = l->tex[0];
-    fx_trail_link(t, l->trail_points, kTrailPoints);
-    t->history = 8;
-    t->point_1 = rail_a;
-    t->point_2 = rail_b;
-    t->mask = l->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {0x50, 0x50, 0x80, 0x60};
-    t->colour_b = {0x00, 0x80, 0x00, 0x40};
+    fx_trail_arm(t, l->trail_points, kTrailPoints, l->tex[0], l->head.owner,
+                 {.life = 26,
+                  .point_1 = rail_a,
+                  .point_2 = rail_b,
+                  .colour_a = {0x50, 0x50, 0x80, 0x60},
+                  .colour_b = {0x00, 0x80, 0x00, 0x40}});
 }
-
-float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
 
 void sprays(Layout* l, const Vec& c) {
     for (int32_t i = 0; i < kSprays; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
         if (b == nullptr) continue;
-        std::memset(b, 0, sizeof(*b));
-        b->life = b->life_total = static_cast<uint8_t>(16 + ((SBL_Rand() >> 4) & 7));
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[2];
-        b->cell = 3;
-        b->ray_count = 25;
-        b->random_first = fx_rnd_byte();
-        fx_streak_burst_link(b, l->random);
-        b->spread = 1.8f;
-        b->half_width = 0.6f;
-        b->half_width_step = 0.02f;
-        b->length_cap = 12;
-        b->colour_head = {0xC0, 0x80, 0x60, 0x80};
-        b->colour_tail = {0xC0, 0x40, 0x40, 0x60};
-        b->position = c;
-    }
-}
-
-// Half the sparks fly one way along the slash line, half the other.
-void slash_sparks(Layout* l, const Vec& c, float slash) {
-    Mtx s;
-    const Vec turn = {0.0f, 0.0f, slash};
-    mtx_euler_rotation(s, &turn);
-    for (int32_t a = 0; a < kSparks; ++a) {
-        FxSpinSprite* p = fx_pool_take(l->spin_sprites, kSpinSprites);
-        if (p == nullptr) continue;
-        std::memset(p, 0, sizeof(*p));
-        p->life = p->total = 24;
-        p->delay = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 8);
-        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        p->texture = l->tex[1];
-        p->colour = {0xC0, 0x40, 0x20, 0x80};
-        p->blend = 1;
-        p->size = 1.4f;
-        p->growth = -0.05f;
-        const float x = spread(280);
-        const float z = spread(280);
-        p->position = {c.x + x, c.y, c.z + z};
-        const Vec up = {0.0f, spread(240) + (a < kSparks / 2 ? 1.4f : -1.4f), 0.0f};
-        mtx_mult_vec(s, &up, &p->velocity);
+        const uint8_t life = static_cast<uint8_t>(16 + (fx_rnd_byte() & 7));
+        fx_streak_burst_fill(b,
+                             {.life = life,
+                              .delay = 0,
+                              .life_length = life,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[2],
+                              .head_color = {0xC0, 0x80, 0x60, 0x80},
+                              .tail_color = {0xC0, 0x40, 0x40, 0x60},
+                              .count = 25,
+                              .first = fx_rnd_byte(),
+                              .cell = 3,
+                              .lag = 12,
+                              .length = 1.8f,
+                              .half_width = 0.6f,
+                              .width_growth = 0.02f,
+                              .pos = c},
+                             l->random);
     }
 }
 
@@ -155,7 +136,7 @@ void impact(Layout* l, float slash) {
     fx_ring_pool_arm(l->rings, kRings, kHalo, c);
     fx_ring_pool_arm(l->rings, kRings, kFlash, c);
     sprays(l, c);
-    slash_sparks(l, c, slash);
+    fx_slash_sparks_throw(l->spin_sprites, kSpinSprites, l->tex[1], kSlashSparks, c, slash);
     if (FxCrossColumns* k = fx_pool_take(l->columns, kPair))
         fx_cross_columns_arm(k, kColumns, l->tex[3], l->random, c, slash);
     fx_point_light_arm(&l->light, 16, 3, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, c);

@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_debris.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
@@ -26,12 +27,12 @@ constexpr int32_t kTextures[kTexturesTaken] = {43, 37, 45, 1, 22, 23, 24};
 constexpr FxPointBind kPoints[2] = {{0, 26}, {1, 27}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTexturesTaken, kPoints, 2};
 constexpr uint8_t kTrailPoints = 20;
-constexpr int32_t kRingPair = 2;
+constexpr int32_t kRingPair = kFxPuffBlowHalos;
 constexpr uint32_t kUnused = 528;
-constexpr int32_t kSpinSprites = 30;
+constexpr int32_t kSpinSprites = kFxPuffBlowPuffs;
 constexpr int32_t kChips = 120;
-constexpr int32_t kStreakBursts = 8;
-constexpr int32_t kSprays = 4, kPuffs = 30, kBlowChips = 80;
+constexpr int32_t kStreakBursts = kFxPuffBlowStreaks;
+constexpr int32_t kBlowChips = 80;
 constexpr int32_t kFirstChipTexture = 4;
 
 constexpr int32_t kTrailFrame = 19;
@@ -39,6 +40,19 @@ constexpr int32_t kBlowFrame = 28;
 constexpr int32_t kEndFrame = 79;
 constexpr int32_t kFirstDust = 16, kSecondDust = 30;  // compared with the counter after its raise
 constexpr float kBlowHeight = 15.0f;
+constexpr FxPuffBlowLook kBlow = {
+    .streak_red_base = 96,
+    .streak_green_base = 96,
+    .streak_head_blue = 32,
+    .streak_tail_color = {160, 0, 0, 96},
+    .streak_count = 25,
+    .streak_half_width = 0.5f,
+    .puff_life_base = 28,
+    .puff_colour = {128, 128, 128, 80},
+    .puff_jitter = true,
+    .puff_growth = 0.4f,
+    .puff_spread = 180,
+};
 
 struct Layout {
     FxTimelineHead head;
@@ -70,50 +84,6 @@ void arm_trail(Layout* l) {
 uint8_t nibble_bits(uint32_t r, uint32_t mask) { return static_cast<uint8_t>((r >> 4) & mask); }
 float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
 
-void sprays(Layout* l, const Vec& p) {
-    for (int32_t i = 0; i < kSprays; ++i) {
-        FxStreakBurst* b = fx_pool_take(l->streaks, kStreakBursts);
-        if (b == nullptr) continue;
-        std::memset(b, 0, sizeof(*b));
-        b->life = b->life_total = static_cast<uint8_t>(18 + nibble_bits(SBL_Rand(), 7));
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[1];
-        b->ray_count = 25;
-        b->random_first = fx_rnd_byte();
-        fx_streak_burst_link(b, l->random);
-        b->spread = 2.0f;
-        b->half_width = 0.5f;
-        b->length_cap = 12;
-        const uint8_t red = static_cast<uint8_t>(96 + nibble_bits(SBL_Rand(), 63));
-        const uint8_t green = static_cast<uint8_t>(96 + nibble_bits(SBL_Rand(), 63));
-        b->colour_head = {red, green, 32, 192};
-        b->colour_tail = {160, 0, 0, 96};
-        b->position = p;
-    }
-}
-
-void puffs(Layout* l, const Vec& p) {
-    for (int32_t i = 0; i < kPuffs; ++i) {
-        FxSpinSprite* s = fx_pool_take(l->spin_sprites, kSpinSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = nibble_bits(SBL_Rand(), 7);
-        s->life = s->total = static_cast<uint8_t>(28 + nibble_bits(SBL_Rand(), 7));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        s->texture = l->tex[3];
-        const uint8_t r = static_cast<uint8_t>(128 + nibble_bits(SBL_Rand(), 15));
-        const uint8_t g = static_cast<uint8_t>(128 + nibble_bits(SBL_Rand(), 15));
-        const uint8_t b = static_cast<uint8_t>(128 + nibble_bits(SBL_Rand(), 15));
-        s->colour = {r, g, b, 80};
-        s->size = 0.3f;
-        s->growth = 0.4f;
-        s->position = p;
-        s->velocity.x = spread(180);
-        s->velocity.y = spread(180);
-        s->velocity.z = spread(180);
-    }
-}
-
 void chips(Layout* l, const Vec& p) {
     for (int32_t i = 0; i < kBlowChips; ++i) {
         FxDebris* d = fx_pool_take(l->chips, kChips);
@@ -141,20 +111,7 @@ void blow(Layout* l) {
     fx_mask_center(l->head.target, &p);
     p.y = kBlowHeight;
 
-    FxRing* flash = fx_pool_take(l->rings, kRingPair);
-    if (flash != nullptr) {
-        std::memset(flash, 0, sizeof(*flash));
-        flash->life = flash->life0 = 9;
-        flash->delay = 2;
-        flash->flags = kFxRingOnTop;
-        flash->band = {64, 0, 64, 64};
-        flash->centre = {192, 192, 192, 192};
-        flash->segments = 9;
-        flash->radius = 28.0f;
-        flash->position = p;
-    }
-    sprays(l, p);
-    puffs(l, p);
+    fx_puff_blow_impact({l->rings, l->spin_sprites, l->streaks, l->tex[1], l->tex[3], l->random}, kBlow, p);
     chips(l, p);
     fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
 }

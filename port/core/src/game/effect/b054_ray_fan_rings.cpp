@@ -4,13 +4,15 @@
 // sprites are thrown up and down, crossed streaks stand up and a warm light shines.
 #include <cstring>
 
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_crossed_ray_fan.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_slash_sparks.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_tilt_ring_trio.h"
 #include "port/core/src/game/fxkit/fx_tilt_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_layout.h"
@@ -80,66 +82,41 @@ void impact(Layout* l) {
     f.tip_size = 0.3f;
     f.position = p;
 
-    FxRing& disc = w.rings[0];
-    std::memset(&disc, 0, sizeof disc);
-    disc.life = disc.life0 = 28;
-    disc.flags = kFxRingOnTop;
-    disc.band = {64, 0, 64, 64};
-    disc.centre = {192, 192, 192, 192};
-    disc.segments = 9;
-    disc.radius = 2.0f;
-    disc.growth = 1.0f;
-    disc.position = p;
+    fx_ring_clear_arm(&w.rings[0], {.life = 28, .band = {64, 0, 64, 64}, .radius = 2.0f, .width = 0.0f, .growth = 1.0f},
+                      p);
+    fx_tilt_ring_trio_arm(w.tilt_rings, kTiltRings,
+                          {.life = 24,
+                           .delay_step = 4,
+                           .colour_b = {0, 64, 96, 0},
+                           .colour_a = {128, 128, 128, 128},
+                           .growth_a = 1.2f,
+                           .growth_b = 1.0f},
+                          p);
 
-    constexpr uint8_t kDelays[3] = {0, 4, 8};
-    constexpr Vec kTurns[3] = {{0.7853982f, 0.7853982f, 0.0f}, {0.7853982f, -0.7853982f, 0.0f}, {-0.5235988f, 0.0f, 0.0f}};
-    for (int i = 0; i < 3; ++i) {
-        FxTiltRing* r = fx_pool_take(w.tilt_rings, kTiltRings);
-        if (r == nullptr) continue;
-        std::memset(r, 0, sizeof(*r));
-        r->life = r->total = 24;
-        r->delay = kDelays[i];
-        r->flags = kFxTiltCompareAlways;
-        r->colour_b = {0, 64, 96, 0};
-        r->colour_a = {128, 128, 128, 128};
-        r->segments = 9;
-        r->growth_a = 1.2f;
-        r->growth_b = 1.0f;
-        r->position = p;
-        r->rotation = kTurns[i];
-    }
+    // Thrown straight up and down: the line stands untilted.
+    fx_slash_sparks_throw(w.sprites, kSprites, w.tex[2],
+                          {.count = kSprites,
+                           .rising = kSprites / 2,
+                           .life = 28,
+                           .delay_base = 12,
+                           .cell = 10,
+                           .colour = {128, 128, 128, 128},
+                           .size = 0.6f,
+                           .growth = 0.0f,
+                           .scatter = 210,
+                           .speed_range = 220,
+                           .speed = 1.2f},
+                          p, 0.0f);
 
-    for (int32_t i = 0; i < kSprites; ++i) {
-        FxSpinSprite* s = fx_pool_take(w.sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->total = 28;
-        s->delay = static_cast<uint8_t>(12 + ((SBL_Rand() & 0xFF) >> 4));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        s->texture = w.tex[2];
-        s->colour = {128, 128, 128, 128};
-        s->blend = 1;
-        s->cell = 10;
-        s->size = 0.6f;
-        const float dx = fx_rnd_spread(210, 0.0f);
-        const float dz = fx_rnd_spread(210, 0.0f);
-        s->position = {p.x + dx, p.y, p.z + dz};
-        s->velocity.y = fx_rnd_spread(220, i < kSprites / 2 ? 1.2f : -1.2f);
-    }
-
-    FxCrossColumns& c = w.columns;
-    std::memset(&c, 0, sizeof c);
-    c.life = c.total = 28;
-    c.texture = w.tex[2];
-    c.count = 50;
-    c.first = fx_rnd_byte();
-    c.cell = 10;
-    fx_cross_columns_link(&c, l->random);
-    c.rise = 2.2f;
-    c.spread = 3.0f;
-    c.half_width = 0.4f;
-    c.colour = {128, 128, 128, 128};
-    c.position = p;
+    fx_cross_columns_arm(&w.columns,
+                         {.life = 28,
+                          .count = 50,
+                          .cell = 10,
+                          .rise = 2.2f,
+                          .spread = 3.0f,
+                          .half_width = 0.4f,
+                          .colour = {128, 128, 128, 128}},
+                         w.tex[2], l->random, p, 0.0f);
 
     fx_point_light_arm(&l->light, 30, 0, 0, {255, 128, 96, 255}, 3.0f, p);
 }

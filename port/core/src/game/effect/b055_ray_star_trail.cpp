@@ -2,10 +2,8 @@
 // others while the ground raises dust twice round its feet; at the blow a star
 // of rays turns at the target under a growing disc and a brief flash, sprites
 // bounce away, crossed streaks stand up and a warm light shines.
-#include <cstring>
-
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -82,24 +80,16 @@ void impact(Layout* l) {
     fx_ring_clear_arm(&w.rings[0], kDisc, p);
     fx_ring_pool_arm(&w.rings[1], kRings - 1, kFlash, p);
 
-    for (int32_t i = 0; i < kSprites; ++i) {
-        FxSprite* s = fx_pool_take(w.sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = w.tex[1];
-        s->colour = {192, 64, 64, 128};
-        s->blend = 1;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.04f;
-        s->position = p;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w.sprites, kSprites, w.tex[1],
+                             {.count = kSprites,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {192, 64, 64, 128},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.04f,
+                              .rise = 0.3f},
+                             p);
 
     fx_cross_columns_arm(&w.columns, kColumns, w.tex[2], l->random, p, w.head.facing * kColumnTurn);
 

@@ -10,6 +10,7 @@
 #include "port/core/src/game/fxkit/fx_afterimage.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
+#include "port/core/src/game/fxkit/fx_slash_sparks.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
@@ -121,27 +122,19 @@ void impact(Layout* l) {
     fx_ring_clear_arm(&l->rings[0], kDisc, p);
     fx_ring_pool_arm(&l->rings[1], kRings - 1, kFlash, p);
 
-    Mtx turn;
-    const Vec angles = {0.0f, 0.0f, tilt};
-    mtx_euler_rotation(turn, &angles);
-    for (int32_t i = 0; i < kBlowSprites; ++i) {
-        FxSpinSprite* s = take_sprite(l);
-        if (s == nullptr) continue;
-        s->life = s->total = 24;
-        s->delay = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 8);
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
-        s->texture = l->tex[2];
-        s->blend = 1;
-        s->cell = 11;
-        s->colour = {128, 64, 0, 128};
-        s->size = 1.2f;
-        s->growth = -0.04f;
-        const float dx = fx_rnd_spread(220, 0.0f);
-        const float dz = fx_rnd_spread(220, 0.0f);
-        s->position = {p.x + dx, p.y, p.z + dz};
-        const Vec up = {0.0f, fx_rnd_spread(220, i < kBlowSprites / 2 ? 1.3f : -1.3f), 0.0f};
-        mtx_mult_vec(turn, &up, &s->velocity);
-    }
+    fx_slash_sparks_throw(l->sprites, kSprites, l->tex[2],
+                          {.count = kBlowSprites,
+                           .rising = kBlowSprites / 2,
+                           .life = 24,
+                           .delay_base = 8,
+                           .cell = 11,
+                           .colour = {128, 64, 0, 128},
+                           .size = 1.2f,
+                           .growth = -0.04f,
+                           .scatter = 220,
+                           .speed_range = 220,
+                           .speed = 1.3f},
+                          p, tilt);
 
     fx_cross_columns_arm(&l->columns, kColumns, l->tex[2], l->random, p, tilt);
 

@@ -1,10 +1,10 @@
 // b064: dust twice at the attacker's feet; at the blow a flash, four warm
 // streak bursts, grey smoke puffs that swell and drift, sparks flung up that
 // fall and bounce, and a short warm light at the target.
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -17,19 +17,32 @@ constexpr uint32_t kWorkSize = 14088;
 constexpr int32_t kTextureCount = 5;
 constexpr int32_t kTextures[kTextureCount] = {43, 7, 45, 1, 38};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, nullptr, 0};
-constexpr int32_t kHalos = 2;
+constexpr int32_t kHalos = kFxPuffBlowHalos;
 constexpr uint32_t kSpare = 528;
-constexpr int32_t kPuffs = 30;
+constexpr int32_t kPuffs = kFxPuffBlowPuffs;
 constexpr int32_t kSparks = 120;
-constexpr int32_t kStreaks = 8;
+constexpr int32_t kStreaks = kFxPuffBlowStreaks;
 
 constexpr int32_t kFirstDust = 15, kSecondDust = 34;
 constexpr int32_t kImpactFrame = 33;
 constexpr int32_t kEndFrame = 90;
-constexpr int32_t kImpactStreaks = 4;
 constexpr float kImpactHeight = 15.0f;
-constexpr uint8_t kBlendAlpha = 0;
-constexpr uint32_t kTurnBits = 0x30;
+constexpr FxPuffBlowLook kBlow = {
+    .flash_band = {0x40, 0x40, 0x00, 0x40},
+    .streak_red_base = 0x80,
+    .streak_green_base = 0x40,
+    .streak_head_blue = 0x30,
+    .streak_head_alpha = 0x80,
+    .streak_tail_color = {0xA0, 0x60, 0x30, 0x60},
+    .streak_count = 25,
+    .streak_lag = 9,
+    .streak_half_width = 0.5f,
+    .puff_life_base = 28,
+    .puff_colour = {0x80, 0x80, 0x80, 0x50},
+    .puff_jitter = true,
+    .puff_growth = 0.4f,
+    .puff_spread = 180,
+};
 
 struct Work {
     FxTimelineHead head;
@@ -55,67 +68,7 @@ void impact(Work* w) {
     fx_mask_center(w->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRing* flash = fx_pool_take(w->halos, kHalos);
-    if (flash != nullptr) {
-        flash->life = flash->life0 = 9;
-        flash->delay = 2;
-        flash->flags = kFxRingOnTop;
-        flash->band = {0x40, 0x40, 0x00, 0x40};
-        flash->centre = {0xC0, 0xC0, 0xC0, 0xC0};
-        flash->segments = 9;
-        flash->radius = 28.0f;
-        flash->width = 0.0f;
-        flash->growth = 0.0f;
-        flash->position = c;
-    }
-
-    for (int32_t k = 0; k < kImpactStreaks; ++k) {
-        FxStreakBurst* s = fx_pool_take(w->streaks, kStreaks);
-        if (s == nullptr) continue;
-        const uint8_t life = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
-        const uint8_t first = fx_rnd_byte();
-        const uint8_t red = static_cast<uint8_t>(0x80 + (fx_rnd_byte() & 63));
-        const uint8_t green = static_cast<uint8_t>(0x40 + (fx_rnd_byte() & 63));
-        fx_streak_burst_fill(s,
-                             {.life = life,
-                              .delay = 0,
-                              .life_length = life,
-                              .flags = kFxStreakCompareAlways,
-                              .texture = w->tex[1],
-                              .head_color = {red, green, 0x30, 0x80},
-                              .tail_color = {0xA0, 0x60, 0x30, 0x60},
-                              .count = 25,
-                              .first = first,
-                              .cell = 0,
-                              .lag = 9,
-                              .length = 2.0f,
-                              .half_width = 0.5f,
-                              .width_growth = 0.0f,
-                              .pos = c},
-                             w->random);
-    }
-
-    for (int32_t i = 0; i < kPuffs; ++i) {
-        FxSpinSprite* p = fx_pool_take(w->puffs, kPuffs);
-        if (p == nullptr) continue;
-        const uint8_t wait = fx_rnd_byte() & 7;
-        p->life = p->total = static_cast<uint8_t>((fx_rnd_byte() & 7) + 28);
-        p->delay = wait;
-        p->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-        p->texture = w->tex[3];
-        p->blend = kBlendAlpha;
-        p->cell = 0;
-        p->colour.r = static_cast<uint8_t>((fx_rnd_byte() & 15) | 0x80);
-        p->colour.g = static_cast<uint8_t>((fx_rnd_byte() & 15) | 0x80);
-        p->colour.b = static_cast<uint8_t>((fx_rnd_byte() & 15) | 0x80);
-        p->colour.a = 0x50;
-        p->size = 0.3f;
-        p->growth = 0.4f;
-        p->position = c;
-        p->velocity.x = fx_rnd_spread(180, 0.0f);
-        p->velocity.y = fx_rnd_spread(180, 0.0f);
-        p->velocity.z = fx_rnd_spread(180, 0.0f);
-    }
+    fx_puff_blow_impact({w->halos, w->puffs, w->streaks, w->tex[1], w->tex[3], w->random}, kBlow, c);
 
     fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[4],
                              {.count = kSparks,

@@ -2,15 +2,15 @@
 // ribbon after its limb; at the target a large pale flash, four streak bursts
 // yellow at the head and red at the tail, grey puffs, slate chips that fly out,
 // fall and bounce once, and a short orange light.
-#include <cstring>
-
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bounce_sprites.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -57,42 +57,27 @@ struct Members {
     FxStreakBurst streaks[kFxPuffBlowStreaks];
     FxGroundBurst ground;
 };
-// The declared size leaves room that nothing touches before the light.
-struct Work {
-    Members m;
-    uint8_t spare[kWorkSize - sizeof(Members) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
-static_assert(sizeof(Work) == kWorkSize);
+using Layout = FxTimelineLayout<Members, kWorkSize>;
+static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Work* w) {
-    fx_timeline_start(w, kDesc);
-    w->m.tex[kHandles - 1] = w->m.tex[kHandles - 2];
-    fx_ground_burst_start(&w->m.ground, w->m.head, kFirstDust, 1, kSecondDust, 0);
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    l->w.tex[kHandles - 1] = l->w.tex[kHandles - 2];
+    fx_ground_burst_start(&l->w.ground, l->w.head, kFirstDust, 1, kSecondDust, 0);
 }
 
-void arm_trail(Work* w) {
-    FxTrail& t = w->m.trail;
-    std::memset(&t, 0, sizeof t);
-    t.life = t.life_total = 20;
-    t.texture = w->m.tex[0];
-    fx_trail_link(&t, w->m.nodes, kNodes);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0, t.point_3 = 0;
-    t.mask = w->m.head.owner;
-    t.width = 1.0f;
-    t.colour_a = {60, 30, 10, 128};
-    t.colour_b = {60, 30, 10, 64};
+void arm_trail(Layout* l) {
+    fx_trail_arm(&l->w.trail, l->w.nodes, kNodes, l->w.tex[0], l->w.head.owner,
+                 {.life = 20, .flags = 0, .colour_a = {60, 30, 10, 128}, .colour_b = {60, 30, 10, 64}});
 }
 
-void impact(Work* w) {
-    Members& m = w->m;
+void impact(Layout* l) {
+    Members& m = l->w;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(m.head.target, &p);
     p.y = kImpactHeight;
 
-    fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], w->random}, kBlow, p);
+    fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], l->random}, kBlow, p);
 
     for (int32_t i = 0; i < kImpactChips; ++i) {
         FxBounceSprite* c = fx_pool_take(m.chips, kChips);
@@ -114,16 +99,16 @@ void impact(Work* w) {
         c->velocity.z = fx_rnd_spread(150, 0.0f);
     }
 
-    fx_point_light_arm(&w->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
+    fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
 }
 
-int32_t tick(Work* w) {
-    Members& m = w->m;
+int32_t tick(Layout* l) {
+    Members& m = l->w;
     const int32_t frame = fx_timeline_frame(&m.head) + 1;
     if (frame == kEndFrame) return kFxTimelineFinished;
-    if (frame == kTrailFrame) arm_trail(w);
-    if (frame == kImpactFrame) impact(w);
-    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    if (frame == kTrailFrame) arm_trail(l);
+    if (frame == kImpactFrame) impact(l);
+    fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&m.ground, frame);
     fx_trail_tick(&m.trail, 1);
     fx_bounce_sprites_tick(m.chips, kChips);
@@ -141,4 +126,4 @@ void b067_prolog() {}
 
 void b067_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b067_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }
+int32_t b067_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -2,12 +2,12 @@
 // blow a large burst at the target: a widening glow and a brief flash, a slowly
 // turning star of rays, three crossed rings of light spreading at different
 // tilts, orange sparks and streaks, tilted blades and an orange light.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_cross_rings.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -35,7 +35,6 @@ constexpr int32_t kImpactFrame = 41;
 constexpr int32_t kEndFrame = 95;
 constexpr float kImpactHeight = 17.0f;
 constexpr float kBladeTilt = 1.0471976f;  // about z, times the facing
-constexpr uint8_t kBlendAdd = 1;
 constexpr FxRgba kOrange = {160, 96, 48, 128};
 
 struct RingTilt {
@@ -90,19 +89,16 @@ void impact(Work* w) {
         fx_ring_arm(flash,
                     {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, p);
 
-    FxRayBurst& b = m.rays;
-    b.life = b.life0 = 28;
-    b.delay = 0;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {128, 128, 0, 0};
-    b.centre = {128, 128, 128, 48};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.reach = 2.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.0174533f, 0.0f};
+    fx_ray_burst_arm(&m.rays,
+                     {.life = 28,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {128, 128, 0, 0},
+                      .centre = {128, 128, 128, 48},
+                      .rays = 120,
+                      .reach = 2.5f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.0174533f, 0.0f}},
+                     w->random, p);
 
     for (const RingTilt& tilt : kRingTilts) {
         FxCrossRing* r = fx_pool_take(m.rings, kRings);
@@ -120,24 +116,16 @@ void impact(Work* w) {
         r->rotation = tilt.rotation;
     }
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(m.sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 36;
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = m.tex[1];
-        s->colour = kOrange;
-        s->blend = kBlendAdd;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.04f;
-        s->position = p;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(m.sparks, kSparks, m.tex[1],
+                             {.count = kSparks,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = kOrange,
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.04f,
+                              .rise = 0.3f},
+                             p);
 
     for (int32_t k = 0; k < kStreaks; ++k) {
         FxStreakBurst* s = fx_pool_take(m.streaks, kStreaks);
@@ -161,21 +149,15 @@ void impact(Work* w) {
                              w->random);
     }
 
-    FxCrossColumns& k = m.blades;
-    k.life = k.total = 28;
-    k.delay = 0;
-    k.flags = 0;
-    k.texture = m.tex[2];
-    k.count = 40;
-    k.first = fx_rnd_byte();
-    k.cell = 10;
-    fx_cross_columns_link(&k, w->random);
-    k.rise = 2.8f;
-    k.spread = 3.0f;
-    k.half_width = 0.3f;
-    k.colour = kOrange;
-    k.position = p;
-    k.turn = {0.0f, 0.0f, m.head.facing * kBladeTilt};
+    fx_cross_columns_arm(&m.blades,
+                         {.life = 28,
+                          .count = 40,
+                          .cell = 10,
+                          .rise = 2.8f,
+                          .spread = 3.0f,
+                          .half_width = 0.3f,
+                          .colour = kOrange},
+                         m.tex[2], w->random, p, m.head.facing * kBladeTilt);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, p);
 }

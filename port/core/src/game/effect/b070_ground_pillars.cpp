@@ -7,6 +7,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
@@ -35,6 +36,15 @@ constexpr int32_t kEndFrame = 99;
 constexpr uint32_t kWaterArena = 2;
 constexpr uint8_t kBlendAdd = 1;
 constexpr uint8_t kTurnBits = 0x30;
+constexpr FxRayBurstArm kRays = {.life = 20,
+                                 .flags = kFxRaysUpward,
+                                 .tip = {0, 0, 192, 0},
+                                 .centre = {128, 128, 128, 96},
+                                 .rays = 30,
+                                 .rise = 0.6f,
+                                 .reach = 6.0f,
+                                 .half_width = 1.8f,
+                                 .spin = {0.0f, 0.0f, 0.0f}};
 
 struct Work {
     FxTimelineHead head;
@@ -63,47 +73,19 @@ void ray_bursts(Work* w, const Vec& p) {
     for (uint8_t delay = 0; delay <= 10; delay += 2) {
         FxRayBurst* b = fx_pool_take(w->rays, kRayBursts);
         if (b == nullptr) continue;
-        b->life = b->life0 = 20;
+        fx_ray_burst_arm(b, kRays, w->random, p);
         b->delay = delay;
-        b->flags = kFxRaysUpward;
-        b->tip = {0, 0, 192, 0};
-        b->centre = {128, 128, 128, 96};
-        b->rays = 30;
-        b->first_byte = fx_rnd_byte();
-        b->hold = 0;
-        fx_ray_burst_link(b, w->random);
-        b->rise = 0.6f;
-        b->reach = 6.0f;
-        b->half_width = 1.8f;
-        b->position = p;
-        b->spin = {0.0f, fx_radians(fx_rnd_spread(100, 1.0f)), 0.0f};
+        // Each burst turns at its own pace, drawn after its rays' first byte.
+        b->spin.y = fx_radians(fx_rnd_spread(100, 1.0f));
     }
 }
 
 void halos(Work* w, const Vec& p) {
-    FxRing& glow = w->halos[0];
-    glow.life = glow.life0 = 33;
-    glow.delay = 0;
-    glow.flags = kFxRingOnTop;
-    glow.band = {64, 0, 64, 0};
-    glow.centre = {192, 192, 192, 192};
-    glow.segments = 9;
-    glow.radius = 10.0f;
-    glow.width = 0.0f;
-    glow.growth = 0.8f;
-    glow.position = {p.x, p.y + 2.0f, p.z};
+    fx_ring_arm(&w->halos[0], {.life = 33, .band = {64, 0, 64, 0}, .radius = 10.0f, .width = 0.0f, .growth = 0.8f},
+                {p.x, p.y + 2.0f, p.z});
     FxRing* flash = fx_pool_take(w->halos + 1, kHalos - 1);
-    if (flash == nullptr) return;
-    flash->life = flash->life0 = 8;
-    flash->delay = 0;
-    flash->flags = kFxRingOnTop;
-    flash->band = {0, 0, 0, 0};
-    flash->centre = {192, 192, 192, 192};
-    flash->segments = 9;
-    flash->radius = 50.0f;
-    flash->width = 0.0f;
-    flash->growth = 0.0f;
-    flash->position = p;
+    if (flash != nullptr)
+        fx_ring_arm(flash, {.life = 8, .band = {0, 0, 0, 0}, .radius = 50.0f, .width = 0.0f, .growth = 0.0f}, p);
 }
 
 void ripples(Work* w, const Vec& p, bool water) {

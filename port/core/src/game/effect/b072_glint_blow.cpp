@@ -7,6 +7,7 @@
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
+#include "port/core/src/game/fxkit/fx_timeline_layout.h"
 
 namespace {
 
@@ -46,28 +47,22 @@ struct Members {
     FxStreakBurst streaks[kFxPuffBlowStreaks];
     FxGroundBurst ground;
 };
-// The declared size leaves room that nothing touches before the light.
-struct Work {
-    Members m;
-    uint8_t spare[kWorkSize - sizeof(Members) - sizeof(FxPointLight) - kFxRandomBytes];
-    FxPointLight light;
-    uint8_t random[kFxRandomBytes];
-};
-static_assert(sizeof(Work) == kWorkSize);
+using Layout = FxTimelineLayout<Members, kWorkSize>;
+static_assert(sizeof(Layout) == kWorkSize);
 
-void start(Work* w) {
-    fx_timeline_start(w, kDesc);
-    w->m.tex[kHandles - 1] = w->m.tex[kHandles - 2];
-    fx_ground_burst_start(&w->m.ground, w->m.head, kFirstDust, 1, kSecondDust, 0);
+void start(Layout* l) {
+    fx_timeline_start(l, kDesc);
+    l->w.tex[kHandles - 1] = l->w.tex[kHandles - 2];
+    fx_ground_burst_start(&l->w.ground, l->w.head, kFirstDust, 1, kSecondDust, 0);
 }
 
-void impact(Work* w) {
-    Members& m = w->m;
+void impact(Layout* l) {
+    Members& m = l->w;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(m.head.target, &p);
     p.y = kImpactHeight;
 
-    fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], w->random}, kBlow, p);
+    fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], l->random}, kBlow, p);
 
     for (int32_t i = 0; i < kImpactGlints; ++i) {
         FxAnimSprite* g = fx_pool_take(m.glints, kGlints);
@@ -86,15 +81,15 @@ void impact(Work* w) {
         g->velocity.z = fx_rnd_spread(410, 0.0f);
     }
 
-    fx_point_light_arm(&w->light, 18, 3, 0, {255, 255, 64, 255}, 3.5f, p);
+    fx_point_light_arm(&l->light, 18, 3, 0, {255, 255, 64, 255}, 3.5f, p);
 }
 
-int32_t tick(Work* w) {
-    Members& m = w->m;
+int32_t tick(Layout* l) {
+    Members& m = l->w;
     const int32_t frame = fx_timeline_frame(&m.head) + 1;
     if (frame == kEndFrame) return kFxTimelineFinished;
-    if (frame == kImpactFrame) impact(w);
-    fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
+    if (frame == kImpactFrame) impact(l);
+    fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&m.ground, frame);
     fx_anim_sprites_tick(m.glints, kGlints);
     fx_spin_sprites_tick(m.puffs, kFxPuffBlowPuffs, FxEaseAngle::degrees_of_life);
@@ -111,4 +106,4 @@ void b072_prolog() {}
 
 void b072_epilog() { fx_timeline_light_epilog(); }
 
-int32_t b072_main(void* work, int32_t command) { return fx_timeline_main<Work>(work, command, start, tick); }
+int32_t b072_main(void* work, int32_t command) { return fx_timeline_main<Layout>(work, command, start, tick); }

@@ -2,10 +2,10 @@
 // halo, a slowly turning star of rays, red bouncing sparks and a red light open
 // at the target while rows of streak sprays are laid along the limb's path; a
 // last dust burst rises later.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -35,7 +35,6 @@ constexpr int32_t kBlowFrame = 42;
 constexpr int32_t kEndFrame = 130;
 constexpr int32_t kPathPoint = 2;
 constexpr float kImpactHeight = 17.0f;
-constexpr uint8_t kBlendAdd = 1;
 
 struct Work {
     FxTimelineHead head;
@@ -88,19 +87,15 @@ void blow(Work* w) {
     fx_mask_center(w->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& b = w->rays;
-    b.life = b.life0 = 25;
-    b.delay = 0;
-    b.flags = 0;
-    b.tip = {0, 0, 192, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 80;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.reach = 2.8f;
-    b.half_width = 1.0f;
-    b.position = c;
-    b.spin.y = 0.031415924f;
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 25,
+                      .tip = {0, 0, 192, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 80,
+                      .reach = 2.8f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.031415924f, 0.0f}},
+                     w->random, c);
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
     if (flash != nullptr)
@@ -111,24 +106,17 @@ void blow(Work* w) {
         fx_ring_arm(
             halo, {.life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = static_cast<uint8_t>((fx_rnd_byte() & 0x07) + 28);
-        s->flags = kFxSpriteBounce;
-        s->texture = w->tex[1];
-        s->colour = {192, 32, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.6f;
-        s->growth = -0.03f;
-        s->gravity = -0.06f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(210, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.8f);
-        s->velocity.z = fx_rnd_spread(210, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[1],
+                             {.count = kSparks,
+                              .life = 28,
+                              .life_mask = 7,
+                              .colour = {192, 32, 64, 128},
+                              .size = 1.6f,
+                              .growth = -0.03f,
+                              .gravity = -0.06f,
+                              .rise = 0.8f,
+                              .spread = 210},
+                             c);
 
     fx_point_light_arm(&w->light, 30, 2, 0, {255, 48, 96, 255}, 3.5f, c);
 }

@@ -2,10 +2,10 @@
 // limb, then at the target a star of rays opens under a growing halo and a wide
 // flash, sparks bounce away, a clump of tilted blades grows and an orange light
 // shines.
-#include <cstring>
-
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -31,8 +31,6 @@ constexpr int32_t kImpactFrame = 33;
 constexpr int32_t kEndFrame = 85;
 constexpr float kImpactHeight = 17.0f;
 constexpr float kBladeTilt = 1.0471976f;  // 60 degrees about z, times the facing
-constexpr uint8_t kBlendAdd = 1;
-constexpr FxRgba kGrey = {192, 192, 192, 192};
 
 struct Work {
     FxTimelineHead head;
@@ -55,75 +53,47 @@ void arm_trail(Work* w) {
                  {.life = 24, .width = 1.4f, .colour_a = {80, 80, 128, 96}, .colour_b = {96, 0, 64, 64}});
 }
 
-void arm_halo(FxRing* r, uint8_t life, uint8_t delay, float radius, float width, float growth, const Vec& c) {
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = kFxRingOnTop;
-    r->band = {0, 0, 0, 0};
-    r->centre = kGrey;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = c;
-}
-
 void impact(Work* w) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(w->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& b = w->rays;
-    b.life = b.life0 = 24;
-    b.delay = 0;
-    b.flags = 0;
-    b.tip = {0, 0, 192, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.reach = 2.5f;
-    b.half_width = 0.5f;
-    b.position = c;
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 24,
+                      .tip = {0, 0, 192, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .reach = 2.5f,
+                      .half_width = 0.5f,
+                      .spin = {0.0f, 0.0f, 0.0f}},
+                     w->random, c);
 
-    arm_halo(&w->halos[0], 24, 0, 2.0f, 2.0f, 1.2f, c);
+    fx_ring_arm(&w->halos[0], {.life = 24, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f}, c);
     FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
-    if (flash != nullptr) arm_halo(flash, 9, 1, 45.0f, 0.0f, 0.0f, c);
+    if (flash != nullptr)
+        fx_ring_arm(flash,
+                    {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f}, c);
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & 0x0F);
-        s->life = s->life0 = 36;
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = w->tex[1];
-        s->colour = {192, 96, 64, 128};
-        s->blend = kBlendAdd;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(w->sparks, kSparks, w->tex[1],
+                             {.count = kSparks,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {192, 96, 64, 128},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.03f,
+                              .rise = 0.3f},
+                             c);
 
-    FxCrossColumns& k = w->cluster;
-    k.life = k.total = 28;
-    k.delay = 0;
-    k.flags = 0;
-    k.texture = w->tex[2];
-    k.count = 40;
-    k.first = fx_rnd_byte();
-    k.cell = 10;
-    fx_cross_columns_link(&k, w->random);
-    k.rise = 3.0f;
-    k.spread = 3.0f;
-    k.half_width = 0.3f;
-    k.colour = {128, 96, 64, 128};
-    k.position = c;
-    k.turn = {0.0f, 0.0f, w->head.facing * kBladeTilt};
+    fx_cross_columns_arm(&w->cluster,
+                         {.life = 28,
+                          .count = 40,
+                          .cell = 10,
+                          .rise = 3.0f,
+                          .spread = 3.0f,
+                          .half_width = 0.3f,
+                          .colour = {128, 96, 64, 128}},
+                         w->tex[2], w->random, c, w->head.facing * kBladeTilt);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
 }

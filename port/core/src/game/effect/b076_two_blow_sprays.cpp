@@ -2,14 +2,11 @@
 // streak sprays bursts from the target, thrown back towards the attacker at a
 // slant of its own, under a flash, a halo, a turning star of orange rays,
 // bouncing red sparks and an orange light.
-#include <cmath>
-#include <cstring>
-
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_spark_star_hit.h"
+#include "port/core/src/game/fxkit/fx_streak_spray_arm.h"
 #include "port/core/src/game/fxkit/fx_streak_sprays.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
@@ -30,6 +27,16 @@ constexpr int32_t kEndFrame = 90;
 constexpr int32_t kBlowSprays = 8;
 constexpr float kImpactHeight = 13.0f;
 constexpr FxSparkStarLook kHit = {.flash_delay = 3, .ray_tip = {192, 96, 0, 0}};
+constexpr FxStreakSprayArm kSpray = {.life = 22,
+                                     .cell = 11,
+                                     .count = 35,
+                                     .lag = 7,
+                                     .length = 0.9f,
+                                     .rise = 3.5f,
+                                     .half_width = 1.3f,
+                                     .width_growth = 0.0f,
+                                     .head_color = {128, 48, 48, 128},
+                                     .tail_color = {128, 48, 48, 64}};
 
 // How each blow throws its sprays off the line from the target to the attacker.
 struct Slant {
@@ -57,11 +64,6 @@ void start(Work* w) {
     fx_ground_burst_start(&w->ground, w->head, kFirstDust, 1, kSecondDust, 0);
 }
 
-float aim_atan2(float y, float x) {
-    if (x == 0.0f) return y < 0.0f ? -kHalfPi : kHalfPi;
-    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
-
 // The angles that turn a spray's up axis from the target towards the attacker.
 Vec towards_attacker(const Work* w) {
     Vec o = {0.0f, 0.0f, 0.0f}, t = {0.0f, 0.0f, 0.0f};
@@ -70,7 +72,7 @@ Vec towards_attacker(const Work* w) {
     const Vec d = {o.x - t.x, o.y - t.y, o.z - t.z};
     const float level = d.x * d.x + d.z * d.z;
     const float h = level > 0.0f ? fx_sqrtf(level) : 0.0f;
-    return {aim_atan2(h, d.y), aim_atan2(d.x, d.z), 0.0f};
+    return {fx_atan2(h, d.y), fx_atan2(d.x, d.z), 0.0f};
 }
 
 void blow(Work* w, const Slant& slant) {
@@ -81,24 +83,13 @@ void blow(Work* w, const Slant& slant) {
     for (int32_t i = 0; i < kBlowSprays; ++i) {
         FxStreakSpray* s = fx_pool_take(w->sprays, kSprays);
         if (s == nullptr) continue;
-        s->life = s->life_length = 22;
-        s->delay = static_cast<uint8_t>(2 * i);
-        s->flags = kFxSprayCompareAlways;
-        s->texture = w->tex[2];
-        s->cell = 11;
-        s->count = 35;
-        s->first = fx_rnd_byte();
-        fx_streak_spray_link(s, w->random);
-        s->length = 0.9f;
-        s->rise = 3.5f;
-        s->half_width = 1.3f;
-        s->width_growth = 0.0f;
-        s->lag = 7;
-        s->head_color = {128, 48, 48, 128};
-        s->tail_color = {128, 48, 48, 64};
-        s->pos = c;
         const Vec aim = towards_attacker(w);
-        s->rot = {aim.x + slant.pitch, aim.y + slant.yaw, 0.0f};
+        fx_streak_spray_arm(s, kSpray,
+                            {.texture = w->tex[2],
+                             .delay = static_cast<uint8_t>(2 * i),
+                             .pos = c,
+                             .rot = {aim.x + slant.pitch, aim.y + slant.yaw, 0.0f}},
+                            w->random);
     }
 
     fx_spark_star_hit({w->halos, w->rays, w->sparks, w->tex[1], w->random, &w->light}, kHit, c);

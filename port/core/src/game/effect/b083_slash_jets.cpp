@@ -2,16 +2,18 @@
 // at the blow a turning star of rays, a halo and a wide flash, four streak
 // bursts, two opposite jets of orange sparks along a 45-degree diagonal, a clump
 // of blades tilted the same way and an orange light at the target.
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_slash_sparks.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -36,8 +38,6 @@ constexpr int32_t kUpwardSparks = 60;
 constexpr float kImpactHeight = 15.0f;
 constexpr float kDiagonal = 0.7853982f;  // 45 degrees about z, times the facing
 constexpr float kJetSpeed = 1.4f;
-constexpr uint8_t kBlendAdd = 1;
-constexpr uint32_t kTurnBits = 0x30;
 
 struct Work {
     FxTimelineHead head;
@@ -63,18 +63,8 @@ void start(Work* w) {
 }
 
 void arm_trail(Work* w) {
-    FxTrail& t = w->trail;
-    t.life = t.life_total = 22;
-    t.delay = 0;
-    t.flags = kFxTrailTwice;
-    t.texture = w->tex[0];
-    fx_trail_link(&t, w->nodes, kNodes);
-    t.history = 8;
-    t.point_1 = 1, t.point_2 = 0;
-    t.mask = w->head.owner;
-    t.width = 1.3f;
-    t.colour_a = {80, 80, 128, 96};
-    t.colour_b = {128, 0, 64, 64};
+    fx_trail_arm(&w->trail, w->nodes, kNodes, w->tex[0], w->head.owner,
+                 {.life = 22, .width = 1.3f, .colour_a = {80, 80, 128, 96}, .colour_b = {128, 0, 64, 64}});
 }
 
 void impact(Work* w) {
@@ -82,20 +72,16 @@ void impact(Work* w) {
     fx_mask_center(w->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& b = w->rays;
-    b.life = b.life0 = 24;
-    b.delay = 0;
-    b.flags = 0;
-    b.tip = {64, 0, 128, 0};
-    b.centre = {128, 128, 128, 192};
-    b.rays = 50;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.rise = 1.4f;
-    b.reach = 1.5f;
-    b.half_width = 0.5f;
-    b.position = c;
-    b.spin.y = 0.033161256f;
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 24,
+                      .tip = {64, 0, 128, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 50,
+                      .rise = 1.4f,
+                      .reach = 1.5f,
+                      .half_width = 0.5f,
+                      .spin = {0.0f, 0.033161256f, 0.0f}},
+                     w->random, c);
 
     fx_ring_arm(&w->halos[0], {.life = 24, .band = {64, 0, 128, 0}, .radius = 1.5f, .width = 2.0f, .growth = 1.2f}, c);
     FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);
@@ -128,43 +114,30 @@ void impact(Work* w) {
                              w->random);
     }
 
-    Mtx jet;
-    const Vec diagonal = {0.0f, 0.0f, w->head.facing * kDiagonal};
-    mtx_euler_rotation(jet, &diagonal);
-    for (int32_t i = 0; i < kJetSparks; ++i) {
-        FxSpinSprite* s = fx_pool_take(w->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->delay = static_cast<uint8_t>((fx_rnd_byte() & 15) + 8);
-        s->life = s->total = 24;
-        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
-        s->texture = w->tex[1];
-        s->colour = {192, 64, 32, 128};
-        s->blend = kBlendAdd;
-        s->cell = 0;
-        s->size = 1.2f;
-        s->growth = -0.05f;
-        s->position = c;
-        s->position.x += fx_rnd_spread(210, 0.0f);
-        s->position.z += fx_rnd_spread(210, 0.0f);
-        const Vec up = {0.0f, fx_rnd_spread(240, i < kUpwardSparks ? kJetSpeed : -kJetSpeed), 0.0f};
-        mtx_mult_vec(jet, &up, &s->velocity);
-    }
+    const float diagonal = w->head.facing * kDiagonal;
+    fx_slash_sparks_throw(w->sparks, kSparks, w->tex[1],
+                          {.count = kJetSparks,
+                           .rising = kUpwardSparks,
+                           .life = 24,
+                           .delay_base = 8,
+                           .cell = 0,
+                           .colour = {192, 64, 32, 128},
+                           .size = 1.2f,
+                           .growth = -0.05f,
+                           .scatter = 210,
+                           .speed_range = 240,
+                           .speed = kJetSpeed},
+                          c, diagonal);
 
-    FxCrossColumns& k = w->cluster;
-    k.life = k.total = 28;
-    k.delay = 0;
-    k.flags = 0;
-    k.texture = w->tex[2];
-    k.count = 45;
-    k.first = fx_rnd_byte();
-    k.cell = 12;
-    fx_cross_columns_link(&k, w->random);
-    k.rise = 2.2f;
-    k.spread = 2.7f;
-    k.half_width = 0.4f;
-    k.colour = {128, 128, 128, 128};
-    k.position = c;
-    k.turn = diagonal;
+    fx_cross_columns_arm(&w->cluster,
+                         {.life = 28,
+                          .count = 45,
+                          .cell = 12,
+                          .rise = 2.2f,
+                          .spread = 2.7f,
+                          .half_width = 0.4f,
+                          .colour = {128, 128, 128, 128}},
+                         w->tex[2], w->random, c, diagonal);
 
     fx_point_light_arm(&w->light, 30, 0, 0, {255, 128, 96, 255}, 3.5f, c);
 }

@@ -3,6 +3,7 @@
 // halo, four red streak bursts one after another, red sparks and a warm light.
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -72,19 +73,15 @@ void impact(Work* w) {
     fx_mask_center(w->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& b = w->rays;
-    b.life = b.life0 = 25;
-    b.delay = 0;
-    b.flags = 0;
-    b.tip = {0x00, 0x00, 0xC0, 0x00};
-    b.centre = {0x80, 0x80, 0x80, 0xC0};
-    b.rays = 80;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.reach = 2.8f;
-    b.half_width = 1.0f;
-    b.position = c;
-    b.spin = {0.0f, 0.0314159244f, 0.0f};
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 25,
+                      .tip = {0x00, 0x00, 0xC0, 0x00},
+                      .centre = {0x80, 0x80, 0x80, 0xC0},
+                      .rays = 80,
+                      .reach = 2.8f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.0314159244f, 0.0f}},
+                     w->random, c);
 
     FxRing* flash = fx_pool_take(w->halos, kHalos);
     if (flash != nullptr)

@@ -2,7 +2,6 @@
 // a ring of debris before the blow, ribbons after both limbs, then two impacts
 // side by side at the target, each with counter-turning rays, a halo, a clump
 // of blades and a column of streak sprays, under a flash and a pink light.
-#include <cmath>
 #include <initializer_list>
 
 #include "game/sbl/mtx.h"
@@ -14,9 +13,11 @@
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_streak_spray_arm.h"
 #include "port/core/src/game/fxkit/fx_streak_sprays.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
+#include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 namespace {
 
@@ -44,6 +45,16 @@ constexpr float kSideOffset = 6.0f;
 constexpr float kDegree = 0.017453292f;
 constexpr int32_t kColumnSprays = 8;
 constexpr float kColumnTop = 6.0f, kColumnStep = 3.0f;
+constexpr FxStreakSprayArm kColumnSpray = {.life = 22,
+                                           .cell = 3,
+                                           .count = 35,
+                                           .lag = 8,
+                                           .length = 0.9f,
+                                           .rise = 3.5f,
+                                           .half_width = 1.0f,
+                                           .width_growth = 0.0f,
+                                           .head_color = {144, 64, 64, 128},
+                                           .tail_color = {144, 64, 64, 96}};
 // Each side's star turns its own way about y.
 constexpr FxRayBurstArm kRayStar = {.life = 24,
                                     .flags = 0x04,
@@ -91,22 +102,12 @@ void start(Work* w) {
 void arm_trail(Work* w, uint8_t tip, uint8_t base) {
     FxTrail* t = fx_pool_take(w->trails, kTrails);
     if (t == nullptr) return;
-    t->life = t->life_total = 24;
-    t->delay = 0;
-    t->flags = kFxTrailTwice;
-    t->texture = w->tex[0];
-    fx_trail_link(t, w->nodes, kNodes);
-    t->history = 8;
-    t->point_1 = tip, t->point_2 = base;
-    t->mask = w->head.owner;
-    t->width = 1.0f;
-    t->colour_a = {80, 80, 128, 96};
-    t->colour_b = {128, 0, 0, 0};
-}
-
-float aim_atan2(float y, float x) {
-    if (x == 0.0f) return y < 0.0f ? -kHalfPi : kHalfPi;
-    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+    fx_trail_arm(t, w->nodes, kNodes, w->tex[0], w->head.owner,
+                 {.life = 24,
+                  .point_1 = tip,
+                  .point_2 = base,
+                  .colour_a = {80, 80, 128, 96},
+                  .colour_b = {128, 0, 0, 0}});
 }
 
 void side(Work* w, const Vec& q, float spin) {
@@ -121,22 +122,12 @@ void side(Work* w, const Vec& q, float spin) {
     for (int32_t i = 0; i < kColumnSprays; ++i) {
         FxStreakSpray* s = fx_pool_take(w->sprays, kSprays);
         if (s == nullptr) continue;
-        s->life = s->life_length = 22;
-        s->delay = static_cast<uint8_t>(i);
-        s->flags = kFxSprayCompareAlways;
-        s->texture = w->tex[2];
-        s->cell = 3;
-        s->count = 35;
-        s->first = fx_rnd_byte();
-        fx_streak_spray_link(s, w->random);
-        s->lag = 8;
-        s->length = 0.9f;
-        s->rise = 3.5f;
-        s->half_width = 1.0f;
-        s->width_growth = 0.0f;
-        s->head_color = {144, 64, 64, 128};
-        s->tail_color = {144, 64, 64, 96};
-        s->pos = {q.x, q.y + kColumnTop - kColumnStep * static_cast<float>(i), q.z};
+        fx_streak_spray_arm(s, kColumnSpray,
+                            {.texture = w->tex[2],
+                             .delay = static_cast<uint8_t>(i),
+                             .pos = {q.x, q.y + kColumnTop - kColumnStep * static_cast<float>(i), q.z},
+                             .rot = {0.0f, 0.0f, 0.0f}},
+                            w->random);
     }
 }
 
@@ -146,7 +137,7 @@ void impact(Work* w) {
     fx_mask_position(w->head.owner, &o);
     const float dx = c.x - o.x, dz = c.z - o.z;
     const float s = fx_sqrtf(dx * dx + dz * dz);
-    const Vec aim = {aim_atan2(s, 0.0f), aim_atan2(dx, dz), 0.0f};
+    const Vec aim = {fx_atan2(s, 0.0f), fx_atan2(dx, dz), 0.0f};
     Mtx across;
     mtx_euler_rotation(across, &aim);
     const Vec base = {c.x, kImpactHeight, c.z};

@@ -2,8 +2,8 @@
 // it; at the second, sixteen deep red streak sprays shoot up one a tick from
 // the ground under the target while crimson sparks jump from it, under a white
 // flash, a growing glow, a spinning star of rays and a pink light.
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
@@ -83,27 +83,6 @@ void discs(Layout* l, const Vec& c) {
     if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
 }
 
-void sparks(Layout* l, const Vec& ground) {
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->life = s->life0 = 32;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 31);
-        s->flags = kFxSpriteBounce;
-        s->texture = l->tex[kSparkTexture];
-        s->colour = {192, 32, 64, 128};
-        s->blend = kFxBlendAdd;
-        s->cell = 0;
-        s->size = 1.8f;
-        s->growth = -0.02f;
-        s->gravity = -0.06f;
-        s->position = ground;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 1.5f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
-}
-
 void blow(Layout* l) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &c);
@@ -112,7 +91,16 @@ void blow(Layout* l) {
     sprays(l, ground);
     discs(l, c);
     fx_ray_burst_pool_arm(l->rays, kRays, kRayStar, l->random, c);
-    sparks(l, ground);
+    fx_bouncing_sparks_throw(l->sparks, kSparks, l->tex[kSparkTexture],
+                             {.count = kSparks,
+                              .delay_mask = 31,
+                              .life = 32,
+                              .colour = {192, 32, 64, 128},
+                              .size = 1.8f,
+                              .growth = -0.02f,
+                              .gravity = -0.06f,
+                              .rise = 1.5f},
+                             ground);
     fx_point_light_arm(&l->light, 24, 3, 0, {255, 128, 144, 255}, 4.0f, c);
 }
 

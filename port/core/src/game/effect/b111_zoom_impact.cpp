@@ -4,8 +4,10 @@
 // camera shakes and a warm light follows; dust rises again in a wide ring.
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_screen_zoom.h"
@@ -64,82 +66,61 @@ void fill_zoom(Layout* l) {
     z.colour = {128, 128, 128, 32};
 }
 
-void disc(FxRing* d, const Vec& c, uint8_t life, uint8_t delay, FxRgba band, float radius, float width,
-          float growth) {
-    d->life = d->life0 = life;
-    d->delay = delay;
-    d->flags = kFxRingOnTop;
-    d->band = band;
-    d->centre = {192, 192, 192, 192};
-    d->segments = 9;
-    d->radius = radius;
-    d->width = width;
-    d->growth = growth;
-    d->position = c;
-}
-
 void impact(Layout* l) {
     l->zooms[0].flags |= kFxZoomBucketZero;
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& r = l->rays;
-    r.life = r.life0 = 28;
-    r.delay = 0;
-    r.flags = kFxRaysCompareAlways;
-    r.tip = {0, 0, 192, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 60;
-    r.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&r, l->random);
-    r.reach = 3.0f;
-    r.half_width = 1.2f;
-    r.position = c;
-    r.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&l->rays,
+                     {.life = 28,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = {0, 0, 192, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .reach = 3.0f,
+                      .half_width = 1.2f,
+                      .spin = {0.0f, 0.034906585f, 0.0f}},
+                     l->random, c);
 
-    disc(&l->discs[0], c, 28, 0, {16, 48, 128, 0}, 5.0f, 2.0f, 0.8f);
+    fx_ring_arm(&l->discs[0], {.life = 28, .band = {16, 48, 128, 0}, .radius = 5.0f, .width = 2.0f, .growth = 0.8f}, c);
     // The short wide flash takes disc 1, or 2 when 1 is busy.
-    if (FxRing* d = fx_pool_take(l->discs + 1, kDiscs - 1)) disc(d, c, 9, 1, {0, 0, 0, 0}, 45.0f, 0.0f, 0.0f);
+    if (FxRing* d = fx_pool_take(l->discs + 1, kDiscs - 1))
+        fx_ring_arm(d, {.life = 9, .delay = 1, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f},
+                    c);
 
     for (uint8_t i = 0; i < kStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
         if (b == nullptr) continue;
-        b->life = b->life_total = 29;
-        b->delay = i;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kSparkTexture];
-        fx_streak_burst_link(b, l->random);
-        b->colour_head = {192, 112, 64, 160};
-        b->colour_tail = {192, 112, 64, 96};
-        b->ray_count = 35;
-        b->random_first = fx_rnd_byte();
-        b->cell = 0;
-        b->length_cap = 16;
-        b->spread = 1.7f;
-        b->half_width = 1.2f;
-        b->half_width_step = 0.0f;
-        b->position = c;
+        fx_streak_burst_fill(b,
+                             {.life = 29,
+                              .delay = i,
+                              .life_length = 29,
+                              .flags = kFxStreakCompareAlways,
+                              .texture = l->tex[kSparkTexture],
+                              .head_color = {192, 112, 64, 160},
+                              .tail_color = {192, 112, 64, 96},
+                              .count = 35,
+                              .first = fx_rnd_byte(),
+                              .cell = 0,
+                              .lag = 16,
+                              .length = 1.7f,
+                              .half_width = 1.2f,
+                              .width_growth = 0.0f,
+                              .pos = c},
+                             l->random);
     }
 
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sparks, kSparks);
-        if (s == nullptr) continue;
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[kSparkTexture];
-        s->colour = {192, 112, 64, 128};
-        s->blend = kFxBlendAdd;
-        s->cell = 0;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = c;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, 0.3f);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
-    }
+    fx_bouncing_sparks_throw(l->sparks, kSparks, l->tex[kSparkTexture],
+                             {.count = kSparks,
+                              .life = 36,
+                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                              .colour = {192, 112, 64, 128},
+                              .size = 1.5f,
+                              .growth = -0.03f,
+                              .gravity = -0.03f,
+                              .rise = 0.3f},
+                             c);
 
     for (int32_t i = 0; i < kMotes; ++i) {
         FxSpinSprite* m = fx_pool_take(l->motes, kMotes);

@@ -12,6 +12,7 @@
 #include "port/core/src/game/fxkit/fx_cone_bands.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_ground_ripple.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spark_lines.h"
@@ -30,6 +31,14 @@ constexpr FxPointBind kPoints[8] = {{0, 9}, {1, 10}, {2, 5}, {3, 7}, {4, 27}, {5
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 8, true};
 constexpr int32_t kGlows = 50, kDiscs = 3, kStars = 16, kPuffs = 100, kRipples = 12, kCones = 8, kSparks = 200;
 constexpr FxGroundRippleArm kRipple = {.life = 18, .radius_a = 3.0f, .growth_a = 0.9f, .growth_b = 0.4f};
+constexpr FxRayBurstArm kStar = {.life = 16,
+                                 .tip = {128, 112, 0, 0},
+                                 .centre = {128, 128, 128, 96},
+                                 .rays = 30,
+                                 .rise = 1.0f,
+                                 .reach = 5.0f,
+                                 .half_width = 1.0f,
+                                 .spin = {0.0f, 0.013962635f, 0.0f}};
 constexpr int32_t kCone = 22, kRelease = 35, kFountainUntil = 75, kStarsUntil = 69, kEnd = 140;
 constexpr int32_t kHitFrom = 36, kHitUntil = 73;
 constexpr int32_t kPuffsFrom = 18, kPuffsUntil = 61, kLatePuffsFrom = 96, kLatePuffsUntil = 113;
@@ -96,18 +105,15 @@ void cones(Layout* l) {
 
 void release(Layout* l) {
     l->source = point(l, 1);
-    if (FxRing* d = fx_pool_take(l->discs, kDiscs)) {
-        d->life = d->life0 = 47;
-        d->delay = 0;
-        d->flags = kFxRingBlink | kFxRingNoFade | kFxRingOnTop;
-        d->band = {0, 0, 0, 0};
-        d->centre = {192, 192, 192, 192};
-        d->segments = 9;
-        d->radius = 18.0f;
-        d->width = 0.0f;
-        d->growth = 0.0f;
-        d->position = l->source;
-    }
+    if (FxRing* d = fx_pool_take(l->discs, kDiscs))
+        fx_ring_arm(d,
+                    {.life = 47,
+                     .flags = kFxRingBlink | kFxRingNoFade | kFxRingOnTop,
+                     .band = {0, 0, 0, 0},
+                     .radius = 18.0f,
+                     .width = 0.0f,
+                     .growth = 0.0f},
+                    l->source);
     fx_point_light_arm(&l->light, 51, 0, kFxLightBlink, {255, 128, 96, 255}, 3.5f, l->source);
     fx_camera_shake_arm(&l->shake, 8, 0, 12.0f, 0.6f);
 }
@@ -115,19 +121,10 @@ void release(Layout* l) {
 void fountain(Layout* l, int32_t c) {
     if (c <= kStarsUntil) {
         if (FxRayBurst* r = fx_pool_take(l->stars, kStars)) {
-            r->life = r->life0 = 16;
-            r->delay = 0;
-            r->flags = 0;
-            r->tip = {128, 112, 0, 0};
-            r->centre = {128, 128, 128, 96};
-            r->rays = 30;
-            r->first_byte = fx_rnd_byte();
-            fx_ray_burst_link(r, l->random);
-            r->rise = 1.0f;
-            r->reach = 5.0f;
-            r->half_width = 1.0f;
-            r->position = l->source;
-            r->spin = {0.0f, 0.013962635f, 0.0f};
+            // A star armed again goes on from the turn its last run reached.
+            const Vec turned = r->rotation;
+            fx_ray_burst_arm(r, kStar, l->random, l->source);
+            r->rotation = turned;
         }
     }
     for (int32_t i = 0; i < kSparksPerTick; ++i) {

@@ -22,8 +22,8 @@ void fx_bouncing_sparks_throw(FxSprite* pool, int32_t pool_size, uint32_t textur
         s->growth = sparks.growth;
         s->gravity = sparks.gravity;
         s->position = from;
-        s->velocity.x = fx_rnd_spread(190, 0.0f);
+        s->velocity.x = fx_rnd_spread(sparks.spread, 0.0f);
         s->velocity.y = fx_rnd_spread(220, sparks.rise);
-        s->velocity.z = fx_rnd_spread(190, 0.0f);
+        s->velocity.z = fx_rnd_spread(sparks.spread, 0.0f);
     }
 }

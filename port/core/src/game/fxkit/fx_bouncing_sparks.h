@@ -17,6 +17,7 @@ struct FxBouncingSparks {
     FxRgba colour;
     float size, growth, gravity;
     float rise;  // the bias of the drawn upward speed
+    int32_t spread = 190;  // hundredths, the whole range of the drawn sideways speeds
 };
 
 // Throws the sparks from the free records of `pool`; those that find none are skipped.

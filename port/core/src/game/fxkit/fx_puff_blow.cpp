@@ -16,7 +16,7 @@ void fx_puff_blow_impact(const FxPuffBlowParts& parts, const FxPuffBlowLook& loo
         flash->life = flash->life0 = 9;
         flash->delay = 2;
         flash->flags = kFxRingOnTop;
-        flash->band = {64, 0, 64, 64};
+        flash->band = look.flash_band;
         flash->centre = {192, 192, 192, 192};
         flash->segments = 9;
         flash->radius = 28.0f;
@@ -38,12 +38,12 @@ void fx_puff_blow_impact(const FxPuffBlowParts& parts, const FxPuffBlowLook& loo
                               .life_length = life,
                               .flags = kFxStreakCompareAlways,
                               .texture = parts.streak_texture,
-                              .head_color = {red, green, look.streak_head_blue, 192},
+                              .head_color = {red, green, look.streak_head_blue, look.streak_head_alpha},
                               .tail_color = look.streak_tail_color,
                               .count = look.streak_count,
                               .first = first,
                               .cell = 0,
-                              .lag = 12,
+                              .lag = look.streak_lag,
                               .length = 2.0f,
                               .half_width = look.streak_half_width,
                               .width_growth = 0.0f,

@@ -1,7 +1,8 @@
 #pragma once
-// The blow of b067 and b072 at the target: a pale flash, four streak bursts
-// and thirty puffs that spread and swell, before each module's own flying
-// pieces and light. The modules differ in the values below. Main thread only.
+// The blow of b051, b064, b067 and b072 at the target: a pale flash, four
+// streak bursts and thirty puffs that spread and swell, before each module's
+// own flying pieces and light. The modules differ in the values below. Main
+// thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"
@@ -14,11 +15,14 @@ inline constexpr int32_t kFxPuffBlowPuffs = 30;
 inline constexpr int32_t kFxPuffBlowStreaks = 8;
 
 struct FxPuffBlowLook {
+    FxRgba flash_band = {64, 0, 64, 64};
     // Streak bursts' `head_color`: red and green from their base plus 0..63,
     // then blue.
     uint8_t streak_red_base, streak_green_base, streak_head_blue;
+    uint8_t streak_head_alpha = 192;
     FxRgba streak_tail_color;
     uint8_t streak_count;
+    int32_t streak_lag = 12;
     float streak_half_width;
     uint8_t puff_life_base;  // plus 0..7
     // With `puff_jitter`, red, green and blue are each raised by 0..15.
