@@ -6,7 +6,7 @@
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
 #include "port/core/src/game/fxkit/fx_spark_star_hit.h"
-#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
 namespace {

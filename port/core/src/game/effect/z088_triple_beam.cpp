@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_glow_disc.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_view_sprite.h"
 
 namespace {
 
@@ -384,37 +385,14 @@ int32_t particle_progress(int32_t raw, bool charge, Vec* origin, const Vec& emit
     return q;
 }
 
-struct Sprites {
-    GfxQuadTex q;
-    bool textured;
-};
-
-Sprites sprites(uint32_t tex, int32_t blend) {
-    Sprites s{};
-    s.textured = fx_quad_tex_prepare(&s.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
-    return s;
-}
-
-void put(const EffectWorkHeader* h, Sprites* s, const Vec& at, float size, FxRgba colour, int64_t turn) {
-    if (!s->textured) {
-        fx_note_untextured_skip();
-        return;
-    }
-    std::memcpy(&s->q.colour, &colour, sizeof colour);
-    Vec c;
-    float depth = 0.0f;
-    point_view_transform(&at, h->view, &c, &depth);
-    fx_sprite_corners(&s->q, c, size, turn);
-    fx_host().prim_add(&s->q, fx_bucket(depth, size));
-}
-
 bool running(int32_t v) { return v >= 1 && v <= kLife - 1; }
 
 void particles(const EffectWorkHeader* h, BurstPart* p, const Vec& emitter) {
     const BurstLook& look = p->mode == 0 ? kCharge : kBurst;
     const bool charge = p->phase <= kSettling;
     const bool odd = (p->tick & 1) != 0;
-    Sprites spark = sprites(p->tex[kTexSpark], kBlendAdd), glow = sprites(p->tex[kTexSpark], kBlendShade);
+    FxViewSprite spark = fx_view_sprite(h, p->tex[kTexSpark], kBlendAdd, true);
+    FxViewSprite glow = fx_view_sprite(h, p->tex[kTexSpark], kBlendShade, true);
     const int64_t spark_turn = int64_t{p->tick} * 80;
     for (int32_t i = 0; i < kSparks; ++i) {
         const int32_t q = particle_progress(p->spark[i], charge, &p->spark_origin[i], emitter);
@@ -424,15 +402,15 @@ void particles(const EffectWorkHeader* h, BurstPart* p, const Vec& emitter) {
         const float size = (std::fabs(fx_sin16(0x5423 + int64_t{0x5853} * i) * 3.0f) + look.spark_growth) * fx_sin16(q) + 8.0f;
         const uint8_t alpha = static_cast<uint8_t>(q < 8192 ? look.spark_alpha : ((kLife - q) * look.spark_alpha) >> 13);
         if (!running(p->spark[i])) continue;
-        const int64_t turn = spark_turn - 0x2000 + int64_t{0x20A0} * i - int64_t{0x18F0} * (i / 3);
-        put(h, &spark, at, size, {kSparkColour.r, kSparkColour.g, kSparkColour.b, alpha}, turn);
+        const int64_t turn = spark_turn + int64_t{0x20A0} * i - int64_t{0x18F0} * (i / 3);
+        spark.put(at, size, {kSparkColour.r, kSparkColour.g, kSparkColour.b, alpha}, turn);
         if ((i & 1) == 0) continue;
         const FxRgba tint = {static_cast<uint8_t>(fx_div(look.tint[0] * alpha, look.spark_alpha)),
                              static_cast<uint8_t>(fx_div(look.tint[1] * alpha, look.spark_alpha)),
                              static_cast<uint8_t>(fx_div(look.tint[2] * alpha, look.spark_alpha)), alpha};
-        put(h, &glow, at2, size, tint, turn);
+        glow.put(at2, size, tint, turn);
     }
-    Sprites dust = sprites(p->tex[kTexDust], kBlendAdd);
+    FxViewSprite dust = fx_view_sprite(h, p->tex[kTexDust], kBlendAdd, true);
     const float us[4] = {kDustU0, kDustU1, kDustU1, kDustU0}, vs[4] = {kDustV0, kDustV0, kDustV1, kDustV1};
     for (int n = 0; n < 4; ++n) dust.q.corners[n].s = us[n], dust.q.corners[n].t = vs[n];
     const int64_t dust_turn = int64_t{p->tick} * 256;
@@ -444,13 +422,13 @@ void particles(const EffectWorkHeader* h, BurstPart* p, const Vec& emitter) {
         int32_t alpha = q < 8192 ? kDustColour.a : ((kLife - q) * kDustColour.a) >> 13;
         if (odd) size *= 1.2f, alpha = fx_trunc(static_cast<float>(alpha) * 0.7f);
         if (!running(p->dust[i])) continue;
-        put(h, &dust, at, size, {kDustColour.r, kDustColour.g, kDustColour.b, static_cast<uint8_t>(alpha)},
-            dust_turn - 0x2000 + int64_t{0x20A0} * i - int64_t{0x18F0} * (i / 3));
+        dust.put(at, size, {kDustColour.r, kDustColour.g, kDustColour.b, static_cast<uint8_t>(alpha)},
+                 dust_turn + int64_t{0x20A0} * i - int64_t{0x18F0} * (i / 3));
     }
 }
 
 void strands(const EffectWorkHeader* h, const BurstPart* p, const Vec& emitter) {
-    Sprites s = sprites(p->tex[kTexStrand], kBlendAdd);
+    FxViewSprite s = fx_view_sprite(h, p->tex[kTexStrand], kBlendAdd, true);
     if (!s.textured) {
         fx_note_untextured_skip();
         return;

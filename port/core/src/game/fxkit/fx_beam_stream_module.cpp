@@ -3,19 +3,11 @@
 namespace {
 
 constexpr float kActorRaise = 4.0f;
-constexpr int32_t kMeanPoints = 3;
 constexpr int32_t kStandInPoint = 1;
 
-// The mean of points 0 to 2, a point not found counting as the actor's last
-// place; then point 1 itself when it is found.
+// The mean of points 0 to 2, then point 1 itself when it is found.
 void actor_from_point_1(EffectWorkHeader* h) {
-    Vec sum = {0.0f, 0.0f, 0.0f};
-    for (int32_t n = 0; n < kMeanPoints; ++n) {
-        Vec at = h->actor_point;
-        fx_frame_owner_point(n, &at);
-        sum = {sum.x + at.x, sum.y + at.y, sum.z + at.z};
-    }
-    h->actor_point = {sum.x / 3.0f, sum.y / 3.0f, sum.z / 3.0f};
+    fx_frame_actor_at_owner_mean(h);
     fx_frame_owner_point(kStandInPoint, &h->actor_point);
 }
 

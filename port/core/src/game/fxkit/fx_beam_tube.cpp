@@ -1,10 +1,10 @@
 #include "port/core/src/game/fxkit/fx_beam_tube.h"
 
-#include <cstring>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_math.h"
+#include "port/core/src/game/fxkit/fx_strip_sprites.h"
 
 namespace {
 
@@ -138,60 +138,31 @@ void tube_draw(EffectWorkHeader* h, FxBeamTubePart* p, const Scratch& s) {
     }
 }
 
-// A layer of turned sprites of one cell of the strip each.
-struct SpriteLayer {
-    const EffectWorkHeader* h;
-    GfxQuadTex q;
-    bool textured;
-    FxRgba rgb;
-
-    SpriteLayer(const EffectWorkHeader* header, uint32_t handle, FxRgba colour) : h(header), rgb(colour) {
-        textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd) != 0;
-    }
-    // Queues sprite k of group j unless it is not beyond `cull`; the bucket is the depth less `bias`.
-    void sprite(const Sprite& s, int32_t j, int32_t k, uint8_t alpha, float cull, float bias) {
-        Vec c;
-        float depth = 0.0f;
-        point_view_transform(&s.at, h->root_modelview, &c, &depth);
-        if (!(depth > cull)) return;
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
-        const int32_t m = 14 + j + k;
-        const float u0 = static_cast<float>(m % 3 + 1) / 4.0f, u1 = u0 + 0.25f;
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-        for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
-        const FxRgba colour = {rgb.r, rgb.g, rgb.b, alpha};
-        std::memcpy(&q.colour, &colour, sizeof colour);
-        const int64_t turn = 0xD460 + int64_t{0x50A0} * k + int64_t{0x4850} * j - int64_t{0x18F0} * (k / 3);
-        fx_sprite_corners(&q, c, s.size, turn);
-        fx_host().prim_add(&q, fx_bucket(depth, bias));
-    }
-};
-
-constexpr float kNoCull = -3.0e38f;
-
 void sprites_draw(const EffectWorkHeader* h, const FxBeamTubePart& p, const Scratch& s, bool all) {
     if (all) {
-        SpriteLayer rings(h, p.sprite_tex, p.ring_color);
+        FxStripSprites rings(h, p.sprite_tex);
+        rings.colour(p.ring_color);
         for (int32_t c = 0; c < kFxTubeRings; ++c) {
             if (!shown(p.ring_life[c])) continue;
             for (int32_t k = 0; k < kRingSprites; ++k)
-                rings.sprite(s.ring[c][k], c, k, p.ring_color.a, kNoCull, p.bucket_bias + p.ring_bias);
+                rings.put(s.ring[c][k].at, s.ring[c][k].size, c, k, std::nullopt, p.bucket_bias, p.ring_bias);
         }
-        SpriteLayer rims(h, p.sprite_tex, p.rim_color);
+        FxStripSprites rims(h, p.sprite_tex);
+        rims.colour(p.rim_color);
         for (int rim = 0; rim < 2; ++rim) {
             if (rim == 1 && p.reach <= 0) continue;
-            for (int32_t i = 0; i < kFxTubeRims; ++i)
-                if (shown(p.rim_life[i])) rims.sprite(s.rim[rim][i], rim, i, p.rim_color.a, p.near_cull, p.rim_bias);
+            for (int32_t i = 0; i < kFxTubeRims; ++i) {
+                const Sprite& r = s.rim[rim][i];
+                if (shown(p.rim_life[i])) rims.put(r.at, r.size, rim, i, p.near_cull, p.rim_bias);
+            }
         }
     }
-    SpriteLayer splash(h, p.sprite_tex, p.splash_color);
+    FxStripSprites splash(h, p.sprite_tex);
     for (int32_t c = 0; c < kFxTubeSplash; ++c) {
         if (!shown(p.splash_life[c])) continue;
+        splash.colour({p.splash_color.r, p.splash_color.g, p.splash_color.b, s.splash_alpha[c]});
         for (int32_t k = 0; k < kSplashSprites; ++k)
-            splash.sprite(s.splash[c][k], c, k, s.splash_alpha[c], p.near_cull, 0.0f);
+            splash.put(s.splash[c][k].at, s.splash[c][k].size, c, k, p.near_cull, 0.0f);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "port/core/src/game/fxkit/fx_eruption.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_view_sprite.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ int64_t height_angle(int32_t k) { return 0x5863 + int64_t{0x2358} * k; }
 int64_t size_angle(int32_t k) { return 0x5423 + int64_t{0x5853} * k; }
 int64_t heading(int32_t k) { return 0x2356 + int64_t{0x5358} * k; }
 int64_t turn(int32_t age, int32_t spin, int32_t k) {
-    return int64_t{age} * spin + int64_t{0x20A0} * k - int64_t{0x18F0} * (k / 3) - 0x2000;
+    return int64_t{age} * spin + int64_t{0x20A0} * k - int64_t{0x18F0} * (k / 3);
 }
 // A counter as the elements read it: 0 until started, at most a full pass.
 int32_t pass_of(int32_t c) { return c <= 0 ? 0 : (c >= kFull ? kFull : c); }
@@ -92,30 +91,6 @@ void riser_points(const int32_t* counters, Vec* spawns, const Vec& spawn, bool p
     }
 }
 
-struct Layer {
-    GfxQuadTex q;
-    bool textured;
-};
-
-Layer layer(uint32_t tex, int32_t blend) {
-    Layer l{};
-    l.textured = fx_quad_tex_prepare(&l.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
-    return l;
-}
-
-void put(const EffectWorkHeader* h, Layer* l, const Vec& at, float size, FxRgba colour, int64_t t) {
-    if (!l->textured) {
-        fx_note_untextured_skip();
-        return;
-    }
-    std::memcpy(&l->q.colour, &colour, sizeof colour);
-    Vec c;
-    float depth = 0.0f;
-    point_view_transform(&at, h->view, &c, &depth);
-    fx_sprite_corners(&l->q, c, size, t);
-    fx_host().prim_add(&l->q, fx_bucket(depth, size));
-}
-
 bool drawn(int32_t c) { return c >= 1 && c <= kFull - 1; }
 
 FxRgba glow_of(uint8_t alpha, uint8_t peak) {
@@ -126,23 +101,24 @@ FxRgba glow_of(uint8_t alpha, uint8_t peak) {
 // Flames or plumes, every second one with its darker glow.
 void glowing(const EffectWorkHeader* h, const FxEruptionPart* p, const int32_t* counters, const Sprite* s,
              int32_t count, FxRgba colour) {
-    Layer main = layer(p->tex[kTexFlame], kBlendAdd), shade = layer(p->tex[kTexFlame], kBlendShade);
+    FxViewSprite main = fx_view_sprite(h, p->tex[kTexFlame], kBlendAdd, true);
+    FxViewSprite shade = fx_view_sprite(h, p->tex[kTexFlame], kBlendShade, true);
     for (int32_t k = 0; k < count; ++k) {
         if (!drawn(counters[k])) continue;
         const int64_t t = turn(p->age, kFlameSpin, k);
-        put(h, &main, s[k].at, s[k].size, {colour.r, colour.g, colour.b, s[k].alpha}, t);
-        if ((k & 1) != 0) put(h, &shade, s[k].glow, s[k].size, glow_of(s[k].alpha, colour.a), t);
+        main.put(s[k].at, s[k].size, {colour.r, colour.g, colour.b, s[k].alpha}, t);
+        if ((k & 1) != 0) shade.put(s[k].glow, s[k].size, glow_of(s[k].alpha, colour.a), t);
     }
 }
 
 void draws(const EffectWorkHeader* h, const FxEruptionPart* p, const Pass& s) {
     glowing(h, p, p->stream, s.stream, kStreams, kStream);
     glowing(h, p, p->plume, s.plume, kRisers, kPlume);
-    Layer ember = layer(p->tex[kTexEmber], kBlendAdd);
+    FxViewSprite ember = fx_view_sprite(h, p->tex[kTexEmber], kBlendAdd, true);
     for (int32_t k = 0; k < kRisers; ++k) {
         if (!drawn(p->ember[k])) continue;
-        put(h, &ember, s.ember[k].at, s.ember[k].size, {kEmber.r, kEmber.g, kEmber.b, s.ember[k].alpha},
-            turn(p->age, kEmberSpin, k));
+        ember.put(s.ember[k].at, s.ember[k].size, {kEmber.r, kEmber.g, kEmber.b, s.ember[k].alpha},
+                  turn(p->age, kEmberSpin, k));
     }
 }
 

@@ -16,9 +16,6 @@ constexpr uint32_t kNoGround = 14;
 constexpr uint32_t kWater = 2;
 constexpr int32_t kRippleTexture = 52;
 constexpr uint8_t kPuffFadeLife = 15;
-constexpr uint8_t kRingFadeLife = 8;
-constexpr int32_t kMaxSegments = 9;
-constexpr float kQuarterDegrees = 90.0f;
 constexpr float kPerCent = 0.01f;
 constexpr uint32_t kWrapRepeat = 1;
 
@@ -63,7 +60,7 @@ void ripples(Burst* b, const Vec& centre, float u) {
         r->texture = fx_host().texture_lookup(kRippleTexture);
         r->colour_b = {32, 32, 32, 0};
         r->colour_a = {96, 96, 96, 64};
-        r->segments = kMaxSegments;
+        r->segments = kFxOpeningRingMaxSegments;
         r->radius_a = 4.0f * u;
         r->radius_b = 4.0f * u - 4.0f;
         r->growth_a = 0.8f * u;
@@ -185,11 +182,6 @@ void puff_draw(const FxTimelineView& view, const FxGroundPuff& p) {
     fx_tl_prim_queue(&q, fx_bucket(depth));
 }
 
-uint8_t ring_alpha(uint8_t a, const FxGroundRing& r) {
-    if (r.flags & kFxGroundNoFade || r.life >= kRingFadeLife) return a;
-    return static_cast<uint8_t>(r.life * (a >> 3));
-}
-
 void ring_draw(const FxTimelineView& view, const FxGroundRing& r) {
     Mtx mv;
     fx_tl_euler(view, r.turn, r.position, mv);
@@ -197,26 +189,17 @@ void ring_draw(const FxTimelineView& view, const FxGroundRing& r) {
     fx_tl_prim_begin(&q, sizeof q, kFxQuadTexColoursTag, kFxQuadTexColoursProgram, kFxBlendAdd,
                      (r.flags & kFxGroundRingCompareAlways) != 0);
     FxRgba a = r.colour_a, b = r.colour_b;
-    a.a = ring_alpha(a.a, r);
-    b.a = ring_alpha(b.a, r);
+    a.a = fx_opening_ring_alpha(a.a, r);
+    b.a = fx_opening_ring_alpha(b.a, r);
     q.v[0].colour = q.v[1].colour = a;
     q.v[2].colour = q.v[3].colour = b;
     fx_tl_prim_texture(&q, r.texture, kWrapRepeat, kFxWrapClamp);
-    if (r.segments <= 0) return;
-    const int32_t n = r.segments < kMaxSegments ? r.segments : kMaxSegments;
-    const float step = kQuarterDegrees / static_cast<float>(n);
-    for (int32_t j = 0; j < 4 * n; ++j) {
-        const float t0 = fx_radians(static_cast<float>(j) * step), t1 = fx_radians(static_cast<float>(j + 1) * step);
-        const float c0 = fx_dcos(t0), s0 = fx_dsin(t0), c1 = fx_dcos(t1), s1 = fx_dsin(t1);
-        const Vec corners[4] = {{r.radius_a * c0, 0.0f, r.radius_a * s0},
-                                {r.radius_a * c1, 0.0f, r.radius_a * s1},
-                                {r.radius_b * c1, 0.0f, r.radius_b * s1},
-                                {r.radius_b * c0, 0.0f, r.radius_b * s0}};
+    fx_opening_ring_quads(r, [&](int32_t j, const Vec corners[4]) {
         const float u0 = static_cast<float>(j) * r.u_step, u1 = static_cast<float>(j + 1) * r.u_step;
         const float us[4] = {u0, u1, u1, u0}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         for (int i = 0; i < 4; ++i) q.v[i].u = us[i], q.v[i].v = vs[i];
         fx_tl_prim_draw(&q, corners, mv);
-    }
+    });
 }
 
 }  // namespace
@@ -231,20 +214,8 @@ void fx_ground_puffs_tick(FxGroundPuff* puffs, int32_t count) {
 void fx_ground_rings_tick(FxGroundRing* rings, int32_t count) {
     FxTimelineView view;
     fx_tl_view_begin(&view);
-    for (int32_t i = 0; i < count; ++i) {
-        FxGroundRing& r = rings[i];
-        if (r.life == 0) continue;
-        if (r.delay > 0) {
-            --r.delay;
-            continue;
-        }
-        --r.life;
-        r.radius_a += r.growth_a;
-        r.radius_b += r.growth_b;
-        r.position = {r.position.x + r.velocity.x, r.position.y + r.velocity.y, r.position.z + r.velocity.z};
-        r.turn = {r.turn.x + r.spin.x, r.turn.y + r.spin.y, r.turn.z + r.spin.z};
-        ring_draw(view, r);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        if (fx_opening_ring_age(rings[i], rings[i].turn)) ring_draw(view, rings[i]);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/gx/gx.h"
+#include "port/core/src/game/fxkit/fx_opening_ring.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -14,7 +15,7 @@ inline constexpr int32_t kFxGroundPuffs = 100;
 inline constexpr int32_t kFxGroundRings = 9;
 inline constexpr int32_t kFxGroundTriggers = 8;
 inline constexpr uint8_t kFxGroundTurnShift = 4;  // bits 4-5: quarter turns of the picture
-inline constexpr uint8_t kFxGroundNoFade = 0x40;
+inline constexpr uint8_t kFxGroundNoFade = kFxOpeningRingNoFade;  // the puffs test the same bit
 inline constexpr uint8_t kFxGroundRingCompareAlways = 0x01;
 
 struct FxGroundPuff {

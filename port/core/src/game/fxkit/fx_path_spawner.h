@@ -5,7 +5,7 @@
 // the copies live in the module's spray pool. Main thread only.
 #include <cstdint>
 
-#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
 #include "port/core/src/game/fxkit/fx_trail.h"
 #include "port/core/src/game/state/battle_state.h"
 

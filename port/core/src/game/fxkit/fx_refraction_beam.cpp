@@ -7,6 +7,7 @@
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_math.h"
+#include "port/core/src/game/fxkit/fx_strip_sprites.h"
 
 namespace {
 
@@ -140,54 +141,19 @@ void build_bursts(const BeamPart* p, BeamGeometry* g) {
     }
 }
 
-// One sprite prim for a whole set: the cells of the strip, the set's colour.
-class SpriteDrawer {
-public:
-    SpriteDrawer(const EffectWorkHeader* h, const BeamPart* p)
-        : h_(h), textured_(fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(p->sprite_tex), kBlendAdd) != 0) {}
-
-    void colour(FxRgba c) { std::memcpy(&q_.colour, &c, sizeof c); }
-
-    // The sprite of index m in group g about the local point; with a depth
-    // test, shown only deeper than `min_depth`. Its bucket is its depth less
-    // the two biases.
-    void draw(const Vec& local, float size, int32_t g, int32_t m, float min_depth, bool depth_test, float bias,
-              float second_bias) {
-        Vec c;
-        float d = 0.0f;
-        point_view_transform(&local, h_->root_modelview, &c, &d);
-        if (depth_test && !(d > min_depth)) return;
-        if (!textured_) {
-            fx_note_untextured_skip();
-            return;
-        }
-        const int64_t turn = 54368 + int64_t{20640} * m - int64_t{6384} * (m / 3) + int64_t{18512} * g;
-        fx_sprite_corners(&q_, c, size, turn);
-        const float u0 = static_cast<float>(1 + (14 + g + m) % 3) * 0.25f;
-        const float u[4] = {u0, u0 + 0.25f, u0 + 0.25f, u0};
-        for (int i = 0; i < 4; ++i) q_.corners[i].s = u[i];
-        fx_host().prim_add(&q_, fx_trunc((d - bias - second_bias) * 4.0f));
-    }
-
-private:
-    const EffectWorkHeader* h_;
-    GfxQuadTex q_;
-    bool textured_;
-};
-
 void draw_sparkles(const EffectWorkHeader* h, const BeamPart* p, const BeamGeometry& g) {
-    SpriteDrawer sprites(h, p);
+    FxStripSprites sprites(h, p->sprite_tex);
     sprites.colour(p->sparkle_rgba);
     for (int32_t k = 0; k < kBeamSparkleRings; ++k) {
         if (!shown(p->sparkle_pos[k])) continue;
         for (int32_t m = 0; m < kSparklePoints; ++m)
-            sprites.draw(g.sparkle_pts[k][m], g.sparkle_sizes[k][m], k, m, 0.0f, false, p->depth_bias,
-                         p->sparkle_depth_bias);
+            sprites.put(g.sparkle_pts[k][m], g.sparkle_sizes[k][m], k, m, std::nullopt, p->depth_bias,
+                        p->sparkle_depth_bias);
     }
 }
 
 void draw_rings(const EffectWorkHeader* h, const BeamPart* p, const BeamShape& shape, const BeamGeometry& g) {
-    SpriteDrawer sprites(h, p);
+    FxStripSprites sprites(h, p->sprite_tex);
     sprites.colour(p->ring_rgba);
     const float min_depth = shape.ring_depth_factor * p->min_depth;
     const int32_t passes = p->grow > 0 ? 2 : 1;
@@ -195,18 +161,18 @@ void draw_rings(const EffectWorkHeader* h, const BeamPart* p, const BeamShape& s
         const Vec* pts = pass == 0 ? g.base_ring_pts : g.tip_ring_pts;
         const float* sizes = pass == 0 ? g.base_ring_sizes : g.tip_ring_sizes;
         for (int32_t i = 0; i < kBeamRingSprites; ++i) {
-            if (shown(p->ring_pos[i])) sprites.draw(pts[i], sizes[i], pass, i, min_depth, true, p->ring_depth_bias, 0.0f);
+            if (shown(p->ring_pos[i])) sprites.put(pts[i], sizes[i], pass, i, min_depth, p->ring_depth_bias);
         }
     }
 }
 
 void draw_bursts(const EffectWorkHeader* h, const BeamPart* p, const BeamGeometry& g) {
-    SpriteDrawer sprites(h, p);
+    FxStripSprites sprites(h, p->sprite_tex);
     for (int32_t k = 0; k < kBeamBursts; ++k) {
         if (!shown(p->burst_pos[k])) continue;
         sprites.colour({p->burst_rgba.r, p->burst_rgba.g, p->burst_rgba.b, g.burst_alpha[k]});
         for (int32_t m = 0; m < kBurstPoints; ++m)
-            sprites.draw(g.burst_pts[k][m], g.burst_sizes[k][m], k, m, p->min_depth, true, 0.0f, 0.0f);
+            sprites.put(g.burst_pts[k][m], g.burst_sizes[k][m], k, m, p->min_depth, 0.0f);
     }
 }
 

@@ -62,16 +62,17 @@ void draw(const FxTimelineView& view, const Burst& b, StepOf step_of) {
     }
 }
 
-// Counts a record down; true when it is to be drawn this tick.
+// Counts a record down, its half width growing by `width_step`; true when it
+// is to be drawn this tick.
 template <typename Record>
-bool age_one(Record& r) {
+bool age_one(Record& r, float width_step) {
     if (r.life == 0) return false;
     if (r.delay > 0) {
         --r.delay;
         return false;
     }
     --r.life;
-    r.half_width += r.half_width_step;
+    r.half_width += width_step;
     return true;
 }
 
@@ -85,6 +86,51 @@ Burst burst_of(const Record& r, int32_t cap, const Vec& rotation) {
 template <typename Record>
 const uint8_t* bytes_of(const Record& r) {
     return reinterpret_cast<const uint8_t*>(&r) + r.random;
+}
+
+// An aimed ray's step per tick of age, from its five bytes at `k`: the
+// vertical part is never negative, and with `lift` one below half is raised by half.
+Vec aimed_step(const uint8_t* bytes, uint32_t k, float spread, float rise, bool lift) {
+    auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
+    float up = at(4) / kByteMax;
+    if (lift && up < kLiftBelow) up += kLiftBelow;
+    return Vec{(at(0) - at(1)) * spread / kByteMax, spread * rise * up, (at(2) - at(3)) * spread / kByteMax};
+}
+
+// An aimed burst on one tick, whichever names its record gives the fields.
+struct Aimed {
+    Burst look;
+    const uint8_t* bytes;
+    uint32_t first;
+    float spread, rise;
+    bool lift;
+};
+
+Aimed aimed_of(const FxAimedStreakBurst& r) {
+    return {burst_of(r, r.length_cap, r.rotation), bytes_of(r), r.random_first, r.spread, r.rise,
+            (r.flags & kFxStreakLift) != 0};
+}
+
+Aimed aimed_of(const FxStreakSpray& r) {
+    const int32_t age = static_cast<int32_t>(r.life_length) - r.life;
+    const Burst look = {r.life, r.flags, r.cell, r.texture, r.head_color, r.tail_color, age,
+                        age < r.lag ? age : r.lag, r.half_width, r.pos, r.rot, r.count};
+    return {look, reinterpret_cast<const uint8_t*>(&r) + r.bytes, r.first, r.length, r.rise,
+            (r.flags & kFxSprayLifted) != 0};
+}
+
+template <typename Record>
+void aimed_tick(Record* records, int32_t count, float Record::*width_step) {
+    FxTimelineView view;
+    fx_tl_view_begin(&view);
+    for (int32_t i = 0; i < count; ++i) {
+        Record& r = records[i];
+        if (!age_one(r, r.*width_step)) continue;
+        const Aimed a = aimed_of(r);
+        draw(view, a.look, [&](int32_t ray) {
+            return aimed_step(a.bytes, a.first + kAimedRayBytes * static_cast<uint32_t>(ray), a.spread, a.rise, a.lift);
+        });
+    }
 }
 
 }  // namespace
@@ -119,7 +165,7 @@ void fx_streak_burst_tick(FxStreakBurst* bursts, int32_t count) {
     const Vec unturned = {0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < count; ++i) {
         FxStreakBurst& b = bursts[i];
-        if (!age_one(b)) continue;
+        if (!age_one(b, b.half_width_step)) continue;
         const uint8_t* bytes = bytes_of(b);
         const bool upward = (b.flags & kFxStreakUpward) != 0;
         const float rise = b.rise != 0.0f ? b.rise : 1.0f;
@@ -140,20 +186,13 @@ void fx_aimed_streak_burst_link(FxAimedStreakBurst* burst, const uint8_t* random
 }
 
 void fx_aimed_streak_burst_tick(FxAimedStreakBurst* bursts, int32_t count) {
-    FxTimelineView view;
-    fx_tl_view_begin(&view);
-    for (int32_t i = 0; i < count; ++i) {
-        FxAimedStreakBurst& b = bursts[i];
-        if (!age_one(b)) continue;
-        const uint8_t* bytes = bytes_of(b);
-        const bool lift = (b.flags & kFxStreakLift) != 0;
-        draw(view, burst_of(b, b.length_cap, b.rotation), [&](int32_t ray) {
-            const uint32_t k = b.random_first + kAimedRayBytes * static_cast<uint32_t>(ray);
-            auto at = [&](uint32_t n) { return static_cast<float>(bytes[(k + n) & 0xFF]); };
-            float up = at(4) / kByteMax;
-            if (lift && up < kLiftBelow) up += kLiftBelow;
-            return Vec{(at(0) - at(1)) * b.spread / kByteMax, b.spread * b.rise * up,
-                       (at(2) - at(3)) * b.spread / kByteMax};
-        });
-    }
+    aimed_tick(bursts, count, &FxAimedStreakBurst::half_width_step);
+}
+
+void fx_streak_spray_link(FxStreakSpray* spray, const uint8_t* random_bytes) {
+    spray->bytes = static_cast<int32_t>(random_bytes - reinterpret_cast<const uint8_t*>(spray));
+}
+
+void fx_streak_spray_tick(FxStreakSpray* sprays, int32_t count) {
+    aimed_tick(sprays, count, &FxStreakSpray::width_growth);
 }

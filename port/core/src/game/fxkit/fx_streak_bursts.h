@@ -84,3 +84,36 @@ static_assert(sizeof(FxAimedStreakBurst) == 64);
 
 void fx_aimed_streak_burst_link(FxAimedStreakBurst* burst, const uint8_t* random_bytes);
 void fx_aimed_streak_burst_tick(FxAimedStreakBurst* bursts, int32_t count);
+
+// The aimed burst as the timeline modules name its fields, which keep it in
+// their work records: the same fields in the same order, drawn by the same code.
+inline constexpr uint8_t kFxSprayLifted = kFxStreakLift;
+inline constexpr uint8_t kFxSprayCompareAlways = kFxStreakCompareAlways;
+inline constexpr uint8_t kFxSprayMirror = kFxStreakMirror;
+inline constexpr uint8_t kFxSprayNoFade = kFxStreakNoFade;
+
+struct FxStreakSpray {
+    uint8_t life;  // 0 free
+    uint8_t delay;
+    uint8_t life_length;
+    uint8_t flags;
+    uint32_t texture;
+    // The 256 random bytes, as a distance in bytes from this record.
+    int32_t bytes;
+    FxRgba head_color;
+    FxRgba tail_color;
+    uint8_t count;
+    uint8_t first;  // the first streak's bytes
+    uint8_t cell;
+    uint8_t lag;  // ticks of age before the tail leaves the point
+    float length;
+    float rise;  // on the vertical part, always (0 lays the spray flat)
+    float half_width;
+    float width_growth;
+    Vec pos;
+    Vec rot;  // Euler angles in radians
+};
+static_assert(sizeof(FxStreakSpray) == 64);
+
+void fx_streak_spray_link(FxStreakSpray* spray, const uint8_t* random_bytes);
+void fx_streak_spray_tick(FxStreakSpray* sprays, int32_t count);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"
-#include "port/core/src/game/fxkit/fx_streak_sprays.h"
+#include "port/core/src/game/fxkit/fx_streak_bursts.h"
 
 // The spray's own values, by its field names.
 struct FxStreakSprayArm {

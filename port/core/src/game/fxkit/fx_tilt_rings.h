@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "platform/gx/gx.h"
+#include "port/core/src/game/fxkit/fx_opening_ring.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 
 inline constexpr uint8_t kFxTiltCompareAlways = 0x01;
-inline constexpr uint8_t kFxTiltNoFade = 0x40;
+inline constexpr uint8_t kFxTiltNoFade = kFxOpeningRingNoFade;
 
 struct FxTiltRing {
     uint8_t life;  // 0 free
