@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_disc_hit.h"
 #include "port/core/src/game/fxkit/fx_ring_bands.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -25,7 +26,7 @@ constexpr FxPointBind kPoints[2] = {{0, 90}, {1, 92}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kSprites = 100;
 constexpr int32_t kRings = 3;
-constexpr int32_t kStreakBursts = 4;
+constexpr int32_t kStreakBursts = kFxRayDiscHitStreaks;
 constexpr uint8_t kTrailPoints = 20;
 constexpr int32_t kTrails = 2;
 constexpr int32_t kBands = 16, kBandRoom = 18;
@@ -39,6 +40,11 @@ constexpr int32_t kPathFrame = 9;
 constexpr int32_t kFirstBandFrame = 83, kLastBandFrame = 102;
 constexpr int32_t kImpactFrame = 101;
 constexpr int32_t kEndFrame = 149;
+constexpr FxRayDiscHitLook kHit = {.ray_flags = 0,
+                                   .head_color = {0xC0, 0x30, 0x40, 0x90},
+                                   .tail_color = {0xC0, 0x30, 0x40, 0x60},
+                                   .sparks = kSprites,
+                                   .spark_colour = {0xC0, 0x60, 0x40, 0x80}};
 
 struct Layout {
     FxTimelineHead head;
@@ -131,69 +137,10 @@ void band(Layout* l, int32_t i) {
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
-
-    FxRayBurst& rays = l->rays;
-    std::memset(&rays, 0, sizeof rays);
-    rays.life = rays.life0 = 24;
-    rays.tip = {0x00, 0x00, 0xC0, 0x00};
-    rays.centre = {0x80, 0x80, 0x80, 0xC0};
-    rays.rays = 60;
-    rays.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&rays, l->random);
-    rays.reach = 2.8f;
-    rays.half_width = 1.0f;
-    rays.position = p;
-    rays.spin = {0.0f, 0.034906585f, 0.0f};
-
-    FxRing& ring = l->rings[0];
-    std::memset(&ring, 0, sizeof ring);
-    ring.life = ring.life0 = 26;
-    ring.flags = kFxRingOnTop;
-    ring.centre = {0xC0, 0xC0, 0xC0, 0xC0};
-    ring.segments = 9;
-    ring.radius = 2.0f;
-    ring.width = 2.0f;
-    ring.growth = 1.2f;
-    ring.position = p;
-
-    for (uint8_t delay = 0; delay < kStreakBursts; ++delay) {
-        FxStreakBurst* s = fx_pool_take(l->streaks, kStreakBursts);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life_total = 28;
-        s->delay = delay;
-        s->flags = kFxStreakCompareAlways;
-        s->texture = l->tex[1];
-        s->ray_count = 30;
-        s->random_first = fx_rnd_byte();
-        fx_streak_burst_link(s, l->random);
-        s->spread = 1.6f;
-        s->half_width = 1.0f;
-        s->length_cap = 12;
-        s->colour_head = {0xC0, 0x30, 0x40, 0x90};
-        s->colour_tail = {0xC0, 0x30, 0x40, 0x60};
-        s->position = p;
-    }
-
-    for (int32_t i = 0; i < kSprites; ++i) {
-        FxSprite* s = fx_pool_take(l->sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[1];
-        s->colour = {0xC0, 0x60, 0x40, 0x80};
-        s->blend = 1;
-        s->size = 1.5f;
-        s->growth = -0.03f;
-        s->gravity = -0.03f;
-        s->position = p;
-        s->velocity.x = static_cast<float>(fx_rnd(190) - 95) / 100.0f;
-        s->velocity.y = static_cast<float>(fx_rnd(220) - 110) / 100.0f + 0.3f;
-        s->velocity.z = static_cast<float>(fx_rnd(190) - 95) / 100.0f;
-    }
-
+    const FxRayDiscHitParts parts = {.rays = &l->rays, .disc = &l->rings[0], .streaks = l->streaks,
+                                     .sparks = l->sprites, .spark_pool = kSprites, .texture = l->tex[1],
+                                     .random = l->random};
+    fx_ray_disc_hit(parts, kHit, p);
     fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, p);
 }
 
