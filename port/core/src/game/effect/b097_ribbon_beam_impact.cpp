@@ -135,21 +135,22 @@ void impact(Layout* l) {
     for (uint8_t i = 0; i < kStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
         if (b == nullptr) continue;
-        b->life = b->life_total = 28;
-        b->delay = i;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kSparkTexture];
-        b->cell = 0;
-        b->ray_count = 30;
-        b->random_first = fx_rnd_byte();
-        fx_streak_burst_link(b, l->random);
-        b->length_cap = 14;
-        b->spread = 1.5f;
-        b->half_width = 1.0f;
-        b->half_width_step = 0.0f;
-        b->colour_head = {160, 16, 64, 128};
-        b->colour_tail = {160, 16, 64, 96};
-        b->position = c;
+        const FxTimelineStreakBurst burst = {.life = 28,
+                                             .delay = i,
+                                             .life_length = 28,
+                                             .flags = kFxStreakCompareAlways,
+                                             .texture = l->tex[kSparkTexture],
+                                             .head_color = {160, 16, 64, 128},
+                                             .tail_color = {160, 16, 64, 96},
+                                             .count = 30,
+                                             .first = fx_rnd_byte(),
+                                             .cell = 0,
+                                             .lag = 14,
+                                             .length = 1.5f,
+                                             .half_width = 1.0f,
+                                             .width_growth = 0.0f,
+                                             .pos = c};
+        fx_streak_burst_fill(b, burst, l->random);
     }
 
     fx_camera_shake_arm(&l->shake, 10, 0, 14.0f, 0.6f);
