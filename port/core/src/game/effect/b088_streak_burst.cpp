@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kFull = 0x4000;
 constexpr float kFullF = 16384.0f;
-constexpr float kFlightShare = 12288.0f;  // a streak reaches the target at 0x3000
 constexpr int32_t kStreaks = 128;
 constexpr int32_t kEmbers = 48;
 constexpr int32_t kOwnerPoints = 3;
@@ -112,7 +111,16 @@ void init(SprayPart* s) {
 }
 
 void streaks_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
-    const uint8_t a = s->streak_color.a;
+    const FxSagStreakLook look = {.spread_grow = s->spread_grow,
+                                  .spread_base = s->spread_base,
+                                  .push_x = 9095,
+                                  .push_y = 26771,
+                                  .drop = s->drop,
+                                  .size_grow = s->size_grow,
+                                  .size_base = s->size_base,
+                                  .wobble = 0.5f,
+                                  .wobble_of = s->size_base,
+                                  .alpha = s->streak_color.a};
     for (int32_t j = 0; j < kStreaks; ++j) {
         int32_t v = s->streak_t[j];
         if (v <= 0) {
@@ -122,19 +130,10 @@ void streaks_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
         } else if (v > kFull) {
             v = kFull;
         }
-        const float t = static_cast<float>(v);
-        const Vec& from = s->streak_from[j];
-        Vec d;
-        vec_sub(&s->streak_to[j], &from, &d);
-        const float spread = s->spread_grow * t / kFullF + s->spread_base;
-        const float ox = fx_sin16(int64_t{9095} * j) * spread;
-        const float oy = fx_sin16(0x4000 + int64_t{26771} * j) * spread;
-        out->streak_at[j] = {from.x + d.x * t / kFlightShare + ox,
-                             from.y + d.y * t / kFlightShare - fx_sin16(int64_t{2} * v) * s->drop + oy,
-                             from.z + d.z * t / kFlightShare};
-        out->streak_size[j] =
-            (fabs_(fx_sin16(int64_t{12904} * j) * 0.5f * s->size_base) + s->size_grow) * t / kFullF + s->size_base;
-        out->streak_alpha[j] = v < 0x3000 ? a : static_cast<uint8_t>((a * (kFull - v)) >> 12);
+        const FxSagStreak streak = fx_sag_streak_place(s->streak_from[j], s->streak_to[j], v, j, look);
+        out->streak_at[j] = streak.at;
+        out->streak_size[j] = streak.size;
+        out->streak_alpha[j] = streak.alpha;
     }
 }
 
