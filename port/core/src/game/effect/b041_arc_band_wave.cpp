@@ -7,10 +7,9 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
-#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_ray_disc_hit.h"
 #include "port/core/src/game/fxkit/fx_ring_bands.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -28,7 +27,7 @@ constexpr FxPointBind kPoints[2] = {{0, 90}, {1, 92}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
 constexpr int32_t kSprites = 100;
 constexpr int32_t kRings = 3;
-constexpr int32_t kStreakBursts = 4;
+constexpr int32_t kStreakBursts = kFxRayDiscHitStreaks;
 constexpr uint8_t kTrailPoints = 20;
 constexpr int32_t kTrails = 2;
 constexpr int32_t kBands = 16, kBandRoom = 18;
@@ -42,6 +41,11 @@ constexpr int32_t kPathFrame = 9;
 constexpr int32_t kFirstBandFrame = 83, kLastBandFrame = 102;
 constexpr int32_t kImpactFrame = 101;
 constexpr int32_t kEndFrame = 149;
+constexpr FxRayDiscHitLook kHit = {.ray_flags = 0,
+                                   .head_color = {0xC0, 0x30, 0x40, 0x90},
+                                   .tail_color = {0xC0, 0x30, 0x40, 0x60},
+                                   .sparks = kSprites,
+                                   .spark_colour = {0xC0, 0x60, 0x40, 0x80}};
 
 struct Layout {
     FxTimelineHead head;
@@ -125,53 +129,10 @@ void band(Layout* l, int32_t i) {
 void impact(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(l->head.target, &p);
-
-    fx_ray_burst_arm(&l->rays,
-                     {.life = 24,
-                      .tip = {0x00, 0x00, 0xC0, 0x00},
-                      .centre = {0x80, 0x80, 0x80, 0xC0},
-                      .rays = 60,
-                      .reach = 2.8f,
-                      .half_width = 1.0f,
-                      .spin = {0.0f, 0.034906585f, 0.0f}},
-                     l->random, p);
-
-    fx_ring_clear_arm(&l->rings[0], {.life = 26, .band = {0, 0, 0, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
-                      p);
-
-    for (uint8_t delay = 0; delay < kStreakBursts; ++delay) {
-        FxStreakBurst* s = fx_pool_take(l->streaks, kStreakBursts);
-        if (s == nullptr) continue;
-        fx_streak_burst_fill(s,
-                             {.life = 28,
-                              .delay = delay,
-                              .life_length = 28,
-                              .flags = kFxStreakCompareAlways,
-                              .texture = l->tex[1],
-                              .head_color = {0xC0, 0x30, 0x40, 0x90},
-                              .tail_color = {0xC0, 0x30, 0x40, 0x60},
-                              .count = 30,
-                              .first = fx_rnd_byte(),
-                              .cell = 0,
-                              .lag = 12,
-                              .length = 1.6f,
-                              .half_width = 1.0f,
-                              .width_growth = 0.0f,
-                              .pos = p},
-                             l->random);
-    }
-
-    fx_bouncing_sparks_throw(l->sprites, kSprites, l->tex[1],
-                             {.count = kSprites,
-                              .life = 36,
-                              .flags = kFxSpriteBounce | kFxSpriteNoFade,
-                              .colour = {0xC0, 0x60, 0x40, 0x80},
-                              .size = 1.5f,
-                              .growth = -0.03f,
-                              .gravity = -0.03f,
-                              .rise = 0.3f},
-                             p);
-
+    const FxRayDiscHitParts parts = {.rays = &l->rays, .disc = &l->rings[0], .streaks = l->streaks,
+                                     .sparks = l->sprites, .spark_pool = kSprites, .texture = l->tex[1],
+                                     .random = l->random};
+    fx_ray_disc_hit(parts, kHit, p);
     fx_point_light_arm(&l->light, 30, 0, 0, {0xFF, 0x60, 0x80, 0xFF}, 3.5f, p);
 }
 

@@ -7,6 +7,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_bolts.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_mote_beam.h"
 #include "port/core/src/game/fxkit/fx_mote_blast.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -37,6 +38,14 @@ constexpr FxMoteBlastLook kLook = {
     .ray_life = 34, .ray_flags = kFxRaysCompareAlways,
     .flare_flags = {kFxFlareViolet, kFxFlareViolet, kFxFlareDark},
 };
+// The flash and the disc at the blow.
+constexpr FxRingArm kFlash = {.life = 9, .band = {0, 0, 0, 0}, .radius = 45.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kDisc = {.life = 36,
+                             .flags = kFxRingOnTop | kFxRingTintedRim,
+                             .band = {0, 0, 128, 0},
+                             .radius = 14.0f,
+                             .width = 0.0f,
+                             .growth = 0.0f};
 
 struct Layout {
     FxTimelineHead head;
@@ -60,23 +69,10 @@ static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) { fx_mote_blast_start(l, kDesc, &l->ground); }
 
-void arm_ring(Layout* l, uint8_t life, uint8_t flags, FxRgba band, float radius, const Vec& p) {
-    FxRing* r = fx_pool_take(l->rings, kRings);
-    if (r == nullptr) return;
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {192, 192, 192, 192};
-    r->segments = 9;
-    r->radius = radius;
-    r->position = p;
-}
-
 void impact(Layout* l) {
     const Vec p = fx_mote_blast_aim(l->head.target, kLook);
-    arm_ring(l, 9, kFxRingOnTop, {0, 0, 0, 0}, 45.0f, p);
-    arm_ring(l, 36, kFxRingOnTop | kFxRingTintedRim, {0, 0, 128, 0}, 14.0f, p);
+    fx_ring_pool_arm(l->rings, kRings, kFlash, p);
+    fx_ring_pool_arm(l->rings, kRings, kDisc, p);
     fx_mote_blast_rays(&l->rays, l->random, p, kLook);
 }
 

@@ -8,6 +8,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_mote_beam.h"
 #include "port/core/src/game/fxkit/fx_mote_blast.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -38,6 +39,22 @@ constexpr FxMoteBlastLook kLook = {
     .ray_life = 40, .ray_flags = 0,
     .flare_flags = {0, 0, kFxFlareDark},
 };
+// The growing disc and the flash at the blow, and the beam's own disc.
+constexpr FxRingArm kDisc = {.life = 44,
+                             .flags = kFxRingOnTop | kFxRingTintedRim,
+                             .band = {192, 96, 0, 0},
+                             .radius = 4.0f,
+                             .width = 0.0f,
+                             .growth = 0.4f};
+constexpr FxRingArm kFlash = {
+    .life = 6, .band = {0, 0, 0, 0}, .centre = {192, 192, 192, 255}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f};
+constexpr FxRingArm kBeamDisc = {.life = 78,
+                                 .flags = kFxRingOnTop | kFxRingTintedRim,
+                                 .band = {128, 64, 0, 0},
+                                 .centre = {192, 192, 192, 48},
+                                 .radius = 9.0f,
+                                 .width = 0.0f,
+                                 .growth = 0.0f};
 
 struct Layout {
     FxTimelineHead head;
@@ -60,24 +77,10 @@ static_assert(sizeof(Layout) == kWorkSize);
 
 void start(Layout* l) { fx_mote_blast_start(l, kDesc, &l->ground); }
 
-void arm_ring(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, FxRgba centre, float radius, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = centre;
-    r->segments = 9;
-    r->radius = radius;
-    r->growth = growth;
-    r->position = p;
-}
-
 // The beam's disc, placed by the beam on every tick, and the following light.
 void arm_beam_light(Layout* l) {
     const Vec here = l->rings[2].position;
-    arm_ring(&l->rings[2], 78, kFxRingOnTop | kFxRingTintedRim, {128, 64, 0, 0}, {192, 192, 192, 48}, 9.0f, 0.0f,
-             here);
+    fx_ring_clear_arm(&l->rings[2], kBeamDisc, here);
     fx_mote_blast_light(&l->light, l->head.owner, kLook);
 }
 
@@ -101,8 +104,8 @@ void impact(Layout* l) {
         s->gravity = -0.01f;
         s->position = p;
     }
-    arm_ring(&l->rings[0], 44, kFxRingOnTop | kFxRingTintedRim, {192, 96, 0, 0}, {192, 192, 192, 192}, 4.0f, 0.4f, p);
-    arm_ring(&l->rings[1], 6, kFxRingOnTop, {0, 0, 0, 0}, {192, 192, 192, 255}, 60.0f, 0.0f, p);
+    fx_ring_clear_arm(&l->rings[0], kDisc, p);
+    fx_ring_clear_arm(&l->rings[1], kFlash, p);
     fx_mote_blast_rays(&l->rays, l->random, p, kLook);
 }
 

@@ -9,13 +9,13 @@
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_ring_burst.h"
+#include "port/core/src/game/fxkit/fx_spray_streaks.h"
 #include "port/core/src/game/fxkit/fx_sprite_pairs.h"
 
 namespace {
 
 constexpr int32_t kFull = 0x4000;
 constexpr float kFullF = 16384.0f;
-constexpr float kFlightShare = 12288.0f;  // a streak reaches the target at 0x3000
 constexpr int32_t kStreaks = 128;
 constexpr int32_t kEmbers = 48;
 constexpr int32_t kOwnerPoints = 3;
@@ -25,7 +25,6 @@ constexpr int32_t kBlendAdd = 1;
 constexpr int32_t kOverlayLevel = 1;
 constexpr int32_t kBurstFrom = 48;
 constexpr int32_t kGatherFrom = 21, kFlyingFrom = 22, kStopEmbersFrom = 160, kFadeFrom = 165, kBurstFadeFrom = 185;
-constexpr SBL_LightPointDesc kLight = {0.99f, 3.5f, 2};
 constexpr int32_t kTextures[3] = {46, 18, 40};
 constexpr int32_t kJoints[kOwnerPoints] = {24, 25, 26};
 constexpr BurstColours kBurstColours = {
@@ -57,8 +56,7 @@ struct SprayPart {
     int32_t streak_rate, streak_rate_var;
     float spread_grow, spread_base;
     float size_grow, size_base;
-    int16_t tex_w, tex_h, u_base, v_base, u_step;
-    uint16_t v_span;
+    FxStreakStrip strip;
     FxRgba streak_color;
     Vec ember_at[kEmbers];
     int32_t ember_t[kEmbers];
@@ -67,9 +65,7 @@ struct SprayPart {
     float ember_rise_grow, ember_scatter_radius, ember_size_base;
     FxRgba ember_color[2];  // rising, scattering; the first alpha is every ember's
     FxRgba glow_color;
-    int32_t light_level, light_slot, light_flags;
-    uint8_t light_color[3];
-    Vec light_pos;
+    FxSprayLight light;
 };
 
 struct Work {
@@ -103,19 +99,28 @@ void init(SprayPart* s) {
     s->streak_rate = 547, s->streak_rate_var = 10;
     s->spread_grow = 10.0f, s->spread_base = 0.2f;
     s->size_grow = 16.0f, s->size_base = 3.0f;
-    s->tex_w = 128, s->tex_h = 64, s->u_step = 32, s->v_span = 64;
+    s->strip = {.tex_w = 128, .tex_h = 64, .u_base = 0, .v_base = 0, .u_step = 32, .v_span = 64};
     s->streak_color = {0x80, 0x40, 0x80, 0x40};
     for (int32_t k = 0; k < kEmbers; ++k) s->ember_t[k] = -(k * kFull / kEmbers);
     s->ember_rate = 336;
     s->ember_rise_grow = 4.0f, s->ember_scatter_radius = 8.0f, s->ember_size_base = 4.0f;
     s->ember_color[0] = s->ember_color[1] = {0x80, 0x70, 0x60, 0x08};
     s->glow_color = {0xB0, 0x30, 0x00, 0x80};
-    s->light_slot = kFxLightSlot, s->light_flags = 4;
-    s->light_color[0] = 0xFF, s->light_color[1] = 0x20, s->light_color[2] = 0x00;
+    s->light = {
+        .level = 0, .slot = kFxLightSlot, .flags = 4, .colour = {0xFF, 0x20, 0x00}, .position = {0.0f, 0.0f, 0.0f}};
 }
 
 void streaks_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
-    const uint8_t a = s->streak_color.a;
+    const FxSagStreakLook look = {.spread_grow = s->spread_grow,
+                                  .spread_base = s->spread_base,
+                                  .push_x = 9095,
+                                  .push_y = 26771,
+                                  .drop = s->drop,
+                                  .size_grow = s->size_grow,
+                                  .size_base = s->size_base,
+                                  .wobble = 0.5f,
+                                  .wobble_of = s->size_base,
+                                  .alpha = s->streak_color.a};
     for (int32_t j = 0; j < kStreaks; ++j) {
         int32_t v = s->streak_t[j];
         if (v <= 0) {
@@ -125,19 +130,10 @@ void streaks_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
         } else if (v > kFull) {
             v = kFull;
         }
-        const float t = static_cast<float>(v);
-        const Vec& from = s->streak_from[j];
-        Vec d;
-        vec_sub(&s->streak_to[j], &from, &d);
-        const float spread = s->spread_grow * t / kFullF + s->spread_base;
-        const float ox = fx_sin16(int64_t{9095} * j) * spread;
-        const float oy = fx_sin16(0x4000 + int64_t{26771} * j) * spread;
-        out->streak_at[j] = {from.x + d.x * t / kFlightShare + ox,
-                             from.y + d.y * t / kFlightShare - fx_sin16(int64_t{2} * v) * s->drop + oy,
-                             from.z + d.z * t / kFlightShare};
-        out->streak_size[j] =
-            (fabs_(fx_sin16(int64_t{12904} * j) * 0.5f * s->size_base) + s->size_grow) * t / kFullF + s->size_base;
-        out->streak_alpha[j] = v < 0x3000 ? a : static_cast<uint8_t>((a * (kFull - v)) >> 12);
+        const FxSagStreak streak = fx_sag_streak_place(s->streak_from[j], s->streak_to[j], v, j, look);
+        out->streak_at[j] = streak.at;
+        out->streak_size[j] = streak.size;
+        out->streak_alpha[j] = streak.alpha;
     }
 }
 
@@ -177,19 +173,13 @@ void embers_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
 void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& in) {
     GfxQuadTex q;
     const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd) != 0;
-    const float tw = s->tex_w, th = s->tex_h;
-    const float v0 = s->v_base / th, v1 = (s->v_base + s->v_span) / th;
     for (int32_t j = 0; j < kStreaks; ++j) {
         if (!shown(s->streak_t[j])) continue;
         if (!textured) {
             fx_note_untextured_skip();
             continue;
         }
-        const int32_t frame_u = static_cast<int32_t>((int64_t{s->count} * s->u_step) % s->tex_w);
-        const int16_t u0 = static_cast<int16_t>(s->u_base + (frame_u + s->u_step * j) % s->tex_w);
-        const float ua = u0 / tw, ub = (u0 + s->u_step) / tw;
-        const float u[4] = {ua, ub, ub, ua}, v[4] = {v0, v0, v1, v1};
-        for (int n = 0; n < 4; ++n) q.corners[n].s = u[n], q.corners[n].t = v[n];
+        fx_streak_strip_frame(&q, s->strip, s->count, j);
         const FxRgba colour = {s->streak_color.r, s->streak_color.g, s->streak_color.b, in.streak_alpha[j]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -198,19 +188,6 @@ void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& 
         fx_sprite_corners(&q, c, in.streak_size[j], int64_t{52995} * j - int64_t{135055} * (j / 5) - 0x2000);
         if (depth > s->near_depth) fx_host().prim_add(&q, fx_bucket(depth));
     }
-}
-
-void light(SprayPart* s, const EffectWorkHeader* h) {
-    s->light_pos = h->actor_point;
-    int32_t& level = s->light_level;
-    if (s->phase <= kReady) {
-        if (level <= 0xFFF) level = (level < 0xE00 ? level : 0xE00) + 0x200;
-    } else if (s->phase < kFading) {
-        if (level <= 0x3FFF) level = (level < 0x3E00 ? level : 0x3E00) + 0x200;
-    } else if (level > 0) {
-        level = level > 0x200 ? level - 0x200 : 0;
-    }
-    fx_light_point(s->light_slot, static_cast<uint16_t>(s->light_flags), s->light_color, level, s->light_pos, kLight);
 }
 
 // The embers' lives; the number that ran out in this update.
@@ -249,7 +226,7 @@ void spray_update(EffectWorkHeader* h, SprayPart* s) {
                                    .glow_factor = 1.2f, .glow_depth_bias = 2.0f, .turn_step = 43267,
                                    .turn_skip = 24975, .turn_every = 5, .sprite_tex = s->tex_ember,
                                    .glow_tex = s->tex_glow, .sprite_blend = kBlendAdd, .glow_blend = kBlendAdd});
-    light(s, h);
+    fx_spray_light(&s->light, s->phase, h->actor_point);
     const int32_t embers_done = embers_step(h, s);
     bool hit = false;
     int32_t done = 0;
@@ -286,18 +263,6 @@ void spray_update(EffectWorkHeader* h, SprayPart* s) {
     }
 }
 
-// The mean of the owner's three points; a point not found stands where the
-// actor's point 0 is.
-void actor_mean(EffectWorkHeader* h) {
-    Vec sum = {0.0f, 0.0f, 0.0f};
-    for (int32_t n = 0; n < kOwnerPoints; ++n) {
-        Vec at = h->actor_point;
-        fx_frame_owner_point(n, &at);
-        sum = {sum.x + at.x, sum.y + at.y, sum.z + at.z};
-    }
-    h->actor_point = {sum.x / 3.0f, sum.y / 3.0f, sum.z / 3.0f};
-}
-
 }  // namespace
 
 extern const uint32_t b088_work_size = 780;
@@ -326,7 +291,7 @@ int32_t b088_main(void* work, int32_t command) {
     fx_frame_target_point(h);
     h->actor_point.y += kActorRaise;
     fx_frame_aim(h);
-    actor_mean(h);
+    fx_frame_actor_at_owner_mean(h);
     if (spray->phase <= kFading) spray_update(h, spray);
     const int32_t f = h->frame;
     if (f >= kBurstFrom && burst->phase <= kEffectPhaseFadeLast) fx_burst_update(h, burst, kBurstSmall);

@@ -8,6 +8,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_fin_beams.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -29,6 +30,14 @@ constexpr int32_t kSparks = 100, kNodes = 20, kDiscs = 3, kRays = 2, kRings = 4,
 constexpr FxRingArm kFlash = {.life = 9, .band = {0, 0, 0, 0}, .radius = 50.0f, .width = 0.0f, .growth = 0.0f};
 constexpr FxRingArm kHalo = {
     .life = 28, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.2f};
+constexpr FxRayBurstArm kStar = {.life = 26,
+                                 .flags = kFxRaysCompareAlways,
+                                 .tip = {0, 0, 192, 0},
+                                 .centre = {128, 128, 128, 192},
+                                 .rays = 60,
+                                 .reach = 2.8f,
+                                 .half_width = 1.0f,
+                                 .spin = {0.0f, 0.034906585f, 0.0f}};
 // The record's declared size leaves this much past its pools, before the light.
 constexpr uint32_t kUnused = 76;
 constexpr int32_t kFill = 1, kDust = 94, kImpact = 96, kEnd = 160;
@@ -91,19 +100,7 @@ void impact(Layout* l) {
     fx_mask_center(l->head.target, &c);
     c.y = kImpactHeight;
 
-    FxRayBurst& r = l->rays[0];
-    r.life = r.life0 = 26;
-    r.delay = 0;
-    r.flags = kFxRaysCompareAlways;
-    r.tip = {0, 0, 192, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 60;
-    r.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&r, l->random);
-    r.reach = 2.8f;
-    r.half_width = 1.0f;
-    r.position = c;
-    r.spin = {0.0f, 0.034906585f, 0.0f};
+    fx_ray_burst_arm(&l->rays[0], kStar, l->random, c);
 
     if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
     if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);
@@ -138,21 +135,22 @@ void impact(Layout* l) {
     for (uint8_t i = 0; i < kStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
         if (b == nullptr) continue;
-        b->life = b->life_total = 28;
-        b->delay = i;
-        b->flags = kFxStreakCompareAlways;
-        b->texture = l->tex[kSparkTexture];
-        b->cell = 0;
-        b->ray_count = 30;
-        b->random_first = fx_rnd_byte();
-        fx_streak_burst_link(b, l->random);
-        b->length_cap = 14;
-        b->spread = 1.5f;
-        b->half_width = 1.0f;
-        b->half_width_step = 0.0f;
-        b->colour_head = {160, 16, 64, 128};
-        b->colour_tail = {160, 16, 64, 96};
-        b->position = c;
+        const FxTimelineStreakBurst burst = {.life = 28,
+                                             .delay = i,
+                                             .life_length = 28,
+                                             .flags = kFxStreakCompareAlways,
+                                             .texture = l->tex[kSparkTexture],
+                                             .head_color = {160, 16, 64, 128},
+                                             .tail_color = {160, 16, 64, 96},
+                                             .count = 30,
+                                             .first = fx_rnd_byte(),
+                                             .cell = 0,
+                                             .lag = 14,
+                                             .length = 1.5f,
+                                             .half_width = 1.0f,
+                                             .width_growth = 0.0f,
+                                             .pos = c};
+        fx_streak_burst_fill(b, burst, l->random);
     }
 
     fx_camera_shake_arm(&l->shake, 10, 0, 14.0f, 0.6f);

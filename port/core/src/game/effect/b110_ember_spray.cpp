@@ -10,12 +10,12 @@
 #include "port/core/src/game/fxkit/fx_frame.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "port/core/src/game/fxkit/fx_ring_burst.h"
+#include "port/core/src/game/fxkit/fx_spray_streaks.h"
 
 namespace {
 
 constexpr int32_t kFull = 0x4000;
 constexpr float kFullF = 16384.0f;
-constexpr float kFlightShare = 12288.0f;  // a streak reaches the goal at 0x3000
 constexpr int32_t kEmitters = 2;
 constexpr int32_t kStreaks = 128;
 constexpr int32_t kEmbers = 64;
@@ -29,7 +29,6 @@ constexpr int32_t kFlyingFrom = 50;
 constexpr int32_t kSprayFadeAfter = 154;
 constexpr int32_t kBurstFadeFrom = 170;
 constexpr int32_t kEndFrame = 251;
-constexpr SBL_LightPointDesc kLight = {0.99f, 3.5f, 2};
 constexpr int32_t kTextures[3] = {46, 18, 1};
 constexpr int32_t kJoints[kEmitters] = {63, 73};
 constexpr BurstColours kBurstColours = {
@@ -59,8 +58,7 @@ struct SprayPart {
     int32_t streak_rate, streak_rate_var;
     float spread_grow, spread_base;
     float size_grow, size_base;
-    int16_t tex_w, tex_h, u_base, v_base, u_step;
-    uint16_t v_span;
+    FxStreakStrip strip;
     FxRgba streak_color;
     Vec ember_at[kEmitters][kEmbers];
     int32_t ember_t[kEmbers];
@@ -70,9 +68,7 @@ struct SprayPart {
     float ember_size_base;
     FxRgba ember_color[2];     // unlit, lit; the first alpha is every ember's
     FxRgba glow_color;
-    int32_t light_level, light_slot, light_flags;
-    uint8_t light_color[3];
-    Vec light_pos;
+    FxSprayLight light;
 };
 
 struct Work {
@@ -105,7 +101,7 @@ void init(SprayPart* s) {
     s->streak_rate = 512, s->streak_rate_var = 16;
     s->spread_grow = 8.0f, s->spread_base = 0.5f;
     s->size_grow = 16.0f, s->size_base = 3.0f;
-    s->tex_w = 128, s->tex_h = 64, s->u_step = 32, s->v_span = 64;
+    s->strip = {.tex_w = 128, .tex_h = 64, .u_base = 0, .v_base = 0, .u_step = 32, .v_span = 64};
     s->streak_color = {0x80, 0x30, 0x80, 0x40};
     for (int32_t k = 0; k < kEmbers; ++k) s->ember_t[k] = -256 * k;
     s->ember_rate = 336;
@@ -114,12 +110,21 @@ void init(SprayPart* s) {
     s->ember_color[0] = {0x40, 0x40, 0x40, 0x30};
     s->ember_color[1] = {0x20, 0x10, 0x10, 0x20};
     s->glow_color = {0x80, 0x30, 0x00, 0x40};
-    s->light_slot = kFxLightSlot, s->light_flags = 4;
-    s->light_color[0] = 0xFF, s->light_color[1] = 0x20, s->light_color[2] = 0x00;
+    s->light = {
+        .level = 0, .slot = kFxLightSlot, .flags = 4, .colour = {0xFF, 0x20, 0x00}, .position = {0.0f, 0.0f, 0.0f}};
 }
 
 void streaks_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
-    const uint8_t a = s->streak_color.a;
+    const FxSagStreakLook look = {.spread_grow = s->spread_grow,
+                                  .spread_base = s->spread_base,
+                                  .push_x = 37477,
+                                  .push_y = 30819,
+                                  .drop = s->drop,
+                                  .size_grow = s->size_grow,
+                                  .size_base = s->size_base,
+                                  .wobble = kSizeWobble,
+                                  .wobble_of = s->size_grow,
+                                  .alpha = s->streak_color.a};
     for (int32_t e = 0; e < kEmitters; ++e) {
         for (int32_t j = 0; j < kStreaks; ++j) {
             int32_t v = s->streak_t[j];
@@ -129,20 +134,10 @@ void streaks_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
             } else if (v > kFull) {
                 v = kFull;
             }
-            const float t = static_cast<float>(v);
-            const Vec& from = s->streak_from[e][j];
-            Vec d;
-            vec_sub(&h->target_point0, &from, &d);
-            const float spread = s->spread_grow * t / kFullF + s->spread_base;
-            const float ox = fx_sin16(int64_t{37477} * j) * spread;
-            const float oy = fx_sin16(0x4000 + int64_t{30819} * j) * spread;
-            out->streak_at[e][j] = {from.x + d.x * t / kFlightShare + ox,
-                                    from.y + d.y * t / kFlightShare - fx_sin16(int64_t{2} * v) * s->drop + oy,
-                                    from.z + d.z * t / kFlightShare};
-            out->streak_size[j] =
-                (fabs_(fx_sin16(int64_t{12904} * j) * kSizeWobble * s->size_grow) + s->size_grow) * t / kFullF +
-                s->size_base;
-            out->streak_alpha[j] = v <= 0x2FFF ? a : static_cast<uint8_t>((a * (kFull - v)) >> 12);
+            const FxSagStreak streak = fx_sag_streak_place(s->streak_from[e][j], h->target_point0, v, j, look);
+            out->streak_at[e][j] = streak.at;
+            out->streak_size[j] = streak.size;
+            out->streak_alpha[j] = streak.alpha;
         }
     }
 }
@@ -179,8 +174,6 @@ void sprite(GfxQuadTex* q, const EffectWorkHeader* h, const Vec& at, float size,
 void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& in) {
     GfxQuadTex q;
     const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd) != 0;
-    const float tw = s->tex_w, th = s->tex_h;
-    const float v0 = s->v_base / th, v1 = (s->v_base + s->v_span) / th;
     for (int32_t e = 0; e < kEmitters; ++e) {
         for (int32_t j = 0; j < kStreaks; ++j) {
             if (!shown(s->streak_t[j])) continue;
@@ -188,11 +181,7 @@ void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& 
                 fx_note_untextured_skip();
                 continue;
             }
-            const int32_t frame_u = static_cast<int32_t>((int64_t{s->count} * s->u_step) % s->tex_w);
-            const int16_t u0 = static_cast<int16_t>(s->u_base + (frame_u + s->u_step * j) % s->tex_w);
-            const float ua = u0 / tw, ub = (u0 + s->u_step) / tw;
-            const float u[4] = {ua, ub, ub, ua}, v[4] = {v0, v0, v1, v1};
-            for (int n = 0; n < 4; ++n) q.corners[n].s = u[n], q.corners[n].t = v[n];
+            fx_streak_strip_frame(&q, s->strip, s->count, j);
             const FxRgba colour = {s->streak_color.r, s->streak_color.g, s->streak_color.b, in.streak_alpha[j]};
             const int64_t turn = int64_t{52995} * j - int64_t{135055} * (j / 5) - 0x2000;
             sprite(&q, h, in.streak_at[e][j], in.streak_size[j], turn, colour);
@@ -227,19 +216,6 @@ void embers_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& i
     }
 }
 
-void light(SprayPart* s, const EffectWorkHeader* h) {
-    s->light_pos = h->actor_point;
-    int32_t& level = s->light_level;
-    if (s->phase <= 1) {
-        if (level <= 0xFFF) level = (level < 0xE00 ? level : 0xE00) + 0x200;
-    } else if (s->phase < kFading) {
-        if (level <= 0x3FFF) level = (level < 0x3E00 ? level : 0x3E00) + 0x200;
-    } else if (level > 0) {
-        level = level > 0x200 ? level - 0x200 : 0;
-    }
-    fx_light_point(s->light_slot, static_cast<uint16_t>(s->light_flags), s->light_color, level, s->light_pos, kLight);
-}
-
 // The embers' lives; the number that ran out in this update.
 int32_t embers_step(SprayPart* s) {
     int32_t done = 0;
@@ -268,7 +244,7 @@ void spray_update(EffectWorkHeader* h, SprayPart* s) {
     embers_place(s, &scratch);
     streaks_draw(h, s, scratch);
     embers_draw(h, s, scratch);
-    light(s, h);
+    fx_spray_light(&s->light, s->phase, h->actor_point);
     const int32_t embers_done = embers_step(s);
     if (s->phase <= 1) {
         ++s->count;

@@ -10,6 +10,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_pillar_field.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -42,6 +43,14 @@ constexpr float kLineStep = 7.0f;
 constexpr uint8_t kBeamNoFade = 0x40;
 constexpr uint8_t kBeamOnTop = 0x80;
 constexpr int32_t kOnTopBucket = 1;
+// The halo and the flash at the burst.
+constexpr FxRingArm kHalo = {.life = 26,
+                             .flags = kFxRingTintedRim | kFxRingOnTop,
+                             .band = {0x40, 0x00, 0x80, 0x40},
+                             .radius = 2.0f,
+                             .width = 2.0f,
+                             .growth = 0.8f};
+constexpr FxRingArm kFlash = {.life = 8, .band = {0, 0, 0, 0}, .radius = 50.0f, .width = 0.0f, .growth = 0.0f};
 
 // A glowing beam between two world points: a core line fading to the corners
 // of a camera-facing square at each end.
@@ -100,20 +109,6 @@ bool ground_line(const Work& w, float length, Vec* c, float* heading, Vec* step)
     const Vec up = {0.0f, length, 0.0f};
     mtx_mult_vec(m, &up, step);
     return true;
-}
-
-void arm_halo(FxRing* r, uint8_t life, uint8_t flags, FxRgba band, float radius, float width, float growth,
-              const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->flags = flags;
-    r->band = band;
-    r->centre = {0xC0, 0xC0, 0xC0, 0xC0};
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->growth = growth;
-    r->position = p;
 }
 
 void ring_spawn(Work& w, uint8_t life, FxRgba b, FxRgba a, int32_t segments, float radius, float growth,
@@ -214,9 +209,8 @@ void burst(Layout* l) {
         r->position = at;
         r->spin.y = fx_radians(static_cast<float>(fx_rnd(100) - 50) / 100.0f + 1.0f);
     }
-    arm_halo(&w.halos[0], 26, kFxRingTintedRim | kFxRingOnTop, {0x40, 0x00, 0x80, 0x40}, 2.0f, 2.0f, 0.8f, at);
-    FxRing* flash = w.halos[1].life == 0 ? &w.halos[1] : (w.halos[2].life == 0 ? &w.halos[2] : nullptr);
-    if (flash != nullptr) arm_halo(flash, 8, kFxRingOnTop, {0, 0, 0, 0}, 50.0f, 0.0f, 0.0f, at);
+    fx_ring_clear_arm(&w.halos[0], kHalo, at);
+    fx_ring_pool_arm(&w.halos[1], 2, kFlash, at);  // the first free of the other two
     fx_camera_shake_arm(&w.shake, 12, 0, 14.0f, 0.7f);
     fx_point_light_arm(&l->light, 32, 0, 0, {0xFF, 0xC0, 0x70, 0xFF}, 3.5f, {c.x, 15.0f, c.z});
 }

@@ -10,6 +10,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -33,6 +34,21 @@ constexpr uint8_t kDustWideRing = 3;
 constexpr float kStrikeTop = 240.0f;
 constexpr FxRgba kEdge = {0x00, 0x00, 0x80, 0x00};
 constexpr FxRgba kCore = {0x40, 0x40, 0x90, 0x38};
+// The blinking halo and the flash at the burst.
+constexpr FxRingArm kHalo = {.life = 44,
+                             .flags = kFxRingBlink | kFxRingNoFade | kFxRingOnTop,
+                             .band = {0, 0, 0, 0},
+                             .centre = {0x70, 0x70, 0xC0, 0xC0},
+                             .radius = 45.0f,
+                             .width = 0.0f,
+                             .growth = 0.0f};
+constexpr FxRingArm kFlash = {.life = 1,
+                              .delay = 1,
+                              .flags = kFxRingNoFade | kFxRingOnTop,
+                              .band = {0x40, 0x00, 0x80, 0x00},
+                              .radius = 100.0f,
+                              .width = 2.5f,
+                              .growth = 0.0f};
 
 struct Work {
     FxTimelineHead head;
@@ -91,29 +107,11 @@ bool aim(const Work& w, float y, Vec* c) {
     return true;
 }
 
-void arm_halo(FxRing* r, uint8_t life, uint8_t delay, uint8_t flags, FxRgba band, FxRgba centre, float radius,
-              float width, const Vec& p) {
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->life0 = life;
-    r->delay = delay;
-    r->flags = flags;
-    r->band = band;
-    r->centre = centre;
-    r->segments = 9;
-    r->radius = radius;
-    r->width = width;
-    r->position = p;
-}
-
 void burst(Work& w) {
     Vec c;
     if (!aim(w, 0.0f, &c)) return;
-    arm_halo(&w.halos[0], 44, 0, kFxRingBlink | kFxRingNoFade | kFxRingOnTop, {0, 0, 0, 0}, {0x70, 0x70, 0xC0, 0xC0},
-             45.0f, 0.0f, {c.x, 6.0f, c.z});
-    FxRing* flash = w.halos[1].life == 0 ? &w.halos[1] : (w.halos[2].life == 0 ? &w.halos[2] : nullptr);
-    if (flash != nullptr)
-        arm_halo(flash, 1, 1, kFxRingNoFade | kFxRingOnTop, {0x40, 0x00, 0x80, 0x00}, {0xC0, 0xC0, 0xC0, 0xC0}, 100.0f,
-                 2.5f, {c.x, 15.0f, c.z});
+    fx_ring_clear_arm(&w.halos[0], kHalo, {c.x, 6.0f, c.z});
+    fx_ring_pool_arm(&w.halos[1], 2, kFlash, {c.x, 15.0f, c.z});  // the first free of the other two
 
     for (int32_t i = 0; i < kSprites; ++i) {
         FxSpinSprite* s = fx_pool_take(w.sprites, kSprites);

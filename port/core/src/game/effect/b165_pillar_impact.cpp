@@ -8,6 +8,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_ground_ripple.h"
 #include "port/core/src/game/fxkit/fx_swing_impact.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 #include "port/core/src/game/fxkit/fx_timeline_layout.h"
@@ -124,19 +125,8 @@ void water_dust(Work& w, const Vec& p, int32_t frame) {
         d->velocity = {dir[0] * s, fx_rnd_spread(120, 1.2f), dir[1] * s};
     }
     if ((frame & 3) != 3) return;
-    FxGroundRing* r = fx_pool_take(w.rings, kRings);
-    if (r == nullptr) return;
-    std::memset(r, 0, sizeof(*r));
-    r->life = r->total = 24;
-    r->texture = w.tex[kTexRing];
-    r->colour_b = {0x20, 0x20, 0x20, 0x00};
-    r->colour_a = {0x60, 0x60, 0x60, 0x40};
-    r->segments = 9;
-    r->radius_a = 2.0f;
-    r->growth_a = 0.6f;
-    r->growth_b = 0.2f;
-    r->u_step = 0.5f;
-    r->position = {p.x, 0.5f, p.z};
+    fx_ground_ripple_arm(w.rings, kRings, {.life = 24, .radius_a = 2.0f, .growth_a = 0.6f, .growth_b = 0.2f},
+                         w.tex[kTexRing], p);
 }
 
 void plain_dust(Work& w, const Vec& p) {
