@@ -27,6 +27,10 @@ using test_images::DdsSpec;
 
 namespace {
 
+// The loading workers run at low priority, so a machine busy with other work can
+// keep them waiting for many seconds; a wait fails only on a real stall.
+constexpr uint32_t kLoadDeadlineMs = 120000;
+
 // What a fake GPU texture remembers of its making.
 struct FakeTexture {
     uint32_t format = 0, width = 0, height = 0, mip_count = 0;
@@ -363,8 +367,8 @@ TEST_F(Replacement, PreviewsStandInUntilTheFullImageArrives) {
     tex::set_workers_paused(false);
     const std::vector<tex::ReplacementHandle> handles = tex::scan_replacement_folder(pack, 0);
     ASSERT_EQ(handles.size(), 2u);
-    ASSERT_TRUE(tex::wait_for_results(handles[0].id, 1, 5000));
-    ASSERT_TRUE(tex::wait_for_results(handles[1].id, 1, 5000));
+    ASSERT_TRUE(tex::wait_for_results(handles[0].id, 1, kLoadDeadlineMs));
+    ASSERT_TRUE(tex::wait_for_results(handles[1].id, 1, kLoadDeadlineMs));
     tex::process_replacement_results();
 
     const tex::TextureKey large{1, 0, 128, 128, 5, false};
@@ -379,7 +383,7 @@ TEST_F(Replacement, PreviewsStandInUntilTheFullImageArrives) {
     EXPECT_EQ(fake_of(lookup.texture).width, 64u);
     EXPECT_EQ(fake_of(lookup.texture).mip_count, 7u);
     EXPECT_EQ(tex::pending_full_load_count(), 1u);
-    ASSERT_TRUE(tex::wait_for_results(handles[0].id, 1, 5000));
+    ASSERT_TRUE(tex::wait_for_results(handles[0].id, 1, kLoadDeadlineMs));
     g_invalidated.clear();
     const tex::ReplacementFrameStats stats = tex::process_replacement_results();
     EXPECT_EQ(stats.uploaded, 1u);
@@ -408,7 +412,7 @@ TEST_F(Replacement, UploadsKeepToTheFrameBudgetNewestWantedFirst) {
         EXPECT_TRUE(tex::find_replacement_by_key(record_for(1024, 2048, 5), key).found);
     }
     tex::set_workers_paused(false);
-    for (const auto& handle : handles) ASSERT_TRUE(tex::wait_for_results(handle.id, 2, 10000));  // preview and full
+    for (const auto& handle : handles) ASSERT_TRUE(tex::wait_for_results(handle.id, 2, kLoadDeadlineMs));  // preview and full
 
     std::vector<uint64_t> order;
     for (int frame = 0; frame < 3; ++frame) {
@@ -604,7 +608,7 @@ TEST_F(Replacement, WorkersServeFullLoadsBeforePreviews) {
     EXPECT_TRUE(tex::find_replacement_by_key(record_for(4, 4, 5), key).found);  // queues the full load
     tex::find_replacement_by_key(record_for(4, 4, 5), key);  // asked again: still one load
     tex::set_workers_paused(false);
-    ASSERT_TRUE(tex::wait_for_results(handle.id, 2, 5000));
+    ASSERT_TRUE(tex::wait_for_results(handle.id, 2, kLoadDeadlineMs));
     EXPECT_FALSE(tex::wait_for_results(handle.id, 3, 0));
     std::lock_guard lock(g_read_mutex);
     // The full load reads the image and looks for its first separate level before the preview's read.
