@@ -60,6 +60,7 @@ struct DeviceState {
 };
 
 DeviceState g_state;
+bool g_leave_to_process_end = false;
 std::atomic<bool> g_vsync{false};
 std::atomic<bool> g_device_ready{false};
 
@@ -293,6 +294,30 @@ bool read_surface_capabilities() {
     return true;
 }
 
+// The device deletes what was released once a submission made after the release
+// has finished: an empty submission, waited for, and a tick let it go now.
+// A released surface's swapchain goes in two such steps.
+void run_deferred_deletions() {
+    WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(g_state.device, nullptr);
+    WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+    wgpuQueueSubmit(g_state.queue, 1, &commands);
+    wgpuCommandBufferRelease(commands);
+    wgpuCommandEncoderRelease(encoder);
+    char error[256] = {};
+    if (!wait_for_queue(g_state.instance, g_state.queue, kRequestTimeoutNs, error, sizeof error))
+        kLog.warn("{}", error);
+    wgpuDeviceTick(g_state.device);
+}
+
+// The swapchain's presentation threads talk to the window's display connection, so
+// the swapchain goes before the window closes that connection; the rest waits for
+// the process's end.
+void leave_device() {
+    release(g_state.surface, wgpuSurfaceRelease);
+    for (int step = 0; step < 2; ++step) run_deferred_deletions();
+    cache::shutdown();
+}
+
 }  // namespace
 
 WGPUBackendType to_backend_type(uint32_t backend) {
@@ -366,10 +391,16 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     return true;
 }
 
+void leave_device_to_process_end() { g_leave_to_process_end = true; }
+
 void shutdown() {
     g_device_ready = false;
     gfx::render_worker::drain();
     forget_presented_menu();
+    if (g_leave_to_process_end && g_state.device != nullptr) {
+        leave_device();
+        return;
+    }
     release_render_targets();
     release(g_state.queue, wgpuQueueRelease);
     release(g_state.surface, wgpuSurfaceRelease);

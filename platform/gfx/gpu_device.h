@@ -38,6 +38,11 @@ WGPUBackendType to_backend_type(uint32_t backend);
 // after logging why; the instance stays for the next backend's attempt.
 bool initialize(uint32_t backend, bool allow_cpu_adapter);
 void shutdown();
+// Called when the process ends right after the coming shutdown: that shutdown then
+// leaves the device, adapter and instance to the process's end. Destroying them
+// object by object is pure cost there: on a CPU adapter it unmaps every descriptor
+// set and texture on its own. The swapchain still goes before the window does.
+void leave_device_to_process_end();
 // Whether an attempt so far was offered only a software adapter and refused it.
 bool refused_software_adapter();
 

@@ -1294,6 +1294,8 @@ void wgpuDeviceDestroy(WGPUDevice device);
 void wgpuDeviceGetFeatures(WGPUDevice device, WGPUSupportedFeatures* features);
 WGPUStatus wgpuDeviceGetLimits(WGPUDevice device, WGPULimits* limits);
 WGPUQueue wgpuDeviceGetQueue(WGPUDevice device);
+// Dawn's own: runs the device's deferred work (deletions of objects the GPU has finished with).
+void wgpuDeviceTick(WGPUDevice device);
 WGPUBool wgpuDeviceHasFeature(WGPUDevice device, WGPUFeatureName feature);
 WGPUFuture wgpuDevicePopErrorScope(WGPUDevice device, WGPUPopErrorScopeCallbackInfo callbackInfo);
 void wgpuDevicePushErrorScope(WGPUDevice device, WGPUErrorFilter filter);

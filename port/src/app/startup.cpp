@@ -16,6 +16,7 @@
 #include "platform/core/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/dvd/dvd_disc.h"
+#include "platform/gfx/gpu_device.h"
 #include "platform/os/os_memory.h"
 #include "port/src/app/exit_codes.h"
 #include "port/src/audio/audio_output.h"
@@ -286,6 +287,7 @@ void shut_down(const ShutdownScope& scope) {
     if (scope.mods_started) mods_shutdown();
     if (scope.disc_open) dvd_close_disc();
     if (scope.remember_window) display_remember_window();
+    platform::gpu::leave_device_to_process_end();
     platform_shutdown();
 }
 

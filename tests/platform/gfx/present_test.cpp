@@ -1,13 +1,15 @@
 // The SDK started on lavapipe under a private Xvfb: the device's start lines, frames
-// presented through the resample pass or copied at their own size and seen in screenshots, resizes, the menu
-// drawn over the game picture with its capture flags, and the ends of a lost device
-// and of an adapter request that finds nothing.
+// presented through the resample pass or copied at their own size and seen in screenshots,
+// resizes, the menu drawn over the game picture with its capture flags, and the ends of a
+// lost device, of an adapter request that finds nothing and of a run that leaves its
+// device to the process's end.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -285,6 +287,36 @@ TEST_F(PresentTest, ASoftwareAdapterIsRefusedUnlessAllowed) {
     EXPECT_TRUE(platform::gpu::initialize(kPlatformBackendVulkan, true));
     platform::gpu::shutdown();
     platform::window::shutdown();
+}
+
+namespace {
+
+// The swapchain's presentation threads, by the names this driver gives them.
+int swapchain_threads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (test_support::read_text_file(task.path().string() + "/comm").rfind("WSI swapchain", 0) == 0) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(PresentTest, AShutdownBeforeTheProcessEndsLeavesTheDeviceButNotTheSwapchain) {
+    // In a child, which the device it leaves outlives; it ends without the exit
+    // handlers, which in a forked child would meet the driver threads of its parent.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            start();
+            frame();
+            ASSERT_GT(swapchain_threads(), 0) << "the driver no longer names them: this test needs another sign";
+            platform::gpu::leave_device_to_process_end();
+            shutdown();
+            if (platform::gpu::device_handle() == nullptr) std::_Exit(1);
+            if (platform::gpu::surface_handle() != nullptr) std::_Exit(2);
+            std::_Exit(swapchain_threads() == 0 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
