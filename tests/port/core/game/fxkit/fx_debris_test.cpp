@@ -146,7 +146,7 @@ TEST_F(FxDebrisPool, TheFadeCoversTheLastFourTicksUnlessSwitchedOff) {
     }
 }
 
-TEST(FxDebrisThrow, FillsOnlyTheFreeRecordsWithTheBlowsColourAndOneOfItsFourTextures) {
+TEST_F(FxDebrisPool, AThrowFillsOnlyTheFreeRecordsWithTheBlowsColourAndOneOfItsFourTextures) {
     FxDebris pool[5] = {};
     pool[1].life = 7;  // busy: left as it is
     const uint32_t textures[4] = {11, 12, 13, 14};
