@@ -87,6 +87,7 @@ void fx_ground_burst_start(FxGroundBurst* burst, const FxTimelineHead& head, con
         burst->style[i] = triggers[i].style;
     }
 }
+// The same with the two triggers most modules give.
 void fx_ground_burst_start(FxGroundBurst* burst, const FxTimelineHead& head, int32_t first_frame, uint8_t first_style,
                            int32_t second_frame, uint8_t second_style);
 
