@@ -8,6 +8,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_cylinders.h"
 #include "port/core/src/game/fxkit/fx_flares.h"
@@ -33,7 +34,7 @@ constexpr int32_t kSprites = 90;
 constexpr uint32_t kUnused = 352;
 constexpr int32_t kCylinders = 40;
 constexpr int32_t kFlares = 50;
-constexpr int32_t kLargeSprites = 6, kSparks = 80;
+constexpr int32_t kLargeSprites = 6;
 
 constexpr int32_t kTrailFrame = 14;
 constexpr int32_t kImpactFrame = 30;
@@ -41,6 +42,20 @@ constexpr int32_t kLastFlareFrame = 52;
 constexpr int32_t kEndFrame = 79;
 constexpr int32_t kFirstDust = 15, kSecondDust = 32;  // compared with the counter after its raise
 constexpr float kImpactHeight = 17.0f;
+// A fixed wait, so the life is the first draw.
+constexpr FxBouncingSparks kSparks = {.count = 80,
+                                      .delay = 4,
+                                      .delay_mask = 0,
+                                      .life = 26,
+                                      .life_mask = 15,
+                                      .flags = kFxSpriteBounce | kFxSpriteNoFade,
+                                      .colour = {192, 64, 16, 128},
+                                      .size = 1.6f,
+                                      .growth = -0.02f,
+                                      .gravity = -0.03f,
+                                      .rise = 0.8f,
+                                      .rise_spread = 190,
+                                      .spread = 210};
 
 struct Layout {
     FxTimelineHead head;
@@ -131,24 +146,7 @@ void sprites(Layout* l, const Vec& p) {
         s->size = 4.0f;
         s->growth = 0.8f;
     }
-    for (int32_t i = 0; i < kSparks; ++i) {
-        FxSprite* s = fx_pool_take(l->sprites, kSprites);
-        if (s == nullptr) continue;
-        std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 26);
-        s->velocity.x = static_cast<float>(fx_rnd(210) - 105) / 100.0f;
-        s->velocity.y = static_cast<float>(fx_rnd(190) - 95) / 100.0f + 0.8f;
-        s->velocity.z = static_cast<float>(fx_rnd(210) - 105) / 100.0f;
-        s->delay = 4;
-        s->flags = kFxSpriteBounce | kFxSpriteNoFade;
-        s->texture = l->tex[2];
-        s->colour = {192, 64, 16, 128};
-        s->blend = 1;
-        s->size = 1.6f;
-        s->growth = -0.02f;
-        s->gravity = -0.03f;
-        s->position = p;
-    }
+    fx_bouncing_sparks_throw(l->sprites, kSprites, l->tex[2], kSparks, p);
 }
 
 void impact(Layout* l) {

@@ -3,9 +3,6 @@
 // flash lights the target, four sprays of streaks, pale spinning puffs and
 // eighty grey chips that fly up, bounce once and vanish burst from it under a
 // warm light.
-#include <cstring>
-
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_debris.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
@@ -32,7 +29,6 @@ constexpr uint32_t kUnused = 528;
 constexpr int32_t kSpinSprites = kFxPuffBlowPuffs;
 constexpr int32_t kChips = 120;
 constexpr int32_t kStreakBursts = kFxPuffBlowStreaks;
-constexpr int32_t kBlowChips = 80;
 constexpr int32_t kFirstChipTexture = 4;
 
 constexpr int32_t kTrailFrame = 19;
@@ -53,6 +49,8 @@ constexpr FxPuffBlowLook kBlow = {
     .puff_growth = 0.4f,
     .puff_spread = 180,
 };
+
+constexpr FxDebrisThrow kChipThrow = {.colour = {112, 112, 128, 128}};
 
 struct Layout {
     FxTimelineHead head;
@@ -81,38 +79,13 @@ void arm_trail(Layout* l) {
                  {.life = 20, .flags = 0, .colour_a = {40, 30, 10, 128}, .colour_b = {40, 30, 10, 64}});
 }
 
-uint8_t nibble_bits(uint32_t r, uint32_t mask) { return static_cast<uint8_t>((r >> 4) & mask); }
-float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 2) / 100.0f; }
-
-void chips(Layout* l, const Vec& p) {
-    for (int32_t i = 0; i < kBlowChips; ++i) {
-        FxDebris* d = fx_pool_take(l->chips, kChips);
-        if (d == nullptr) continue;
-        std::memset(d, 0, sizeof(*d));
-        d->delay = nibble_bits(SBL_Rand(), 15);
-        d->life = d->life0 = static_cast<uint8_t>(28 + nibble_bits(SBL_Rand(), 15));
-        d->flags = static_cast<uint8_t>((SBL_Rand() & 0x30) | kFxDebrisDamped | kFxDebrisEased | kFxDebrisNoFade);
-        d->bounces = 1;
-        d->texture = l->tex[kFirstChipTexture + nibble_bits(SBL_Rand(), 3)];
-        d->colour = {112, 112, 128, 128};
-        d->size = 1.6f;
-        d->growth = -0.01f;
-        d->gravity = -0.1f;
-        d->ease = 1.3f;
-        d->position = p;
-        d->velocity.x = spread(150);
-        d->velocity.y = spread(180) + 0.25f;
-        d->velocity.z = spread(150);
-    }
-}
-
 void blow(Layout* l) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &p);
     p.y = kBlowHeight;
 
     fx_puff_blow_impact({l->rings, l->spin_sprites, l->streaks, l->tex[1], l->tex[3], l->random}, kBlow, p);
-    chips(l, p);
+    fx_debris_throw(l->chips, kChips, &l->tex[kFirstChipTexture], kChipThrow, p);
     fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
 }
 

@@ -2,9 +2,8 @@
 // ribbon after its limb; at the target a large pale flash, four streak bursts
 // yellow at the head and red at the tail, grey puffs, slate chips that fly out,
 // fall and bounce once, and a short orange light.
-#include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
-#include "port/core/src/game/fxkit/fx_bounce_sprites.h"
+#include "port/core/src/game/fxkit/fx_debris.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "port/core/src/game/fxkit/fx_puff_blow.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
@@ -27,11 +26,8 @@ constexpr int32_t kFirstDust = 16, kSecondDust = 30;
 constexpr int32_t kTrailFrame = 20;
 constexpr int32_t kImpactFrame = 29;
 constexpr int32_t kEndFrame = 82;
-constexpr int32_t kImpactChips = 80;
 constexpr int32_t kFirstChipTexture = 4;
 constexpr float kImpactHeight = 15.0f;
-constexpr uint8_t kBlendAlpha = 0;
-constexpr uint32_t kTurnBits = 0x30;
 constexpr FxPuffBlowLook kBlow = {
     .streak_red_base = 96,
     .streak_green_base = 96,
@@ -46,6 +42,8 @@ constexpr FxPuffBlowLook kBlow = {
     .puff_spread = 180,
 };
 
+constexpr FxDebrisThrow kChipThrow = {.colour = {96, 96, 176, 128}};
+
 struct Members {
     FxTimelineHead head;
     uint32_t tex[kHandles];
@@ -53,7 +51,7 @@ struct Members {
     FxTrail trail;
     FxRing halos[kFxPuffBlowHalos];
     FxSpinSprite puffs[kFxPuffBlowPuffs];
-    FxBounceSprite chips[kChips];
+    FxDebris chips[kChips];
     FxStreakBurst streaks[kFxPuffBlowStreaks];
     FxGroundBurst ground;
 };
@@ -79,25 +77,7 @@ void impact(Layout* l) {
 
     fx_puff_blow_impact({m.halos, m.puffs, m.streaks, m.tex[1], m.tex[3], l->random}, kBlow, p);
 
-    for (int32_t i = 0; i < kImpactChips; ++i) {
-        FxBounceSprite* c = fx_pool_take(m.chips, kChips);
-        if (c == nullptr) continue;
-        c->delay = static_cast<uint8_t>(fx_rnd_byte() & 15);
-        c->life = c->life_total = static_cast<uint8_t>(28 + (fx_rnd_byte() & 15));
-        c->flags = static_cast<uint8_t>(kFxBounceDamped | kFxBounceEased | kFxBounceNoFade | (SBL_Rand() & kTurnBits));
-        c->bounces = 1;
-        c->texture = m.tex[kFirstChipTexture + (fx_rnd_byte() & 3)];
-        c->blend = kBlendAlpha;
-        c->colour = {96, 96, 176, 128};
-        c->size = 1.6f;
-        c->growth = -0.01f;
-        c->gravity = -0.1f;
-        c->ease_bias = 1.3f;
-        c->position = p;
-        c->velocity.x = fx_rnd_spread(150, 0.0f);
-        c->velocity.y = fx_rnd_spread(180, 0.25f);
-        c->velocity.z = fx_rnd_spread(150, 0.0f);
-    }
+    fx_debris_throw(m.chips, kChips, &m.tex[kFirstChipTexture], kChipThrow, p);
 
     fx_point_light_arm(&l->light, 16, 0, 0, {255, 192, 64, 255}, 3.5f, p);
 }
@@ -111,7 +91,7 @@ int32_t tick(Layout* l) {
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_ground_burst_tick(&m.ground, frame);
     fx_trail_tick(&m.trail, 1);
-    fx_bounce_sprites_tick(m.chips, kChips);
+    fx_debris_pool_tick(m.chips, kChips);
     fx_spin_sprites_tick(m.puffs, kFxPuffBlowPuffs, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(m.halos, kFxPuffBlowHalos);
     fx_streak_burst_tick(m.streaks, kFxPuffBlowStreaks);

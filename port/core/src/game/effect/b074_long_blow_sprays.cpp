@@ -28,8 +28,7 @@ constexpr uint32_t kHaloSpare = 352;
 constexpr int32_t kStreaks = 8;
 constexpr int32_t kSprays = 30;
 
-constexpr int32_t kDust[3] = {20, 38, 92};
-constexpr uint8_t kDustKind[3] = {1, 0, 0};
+constexpr FxGroundTrigger kDust[3] = {{20, 1}, {38, 0}, {92, 0}};
 constexpr int32_t kBlowFrame = 42;
 constexpr int32_t kEndFrame = 130;
 constexpr int32_t kPathPoint = 2;
@@ -55,11 +54,7 @@ static_assert(sizeof(Work) == kWorkSize);
 
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
-    FxGroundBurst& g = w->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->head.owner;
-    g.facing = w->head.facing;
-    for (int i = 0; i < 3; ++i) g.trigger_frame[i] = kDust[i], g.style[i] = kDustKind[i];
+    fx_ground_burst_start(&w->ground, w->head, kDust);
 }
 
 void arm_spawner(Work* w) {

@@ -35,8 +35,7 @@ constexpr int32_t kClusters = 2;
 constexpr int32_t kSparks = 100;
 constexpr int32_t kSprays = 16;
 
-constexpr int32_t kDust[4] = {91, 60, 62, 65};
-constexpr uint8_t kDustKind[4] = {2, 1, 1, 1};
+constexpr FxGroundTrigger kDust[4] = {{91, 2}, {60, 1}, {62, 1}, {65, 1}};
 constexpr int32_t kTrailFrame = 83;
 constexpr int32_t kImpactFrame = 94;
 constexpr int32_t kEndFrame = 140;
@@ -92,11 +91,7 @@ static_assert(sizeof(Work) == kWorkSize);
 
 void start(Work* w) {
     fx_timeline_start(w, kDesc);
-    FxGroundBurst& g = w->ground;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = w->head.owner;
-    g.facing = w->head.facing;
-    for (int i = 0; i < 4; ++i) g.trigger_frame[i] = kDust[i], g.style[i] = kDustKind[i];
+    fx_ground_burst_start(&w->ground, w->head, kDust);
 }
 
 void arm_trail(Work* w, uint8_t tip, uint8_t base) {

@@ -11,7 +11,8 @@ void fx_bouncing_sparks_throw(FxSprite* pool, int32_t pool_size, uint32_t textur
         FxSprite* s = fx_pool_take(pool, pool_size);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(fx_rnd_byte() & sparks.delay_mask);
+        const uint8_t wait = sparks.delay_mask != 0 ? static_cast<uint8_t>(fx_rnd_byte() & sparks.delay_mask) : 0;
+        s->delay = static_cast<uint8_t>(sparks.delay + wait);
         const uint8_t more = sparks.life_mask != 0 ? static_cast<uint8_t>(fx_rnd_byte() & sparks.life_mask) : 0;
         s->life = s->life0 = static_cast<uint8_t>(sparks.life + more);
         s->flags = sparks.flags;
@@ -23,7 +24,7 @@ void fx_bouncing_sparks_throw(FxSprite* pool, int32_t pool_size, uint32_t textur
         s->gravity = sparks.gravity;
         s->position = from;
         s->velocity.x = fx_rnd_spread(sparks.spread, 0.0f);
-        s->velocity.y = fx_rnd_spread(220, sparks.rise);
+        s->velocity.y = fx_rnd_spread(sparks.rise_spread, sparks.rise);
         s->velocity.z = fx_rnd_spread(sparks.spread, 0.0f);
     }
 }

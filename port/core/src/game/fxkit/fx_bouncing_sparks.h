@@ -10,13 +10,15 @@
 
 struct FxBouncingSparks {
     int32_t count;
-    uint8_t delay_mask = 15;  // the wait: a drawn byte masked by this
+    uint8_t delay = 0;  // ticks of wait besides the drawn ones
+    uint8_t delay_mask = 15;  // the drawn wait: a drawn byte masked by this; 0 draws none
     uint8_t life;
     uint8_t life_mask = 0;  // a drawn 0 to life_mask ticks more, drawn after the wait
     uint8_t flags = kFxSpriteBounce;
     FxRgba colour;
     float size, growth, gravity;
     float rise;  // the bias of the drawn upward speed
+    int32_t rise_spread = 220;  // hundredths, the whole range of the drawn upward speeds
     int32_t spread = 190;  // hundredths, the whole range of the drawn sideways speeds
 };
 

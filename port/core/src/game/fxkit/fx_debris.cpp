@@ -1,5 +1,8 @@
 #include "port/core/src/game/fxkit/fx_debris.h"
 
+#include <cstring>
+
+#include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
@@ -9,6 +12,9 @@ namespace {
 constexpr float kDamping = 0.3f;
 constexpr uint8_t kFadeLife = 3;
 constexpr float kHalfTurnDegrees = 180.0f;
+constexpr uint32_t kTurnBits = 0x30;
+constexpr uint8_t kDrawnTicks = 15;
+constexpr uint8_t kTextureChoices = 3;  // a mask: four handles
 
 // The share of the velocity added before the plain step: 1, or for an eased
 // chip half of (cos of its life's progress over half a turn + ease).
@@ -60,6 +66,29 @@ void draw(const FxTimelineView& view, const FxDebris& d) {
 }
 
 }  // namespace
+
+void fx_debris_throw(FxDebris* pool, int32_t pool_size, const uint32_t* textures, const FxDebrisThrow& chips,
+                     const Vec& from) {
+    for (int32_t i = 0; i < chips.count; ++i) {
+        FxDebris* d = fx_pool_take(pool, pool_size);
+        if (d == nullptr) continue;
+        std::memset(d, 0, sizeof(*d));
+        d->delay = static_cast<uint8_t>(fx_rnd_byte() & kDrawnTicks);
+        d->life = d->life0 = static_cast<uint8_t>(chips.life + (fx_rnd_byte() & kDrawnTicks));
+        d->flags = static_cast<uint8_t>((SBL_Rand() & kTurnBits) | chips.flags);
+        d->bounces = chips.bounces;
+        d->texture = textures[fx_rnd_byte() & kTextureChoices];
+        d->colour = chips.colour;
+        d->size = chips.size;
+        d->growth = chips.growth;
+        d->gravity = chips.gravity;
+        d->ease = chips.ease;
+        d->position = from;
+        d->velocity.x = fx_rnd_spread(chips.spread, 0.0f);
+        d->velocity.y = fx_rnd_spread(chips.rise_spread, chips.rise);
+        d->velocity.z = fx_rnd_spread(chips.spread, 0.0f);
+    }
+}
 
 void fx_debris_pool_tick(FxDebris* pool, int32_t count) {
     FxTimelineView view;

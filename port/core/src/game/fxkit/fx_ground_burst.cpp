@@ -238,11 +238,6 @@ void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame) { burst_tick
 
 void fx_ground_burst_start(FxGroundBurst* g, const FxTimelineHead& head, int32_t first_frame, uint8_t first_style,
                            int32_t second_frame, uint8_t second_style) {
-    g->kind = static_cast<uint32_t>(fx_arena());
-    g->mask = head.owner;
-    g->facing = head.facing;
-    g->trigger_frame[0] = first_frame;
-    g->style[0] = first_style;
-    g->trigger_frame[1] = second_frame;
-    g->style[1] = second_style;
+    const FxGroundTrigger triggers[2] = {{first_frame, first_style}, {second_frame, second_style}};
+    fx_ground_burst_start(g, head, triggers);
 }

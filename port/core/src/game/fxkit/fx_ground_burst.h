@@ -69,8 +69,25 @@ using FxGroundBurst = FxGroundBurstOf<kFxGroundTriggers, kFxGroundPuffs, kFxGrou
 using FxGroundBurstSmall = FxGroundBurstOf<2, 60, 3>;
 static_assert(sizeof(FxGroundBurst) == 4856);
 
+struct FxGroundTrigger {
+    int32_t frame;
+    uint8_t style;
+};
+
 // The start of a timeline module's dust: the battle's arena, the attacker and
-// its facing from the head, and the first two triggers with their styles.
+// its facing from the head, and the first triggers with their styles.
+template <int32_t Count>
+void fx_ground_burst_start(FxGroundBurst* burst, const FxTimelineHead& head, const FxGroundTrigger (&triggers)[Count]) {
+    static_assert(Count <= kFxGroundTriggers);
+    burst->kind = static_cast<uint32_t>(fx_arena());
+    burst->mask = head.owner;
+    burst->facing = head.facing;
+    for (int32_t i = 0; i < Count; ++i) {
+        burst->trigger_frame[i] = triggers[i].frame;
+        burst->style[i] = triggers[i].style;
+    }
+}
+// The same with the two triggers most modules give.
 void fx_ground_burst_start(FxGroundBurst* burst, const FxTimelineHead& head, int32_t first_frame, uint8_t first_style,
                            int32_t second_frame, uint8_t second_style);
 

@@ -64,14 +64,7 @@ Layout layout_of(void* work, const FxRibbonBlowModule& m) {
 void start(Layout* l, const FxRibbonBlowModule& m) {
     const FxTimelineDesc desc = {m.work_size, kTextures, kTextureCount, m.points, 2};
     fx_timeline_start(l->head, desc);
-    FxGroundBurst& g = *l->burst;
-    g.kind = static_cast<uint32_t>(fx_arena());
-    g.mask = l->head->owner;
-    g.facing = l->head->facing;
-    for (int i = 0; i < 2; ++i) {
-        g.trigger_frame[i] = m.dust_ticks[i];
-        g.style[i] = m.dust_kinds[i];
-    }
+    fx_ground_burst_start(l->burst, *l->head, m.dust_ticks[0], m.dust_kinds[0], m.dust_ticks[1], m.dust_kinds[1]);
 }
 
 void arm_ribbon(Layout* l, const FxRibbonBlowModule& m) {

@@ -1,7 +1,9 @@
-// The debris chips: a damped chip bounces once and ends on its second ground
-// contact, an undamped one slides on the ground spending a bounce a tick, an
-// eased one covers less than twice its velocity, and the fade covers the last
-// four ticks unless switched off.
+// The debris chips: a plain chip steps twice its velocity after its gravity, a
+// damped chip rises with 0.3 of its speed from every contact it has a bounce
+// for and ends on the next, an undamped one slides on the ground spending a
+// bounce a tick, an eased one covers less than twice its velocity, the fade
+// covers the last four ticks unless switched off, and a blow's throw fills
+// the free records only.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +60,37 @@ TEST_F(FxDebrisPool, ADampedChipBouncesOnceAndEndsOnItsSecondContact) {
     EXPECT_FALSE(tick());
 }
 
+TEST_F(FxDebrisPool, APlainChipTakesItsGravityThenStepsTwiceItsVelocity) {
+    d.position.y = 0.0f;
+    d.velocity.y = 1.0f;
+    d.gravity = -0.1f;
+    ASSERT_TRUE(tick());
+    EXPECT_FLOAT_EQ(d.position.y, 1.8f);
+}
+
+TEST_F(FxDebrisPool, DampedBouncesRiseWithAThirdOfTheSpeedAndTheContactPastThemEnds) {
+    d.life = d.life0 = 100;
+    d.flags = kFxDebrisDamped | kFxDebrisNoFade;
+    d.bounces = 2;
+    d.position.y = 0.5f;
+    d.velocity.y = -1.0f;
+    d.gravity = -0.5f;
+    int contacts = 0;
+    for (int t = 0; t < 100 && d.life > 0; ++t) {
+        const uint8_t bounces = d.bounces;
+        const float falling = d.velocity.y + d.gravity;
+        ASSERT_TRUE(tick());
+        if (d.bounces == bounces && d.life > 0) continue;
+        ++contacts;
+        EXPECT_EQ(d.position.y, 0.0f);
+        EXPECT_EQ(drawn_alpha(), 128) << "drawn at the contact";
+        EXPECT_FLOAT_EQ(d.velocity.y, falling * -0.3f);
+    }
+    EXPECT_EQ(contacts, 3);
+    EXPECT_EQ(d.life, 0);
+    EXPECT_EQ(d.bounces, 0);
+}
+
 TEST_F(FxDebrisPool, AnUndampedChipSlidesOnTheGroundSpendingABounceATick) {
     d.bounces = 2;
     d.position.y = 0.0f;
@@ -110,6 +143,29 @@ TEST_F(FxDebrisPool, TheFadeCoversTheLastFourTicksUnlessSwitchedOff) {
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(tick());
         EXPECT_EQ(drawn_alpha(), 128);
+    }
+}
+
+TEST_F(FxDebrisPool, AThrowFillsOnlyTheFreeRecordsWithTheBlowsColourAndOneOfItsFourTextures) {
+    FxDebris pool[5] = {};
+    pool[1].life = 7;  // busy: left as it is
+    const uint32_t textures[4] = {11, 12, 13, 14};
+    const FxDebrisThrow chips = {.colour = {1, 2, 3, 4}, .count = 6};
+    fx_debris_throw(pool, 5, textures, chips, {5.0f, 6.0f, 7.0f});
+    EXPECT_EQ(pool[1].life, 7);
+    EXPECT_EQ(pool[1].texture, 0u);
+    for (int i : {0, 2, 3, 4}) {
+        const FxDebris& d = pool[i];
+        EXPECT_EQ(d.life, d.life0);
+        EXPECT_GE(d.life, 28);
+        EXPECT_LE(d.life, 28 + 15);
+        EXPECT_LE(d.delay, 15);
+        EXPECT_EQ(d.flags & ~0x30, chips.flags);
+        EXPECT_GE(d.texture, 11u);
+        EXPECT_LE(d.texture, 14u);
+        EXPECT_EQ(std::memcmp(&d.colour, &chips.colour, sizeof d.colour), 0);
+        EXPECT_EQ(d.position.z, 7.0f);
+        EXPECT_GE(d.velocity.y, -0.9f + 0.25f - 1e-6f);
     }
 }
 
