@@ -71,25 +71,15 @@ Vec owner_at(const Layout* l) {
     return p;
 }
 
-void star(Layout* l) {
-    FxRayBurst* r = fx_pool_take(l->stars, kStars);
-    if (r == nullptr) return;
-    r->life = r->life0 = 34;
-    r->delay = 0;
-    r->flags = 0;
-    r->tip = {0, 0, 96, 16};
-    r->centre = {128, 128, 128, 128};
-    r->rays = 140;
-    r->first_byte = fx_rnd_byte();
-    r->hold = 0;
-    fx_ray_burst_link(r, l->random);
-    r->rise = 0.0f;
-    r->reach = 1.8f;
-    r->half_width = 0.8f;
-    r->position = owner_at(l);
-    r->rotation = {0.0f, 0.0f, 0.0f};
-    r->spin = {0.0f, 0.034906585f, 0.0f};
-}
+constexpr FxRayBurstArm kStarRays = {.life = 34,
+                                     .tip = {0, 0, 96, 16},
+                                     .centre = {128, 128, 128, 128},
+                                     .rays = 140,
+                                     .reach = 1.8f,
+                                     .half_width = 0.8f,
+                                     .spin = {0.0f, 0.034906585f, 0.0f}};
+
+void star(Layout* l) { fx_ray_burst_pool_arm(l->stars, kStars, kStarRays, l->random, owner_at(l)); }
 
 FxRing* disc(Layout* l) { return fx_pool_take(l->discs, kDiscs); }
 

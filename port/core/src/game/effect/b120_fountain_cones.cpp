@@ -15,9 +15,9 @@
 #include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_rising_sprays.h"
 #include "port/core/src/game/fxkit/fx_spark_lines.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
-#include "port/core/src/game/fxkit/fx_rising_sprays.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 
@@ -38,7 +38,8 @@ constexpr FxRayBurstArm kStar = {.life = 16,
                                  .rise = 1.0f,
                                  .reach = 5.0f,
                                  .half_width = 1.0f,
-                                 .spin = {0.0f, 0.013962635f, 0.0f}};
+                                 .spin = {0.0f, 0.013962635f, 0.0f},
+                                 .keep_turn = true};
 constexpr int32_t kCone = 22, kRelease = 35, kFountainUntil = 75, kStarsUntil = 69, kEnd = 140;
 constexpr int32_t kHitFrom = 36, kHitUntil = 73;
 constexpr int32_t kPuffsFrom = 18, kPuffsUntil = 61, kLatePuffsFrom = 96, kLatePuffsUntil = 113;
@@ -119,14 +120,7 @@ void release(Layout* l) {
 }
 
 void fountain(Layout* l, int32_t c) {
-    if (c <= kStarsUntil) {
-        if (FxRayBurst* r = fx_pool_take(l->stars, kStars)) {
-            // A star armed again goes on from the turn its last run reached.
-            const Vec turned = r->rotation;
-            fx_ray_burst_arm(r, kStar, l->random, l->source);
-            r->rotation = turned;
-        }
-    }
+    if (c <= kStarsUntil) fx_ray_burst_pool_arm(l->stars, kStars, kStar, l->random, l->source);
     for (int32_t i = 0; i < kSparksPerTick; ++i) {
         FxSparkLine* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;

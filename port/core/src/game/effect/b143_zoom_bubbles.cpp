@@ -7,6 +7,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -95,23 +96,29 @@ void flash(Layout* l, const Vec& p, FxRgba band, FxRgba centre, float radius, fl
     d->position = p;
 }
 
+constexpr FxRayBurstArm kPointRays = {.life = 16,
+                                      .flags = kFxRaysCompareAlways,
+                                      .tip = {128, 128, 0, 0},
+                                      .centre = {128, 128, 128, 32},
+                                      .rays = 100,
+                                      .reach = 8.0f,
+                                      .half_width = 1.0f,
+                                      .spin = {0.0f, 0.017453292f, 0.0f},
+                                      .keep_turn = true};
+constexpr FxRayBurstArm kBubbleRays = {.life = 16,
+                                       .flags = kFxRaysCompareAlways,
+                                       .tip = {0, 0, 128, 0},
+                                       .centre = {128, 128, 128, 48},
+                                       .rays = 20,
+                                       .reach = 0.0f,  // each star draws its own
+                                       .half_width = 1.5f,
+                                       .keep_turn = true,
+                                       .keep_spin = true};
+
 void point_burst(Layout* l, int32_t point) {
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_point_query(l->head.owner, point, &p);
-    if (FxRayBurst* r = fx_pool_take(l->rays, kRays)) {
-        r->life = r->life0 = 16;
-        r->delay = 0;
-        r->flags = kFxRaysCompareAlways;
-        r->tip = {128, 128, 0, 0};
-        r->centre = {128, 128, 128, 32};
-        r->rays = 100;
-        r->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(r, l->random);
-        r->reach = 8.0f;
-        r->half_width = 1.0f;
-        r->position = p;
-        r->spin.y = 0.017453292f;
-    }
+    fx_ray_burst_pool_arm(l->rays, kRays, kPointRays, l->random, p);
     flash(l, p, {0, 0, 192, 64}, {192, 192, 192, 192}, 2.0f, 1.5f);
 }
 
@@ -168,19 +175,9 @@ void pop(Layout* l, const Vec& b) {
         s->velocity.y = fx_rnd_spread(80, 0.0f);
         s->velocity.z = fx_rnd_spread(80, 0.0f);
     }
-    if (FxRayBurst* r = fx_pool_take(l->rays, kRays)) {
-        r->life = r->life0 = 16;
-        r->delay = 0;
-        r->flags = kFxRaysCompareAlways;
-        r->tip = {0, 0, 128, 0};
-        r->centre = {128, 128, 128, 48};
-        r->rays = 20;
-        r->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(r, l->random);
+    // The bubbles' star reaches a random length, drawn after its first byte.
+    if (FxRayBurst* r = fx_ray_burst_pool_arm(l->rays, kRays, kBubbleRays, l->random, b))
         r->reach = fx_rnd_spread(150, 3.0f);
-        r->half_width = 1.5f;
-        r->position = b;
-    }
     flash(l, b, {0, 0, 128, 0}, {144, 144, 144, 80}, 1.0f, 0.0f);
 }
 

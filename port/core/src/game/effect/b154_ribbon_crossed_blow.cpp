@@ -7,6 +7,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -96,25 +97,21 @@ void sets(Layout* l, const Vec& c) {
     }
 }
 
+constexpr FxRayBurstArm kBlowRays = {.life = 25,
+                                     .tip = {0, 64, 128, 0},
+                                     .centre = {128, 128, 128, 192},
+                                     .rays = 50,
+                                     .rise = 1.5f,
+                                     .reach = 1.8f,
+                                     .half_width = 0.6f,
+                                     .spin = {0.0f, 0.031415924f, 0.0f}};
+
 void blow(Layout* l) {
     Vec c = {0.0f, 0.0f, 0.0f};
     fx_mask_center(l->head.target, &c);
     c.y = kBlowHeight;
 
-    FxRayBurst& r = l->rays;
-    r.life = r.life0 = 25;
-    r.delay = 0;
-    r.flags = 0;
-    r.tip = {0, 64, 128, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 50;
-    r.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&r, l->random);
-    r.rise = 1.5f;
-    r.reach = 1.8f;
-    r.half_width = 0.6f;
-    r.position = c;
-    r.spin.y = 0.031415924f;
+    fx_ray_burst_arm(&l->rays, kBlowRays, l->random, c);
 
     if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kFlash, c);
     if (FxRing* d = fx_pool_take(l->discs, kDiscs)) fx_ring_arm(d, kHalo, c);

@@ -31,6 +31,14 @@ constexpr int32_t kTextures[kTextureCount] = {43, 38, 45, 5, 52, 8};
 constexpr int32_t kTexTrail = 0, kTexSpray = 3, kTexRingWater = 4, kTexRing = 5;
 constexpr FxPointBind kPoints[2] = {{0, 30}, {1, 31}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 2};
+constexpr FxRayBurstArm kGroundRays = {.life = 19,
+                                       .flags = kFxRaysUpward,
+                                       .tip = {0x40, 0x00, 0x80, 0x00},
+                                       .centre = {0x80, 0x80, 0x80, 0x80},
+                                       .rays = 35,
+                                       .rise = 0.5f,
+                                       .reach = 6.0f,
+                                       .half_width = 1.5f};
 constexpr int32_t kTrailPoints = 20, kSprites = 100, kHalos = 3, kTexRings = 4, kRayBursts = 8;
 constexpr int32_t kLinePoints = 20, kBeams = 20, kPillars = 20, kRings = 20;
 constexpr int32_t kWaterArena = 2;
@@ -192,22 +200,11 @@ void burst(Layout* l) {
     }
     const Vec at = {c.x, 0.1f, c.z};
     for (int32_t k = 0; k < 6; ++k) {
-        FxRayBurst* r = fx_pool_take(w.bursts, kRayBursts);
-        if (r == nullptr) continue;
-        r->life = r->life0 = 19;
-        r->delay = static_cast<uint8_t>(2 * k);
-        r->flags = kFxRaysUpward;
-        r->tip = {0x40, 0x00, 0x80, 0x00};
-        r->centre = {0x80, 0x80, 0x80, 0x80};
-        r->rays = 35;
-        r->first_byte = fx_rnd_byte();
-        r->hold = 0;
-        fx_ray_burst_link(r, l->random);
-        r->rise = 0.5f;
-        r->reach = 6.0f;
-        r->half_width = 1.5f;
-        r->position = at;
-        r->spin.y = fx_radians(static_cast<float>(fx_rnd(100) - 50) / 100.0f + 1.0f);
+        FxRayBurstArm arm = kGroundRays;
+        arm.delay = static_cast<uint8_t>(2 * k);
+        // Each star turns at its own random rate, drawn after its first byte.
+        if (FxRayBurst* r = fx_ray_burst_pool_arm(w.bursts, kRayBursts, arm, l->random, at))
+            r->spin.y = fx_radians(static_cast<float>(fx_rnd(100) - 50) / 100.0f + 1.0f);
     }
     fx_ring_clear_arm(&w.halos[0], kHalo, at);
     fx_ring_pool_arm(&w.halos[1], 2, kFlash, at);  // the first free of the other two

@@ -13,6 +13,7 @@
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_cross_streaks.h"
 #include "port/core/src/game/fxkit/fx_glints.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -187,23 +188,19 @@ void spawn_plain_burst(Layout* l) {
     b->half_width = 2.0f;
 }
 
+constexpr FxRayBurstArm kDarkRays = {.life = 18,
+                                     .flags = kFxRaysCompareAlways | kFxRaysAlphaBlend,
+                                     .tip = {0, 0, 0, 0},
+                                     .centre = {0, 0, 0, 0x80},
+                                     .rays = 12,
+                                     .reach = 4.0f,
+                                     .half_width = 0.2f};
+
 void spawn_dark_burst(Layout* l) {
     Work& w = l->w;
-    FxRayBurst* b = fx_pool_take(w.dark_bursts, kDarkBursts);
-    if (b == nullptr) return;
-    std::memset(b, 0, sizeof(*b));
-    b->life = b->life0 = 18;
-    b->flags = kFxRaysCompareAlways | kFxRaysAlphaBlend;
-    b->tip = {0, 0, 0, 0};
-    b->centre = {0, 0, 0, 0x80};
-    b->rays = 12;
-    b->first_byte = fx_rnd_byte();
-    fx_ray_burst_link(b, l->random);
-    b->reach = 4.0f;
-    b->half_width = 0.2f;
     Vec p = {0.0f, 0.0f, 0.0f};
     fx_mask_position(w.head.target, &p);
-    b->position = p;
+    fx_ray_burst_pool_arm(w.dark_bursts, kDarkBursts, kDarkRays, l->random, p);
 }
 
 void strike(Work& w) {

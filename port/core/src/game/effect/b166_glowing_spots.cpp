@@ -10,6 +10,7 @@
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_screen_zoom.h"
@@ -71,24 +72,20 @@ void arm_blur(Work& w) {
     b.colour = {0xA0, 0x60, 0x60, 0x28};
 }
 
+constexpr FxRayBurstArm kSpotRays = {.life = 16,
+                                     .flags = kFxRaysCompareAlways,
+                                     .tip = {0x00, 0x80, 0x80, 0x00},
+                                     .centre = {0x80, 0x80, 0x80, 0x20},
+                                     .rays = 100,
+                                     .reach = 8.0f,
+                                     .half_width = 1.0f,
+                                     .spin = {0.0f, 0.017453292f, 0.0f}};
+
 void burst_from(Layout* l, int32_t point) {
     Work& w = l->w;
     Vec q = {0.0f, 0.0f, 0.0f};
     fx_point_query(w.head.owner, point, &q);
-    if (FxRayBurst* b = fx_pool_take(w.bursts, kBursts)) {
-        std::memset(b, 0, sizeof(*b));
-        b->life = b->life0 = 16;
-        b->flags = kFxRaysCompareAlways;
-        b->tip = {0x00, 0x80, 0x80, 0x00};
-        b->centre = {0x80, 0x80, 0x80, 0x20};
-        b->rays = 100;
-        b->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(b, l->random);
-        b->reach = 8.0f;
-        b->half_width = 1.0f;
-        b->position = q;
-        b->spin = {0.0f, 0.017453292f, 0.0f};
-    }
+    fx_ray_burst_pool_arm(w.bursts, kBursts, kSpotRays, l->random, q);
     if (FxRing* h = fx_pool_take(w.halos, kHalos)) {
         std::memset(h, 0, sizeof(*h));
         h->life = h->life0 = 18;

@@ -7,6 +7,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -24,6 +25,16 @@ constexpr int32_t kTexSpark = 1;
 constexpr FxPointBind kPoints[4] = {{0, 46}, {1, 49}, {2, 65}, {3, 68}};
 constexpr FxTimelineDesc kDesc = {kWorkSize, kTextures, kTextureCount, kPoints, 4};
 constexpr int32_t kSparks = 120, kHalos = 5, kRayBursts = 4, kStreakBursts = 24;
+constexpr FxRayBurstArm kBlowRays = {.life = 20,
+                                     .flags = kFxRaysCompareAlways,
+                                     .tip = {0x80, 0x60, 0x00, 0x00},
+                                     .centre = {0x80, 0x80, 0x80, 0x80},
+                                     .rays = 40,
+                                     .rise = 1.3f,
+                                     .reach = 3.3f,
+                                     .half_width = 0.9f,
+                                     .spin = {0.0f, 0.034906585f, 0.0f},
+                                     .keep_turn = true};
 constexpr int32_t kBurstsPerBlow = 5, kSparksPerBlow = 30;
 
 constexpr int32_t kBlowFrames[] = {81, 89, 96, 103};
@@ -130,22 +141,7 @@ void blow(Layout* l, int32_t n) {
         s->velocity.z = fx_rnd_spread(210, 0.0f);
     }
 
-    // A burst record used again keeps the angle it had turned to.
-    if (FxRayBurst* r = fx_pool_take(w.bursts, kRayBursts)) {
-        r->life = r->life0 = 20;
-        r->delay = 0;
-        r->flags = kFxRaysCompareAlways;
-        r->tip = {0x80, 0x60, 0x00, 0x00};
-        r->centre = {0x80, 0x80, 0x80, 0x80};
-        r->rays = 40;
-        r->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(r, l->random);
-        r->rise = 1.3f;
-        r->reach = 3.3f;
-        r->half_width = 0.9f;
-        r->position = c;
-        r->spin = {0.0f, 0.034906585f, 0.0f};
-    }
+    fx_ray_burst_pool_arm(w.bursts, kRayBursts, kBlowRays, l->random, c);
 
     fx_point_light_arm(&l->light, 8, 3, 0, {0xFF, 0xC0, 0x80, 0xFF}, 4.0f, c);
 }

@@ -15,6 +15,7 @@
 #include "port/core/src/game/fxkit/fx_billboards.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_screen_overlay.h"
@@ -78,6 +79,14 @@ Vec blast_point(const FxTimelineHead& head, float distance) {
     return p;
 }
 
+constexpr FxRayBurstArm kBlastRays = {.life = 32,
+                                      .flags = kFxRaysCompareAlways,
+                                      .tip = {0x10, 0x10, 0x10, 0x10},
+                                      .centre = {0, 0, 0, 0},
+                                      .rays = 200,
+                                      .reach = 70.0f,
+                                      .half_width = 3.0f};
+
 void blast_open(const FxTimelineHead& head, BlastCore& c, const Vec& p, uint8_t* random) {
     FxScreenZoomPoint& z = c.zoom;
     z.life = z.life0 = 36;
@@ -92,18 +101,7 @@ void blast_open(const FxTimelineHead& head, BlastCore& c, const Vec& p, uint8_t*
     arm_blur(c.blur[1], 36, 4, head.target);
     c.blur[1].centre = p;
 
-    FxRayBurst& b = c.burst;
-    b.life = b.life0 = 32;
-    b.delay = 0;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {0x10, 0x10, 0x10, 0x10};
-    b.centre = {0, 0, 0, 0};
-    b.rays = 200;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, random);
-    b.reach = 70.0f;
-    b.half_width = 3.0f;
-    b.position = p;
+    fx_ray_burst_arm(&c.burst, kBlastRays, random, p);
 }
 
 // (r % n x 200 - n x 100) / 100: the even steps from -n to n - 2.

@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_cutin.h"
 #include "port/core/src/game/fxkit/fx_fragments.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_pillar_field.h"
@@ -201,28 +202,26 @@ void jag_row(float* xs, float* zs, int32_t points, float fx, float fz, float tx,
     }
 }
 
+constexpr FxRayBurstArm kStrikeRays = {.life = 16,
+                                       .flags = kFxRaysUpward,
+                                       .tip = {0x80, 0x80, 0x00, 0x00},
+                                       .centre = {0x80, 0x80, 0x80, 0x20},
+                                       .rays = 30,
+                                       .rise = 0.35f,
+                                       .reach = 18.0f,
+                                       .half_width = 1.6f};
+
 void strike(Layout* l) {
     Work& w = l->w;
     const float f = w.head.facing;
     const Vec p6 = {w.source_point.x, 0.06f, w.source_point.z};
     const Vec p5 = {w.source_point.x, 0.05f, w.source_point.z};
     for (int32_t i = 0; i < 6; ++i) {
-        FxRayBurst* r = fx_pool_take(w.bursts, kBursts);
-        if (r == nullptr) continue;
-        std::memset(r, 0, sizeof(*r));
-        r->life = r->life0 = 16;
-        r->delay = static_cast<uint8_t>(i);
-        r->flags = kFxRaysUpward;
-        r->tip = {0x80, 0x80, 0x00, 0x00};
-        r->centre = {0x80, 0x80, 0x80, 0x20};
-        r->rays = 30;
-        r->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(r, l->random);
-        r->rise = 0.35f;
-        r->reach = 18.0f;
-        r->half_width = 1.6f;
-        r->position = p6;
-        r->spin.y = fx_radians(static_cast<float>(fx_rnd(100) - 50) / 100.0f + 1.0f);
+        FxRayBurstArm arm = kStrikeRays;
+        arm.delay = static_cast<uint8_t>(i);
+        // Each star turns at its own random rate, drawn after its first byte.
+        if (FxRayBurst* r = fx_ray_burst_pool_arm(w.bursts, kBursts, arm, l->random, p6))
+            r->spin.y = fx_radians(static_cast<float>(fx_rnd(100) - 50) / 100.0f + 1.0f);
     }
     ring_spawn(w, 59, {0xC0, 0xC0, 0xC0, 0xC0}, {0xC0, 0x50, 0x00, 0x00}, 15.0f, 0.1f, 0.0f, p6);
     ring_spawn(w, 16, {0xC0, 0x60, 0x00, 0x00}, {0x80, 0x80, 0x80, 0x60}, 10.0f, 20.0f, 10.0f, p5);

@@ -9,6 +9,7 @@
 #include "port/core/src/game/effect/effect_built_modules.h"
 #include "port/core/src/game/fxkit/fx_camera_shake.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_screen_zoom.h"
@@ -114,6 +115,14 @@ void spawn_shard(Work& w) {
     s->velocity.z = even_step(2) + 3.0f;
 }
 
+constexpr FxRayBurstArm kStormRays = {.life = 32,
+                                      .flags = kFxRaysCompareAlways,
+                                      .tip = {0x10, 0x10, 0x10, 0x10},
+                                      .centre = {0, 0, 0, 0},
+                                      .rays = 200,
+                                      .reach = 50.0f,
+                                      .half_width = 1.0f};
+
 void strike(Layout* l) {
     Work& w = l->w;
     const Vec far_point = {0.0f, kStrikeHeight, kFarSide * w.head.facing};
@@ -129,18 +138,7 @@ void strike(Layout* l) {
     fx_host().model_anim_play(kArenaRow, kStrikeAnim);
     for (int32_t i = 0; i < kShards; ++i) spawn_shard(w);
 
-    FxRayBurst& b = w.burst;
-    b.life = b.life0 = 32;
-    b.delay = 0;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {0x10, 0x10, 0x10, 0x10};
-    b.centre = {0, 0, 0, 0};
-    b.rays = 200;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 50.0f;
-    b.half_width = 1.0f;
-    b.position = far_point;
+    fx_ray_burst_arm(&w.burst, kStormRays, l->random, far_point);
     fx_camera_shake_arm(&w.shake, 16, 0, 50.0f, 0.7f);
 }
 

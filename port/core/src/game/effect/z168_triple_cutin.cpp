@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_cutin.h"
 #include "port/core/src/game/fxkit/fx_glints.h"
 #include "port/core/src/game/fxkit/fx_glow_dots.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -209,26 +210,27 @@ void zigzag_spawn(Work& w, const ZigzagLook& look, uint32_t edge, uint32_t core,
     z->end = to;
 }
 
-// The fields both kinds of burst write; hold, rotation and spin keep what the record held.
-void burst_set(Layout* l, FxRayBurst& b, uint8_t life, uint32_t tip, uint32_t base, uint8_t rays, float reach) {
-    b.life = b.life0 = life;
-    b.delay = 0;
-    b.flags = 0;
-    b.tip = rgba(tip);
-    b.centre = rgba(base);
-    b.rays = rays;
-    b.first_byte = static_cast<uint8_t>(draw_value());
-    fx_ray_burst_link(&b, l->random);
-    b.rise = 1.0f;
-    b.reach = reach;
-    b.half_width = 0.7f;
-    b.position = l->w.centroid;
-}
+// A burst armed again goes on turning as its last run left it.
+constexpr FxRayBurstArm kSmallBurst = {.life = 16,
+                                       .tip = rgba(0x60004000),
+                                       .centre = rgba(0x30808080),
+                                       .rays = 10,
+                                       .rise = 1.0f,
+                                       .reach = 5.0f,
+                                       .half_width = 0.7f,
+                                       .keep_turn = true,
+                                       .keep_spin = true};
+constexpr FxRayBurstArm kPourBurst = {.life = 28,
+                                      .tip = rgba(0x00604040),
+                                      .centre = rgba(0x20808080),
+                                      .rays = 200,
+                                      .rise = 1.0f,
+                                      .reach = 4.0f,
+                                      .half_width = 0.7f,
+                                      .spin = {0.0f, 0.0139626f, 0.0f},
+                                      .keep_turn = true};
 
-void small_burst(Layout* l) {
-    FxRayBurst* b = fx_pool_take(l->w.bursts, kBursts);
-    if (b != nullptr) burst_set(l, *b, 16, 0x60004000, 0x30808080, 10, 5.0f);
-}
+void small_burst(Layout* l) { fx_ray_burst_pool_arm(l->w.bursts, kBursts, kSmallBurst, l->random, l->w.centroid); }
 
 void triangle(Work& w) {
     const FxHost& host = fx_host();
@@ -277,9 +279,7 @@ void web(Work& w) {
 
 void pour_end(Layout* l) {
     Work& w = l->w;
-    FxRayBurst& b = w.bursts[0];
-    burst_set(l, b, 28, 0x00604040, 0x20808080, 200, 4.0f);
-    b.spin.y = 0.0139626f;
+    fx_ray_burst_arm(&w.bursts[0], kPourBurst, l->random, w.centroid);
     halo_spawn(w.halos, kPourHalos, {28, 0, 0xC0, 0x40600040, 0xC0C0C0C0, 56.0f, 3.0f, -2.0f}, w.centroid);
 }
 

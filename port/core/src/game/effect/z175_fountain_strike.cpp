@@ -14,6 +14,7 @@
 #include "port/core/src/game/fxkit/fx_cone_bands.h"
 #include "port/core/src/game/fxkit/fx_cross_streaks.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -239,6 +240,15 @@ void strike_sprites(Work& w, const Vec& c) {
     }
 }
 
+constexpr FxRayBurstArm kFountainRays = {.life = 36,
+                                         .flags = kFxRaysCompareAlways,
+                                         .tip = {0x80, 0x80, 0x00, 0x00},
+                                         .centre = {0x80, 0x80, 0x80, 0x20},
+                                         .rays = 120,
+                                         .reach = 2.5f,
+                                         .half_width = 1.0f,
+                                         .spin = {0.0f, 0.017453292f, 0.0f}};
+
 void strike(Layout* l) {
     Work& w = l->w;
     const Vec c = aim_point(w);
@@ -266,19 +276,7 @@ void strike(Layout* l) {
         ch->velocity.y = fx_rnd_spread(180, 1.4f);
         ch->velocity.z = fx_rnd_spread(260, 0.0f);
     }
-    FxRayBurst& b = w.burst;
-    b.life = b.life0 = 36;
-    b.delay = 0;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = {0x80, 0x80, 0x00, 0x00};
-    b.centre = {0x80, 0x80, 0x80, 0x20};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, l->random);
-    b.reach = 2.5f;
-    b.half_width = 1.0f;
-    b.position = c;
-    b.spin = {0.0f, 0.017453292f, 0.0f};
+    fx_ray_burst_arm(&w.burst, kFountainRays, l->random, c);
     arm_halo(fx_pool_take(w.halos, kHalos), 38, kFxRingTintedRim | kFxRingOnTop, {0x90, 0x40, 0x00, 0x00},
              {0x90, 0x80, 0x80, 0x80}, 5.0f, 0.5f, c);
     fx_camera_shake_arm(&w.shake, 24, 0, 18.0f, 0.7f);

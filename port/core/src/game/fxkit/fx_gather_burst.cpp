@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -78,19 +79,16 @@ void burst(Work* w, const FxGatherBurstModule& m) {
     fx_mask_center(w->head.target, &c);
     c.y = kBurstHeight;
 
-    FxRayBurst& b = w->rays;
-    b.life = b.life0 = 24;
-    b.delay = 0;
-    b.flags = kFxRaysCompareAlways;
-    b.tip = m.ray_tip;
-    b.centre = {0x80, 0x80, 0x80, 0xC0};
-    b.rays = 60;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, w->random);
-    b.reach = m.ray_length;
-    b.half_width = 1.0f;
-    b.position = c;
-    b.spin = {0.0f, 0.0349065848f, 0.0f};
+    fx_ray_burst_arm(&w->rays,
+                     {.life = 24,
+                      .flags = kFxRaysCompareAlways,
+                      .tip = m.ray_tip,
+                      .centre = {0x80, 0x80, 0x80, 0xC0},
+                      .rays = 60,
+                      .reach = m.ray_length,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.0349065848f, 0.0f}},
+                     w->random, c);
 
     arm_halo(&w->halos[0], m.halo_life, 0, m.halo_flags, m.halo_band, m.halo_centre, 2.2f, 2.0f, m.halo_growth, c);
     FxRing* flash = fx_pool_take(&w->halos[1], kHalos - 1);

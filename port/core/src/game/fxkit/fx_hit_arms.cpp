@@ -5,8 +5,11 @@
 #include "port/core/src/game/fxkit/fx_timeline.h"
 
 void fx_ray_burst_arm(FxRayBurst* burst, const FxRayBurstArm& arm, const uint8_t* random_bytes, const Vec& position) {
+    const Vec turned = burst->rotation, spin = burst->spin;
     std::memset(burst, 0, sizeof(*burst));
+    if (arm.keep_turn) burst->rotation = turned;
     burst->life = burst->life0 = arm.life;
+    burst->delay = arm.delay;
     burst->flags = arm.flags;
     burst->tip = arm.tip;
     burst->centre = arm.centre;
@@ -17,12 +20,14 @@ void fx_ray_burst_arm(FxRayBurst* burst, const FxRayBurstArm& arm, const uint8_t
     burst->reach = arm.reach;
     burst->half_width = arm.half_width;
     burst->position = position;
-    burst->spin = arm.spin;
+    burst->spin = arm.keep_spin ? spin : arm.spin;
 }
 
-void fx_ray_burst_pool_arm(FxRayBurst* pool, int32_t count, const FxRayBurstArm& arm, const uint8_t* random_bytes,
-                           const Vec& position) {
-    if (FxRayBurst* burst = fx_pool_take(pool, count)) fx_ray_burst_arm(burst, arm, random_bytes, position);
+FxRayBurst* fx_ray_burst_pool_arm(FxRayBurst* pool, int32_t count, const FxRayBurstArm& arm,
+                                  const uint8_t* random_bytes, const Vec& position) {
+    FxRayBurst* burst = fx_pool_take(pool, count);
+    if (burst != nullptr) fx_ray_burst_arm(burst, arm, random_bytes, position);
+    return burst;
 }
 
 void fx_cross_columns_arm(FxCrossColumns* set, const FxCrossColumnsArm& arm, uint32_t texture,

@@ -3,6 +3,7 @@
 #include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_sprite_pool.h"
@@ -91,22 +92,17 @@ void hit(const Parts& p, const FxLimbBlowModule& m) {
     fx_mask_center(p.head->target, &c);
     c.y = m.height;
 
-    FxRayBurst& r = b.rays;
-    r.life = r.life0 = 24;
-    r.delay = 0;
-    r.flags = m.ray_flags;
-    r.tip = m.ray_tip;
-    r.centre = m.ray_centre;
-    r.rays = m.ray_count;
-    r.first_byte = fx_rnd_byte();
-    r.hold = 0;
-    fx_ray_burst_link(&r, p.random);
-    r.rise = m.ray_rise;
-    r.reach = m.ray_length;
-    r.half_width = m.ray_half_width;
-    r.position = c;
-    r.rotation = {0.0f, 0.0f, 0.0f};
-    r.spin = {0.0f, m.ray_spin, 0.0f};
+    fx_ray_burst_arm(&b.rays,
+                     {.life = 24,
+                      .flags = m.ray_flags,
+                      .tip = m.ray_tip,
+                      .centre = m.ray_centre,
+                      .rays = m.ray_count,
+                      .rise = m.ray_rise,
+                      .reach = m.ray_length,
+                      .half_width = m.ray_half_width,
+                      .spin = {0.0f, m.ray_spin, 0.0f}},
+                     p.random, c);
 
     fx_ring_arm(&b.halos[0],
                 {.life = m.disc_life,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_trail_arm.h"
 
 void fx_mote_blast_start(void* work, const FxTimelineDesc& desc, FxGroundBurst* dust) {
@@ -57,19 +58,16 @@ void fx_mote_blast_trail(FxTrail* trail, FxTrailPoint* points, uint32_t texture,
 }
 
 void fx_mote_blast_rays(FxRayBurst* rays, const uint8_t* random, const Vec& p, const FxMoteBlastLook& look) {
-    FxRayBurst& b = *rays;
-    std::memset(&b, 0, sizeof b);
-    b.life = b.life0 = look.ray_life;
-    b.flags = look.ray_flags;
-    b.tip = {128, 128, 0, 0};
-    b.centre = {128, 128, 128, 32};
-    b.rays = 120;
-    b.first_byte = fx_rnd_byte();
-    fx_ray_burst_link(&b, random);
-    b.reach = 2.5f;
-    b.half_width = 1.0f;
-    b.position = p;
-    b.spin = {0.0f, 0.01745329f, 0.0f};  // a degree a tick
+    fx_ray_burst_arm(rays,
+                     {.life = look.ray_life,
+                      .flags = look.ray_flags,
+                      .tip = {128, 128, 0, 0},
+                      .centre = {128, 128, 128, 32},
+                      .rays = 120,
+                      .reach = 2.5f,
+                      .half_width = 1.0f,
+                      .spin = {0.0f, 0.01745329f, 0.0f}},  // a degree a tick
+                     random, p);
 }
 
 void fx_mote_blast_flares(FxFlare* pool, int32_t count, const Vec& p, const FxMoteBlastLook& look) {

@@ -3,6 +3,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_cross_columns.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_spin_sprites.h"
@@ -86,22 +87,16 @@ void arm_ribbon(Layout* l, const FxRibbonBlowModule& m) {
 }
 
 void star(Layout* l, const FxRibbonBlowModule& m, const Vec& c) {
-    FxRayBurst& r = *l->star;
-    r.life = r.life0 = 24;
-    r.delay = 0;
-    r.flags = 0;
-    r.tip = {64, 0, 128, 0};
-    r.centre = {128, 128, 128, 192};
-    r.rays = 60;
-    r.first_byte = fx_rnd_byte();
-    r.hold = 0;
-    fx_ray_burst_link(&r, l->random);
-    r.rise = m.star_rise;
-    r.reach = m.star_reach;
-    r.half_width = m.star_half_width;
-    r.position = c;
-    r.rotation = {0.0f, 0.0f, 0.0f};
-    r.spin = {0.0f, 0.031415924f, 0.0f};
+    fx_ray_burst_arm(l->star,
+                     {.life = 24,
+                      .tip = {64, 0, 128, 0},
+                      .centre = {128, 128, 128, 192},
+                      .rays = 60,
+                      .rise = m.star_rise,
+                      .reach = m.star_reach,
+                      .half_width = m.star_half_width,
+                      .spin = {0.0f, 0.031415924f, 0.0f}},
+                     l->random, c);
 }
 
 void glow(Layout* l, const FxRibbonBlowModule& m, const Vec& c) {

@@ -1,6 +1,7 @@
 #include "port/core/src/game/fxkit/fx_spark_star_hit.h"
 
 #include "port/core/src/game/fxkit/fx_bouncing_sparks.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 
 namespace {
 
@@ -17,22 +18,18 @@ void fx_spark_star_hit(const FxSparkStarParts& parts, const FxSparkStarLook& loo
         fx_ring_arm(
             halo, {.life = 26, .flags = 0, .band = {64, 0, 128, 0}, .radius = 2.0f, .width = 2.0f, .growth = 1.0f}, c);
 
-    // A refilled burst keeps the turn its last one ended with.
-    if (FxRayBurst* b = fx_pool_take(parts.rays, kFxSparkStarRays)) {
-        b->life = b->life0 = 24;
-        b->delay = 0;
-        b->flags = kFxRaysCompareAlways;
-        b->tip = look.ray_tip;
-        b->centre = {128, 128, 128, 192};
-        b->rays = 80;
-        b->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(b, parts.random);
-        b->rise = 1.0f;
-        b->reach = 3.0f;
-        b->half_width = 0.8f;
-        b->position = c;
-        b->spin.y = 0.024434609f;
-    }
+    fx_ray_burst_pool_arm(parts.rays, kFxSparkStarRays,
+                          {.life = 24,
+                           .flags = kFxRaysCompareAlways,
+                           .tip = look.ray_tip,
+                           .centre = {128, 128, 128, 192},
+                           .rays = 80,
+                           .rise = 1.0f,
+                           .reach = 3.0f,
+                           .half_width = 0.8f,
+                           .spin = {0.0f, 0.024434609f, 0.0f},
+                           .keep_turn = true},
+                          parts.random, c);
 
     fx_bouncing_sparks_throw(parts.sparks, kFxSparkStarSparks, parts.spark_texture,
                              {.count = kBlowSparks,

@@ -1,6 +1,7 @@
 #include "port/core/src/game/fxkit/fx_spray_blow.h"
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 
 namespace {
@@ -137,21 +138,17 @@ void sparks(const Parts& w, const FxSprayBlowModule& m, const Vec& c) {
 }
 
 void rays(const Parts& w, const FxSprayBlowModule& m, const Vec& c) {
-    FxRayBurst* r = fx_pool_take(w.rays, kFxRisingSprayBlowRays);
-    if (r == nullptr) return;
-    r->life = r->life0 = 24;
-    r->delay = 0;
-    r->flags = m.ray_flags;
-    r->tip = m.ray_tip;
-    r->centre = {128, 128, 128, 192};
-    r->rays = 60;
-    r->first_byte = fx_rnd_byte();
-    fx_ray_burst_link(r, w.random);
-    r->rise = 1.3f;
-    r->reach = 2.0f;
-    r->half_width = 0.7f;
-    r->position = c;
-    r->spin = {0.0f, 0.031415924f, 0.0f};
+    fx_ray_burst_pool_arm(w.rays, kFxRisingSprayBlowRays,
+                          {.life = 24,
+                           .flags = m.ray_flags,
+                           .tip = m.ray_tip,
+                           .centre = {128, 128, 128, 192},
+                           .rays = 60,
+                           .rise = 1.3f,
+                           .reach = 2.0f,
+                           .half_width = 0.7f,
+                           .spin = {0.0f, 0.031415924f, 0.0f}},
+                          w.random, c);
 }
 
 void blow(const Parts& w, const FxSprayBlowModule& m, float turn) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_rings.h"
@@ -111,21 +112,17 @@ void strike(Layout* l, const FxStreakStrikeColours& c, bool first) {
         halo->position = at;
     }
 
-    if (FxRayBurst* r = fx_pool_take(l->bursts, kRayBursts)) {
-        std::memset(r, 0, sizeof(*r));
-        r->life = r->life0 = 24;
-        r->flags = kFxRaysCompareAlways;
-        r->tip = rgba(c.ray_tip);
-        r->centre = {0x80, 0x80, 0x80, 0xC0};
-        r->rays = 80;
-        r->first_byte = fx_rnd_byte();
-        fx_ray_burst_link(r, l->random);
-        r->rise = 1.0f;
-        r->reach = 3.0f;
-        r->half_width = 0.8f;
-        r->position = at;
-        r->spin.y = kStarSpin;
-    }
+    fx_ray_burst_pool_arm(l->bursts, kRayBursts,
+                          {.life = 24,
+                           .flags = kFxRaysCompareAlways,
+                           .tip = rgba(c.ray_tip),
+                           .centre = {0x80, 0x80, 0x80, 0xC0},
+                           .rays = 80,
+                           .rise = 1.0f,
+                           .reach = 3.0f,
+                           .half_width = 0.8f,
+                           .spin = {0.0f, kStarSpin, 0.0f}},
+                          l->random, at);
 
     for (int32_t i = 0; i < kSparksPerStrike; ++i) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);

@@ -1,12 +1,13 @@
 // The ray bursts: rays read from the random bytes with wrapping indices, their
 // directions and growth, the centre's fade, a pair ticked as two bursts, and
-// the tinted form's blends and fades.
+// the tinted form's blends and fades, and arming a record again.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "port/core/src/game/fxkit/fx_hit_arms.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 #include "tests/support/fx_timeline_host.h"
@@ -182,6 +183,48 @@ TEST_F(FxRayBursts, ANoSpinBurstScalesItsLevelPartsAndLeavesItsTurn) {
     EXPECT_NEAR(tip(wide).x, 2.0f * tip(plain).x, 1e-4f);
     EXPECT_EQ(ns.bursts[1].rotation.x, 0.1f);
     EXPECT_EQ(wide.v[0].colour.a, 0);
+}
+
+TEST_F(FxRayBursts, ArmingAgainClearsTheLastRunButKeepsTheTurnAndSpinWhenAsked) {
+    struct Case {
+        bool keep_turn, keep_spin;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "keep_turn " << c.keep_turn << " keep_spin " << c.keep_spin);
+        FxRayBurst& b = work.bursts[0];
+        b = FxRayBurst{};
+        b.hold = 9;
+        b.rise = 4.0f;
+        b.rotation = {0.1f, 0.2f, 0.3f};
+        b.spin = {0.0f, 0.05f, 0.0f};
+        fx_ray_burst_arm(&b,
+                         {.life = 12,
+                          .delay = 3,
+                          .tip = {0xFF, 0, 0, 0},
+                          .centre = {0xFF, 0xFF, 0xFF, 0xFF},
+                          .rays = 8,
+                          .reach = 2.0f,
+                          .half_width = 0.5f,
+                          .spin = {0.0f, 0.01f, 0.0f},
+                          .keep_turn = c.keep_turn,
+                          .keep_spin = c.keep_spin},
+                         work.random, kCentre);
+        EXPECT_EQ(b.life0, 12);
+        EXPECT_EQ(b.delay, 3);
+        EXPECT_EQ(b.hold, 0);
+        EXPECT_EQ(b.rise, 0.0f);
+        EXPECT_EQ(b.rotation.z, c.keep_turn ? 0.3f : 0.0f);
+        EXPECT_EQ(b.spin.y, c.keep_spin ? 0.05f : 0.01f);
+    }
+}
+
+TEST_F(FxRayBursts, PoolArmingHandsBackTheRecordItTookOrNoneWhenAllAreBusy) {
+    const FxRayBurstArm star = {.life = 5, .tip = {}, .centre = {}, .rays = 4, .reach = 1.0f, .half_width = 0.1f};
+    work.bursts[0].life = 7;
+    EXPECT_EQ(fx_ray_burst_pool_arm(work.bursts, 2, star, work.random, kCentre), &work.bursts[1]);
+    EXPECT_EQ(work.bursts[1].life, 5);
+    EXPECT_EQ(fx_ray_burst_pool_arm(work.bursts, 2, star, work.random, kCentre), nullptr);
+    EXPECT_EQ(work.bursts[0].life, 7);
 }
 
 }  // namespace
