@@ -267,9 +267,8 @@ void impact(Layout* l) {
                        .width = 2.0f,
                        .growth = 1.2f},
                       p);
-    FxRing* flash = l->rings[1].life == 0 ? &l->rings[1] : (l->rings[2].life == 0 ? &l->rings[2] : nullptr);
-    if (flash != nullptr)
-        fx_ring_clear_arm(flash, {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f}, p);
+    fx_ring_pool_arm(&l->rings[1], 2, {.life = 8, .band = {0, 0, 0, 0}, .radius = 60.0f, .width = 0.0f, .growth = 0.0f},
+                     p);
 
     cylinders(l, p);
     sprites(l, p);

@@ -76,16 +76,14 @@ void blow(Work* w, const FxSparkBlowModule& m) {
 
     fx_ring_clear_arm(&w->rings[0], {.life = 24, .band = m.ring_band, .radius = 2.0f, .width = 2.0f, .growth = 1.2f},
                       c);
-    FxRing* flash = w->rings[1].life == 0 ? &w->rings[1] : (w->rings[2].life == 0 ? &w->rings[2] : nullptr);
-    if (flash != nullptr)
-        fx_ring_clear_arm(flash,
-                          {.life = m.flash_life,
-                           .delay = m.flash_delay,
-                           .band = {0, 0, 0, 0},
-                           .radius = m.flash_radius,
-                           .width = 0.0f,
-                           .growth = 0.0f},
-                          c);
+    fx_ring_pool_arm(&w->rings[1], 2,
+                     {.life = m.flash_life,
+                      .delay = m.flash_delay,
+                      .band = {0, 0, 0, 0},
+                      .radius = m.flash_radius,
+                      .width = 0.0f,
+                      .growth = 0.0f},
+                     c);
 
     const float tilt = w->head.facing * m.tilt;
     Mtx turn;

@@ -23,8 +23,7 @@ Vec fx_swing_impact(MonsterMask target, const FxSwingImpactParts& parts, const F
 
     FxRing* halos = parts.halos;
     fx_ring_clear_arm(&halos[0], look.halo, c);
-    FxRing* flash = halos[1].life == 0 ? &halos[1] : (halos[2].life == 0 ? &halos[2] : nullptr);
-    if (flash != nullptr) fx_ring_clear_arm(flash, look.flash, c);
+    fx_ring_pool_arm(&halos[1], 2, look.flash, c);
 
     fx_bouncing_sparks_throw(parts.sparks, kFxSwingSparks, parts.spark_texture,
                              {.count = kFxSwingSparks,
