@@ -22,3 +22,6 @@ void sbl_gx_trace(const char* format, ...) __attribute__((format(printf, 1, 2)))
 void sbl_gx_vtrace(const char* format, va_list args);
 // 32-bit FNV-1a of a byte range (the texture trace's data hash).
 uint32_t sbl_fnv1a32(const void* data, uint32_t size);
+// The data hash of a trace line: sbl_fnv1a32 while a line would go anywhere, else 0
+// without reading the data (a busy frame loads thousands of textures untraced).
+uint32_t sbl_gx_traced_hash(const void* data, uint32_t size);

@@ -704,7 +704,7 @@ int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8
         GXInitTlutObj(&tlut, c.data, c.format, c.entries);
         sbl_gx_trace("GXInitTlutObj %p data %p fmt %d entries %u hash %08x", static_cast<void*>(&tlut),
                      static_cast<const void*>(c.data), c.format, static_cast<uint32_t>(c.entries),
-                     c.data != nullptr ? sbl_fnv1a32(c.data, 2u * c.entries) : 0u);
+                     c.data != nullptr ? sbl_gx_traced_hash(c.data, 2u * c.entries) : 0u);
         tlut_name = static_cast<uint32_t>(map);
         GXSetupTexObjPalette(&object, h.data, h.width, h.height, h.format, wrap_s, wrap_t, mip, tlut_name);
         GXSetupTexObjLod(&object, min_filter, mag_filter, h.min_lod, h.max_lod, h.lod_bias, 0, h.edge_lod, 0);
@@ -718,7 +718,7 @@ int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8
     if (hashed > 64) hashed = 64;
     sbl_gx_trace("GXLoadTexObj %p map %d  data %p (hash64 %08x) %ux%u fmt %d wrap %d/%d tlut %u",
                  static_cast<void*>(&object), map, static_cast<const void*>(h.data),
-                 h.data != nullptr ? sbl_fnv1a32(h.data, hashed) : 0u, static_cast<uint32_t>(h.width),
+                 h.data != nullptr ? sbl_gx_traced_hash(h.data, hashed) : 0u, static_cast<uint32_t>(h.width),
                  static_cast<uint32_t>(h.height), h.format, wrap_s, wrap_t, tlut_name);
     GXLoadTexObj(&object, static_cast<uint32_t>(map));
     return map;

@@ -80,7 +80,7 @@ void load_plane(GXTexObj* obj, const uint8_t* plane, uint32_t width, uint32_t he
 
 void gx_load_tex_obj_traced(GXTexObj* obj, uint32_t map) {
     const void* data = GXTexObjGetData(obj);
-    const uint32_t hash = data != nullptr ? sbl_fnv1a32(data, 64) : kFnvOffsetBasis;
+    const uint32_t hash = data != nullptr ? sbl_gx_traced_hash(data, 64) : kFnvOffsetBasis;
     sbl_gx_trace("GXLoadTexObj %p map %d  data %p (hash64 %08x) %ux%u fmt %d wrap %d/%d tlut %u",
                  static_cast<void*>(obj), int(map), data, hash, GXTexObjGetWidth(obj), GXTexObjGetHeight(obj),
                  int(GXTexObjGetFormat(obj)), int(GXTexObjGetWrapS(obj)), int(GXTexObjGetWrapT(obj)),

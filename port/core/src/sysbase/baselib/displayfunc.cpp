@@ -178,7 +178,7 @@ void SBL_EraseRect(float top, float bottom, float left, float right, float z, bo
         static GXTexObj tex;
         GXSetupTexObj(&tex, texels, 4, 4, 17, 1, 1, 0);
         sbl_gx_trace("GXLoadTexObj %p map %d  data %p (hash64 %08x) %ux%u fmt %d wrap %d/%d tlut %u",
-                     static_cast<void*>(&tex), 0, static_cast<void*>(texels), sbl_fnv1a32(texels, 64), 4u, 4u, 17, 1, 1,
+                     static_cast<void*>(&tex), 0, static_cast<void*>(texels), sbl_gx_traced_hash(texels, 64), 4u, 4u, 17, 1, 1,
                      0u);
         GXLoadTexObj(&tex, 0);
         GXSetTexCoordGen2(0, 1, 4, 60, 0, 125);

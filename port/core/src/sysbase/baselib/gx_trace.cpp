@@ -48,3 +48,7 @@ uint32_t sbl_fnv1a32(const void* data, uint32_t size) {
     }
     return hash;
 }
+
+uint32_t sbl_gx_traced_hash(const void* data, uint32_t size) {
+    return sbl_gx_trace_wanted() ? sbl_fnv1a32(data, size) : 0u;
+}

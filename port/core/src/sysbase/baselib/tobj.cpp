@@ -553,7 +553,7 @@ void SBL_TObjSetup(SBL_TObj* chain) {
                 GXTlutObj tlut_obj;
                 sbl_gx_trace("GXInitTlutObj %p data %p fmt %d entries %u hash %08x", static_cast<void*>(&tlut_obj),
                              static_cast<const void*>(tlut->lut), tlut->fmt, tlut->n_entries,
-                             sbl_fnv1a32(tlut->lut, 2u * tlut->n_entries));
+                             sbl_gx_traced_hash(tlut->lut, 2u * tlut->n_entries));
                 GXInitTlutObj(&tlut_obj, tlut->lut, tlut->fmt, tlut->n_entries);
                 sbl_gx_trace("GXLoadTlut %p name %u", static_cast<void*>(&tlut_obj), tlut_name);
                 GXLoadTlut(&tlut_obj, tlut_name);
@@ -569,7 +569,7 @@ void SBL_TObjSetup(SBL_TObj* chain) {
                          lod != nullptr ? lod->max_anisotropy : 0);
         sbl_gx_trace("GXLoadTexObj %p map %d  data %p (hash64 %08x) %ux%u fmt %d wrap %d/%d tlut %u",
                      static_cast<void*>(&obj), t->texmap, static_cast<const void*>(imagedesc->image_ptr),
-                     sbl_fnv1a32(imagedesc->image_ptr, static_cast<uint32_t>(std::min<uint64_t>(64, image_bytes(*imagedesc)))),
+                     sbl_gx_traced_hash(imagedesc->image_ptr, static_cast<uint32_t>(std::min<uint64_t>(64, image_bytes(*imagedesc)))),
                      imagedesc->width, imagedesc->height, imagedesc->format, t->wrap_s,
                      t->wrap_t, tlut_name);
         GXLoadTexObj(&obj, t->texmap);
