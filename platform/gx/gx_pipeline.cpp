@@ -18,6 +18,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/texture_bindings.h"
+#include "platform/gx/uniform_layout.h"
 
 namespace platform::gx {
 
@@ -88,7 +89,7 @@ platform::gfx::CompiledPipeline build_clear(const std::vector<uint8_t>& bytes,
 struct PassBindings {
     std::optional<uint32_t> uniform_offset;    // of the window in kUniformGroup
     std::optional<uint32_t> draw_data_offset;  // of the window in kDrawDataGroup
-    uint64_t texture_group = 0;  // 0: none of the draws' groups
+    uint64_t texture_group = 0;  // 0: the empty group, bound as the pass begins
 };
 PassBindings g_bound;
 
@@ -207,7 +208,8 @@ WGPURenderPipeline create_render_pipeline(const PipelineConfig& c, const platfor
     fragment.targets = targets;
     WGPURenderPipelineDescriptor d{};
     d.label = WGPUStringView{label.data(), label.size()};
-    d.layout = pipeline_layout();
+    const UniformLayout uniforms = compute_uniform_layout(c.shader);
+    d.layout = pipeline_layout(texture_map_count(static_cast<uint8_t>(uniforms.texmaps_used | uniforms.ind_texmaps)));
     d.vertex.module = module;
     d.vertex.entryPoint = platform::gpu::string_view("vs_main");
     d.primitive.topology = WGPUPrimitiveTopology_TriangleList;
@@ -360,8 +362,15 @@ void encode_draw(const DrawRecord& draw, uint32_t immediate_offset, WGPURenderPa
     if (!immediate)
         bind_window(encoder, kDrawDataGroup, immediate_offset, platform::gfx::kImmediateBlockBytes,
                     g_bound.draw_data_offset);
-    if (draw.texture_bind_group != 0 && draw.texture_bind_group != g_bound.texture_group) {
-        if (WGPUBindGroup group = platform::gfx::find_bind_group(draw.texture_bind_group)) {
+    if (draw.texture_bind_group != g_bound.texture_group) {
+        // A draw that samples no map takes the empty group back: its pipeline's
+        // texture group holds no map, unlike the group of the draw before it.
+        if (draw.texture_bind_group == 0) {
+            if (WGPUBindGroup empty = empty_texture_bind_group()) {
+                wgpuRenderPassEncoderSetBindGroup(encoder, kTextureGroup, empty, 0, nullptr);
+                g_bound.texture_group = 0;
+            }
+        } else if (WGPUBindGroup group = platform::gfx::find_bind_group(draw.texture_bind_group)) {
             wgpuRenderPassEncoderSetBindGroup(encoder, kTextureGroup, group, 0, nullptr);
             wgpuBindGroupRelease(group);
             g_bound.texture_group = draw.texture_bind_group;

@@ -4,6 +4,8 @@
 // Threads: see texture_bindings.h.
 #include "platform/gx/texture_bindings.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/gfx/gpu_device.h"
@@ -20,13 +22,16 @@ namespace platform::gx {
 
 namespace {
 
+// By the number of maps a group holds (maps 0 to n - 1): a draw's group and
+// pipeline hold only the maps up to the highest it samples, so binding a
+// sprite's one texture does not make the device track seven empty ones.
 struct Bindings {
-    WGPUBindGroupLayout layout = nullptr;
+    std::array<WGPUBindGroupLayout, kTextureMapCount + 1> layouts{};
+    std::array<WGPUPipelineLayout, kTextureMapCount + 1> pipeline_layouts{};
     WGPUTexture empty_texture = nullptr;
     WGPUTextureView empty_view = nullptr;
     WGPUSampler default_sampler = nullptr;
     WGPUBindGroup empty_group = nullptr;
-    WGPUPipelineLayout pipeline_layout = nullptr;
 };
 
 Bindings g_bindings;
@@ -56,13 +61,9 @@ void release(Handle& handle, Release release_fn) {
     handle = nullptr;
 }
 
-}  // namespace
-
-void initialize_texture_bindings() {
-    WGPUDevice device = platform::gpu::device_handle();
-    shutdown_texture_bindings();
-    WGPUBindGroupLayoutEntry entries[16]{};
-    for (uint32_t i = 0; i < 8; ++i) {
+WGPUBindGroupLayout create_texture_layout(WGPUDevice device, uint32_t maps) {
+    WGPUBindGroupLayoutEntry entries[2 * kTextureMapCount]{};
+    for (uint32_t i = 0; i < maps; ++i) {
         WGPUBindGroupLayoutEntry& texture = entries[2 * i];
         texture.binding = 2 * i;
         texture.visibility = WGPUShaderStage_Fragment;
@@ -75,9 +76,36 @@ void initialize_texture_bindings() {
     }
     WGPUBindGroupLayoutDescriptor layout{};
     layout.label = platform::gpu::string_view("GX Texture Bind Group Layout");
-    layout.entryCount = 16;
+    layout.entryCount = 2 * maps;
     layout.entries = entries;
-    g_bindings.layout = wgpuDeviceCreateBindGroupLayout(device, &layout);
+    return wgpuDeviceCreateBindGroupLayout(device, &layout);
+}
+
+WGPUPipelineLayout create_pipeline_layout(WGPUDevice device, WGPUBindGroupLayout textures) {
+    const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
+    const bool immediates = platform::gfx::immediate_data_available();
+    WGPUBindGroupLayout groups[4] = {};
+    groups[kStaticGroup] = shared.static_layout;
+    groups[kUniformGroup] = shared.uniform_layout;
+    groups[kTextureGroup] = textures;
+    groups[kDrawDataGroup] = shared.uniform_layout;
+    WGPUPipelineLayoutDescriptor pipeline{};
+    pipeline.label = platform::gpu::string_view("GX Pipeline Layout");
+    pipeline.bindGroupLayoutCount = immediates ? kDrawDataGroup : kDrawDataGroup + 1;
+    pipeline.bindGroupLayouts = groups;
+    pipeline.immediateSize = immediates ? platform::gfx::kImmediateBlockBytes : 0;
+    return wgpuDeviceCreatePipelineLayout(device, &pipeline);
+}
+
+}  // namespace
+
+void initialize_texture_bindings() {
+    WGPUDevice device = platform::gpu::device_handle();
+    shutdown_texture_bindings();
+    for (uint32_t maps = 0; maps <= kTextureMapCount; ++maps) {
+        g_bindings.layouts[maps] = create_texture_layout(device, maps);
+        g_bindings.pipeline_layouts[maps] = create_pipeline_layout(device, g_bindings.layouts[maps]);
+    }
 
     WGPUSamplerDescriptor sampler{};
     sampler.label = platform::gpu::string_view("Empty sampler");
@@ -98,52 +126,39 @@ void initialize_texture_bindings() {
     g_bindings.empty_view = wgpuTextureCreateView(g_bindings.empty_texture, nullptr);
     write_empty_texel(g_bindings.empty_texture);
 
-    WGPUBindGroupEntry group_entries[16];
-    const WGPUTextureView views[8] = {};
-    const WGPUSampler samplers[8] = {};
-    fill_texture_entries(views, samplers, group_entries);
     WGPUBindGroupDescriptor group{};
     group.label = platform::gpu::string_view("GX Empty Texture Bind Group");
-    group.layout = g_bindings.layout;
-    group.entryCount = 16;
-    group.entries = group_entries;
+    group.layout = g_bindings.layouts[0];
     g_bindings.empty_group = wgpuDeviceCreateBindGroup(device, &group);
-
-    const platform::gfx::SharedResources& shared = platform::gfx::shared_resources();
-    const bool immediates = platform::gfx::immediate_data_available();
-    WGPUBindGroupLayout groups[4] = {};
-    groups[kStaticGroup] = shared.static_layout;
-    groups[kUniformGroup] = shared.uniform_layout;
-    groups[kTextureGroup] = g_bindings.layout;
-    groups[kDrawDataGroup] = shared.uniform_layout;
-    WGPUPipelineLayoutDescriptor pipeline{};
-    pipeline.label = platform::gpu::string_view("GX Pipeline Layout");
-    pipeline.bindGroupLayoutCount = immediates ? kDrawDataGroup : kDrawDataGroup + 1;
-    pipeline.bindGroupLayouts = groups;
-    pipeline.immediateSize = immediates ? platform::gfx::kImmediateBlockBytes : 0;
-    g_bindings.pipeline_layout = wgpuDeviceCreatePipelineLayout(device, &pipeline);
     platform::gfx::install_replacement_texture_services();
 }
 
 void shutdown_texture_bindings() {
-    release(g_bindings.layout, wgpuBindGroupLayoutRelease);
+    for (WGPUBindGroupLayout& layout : g_bindings.layouts) release(layout, wgpuBindGroupLayoutRelease);
     reset_bound_textures();
     platform::texture::set_replacement_texture_services({});
     platform::gfx::clear_copy_textures();
     platform::gfx::reset_texture_caches();
-    release(g_bindings.pipeline_layout, wgpuPipelineLayoutRelease);
+    for (WGPUPipelineLayout& layout : g_bindings.pipeline_layouts) release(layout, wgpuPipelineLayoutRelease);
     release(g_bindings.empty_group, wgpuBindGroupRelease);
     release(g_bindings.empty_view, wgpuTextureViewRelease);
     release(g_bindings.empty_texture, wgpuTextureRelease);
     release(g_bindings.default_sampler, wgpuSamplerRelease);
 }
 
-WGPUBindGroupLayout texture_bind_group_layout() { return g_bindings.layout; }
-WGPUBindGroup empty_texture_bind_group() { return g_bindings.empty_group; }
-WGPUPipelineLayout pipeline_layout() { return g_bindings.pipeline_layout; }
+uint32_t texture_map_count(uint8_t used_maps) { return static_cast<uint32_t>(std::bit_width(used_maps)); }
 
-void fill_texture_entries(const WGPUTextureView views[8], const WGPUSampler samplers[8], WGPUBindGroupEntry out[16]) {
-    for (uint32_t i = 0; i < 8; ++i) {
+WGPUBindGroupLayout texture_bind_group_layout(uint32_t maps) {
+    return maps <= kTextureMapCount ? g_bindings.layouts[maps] : nullptr;
+}
+WGPUBindGroup empty_texture_bind_group() { return g_bindings.empty_group; }
+WGPUPipelineLayout pipeline_layout(uint32_t maps) {
+    return maps <= kTextureMapCount ? g_bindings.pipeline_layouts[maps] : nullptr;
+}
+
+void fill_texture_entries(const WGPUTextureView views[8], const WGPUSampler samplers[8], uint32_t maps,
+                          WGPUBindGroupEntry out[16]) {
+    for (uint32_t i = 0; i < maps; ++i) {
         std::memset(&out[2 * i], 0, 2 * sizeof(WGPUBindGroupEntry));
         out[2 * i].binding = 2 * i;
         out[2 * i].textureView = views[i] != nullptr ? views[i] : g_bindings.empty_view;
@@ -156,9 +171,10 @@ uint64_t texture_bind_group(uint8_t sampled_maps, uint8_t indirect_maps) {
     const uint8_t used = sampled_maps | indirect_maps;
     if (used == 0) return 0;
     const BoundTexture* bound = bound_textures();
+    const uint32_t maps = texture_map_count(used);
     WGPUTextureView views[8] = {};
     WGPUSampler samplers[8] = {};
-    for (uint32_t i = 0; i < 8; ++i) {
+    for (uint32_t i = 0; i < maps; ++i) {
         const BoundTexture& b = bound[i];
         if (!b.texture || (used & (1u << i)) == 0) continue;
         views[i] = b.texture->view;
@@ -169,12 +185,11 @@ uint64_t texture_bind_group(uint8_t sampled_maps, uint8_t indirect_maps) {
         if (samplers[i] != nullptr) wgpuSamplerRelease(samplers[i]);
     }
     WGPUBindGroupEntry entries[16];
-    std::memset(entries, 0, sizeof entries);
-    fill_texture_entries(views, samplers, entries);
+    fill_texture_entries(views, samplers, maps, entries);
     WGPUBindGroupDescriptor group{};
     group.label = platform::gpu::string_view("GX Texture Bind Group");
-    group.layout = g_bindings.layout;
-    group.entryCount = 16;
+    group.layout = g_bindings.layouts[maps];
+    group.entryCount = 2 * maps;
     group.entries = entries;
     return platform::gfx::cache_bind_group(group);
 }

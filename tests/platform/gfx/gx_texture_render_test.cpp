@@ -359,6 +359,35 @@ TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPic
     for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
+TEST_F(GxTextureRenderTest, ADrawSamplingNoMapAfterATexturedOneInThePassIsDrawnToo) {
+    // Pipelines and texture groups hold only the maps up to the highest one
+    // sampled: here one that samples none follows a textured draw in its pass.
+    static const Bytes texture = halves(4, 4, be16(0xF800), be16(0xF800));
+    std::vector<Quad> quads = {{"textured", {}, {255, 0, 0}, {255, 0, 0}}};
+    GXSetupTexObj(&quads[0].object, texture.data(), kSide, kSide, 4, kClamp, kClamp, 0);
+    GXSetupTexObjFilter(&quads[0].object, kNear, kNear);
+    constexpr uint32_t kTevC0 = 2, kTevA0 = 1, kTevRegister0 = 1;
+    const auto scene = [&] {
+        draw_quads(quads);
+        GXSetNumTexGens(0);
+        GXSetTevOrder(0, kNull, kNull, kNull);
+        GXSetTevColor(kTevRegister0, GXColor{0, 0, 255, 255});
+        GXSetTevColorIn(0, kTevZero, kTevZero, kTevZero, kTevC0);
+        GXSetTevAlphaIn(0, kTevAlphaZero, kTevAlphaZero, kTevAlphaZero, kTevA0);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXBegin(GX_QUADS, 0, 4);
+        const float x0 = static_cast<float>(column_x(1)), y0 = static_cast<float>(row_y(1));
+        const float xs[4] = {x0, x0 + 64, x0 + 64, x0}, ys[4] = {y0, y0, y0 + 64, y0 + 64};
+        for (int i = 0; i < 4; ++i) GXWriteVtx3F32(xs[i], ys[i], -0.5f);
+        GXEnd();
+    };
+    const std::vector<Quad> shown = {quads[0], {"untextured", {}, {0, 0, 255}, {0, 0, 255}}};
+    const Screen s = show(scene, [&](const Screen& screen) { return all_shown(screen, shown, 6); });
+    expect_shown(s, shown, 6);
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
+}
+
 TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDescriptors) {
     namespace gfx = platform::gfx;
     namespace gx = platform::gx;
@@ -370,10 +399,12 @@ TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDes
     for (uint32_t i = 0; i < 8; ++i) bound[i].texture.reset();
 
     EXPECT_EQ(gx::texture_bind_group(0, 0), 0u);
-    // Used maps without a texture bind the empty texture, like unused maps.
+    // Used maps without a texture bind the empty texture, like unused maps below
+    // the highest used one; a group holds the maps up to that one only.
     const uint64_t empty = gx::texture_bind_group(0b10, 0);
     EXPECT_NE(empty, 0u);
-    EXPECT_EQ(gx::texture_bind_group(0b100, 0), empty);
+    EXPECT_EQ(gx::texture_bind_group(0b11, 0), empty);
+    EXPECT_NE(gx::texture_bind_group(0b100, 0), empty);
 
     bound[0].texture = texture;
     bound[0].record.mode0 = 0x11;  // repeat in S, linear magnification
@@ -393,10 +424,10 @@ TEST_F(GxTextureRenderTest, BindGroupsAreSharedByEqualStateAndSamplersByEqualDes
     std::memset(entries, 0, sizeof entries);
     const WGPUTextureView views[8] = {texture->view};
     const WGPUSampler samplers[8] = {};
-    gx::fill_texture_entries(views, samplers, entries);
+    gx::fill_texture_entries(views, samplers, 8, entries);
     WGPUBindGroupDescriptor d{};
     d.label = WGPUStringView{"one", 3};
-    d.layout = gx::texture_bind_group_layout();
+    d.layout = gx::texture_bind_group_layout(8);
     d.entryCount = 16;
     d.entries = entries;
     const uint64_t first = gfx::cache_bind_group(d);
