@@ -1,12 +1,12 @@
 // Threads: main thread only (the pacer, the sound driver's shutdown wait, tests).
 #include "platform/audio/ai.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/ax.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
+#include "platform/os/os_memory.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ namespace platform::audio {
 void set_ai_output(const AiOutput& output) { g_output = output; }
 
 void reset_for_tests() {
-    std::free(g_aram.base);
+    platform::os::unmap_pages(g_aram.base, g_aram.size);
     g_aram = AramState{};
     g_ai = AiState{};
 }
@@ -109,7 +109,7 @@ uint32_t ARInit(uint32_t* stack, uint32_t entries) {
         return 0;
     }
     if (g_aram.initialized) return kAramReservedBytes;
-    g_aram.base = static_cast<uint8_t*>(std::calloc(size, 1));
+    g_aram.base = static_cast<uint8_t*>(platform::os::map_zeroed_pages(size));
     if (g_aram.base == nullptr) kLog.fatal("Failed to allocate ARAM!");
     g_aram.size = size;
     kLog.debug("Initialized 0x{:X} bytes of ARAM!", size);

@@ -30,6 +30,10 @@ uint8_t* main_memory();
 // free (x86-64 asks for the low 2 GB as well); null when the system gives
 // nothing. The block may still lie elsewhere: the caller checks where it ended.
 void* map_pages_near(uintptr_t hint, size_t size);
+// Maps `size` bytes of zeroed read-write memory anywhere, page-aligned; a page
+// costs nothing until it is touched (clearing a large block up front faults in
+// every page of it). Null when the system gives nothing.
+void* map_zeroed_pages(size_t size);
 void unmap_pages(void* block, size_t size);
 // Keeps up to `bytes` of freed memory at the top of every C heap instead of giving
 // it back to the system, and grows the heaps by as much beyond each need.

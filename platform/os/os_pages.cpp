@@ -15,6 +15,11 @@ void* map_pages_near(uintptr_t hint, size_t size) {
     return block == MAP_FAILED ? nullptr : block;
 }
 
+void* map_zeroed_pages(size_t size) {
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
 void unmap_pages(void* block, size_t size) {
     if (block != nullptr) munmap(block, size);
 }

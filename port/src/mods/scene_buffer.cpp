@@ -2,24 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/os/os_memory.h"
 #include "port/core/src/game/data/scene_offsets.h"
 
-namespace {
-
-constexpr size_t kSceneBufferAlign = 64;
-
-}  // namespace
-
 uint8_t* port_scene_buffer() {
+    // Whole pages, so aligned past 64 bytes; only the pages a scene fills are touched.
     static uint8_t* const buffer = [] {
-        auto* block = static_cast<uint8_t*>(std::aligned_alloc(kSceneBufferAlign, kSceneBufferBytes));
+        auto* block = static_cast<uint8_t*>(platform::os::map_zeroed_pages(kSceneBufferBytes));
         if (block == nullptr) {
             std::fprintf(stderr, "[props] cannot allocate the scene buffer (%u bytes)\n", kSceneBufferBytes);
             std::abort();
         }
-        std::memset(block, 0, kSceneBufferBytes);
         return block;
     }();
     return buffer;
