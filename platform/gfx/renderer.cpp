@@ -469,9 +469,8 @@ void initialize() {
     depth_peek_init();
     tex_copy_conv_init();
     initialize_pipelines();
-    // Last: a software driver holds its queue while it zeroes tens of MiB, and a
-    // sampler or view made meanwhile waits for it; queued now, the zeroing runs
-    // beside the rest of the start instead.
+    // Last: lavapipe holds its queue while it zeroes tens of MiB, and a sampler made
+    // meanwhile waits for it; queued now, the zeroing runs beside the rest of the start.
     for (WGPUBuffer buffer : c.shared.buffers) clear_at_once(buffer);
 }
 
