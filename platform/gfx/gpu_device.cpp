@@ -61,6 +61,7 @@ struct DeviceState {
 
 DeviceState g_state;
 bool g_leave_to_process_end = false;
+std::atomic<bool> g_presenting{true};  // read by the present job on the render worker
 std::atomic<bool> g_vsync{false};
 std::atomic<bool> g_device_ready{false};
 
@@ -343,6 +344,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
             return false;
         }
     }
+    g_presenting = true;
     const WGPUBackendType type = to_backend_type(backend);
     kLog.info("Attempting to initialize {}", backend_type_name(type));
     if (!create_surface()) return false;
@@ -392,6 +394,9 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
 }
 
 void leave_device_to_process_end() { g_leave_to_process_end = true; }
+
+void stop_presenting() { g_presenting = false; }
+bool presenting() { return g_presenting; }
 
 void shutdown() {
     g_device_ready = false;

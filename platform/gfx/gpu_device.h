@@ -43,6 +43,11 @@ void shutdown();
 // object by object is pure cost there: on a CPU adapter it unmaps every descriptor
 // set and texture on its own. The swapchain still goes before the window does.
 void leave_device_to_process_end();
+// Called when the window closes next: frames still queued are drawn (a capture may
+// read them) but not shown, which spares a software device a whole-window copy to a
+// window nobody sees again. The next initialize shows frames again.
+void stop_presenting();
+bool presenting();
 // Whether an attempt so far was offered only a software adapter and refused it.
 bool refused_software_adapter();
 

@@ -207,6 +207,11 @@ PresentStatusAction present_status_action(uint32_t status, bool presentable) {
 
 void present_job() {
     SdkServices& services = sdk_services();
+    if (!gpu::presenting()) {
+        services.gpu_submit_frame();
+        services.gfx_after_present();
+        return;
+    }
     const bool had_surface = window::is_presentable() && services.gpu_has_surface();
     uint32_t status = WGPUSurfaceGetCurrentTextureStatus_Error;
     if (had_surface) status = services.gpu_draw_to_surface();

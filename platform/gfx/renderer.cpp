@@ -170,6 +170,7 @@ int64_t steady_ns() {
 // shared buffer, so that first use would zero all of it inside the first frame
 // (tens of MiB on a CPU adapter). Zeroed now, the work runs while the start goes on.
 void clear_at_once(WGPUBuffer buffer) {
+    if (buffer == nullptr) return;
     wgpuBufferAddRef(buffer);
     render_worker::submit([buffer] {
         WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
@@ -192,7 +193,6 @@ void create_shared_buffer(FrameBufferKind kind) {
     WGPUBuffer buffer = wgpuDeviceCreateBuffer(platform::gpu::device_handle(), &d);
     if (c.shared.buffers[kind] != nullptr) wgpuBufferRelease(c.shared.buffers[kind]);
     c.shared.buffers[kind] = buffer;
-    if (buffer != nullptr) clear_at_once(buffer);
 }
 
 void create_staging_buffer(size_t index) {
@@ -324,6 +324,7 @@ void grow_frame_buffers() {
         changed[k] = true;
         c.capacity[k] = sizes[k];
         create_shared_buffer(static_cast<FrameBufferKind>(k));
+        clear_at_once(c.shared.buffers[k]);
     }
     if (changed[kVertexBuffer] || changed[kStorageBuffer]) create_static_bind_group();
     ++c.buffer_growths;
@@ -468,6 +469,9 @@ void initialize() {
     depth_peek_init();
     tex_copy_conv_init();
     initialize_pipelines();
+    // Last: lavapipe holds its queue while it zeroes tens of MiB, and a sampler made
+    // meanwhile waits for it; queued now, the zeroing runs beside the rest of the start.
+    for (WGPUBuffer buffer : c.shared.buffers) clear_at_once(buffer);
 }
 
 void shutdown() {

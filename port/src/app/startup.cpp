@@ -279,6 +279,7 @@ struct ShutdownScope {
 // The one way out after the port's layers started: background threads are joined
 // before any layer they use goes away, and before the process's static destructors run.
 void shut_down(const ShutdownScope& scope) {
+    platform::gpu::stop_presenting();
     port_flight_shutdown();
     disc_verify_stop();
     manifest_build_wait();

@@ -2,7 +2,7 @@
 // presented through the resample pass or copied at their own size and seen in screenshots,
 // resizes, the menu drawn over the game picture with its capture flags, and the ends of a
 // lost device, of an adapter request that finds nothing and of a run that leaves its
-// device to the process's end.
+// device to the process's end or stops presenting before its window closes.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -317,6 +317,35 @@ TEST_F(PresentTest, AShutdownBeforeTheProcessEndsLeavesTheDeviceButNotTheSwapcha
             std::_Exit(swapchain_threads() == 0 ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PresentTest, AFrameQueuedAfterPresentsStopIsDrawnButNotShown) {
+    start();
+    auto shows_game = [](const CountingScreen& s) { return s.count(0, 0, 640, 480, game_colour) == 640u * 480u; };
+    ASSERT_TRUE(frame());
+    ASSERT_TRUE(shows_game(screenshot_until(shows_game)));
+
+    platform::gpu::stop_presenting();
+    platform_poll_events();
+    float* clear = platform::gx::decoded_state().clear_color;
+    for (int i = 0; i < 3; ++i) clear[i] = 0.9f;
+    ASSERT_TRUE(platform_begin_frame());
+    platform_end_frame();
+    platform::gfx::render_worker::drain();
+
+    platform::gpu::CapturedFrame shot;
+    char error[256] = {};
+    ASSERT_TRUE(platform::gpu::capture_presented_frame(shot, error, sizeof error)) << error;
+    ASSERT_EQ(shot.rgba.size(), size_t{640} * 480 * 4);
+    EXPECT_FALSE(game_colour(Rgb{shot.rgba[0], shot.rgba[1], shot.rgba[2]})) << "the frame was not drawn";
+    // A present would show within a few tenths of a second; the screen keeps the last one shown.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+        CountingScreen screen;
+        ASSERT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
+        ASSERT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
+        ASSERT_TRUE(shows_game(screen)) << "the frame was shown";
+    }
 }
 
 TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
