@@ -1,7 +1,5 @@
 #include "platform/os/os_memory.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 
 #include "platform/core/align.h"
@@ -25,12 +23,8 @@ void OSInit() {
     if (g_initialized) return;
     g_initialized = true;
     const uint32_t size = platform::config().mem1Size;
-    // The block lives until the process ends, like the console's memory. Anonymous
-    // pages come zero-filled and page-aligned, and cost nothing until touched.
-    if (size != 0) {
-        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block != MAP_FAILED) g_block = static_cast<uint8_t*>(block);
-    }
+    // The block lives until the process ends, like the console's memory.
+    if (size != 0) g_block = static_cast<uint8_t*>(platform::os::map_zeroed_pages(size));
     if (g_block != nullptr) std::memcpy(g_block + kOSMemorySizeOffset, &size, sizeof(size));
     platform::clock_start_time_base();
     if (g_block != nullptr) {
