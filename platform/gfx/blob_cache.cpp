@@ -49,6 +49,7 @@ struct State {
     sqlite3_stmt* lookup = nullptr;
     sqlite3_stmt* replace = nullptr;
     bool disabled = false;
+    bool prune_at_close = false;
     std::vector<RowKey> used;
     std::vector<uint8_t> compression;
 };
@@ -369,7 +370,14 @@ void prune() {
     }
 }
 
+void prune_at_close() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_state.prune_at_close = true;
+}
+
 void shutdown() {
+    if (g_state.prune_at_close) prune();
+    g_state.prune_at_close = false;
     g_state.compression = {};
     g_state.used = {};
     close_connection();

@@ -3,7 +3,8 @@
 // the SQLite database "dawn_cache.db" of the cache folder, keyed by the
 // 128-bit XXH3 of the implementation's key, compressed with zstd when that is
 // smaller. Keys used in a run are remembered and the rows no run used are
-// deleted once per run. Any failure to open leaves the cache off for the run.
+// deleted once per run, when the cache closes. Any failure to open leaves the
+// cache off for the run.
 //
 // Threads: load, store and prune may be called from any thread; one mutex
 // serialises them and the lazy opening. shutdown takes no lock and runs after
@@ -21,6 +22,10 @@ size_t load(const void* key, size_t key_size, void* value, size_t value_size);
 void store(const void* key, size_t key_size, const void* value, size_t value_size);
 // Deletes every row whose key this run neither loaded nor stored.
 void prune();
+// Asks for that prune when the cache closes: a pipeline first made late in the
+// run (a menu's, a copy's) still finds its row, which an earlier prune deleted.
+void prune_at_close();
+// Closes the cache, pruning first when that was asked for.
 void shutdown();
 
 // Whether the cache is usable, opening it on first use (caller holds the lock).

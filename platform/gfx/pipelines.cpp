@@ -54,7 +54,7 @@ struct PipelineState {
     bool threaded = false;
     bool compiling_high = false;
     std::atomic<bool> stop{false};
-    // The blob cache is pruned once a run, when the queue first runs empty after start.
+    // The blob cache is pruned once a run, at its close, when the queue ran empty after start.
     std::atomic<bool> prune_armed{false};
     uint64_t budget_counter = 0;
     uint64_t main_layout_hash = 0;
@@ -128,7 +128,7 @@ bool compile_one(PipelineState& s, bool& more) {
     const bool queue_empty = st.pipelines_queued.fetch_sub(1) == 1;
     ++st.pipelines_finished;
     s.finished_cv.notify_all();
-    if (queue_empty && s.prune_armed.exchange(false)) platform::gpu::cache::prune();
+    if (queue_empty && s.prune_armed.exchange(false)) platform::gpu::cache::prune_at_close();
     return true;
 }
 

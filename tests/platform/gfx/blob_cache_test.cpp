@@ -265,6 +265,27 @@ TEST_F(BlobCacheTest, PruneKeepsWhatTheRunUsedAndCompactsWhenAQuarterWasStale) {
     }
 }
 
+TEST_F(BlobCacheTest, APruneAskedForMidRunKeepsTheRowsUsedAfterItUntilTheClose) {
+    for (const char* key : {"stale", "early", "late"}) put(key, bytes_of(key));
+    cache::shutdown();
+    g_cache_lines.clear();
+    EXPECT_EQ(get("early"), bytes_of("early"));
+    cache::prune_at_close();  // the start-up compiles are done
+    EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), 3);
+    EXPECT_EQ(get("late"), bytes_of("late"));  // a pipeline made at the first frame
+    put("new", bytes_of("new"));
+    cache::shutdown();
+    EXPECT_EQ(count_cache_lines("Pruned 1 stale Dawn cache entries"), 1u);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM cache WHERE key = " + key_literal("stale")), 0);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), 3);
+
+    g_cache_lines.clear();  // a run without the request prunes nothing
+    EXPECT_EQ(get("late"), bytes_of("late"));
+    cache::shutdown();
+    EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), 3);
+    EXPECT_EQ(count_cache_lines("Pruned 2 stale Dawn cache entries"), 0u);
+}
+
 TEST_F(BlobCacheTest, PruneWithNothingUsedOrNothingStale) {
     put("a", bytes_of("alpha"));
     cache::shutdown();
