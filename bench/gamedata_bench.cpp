@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main_dol.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/gamedata/game_data.h"
 #include "tests/support/run_program.h"
@@ -16,15 +17,10 @@
 
 namespace {
 
-const std::vector<uint8_t>& main_dol() {
-    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
-    return dol;
-}
-
 void BM_MainDolCopy(benchmark::State& state) {
-    std::vector<uint8_t> copy(main_dol().size());
+    std::vector<uint8_t> copy(bench_main_dol().size());
     for (auto _ : state) {
-        std::memcpy(copy.data(), main_dol().data(), copy.size());
+        std::memcpy(copy.data(), bench_main_dol().data(), copy.size());
         benchmark::DoNotOptimize(copy.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(copy.size()));
@@ -39,14 +35,14 @@ void BM_MainDolReadAndInstall(benchmark::State& state) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(doldata_read_all(main_dol().data(), main_dol().size()));
+        benchmark::DoNotOptimize(doldata_read_all(bench_main_dol().data(), bench_main_dol().size()));
         gamedata_install();
     }
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
     close(null);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(main_dol().size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench_main_dol().size()));
 }
 BENCHMARK(BM_MainDolReadAndInstall)->Unit(benchmark::kMillisecond);
 

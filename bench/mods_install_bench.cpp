@@ -16,6 +16,7 @@
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
+#include "bench/bench_main_dol.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -24,6 +25,7 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
+#include "bench/bench_main_dol.h"
 #include "bench/bench_mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
@@ -31,18 +33,13 @@
 namespace {
 
 
-const std::vector<uint8_t>& main_dol() {
-    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
-    return dol;
-}
-
 // The test disc, built and opened once.
 bool open_test_disc() {
     static test_support::TempDir dir;
     static const bool opened = [] {
         std::string error;
         const std::string path = dir.file("qz.iso");
-        return testdisc::write_test_disc(main_dol(), path, error) && dvd_open_disc(path.c_str());
+        return testdisc::write_test_disc(bench_main_dol(), path, error) && dvd_open_disc(path.c_str());
     }();
     return opened;
 }
@@ -50,8 +47,8 @@ bool open_test_disc() {
 // Baseline: what start-up does with the game data when no mod is installed.
 void BM_StartDataWithoutMods(benchmark::State& state) {
     for (auto _ : state) {
-        doldata_read_all(main_dol().data(), main_dol().size());
-        events_read_image(main_dol().data(), main_dol().size());
+        doldata_read_all(bench_main_dol().data(), bench_main_dol().size());
+        events_read_image(bench_main_dol().data(), bench_main_dol().size());
         gamedata_install();
         textbank_install();
         moddata_install(nullptr);
@@ -64,8 +61,8 @@ void BM_ModsInstall50MonstersAnd48Missions(benchmark::State& state) {
         state.SkipWithError("the test disc cannot be built or opened");
         return;
     }
-    doldata_read_all(main_dol().data(), main_dol().size());
-    events_read_image(main_dol().data(), main_dol().size());
+    doldata_read_all(bench_main_dol().data(), bench_main_dol().size());
+    events_read_image(bench_main_dol().data(), bench_main_dol().size());
     gamedata_init_once();
     const std::string folder = bench_mod_folder();
     std::vector<ModSet*> kept;  // installed sets are never freed, as in the program

@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "bench/bench_mod_folder.h"
 #include "bench/bench_program_disc.h"
+#include "bench/bench_program_pace.h"
 #include "platform/core/platform.h"
 #include "tests/support/run_program.h"
 
@@ -132,36 +132,16 @@ BENCHMARK(BM_ProgramOneFrameWithFiftyNewMonstersAndFortyEightNewMissions)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// The program's own frame rate from its last line: "[port] ran N frames in S s (F frames/s)".
-double frames_per_second(const std::string& out) {
-    static const std::regex line(R"(\[port\] ran \d+ frames in [0-9.]+ s \(([0-9.]+) frames/s\))");
-    std::smatch m;
-    return std::regex_search(out, m, line) ? std::stod(m[1]) : 0.0;
-}
-
-// The frame loop's pace from its line "[port] pacing: L of T ticks ran late, D ticks dropped to keep pace":
-// the share of ticks that ran late and the ticks dropped.
-struct Pace {
-    double late_share = 0.0;
-    double dropped = 0.0;
-};
-Pace pace_kept(const std::string& out) {
-    static const std::regex line(R"(\[port\] pacing: (\d+) of (\d+) ticks ran late, (\d+) ticks dropped)");
-    std::smatch m;
-    if (!std::regex_search(out, m, line) || std::stod(m[2]) == 0.0) return {};
-    return {std::stod(m[1]) / std::stod(m[2]), std::stod(m[3])};
-}
-
 void paced_menu(benchmark::State& state, const Device& device, long* peak_kib) {
     Programs& p = programs();
     if (!p.error.empty()) return state.SkipWithError(p.error.c_str());
     double fps = 0.0;
-    Pace pace;
+    ProgramPace pace;
     for (auto _ : state) {
         const test_support::ProgramResult r = p.run(device, kPacedFrames, true, peak_kib);
         if (r.exit_code != 0) return state.SkipWithError(("The program failed: " + r.err).c_str());
-        fps = frames_per_second(r.out);
-        pace = pace_kept(r.out);
+        fps = program_frames_per_second(r.out);
+        pace = program_pace(r.out);
     }
     state.counters["frames_per_second"] = fps;
     state.counters["late_share"] = pace.late_share;

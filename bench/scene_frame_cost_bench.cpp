@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_program_disc.h"
+#include "bench/bench_scenes.h"
 #include "platform/core/platform.h"
 #include "tests/support/run_program.h"
 
@@ -33,7 +34,6 @@ constexpr int kStatusEvery = 10;
 constexpr double kSceneGoalMs = 1.5;
 constexpr double kOneEffectGoalMs = 3.0;
 constexpr double kFourEffectsGoalMs = 5.0;
-const std::string kBattle = "0,time=night,enemy=1";
 
 // One X server and one test disc for the whole run.
 struct Programs : BenchProgramDisc {
@@ -146,42 +146,37 @@ Run measure(benchmark::State& state, int frames, int from, int to, double goal_m
     return run;
 }
 
-void BM_TitleFrameCpu(benchmark::State& state) { measure(state, 460, 150, 450, kSceneGoalMs, {}); }
+void BM_TitleFrameCpu(benchmark::State& state) {
+    measure(state, kTitleScene.frames, 150, 450, kSceneGoalMs, kTitleScene.args);
+}
 BENCHMARK(BM_TitleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HubFrameCpu(benchmark::State& state) {
-    measure(state, 610, 250, 600, kSceneGoalMs, {"--start-mission", "a05"});
+    measure(state, kHubScene.frames, 250, 600, kSceneGoalMs, kHubScene.args);
 }
 BENCHMARK(BM_HubFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The map of a01 is up from about frame 300.
 void BM_MapFrameCpu(benchmark::State& state) {
-    measure(state, 600, 350, 590, kSceneGoalMs, {"--start-mission", "a01,map=1"});
+    measure(state, kMapScene.frames, 350, 590, kSceneGoalMs, kMapScene.args);
 }
 BENCHMARK(BM_MapFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BattleFrameCpu(benchmark::State& state) {
-    const Run run = measure(state, 940, 150, 330, 0.0, {"--start-battle", kBattle});
+    const Run run = measure(state, kBattleScene.frames, 150, 330, 0.0, kBattleScene.args);
     const double early = run.ms_per_frame(150, 330);
     if (early > 0.0) state.counters["late_vs_early"] = run.ms_per_frame(750, 930) / early;
 }
 BENCHMARK(BM_BattleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The gallery starts its modules together 240 frames into the battle (frame 440
-// on this disc); each of them runs for 150 frames or more. The frames measured
-// are the 140 after its start line's first status line.
-constexpr int kEffectFrames = 700;
+// The frames measured are the 140 after the gallery's start line's first status line.
 constexpr int kEffectSkipFrames = 10;
 constexpr int kEffectMeasuredFrames = 140;
 
 void effect_frames(benchmark::State& state, const std::string& modules, int together, double goal_ms) {
     Run run;
     for (auto _ : state) {
-        run = run_program_frames(kEffectFrames, {"--start-battle", kBattle},
-                                 {{"PORT_FX_GALLERY", programs().dir.path()},
-                                  {"PORT_FX_GALLERY_MODS", modules},
-                                  {"PORT_FX_GALLERY_TOGETHER", std::to_string(together)},
-                                  {"PORT_FX_GALLERY_SHOTS", "none"}});
+        run = run_program_frames(kEffectFrames, kEffectBattleScene.args,
+                                 effect_gallery_env(programs().dir.path(), modules, together));
         const int from = run.effects_started + kEffectSkipFrames;
         const int to = from + kEffectMeasuredFrames;
         if (run.error.empty() && run.effects_started < 0) run.error = "The gallery started no module";
