@@ -168,6 +168,11 @@ bool create_device_objects() {
     invalidate_device_objects();
     Renderer& r = *g_renderer;
     WGPUDevice device = r.info.device;
+    // The font atlas is built before any device call: it is processor work only, and
+    // at start a device call may wait while the device's queue zeroes the frame buffers.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 
     WGPUShaderSourceWGSL source{};
     source.chain.sType = WGPUSType_ShaderSourceWGSL;
@@ -274,10 +279,7 @@ bool create_device_objects() {
     gd.entries = entries;
     r.common_group = wgpuDeviceCreateBindGroup(device, &gd);
 
-    // The font atlas: built here, uploaded by a render-worker job like every queue write.
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    // The font atlas, uploaded by a render-worker job like every queue write.
     WGPUTextureDescriptor td{};
     td.label = string_view("imgui font texture");
     td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
