@@ -3,7 +3,9 @@
 // nothing) in the same run: a 1-frame run from start to exit, and 300 frames
 // paced as shipped at 1280x960 with the share of ticks that ran late and the
 // ticks dropped to keep pace. Ratios: "vs_null" for the time of a 1-frame run
-// and "peak_vs_null" for the largest resident set. Each device kind keeps its own
+// (the median over lavapipe runs, each against a Null-device run made right after
+// it) and "peak_vs_null" for the largest resident set; "median_ms" is a run's
+// median time. Each device kind keeps its own
 // data folder, warmed by one run outside the measurement, as a player's would be.
 // GNU time runs the program and reports its peak memory: the kernel's own count
 // for a child of this large process would include this process's pages.
@@ -80,27 +82,55 @@ Programs& programs() {
     return p;
 }
 
-// Runs one 1-frame program per iteration; the seconds per run and the largest
-// peak memory seen, or false after reporting a failure.
-bool one_frame_runs(benchmark::State& state, const Device& device, double* seconds, long* peak_kib) {
-    Programs& p = programs();
-    if (!p.error.empty()) {
-        state.SkipWithError(p.error.c_str());
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// Seconds of a 1-frame run and its peak memory, or a failure reported to the state.
+bool one_frame_run(benchmark::State& state, const Device& device, double* seconds, long* peak_kib) {
+    long peak = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    const test_support::ProgramResult r = programs().run(device, 1, false, &peak);
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (r.exit_code != 0) {
+        state.SkipWithError(("The program failed: " + r.err).c_str());
         return false;
     }
-    const auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        long peak = 0;
-        const test_support::ProgramResult r = p.run(device, 1, false, &peak);
-        if (r.exit_code != 0) {
-            state.SkipWithError(("The program failed: " + r.err).c_str());
-            return false;
-        }
-        *peak_kib = std::max(*peak_kib, peak);
+    *peak_kib = std::max(*peak_kib, peak);
+    return true;
+}
+
+// One 1-frame program per iteration: the median seconds of a run and the largest
+// peak memory seen, or false after reporting a failure. With `paired`, each run is
+// followed, outside the timing, by one on that device, and `ratio` is the median of
+// the runs' ratios to them: a pair shares the machine's load of its moment.
+bool one_frame_runs(benchmark::State& state, const Device& device, double* seconds, long* peak_kib,
+                    const Device* paired = nullptr, double* ratio = nullptr) {
+    if (!programs().error.empty()) {
+        state.SkipWithError(programs().error.c_str());
+        return false;
     }
-    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
-               static_cast<double>(state.iterations());
+    std::vector<double> runs, ratios;
+    for (auto _ : state) {
+        double run = 0.0;
+        if (!one_frame_run(state, device, &run, peak_kib)) return false;
+        runs.push_back(run);
+        if (paired == nullptr) continue;
+        state.PauseTiming();
+        double other = 0.0;
+        long other_peak = 0;
+        const bool ok = one_frame_run(state, *paired, &other, &other_peak);
+        state.ResumeTiming();
+        if (!ok) return false;
+        ratios.push_back(run / other);
+    }
+    *seconds = median(runs);
+    if (ratio != nullptr) *ratio = median(ratios);
     state.counters["peak_MiB"] = static_cast<double>(*peak_kib) / 1024.0;
+    state.counters["median_ms"] = *seconds * 1e3;
     return true;
 }
 
@@ -110,15 +140,16 @@ void BM_ProgramOneFrameOnNullDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramOneFrameOnNullDevice)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// "vs_null" pairs each lavapipe run with a Null-device run made right after it.
 void BM_ProgramOneFrameOnLavapipe(benchmark::State& state) {
     Programs& p = programs();
-    double seconds = 0.0;
+    double seconds = 0.0, vs_null = 0.0;
     long peak_kib = 0;
-    if (!one_frame_runs(state, p.lavapipe, &seconds, &peak_kib)) return;
-    if (p.null_seconds > 0.0) state.counters["vs_null"] = seconds / p.null_seconds;
+    if (!one_frame_runs(state, p.lavapipe, &seconds, &peak_kib, &p.null_device, &vs_null)) return;
+    state.counters["vs_null"] = vs_null;
     if (p.null_peak_kib > 0) state.counters["peak_vs_null"] = static_cast<double>(peak_kib) / p.null_peak_kib;
 }
-BENCHMARK(BM_ProgramOneFrameOnLavapipe)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramOneFrameOnLavapipe)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_ProgramOneFrameWithFiftyNewMonstersAndFortyEightNewMissions(benchmark::State& state) {
     Programs& p = programs();
