@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_median.h"
 #include "bench/bench_mod_folder.h"
 #include "bench/bench_program_disc.h"
 #include "bench/bench_program_pace.h"
@@ -82,13 +83,6 @@ Programs& programs() {
     return p;
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
-}
-
 // Seconds of a 1-frame run and its peak memory, or a failure reported to the state.
 bool one_frame_run(benchmark::State& state, const Device& device, double* seconds, long* peak_kib) {
     long peak = 0;
@@ -127,8 +121,8 @@ bool one_frame_runs(benchmark::State& state, const Device& device, double* secon
         if (!ok) return false;
         ratios.push_back(run / other);
     }
-    *seconds = median(runs);
-    if (ratio != nullptr) *ratio = median(ratios);
+    *seconds = bench_median(runs);
+    if (ratio != nullptr) *ratio = bench_median(ratios);
     state.counters["peak_MiB"] = static_cast<double>(*peak_kib) / 1024.0;
     state.counters["median_ms"] = *seconds * 1e3;
     return true;

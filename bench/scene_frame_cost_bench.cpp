@@ -12,7 +12,7 @@
 // something grows with the frames run) and the effects' "vs_battle" (their frames
 // over the battle's own before they started). The effects are measured from the
 // frame the gallery says it started them, as that frame moves with the battle's
-// opening.
+// opening; their counters are the medians of three runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_median.h"
 #include "bench/bench_program_disc.h"
 #include "bench/bench_scenes.h"
 #include "platform/core/platform.h"
@@ -172,7 +173,9 @@ BENCHMARK(BM_BattleFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 constexpr int kEffectSkipFrames = 10;
 constexpr int kEffectMeasuredFrames = 140;
 
+// Each iteration is one program run; the counters are the runs' medians.
 void effect_frames(benchmark::State& state, const std::string& modules, int together, double goal_ms) {
+    std::vector<double> effects, vs_battle;
     Run run;
     for (auto _ : state) {
         run = run_program_frames(kEffectFrames, kEffectBattleScene.args,
@@ -190,24 +193,24 @@ void effect_frames(benchmark::State& state, const std::string& modules, int toge
             state.SkipWithError(run.error.c_str());
             return;
         }
-        state.SetIterationTime(run.ms_per_frame(from, to) / 1e3);
+        effects.push_back(run.ms_per_frame(from, to));
+        const double battle = run.ms_per_frame(150, 330);
+        if (battle > 0.0) vs_battle.push_back(effects.back() / battle);
+        state.SetIterationTime(effects.back() / 1e3);
     }
-    const int from = run.effects_started + kEffectSkipFrames;
-    const double effects = run.ms_per_frame(from, from + kEffectMeasuredFrames);
-    state.counters["cpu_ms"] = effects;
-    state.counters["vs_goal"] = effects / goal_ms;
+    state.counters["cpu_ms"] = bench_median(effects);
+    state.counters["vs_goal"] = bench_median(effects) / goal_ms;
     state.counters["started_at"] = run.effects_started;
-    const double battle = run.ms_per_frame(150, 330);
-    if (battle > 0.0) state.counters["vs_battle"] = effects / battle;
+    if (!vs_battle.empty()) state.counters["vs_battle"] = bench_median(vs_battle);
 }
 
 void BM_BattleWithB008FrameCpu(benchmark::State& state) { effect_frames(state, "b008", 1, kOneEffectGoalMs); }
-BENCHMARK(BM_BattleWithB008FrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BattleWithB008FrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Four effects that each run for 150 frames or more.
 void BM_BattleWithFourEffectsFrameCpu(benchmark::State& state) {
     effect_frames(state, "b114,b119,z037,z048", 4, kFourEffectsGoalMs);
 }
-BENCHMARK(BM_BattleWithFourEffectsFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BattleWithFourEffectsFrameCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
