@@ -7,8 +7,8 @@
 // cache off for the run.
 //
 // Threads: load, store and prune may be called from any thread; one mutex
-// serialises them and the lazy opening. shutdown takes no lock and runs after
-// the device is gone, when no callback can come any more.
+// serialises them and the lazy opening. shutdown takes no lock beyond its prune's
+// and runs when no callback can come any more.
 #include <cstddef>
 #include <cstdint>
 

@@ -283,7 +283,7 @@ TEST_F(BlobCacheTest, APruneAskedForMidRunKeepsTheRowsUsedAfterItUntilTheClose) 
     EXPECT_EQ(get("late"), bytes_of("late"));
     cache::shutdown();
     EXPECT_EQ(query("SELECT COUNT(*) FROM cache"), 3);
-    EXPECT_EQ(count_cache_lines("Pruned 2 stale Dawn cache entries"), 0u);
+    EXPECT_FALSE(has_line_starting("Pruned "));
 }
 
 TEST_F(BlobCacheTest, PruneWithNothingUsedOrNothingStale) {
