@@ -68,24 +68,20 @@ inline constexpr uint16_t GX_PLATFORM_SET_DEPTH_BIAS = 0x1000;
 inline constexpr uint8_t kBpDrawDone = 0x45;
 inline constexpr uint32_t kDrawDoneToken = 0x45000002;
 
-inline void write_u8(uint8_t value) { fifo::append(&value, 1); }
+inline void write_u8(uint8_t value) {
+    fifo::append_composed<1>([value](uint8_t* p) { p[0] = value; });
+}
 
 inline void write_u16(uint16_t value) {
-    uint8_t bytes[2];
-    store_be16(bytes, value);
-    fifo::append(bytes, 2);
+    fifo::append_composed<2>([value](uint8_t* p) { store_be16(p, value); });
 }
 
 inline void write_u32(uint32_t value) {
-    uint8_t bytes[4];
-    store_be32(bytes, value);
-    fifo::append(bytes, 4);
+    fifo::append_composed<4>([value](uint8_t* p) { store_be32(p, value); });
 }
 
 inline void write_u64(uint64_t value) {
-    uint8_t bytes[8];
-    store_be64(bytes, value);
-    fifo::append(bytes, 8);
+    fifo::append_composed<8>([value](uint8_t* p) { store_be64(p, value); });
 }
 
 inline void write_f32(float value) { write_u32(std::bit_cast<uint32_t>(value)); }
@@ -94,36 +90,43 @@ inline void write_bytes(const void* data, uint32_t size) { fifo::append(data, si
 
 // A BP load of a register image (register number in bits 24-31).
 inline void write_bp(uint32_t word) {
-    uint8_t bytes[5] = {kCmdLoadBp};
-    store_be32(bytes + 1, word);
-    fifo::append(bytes, 5);
+    fifo::append_composed<5>([word](uint8_t* p) {
+        p[0] = kCmdLoadBp;
+        store_be32(p + 1, word);
+    });
 }
 
 inline void write_cp(uint8_t reg, uint32_t value) {
-    uint8_t bytes[6] = {kCmdLoadCp, reg};
-    store_be32(bytes + 2, value);
-    fifo::append(bytes, 6);
+    fifo::append_composed<6>([reg, value](uint8_t* p) {
+        p[0] = kCmdLoadCp;
+        p[1] = reg;
+        store_be32(p + 2, value);
+    });
 }
 
 // The header of an XF load of `count` words (1 or more) at `address`; the
 // words follow.
 inline void write_xf_header(uint16_t address, uint32_t count) {
-    uint8_t bytes[5] = {kCmdLoadXf};
-    store_be32(bytes + 1, XfLoadHeader::CountMinusOne::of(count - 1) | XfLoadHeader::Address::of(address));
-    fifo::append(bytes, 5);
+    const uint32_t header = XfLoadHeader::CountMinusOne::of(count - 1) | XfLoadHeader::Address::of(address);
+    fifo::append_composed<5>([header](uint8_t* p) {
+        p[0] = kCmdLoadXf;
+        store_be32(p + 1, header);
+    });
 }
 
 inline void write_xf(uint16_t address, uint32_t value) {
-    uint8_t bytes[9] = {kCmdLoadXf};
-    store_be32(bytes + 1, address);
-    store_be32(bytes + 5, value);
-    fifo::append(bytes, 9);
+    fifo::append_composed<9>([address, value](uint8_t* p) {
+        p[0] = kCmdLoadXf;
+        store_be32(p + 1, address);
+        store_be32(p + 5, value);
+    });
 }
 
 inline void write_extension(uint16_t subcommand) {
-    uint8_t bytes[3] = {kCmdExtension};
-    store_be16(bytes + 1, subcommand);
-    fifo::append(bytes, 3);
+    fifo::append_composed<3>([subcommand](uint8_t* p) {
+        p[0] = kCmdExtension;
+        store_be16(p + 1, subcommand);
+    });
 }
 
 }  // namespace platform::gx

@@ -140,6 +140,27 @@ inline void append(const void* data, uint32_t size) {
     }
 }
 
+// Appends `N` bytes that `fill` writes in place. Commands and vertices are
+// composed straight into the buffer: composed on the stack and then copied,
+// each wide load of the copy stalled on the narrow stores that had just
+// written its bytes, a cost paid for every command and vertex of a frame.
+// Always inlined: as a call, it costs more than the few stores it makes.
+template <uint32_t N, typename Fill>
+[[gnu::always_inline]] inline void append_composed(Fill&& fill) {
+    detail::Writer& w = detail::g_writer;
+    if (!w.recording) {
+        const uint32_t length = w.write_length.load();
+        if (w.capacity - length >= N) {
+            fill(w.buffer + length);
+            w.write_length.store(length + N);
+            return;
+        }
+    }
+    uint8_t bytes[N];
+    fill(bytes);
+    append(bytes, N);
+}
+
 // The write position that primitives measure their vertex data by: the
 // FIFO's write length, which does not move while a list is recorded.
 inline uint32_t write_position() {

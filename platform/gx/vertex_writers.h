@@ -2,7 +2,8 @@
 // The vertex writers: one vertex attribute's components appended to the
 // current command target, multi-byte values big-endian, floats as their bits.
 // They are inline because vertex data is the bulk of the stream; an attribute
-// goes out in one append. The signed and unsigned twins write the same bytes.
+// is composed in place with one check for room. The signed and unsigned twins
+// write the same bytes.
 //
 // Threads: the game's thread only.
 #include <bit>
@@ -14,24 +15,23 @@ namespace platform::gx::detail {
 
 template <typename... Values>
 inline void write_be16s(Values... values) {
-    uint8_t bytes[2 * sizeof...(Values)];
-    uint8_t* out = bytes;
-    ((store_be16(out, static_cast<uint16_t>(values)), out += 2), ...);
-    fifo::append(bytes, sizeof bytes);
+    fifo::append_composed<2 * sizeof...(Values)>([values...](uint8_t* out) {
+        ((store_be16(out, static_cast<uint16_t>(values)), out += 2), ...);
+    });
 }
 
 template <typename... Values>
 inline void write_f32s(Values... values) {
-    uint8_t bytes[4 * sizeof...(Values)];
-    uint8_t* out = bytes;
-    ((store_be32(out, std::bit_cast<uint32_t>(static_cast<float>(values))), out += 4), ...);
-    fifo::append(bytes, sizeof bytes);
+    fifo::append_composed<4 * sizeof...(Values)>([values...](uint8_t* out) {
+        ((store_be32(out, std::bit_cast<uint32_t>(static_cast<float>(values))), out += 4), ...);
+    });
 }
 
 template <typename... Values>
 inline void write_u8s(Values... values) {
-    const uint8_t bytes[] = {static_cast<uint8_t>(values)...};
-    fifo::append(bytes, sizeof bytes);
+    fifo::append_composed<sizeof...(Values)>([values...](uint8_t* out) {
+        ((*out++ = static_cast<uint8_t>(values)), ...);
+    });
 }
 
 }  // namespace platform::gx::detail
