@@ -292,6 +292,33 @@ TEST_F(GxRenderTest, ASecondStartCompilesNoPipelineTheFirstStored) {
     EXPECT_EQ(platform::gfx::frame_stats().skipped_draws, 0u);
 }
 
+TEST_F(GxRenderTest, ARestartWithoutACacheCompilesTheConfigurationsDrawnBeforeItAgain) {
+    // Nothing is compiled ahead at the second start, so each configuration the
+    // first start resolved must reach the pipeline module again.
+    const std::string missing = dir_.file("no/such/folder");
+    config_.cachePath = missing.c_str();
+    const auto scene = [] {
+        setup_2d();
+        quad(100, 100, 300, 300, -0.5f, GXColor{255, 0, 0, 255});
+        GXSetBlendMode(kBlendBlend, kFactorSrcAlpha, kFactorInvSrcAlpha, kLogicCopy);
+        quad(200, 200, 400, 400, -0.5f, GXColor{0, 0, 255, 128});
+        GXSetBlendMode(kBlendNone, kFactorOne, kFactorZero, kLogicCopy);
+        quad(420, 100, 600, 300, -0.5f, GXColor{0, 255, 0, 255});
+    };
+    const auto drawn = [](const Screen& s) {
+        return s.at(150, 150).r > 200 && s.at(350, 350).b > 100 && s.at(500, 200).g > 200;
+    };
+    start();
+    show(scene, drawn);
+    shutdown();
+
+    start();
+    const Screen s = show(scene, drawn);
+    EXPECT_TRUE(drawn(s));
+    EXPECT_GE(platform::gfx::frame_stats().pipelines_created, 2u);
+    EXPECT_EQ(platform::gfx::frame_stats().skipped_draws, 0u);
+}
+
 TEST_F(GxRenderTest, ACacheFolderThatCannotHoldADatabaseLeavesDrawingWithoutTheCache) {
     const std::string missing = dir_.file("no/such/folder");
     config_.cachePath = missing.c_str();
