@@ -427,15 +427,15 @@ int model_animate(int32_t row) {
             s->state_flags |= kModelCentreValid;
             if (s->flags & kModelBoxBounds) {
                 s->box_min = s->box_max = s->bound_centre;
-                for (uint32_t i = 1; i < s->joint_count; ++i) {
-                    SBL_JObj* j = model_slot_joint(s, i);
+                model_slot_each_joint(s, [](SBL_JObj* j, uint32_t index, void* slot) {
+                    ModelSlot* m = static_cast<ModelSlot*>(slot);
                     Vec p;
-                    if (j == nullptr || (j->flags & kBoxSkippedJoints) || !joint_world_pos(j, &p)) continue;
-                    s->box_min = {std::min(s->box_min.x, p.x), std::min(s->box_min.y, p.y),
-                                  std::min(s->box_min.z, p.z)};
-                    s->box_max = {std::max(s->box_max.x, p.x), std::max(s->box_max.y, p.y),
-                                  std::max(s->box_max.z, p.z)};
-                }
+                    if (index == 0 || (j->flags & kBoxSkippedJoints) || !joint_world_pos(j, &p)) return;
+                    m->box_min = {std::min(m->box_min.x, p.x), std::min(m->box_min.y, p.y),
+                                  std::min(m->box_min.z, p.z)};
+                    m->box_max = {std::max(m->box_max.x, p.x), std::max(m->box_max.y, p.y),
+                                  std::max(m->box_max.z, p.z)};
+                }, s);
             }
         }
         for (int32_t i = 0; i < kModelPoints; ++i) {

@@ -239,6 +239,14 @@ uint32_t count_joints(const SBL_JObj* j) {
     return n;
 }
 
+void each_joint(SBL_JObj* j, uint32_t* index, void (*fn)(SBL_JObj* joint, uint32_t index, void* context),
+                void* context) {
+    fn(j, (*index)++, context);
+    if (!(j->flags & JOBJ_INSTANCE)) {
+        for (SBL_JObj* c = j->child; c != nullptr; c = c->next) each_joint(c, index, fn, context);
+    }
+}
+
 const SBL_JObj* find_joint(const SBL_JObj* j, uint32_t* index) {
     if ((*index)-- == 0) return j;
     if (!(j->flags & JOBJ_INSTANCE)) {
@@ -708,6 +716,13 @@ SBL_JObj* model_slot_joint(const ModelSlot* s, uint32_t index) {
         return nullptr;
     }
     return const_cast<SBL_JObj*>(find_joint(s->root->child, &index));
+}
+
+void model_slot_each_joint(const ModelSlot* s, void (*fn)(SBL_JObj* joint, uint32_t index, void* context),
+                           void* context) {
+    if (s == nullptr || s->ready < 0 || s->root == nullptr || s->root->child == nullptr) return;
+    uint32_t index = 0;
+    each_joint(s->root->child, &index, fn, context);
 }
 
 void model_archive_stats(int32_t* converted, int32_t* alive, int32_t* released, uint64_t* host_bytes) {

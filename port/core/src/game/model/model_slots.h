@@ -169,6 +169,10 @@ struct SBL_DObj;
 void model_walk_dobjs(SBL_JObj* jobj, bool siblings, void (*fn)(SBL_DObj* dobj, void* context), void* context);
 // The joint of the first model set's tree at a depth-first index, as the set-up counts them.
 SBL_JObj* model_slot_joint(const ModelSlot* s, uint32_t index);
+// Calls fn for every joint of that tree with its index, in index order: one walk
+// where asking model_slot_joint for each index would search from the top each time.
+void model_slot_each_joint(const ModelSlot* s, void (*fn)(SBL_JObj* joint, uint32_t index, void* context),
+                           void* context);
 
 // The port's status-line counters of the model layer and its GX hooks.
 struct ModelArchiveStats {
