@@ -237,5 +237,7 @@ void GXCallDisplayList(const void* list, uint32_t length) {
     } else {
         append_foreign_list(static_cast<const uint8_t*>(list), length);
     }
-    fifo::publish();
+    // A model calls a list for each of its shapes: the call counts as a draw, so
+    // the processor is woken for every few of them rather than for each one.
+    fifo::note_draw();
 }

@@ -49,6 +49,8 @@ void write_data(const void* data, uint32_t size);
 // Overwrites 4 written but unpublished bytes at a buffer offset, big-endian.
 void patch_u32(uint32_t offset, uint32_t value);
 void publish();
+// Publishes a draw (a primitive or a display list call) and wakes the processor
+// for every few of them; flushes and waits still wake it at once.
 void note_draw();
 void publish_and_wait();
 void clear_buffer();
