@@ -198,8 +198,9 @@ void effect_frames(benchmark::State& state, const std::string& modules, int toge
         if (battle > 0.0) vs_battle.push_back(effects.back() / battle);
         state.SetIterationTime(effects.back() / 1e3);
     }
-    state.counters["cpu_ms"] = bench_median(effects);
-    state.counters["vs_goal"] = bench_median(effects) / goal_ms;
+    const double effects_ms = bench_median(effects);
+    state.counters["cpu_ms"] = effects_ms;
+    state.counters["vs_goal"] = effects_ms / goal_ms;
     state.counters["started_at"] = run.effects_started;
     if (!vs_battle.empty()) state.counters["vs_battle"] = bench_median(vs_battle);
 }
