@@ -213,6 +213,10 @@ void SBL_JObjSetupMatrix(SBL_JObj* j) {
 }
 
 void SBL_JObjSetupMatrixSub(SBL_JObj* j) {
+    // Fresh from here on: a path target inside this joint's own subtree (or one
+    // that follows this joint) reads its matrix as it stands instead of
+    // recursing into it without end.
+    j->flags &= ~JOBJ_MTX_STALE;
     SBL_JOBJ_INFO(j)->make_matrix(j);
     j->flags &= ~JOBJ_MTX_STALE;
     if (j->flags & JOBJ_MTX_USER) return;

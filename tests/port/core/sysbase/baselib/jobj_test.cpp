@@ -162,6 +162,36 @@ TEST_F(SblJointTest, VisibilityAndPathTracks) {
     }
 }
 
+// A path target whose matrix follows the moving joint itself (the joint, or a
+// joint below it) comes from a damaged model or a mod: setting the mover up
+// must end, with the path's matrix as it stands.
+TEST_F(SblJointTest, APathThatFollowsItsOwnMoverDoesNotLoopTheMatrixSetup) {
+    SblVec points[2] = {{0, 0, 0}, {1, 0, 0}};
+    float seg[2] = {0, 1};
+    SBL_Spline spline{0, 2, 0, points, 2, seg, nullptr};
+    for (const bool target_is_child : {true, false}) {
+        SBL_Joint path_desc = sbl_test_joint_desc(JOBJ_PATH_SPLINE, {0, 2, 0});
+        path_desc.u.spline = &spline;
+        SBL_Joint mover_desc = sbl_test_joint_desc(target_is_child ? 0 : JOBJ_PATH_SPLINE, {1, 0, 0});
+        if (target_is_child) {
+            mover_desc.child = &path_desc;
+        } else {
+            mover_desc.u.spline = &spline;
+        }
+        SBL_JObj* mover = SBL_JObjLoadJoint(&mover_desc);
+        SBL_JObj* target = target_is_child ? mover->child : mover;
+        mover->aobj = SBL_AObjAlloc();
+        mover->aobj->target = target;
+        SBL_ObjAddRef(target);
+        SBL_JObjSetMtxStale(mover);
+        SBL_JObjSetupMatrix(mover);
+        EXPECT_FALSE(SBL_JObjIsStale(mover)) << target_is_child;
+        EXPECT_FALSE(SBL_JObjIsStale(target)) << target_is_child;
+        EXPECT_TRUE(std::isfinite(mover->mtx[0][3])) << target_is_child;
+        SBL_JObjUnref(mover);
+    }
+}
+
 // Two bones of length 1 from the origin: the elbow joint J, the lower joint K and
 // an effector E constrained to a target T.
 struct Arm {
