@@ -782,10 +782,14 @@ uint32_t last_count(uint32_t attr) { return attr == GX_VA_NRM || attr == GX_VA_N
 
 bool vertex_list_ok(const SBL_VtxDescList* verts) {
     if (verts == nullptr) return false;
+    // An attribute listed twice is set twice, the last one winning: a position
+    // the first entry sends would be gone by the draw.
+    uint32_t listed = 0;
     for (uint32_t i = 0; i < kMaxVertexAttributes; ++i) {
         const SBL_VtxDescList& v = verts[i];
         if (v.attr == GX_VA_NULL) return sends(verts, GX_VA_POS);
-        if (v.attr > GX_VA_NBT || v.attr_type > 3) return false;
+        if (v.attr > GX_VA_NBT || v.attr_type > 3 || (listed & (1u << v.attr)) != 0) return false;
+        listed |= 1u << v.attr;
         const bool colour = v.attr == GX_VA_CLR0 || v.attr == GX_VA_CLR0 + 1;
         const bool number = v.attr >= GX_VA_POS && v.attr != GX_VA_CLR0 && v.attr != GX_VA_CLR0 + 1;
         if (v.attr_type != 0 && ((colour && v.comp_type > kLastColourType) || (number && v.comp_type > kLastNumberType)))

@@ -184,6 +184,16 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
         {"a shape without positions",
          [](SblArchiveDamage& t) { t.model_.joint->u.dobjdesc->pobjdesc->verts[1].attr = GX_VA_CLR0; },
          "model.dat holds a shape with a bad vertex attribute list."},
+        {"positions listed again without their data, which would leave the draw without them",
+         [](SblArchiveDamage& t) {
+             static SBL_VtxDescList verts[5];
+             SBL_PObjDesc* shape = t.model_.joint->u.dobjdesc->pobjdesc;
+             for (int i = 0; i < 3; ++i) verts[i] = shape->verts[i];
+             verts[3] = {GX_VA_POS, GX_NONE, 0, GX_F32, 0, 0, nullptr};
+             verts[4] = shape->verts[3];
+             shape->verts = verts;
+         },
+         "model.dat holds a shape with a bad vertex attribute list."},
         {"coordinates the shape does not send", [](SblArchiveDamage& t) { t.layer()->src = 5; },
          "model.dat holds a texture layer whose texture coordinates its shape does not send."},
         {"coordinate source 21", [](SblArchiveDamage& t) { t.layer()->src = 21; },
