@@ -17,6 +17,7 @@
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gx/blend_modes.h"
 #include "platform/gx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
 
@@ -122,20 +123,20 @@ WGPUBlendFactor blend_factor(uint32_t factor, bool destination) {
 WGPUBlendState blend_state(const PipelineConfig& c, bool dual_source) {
     WGPUBlendComponent color{WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero};
     switch (c.blend_mode) {
-    case 0: break;
-    case 1:
+    case kBlendNone: break;
+    case kBlendFactors:
         color.srcFactor = blend_factor(c.blend_src, false);
         color.dstFactor = blend_factor(c.blend_dst, true);
         break;
-    case 2:
+    case kBlendLogic:
         switch (c.logic_op) {
-        case 0: color = {WGPUBlendOperation_Add, WGPUBlendFactor_Zero, WGPUBlendFactor_Zero}; break;
-        case 3: color = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero}; break;
-        case 5: color = {WGPUBlendOperation_Add, WGPUBlendFactor_Zero, WGPUBlendFactor_One}; break;
+        case kLogicClear: color = {WGPUBlendOperation_Add, WGPUBlendFactor_Zero, WGPUBlendFactor_Zero}; break;
+        case kLogicCopy: color = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero}; break;
+        case kLogicNoop: color = {WGPUBlendOperation_Add, WGPUBlendFactor_Zero, WGPUBlendFactor_One}; break;
         default: kLog.fatal("unsupported logic op {}", c.logic_op);
         }
         break;
-    case 3: color = {WGPUBlendOperation_ReverseSubtract, WGPUBlendFactor_One, WGPUBlendFactor_One}; break;
+    case kBlendSubtract: color = {WGPUBlendOperation_ReverseSubtract, WGPUBlendFactor_One, WGPUBlendFactor_One}; break;
     default: kLog.fatal("unsupported blend mode {}", c.blend_mode);
     }
     if (dual_source) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/gx/blend_modes.h"
 #include "platform/gx/pipeline_config.h"
 #include "platform/gx/shader_gen.h"
 
@@ -18,9 +19,9 @@ bool finite_bias(float value) { return std::isfinite(value) && std::fabs(value) 
 }  // namespace
 
 bool pipeline_config_usable(const PipelineConfig& c, std::string* why) {
-    const bool blend_ok = c.blend_mode == 0 || c.blend_mode == 3 ||
-                          (c.blend_mode == 1 && c.blend_src <= 7 && c.blend_dst <= 7) ||
-                          (c.blend_mode == 2 && (c.logic_op == 0 || c.logic_op == 3 || c.logic_op == 5));
+    const bool blend_ok = c.blend_mode == kBlendNone || c.blend_mode == kBlendSubtract ||
+                          (c.blend_mode == kBlendFactors && c.blend_src <= 7 && c.blend_dst <= 7) ||
+                          (c.blend_mode == kBlendLogic && logic_op_drawable(c.logic_op));
     if (!blend_ok) {
         *why = fmt::format("blend mode {} (factors {} {}, logic op {})", c.blend_mode, c.blend_src, c.blend_dst,
                            c.logic_op);

@@ -8,6 +8,7 @@
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/tobj.h"
+#include "platform/gx/blend_modes.h"
 
 namespace {
 
@@ -297,6 +298,13 @@ bool SBL_DObjCheckDesc(const SBL_DObjDesc* desc, SBL_KnownJointFn known_joint, v
             if ((m->rendermode & (MOBJ_NO_ZWRITE | MOBJ_BLEND)) == MOBJ_NO_ZWRITE) {
                 std::snprintf(message, message_size, "%s holds a material with unexpected blending flags (0x%x).", file,
                               m->rendermode);
+                return false;
+            }
+            if (const SBL_PEDesc* pe = m->pedesc;
+                pe != nullptr && pe->blend_type == platform::gx::kBlendLogic &&
+                !platform::gx::logic_op_drawable(pe->blend_logic_op & 0x0F)) {
+                std::snprintf(message, message_size, "%s holds a material with a logic operation that cannot be drawn (%u).",
+                              file, pe->blend_logic_op);
                 return false;
             }
             if (m->mat == nullptr) {

@@ -194,6 +194,15 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
              shape->verts = verts;
          },
          "model.dat holds a shape with a bad vertex attribute list."},
+        {"a logic operation blending cannot express",
+         [](SblArchiveDamage& t) {
+             static SBL_PEDesc and_op;
+             and_op = {};
+             and_op.blend_type = 2;
+             and_op.blend_logic_op = 1;
+             const_cast<SBL_MObjDesc*>(t.model_.joint->u.dobjdesc->mobjdesc)->pedesc = &and_op;
+         },
+         "model.dat holds a material with a logic operation that cannot be drawn (1)."},
         {"coordinates the shape does not send", [](SblArchiveDamage& t) { t.layer()->src = 5; },
          "model.dat holds a texture layer whose texture coordinates its shape does not send."},
         {"coordinate source 21", [](SblArchiveDamage& t) { t.layer()->src = 21; },
