@@ -530,7 +530,12 @@ int settings_load() {
         std::string key = trim(text.substr(0, eq).c_str());
         std::string value = trim(text.substr(eq + 1).c_str());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (key.size() > kPendingKeyBytes - 1) key.resize(kPendingKeyBytes - 1);
+        if (key.size() > kPendingKeyBytes - 1) {
+            // Cut short, it could name another setting once saved and read back.
+            std::fprintf(stderr, "[settings] %s:%d: the key is longer than %zu characters and is ignored\n", path,
+                         line_number, kPendingKeyBytes - 1);
+            continue;
+        }
         if (find_slot(key.c_str())) {
             char error[kOwnErrorBytes];
             if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))

@@ -203,6 +203,23 @@ TEST_F(Settings, OverLongLinesAreRefusedByNumber) {
     EXPECT_NE(text.find("future.key = " + std::string(1138, 'x').substr(0, 100)), std::string::npos);
 }
 
+// A key too long to keep is refused, not cut: cut, its trailing spaces would
+// fall away when read back, and it would set display.width.
+TEST_F(Settings, AnOverLongKeyIsRefusedRatherThanCut) {
+    const std::string key = "display.width" + std::string(60, ' ') + "x";
+    write_text_file(ini(), key + " = 640\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_load(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[settings] " + ini() + ":1: the key is longer than 63 characters and is ignored\n");
+    ASSERT_EQ(settings_save(), 1);
+    settings_clear();
+    settings_set_file_path(ini().c_str());
+    settings_load();
+    display_register_settings();
+    EXPECT_EQ(settings_get_int("display.width"), 1280);
+}
+
 TEST_F(Settings, QuotesAndAByteOrderMark) {
     static const SettingDesc kTextSettings[] = {{.key = "t.first", .type = SettingType::Text},
                                                 {.key = "t.text", .type = SettingType::Text},
