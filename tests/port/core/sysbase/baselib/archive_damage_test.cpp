@@ -43,6 +43,14 @@ public:
     SBL_AnimJoint* bone_anim() { return const_cast<SBL_AnimJoint*>(model_.anim->child->next); }
     SBL_FObjDesc* curve() { return bone_anim()->aobjdesc->fobjdesc; }
     SBL_TObjDesc* layer() { return model_.joint->u.dobjdesc->mobjdesc->texdesc; }
+    // Lists one more attribute after the fixture shape's three.
+    void add_attribute(const SBL_VtxDescList& extra) {
+        SBL_PObjDesc* shape = model_.joint->u.dobjdesc->pobjdesc;
+        for (int i = 0; i < 3; ++i) longer_verts_[i] = shape->verts[i];
+        longer_verts_[3] = extra;
+        longer_verts_[4] = shape->verts[3];
+        shape->verts = longer_verts_;
+    }
     // Loads, animates a few frames and draws the model; answers the GX lines.
     std::vector<std::string> draw(int frames = 3) {
         SBL_JObj* root = SBL_JObjLoadJoint(model_.joint);
@@ -62,6 +70,7 @@ public:
     std::vector<uint8_t> file_;
     SblTestModel model_;
     char message_[256] = "";
+    SBL_VtxDescList longer_verts_[5] = {};
 };
 
 TEST_F(SblArchiveDamage, AShapeSetFromAnArchivePassesTheChecksAndDrawsItsFirstShape) {
@@ -185,14 +194,7 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
          [](SblArchiveDamage& t) { t.model_.joint->u.dobjdesc->pobjdesc->verts[1].attr = GX_VA_CLR0; },
          "model.dat holds a shape with a bad vertex attribute list."},
         {"positions listed again without their data, which would leave the draw without them",
-         [](SblArchiveDamage& t) {
-             static SBL_VtxDescList verts[5];
-             SBL_PObjDesc* shape = t.model_.joint->u.dobjdesc->pobjdesc;
-             for (int i = 0; i < 3; ++i) verts[i] = shape->verts[i];
-             verts[3] = {GX_VA_POS, GX_NONE, 0, GX_F32, 0, 0, nullptr};
-             verts[4] = shape->verts[3];
-             shape->verts = verts;
-         },
+         [](SblArchiveDamage& t) { t.add_attribute({GX_VA_POS, GX_NONE, 0, GX_F32, 0, 0, nullptr}); },
          "model.dat holds a shape with a bad vertex attribute list."},
         {"a logic operation blending cannot express",
          [](SblArchiveDamage& t) {
@@ -212,12 +214,7 @@ TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
          "model.dat holds a texture layer whose bump map is on reflection, highlight or shadow coordinates."},
         {"binormals from a normal attribute without its NBT count",
          [](SblArchiveDamage& t) {
-             static SBL_VtxDescList verts[5];
-             SBL_PObjDesc* shape = t.model_.joint->u.dobjdesc->pobjdesc;
-             for (int i = 0; i < 3; ++i) verts[i] = shape->verts[i];
-             verts[3] = {GX_VA_NBT, GX_DIRECT, 0, GX_F32, 0, 0, nullptr};
-             verts[4] = shape->verts[3];
-             shape->verts = verts;
+             t.add_attribute({GX_VA_NBT, GX_DIRECT, 0, GX_F32, 0, 0, nullptr});
              t.layer()->src = 2;
          },
          "model.dat holds a texture layer that needs binormals and tangents its shape does not send."},
