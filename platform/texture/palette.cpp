@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/gx/gx_names.h"
+#include "platform/texture/colour16.h"
 
 namespace platform::texture {
 
@@ -45,29 +46,14 @@ ConvertedTexture convert_tlut(uint32_t texture_format, uint32_t entry_count, Byt
     for (uint64_t i = 0; i < present; ++i) {
         const uint8_t* entry = data.data + 2 * i;
         uint8_t* out = result.data.data + 4 * i;
-        const uint32_t v = uint32_t(entry[0]) << 8 | entry[1];
+        const uint16_t v = uint16_t(entry[0] << 8 | entry[1]);
         if (texture_format == kTfIA8) {
             out[0] = out[1] = out[2] = entry[1];
             out[3] = entry[0];
-        } else if (texture_format == kTfRGB565) {
-            const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
-            out[0] = uint8_t(r << 3 | r >> 2);
-            out[1] = uint8_t(g << 2 | g >> 4);
-            out[2] = uint8_t(b << 3 | b >> 2);
-            out[3] = 255;
-        } else if (v & 0x8000) {
-            const uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
-            out[0] = uint8_t(r << 3 | r >> 2);
-            out[1] = uint8_t(g << 3 | g >> 2);
-            out[2] = uint8_t(b << 3 | b >> 2);
-            out[3] = 255;
-        } else {
-            const uint32_t a = (v >> 12) & 7;
-            out[0] = uint8_t(((v >> 8) & 0xF) * 17);
-            out[1] = uint8_t(((v >> 4) & 0xF) * 17);
-            out[2] = uint8_t((v & 0xF) * 17);
-            out[3] = uint8_t(a << 5 | a << 2 | a >> 1);
+            continue;
         }
+        const uint32_t rgba = texture_format == kTfRGB565 ? rgb565_rgba(v) : rgb5a3_rgba(v);
+        std::memcpy(out, &rgba, 4);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/log.h"
 
@@ -31,93 +32,129 @@ inline void put_index(uint8_t* out, uint16_t index) {
     out[1] = uint8_t(index >> 8);
 }
 
-inline void rgb565(uint16_t v, uint8_t* out) {
-    const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
-    put(out, uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2), 255);
+// Eight big-endian 16-bit texels at a time, channel by channel in 16-bit lanes
+// (a table lookup per texel cost more than the arithmetic: the table is 256 KiB).
+// A channel is masked where it lies and widened by one high multiply, which
+// shifts it down and repeats its top bits together: for a 5-bit channel c at bit
+// 10, (c << 10) * 528 >> 16 == (c << 3 | c >> 2).
+inline __m128i load_be16x8(const uint8_t* s) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
 }
 
-inline void rgb5a3(uint16_t v, uint8_t* out) {
-    if (v & 0x8000) {
-        const uint32_t r = (v >> 10) & 0x1F, g = (v >> 5) & 0x1F, b = v & 0x1F;
-        put(out, uint8_t(r << 3 | r >> 2), uint8_t(g << 3 | g >> 2), uint8_t(b << 3 | b >> 2), 255);
-    } else {
-        const uint32_t a = (v >> 12) & 7;
-        put(out, uint8_t(((v >> 8) & 0xF) * 17), uint8_t(((v >> 4) & 0xF) * 17), uint8_t((v & 0xF) * 17),
-            uint8_t(a << 5 | a << 2 | a >> 1));
-    }
+inline __m128i widen(__m128i field, uint16_t multiplier) { return _mm_mulhi_epu16(field, _mm_set1_epi16(int16_t(multiplier))); }
+inline __m128i mask16(__m128i v, uint16_t bits) { return _mm_and_si128(v, _mm_set1_epi16(int16_t(bits))); }
+
+inline __m128i select_bits(__m128i mask, __m128i if_set, __m128i if_clear) {
+    return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
 }
 
-// Every 16-bit RGB565 and RGB5A3 value expanded once to packed RGBA8 (R in
-// the lowest byte, as the output is laid out in memory).
-struct ColourTables {
-    uint32_t rgb565_rgba[65536];
-    uint32_t rgb5a3_rgba[65536];
-    ColourTables() {
-        for (uint32_t v = 0; v < 65536; ++v) {
-            uint8_t texel[4];
-            rgb565(uint16_t(v), texel);
-            std::memcpy(&rgb565_rgba[v], texel, 4);
-            rgb5a3(uint16_t(v), texel);
-            std::memcpy(&rgb5a3_rgba[v], texel, 4);
-        }
-    }
-};
+// Channels of eight texels, two tile rows of four, as RGBA8 rows at `out` and
+// `out + stride`. R and B must be below 256; G and A may hold bits above their
+// low byte, which the shift drops.
+inline void store_rgba_rows(__m128i r, __m128i g, __m128i b, __m128i a, uint8_t* out, size_t stride) {
+    const __m128i rg = _mm_or_si128(r, _mm_slli_epi16(g, 8)), ba = _mm_or_si128(b, _mm_slli_epi16(a, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(rg, ba));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + stride), _mm_unpackhi_epi16(rg, ba));
+}
 
-const ColourTables& colour_tables() {
-    static const ColourTables* const tables = new ColourTables();
-    return *tables;
+inline void rgb565_rows(const uint8_t* s, uint8_t* out, size_t stride) {
+    const __m128i v = load_be16x8(s);
+    store_rgba_rows(widen(mask16(v, 0xF800), 264), widen(mask16(v, 0x07E0), 8320), widen(_mm_slli_epi16(v, 11), 264),
+                    _mm_set1_epi16(0xFF), out, stride);
+}
+
+inline void rgb5a3_rows(const uint8_t* s, uint8_t* out, size_t stride) {
+    const __m128i v = load_be16x8(s);
+    const __m128i opaque = _mm_srai_epi16(v, 15);
+    // Opaque: RGB555. Otherwise A3 RGB444, each 4-bit channel times 17 and the
+    // alpha (a << 5 | a << 2 | a >> 1), which is a * 73 / 2.
+    const __m128i r = select_bits(opaque, widen(mask16(v, 0x7C00), 528), widen(mask16(v, 0x0F00), 4352));
+    const __m128i g = select_bits(opaque, widen(mask16(v, 0x03E0), 16896), widen(mask16(_mm_slli_epi16(v, 8), 0xF000), 272));
+    const __m128i b = select_bits(opaque, widen(_mm_slli_epi16(v, 11), 264), widen(_mm_slli_epi16(v, 12), 272));
+    const __m128i a = _mm_or_si128(opaque, widen(mask16(v, 0x7000), 584));
+    store_rgba_rows(r, g, b, a, out, stride);
 }
 
 inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
 
-// The endpoints are expanded in registers: a block's two colours are random
-// entries of the 256 KiB table, so looking them up missed the cache on most blocks.
-[[gnu::always_inline]] inline uint32_t rgb565_packed(uint16_t v) {
-    const uint32_t r = v >> 11, g = (v >> 5) & 0x3F, b = v & 0x1F;
-    return (r << 3 | r >> 2) | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2) << 16 | 0xFF000000u;
+// RGB565 colours, one per 32-bit lane, as packed RGBA8.
+inline __m128i rgb565x4(__m128i v) {
+    const __m128i five = _mm_set1_epi32(0x1F);
+    const __m128i r = _mm_srli_epi32(v, 11), g = _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x3F)),
+                  b = _mm_and_si128(v, five);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+    const __m128i g8 = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+    return _mm_or_si128(_mm_or_si128(r8, _mm_slli_epi32(g8, 8)),
+                        _mm_or_si128(_mm_slli_epi32(b8, 16), _mm_set1_epi32(int32_t(0xFF000000u))));
 }
 
-// The four colours of a compressed block as packed RGBA8; `black3` makes
-// colour 3 of the three-colour case transparent black (BC1) instead of
-// colour 2 without alpha. Channels are mixed two at a time in 16-bit lanes
-// (5 x 255 + 3 x 255 still fits).
-[[gnu::always_inline]] inline void block_palette(uint16_t c0, uint16_t c1, bool black3, uint32_t colors[4]) {
-    const uint32_t a = rgb565_packed(c0), b = rgb565_packed(c1);
-    constexpr uint32_t kLanes = 0x00FF00FF;
-    const uint32_t a_lo = a & kLanes, a_hi = (a >> 8) & kLanes, b_lo = b & kLanes, b_hi = (b >> 8) & kLanes;
-    colors[0] = a;
-    colors[1] = b;
-    if (c0 > c1) {
-        const uint32_t c2 = (((5 * a_lo + 3 * b_lo) >> 3) & kLanes) | (((5 * a_hi + 3 * b_hi) >> 3) & kLanes) << 8;
-        const uint32_t c3 = (((3 * a_lo + 5 * b_lo) >> 3) & kLanes) | (((3 * a_hi + 5 * b_hi) >> 3) & kLanes) << 8;
-        colors[2] = c2 | 0xFF000000u;
-        colors[3] = c3 | 0xFF000000u;
-    } else {
-        const uint32_t c2 = (((a_lo + b_lo) >> 1) & kLanes) | (((a_hi + b_hi) >> 1) & kLanes) << 8;
-        colors[2] = c2 | 0xFF000000u;
-        colors[3] = black3 ? 0 : (c2 & 0x00FFFFFFu);
+// (wa * a + wb * b) >> shift for each channel of packed RGBA8, two channels at a
+// time in 16-bit lanes (5 x 255 + 3 x 255 still fits).
+inline __m128i mix(__m128i a, __m128i b, int16_t wa, int16_t wb, int shift) {
+    const __m128i lanes = _mm_set1_epi32(0x00FF00FF);
+    const auto part = [&](__m128i x, __m128i y) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(wa)), _mm_mullo_epi16(y, _mm_set1_epi16(wb)));
+        return _mm_and_si128(_mm_srli_epi16(sum, shift), lanes);
+    };
+    const __m128i low = part(_mm_and_si128(a, lanes), _mm_and_si128(b, lanes));
+    const __m128i high = part(_mm_and_si128(_mm_srli_epi32(a, 8), lanes), _mm_and_si128(_mm_srli_epi32(b, 8), lanes));
+    return _mm_or_si128(low, _mm_slli_epi32(high, 8));
+}
+
+// The four colours of up to four compressed blocks, a block per 32-bit lane,
+// from their two RGB565 end colours. `black3` makes colour 3 of the
+// three-colour case transparent black (BC1) instead of colour 2 without alpha.
+// Both cases are worked out and one is kept by a mask: which one a block takes
+// is as good as random, and a mispredicted branch cost more.
+struct BlockColours {
+    __m128i c0, c1, c2, c3;
+};
+
+inline BlockColours block_colours(__m128i end0, __m128i end1, bool black3) {
+    const __m128i a = rgb565x4(end0), b = rgb565x4(end1);
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i four = _mm_cmpgt_epi32(end0, end1);
+    const __m128i half_way = mix(a, b, 1, 1, 1);
+    const __m128i three_colour_last =
+        black3 ? _mm_setzero_si128() : _mm_andnot_si128(opaque, half_way);
+    return {a, b, _mm_or_si128(select_bits(four, mix(a, b, 5, 3, 3), half_way), opaque),
+            select_bits(four, _mm_or_si128(mix(a, b, 3, 5, 3), opaque), three_colour_last)};
+}
+
+inline __m128i lane(__m128i v, int k) {
+    switch (k) {
+    case 0: return _mm_shuffle_epi32(v, 0x00);
+    case 1: return _mm_shuffle_epi32(v, 0x55);
+    case 2: return _mm_shuffle_epi32(v, 0xAA);
+    default: return _mm_shuffle_epi32(v, 0xFF);
     }
 }
 
-// One 8-byte CMPR block (big-endian colours, index bytes row by row, leftmost
-// texel in the top bits) into a 4x4 area of a tile `stride` texels wide. A row's
-// four texels are picked by comparing each one's index bits with the four values
-// they can take, so a row is one store instead of four lookups.
-[[gnu::always_inline]] inline void cmpr_block(const uint8_t* block, uint32_t* out, uint32_t stride) {
-    uint32_t colors[4];
-    block_palette(be16(block), be16(block + 2), false, colors);
-    const __m128i c0 = _mm_set1_epi32(int32_t(colors[0])), c1 = _mm_set1_epi32(int32_t(colors[1])),
-                  c2 = _mm_set1_epi32(int32_t(colors[2])), c3 = _mm_set1_epi32(int32_t(colors[3]));
-    const __m128i index_bits = _mm_setr_epi32(0xC0, 0x30, 0x0C, 0x03);
-    const __m128i is1 = _mm_setr_epi32(0x40, 0x10, 0x04, 0x01), is2 = _mm_add_epi32(is1, is1),
-                  is3 = _mm_add_epi32(is2, is1);
+// One 8-byte CMPR block's index bytes (row by row, leftmost texel in the top
+// bits) into a 4x4 area `stride` texels wide, with the block's colours in lane
+// `k`. Each texel's colour is chosen by masks made from its two index bits, so
+// a row is one store instead of four lookups.
+[[gnu::always_inline]] inline void cmpr_block(const uint8_t* block, const BlockColours& colours, int k, uint32_t* out,
+                                              uint32_t stride) {
+    const __m128i c0 = lane(colours.c0, k), c2 = lane(colours.c2, k);
+    const __m128i c0_c1 = _mm_xor_si128(c0, lane(colours.c1, k));
+    const __m128i c0_c2 = _mm_xor_si128(c0, c2);
+    const __m128i odd_flip = _mm_xor_si128(c0_c1, _mm_xor_si128(c2, lane(colours.c3, k)));
+    uint32_t index_bytes;
+    std::memcpy(&index_bytes, block + 4, 4);
+    const __m128i bits = _mm_set1_epi32(int32_t(index_bytes));  // row y tests bits of byte y
+    const __m128i low_bits = _mm_setr_epi32(0x40, 0x10, 0x04, 0x01), high_bits = _mm_slli_epi32(low_bits, 1);
     for (uint32_t y = 0; y < 4; ++y) {
-        const __m128i bits = _mm_and_si128(_mm_set1_epi32(block[4 + y]), index_bits);
-        __m128i row = _mm_and_si128(_mm_cmpeq_epi32(bits, _mm_setzero_si128()), c0);
-        row = _mm_or_si128(row, _mm_and_si128(_mm_cmpeq_epi32(bits, is1), c1));
-        row = _mm_or_si128(row, _mm_and_si128(_mm_cmpeq_epi32(bits, is2), c2));
-        row = _mm_or_si128(row, _mm_and_si128(_mm_cmpeq_epi32(bits, is3), c3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + y * stride), row);
+        const __m128i low = _mm_slli_epi32(low_bits, int(8 * y)), high = _mm_slli_epi32(high_bits, int(8 * y));
+        const __m128i odd = _mm_cmpeq_epi32(_mm_and_si128(bits, low), low);
+        const __m128i upper = _mm_cmpeq_epi32(_mm_and_si128(bits, high), high);
+        // c0 or c2 by the high bit, then xor over to c1 or c3 by the low one.
+        const __m128i even_colour = _mm_xor_si128(c0, _mm_and_si128(upper, c0_c2));
+        const __m128i to_odd = _mm_xor_si128(c0_c1, _mm_and_si128(upper, odd_flip));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + y * stride),
+                         _mm_xor_si128(even_colour, _mm_and_si128(odd, to_odd)));
     }
 }
 
@@ -126,6 +163,8 @@ inline void put32(uint8_t* out, uint32_t rgba) { std::memcpy(out, &rgba, 4); }
 template <uint32_t TW, uint32_t TH, uint32_t TB, uint32_t BPP, typename Decode>
 void convert_tiled(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_count, uint8_t* out,
                    Decode decode) {
+    // A decoder that takes a row stride writes whole tiles straight into the output.
+    constexpr bool kWritesRows = std::is_invocable_v<Decode, const uint8_t*, uint8_t*, size_t>;
     uint8_t tile[TW * TH * BPP];
     uint64_t offset = 0;
     for (uint32_t level = 0; level < std::max(mip_count, 1u); ++level) {
@@ -134,12 +173,21 @@ void convert_tiled(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_co
         for (uint32_t ty = 0; ty < tiles_y; ++ty) {
             for (uint32_t tx = 0; tx < tiles_x; ++tx) {
                 if (in.length < TB || offset > in.length - TB) return;  // the data ends here
-                decode(in.data + offset, tile);
+                const uint8_t* src = in.data + offset;
                 offset += TB;
                 const uint32_t x0 = tx * TW;
                 const uint32_t n = std::min(TW, width - x0);
                 const uint32_t rows = std::min(TH, height - ty * TH);
                 uint8_t* dst = out + (uint64_t(ty) * TH * width + x0) * BPP;
+                if constexpr (kWritesRows) {
+                    if (n == TW && rows == TH) {
+                        decode(src, dst, size_t(width) * BPP);
+                        continue;
+                    }
+                    decode(src, tile, size_t(TW) * BPP);
+                } else {
+                    decode(src, tile);
+                }
                 if (n == TW) {  // a whole tile row: a fixed-size copy the compiler inlines
                     for (uint32_t r = 0; r < rows; ++r) std::memcpy(dst + uint64_t(r) * width * BPP, tile + r * TW * BPP, TW * BPP);
                 } else {
@@ -153,11 +201,16 @@ void convert_tiled(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_co
     }
 }
 
+// A tile's four blocks (top-left, top-right, bottom-left, bottom-right, each
+// with big-endian end colours) share one palette computation.
 inline void cmpr_tile(const uint8_t* s, uint32_t* out, uint32_t stride) {
-    cmpr_block(s, out, stride);
-    cmpr_block(s + 8, out + 4, stride);
-    cmpr_block(s + 16, out + 4 * stride, stride);
-    cmpr_block(s + 24, out + 4 * stride + 4, stride);
+    const BlockColours colours =
+        block_colours(_mm_setr_epi32(be16(s), be16(s + 8), be16(s + 16), be16(s + 24)),
+                      _mm_setr_epi32(be16(s + 2), be16(s + 10), be16(s + 18), be16(s + 26)), false);
+    cmpr_block(s, colours, 0, out, stride);
+    cmpr_block(s + 8, colours, 1, out + 4, stride);
+    cmpr_block(s + 16, colours, 2, out + 4 * stride, stride);
+    cmpr_block(s + 24, colours, 3, out + 4 * stride + 4, stride);
 }
 
 // CMPR as the tiled formats, but whole tiles go straight into the output.
@@ -200,8 +253,10 @@ void convert_bc1(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_coun
                 if (in.length < 8 || offset > in.length - 8) return;
                 const uint8_t* block = in.data + offset;
                 offset += 8;
-                uint32_t colors[4];
-                block_palette(le16(block), le16(block + 2), true, colors);
+                const BlockColours colours =
+                    block_colours(_mm_cvtsi32_si128(le16(block)), _mm_cvtsi32_si128(le16(block + 2)), true);
+                const uint32_t colors[4] = {uint32_t(_mm_cvtsi128_si32(colours.c0)), uint32_t(_mm_cvtsi128_si32(colours.c1)),
+                                            uint32_t(_mm_cvtsi128_si32(colours.c2)), uint32_t(_mm_cvtsi128_si32(colours.c3))};
                 const uint32_t bits =
                     uint32_t(block[4]) | uint32_t(block[5]) << 8 | uint32_t(block[6]) << 16 | uint32_t(block[7]) << 24;
                 for (uint32_t y = 0; y < 4; ++y) {
@@ -321,17 +376,15 @@ ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t heigh
         });
         break;
     case kTfRGB565:
-        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [&tables = colour_tables()](const uint8_t* s, uint8_t* t) {
-            uint32_t texels[16];
-            for (uint32_t i = 0; i < 16; ++i) texels[i] = tables.rgb565_rgba[be16(s + 2 * i)];
-            std::memcpy(t, texels, sizeof texels);
+        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [](const uint8_t* s, uint8_t* t, size_t stride) {
+            rgb565_rows(s, t, stride);
+            rgb565_rows(s + 16, t + 2 * stride, stride);
         });
         break;
     case kTfRGB5A3:
-        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [&tables = colour_tables()](const uint8_t* s, uint8_t* t) {
-            uint32_t texels[16];
-            for (uint32_t i = 0; i < 16; ++i) texels[i] = tables.rgb5a3_rgba[be16(s + 2 * i)];
-            std::memcpy(t, texels, sizeof texels);
+        convert_tiled<4, 4, 32, 4>(in, width, height, mip_count, rgba(), [](const uint8_t* s, uint8_t* t, size_t stride) {
+            rgb5a3_rows(s, t, stride);
+            rgb5a3_rows(s + 16, t + 2 * stride, stride);
         });
         break;
     case kTfRGBA8:

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/texture/palette.h"
 #include "platform/texture/texture_convert.h"
 #include "tests/support/platform_byte_span.h"
 
@@ -134,6 +135,30 @@ TEST(TextureConvert, TilesAreStoredRowByRowAndPaddingIsReadPast) {
     EXPECT_EQ(texel(odd, 5, 4, 2), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(texel(odd, 5, 3, 0), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(texel(odd, 5, 4, 0), (Rgba{0, 0, 0, 255}));
+}
+
+// The tiled texels are decoded eight at a time and palette entries one by one;
+// every 16-bit colour must come out the same both ways, in every lane.
+TEST(TextureConvert, EverySixteenBitColourDecodesAsItsPaletteEntryDoes) {
+    Bytes values(65536 * 2);
+    for (uint32_t v = 0; v < 65536; ++v) values[2 * v] = uint8_t(v >> 8), values[2 * v + 1] = uint8_t(v);
+    for (uint32_t format : {kTfRGB565, kTfRGB5A3}) {
+        SCOPED_TRACE(format);
+        // 256 x 256 texels: 4 x 4 tiles of 16 consecutive values, 64 tiles a row.
+        const ConvertedTexture tiled = convert(format, 256, 256, 1, values);
+        const ConvertedTexture palette = convert_tlut(format, 65536, span(values));
+        ASSERT_EQ(palette.data.length, 65536u * 4);
+        uint32_t mismatches = 0;
+        for (uint32_t v = 0; v < 65536 && mismatches < 5; ++v) {
+            const uint32_t tile = v / 16, i = v % 16;
+            const uint32_t x = tile % 64 * 4 + i % 4, y = tile / 64 * 4 + i / 4;
+            const uint8_t* p = palette.data.data + 4 * v;
+            if (texel(tiled, 256, x, y) != Rgba{p[0], p[1], p[2], p[3]}) {
+                ++mismatches;
+                ADD_FAILURE() << "colour 0x" << std::hex << v;
+            }
+        }
+    }
 }
 
 // One 8 x 8 CMPR tile: four blocks (top-left, top-right, bottom-left, bottom-right).
