@@ -13,6 +13,8 @@ inline constexpr uint32_t kBlendSubtract = 3;
 inline constexpr uint32_t kLogicClear = 0;
 inline constexpr uint32_t kLogicCopy = 3;
 inline constexpr uint32_t kLogicNoop = 5;
+// The blend register keeps four bits of the logic operation.
+inline constexpr uint32_t kLogicOpBits = 0x0F;
 
 constexpr bool logic_op_drawable(uint32_t op) { return op == kLogicClear || op == kLogicCopy || op == kLogicNoop; }
 

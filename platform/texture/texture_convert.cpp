@@ -165,7 +165,7 @@ void convert_tiled(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_co
                    Decode decode) {
     // A decoder that takes a row stride writes whole tiles straight into the output.
     constexpr bool kWritesRows = std::is_invocable_v<Decode, const uint8_t*, uint8_t*, size_t>;
-    uint8_t tile[TW * TH * BPP];
+    alignas(16) uint8_t tile[TW * TH * BPP];
     uint64_t offset = 0;
     for (uint32_t level = 0; level < std::max(mip_count, 1u); ++level) {
         if (width == 0 || height == 0) return;  // every further level is empty too
@@ -203,7 +203,9 @@ void convert_tiled(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_co
 
 // A tile's four blocks (top-left, top-right, bottom-left, bottom-right, each
 // with big-endian end colours) share one palette computation.
-inline void cmpr_tile(const uint8_t* s, uint32_t* out, uint32_t stride) {
+inline void cmpr_tile(const uint8_t* s, uint8_t* out_bytes, size_t stride_bytes) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(out_bytes);  // the output and the tile buffer are aligned
+    const auto stride = uint32_t(stride_bytes / 4);
     const BlockColours colours =
         block_colours(_mm_setr_epi32(be16(s), be16(s + 8), be16(s + 16), be16(s + 24)),
                       _mm_setr_epi32(be16(s + 2), be16(s + 10), be16(s + 18), be16(s + 26)), false);
@@ -211,36 +213,6 @@ inline void cmpr_tile(const uint8_t* s, uint32_t* out, uint32_t stride) {
     cmpr_block(s + 8, colours, 1, out + 4, stride);
     cmpr_block(s + 16, colours, 2, out + 4 * stride, stride);
     cmpr_block(s + 24, colours, 3, out + 4 * stride + 4, stride);
-}
-
-// CMPR as the tiled formats, but whole tiles go straight into the output.
-void convert_cmpr(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_count, uint8_t* out_bytes) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(out_bytes);  // fresh heap memory, aligned
-    uint32_t tile[64];
-    uint64_t offset = 0;
-    for (uint32_t level = 0; level < std::max(mip_count, 1u); ++level) {
-        if (width == 0 || height == 0) return;
-        const uint32_t tiles_x = (width + 7) / 8, tiles_y = (height + 7) / 8;
-        for (uint32_t ty = 0; ty < tiles_y; ++ty) {
-            for (uint32_t tx = 0; tx < tiles_x; ++tx) {
-                if (in.length < 32 || offset > in.length - 32) return;
-                const uint8_t* s = in.data + offset;
-                offset += 32;
-                const uint32_t x0 = tx * 8, y0 = ty * 8;
-                uint32_t* dst = out + uint64_t(y0) * width + x0;
-                if (x0 + 8 <= width && y0 + 8 <= height) {
-                    cmpr_tile(s, dst, width);
-                    continue;
-                }
-                cmpr_tile(s, tile, 8);
-                const uint32_t n = std::min(8u, width - x0), rows = std::min(8u, height - y0);
-                for (uint32_t r = 0; r < rows; ++r) std::memcpy(dst + uint64_t(r) * width, tile + r * 8, n * 4);
-            }
-        }
-        out += uint64_t(width) * height;
-        width = half(width);
-        height = half(height);
-    }
 }
 
 void convert_bc1(ByteSpan in, uint32_t width, uint32_t height, uint32_t mip_count, uint8_t* out) {
@@ -411,7 +383,8 @@ ConvertedTexture convert_texture(uint32_t format, uint32_t width, uint32_t heigh
         });
         break;
     case kTfCMPR:
-        convert_cmpr(in, width, height, mip_count, rgba());
+        convert_tiled<8, 8, 32, 4>(in, width, height, mip_count, rgba(),
+                                   [](const uint8_t* s, uint8_t* t, size_t stride) { cmpr_tile(s, t, stride); });
         break;
     case kTfR8Pc:
         if (features.component_swizzle) {

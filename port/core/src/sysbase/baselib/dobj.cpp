@@ -302,7 +302,7 @@ bool SBL_DObjCheckDesc(const SBL_DObjDesc* desc, SBL_KnownJointFn known_joint, v
             }
             if (const SBL_PEDesc* pe = m->pedesc;
                 pe != nullptr && pe->blend_type == platform::gx::kBlendLogic &&
-                !platform::gx::logic_op_drawable(pe->blend_logic_op & 0x0F)) {
+                !platform::gx::logic_op_drawable(pe->blend_logic_op & platform::gx::kLogicOpBits)) {
                 std::snprintf(message, message_size, "%s holds a material with a logic operation that cannot be drawn (%u).",
                               file, pe->blend_logic_op);
                 return false;
