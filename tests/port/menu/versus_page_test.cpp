@@ -1,11 +1,21 @@
 // The versus page's own rules for what the player types and toggles: the port
-// field's clamping and the arena list of the rules editor.
+// field's clamping and the arena list of the rules editor; how rounds are told,
+// and that the series result and the battle panel draw it.
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/app/command_line.h"
+#include "port/src/online/vso_state.h"
+#include "port/src/settings/settings.h"
+#include "port/src/versus/versus_driver_state.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -63,6 +73,70 @@ TEST(VersusPage, RoundsAreToldWithTheirEnding) {
         EXPECT_EQ(menu::vso_menu_last_round_text(session, c.round), c.last);
         EXPECT_EQ(menu::vso_menu_round_hint(c.round), c.hint);
     }
+}
+
+// The page drawn off screen in a session state over a series of three rounds
+// between Anna and Bob; everything it drew as text, one item a line.
+std::string versus_page_drawn(VsoState state) {
+    VersusDriver& driver = versus_driver();
+    driver.state = VersusState::Over;
+    std::snprintf(driver.session.player[0].name, sizeof driver.session.player[0].name, "Anna");
+    std::snprintf(driver.session.player[1].name, sizeof driver.session.player[1].name, "Bob");
+    driver.series.state = static_cast<uint8_t>(VersusSeriesState::Won);
+    driver.series.winner = 0;
+    driver.series.wins[0] = 2;
+    driver.series.wins[1] = 1;
+    driver.series.played = driver.series.stored = 3;
+    driver.series.results[0] = round_of(0, 4, 1, 7, 2);
+    driver.series.results[1] = round_of(2, 3, 0, 5, 5);
+    driver.series.results[2] = round_of(1, 0, 1, 0, 3);
+    vso_session().state = state;
+    vso_session().other_name = "Bob";
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(600, 4000));
+    ImGui::Begin("##versus_page");
+    ImGui::LogToBuffer();
+    test_support::capture_stdout(menu::vso_menu_page);
+    std::string text = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    ImGui::EndFrame();
+    return text;
+}
+
+TEST(VersusPage, TheSeriesResultAndTheBattlePanelDrawHowRoundsEnded) {
+    settings_clear();
+    port_register_settings();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 4000);
+    io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+    const struct {
+        VsoState state;
+        std::vector<std::string> in_order;  // texts the page draws, in this order
+    } cases[] = {
+        {VsoState::End,
+         {"Round 1", "Stalemate cap, by score", "Round 2", "Fled, played again", "Round 3", "All monsters down"}},
+        {VsoState::Battle, {"Battle", "Last round: Bob, 0\xE2\x80\x93" "3"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = versus_page_drawn(c.state);
+        size_t at = 0;
+        for (const std::string& piece : c.in_order) {
+            at = text.find(piece, at);
+            if (at == std::string::npos) {
+                ADD_FAILURE() << "'" << piece << "' in state " << vso_state_name(c.state) << "\n" << text;
+                break;
+            }
+        }
+    }
+    ImGui::DestroyContext();
+    vso_session() = VsoSession{};
+    versus_driver() = VersusDriver{};
+    settings_clear();
 }
 
 }  // namespace

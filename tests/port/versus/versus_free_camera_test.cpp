@@ -134,4 +134,41 @@ TEST(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
     effect_model_camera_release();
 }
 
+// A view swung before an effect's cinematic is the game's again on the
+// cinematic's first tick, and only the cinematic's ticks are counted.
+TEST(VersusFreeCamera, AModelCameraPutsAMovedViewBackAtOnce) {
+    model_test_memory();
+    model_layer_forget();
+    effect_camera_init();
+    effect_runtime_init();
+    versus_view_register_settings();
+    const Vec eye = {0, 150, 260}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    SBL_CObjGetInvViewingMtxPtr(effect_camera_get(0));  // brings the game camera's view up to date
+    test_support::capture_stdout([] { vscam_frame(0); });
+    const auto swing = [] {
+        PadStatus pad{};
+        pad.buttons = 0x0010;
+        pad.cstick_x = 100;
+        vscam_pad_filter(&pad);
+        vscam_frame(1);
+    };
+    test_support::capture_stdout([&] {
+        for (int tick = 0; tick < 3; ++tick) swing();
+    });
+    ASSERT_EQ(vscam_moved(), 1) << "Z and the C-stick swing the view";
+    const uint32_t generation = vscam_generation();
+    test_support::ModelCameraRow cinematic;
+    ASSERT_TRUE(start_cinematic(cinematic, 6));
+    const std::string first_tick = test_support::capture_stdout(swing);
+    effect_model_camera_release();
+    EXPECT_EQ(vscam_moved(), 0);
+    EXPECT_NE(vscam_generation(), generation) << "the view's cache must see the change";
+    EXPECT_EQ(first_tick, "[vscam] a model camera started: the view back to the game's\n");
+    const std::string over = test_support::capture_stdout([] { vscam_frame(0); });
+    EXPECT_NE(over.find(", 1 ticks of a model camera,"), std::string::npos) << over;
+    SBL_CObjEndCurrent();
+}
+
 }  // namespace
