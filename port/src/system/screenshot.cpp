@@ -1,7 +1,5 @@
 #include "port/src/system/screenshot.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/env_switches.h"
-#include "platform/gfx/frame_capture.h"
+#include "port/src/flight/png_writer.h"
 
 namespace {
 
@@ -22,6 +20,10 @@ void apply_shot_delay() {
 
 void say(char* why, size_t why_size, const char* text) {
     if (why != nullptr && why_size != 0) std::snprintf(why, why_size, "%s", text);
+}
+
+bool window_too_small(const platform::gpu::CapturedFrame& frame) {
+    return frame.width <= kScreenshotTooSmallSide || frame.height <= kScreenshotTooSmallSide;
 }
 
 }  // namespace
@@ -50,10 +52,15 @@ bool screenshot_timestamped_path(const char* folder, const std::tm& when, char* 
 
 bool screenshot_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height, char* why,
                           size_t why_size) {
+    if (width <= 0 || height <= 0) {
+        say(why, why_size, "a picture without pixels cannot be saved");
+        return false;
+    }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<uint8_t> rgb(count * 3);
     for (size_t i = 0; i < count; ++i) std::memcpy(&rgb[3 * i], &rgba[4 * i], 3);
-    // Opened here, so that a folder or file that cannot be written says why.
+    std::vector<uint8_t> png;
+    png_encode_rgb8_stored(rgb.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), png);
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
         char text[kScreenshotErrorBytes];
@@ -61,27 +68,17 @@ bool screenshot_write_png(const char* path, const uint8_t* rgba, int32_t width, 
         say(why, why_size, text);
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    const bool ok = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     const bool closed = std::fclose(file) == 0;
-    if (ok && closed) return true;
+    if (written && closed) return true;
     std::remove(path);  // a half-written file is no screenshot
     say(why, why_size, "the PNG file could not be written whole (is the disk full?)");
     return false;
 }
 
-int screenshot_save_png(const char* path, char* why, size_t why_size) {
-    apply_shot_delay();
-    platform::gpu::CapturedFrame frame;
-    char error[kScreenshotErrorBytes] = {};
-    if (!platform::gpu::capture_presented_frame(frame, error, sizeof error)) {
-        say(why, why_size, error);
+int screenshot_save_frame(const char* path, const platform::gpu::CapturedFrame& frame, char* why, size_t why_size) {
+    if (window_too_small(frame)) {
+        say(why, why_size, "the window is too small to take (is it minimised?)");
         return 0;
     }
     return screenshot_write_png(path, frame.rgba.data(), static_cast<int32_t>(frame.width),
@@ -90,12 +87,11 @@ int screenshot_save_png(const char* path, char* why, size_t why_size) {
                : 0;
 }
 
-uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_width) {
+uint8_t* screenshot_scale_frame(const platform::gpu::CapturedFrame& frame, int32_t max_width, int32_t* width,
+                                int32_t* height) {
     *width = 0;
     *height = 0;
-    platform::gpu::CapturedFrame frame;
-    char error[kScreenshotErrorBytes];
-    if (!platform::gpu::capture_presented_frame(frame, error, sizeof error)) return nullptr;
+    if (window_too_small(frame)) return nullptr;
     const int32_t w = static_cast<int32_t>(frame.width), h = static_cast<int32_t>(frame.height);
     const int32_t step = screenshot_scale_step(w, max_width);
     const int32_t out_w = w / step, out_h = h / step;
@@ -108,4 +104,24 @@ uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_
     *width = out_w;
     *height = out_h;
     return pixels;
+}
+
+int screenshot_save_png(const char* path, char* why, size_t why_size) {
+    apply_shot_delay();
+    platform::gpu::CapturedFrame frame;
+    char error[kScreenshotErrorBytes] = {};
+    if (!platform::gpu::capture_presented_frame(frame, error, sizeof error)) {
+        say(why, why_size, error);
+        return 0;
+    }
+    return screenshot_save_frame(path, frame, why, why_size);
+}
+
+uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_width) {
+    *width = 0;
+    *height = 0;
+    platform::gpu::CapturedFrame frame;
+    char error[kScreenshotErrorBytes];
+    if (!platform::gpu::capture_presented_frame(frame, error, sizeof error)) return nullptr;
+    return screenshot_scale_frame(frame, max_width, width, height);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform/gfx/frame_capture.h"
+
 constexpr size_t kScreenshotPathBytes = 512;
 // Room for the sentence that says why a screenshot failed.
 constexpr size_t kScreenshotErrorBytes = 320;
@@ -18,8 +20,19 @@ int screenshot_save_png(const char* path, char* why = nullptr, size_t why_size =
 // frees them with free(). Null on failure.
 uint8_t* screenshot_capture_scaled(int32_t* width, int32_t* height, int32_t max_width);
 
-// RGBA pixels written as a 24-bit RGB PNG file (alpha dropped); false with a
-// sentence, and no half-written file left behind.
+// A window whose picture is this many pixels or fewer across or down (a
+// minimised one) gives no screenshot.
+constexpr uint32_t kScreenshotTooSmallSide = 64;
+
+// The two calls above after the capture: the frame saved as a PNG file, or
+// handed over scaled down; a frame of a too small window gives neither.
+int screenshot_save_frame(const char* path, const platform::gpu::CapturedFrame& frame, char* why, size_t why_size);
+uint8_t* screenshot_scale_frame(const platform::gpu::CapturedFrame& frame, int32_t max_width, int32_t* width,
+                                int32_t* height);
+
+// RGBA pixels written as a 24-bit RGB PNG file (alpha dropped), rows unfiltered
+// in stored deflate blocks; false with a sentence, and no half-written file
+// left behind.
 bool screenshot_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height, char* why,
                           size_t why_size);
 
