@@ -6,6 +6,7 @@
 // the registry mutex on its own.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/file_io.h"
 #include "platform/core/platform.h"
@@ -84,11 +85,11 @@ std::vector<ReplacementHandle> scan_replacement_folder(const fs::path& folder, i
         const fs::directory_entry& entry = *it;
         std::error_code status_error;
         const fs::file_status status = entry.status(status_error);
-        if (status_error && status.type() != fs::file_type::not_found && status.type() != fs::file_type::unknown) {
-            kReplacementLog.warn("texture_replacement: cannot read {}: {}; the scan stops there",
-                                 platform::io::path_to_utf8(entry.path()), status_error.message());
-            break;
-        }
+        // An entry that vanished or cannot be typed is passed over; any other failure
+        // (a link loop, a name too long) goes to the caller before anything is
+        // registered, as a partial folder could let another file win a key.
+        if (status_error && status.type() != fs::file_type::not_found && status.type() != fs::file_type::unknown)
+            throw fs::filesystem_error("directory_entry::status", entry.path(), status_error);
         if (status.type() != fs::file_type::regular) continue;
         std::error_code absolute_error;
         if (path_inside(fs::absolute(entry.path(), absolute_error).lexically_normal(), absolute_dumps)) continue;
@@ -119,6 +120,7 @@ std::vector<ReplacementHandle> scan_replacement_folder(const fs::path& folder, i
 
 void rescan_replacement_folder(const fs::path& folder, std::vector<ReplacementHandle>& handles, int32_t priority) {
     unregister_replacements(handles);
+    handles.clear();  // a scan that throws leaves no handles of gone registrations
     handles = scan_replacement_folder(folder, priority);
 }
 

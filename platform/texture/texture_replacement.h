@@ -67,6 +67,9 @@ void shutdown_replacements();
 
 // Registers every replacement file under `folder` (created when missing) with
 // one priority, in a fixed order of their paths; the first file of a key wins.
+// An entry whose status cannot be read throws std::filesystem::filesystem_error
+// ("directory_entry::status") with nothing registered; a folder that cannot be
+// listed further ends the walk with the files found so far.
 std::vector<ReplacementHandle> scan_replacement_folder(const std::filesystem::path& folder, int32_t priority);
 void rescan_replacement_folder(const std::filesystem::path& folder, std::vector<ReplacementHandle>& handles,
                                int32_t priority);

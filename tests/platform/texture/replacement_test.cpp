@@ -266,6 +266,30 @@ TEST_F(Replacement, ScanOrderDecidesWhichFileOfAKeyIsRegistered) {
     EXPECT_EQ(seed_of(0xbb), 4);
 }
 
+// An entry whose status fails other than by being gone (a link to itself fails
+// for root too) ends the scan with that error, and nothing of the folder is
+// registered, not even the files seen before it.
+TEST_F(Replacement, AnEntryThatCannotBeReadEndsTheScanWithItsErrorAndNothingRegistered) {
+    const fs::path pack = folder_ / "looped";
+    for (const char* sub : {"a", "m", "z"})
+        write_bytes(pack / sub / fmt::format("tex1_4x4_00000000000000{}1_5.dds", sub), rgba_dds(4, 4, 1, 1));
+    fs::create_symlink("loop", pack / "m" / "loop");
+    std::vector<tex::ReplacementHandle> handles = {tex::register_file_replacement(
+        tex::TextureKey{0x42, 0, 4, 4, 5, false}, pack / "a" / "tex1_4x4_00000000000000a1_5.dds", 0)};
+
+    try {
+        tex::rescan_replacement_folder(pack, handles, 0);
+        ADD_FAILURE() << "the scan went on past the entry it could not read";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_TRUE(error.code() == std::errc::too_many_symbolic_link_levels) << error.code().message();
+        EXPECT_EQ(error.path1(), pack / "m" / "loop");
+        EXPECT_NE(std::string(error.what()).find("directory_entry::status"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(handles.empty());  // the earlier scan's registrations went, and their handles with them
+    EXPECT_FALSE(tex::replacements_active());
+    EXPECT_FALSE(logged("texture replacement registrations"));
+}
+
 TEST_F(Replacement, PriorityThenLatestRegistrationAnswers) {
     const fs::path pack = folder_ / "files";
     for (uint8_t seed : {1, 2, 3}) write_bytes(pack / fmt::format("{}.dds", seed), rgba_dds(4, 4, 1, seed));
