@@ -27,7 +27,9 @@ struct DeviceFeatures {
     bool dual_source_blending = false;
     bool texture_compression_bc = false;
     bool texture_compression_astc = false;
-    bool texture_component_swizzle = false;  // never offered by this Dawn
+    // Never set: this Dawn names no such feature and has no struct to chain a
+    // swizzle to a texture view.
+    bool texture_component_swizzle = false;
 };
 
 // PlatformBackend (1 D3D11 ... 7 WebGPU) to the WebGPU backend type; anything else is Null.

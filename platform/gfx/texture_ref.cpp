@@ -5,6 +5,7 @@
 
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
+#include "platform/texture/gpu_texture.h"
 
 namespace platform::gfx {
 
@@ -37,19 +38,9 @@ std::shared_ptr<TextureRef> make(uint32_t width, uint32_t height, WGPUTextureFor
 
 }  // namespace
 
-WGPUTextureFormat render_texture_format(uint32_t gx_format) {
-    switch (gx_format) {
-    case 8:
-    case 9:
-    case 10: return WGPUTextureFormat_R16Sint;
-    case 65: return WGPUTextureFormat_R8Unorm;
-    case 67: return WGPUTextureFormat_RG8Unorm;
-    default: return WGPUTextureFormat_RGBA8Unorm;
-    }
-}
-
 std::shared_ptr<TextureRef> new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label) {
-    return make(width, height, render_texture_format(gx_format), gx_format, label);
+    // A texture drawn into takes the format alone, never a view swizzle.
+    return make(width, height, gpu_format_for_gx(gx_format), gx_format, label);
 }
 
 std::shared_ptr<TextureRef> new_resolve_texture(uint32_t width, uint32_t height, const char* label) {

@@ -37,12 +37,11 @@ inline uint32_t texture_height(const TextureRef& t) { return t.size.height; }
 inline uint32_t texture_format(const TextureRef& t) { return t.format; }
 inline WGPUTexture texture_handle(const TextureRef& t) { return t.texture; }
 
-// A texture that EFB copies draw into: RGBA8 (R16Sint for the palette
-// formats 8 to 10), usable as a render attachment, a copy target and for sampling.
+// A texture that EFB copies draw into, in the format of gpu_format_for_gx
+// (RGBA8 but for the palette and PC formats), usable as a render attachment, a
+// copy target and for sampling.
 std::shared_ptr<TextureRef> new_render_texture(uint32_t width, uint32_t height, uint32_t gx_format, const char* label);
 // A texture in the EFB's colour format that copies land in unconverted, tagged GX_TF_RGBA8.
 std::shared_ptr<TextureRef> new_resolve_texture(uint32_t width, uint32_t height, const char* label);
-// The render-texture format of a GX format.
-WGPUTextureFormat render_texture_format(uint32_t gx_format);
 
 }  // namespace platform::gfx

@@ -17,6 +17,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
+#include "platform/texture/gpu_texture.h"
 
 namespace platform::gfx {
 
@@ -414,7 +415,7 @@ void tex_copy_conv_init() {
     g_module.depth_layout = create_layout("TexCopyConv Depth Bind Group Layout", depth, 2);
 
     for (const ConversionRow& row : kColorRows)
-        if (render_texture_format(row.format) != WGPUTextureFormat_RGBA8Unorm)
+        if (gpu_format_for_gx(row.format) != WGPUTextureFormat_RGBA8Unorm)
             kLog.fatal("Output format mismatch for {}", gx_tex_fmt_name(row.format));
     std::lock_guard lock(g_module.mutex);
     g_module.depth_copies = platform::gpu::features().core_features_and_limits;

@@ -133,20 +133,27 @@ TextureHandle make_texture(uint32_t width, uint32_t height, uint32_t mip_count, 
 
 }  // namespace
 
-WGPUTextureFormat gpu_format_for_gx(uint32_t gx_format) {
-    const platform::gpu::DeviceFeatures& features = platform::gpu::features();
+GxTextureLayout gx_texture_layout(uint32_t gx_format, const platform::gpu::DeviceFeatures& features) {
     switch (gx_format) {
     case platform::texture::kTfC4:
     case platform::texture::kTfC8:
-    case platform::texture::kTfC14X2: return WGPUTextureFormat_R16Sint;
+    case platform::texture::kTfC14X2: return {WGPUTextureFormat_R16Sint, ViewSwizzle::None};
     case platform::texture::kTfR8Pc:
-        return features.texture_component_swizzle ? WGPUTextureFormat_R8Unorm : WGPUTextureFormat_RGBA8Unorm;
+        if (features.texture_component_swizzle) return {WGPUTextureFormat_R8Unorm, ViewSwizzle::RedEverywhere};
+        return {};
     case platform::texture::kTfRG8Pc:
-        return features.texture_component_swizzle ? WGPUTextureFormat_RG8Unorm : WGPUTextureFormat_RGBA8Unorm;
+        if (features.texture_component_swizzle)
+            return {WGPUTextureFormat_RG8Unorm, ViewSwizzle::RedColourAndGreenAlpha};
+        return {};
     case platform::texture::kTfBC1Pc:
-        return features.texture_compression_bc ? WGPUTextureFormat_BC1RGBAUnorm : WGPUTextureFormat_RGBA8Unorm;
-    default: return WGPUTextureFormat_RGBA8Unorm;
+        if (features.texture_compression_bc) return {WGPUTextureFormat_BC1RGBAUnorm, ViewSwizzle::None};
+        return {};
+    default: return {};
     }
+}
+
+WGPUTextureFormat gpu_format_for_gx(uint32_t gx_format) {
+    return gx_texture_layout(gx_format, platform::gpu::features()).format;
 }
 
 TextureFormatInfo texture_format_info(uint32_t format) {
@@ -201,8 +208,13 @@ TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mi
                                  ByteSpan data, bool is_palette, const char* label) {
     if (width == 0 || height == 0) return nullptr;
     mip_count = std::clamp(mip_count, 1u, full_chain_levels(width, height));
-    const WGPUTextureFormat format =
-        is_palette ? WGPUTextureFormat_RGBA8Unorm : gpu_format_for_gx(gx_format);
+    const GxTextureLayout layout =
+        is_palette ? GxTextureLayout{} : gx_texture_layout(gx_format, platform::gpu::features());
+    // A view swizzle needs the texture component swizzle feature, which this Dawn
+    // neither names nor can chain to a view descriptor: the device never reports
+    // it, so R8 and RG8 data come here as RGBA8 already spread by the conversion.
+    if (layout.swizzle != ViewSwizzle::None) kLog.fatal("texture view swizzles are not available in this WebGPU");
+    const WGPUTextureFormat format = layout.format;
     TextureHandle texture = make_texture(width, height, mip_count, format,
                                       WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding, gx_format,
                                       label, false);

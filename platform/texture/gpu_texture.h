@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gfx/gpu_device.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/texture_convert.h"
@@ -31,7 +32,23 @@ struct TextureFormatInfo {
     bool compressed = false;
 };
 
-// The WebGPU format a static or render texture of that GX format takes.
+// The channels a static texture's view reads, where the device can reorder them.
+enum class ViewSwizzle : uint8_t {
+    None,
+    RedEverywhere,           // (R, R, R, R)
+    RedColourAndGreenAlpha,  // (R, R, R, G)
+};
+
+struct GxTextureLayout {
+    WGPUTextureFormat format = WGPUTextureFormat_RGBA8Unorm;
+    ViewSwizzle swizzle = ViewSwizzle::None;  // static textures only: a render texture never swizzles
+};
+
+// How a texture of that GX format is held on a device with `features`: the
+// one-channel and two-channel PC formats stay that small only where a view can
+// spread their channels; elsewhere they are RGBA8, spread by the conversion.
+GxTextureLayout gx_texture_layout(uint32_t gx_format, const platform::gpu::DeviceFeatures& features);
+// The WebGPU format a static or render texture of that GX format takes on the running device.
 WGPUTextureFormat gpu_format_for_gx(uint32_t gx_format);
 
 // Fatal "unimplemented texture format {}" for a format outside the table.

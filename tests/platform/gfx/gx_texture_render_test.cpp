@@ -500,6 +500,19 @@ TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
     gfx::TextureHandle render = gfx::new_render_texture(16, 8, 6, "Render");
     EXPECT_EQ(render->attachment_view, render->view);
     EXPECT_EQ(render->format, uint32_t(WGPUTextureFormat_RGBA8Unorm));
+    // This device cannot swizzle a view: R8 and RG8 textures, static or drawn
+    // into, are RGBA8, and the static ones are given their data spread to four
+    // channels (one byte a texel here would warn of 48 bytes unused).
+    ASSERT_FALSE(platform::gpu::features().texture_component_swizzle);
+    const Bytes one_channel(4 * 4, 0x80), two_channels(4 * 4 * 2, 0x80);
+    for (const auto& [gx_format, data] : {std::pair{65u, &one_channel}, std::pair{67u, &two_channels}}) {
+        gfx::TextureHandle sampled = gfx::new_static_texture_2d(4, 4, 1, gx_format,
+                                                                gfx::ByteSpan{data->data(), data->size()}, false, "PC");
+        ASSERT_TRUE(sampled);
+        EXPECT_EQ(sampled->format, uint32_t(WGPUTextureFormat_RGBA8Unorm)) << gx_format;
+        EXPECT_EQ(gfx::new_render_texture(4, 4, gx_format, "PC Render")->format, uint32_t(WGPUTextureFormat_RGBA8Unorm))
+            << gx_format;
+    }
     gfx::TextureHandle resolve = gfx::new_resolve_texture(16, 8, "Resolve");
     EXPECT_EQ(resolve->format, uint32_t(platform::gpu::surface_format()));
     platform::gfx::render_worker::drain();

@@ -101,6 +101,41 @@ TEST(Sampler, CacheKeysIgnoreLabelsAndChains) {
     EXPECT_NE(platform::gfx::sampler_key(a), platform::gfx::sampler_key(b));
 }
 
+// The PC formats R8 and RG8 stay one and two channels wide only on a device whose
+// views can spread them; BC1 stays compressed only where the device samples it.
+TEST(GpuTextureFormats, TheGxFormatsLayoutFollowsTheDevicesFeatures) {
+    using namespace platform::gfx;
+    const platform::gpu::DeviceFeatures plain{};
+    platform::gpu::DeviceFeatures swizzle{};
+    swizzle.texture_component_swizzle = true;
+    platform::gpu::DeviceFeatures bc{};
+    bc.texture_compression_bc = true;
+    const struct {
+        uint32_t gx_format;
+        const platform::gpu::DeviceFeatures* features;
+        WGPUTextureFormat format;
+        ViewSwizzle swizzle;
+    } cases[] = {
+        {65, &plain, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+        {67, &plain, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+        {65, &swizzle, WGPUTextureFormat_R8Unorm, ViewSwizzle::RedEverywhere},
+        {67, &swizzle, WGPUTextureFormat_RG8Unorm, ViewSwizzle::RedColourAndGreenAlpha},
+        {65, &bc, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+        {78, &plain, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+        {78, &swizzle, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+        {78, &bc, WGPUTextureFormat_BC1RGBAUnorm, ViewSwizzle::None},
+        {9, &swizzle, WGPUTextureFormat_R16Sint, ViewSwizzle::None},
+        {6, &swizzle, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+        {kNoGxFormat, &swizzle, WGPUTextureFormat_RGBA8Unorm, ViewSwizzle::None},
+    };
+    for (const auto& c : cases) {
+        const GxTextureLayout layout = gx_texture_layout(c.gx_format, *c.features);
+        const char* device = c.features == &plain ? "plain" : c.features == &swizzle ? "swizzle" : "bc";
+        EXPECT_EQ(layout.format, c.format) << c.gx_format << " on " << device;
+        EXPECT_EQ(layout.swizzle, c.swizzle) << c.gx_format << " on " << device;
+    }
+}
+
 TEST(GpuTextureFormats, BlockFactsSizesAndValidity) {
     using namespace platform::gfx;
     const struct {
@@ -126,8 +161,6 @@ TEST(GpuTextureFormats, BlockFactsSizesAndValidity) {
     EXPECT_TRUE(texture_size_valid(WGPUTextureFormat_BC1RGBAUnorm, 8, 8));
     EXPECT_TRUE(texture_size_valid(WGPUTextureFormat_RGBA8Unorm, 6, 8));
     EXPECT_FALSE(texture_size_valid(WGPUTextureFormat_RGBA8Unorm, 0, 8));
-    EXPECT_EQ(gpu_format_for_gx(9), WGPUTextureFormat_R16Sint);
-    EXPECT_EQ(gpu_format_for_gx(kNoGxFormat), WGPUTextureFormat_RGBA8Unorm);
     EXPECT_DEATH(texture_format_info(WGPUTextureFormat_Depth24Plus), "unimplemented texture format Depth24Plus");
 }
 
