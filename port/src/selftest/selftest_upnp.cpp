@@ -15,6 +15,7 @@
 #include "port/src/online/upnp.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_upnp.h"
 #include "port/src/selftest/upnp_mock_router.h"
 #include "port/src/system/os_services.h"
 
@@ -118,11 +119,9 @@ void refusals(SelftestReporter& r, UpnpMockRouter& router) {
     router.reset();
     router.set_permanent_only(true);
     UpnpStatus s = start(kPort, nullptr, 5000);
-    r.check(s.state == UpnpState::Mapped && s.lease == 0 && router.entry(kPort).in_use &&
-                router.entry(kPort).lease == 0,
-            "upnp: lease refused (725): MAPPED with a permanent forwarding (lease 0)");
-    r.check(stop_wait(router) && router.entry_count() == 0,
-            "upnp: a permanent forwarding is deleted at stop like a leased one");
+    r.check(selftest_upnp_lease_refused_then_permanent(s, router, kPort),
+            "upnp: lease refused (725): retried without a lease, MAPPED, permanent");
+    r.check(stop_wait(router) && router.entry_count() == 0, "upnp: permanent mapping removed at stop");
 
     router.reset();
     router.put_entry(kPort, "192.168.1.50", "someone else", 0);
@@ -237,6 +236,12 @@ void renewal_and_exit(SelftestReporter& r, UpnpMockRouter& router) {
 }
 
 }  // namespace
+
+bool selftest_upnp_lease_refused_then_permanent(const UpnpStatus& status, UpnpMockRouter& router, uint16_t port) {
+    const UpnpMockEntry entry = router.entry(port);
+    return status.state == UpnpState::Mapped && status.lease == 0 && router.counts().adds == 2 && entry.in_use &&
+           entry.lease == 0;
+}
 
 int selftest_upnp() {
     const uint64_t began = now_ms();
