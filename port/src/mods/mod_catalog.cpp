@@ -131,7 +131,6 @@ void scan_sink(void* context, int32_t severity, const char* text) {
 struct ArenaPreread {
     ArenaView view;
     ArenaFlags flags;
-    ModDataPreread files;  // parsed once here, taken by the mod's full read
 };
 
 // Whether the mod gives arena a (19 to 49) a definition of its own that holds a battle.
@@ -186,8 +185,8 @@ void set_arena_notes(const ModCatalog& catalog, size_t self, const std::vector<A
     }
 }
 
-void read_mod_folders(ModRecord& mod, const ArenaView& provided, const ModDataPreread& parsed) {
-    mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod, &provided, &parsed));
+void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
+    mod.data.reset(moddata_load_folder(mod.folder_path.c_str(), scan_sink, &mod, &provided));
     moddata_folder_counts(mod.data.get(), &mod.table_edits, &mod.text_edits);
     // The files' checks see the arenas the mod gives itself and those its requires give it.
     ArenaView view;
@@ -341,15 +340,13 @@ ModCatalog* mods_scan(const char* folder) {
     }
     std::vector<ArenaPreread> preread(catalog->mods.size());
     for (size_t i = 0; i < catalog->mods.size(); ++i)
-        moddata_preread_arenas(catalog->mods[i].folder_path.c_str(), &preread[i].view, &preread[i].flags,
-                               &preread[i].files);
+        moddata_preread_arenas(catalog->mods[i].folder_path.c_str(), &preread[i].view, &preread[i].flags);
     // Every mod.ini is read before any requires is resolved: a mod may require one that sorts after it.
     std::vector<std::string> missing(catalog->mods.size());
     for (size_t i = 0; i < catalog->mods.size(); ++i) missing[i] = resolve_requires(*catalog, static_cast<int32_t>(i));
     for (size_t i = 0; i < catalog->mods.size(); ++i) {
         set_arena_notes(*catalog, i, preread, missing[i]);
-        read_mod_folders(catalog->mods[i], provided_arenas(catalog->mods[i], preread), preread[i].files);
-        preread[i].files = ModDataPreread{};
+        read_mod_folders(catalog->mods[i], provided_arenas(catalog->mods[i], preread));
         arena_notes_clear();
     }
     return catalog;

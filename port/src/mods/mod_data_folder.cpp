@@ -227,7 +227,15 @@ bool check_prop_asset(const Reader& reader, const std::string& mod_folder, const
     return false;
 }
 
-// Loads and parses a listed .toml file, as the pre-pass and the full read both need it.
+// One listed .toml file, loaded and parsed.
+struct ModDataFileRead {
+    bool regular = false;  // a regular file
+    bool inside = false;   // whose final path lies inside the data folder
+    bool loaded = false;
+    std::string error;     // the reader's sentence when it was not loaded
+    TomlDoc doc;
+};
+
 ModDataFileRead load_toml(const std::string& final_data, const std::string& path) {
     ModDataFileRead read;
     const Placed placed = place(final_data, path);
@@ -388,7 +396,7 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
 }
 
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
-                                   const ArenaView* provided, const ModDataPreread* read) {
+                                   const ArenaView* provided) {
     const Reader reader{sink, context};
     const std::string data = std::string(mod_folder) + "/data";
     if (!os_is_directory(data.c_str())) return nullptr;
@@ -398,21 +406,16 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         reader.say(kModRefused, "data: the data folder is a link that leaves the mod's folder");
         return nullptr;
     }
-    const bool pre = read != nullptr && read->listed && read->files.size() == read->listing.toml.size();
-    ModDataListing own;
-    if (!pre && !moddata_list_folder(data.c_str(), &own)) return nullptr;
-    const ModDataListing& listing = pre ? read->listing : own;
+    ModDataListing listing;
+    if (!moddata_list_folder(data.c_str(), &listing)) return nullptr;
     if (listing.more)
         reader.say(kModWarning, "data: more than %d .toml files: the rest are ignored", kModDataFilesMax);
     if (listing.others)
         reader.say(kModNote, "data: %d file(s) in the data folder are not .toml files and are ignored (for example %s)",
                    listing.others, listing.example.c_str());
     auto* folder = new ModDataFolder;
-    for (size_t i = 0; i < listing.toml.size(); ++i) {
-        const std::string& name = listing.toml[i];
-        if (pre) read_toml(reader, read->files[i], name, mod_folder, final_mod, *folder);
-        else read_toml(reader, load_toml(final_data, data + "/" + name), name, mod_folder, final_mod, *folder);
-    }
+    for (const std::string& name : listing.toml)
+        read_toml(reader, load_toml(final_data, data + "/" + name), name, mod_folder, final_mod, *folder);
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
     if (provided != nullptr) arena_view_merge(&folder->arenas, &folder->arena_flags, *provided);
@@ -421,7 +424,7 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     return folder;
 }
 
-bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags, ModDataPreread* read) {
+bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags) {
     arena_view_init(view);
     *flags = ArenaFlags{};
     const std::string data = std::string(mod_folder) + "/data";
@@ -431,18 +434,24 @@ bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags*
         !os_real_path(data.c_str(), final_data) || !path_is_inside(final_mod.c_str(), final_data.c_str()) ||
         !moddata_list_folder(data.c_str(), &listing))
         return false;
+    // A scan pre-reads every mod before it reads any in full: one file's text at a time, and
+    // only a file that mentions arenas is parsed.
     ModDataEditList edits;
-    std::vector<ModDataFileRead> files;
     for (const std::string& name : listing.toml) {
-        ModDataFileRead file = load_toml(final_data, data + "/" + name);
+        const std::string path = data + "/" + name;
+        std::string text;
+        TomlDoc doc;
         char error[300];
-        for (const TomlEntry& entry : file.doc.entries)
-            if (file.loaded && !entry.key.empty())
+        if (place(final_data, path) != Placed::Inside ||
+            !toml_read_text(path.c_str(), kModDataFileLimit, &text, error, sizeof error) ||
+            text.find("arena") == std::string::npos ||
+            !toml_parse(text.data(), text.size(), &doc, error, sizeof error))
+            continue;
+        for (const TomlEntry& entry : doc.entries)
+            if (!entry.key.empty() && (entry.table.rfind("arena", 0) == 0 || entry.table.rfind("new_arena", 0) == 0))
                 moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &edits, error, sizeof error);
-        if (read != nullptr) files.push_back(std::move(file));
     }
     arena_view_build(&edits, view, flags, 0, nullptr, nullptr);
-    if (read != nullptr) *read = ModDataPreread{true, std::move(listing), std::move(files)};
     return true;
 }
 

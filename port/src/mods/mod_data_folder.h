@@ -36,33 +36,14 @@ struct ModDataListing {
     std::string events;              // the events.bin name as listed, or empty
 };
 
-// One listed .toml file as the arena pre-pass found it.
-struct ModDataFileRead {
-    bool regular = false;  // a regular file
-    bool inside = false;   // whose final path lies inside the data folder
-    bool loaded = false;
-    std::string error;     // the reader's sentence when it was not loaded
-    TomlDoc doc;
-};
-
-// The pre-pass's reading of a data folder, handed on to the full read so that each file
-// is loaded and parsed once in a scan.
-struct ModDataPreread {
-    bool listed = false;
-    ModDataListing listing;
-    std::vector<ModDataFileRead> files;  // one per listed .toml name, in the listing's order
-};
-
 // Null when the mod has no usable data folder. provided: the arenas its required mods give
 // it (none: only its own); entries that name arenas are checked against both.
-// read: the pre-pass's reading of the same folder, taken instead of listing and parsing again.
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
-                                   const ArenaView* provided = nullptr, const ModDataPreread* read = nullptr);
+                                   const ArenaView* provided = nullptr);
 // What a mod's data gives arenas 0..49, read before any mod is checked: no messages, no
-// file checks. False without a usable data folder (the view is then the disc's). The
-// files it parsed go to read when one is given.
-bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags,
-                            ModDataPreread* read = nullptr);
+// file checks. False without a usable data folder (the view is then the disc's). Only the
+// files that mention arenas are parsed, one at a time, and nothing of them is kept.
+bool moddata_preread_arenas(const char* mod_folder, ArenaView* view, ArenaFlags* flags);
 void moddata_folder_free(ModDataFolder* folder);
 void moddata_folder_counts(const ModDataFolder* folder, int32_t* data_count, int32_t* text_count);
 bool moddata_list_folder(const char* data_folder, ModDataListing* out);

@@ -418,9 +418,9 @@ int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_
     return 1;
 }
 
-int toml_load_file(const char* path, size_t size_limit, TomlDoc* doc, char* error, size_t error_size) {
+int toml_read_text(const char* path, size_t size_limit, std::string* text, char* error, size_t error_size) {
     if (error != nullptr && error_size > 0) error[0] = 0;
-    if (doc != nullptr) doc->entries.clear();
+    text->clear();
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return platform::write_error(error, error_size, "cannot open the file");
     long size = -1;
@@ -432,10 +432,17 @@ int toml_load_file(const char* path, size_t size_limit, TomlDoc* doc, char* erro
         return 0;
     }
     std::fseek(file, 0, SEEK_SET);
-    std::string text(size_t(size), '\0');
-    const size_t got = std::fread(text.data(), 1, text.size(), file);
+    text->resize(size_t(size));
+    const size_t got = std::fread(text->data(), 1, text->size(), file);
     std::fclose(file);
-    if (got != text.size()) return platform::write_error(error, error_size, "cannot read the file");
+    if (got != text->size()) return platform::write_error(error, error_size, "cannot read the file");
+    return 1;
+}
+
+int toml_load_file(const char* path, size_t size_limit, TomlDoc* doc, char* error, size_t error_size) {
+    if (doc != nullptr) doc->entries.clear();
+    std::string text;
+    if (!toml_read_text(path, size_limit, &text, error, error_size)) return 0;
     return toml_parse(text.data(), text.size(), doc, error, error_size);
 }
 

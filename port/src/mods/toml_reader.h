@@ -34,5 +34,7 @@ constexpr size_t kTomlMaxString = 65536;
 constexpr size_t kTomlMaxName = 255;
 
 int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_t error_size);
+// The whole text of a file of at most size_limit bytes, without parsing it.
+int toml_read_text(const char* path, size_t size_limit, std::string* text, char* error, size_t error_size);
 int toml_load_file(const char* path, size_t size_limit, TomlDoc* doc, char* error, size_t error_size);
 void toml_free(TomlDoc* doc);

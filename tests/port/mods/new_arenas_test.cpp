@@ -363,26 +363,6 @@ TEST_F(NewArenas, ARequiredModsArenaMayBeNamedWhileThatModIsEnabled) {
     mods_catalog_free(catalog);
 }
 
-// A scan parses each data file once: the full read takes the files as the arena pre-pass
-// parsed them instead of reading them again.
-TEST_F(NewArenas, TheFullReadTakesTheFilesAsThePrePassParsedThem) {
-    mods_.put("once/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
-    const std::string folder = mods_.path() + "/once";
-    ArenaView view;
-    ArenaFlags flags;
-    ModDataPreread read;
-    ASSERT_TRUE(moddata_preread_arenas(folder.c_str(), &view, &flags, &read));
-    mods_.put("once/data/arenas.toml", "[new_arena.21]\ndonor = 3\n");
-    ModDataFolder* data = moddata_load_folder(folder.c_str(), collect, nullptr, nullptr, &read);
-    ASSERT_NE(data, nullptr);
-    ASSERT_FALSE(data->edits.empty());
-    for (const ModDataEdit& edit : data->edits) {
-        EXPECT_EQ(edit.arena_id, 20) << edit.path;
-        EXPECT_EQ(edit.file, "arenas.toml") << edit.path;
-    }
-    moddata_folder_free(data);
-}
-
 // Two mods whose masks pass alone can hang an arena together: the install puts back the
 // masks of the last mod that gave the arena a camera, or the disc's.
 TEST_F(NewArenas, MasksThatHangTogetherGoBackAtTheInstall) {
