@@ -547,4 +547,36 @@ TEST_F(NewArenas, ADisabledRequirementLeavesOutWhatNamesItsArenasWithOneLineEach
     mods_catalog_free(catalog);
 }
 
+// An entry whose array makes several edits that name the disabled mod's arenas is one entry:
+// told and counted once. The catalogue's data is given the extra edits an array would make.
+TEST_F(NewArenas, AnEntryOfSeveralEditsIsToldOnce) {
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n[new_arena.21]\ndonor = 3\n");
+    mods_.put("user/mod.ini", "requires = base\n");
+    mods_.put("user/data/duels.toml", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.1.5]\nscene_arg = 21\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(catalog->mods.size(), 2u);
+    ASSERT_NE(catalog->mods[1].data, nullptr);
+    std::vector<ModDataEdit>& edits = catalog->mods[1].data->edits;
+    ASSERT_EQ(edits.size(), 2u);
+    ASSERT_NE(edits[0].arena_mask, 0u);
+    for (const char* element : {".1", ".2"}) {
+        ModDataEdit more = edits[0];
+        more.path += element;
+        edits.insert(edits.begin() + 1, more);
+    }
+    testing::internal::CaptureStdout();
+    ModSet* set = mods_resolve(catalog, "", "base", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(set_messages(set, "user"),
+              "1 requires \"base\", which is disabled: 2 entries that name its arenas are not loaded\n"
+              "2 data/duels.toml line 2: debug_duel.1.4.scene_arg: names arena 20, which \"base\" defines: not loaded "
+              "(the mod requires \"base\", which is disabled)\n"
+              "2 data/duels.toml line 4: debug_duel.1.5.scene_arg: names arena 21, which \"base\" defines: not loaded "
+              "(the mod requires \"base\", which is disabled)\n");
+    mods_set_release(set);
+    mods_catalog_free(catalog);
+}
+
 }  // namespace
