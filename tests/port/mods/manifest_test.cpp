@@ -13,6 +13,7 @@
 
 #include "platform/core/sha.h"
 #include "port/core/src/game/effect/effect_work.h"
+#include "port/src/menu/cheat_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/system/paths.h"
 #include "tests/support/mod_folder.h"
@@ -35,6 +36,14 @@ std::string sealed(const std::string& body) {
     char hex[65];
     platform::sha256_hex(body.data(), body.size(), hex);
     return body + "end\t" + hex + "\n";
+}
+
+// The settings rows of a manifest, "key=value" one a line.
+std::string rows_of(const GameManifest& m) {
+    std::string rows;
+    for (int32_t i = 0; i < m.setting_count; ++i)
+        rows += std::string(m.settings[i].key) + "=" + m.settings[i].value + "\n";
+    return rows;
 }
 
 std::string parse(const std::string& text, GameManifest* out = nullptr) {
@@ -125,28 +134,47 @@ TEST(ManifestBuild, RunsOnItsOwnThreadAndIsPolledUntilDone) {
     EXPECT_NE(manifest->program_sha256[0], '\0');
     EXPECT_EQ(manifest->mod_count, 0);
     // A done poll adds the four behaviour rows, whatever else the caller adds later.
-    std::vector<std::string> keys;
-    for (int32_t i = 0; i < manifest->setting_count; ++i) keys.push_back(manifest->settings[i].key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"effects.mode", "effects.stub_list", "effects.force_b", "cheats"}));
+    EXPECT_EQ(rows_of(*manifest), "effects.mode=c\neffects.stub_list=none\neffects.force_b=none\ncheats=off\n");
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/cache/hash_cache.txt"));
     paths_reset();
 }
 
-// Peers compare how effects run: a host without low memory runs every one as the stub.
-TEST(ManifestBuild, EffectsRunAsTheStubWhereThereIsNoLowMemory) {
-    std::string modes;
-    for (int refuse : {0, 1}) {
-        effect_work_memory_refuse_for_tests(refuse);
+// Peers compare how this host runs the game: each condition shows in its row's value. A host
+// without low memory runs every effect as the stub; an online session holds the cheats' lock.
+TEST(ManifestBuild, BehaviourRowsSayHowThisHostRunsTheGame) {
+    unsetenv("PORT_EFFECT_STUB");
+    unsetenv("PORT_FX_FORCE_B");
+    const struct {
+        const char* condition;
+        void (*set)();
+        void (*undo)();
+        const char* rows;
+    } cases[] = {
+        {"nothing changed", [] {}, [] {},
+         "effects.mode=c\neffects.stub_list=none\neffects.force_b=none\ncheats=off\n"},
+        {"no low memory", [] { effect_work_memory_refuse_for_tests(1); },
+         [] { effect_work_memory_refuse_for_tests(0); },
+         "effects.mode=stub\neffects.stub_list=none\neffects.force_b=none\ncheats=off\n"},
+        {"modules forced off", [] { setenv("PORT_EFFECT_STUB", "8,12", 1); }, [] { unsetenv("PORT_EFFECT_STUB"); },
+         "effects.mode=c\neffects.stub_list=8,12\neffects.force_b=none\ncheats=off\n"},
+        {"a module forced", [] { setenv("PORT_FX_FORCE_B", "30", 1); }, [] { unsetenv("PORT_FX_FORCE_B"); },
+         "effects.mode=c\neffects.stub_list=none\neffects.force_b=30\ncheats=off\n"},
+        {"an empty variable", [] { setenv("PORT_FX_FORCE_B", "", 1); }, [] { unsetenv("PORT_FX_FORCE_B"); },
+         "effects.mode=c\neffects.stub_list=none\neffects.force_b=none\ncheats=off\n"},
+        {"cheats on", [] { cheats_set_enabled(1); }, [] { cheats_set_enabled(0); },
+         "effects.mode=c\neffects.stub_list=none\neffects.force_b=none\ncheats=on\n"},
+        {"an online session", [] { cheats_lock("an online versus session is open"); }, [] { cheats_unlock(); },
+         "effects.mode=c\neffects.stub_list=none\neffects.force_b=none\ncheats=off (locked)\n"},
+    };
+    for (const auto& c : cases) {
+        c.set();
         testing::internal::CaptureStderr();
         auto manifest = std::make_unique<GameManifest>();
         manifest_behaviour_settings(manifest.get());
         testing::internal::GetCapturedStderr();
-        ASSERT_GE(manifest->setting_count, 1);
-        ASSERT_STREQ(manifest->settings[0].key, "effects.mode");
-        modes += std::string(manifest->settings[0].key) + "=" + manifest->settings[0].value + " ";
+        c.undo();
+        EXPECT_EQ(rows_of(*manifest), c.rows) << c.condition;
     }
-    effect_work_memory_refuse_for_tests(0);
-    EXPECT_EQ(modes, "effects.mode=c effects.mode=stub ");
 }
 
 TEST(ManifestParse, RefusesWhatAPeerMustNotSend) {
