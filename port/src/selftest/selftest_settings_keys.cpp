@@ -28,6 +28,7 @@
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_settings_card.h"
 #include "port/src/selftest/selftest_settings_pads.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
@@ -320,8 +321,11 @@ void trace_switches(SelftestReporter& report) {
                  "the restart-only switches are listed");
 }
 
+}  // namespace
+
 // Only a player who set card.dir has a folder to compare; both sides with '/' separators.
-void card_folder(SelftestReporter& report) {
+// The folder must go on below card.dir, not merely begin with its text ("cards" is not "cards-old").
+void selftest_settings_card_folder(SelftestReporter& report) {
     if (card_dir_setting()[0] == '\0') return;
     std::string dir = card_dir_setting();
     char slot_a[kCardFolderBytes] = {};
@@ -329,10 +333,10 @@ void card_folder(SelftestReporter& report) {
     std::string folder = slot_a;
     std::replace(dir.begin(), dir.end(), '\\', '/');
     std::replace(folder.begin(), folder.end(), '\\', '/');
-    report.check(folder.rfind(dir, 0) == 0, "the memory card is inside card.dir (not Platform's default folder)");
+    const bool below = folder.rfind(dir, 0) == 0 &&
+                       (dir.back() == '/' || folder.size() == dir.size() || folder[dir.size()] == '/');
+    report.check(below, "the memory card is inside card.dir (not Platform's default folder)");
 }
-
-}  // namespace
 
 int selftest_settings_keys() {
     SelftestReporter report;
@@ -356,7 +360,7 @@ int selftest_settings_keys() {
     selftest_settings_deadzones(report);
     menu_script(report);
     trace_switches(report);
-    card_folder(report);
+    selftest_settings_card_folder(report);
     settings_set_file_path(previous);
     std::remove(path);
     return report.failures();
