@@ -1,0 +1,208 @@
+// The names that README.md and the pages under docs/ give a reader (options,
+// settings keys, environment switches, file names, links) are the program's own:
+// each is looked up in the table the program itself uses, so a renamed or
+// misspelt name fails here instead of misleading a player.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/env_switches.h"
+#include "platform/core/trace_channels.h"
+#include "port/src/app/command_line.h"
+#include "port/src/mods/moddata_schema.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceRoot = TALVOR_SOURCE_DIR;
+
+// README.md and every page under docs/, as (name, text).
+std::vector<std::pair<std::string, std::string>> pages() {
+    std::vector<std::pair<std::string, std::string>> out = {{"README.md", test_support::read_text_file(kSourceRoot / "README.md")}};
+    for (const auto& entry : fs::directory_iterator(kSourceRoot / "docs"))
+        if (entry.path().extension() == ".md")
+            out.emplace_back("docs/" + entry.path().filename().string(), test_support::read_text_file(entry.path()));
+    return out;
+}
+
+// The texts the names are looked up in, read once.
+struct ProgramTables {
+    std::string usage;
+    std::string scripts;                    // tools/*.sh: the options of the set-up scripts
+    std::set<std::string> switches;
+    std::set<std::string> setting_groups;   // "audio" of audio.master
+    std::vector<std::string> literals;      // the string literals of the program's sources
+
+    ProgramTables() {
+        usage = port_usage_text();
+        for (const auto& entry : fs::directory_iterator(kSourceRoot / "tools"))
+            if (entry.path().extension() == ".sh") scripts += test_support::read_text_file(entry.path());
+        for (const platform::EnvSwitchInfo& s : platform::env_switch_table()) switches.insert(s.name);
+        for (int32_t c = 0; c < kTraceChannels; ++c) switches.insert(trace_channel_info(c)->variable);
+        settings_clear();
+        port_register_settings();
+        for (size_t i = 0; i < settings_count(); ++i) {
+            const std::string key = settings_descriptor_at(i)->key;
+            setting_groups.insert(key.substr(0, key.find('.')));
+            // Every setting can be given as PORT_<KEY>.
+            std::string variable = "PORT_";
+            for (char ch : key) variable += ch == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            switches.insert(variable);
+        }
+        for (const char* layer : {"port", "platform", "tools"})
+            for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / layer)) {
+                const std::string ext = entry.path().extension().string();
+                if (ext != ".cpp" && ext != ".h" && ext != ".sh") continue;
+                const std::string text = test_support::read_text_file(entry.path());
+                for (size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+                    const size_t end = text.find_first_of("\"\n", at + 1);
+                    if (end == std::string::npos) break;
+                    if (text[end] == '"') literals.push_back(text.substr(at + 1, end - at - 1));
+                    at = end;
+                }
+            }
+    }
+};
+
+const ProgramTables& tables() {
+    static const ProgramTables t;
+    return t;
+}
+
+bool known_option(const std::string& option) {
+    const ProgramTables& t = tables();
+    if (option.rfind("--gtest_", 0) == 0) return true;  // the test programs' own
+    const std::regex whole(option + "(?![a-z0-9_-])");
+    return std::regex_search(t.usage, whole) || std::regex_search(t.scripts, whole);
+}
+
+bool known_switch(const std::string& name) {
+    const std::set<std::string>& switches = tables().switches;
+    if (switches.count(name)) return true;
+    // A family named by its prefix (the PORT_FRAMEGEN_ switches).
+    if (name.back() == '_')
+        for (const std::string& s : switches)
+            if (s.rfind(name, 0) == 0) return true;
+    return false;
+}
+
+// A file (or member) name is known when it is a file of the tree, or when the
+// program's sources spell it; a placeholder (<n>, digits) stands for whatever the
+// program formats there.
+bool known_file(const std::string& name) {
+    std::error_code error;
+    for (const fs::path& base : {kSourceRoot, kSourceRoot / "docs", kSourceRoot / "docs/examples/mods"})
+        if (fs::exists(base / name, error)) return true;
+    const std::string file = name.substr(name.find_last_of('/') + 1);
+    const std::vector<std::string>& literals = tables().literals;
+    for (const std::string& literal : literals)
+        if (literal.find(file) != std::string::npos) return true;
+    const size_t first = file.find_first_of("<0123456789");
+    if (first == std::string::npos) return false;
+    const size_t last = file.find_last_of(">0123456789");
+    const std::string head = file.substr(0, first), tail = file.substr(last + 1);
+    for (const std::string& literal : literals) {
+        const size_t h = literal.find(head);
+        if (h != std::string::npos && literal.find(tail, h + head.size()) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool is_mod_section(const std::string& group) {
+    static const std::set<std::string> kSections = {"text",       "effect_skin", "new_monster", "new_stage",
+                                                    "new_arena",  "enemy_route", "props"};
+    return kSections.count(group) || moddata_table_find(group.c_str()) != nullptr;
+}
+
+// What is wrong with a dotted name in code: a settings key that is not registered,
+// a file that neither the tree nor the program has, or a name that is none of
+// these; empty when it is fine.
+std::string dotted_problem(const std::string& name) {
+    const std::string group = name.substr(0, name.find('.'));
+    if (tables().setting_groups.count(group)) {
+        if (name.find('<') != std::string::npos) return "";
+        return settings_find_descriptor(name.c_str()) ? "" : "no such setting";
+    }
+    if (is_mod_section(group)) return "";
+    static const std::regex kFile(R"(.*\.(md|toml|ini|txt|csv|png|dds|bin|dat|lsc|tpl|iso|wav|thp|qzreplay|sh|MRG))");
+    if (std::regex_match(name, kFile)) return known_file(name) ? "" : "no such file";
+    // A member inside a section (`terrain.cells`, `icon.<n>.x`): the program's own
+    // messages spell it.
+    return known_file(name) ? "" : "not a setting, a mod data table, a file or a name the program uses";
+}
+
+// Every name of a Markdown text that the program does not know, one line each.
+std::vector<std::string> unknown_names(const std::string& markdown) {
+    std::vector<std::string> out;
+    static const std::regex kOption(R"((^|[^A-Za-z0-9_-])(--[a-z][a-z0-9_-]*))");
+    for (std::sregex_iterator it(markdown.begin(), markdown.end(), kOption), end; it != end; ++it)
+        if (!known_option((*it)[2])) out.push_back("option " + (*it)[2].str());
+    static const std::regex kSwitch(R"(PORT_[A-Z0-9_]*)");
+    for (std::sregex_iterator it(markdown.begin(), markdown.end(), kSwitch), end; it != end; ++it)
+        if (!known_switch(it->str())) out.push_back("switch " + it->str());
+    // Inline code: a settings key, a mod data path or a file name (with a value after
+    // it, as in `audio.music = 80`, the name alone).
+    static const std::regex kCode(R"(`([^`\n]+)`)");
+    static const std::regex kDotted(R"([A-Za-z0-9_<>/-]*[A-Za-z0-9_>]\.[A-Za-z0-9_.<>]*[A-Za-z0-9>])");
+    for (std::sregex_iterator it(markdown.begin(), markdown.end(), kCode), end; it != end; ++it) {
+        const std::string code = (*it)[1];
+        const std::string name = code.substr(0, code.find_first_of(" ="));
+        if (!std::regex_match(name, kDotted)) continue;
+        const std::string problem = dotted_problem(name);
+        if (!problem.empty()) out.push_back(name + ": " + problem);
+    }
+    return out;
+}
+
+TEST(DocsNames, EveryNameInTheGuideIsTheProgramsOwn) {
+    for (const auto& [page, text] : pages()) {
+        ASSERT_FALSE(text.empty()) << page;
+        EXPECT_EQ(unknown_names(text), std::vector<std::string>{}) << page;
+    }
+}
+
+TEST(DocsNames, AMisspeltNameOfEachKindIsFound) {
+    const struct {
+        const char* markdown;
+        const char* found;
+    } kCases[] = {
+        {"Run `build/talvor_qz --verfy-disc`.", "option --verfy-disc"},
+        {"Set `PORT_SELFTEST_SKP=mods`.", "switch PORT_SELFTEST_SKP"},
+        {"Set `graphics.fsp = 60` in the file.", "graphics.fsp: no such setting"},
+        {"Set `grahpics.fps = 60` in the file.", "grahpics.fps: not a setting, a mod data table, a file or a name the program uses"},
+        {"Open `talvr_qz.ini`.", "talvr_qz.ini: no such file"},
+        {"Write `mods/x/mod.toml`.", "mods/x/mod.toml: no such file"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(unknown_names(c.markdown), std::vector<std::string>{c.found}) << c.markdown;
+    // The same names spelt right.
+    EXPECT_EQ(unknown_names("`build/talvor_qz --verify-disc`, `PORT_SELFTEST_SKIP`, `graphics.fps = 60`, "
+                            "`talvor_qz.ini`, `mods/x/mod.ini`, `monster.5.base_hp`, `PORT_GRAPHICS_FPS`"),
+              std::vector<std::string>{});
+}
+
+TEST(DocsNames, EveryPageIsLinkedFromTheReadmeAndEveryLinkLeadsToAFile) {
+    const std::string readme = test_support::read_text_file(kSourceRoot / "README.md");
+    static const std::regex kLink(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
+    for (const auto& [page, text] : pages()) {
+        if (page != "README.md") {
+            EXPECT_NE(readme.find("](" + page + ")"), std::string::npos) << page << " is not linked from README.md";
+        }
+        const fs::path base = page == "README.md" ? kSourceRoot : kSourceRoot / "docs";
+        for (std::sregex_iterator it(text.begin(), text.end(), kLink), end; it != end; ++it) {
+            const std::string target = (*it)[1];
+            if (target.rfind("http", 0) == 0) continue;
+            EXPECT_TRUE(fs::exists(base / target)) << page << " links to " << target;
+        }
+    }
+}
+
+}  // namespace
