@@ -21,29 +21,20 @@ constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 constexpr float kClearAbove = 20.0f;
 
-struct Box {
-    Vec min;
-    Vec max;
-};
-
 bool effect_position(int32_t id) { return (id >= 161 && id <= 163) || (id >= 180 && id <= 182); }
 
-// A monster's box as its model gives it: the model's own bounds while box bounds are on.
-bool monster_box(int32_t side, int32_t slot, Box* out) {
-    float box[6];
-    if (!model_get_bound_box(battle_unit_model(side, slot), box)) return false;
-    out->min = {box[0], box[1], box[2]};
-    out->max = {box[3], box[4], box[5]};
-    return true;
+// A monster's box: its size about its bounding sphere's centre.
+bool monster_box(int32_t side, int32_t slot, ModelBounds* out) {
+    return model_get_bounds(battle_unit_model(side, slot), out) != 0;
 }
 
-Box joined_box(MonsterMask mask) {
-    Box joined = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+ModelBounds joined_box(MonsterMask mask) {
+    ModelBounds joined = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     bool any = false;
     int32_t side = 0;
     int32_t slot = 0;
     while (battle_mask_pop(&mask, &side, &slot)) {
-        Box box;
+        ModelBounds box;
         if (!battle_monster_alive(side, slot) || !monster_box(side, slot, &box)) continue;
         if (!any) {
             joined = box;
@@ -65,7 +56,7 @@ Box joined_box(MonsterMask mask) {
 }
 
 // Whether the top view's segment from a to b crosses an edge of the box's footprint.
-bool crosses_footprint(const Vec& a, const Vec& b, const Box& box) {
+bool crosses_footprint(const Vec& a, const Vec& b, const ModelBounds& box) {
     const Vec from = {a.x, a.z, 0.0f};
     const Vec to = {b.x, b.z, 0.0f};
     const Vec corner[4] = {{box.min.x, box.min.z, 0.0f},
@@ -98,7 +89,7 @@ void battle_draw_3d_hook() {
 void battle_camera_fit(MonsterMask a, MonsterMask b, Vec* eye, const Vec* target, float extra) {
     if (eye == nullptr || target == nullptr) return;
     const float h0 = eye->y;
-    const Box box = joined_box(a);
+    const ModelBounds box = joined_box(a);
     const Vec up = {0.0f, 1.0f, 0.0f};
     Mtx view;
     MtxCameraLookAt(view, eye, &up, target);
@@ -141,7 +132,7 @@ void battle_camera_fit(MonsterMask a, MonsterMask b, Vec* eye, const Vec* target
     int32_t side = 0;
     int32_t slot = 0;
     while (battle_mask_pop(&b, &side, &slot)) {
-        Box other;
+        ModelBounds other;
         if (!battle_monster_alive(side, slot) ||
             effect_position(model_slot_get_card_pos(battle_unit_model(side, slot))) ||
             !monster_box(side, slot, &other)) {

@@ -757,6 +757,16 @@ int model_get_bound_box(int32_t row, float* out) {
     return 1;
 }
 
+int model_get_bounds(int32_t row, ModelBounds* out) {
+    const ModelSlot* s = row_slot(row);
+    Vec size;
+    if (s == nullptr || out == nullptr || !(s->state_flags & kModelCentreValid) || !monster_size(s, &size)) return 0;
+    const Vec& c = s->bound_centre;
+    out->min = {c.x - size.x * 0.5f, c.y - size.y * 0.5f, c.z - size.z * 0.5f};
+    out->max = {c.x + size.x * 0.5f, c.y + size.y * 0.5f, c.z + size.z * 0.5f};
+    return 1;
+}
+
 int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4], float divisor) {
     const ModelSlot* s = row_slot(row);
     if (!drawable(s)) return 0;

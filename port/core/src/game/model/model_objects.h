@@ -89,6 +89,13 @@ int model_get_point_pos(int32_t row, int32_t i, Vec* out);
 int model_get_bound_center(int32_t row, Vec* out);
 float model_get_bound_radius(int32_t row);
 int model_get_bound_box(int32_t row, float* out);
+// The box of the monster's own size about the bounding sphere's centre, whatever
+// the row's scale or joints; 0 without a centre or a monster.
+struct ModelBounds {
+    Vec min;
+    Vec max;
+};
+int model_get_bounds(int32_t row, ModelBounds* out);
 int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4], float divisor);
 
 // Drawing.

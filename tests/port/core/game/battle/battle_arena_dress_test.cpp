@@ -1,6 +1,6 @@
 // The arena's dressing for a time of day (lights, fog, scenery rows, shading, the
 // acting marker), the dressing after a summoning, and the choice views' framing
-// from the monsters' model bounds.
+// from the monsters' sizes about their models' centres.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +47,23 @@ protected:
     }
     static uint8_t shade_mode(int32_t row) { return (model_slot(row)->flags >> kModelShadeShift) & 7; }
     static bool draw_flag(int32_t row, uint8_t flag) { return (model_slot(row)->draw_flags & flag) != 0; }
+
+    // A monster's row as the choice views see it: its bounding sphere's centre and the
+    // monster's size in tenths; a joint box and a scale that the box must not follow.
+    static void place_monster(int32_t side, int32_t slot, const Vec& centre, uint16_t x, uint16_t y, uint16_t z) {
+        MonsterDef& d = def(side, slot);
+        d.size_x = x;
+        d.size_y = y;
+        d.size_z = z;
+        ModelSlot* s = model_slot(battle_unit_model(side, slot));
+        s->monster = static_cast<int16_t>(battle_side(side).mon[slot].unit_mon->id);
+        s->state_flags |= kModelCentreValid;
+        s->bound_centre = centre;
+        s->flags |= kModelBoxBounds;
+        s->box_min = {-300.0f, -300.0f, -300.0f};
+        s->box_max = {300.0f, 300.0f, 300.0f};
+        s->transform.scale = {2.0f, 2.0f, 2.0f};
+    }
 
     static constexpr GXColor kNoFog{0, 0, 0, 0};
     ArenaDef saved_[kArenaCount];
@@ -209,36 +226,58 @@ TEST_F(ArenaDressing, ASummoningOfEitherSideDressesItsNewArena) {
     }
 }
 
-// The choice views frame the monsters by their models' own boxes: here a box 200
-// wide, 50 high and 20 deep around the origin, seen from 1,000 units down the z axis.
+// The choice views frame a monster by the box of its size about its sphere's
+// centre, seen here from 1,000 units down the z axis: the box widened by 5 in x and
+// 8 in z, s = the larger of its width / 640 and height / 480, and the eye backs off
+// to s * 633 plus the widened box's nearest z.
 TEST_F(ArenaDressing, ChoiceViewFramesTheModelsBounds) {
-    put(0, 0, 10);
-    ModelSlot* s = model_slot(battle_unit_model(0, 0));
-    s->flags |= kModelBoxBounds;
-    s->state_flags |= kModelCentreValid;
-    s->box_min = {-100.0f, 0.0f, -10.0f};
-    s->box_max = {100.0f, 50.0f, 10.0f};
+    struct Case {
+        Vec centre;
+        uint16_t size[3];  // tenths
+        Vec min, max;      // by hand: centre -/+ half the size
+        float distance;    // by hand from those corners
+    } cases[] = {
+        // 210 wide by 50 high: the width rules; nearest z 10 + 8.
+        {{0, 25, 0}, {2000, 500, 200}, {-100, 0, -10}, {100, 50, 10}, 210.0f / 640.0f * 633.0f + 18.0f},
+        // 40 wide by 80 high: the height rules; nearest z 27 + 8.
+        {{10, 40, -5}, {300, 800, 640}, {-5, 0, -37}, {25, 80, 27}, 80.0f / 480.0f * 633.0f + 35.0f},
+    };
     game_arena_defs[kDressArena].cam_max = 5000.0f;
     battle_state().arena = kDressArena;
-    Vec eye{0.0f, 0.0f, 1000.0f};
     const Vec target{0.0f, 0.0f, 0.0f};
-    battle_camera_fit(battle_mask_bit(0, 0), 0, &eye, &target, 0.0f);
-    // Widened to 210 by 36: s = 210 / 640; the top's nearest edge is 18 in front of the target.
-    const float distance = 210.0f / 640.0f * 633.0f + 18.0f;
-    EXPECT_NEAR(eye.z, distance, 0.01f);
-    EXPECT_NEAR(eye.x, 0.0f, 0.01f);
-    EXPECT_NEAR(eye.y, 0.0f, 0.01f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre.x << " " << c.centre.y << " " << c.centre.z);
+        put(0, 0, 10);
+        place_monster(0, 0, c.centre, c.size[0], c.size[1], c.size[2]);
+        ModelBounds box;
+        ASSERT_EQ(model_get_bounds(battle_unit_model(0, 0), &box), 1);
+        EXPECT_FLOAT_EQ(box.min.x, c.min.x);
+        EXPECT_FLOAT_EQ(box.min.y, c.min.y);
+        EXPECT_FLOAT_EQ(box.min.z, c.min.z);
+        EXPECT_FLOAT_EQ(box.max.x, c.max.x);
+        EXPECT_FLOAT_EQ(box.max.y, c.max.y);
+        EXPECT_FLOAT_EQ(box.max.z, c.max.z);
+        Vec eye{0.0f, 0.0f, 1000.0f};
+        battle_camera_fit(battle_mask_bit(0, 0), 0, &eye, &target, 0.0f);
+        EXPECT_NEAR(eye.z, c.distance, 0.01f);
+        EXPECT_NEAR(eye.x, 0.0f, 0.01f);
+        EXPECT_NEAR(eye.y, 0.0f, 0.01f);
+    }
 
-    // A monster of the other group whose box stands across the line of sight lifts the eye over it.
+    // A monster of the other group whose box (x -20..20, y 0..70, z 90..110) stands
+    // across the line of sight lifts the eye 20 over its top.
+    put(0, 0, 10);
+    place_monster(0, 0, {0, 25, 0}, 2000, 500, 200);
     put(1, 0, 20);
-    ModelSlot* o = model_slot(battle_unit_model(1, 0));
-    o->flags |= kModelBoxBounds;
-    o->state_flags |= kModelCentreValid;
-    o->box_min = {-20.0f, 0.0f, 90.0f};
-    o->box_max = {20.0f, 70.0f, 110.0f};
-    eye = {50.0f, 0.0f, 1000.0f};  // off the z axis: the segment test divides by the line's x extent
+    place_monster(1, 0, {0, 35, 100}, 400, 700, 200);
+    Vec eye{50.0f, 0.0f, 1000.0f};  // off the z axis: the segment test divides by the line's x extent
     battle_camera_fit(battle_mask_bit(0, 0), battle_mask_bit(1, 0), &eye, &target, 0.0f);
     EXPECT_NEAR(eye.y, 90.0f, 0.01f);
+
+    // Without a centre the row has no box.
+    model_slot(battle_unit_model(0, 0))->state_flags &= ~kModelCentreValid;
+    ModelBounds none;
+    EXPECT_EQ(model_get_bounds(battle_unit_model(0, 0), &none), 0);
 }
 
 }  // namespace
