@@ -2,9 +2,8 @@
 // separation point over ten frames, units standing there are pushed aside in a
 // chain, points that end inside a base are moved out, and losers cool down.
 #include <cmath>
-#include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -35,8 +34,6 @@ void start_push(MapUnit& u, float x, float z) {
     u.flags |= kUnitPushed;
     u.push_frames = kPushFrames;
 }
-
-bool tracing() { return trace_level(kTraceMap) >= 1; }
 
 void chain_push(const MapState& m, ChainEntry start) {
     ChainEntry stack[kChainDepth];
@@ -90,9 +87,8 @@ void base_correction(const MapState& m) {
                     wx += r * cx / len - cx;
                     wz += r * cz / len - cz;
                 }
-                if (tracing())
-                    std::fprintf(stderr, "[map] separate: unit [%d][%d] inside base %d: correction (%f,%f)\n", side,
-                                 slot, b, wz, wx);
+                os_report("[%d][%d]-%d\n", side, slot, b);
+                os_report("(%f,%f)\n\n", wz, wx);
             }
         }
     }
@@ -135,9 +131,8 @@ int map_battle_separate() {
         start_push(a, a.push_to.x, a.push_to.z);
         a.cooldown = m.battle_outcome == side ? 0 : kLoserCooldown;
         start = ChainEntry{uint8_t(side), side == 1 ? m.engage_target : m.engage_unit};
-        if (tracing())
-            std::fprintf(stderr, "[map] separate: type %d b %x p %f e %f\n", base->owner, m.engage_base,
-                         base->owner == 0 ? br : a.radius, base->owner == 0 ? a.radius : br);
+        os_report("type %d\nb %x\np %f\ne %f\n", base->owner, m.engage_base, base->owner == 0 ? br : a.radius,
+                  base->owner == 0 ? a.radius : br);
     } else {
         float x, z;
         unit_vector(p->pos, e->pos, &x, &z);

@@ -79,6 +79,43 @@ TEST_F(MapField, SeparationAfterABaseBattle) {
     EXPECT_EQ(p.flags & kUnitPushed, 0u);
 }
 
+// The lines printed by a base battle's separation: the owner, the base and the two
+// radii (the base's first when the enemy attacked), then for every base that a
+// separation point ends inside, the unit and the base and the correction so far,
+// z first.
+TEST_F(MapField, SeparationPrintsItsDiagnosticLines) {
+    struct Case {
+        const char* name;
+        uint8_t owner;
+        bool overlaps;
+        const char* text;
+    } cases[] = {
+        {"the enemy attacked", 0, false, "type 0\nb 0\np 40.000000\ne 15.000000\n"},
+        {"the player attacked", 1, true,
+         "type 1\nb 0\np 10.000000\ne 40.000000\n"
+         "[0][0]-1\n(8.000000,6.000000)\n\n"
+         "[0][0]-2\n(8.000000,-4.000000)\n\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        base(0, Vec{0, 0, 0}, 4, c.owner);
+        // The attacker lands at (0, 90): 2 x 40 + 10 from the base's centre.
+        unit(0, 0, c.owner == 1 ? Vec{0, 0, 40} : Vec{300, 0, 0}, 10);
+        unit(1, 0, c.owner == 0 ? Vec{0, 0, 40} : Vec{300, 0, 0}, 15);
+        if (c.overlaps) {
+            base(1, Vec{-12, 0, 74}, 2, 2);  // 20 from the point, 30 wanted: shift (6, 8)
+            base(2, Vec{20, 0, 90}, 2, 2);   // 20 from the point, 30 wanted: shift (-10, 0)
+        }
+        state().engage_unit = 0;
+        state().engage_target = 0;
+        state().engage_base = 0;
+        state().battle_outcome = 2;
+        testing::internal::CaptureStdout();
+        map_battle_separate();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text) << c.name;
+    }
+}
+
 TEST_F(MapField, SeparationBetweenUnits) {
     struct Case {
         const char* name;
