@@ -257,6 +257,12 @@ void icon_draw_color(int32_t icon, const uint8_t* colour, float x, float y, floa
 
 // --- the small font --------------------------------------------------------------------
 
+// The sheet's cells before the letters (0..179) hold the kana, hiragana and then
+// katakana in syllable order, followed by the small, voiced and half-voiced kana and
+// a few punctuation marks. That order is all that is known of them: not which
+// syllables each run holds, so not the cell of any one kana code. A kana pair is
+// therefore skipped like any pair the sheet lacks; the labels that use this font are
+// letters, digits and signs, whose cells are known.
 int32_t font_small_convert(int32_t style, int32_t max, uint8_t* out, const char* text) {
     if (out == nullptr || text == nullptr) return 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
