@@ -171,14 +171,11 @@ void embers_place(const EffectWorkHeader* h, SprayPart* s, Scratch* out) {
 }
 
 void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& in) {
+    // A missing texture leaves the prim without one; it is queued all the same.
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd);
     for (int32_t j = 0; j < kStreaks; ++j) {
         if (!shown(s->streak_t[j])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         fx_streak_strip_frame(&q, s->strip, s->count, j);
         const FxRgba colour = {s->streak_color.r, s->streak_color.g, s->streak_color.b, in.streak_alpha[j]};
         std::memcpy(&q.colour, &colour, sizeof colour);

@@ -162,6 +162,7 @@ void embers_place(SprayPart* s, Scratch* out) {
     }
 }
 
+// A missing texture leaves the prim without one; it is queued all the same.
 void sprite(GfxQuadTex* q, const EffectWorkHeader* h, const Vec& at, float size, int64_t turn, FxRgba colour) {
     std::memcpy(&q->colour, &colour, sizeof colour);
     Vec c;
@@ -173,14 +174,10 @@ void sprite(GfxQuadTex* q, const EffectWorkHeader* h, const Vec& at, float size,
 
 void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& in) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd);
     for (int32_t e = 0; e < kEmitters; ++e) {
         for (int32_t j = 0; j < kStreaks; ++j) {
             if (!shown(s->streak_t[j])) continue;
-            if (!textured) {
-                fx_note_untextured_skip();
-                continue;
-            }
             fx_streak_strip_frame(&q, s->strip, s->count, j);
             const FxRgba colour = {s->streak_color.r, s->streak_color.g, s->streak_color.b, in.streak_alpha[j]};
             const int64_t turn = int64_t{52995} * j - int64_t{135055} * (j / 5) - 0x2000;
@@ -191,27 +188,19 @@ void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& 
 
 void embers_draw(const EffectWorkHeader* h, const SprayPart* s, const Scratch& in) {
     GfxQuadTex ember, glow;
-    const bool ember_ready = fx_quad_tex_prepare(&ember, kFxCameraSpace, fx_texture(s->tex_ember), kBlendAlpha) != 0;
-    const bool glow_ready = fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(s->tex_glow), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&ember, kFxCameraSpace, fx_texture(s->tex_ember), kBlendAlpha);
+    fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(s->tex_glow), kBlendAdd);
     for (int32_t e = 0; e < kEmitters; ++e) {
         for (int32_t k = 0; k < kEmbers; ++k) {
             if (!shown(s->ember_t[k])) continue;
             const int32_t lit = s->ember_lit[k] != 0 ? 1 : 0;
             const int64_t turn = int64_t{43267} * k - int64_t{24975} * (k / 5) - 0x2000;
             const FxRgba& c = s->ember_color[lit];
-            if (ember_ready) {
-                prim_set_blend(&ember, lit != 0 ? kBlendAdd : kBlendAlpha);
-                sprite(&ember, h, in.ember_at[e][k], in.ember_size[k], turn, {c.r, c.g, c.b, in.ember_alpha[k]});
-            } else {
-                fx_note_untextured_skip();
-            }
+            prim_set_blend(&ember, lit != 0 ? kBlendAdd : kBlendAlpha);
+            sprite(&ember, h, in.ember_at[e][k], in.ember_size[k], turn, {c.r, c.g, c.b, in.ember_alpha[k]});
             if ((k & 1) == 0) continue;
-            if (glow_ready) {
-                const FxRgba g = {s->glow_color.r, s->glow_color.g, s->glow_color.b, in.ember_alpha[k]};
-                sprite(&glow, h, in.ember_at[e][k], kGlowSize * in.ember_size[k], turn, g);
-            } else {
-                fx_note_untextured_skip();
-            }
+            const FxRgba g = {s->glow_color.r, s->glow_color.g, s->glow_color.b, in.ember_alpha[k]};
+            sprite(&glow, h, in.ember_at[e][k], kGlowSize * in.ember_size[k], turn, g);
         }
     }
 }

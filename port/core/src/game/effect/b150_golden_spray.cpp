@@ -123,13 +123,9 @@ void shell_place(Shell* s, const Vec& centre, Sprite* out) {
 
 void shell_draw(const EffectWorkHeader* h, const Shell& s, int32_t age, uint32_t texture, const Sprite* in) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd);
     for (int32_t k = 0; k < kSprites; ++k) {
         if (!shown(s.prog[k])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {s.colour.r, s.colour.g, s.colour.b, in[k].alpha};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -236,8 +232,9 @@ void shots_place(const EffectWorkHeader* h, SprayPart* s, int32_t heading, Spray
         const Vec o = {swing * fx_sin16(int64_t{21336} * j), swing * fx_cos16(int64_t{9048} * j), 0.0f};
         const Vec& from = s->shot_from[j];
         const Vec aim = plus(s->shot_to[j], o);
-        const float t = static_cast<float>(c) / kShotArrival;
-        out->shot[j].at = {from.x + (aim.x - from.x) * t, from.y + (aim.y - from.y) * t, from.z + (aim.z - from.z) * t};
+        const float cf = static_cast<float>(c);
+        out->shot[j].at = {from.x + (aim.x - from.x) * cf / kShotArrival, from.y + (aim.y - from.y) * cf / kShotArrival,
+                           from.z + (aim.z - from.z) * cf / kShotArrival};
         out->shot[j].size = kShotSizeJitter * s->shot_grow * (1.0f + fx_sin16(int64_t{29952} * j)) +
                             s->shot_grow * static_cast<float>(c) / kFullF + s->shot_size;
         const bool fading = c >= 0x3000;
@@ -251,9 +248,9 @@ Vec spark_arc(const EffectWorkHeader* h, const SprayPart& s, int32_t k, int32_t 
     const int64_t theta = int64_t{19987} * k, phi = int64_t{30821} * k;
     const float reach = s.spark_radius * 0.5f * (1.0f + absf(fx_sin16(phi)));
     const float rise = s.spark_height * absf(fx_cos16(phi));
-    const float out = fx_sin16(w) * reach;
-    return plus(h->target_point0,
-                {fx_sin16(theta) * out, fx_sin16((int64_t{w} * 0x5000) >> 14) * rise, fx_cos16(theta) * out});
+    const float sw = fx_sin16(w);
+    return plus(h->target_point0, {fx_sin16(theta) * sw * reach, fx_sin16((int64_t{w} * 0x5000) >> 14) * rise,
+                                   fx_cos16(theta) * sw * reach});
 }
 
 void sparks_place(const EffectWorkHeader* h, SprayPart* s, SprayScratch* out) {
@@ -268,8 +265,8 @@ void sparks_place(const EffectWorkHeader* h, SprayPart* s, SprayScratch* out) {
             const int32_t q = clamp_full(s->puff_from[k][j]), x = clamp_full(s->puff_prog[k][j]);
             const int64_t a16 = int64_t{19987} * j;
             const float drift = s->puff_spread * static_cast<float>(x) / kFullF;
-            out->puff[k][j].at = plus(spark_arc(h, *s, k, q), {drift * fx_sin16(a16) * fx_sin16(a16),
-                                                               drift * fx_cos16(a16), drift * fx_sin16(a16) * fx_cos16(a16)});
+            const float sa = fx_sin16(a16), ca = fx_cos16(a16);
+            out->puff[k][j].at = plus(spark_arc(h, *s, k, q), {drift * (sa * sa), drift * ca, drift * (sa * ca)});
             out->puff[k][j].size = s->puff_size + drift;
             const uint8_t full = s->puff_colour.a;
             const uint8_t u = s->puff_from[k][j] < 0x2000 ? full : fade13(full, kFull - q);
@@ -278,6 +275,7 @@ void sparks_place(const EffectWorkHeader* h, SprayPart* s, SprayScratch* out) {
     }
 }
 
+// A missing texture leaves the prim without one; it is queued all the same.
 void square(const EffectWorkHeader* h, GfxQuadTex* q, const Sprite& sprite, const FxRgba& rgb, uint8_t alpha,
             int64_t turn) {
     const FxRgba colour = {rgb.r, rgb.g, rgb.b, alpha};
@@ -293,29 +291,18 @@ int64_t shot_turn(int32_t j) { return int64_t{52995} * j - int64_t{3983} * (j / 
 
 void shots_draw(const EffectWorkHeader* h, const SprayPart& s, const SprayScratch& in) {
     GfxQuadTex first, second;
-    const bool first_ready = fx_quad_tex_prepare(&first, kFxCameraSpace, fx_texture(s.tex_shot), kBlendAdd) != 0;
-    const bool second_ready = fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(s.tex_shot2), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&first, kFxCameraSpace, fx_texture(s.tex_shot), kBlendAdd);
+    fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(s.tex_shot2), kBlendAdd);
     for (int32_t j = 0; j < kShots; ++j) {
         if (!shown(s.shot_prog[j])) continue;
-        if (first_ready) {
-            square(h, &first, in.shot[j], s.shot_colour, in.shot[j].alpha, shot_turn(j));
-        } else {
-            fx_note_untextured_skip();
-        }
-        if (second_ready) {
-            square(h, &second, in.shot[j], s.shot_colour2, in.shot_alpha2[j], shot_turn(j));
-        } else {
-            fx_note_untextured_skip();
-        }
+        square(h, &first, in.shot[j], s.shot_colour, in.shot[j].alpha, shot_turn(j));
+        square(h, &second, in.shot[j], s.shot_colour2, in.shot_alpha2[j], shot_turn(j));
     }
 }
 
 void sparks_draw(const EffectWorkHeader* h, const SprayPart& s, const SprayScratch& in) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s.tex_spark), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s.tex_spark), kBlendAdd);
     // A spark resting at the end of its arc is still drawn, with alpha 0.
     for (int32_t k = 0; k < kSparks; ++k)
         if (s.spark_prog[k] > 0) square(h, &q, in.spark[k], s.spark_colour, in.spark[k].alpha, shot_turn(k));

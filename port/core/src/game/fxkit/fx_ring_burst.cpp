@@ -117,7 +117,7 @@ void clusters_place(const BurstPart* b, const BurstShape& shape, BurstScratch* s
 void clusters_draw(const EffectWorkHeader* h, const BurstPart* b, const BurstShape& shape, const BurstScratch& s) {
     GfxQuadTex sprite, glow;
     const void* texture = fx_texture(b->tex_cluster);
-    const bool ready = fx_quad_tex_prepare(&sprite, kFxCameraSpace, texture, kBlendAdd) != 0;
+    fx_quad_tex_prepare(&sprite, kFxCameraSpace, texture, kBlendAdd);
     fx_quad_tex_prepare(&glow, kFxCameraSpace, texture, kBlendSubtract);
     const FxRgba& gc = b->cluster_glow_color;
     const uint16_t full = gc.a != 0 ? gc.a : 1;
@@ -129,10 +129,6 @@ void clusters_draw(const EffectWorkHeader* h, const BurstPart* b, const BurstSha
                                     static_cast<uint8_t>(uint16_t(gc.g * g) / full),
                                     static_cast<uint8_t>(uint16_t(gc.b * g) / full), static_cast<uint8_t>(g)};
         for (int32_t j = 0; j < kClusterSprites; ++j) {
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             Vec c;
             float depth = 0.0f;
             point_view_transform(&s.cluster_at[i][j], h->view, &c, &depth);
@@ -151,11 +147,7 @@ void clusters_draw(const EffectWorkHeader* h, const BurstPart* b, const BurstSha
 
 void ring_bands_draw(EffectWorkHeader* h, const BurstPart* b, const BurstShape& shape, const BurstScratch& s) {
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b->tex_ring), kBlendAdd) == 0) {
-        for (int32_t k = 0; k < shape.rings; ++k)
-            if (shown(b->ring_t[k])) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b->tex_ring), kBlendAdd);
     for (int32_t k = 0; k < shape.rings; ++k) {
         if (!shown(b->ring_t[k])) continue;
         h->root_position = b->center;
@@ -186,13 +178,9 @@ void ring_bands_draw(EffectWorkHeader* h, const BurstPart* b, const BurstShape& 
 
 void rays_draw(const EffectWorkHeader* h, const BurstPart* b, const BurstShape& shape, const BurstScratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b->tex_ray), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b->tex_ray), kBlendAdd);
     for (int32_t i = 0; i < shape.rays; ++i) {
         if (!shown(b->ray_t[i])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         Vec outer, inner;
         float pair[2] = {0.0f, 0.0f};
         point_view_transform(&s.ray_outer[i], h->view, &outer, &pair[0]);

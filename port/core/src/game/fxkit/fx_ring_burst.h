@@ -4,7 +4,8 @@
 // slot 4; a set of timers decides with them when it ends, and in the small
 // burst each timer also swells a cluster of sprites orbiting the target.
 // Told to fade (phase 0xFFFF), nothing starts again and the burst ends once
-// every counter has run out. Main thread only.
+// every counter has run out. A missing texture leaves its prims without one;
+// they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

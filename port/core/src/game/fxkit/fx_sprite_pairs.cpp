@@ -6,28 +6,21 @@
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_frame.h"
 
+// A missing texture leaves its prims without one; they are queued all the same.
 void fx_sprite_pairs_draw(const Mtx view, const FxSpritePairs& p) {
     GfxQuadTex sprite, glow;
-    const bool sprite_ready = fx_quad_tex_prepare(&sprite, kFxCameraSpace, fx_texture(p.sprite_tex), p.sprite_blend) != 0;
-    const bool glow_ready = fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(p.glow_tex), p.glow_blend) != 0;
+    fx_quad_tex_prepare(&sprite, kFxCameraSpace, fx_texture(p.sprite_tex), p.sprite_blend);
+    fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(p.glow_tex), p.glow_blend);
     for (int32_t k = 0; k < p.count; ++k) {
         if (p.counters[k] < 1 || p.counters[k] > 0x3FFF) continue;
         Vec c;
         float depth = 0.0f;
         point_view_transform(&p.positions[k], view, &c, &depth);
         const int64_t turn = int64_t{p.turn_step} * k - int64_t{p.turn_skip} * (k / p.turn_every) - 0x2000;
-        if (sprite_ready) {
-            std::memcpy(&sprite.colour, &p.colours[k], sizeof(FxRgba));
-            fx_sprite_corners(&sprite, c, p.sizes[k], turn);
-            fx_host().prim_add(&sprite, fx_bucket(depth));
-        } else {
-            fx_note_untextured_skip();
-        }
+        std::memcpy(&sprite.colour, &p.colours[k], sizeof(FxRgba));
+        fx_sprite_corners(&sprite, c, p.sizes[k], turn);
+        fx_host().prim_add(&sprite, fx_bucket(depth));
         if ((k & 1) == 0) continue;
-        if (!glow_ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         Vec g = c;
         float glow_depth = depth;
         if (p.glow_points != nullptr) point_view_transform(&p.glow_points[k], view, &g, &glow_depth);
