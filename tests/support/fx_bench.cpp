@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -27,7 +28,6 @@ constexpr int32_t kFakeSystemTextures = 16;
 constexpr uint32_t kFakeHandleBase = 0x100000;
 constexpr uint32_t kFakeHandleStride = 16;
 constexpr int32_t kPoints = 16;
-constexpr int32_t kArena = 0;  // a plain ground: puffs, not drops
 constexpr uint32_t kRandSearch = 1u << 20;
 constexpr uint32_t kRandSeed = 1;
 constexpr Vec kEye = {0.0f, 40.0f, 300.0f};
@@ -113,9 +113,15 @@ int bind_point(MonsterMask mask, int32_t point, int32_t joint) {
     return mask != 0 && point >= 0 && point < kPoints ? 1 : 0;
 }
 
+// Where the scene puts a point of the unmirrored bench.
+Vec placed(Vec p) {
+    if (g_rec.options->mirrored) p.z = -p.z;
+    return p;
+}
+
 int point_position(MonsterMask mask, int32_t point, Vec* out) {
     if (mask == 0 || point < 0 || point >= kPoints) return 0;
-    *out = mask == kOwner ? fx_bench_owner_point(point) : fx_bench_target_point(point);
+    *out = placed(mask == kOwner ? fx_bench_owner_point(point) : fx_bench_target_point(point));
     return 1;
 }
 
@@ -126,7 +132,7 @@ int mask_position(MonsterMask mask, Vec* out) {
     out->y = 0.0f;
     return 1;
 }
-int32_t arena() { return kArena; }
+int32_t arena() { return g_rec.options->arena; }
 
 void trace_bind(int32_t, int32_t, int) {}
 void trace_miss(int32_t point, int found) {
@@ -363,7 +369,7 @@ int32_t model_id(int32_t row) { return row == 0 ? kBenchOwnerModel : (row >= 0 ?
 // Row r stands at (r, 0, 10 r).
 int model_position(int32_t row, Vec* out) {
     if (row < 0) return 0;
-    *out = {static_cast<float>(row), 0.0f, 10.0f * static_cast<float>(row)};
+    *out = placed({static_cast<float>(row), 0.0f, 10.0f * static_cast<float>(row)});
     return 1;
 }
 int model_set_position(int32_t row, const Vec* p) {
@@ -395,7 +401,7 @@ int model_set_point(int32_t row, int32_t point, int32_t joint) {
 }
 int model_point_position(int32_t row, int32_t point, Vec* out) {
     if (row < 0 || point < 0 || point >= kPoints) return 0;
-    *out = fx_bench_owner_point(point);
+    *out = placed(fx_bench_owner_point(point));
     return 1;
 }
 int anim_seek(int32_t row, float frame) {
@@ -486,6 +492,15 @@ int32_t call_main(const EffectModuleDef& module, void* work, int32_t command, ui
     return result;
 }
 
+// Every record of the pool busy and waiting, so that none is free and none is drawn.
+void hold_pool_full(uint8_t* work, const FxBenchPool& pool) {
+    for (uint32_t r = 0; r < pool.records; ++r) {
+        uint8_t* record = work + pool.offset + r * pool.record_bytes;
+        record[0] = 0xFF;  // life
+        record[1] = 0xFF;  // delay
+    }
+}
+
 }  // namespace
 
 Vec fx_bench_owner_point(int32_t point) {
@@ -506,6 +521,11 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     auto* work = static_cast<uint8_t*>(effect_work_slot_area(0));
     auto* beyond = static_cast<uint8_t*>(effect_work_slot_area(1));
     std::memset(work, options.fill, kEffectSlotAreaBytes);
+    const FxBenchPool& pool = options.full_pool;
+    if (pool.records != 0 && pool.offset + pool.records * pool.record_bytes > kEffectSlotAreaBytes) {
+        std::fprintf(stderr, "fx_bench: the full pool runs past the work area\n");
+        std::abort();
+    }
     std::vector<uint8_t> guard(kEffectSlotAreaBytes);
     for (uint32_t i = 0; i < kEffectSlotAreaBytes; ++i) guard[i] = static_cast<uint8_t>(i * 7 + 3);
     std::memcpy(beyond, guard.data(), guard.size());
@@ -525,6 +545,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             g_rec.tick = &tick;
             g_rec.lines = options.keep_tick_lines ? &tick.lines : nullptr;
             tick.hash = kFnvBasis;
+            hold_pool_full(work, options.full_pool);
             tick.result = call_main(module, work, options.command, &tick.rand_draws);
             if (options.keep_tick_lines) {
                 tick.hash = fx_bench_hash(tick.lines);

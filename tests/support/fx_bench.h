@@ -5,7 +5,8 @@
 // texture is referenced as the prim layer references it) and write each bind,
 // texture, prim, EFB copy, light and `rand` draw as a canonical line, tick by
 // tick. Masks have fixed points, the camera stands still, textures are fakes
-// (those asked for missing are refused). Main thread only.
+// (those asked for missing are refused). The arena, the side the monsters
+// face and a pool of the work record held full are options. Main thread only.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -16,6 +17,14 @@
 
 namespace test_support {
 
+// A pool of records in the work area, each starting with its life and delay
+// bytes, as the timeline modules keep them.
+struct FxBenchPool {
+    uint32_t offset = 0;        // of its first record from the work area's start
+    uint32_t record_bytes = 0;
+    uint32_t records = 0;       // 0: no pool
+};
+
 struct FxBenchOptions {
     bool empty_masks = false;
     std::set<int32_t> missing_textures;         // battle effect texture indices
@@ -25,6 +34,13 @@ struct FxBenchOptions {
     int32_t command = kEffectCmdFrame;   // the command of every tick
     uint8_t fill = 0;                    // the work area's bytes before the start
     int32_t max_ticks = 2400;
+    int32_t arena = 0;           // the battle's arena: 0 a plain ground, 2 the shore
+    // The scene mirrored across z = 0: every monster and point stands on the
+    // other side, so that the monsters face the other way.
+    bool mirrored = false;
+    // Its records are made busy, waiting, before every tick: every spawn into
+    // it finds the pool full.
+    FxBenchPool full_pool;
     // Off: a tick keeps its hash and line count but not its lines, which spares a
     // string per line in runs that compare hashes only.
     bool keep_tick_lines = true;

@@ -1,13 +1,21 @@
 // Every built part-based module against its contract and its golden trace, on
 // a zeroed and a filled work area, under finish and abort requests, with empty
-// masks and with missing textures.
+// masks and with missing textures; and the modules that branch on the arena,
+// the side they face, a full pool or a missing texture against golden traces
+// of those runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "port/core/src/game/fxkit/fx_ray_burst.h"
+#include "port/core/src/game/fxkit/fx_rings.h"
+#include "port/core/src/game/fxkit/fx_spin_sprites.h"
+#include "port/core/src/game/fxkit/fx_sprite_pool.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
 #include "tests/port/core/game/effect/effect_contracts.h"
 #include "tests/support/fx_bench.h"
 
@@ -17,15 +25,18 @@ using test_support::FxBenchOptions;
 using test_support::FxBenchRun;
 using test_support::FxContract;
 
-const EffectModuleDef& module_of(const FxContract& c) {
-    const int32_t kind = c.module[0] == 'z' ? kEffectKindSpecial : kEffectKindBasic;
-    const EffectModuleDef* def = effect_module_find(kind, std::stoi(c.module + 1));
+const EffectModuleDef& module_named(const char* module) {
+    const int32_t kind = module[0] == 'z' ? kEffectKindSpecial : kEffectKindBasic;
+    const EffectModuleDef* def = effect_module_find(kind, std::stoi(module + 1));
     EXPECT_NE(def, nullptr);
     return *def;
 }
 
-std::string golden_path(const FxContract& c) {
-    return std::string(TALVOR_SOURCE_DIR) + "/tests/port/core/game/effect/golden/" + c.module + ".trace";
+const EffectModuleDef& module_of(const FxContract& c) { return module_named(c.module); }
+
+// "b120" for a module's own trace, "b120.shore" for a run under other options.
+std::string golden_path(const std::string& trace) {
+    return std::string(TALVOR_SOURCE_DIR) + "/tests/port/core/game/effect/golden/" + trace + ".trace";
 }
 
 std::string read_file(const std::string& path) {
@@ -39,6 +50,17 @@ std::string read_file(const std::string& path) {
 FxBenchRun run_hashed(const EffectModuleDef& module, FxBenchOptions options = {}) {
     options.keep_tick_lines = false;
     return test_support::fx_bench_run(module, options);
+}
+
+// A run that leaves its golden trace writes its own beside the test program.
+void expect_golden(const std::string& trace, const FxBenchRun& run) {
+    const std::string golden = read_file(golden_path(trace));
+    const std::string actual = test_support::fx_bench_golden(run);
+    if (golden != actual) {
+        const std::string written = trace + ".trace";
+        std::ofstream(written) << actual;
+        ADD_FAILURE() << trace << " leaves its golden trace; this run's trace is in " << written;
+    }
 }
 
 std::vector<uint64_t> hashes(const FxBenchRun& run) {
@@ -64,13 +86,7 @@ TEST_P(EffectModuleContract, MeetsItsContractAndGoldenTrace) {
     const std::vector<std::string> faults = test_support::fx_contract_check(c, run);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 
-    const std::string golden = read_file(golden_path(c));
-    const std::string actual = test_support::fx_bench_golden(run);
-    if (golden != actual) {
-        const std::string written = std::string(c.module) + ".trace";
-        std::ofstream(written) << actual;
-        ADD_FAILURE() << c.module << " leaves its golden trace; this run's trace is in " << written;
-    }
+    expect_golden(c.module, run);
 }
 
 TEST_P(EffectModuleContract, RunsAlikeOnLeftoverBytesAndUnderEveryCommand) {
@@ -128,5 +144,103 @@ TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
 std::string name_of(const testing::TestParamInfo<FxContract>& info) { return info.param.module; }
 
 INSTANTIATE_TEST_SUITE_P(Built, EffectModuleContract, testing::ValuesIn(test_support::effect_contracts()), name_of);
+
+// A module run under options its default run does not show. The run keeps the
+// default run's trace up to `first_change` (the first tick its branch shows in)
+// and leaves it there.
+struct OptionRun {
+    const char* trace;   // "<module>.<what>"
+    const char* module;
+    FxBenchOptions options;
+    int32_t first_change;
+};
+
+constexpr uint32_t kWord = sizeof(uint32_t);  // a texture handle; the arena
+constexpr uint32_t kShore = 2;
+
+FxBenchOptions shore() {
+    FxBenchOptions o;
+    o.arena = kShore;
+    return o;
+}
+
+FxBenchOptions mirrored() {
+    FxBenchOptions o;
+    o.mirrored = true;
+    return o;
+}
+
+FxBenchOptions pool_full(uint32_t offset, uint32_t record_bytes, uint32_t records) {
+    FxBenchOptions o;
+    o.full_pool = {.offset = offset, .record_bytes = record_bytes, .records = records};
+    return o;
+}
+
+FxBenchOptions textures_missing() {
+    FxBenchOptions o;
+    o.all_textures_missing = true;
+    return o;
+}
+
+// The pools' places follow each module's work record: its head, its texture
+// words, then its pools in order.
+const std::vector<OptionRun>& option_runs() {
+    constexpr uint32_t kHead = sizeof(FxTimelineHead);
+    static const std::vector<OptionRun> runs = {
+        // Drops and ripples in place of dust, from the first floor puffs (tick 18).
+        {"b120.shore", "b120", shore(), 17},
+        // Every point stands mirrored, from the first dust (tick 14) on; the slash and its sparks lean the other way.
+        {"b083.mirrored", "b083", mirrored(), 13},
+        // The ray stars (after the arena word, 5 textures, 50 glows and 3 discs) find no room from the release on.
+        {"b120.stars_full", "b120",
+         pool_full(kHead + kWord + 5 * kWord + 50 * sizeof(FxSprite) + 3 * sizeof(FxRing), sizeof(FxRayBurst),
+                   16),
+         34},
+        // The slash sparks (first after 4 textures) find no room at the blow (tick 30).
+        {"b083.sparks_full", "b083", pool_full(kHead + 4 * kWord, sizeof(FxSpinSprite), 140), 29},
+        // The bouncing sparks (first after 4 textures) find no room at the impact (tick 23).
+        {"b111.sparks_full", "b111", pool_full(kHead + 4 * kWord, sizeof(FxSprite), 100), 22},
+        // Prims whose texture is missing are queued without one, from the first drawn (tick 2).
+        {"b088.no_textures", "b088", textures_missing(), 1},
+        {"b110.no_textures", "b110", textures_missing(), 1},
+        {"b150.no_textures", "b150", textures_missing(), 1},
+    };
+    return runs;
+}
+
+// The tick of the first line in which two golden traces differ; -1 for the start, none when alike.
+int32_t first_difference(const std::string& a, const std::string& b) {
+    std::istringstream in_a(a), in_b(b);
+    std::string line_a, line_b;
+    for (int32_t tick = -1;; ++tick) {
+        const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
+        const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
+        if (!more_a && !more_b) return INT32_MAX;
+        if (more_a != more_b || line_a != line_b) return tick;
+    }
+}
+
+void PrintTo(const OptionRun& r, std::ostream* out) { *out << r.trace; }
+
+class EffectModuleOptions : public testing::TestWithParam<OptionRun> {};
+
+TEST_P(EffectModuleOptions, LeavesTheDefaultRunWhereItsBranchShowsAndKeepsItsGoldenTrace) {
+    const OptionRun& r = GetParam();
+    const FxBenchRun run = run_hashed(module_named(r.module), r.options);
+    EXPECT_TRUE(run.outside_untouched);
+    EXPECT_EQ(run.bad_prims, 0u);
+    EXPECT_EQ(first_difference(read_file(golden_path(r.module)), test_support::fx_bench_golden(run)), r.first_change)
+        << r.trace;
+    expect_golden(r.trace, run);
+}
+
+std::string option_run_name(const testing::TestParamInfo<OptionRun>& info) {
+    std::string name = info.param.trace;
+    for (char& ch : name)
+        if (ch == '.') ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, EffectModuleOptions, testing::ValuesIn(option_runs()), option_run_name);
 
 }  // namespace
