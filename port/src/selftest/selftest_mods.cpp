@@ -151,7 +151,7 @@ void archive_layouts(SelftestReporter& r) {
     r.check(monster && !asset_catalog_member(monster, 187, nullptr, nullptr) &&
                 asset_catalog_member(monster, 186, nullptr, nullptr),
             "layouts: MONSTER.MRG accepts the disc's 187 records (new monsters' models are files of their own: "
-            "docs/monster-limit.md 5.2)");
+            "docs/mods.md)");
     const DiscFileKind* script = asset_disc_file_kind("A05.LSC");
     r.check(script && script->converted_size == 16688, "rules: mission scripts need exactly 0x4130 bytes");
     const DiscFileKind* code = asset_disc_file_kind("effect/B_MODULE.MRG");
