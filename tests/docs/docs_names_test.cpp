@@ -1,7 +1,8 @@
 // The names that README.md and the pages under docs/ give a reader (options,
 // settings keys, environment switches, file names, links) are the program's own:
 // each is looked up in the table the program itself uses, so a renamed or
-// misspelt name fails here instead of misleading a player.
+// misspelt name fails here instead of misleading a player. And every page that
+// the program's own texts point to exists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -187,6 +188,15 @@ TEST(DocsNames, AMisspeltNameOfEachKindIsFound) {
     EXPECT_EQ(unknown_names("`build/talvor_qz --verify-disc`, `PORT_SELFTEST_SKIP`, `graphics.fps = 60`, "
                             "`talvor_qz.ini`, `mods/x/mod.ini`, `monster.5.base_hp`, `PORT_GRAPHICS_FPS`"),
               std::vector<std::string>{});
+}
+
+TEST(DocsNames, EveryPageTheProgramNamesExists) {
+    static const std::regex kPage(R"(docs/[a-z0-9-]+\.md)");
+    std::set<std::string> named;
+    for (const std::string& literal : tables().literals)
+        for (std::sregex_iterator it(literal.begin(), literal.end(), kPage), end; it != end; ++it) named.insert(it->str());
+    EXPECT_FALSE(named.empty());
+    for (const std::string& page : named) EXPECT_TRUE(fs::exists(kSourceRoot / page)) << page;
 }
 
 TEST(DocsNames, EveryPageIsLinkedFromTheReadmeAndEveryLinkLeadsToAFile) {
