@@ -28,7 +28,7 @@ constexpr const char* kBattleRetailDescription =
 constexpr const char* kBattleRetailReader =
     "src/game/model model_load_scene / model_scene_load_done and the offset table g_arena_scene_offsets[arena]: the whole file is read, member i = [t[i], t[i + 1])";
 constexpr const char* kBattleNewDescription =
-    "scenery model i of a new battle arena of a mod ([new_arena.<id>], docs/mods.md); not on the disc: the mod loader serves the file while a mod defines the arena";
+    "scenery model i of a new battle arena of a mod ([new_arena.<id>], docs/new-maps.md); not on the disc: the mod loader serves the file while a mod defines the arena";
 constexpr const char* kBattleNewReader =
     "src/game/model model_scene_load_done (generated copy: port_arena_scene_offsets(arena), src/port_arenas)";
 constexpr const char* kLocalDescription =
@@ -48,7 +48,7 @@ constexpr const char* kPictureDescription =
 constexpr const char* kPictureReader =
     "src/game/asset_path asset_load case 1: offset index * 0x1240, size 0x1240; index > 0xBB returns 0";
 constexpr const char* kMinimapDescription =
-    "minimap picture (90x90 CMPR, one pixel per terrain cell); index = the stage id: 0..22 on the disc, 23..28 appended for new stages (docs/mods.md)";
+    "minimap picture (90x90 CMPR, one pixel per terrain cell); index = the stage id: 0..22 on the disc, 23..28 appended for new stages (docs/new-maps.md)";
 constexpr const char* kMinimapReader =
     "src/game/asset_path asset_load case 2: offset id * 0x1240, size 0x1240 (ids below 0x17; the port's asset_load in asset_host reads 23..28 when a mod gives the record)";
 constexpr const char* kEventDescription =
