@@ -76,17 +76,13 @@ void streaks_place(const EffectWorkHeader* h, SprayPart* s, bool jitter_across, 
 
 void streaks_draw(const EffectWorkHeader* h, const SprayPart* s, const SprayScratch& in) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex_streak), kBlendAdd);
     const int32_t w = s->tex_w != 0 ? s->tex_w : 1;
     const float tw = s->tex_w, th = s->tex_h;
     const float v0 = s->v_base / th, v1 = (s->v_base + s->v_span) / th;
     for (int32_t e = 0; e < s->emitter_count; ++e) {
         for (int32_t j = 0; j < kSprayStreaks; ++j) {
             if (!shown(s->streak_t[j])) continue;
-            if (!textured) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const int32_t frame_u = static_cast<int32_t>((int64_t{s->count} * s->u_step) % w);
             const int16_t u0 = static_cast<int16_t>(s->u_base + (frame_u + s->u_step * j) % w);
             const float ua = u0 / tw, ub = (u0 + s->u_step) / tw;
@@ -186,17 +182,13 @@ void aura_place(AuraPart* a, AuraScratch* out) {
 
 void sparks_draw(const EffectWorkHeader* h, const AuraPart* a, const AuraScratch& s) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(a->tex_spark), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(a->tex_spark), kBlendAdd);
     const float ua = a->spark_u_base / a->spark_tex_w, ub = (a->spark_u_base + a->spark_u_span) / a->spark_tex_w;
     const float va = a->spark_v_base / a->spark_tex_h, vb = (a->spark_v_base + a->spark_v_span) / a->spark_tex_h;
     const float u[4] = {ua, ub, ub, ua}, v[4] = {va, va, vb, vb};
     for (int n = 0; n < 4; ++n) q.corners[n].s = u[n], q.corners[n].t = v[n];
     for (int32_t i = 0; i < kAuraSparks; ++i) {
         if (!shown(a->spark_t[i])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {a->spark_color.r, a->spark_color.g, a->spark_color.b, s.spark_alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -292,13 +284,9 @@ void aura_init(AuraPart* a, const SprayAuraModule& m) {
 
 void fx_spin_sprites_draw(const Mtx view, const FxSpinSprites& set) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(set.tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(set.tex), kBlendAdd);
     for (int32_t i = 0; i < set.count; ++i) {
         if (!shown(set.counters[i])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {set.colour.r, set.colour.g, set.colour.b, set.alphas[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;

@@ -3,7 +3,8 @@
 // actor's point to where the target stood on the first tick, spreading and
 // growing, while sparks and a faint haze burst from the actor over and over;
 // a ring burst opens at the target once the first square arrives. Its
-// modules' shared main runs the three parts. Main thread only.
+// modules' shared main runs the three parts. A missing texture leaves its
+// prims without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

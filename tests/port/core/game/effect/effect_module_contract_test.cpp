@@ -204,6 +204,8 @@ const std::vector<OptionRun>& option_runs() {
         {"b088.no_textures", "b088", textures_missing(), 1},
         {"b110.no_textures", "b110", textures_missing(), 1},
         {"b150.no_textures", "b150", textures_missing(), 1},
+        // b093 draws the same way, in other colours and frames.
+        {"b091.no_textures", "b091", textures_missing(), 1},
     };
     return runs;
 }
