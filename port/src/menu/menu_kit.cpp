@@ -251,7 +251,7 @@ void menu_row_highlight() {
         ImGui::IsMouseHoveringRect(a, b, false))
         list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
-        list->AddRect(a, b, menu_colour_u32(menu_palette().accent), 8 * s(), 0, std::max(2 * s(), 2.0f));
+        list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
     // The card grows to hold the row, also when the control ended above its bottom.
     ImVec2 after = ImGui::GetCursorScreenPos();
     if (after.y < row.bottom) {
@@ -303,7 +303,7 @@ bool menu_row_marker(const char* id, bool focused) {
                                                                      : menu_palette().frame_hovered),
                                 6 * s());
         menu_draw_icon(list, kIconReset, ImVec2(pos.x + size / 2, pos.y + size / 2),
-                       menu_colour_u32(hovered ? menu_palette().text : menu_palette().muted_text), true);
+                       menu_colour_u32(hovered ? menu_colour_text() : menu_palette().muted_text), true);
     } else {
         ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(row.marker_x + 11 * s(), row.marker_y), 3 * s(),
                                                     menu_colour_u32(menu_palette().muted_text));
@@ -332,12 +332,13 @@ bool menu_toggle(const char* id, bool* value) {
     bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     ImDrawList* list = ImGui::GetWindowDrawList();
     float track_h = 24 * s(), top = pos.y + (height - track_h) / 2;
-    ImVec4 track = *value ? (hovered ? p.accent_hovered : p.accent) : (hovered || held ? p.frame_active : p.frame_hovered);
+    ImVec4 track = *value ? (hovered ? p.accent_hovered : menu_colour_accent())
+                          : (hovered || held ? p.frame_active : p.frame_hovered);
     list->AddRectFilled(ImVec2(pos.x, top), ImVec2(pos.x + width, top + track_h), menu_colour_u32(track),
                         track_h / 2);
     float knob_x = *value ? pos.x + width - 12 * s() : pos.x + 12 * s();
     list->AddCircleFilled(ImVec2(knob_x, top + track_h / 2), (held ? 9.5f : 9.0f) * s(),
-                          *value ? IM_COL32_WHITE : menu_colour_u32(p.text));
+                          *value ? IM_COL32_WHITE : menu_colour_u32(menu_colour_text()));
     return pressed;
 }
 
@@ -410,14 +411,14 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
                         menu_colour_u32(p.frame_active), 2 * s());
     if (knob_x > bar_left)
         list->AddRectFilled(ImVec2(bar_left, mid_y - bar_half), ImVec2(knob_x, mid_y + bar_half),
-                            menu_colour_u32(p.accent), 2 * s());
-    if (active) list->AddCircleFilled(ImVec2(knob_x, mid_y), 13 * s(), menu_colour_faded(p.accent, 0.3f));
+                            menu_colour_u32(menu_colour_accent()), 2 * s());
+    if (active) list->AddCircleFilled(ImVec2(knob_x, mid_y), 13 * s(), menu_colour_faded(menu_colour_accent(), 0.3f));
     list->AddCircleFilled(ImVec2(knob_x, mid_y), (hovered || active ? 10.0f : 9.0f) * s(),
                           menu_colour_u32(ImVec4(1, 1, 1, 1)));
 
     char text[kSliderTextBytes];
     const char* text_end = text + ImGui::DataTypeFormatString(text, sizeof text, type, value, format);
-    ImGui::PushStyleColor(ImGuiCol_Text, p.text);
+    ImGui::PushStyleColor(ImGuiCol_Text, menu_colour_text());
     ImGui::RenderTextClipped(bb.Min, bb.Max, text, text_end, nullptr, ImVec2(1.0f, 0.5f));
     ImGui::PopStyleColor();
     return changed;
@@ -457,7 +458,7 @@ bool menu_combo_begin(const char* id, const char* preview) {
         ImGui::RenderTextEllipsis(list, ImVec2(min.x + padding.x, min.y + padding.y), ImVec2(chevron_left - 6, max.y),
                                   chevron_left - 6, chevron_left - 6, preview, nullptr, nullptr);
     menu_draw_icon(list, kIconChevronDown, ImVec2(chevron_left + icon / 2, (min.y + max.y) / 2),
-                   menu_colour_u32(open ? menu_palette().text : menu_palette().muted_text), true);
+                   menu_colour_u32(open ? menu_colour_text() : menu_palette().muted_text), true);
     if (!open && focused_by_navigation(ImGui::GetItemID())) {
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
@@ -597,7 +598,7 @@ bool menu_chip(const char* label, bool* value) {
         menu_widget_sound(kMenuSoundToggle);
     }
     const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-    const ImVec4 fill = *value ? (hovered ? p.accent_hovered : p.accent)
+    const ImVec4 fill = *value ? (hovered ? p.accent_hovered : menu_colour_accent())
                                : (held ? p.frame_active : hovered ? p.frame_hovered : p.frame);
     const ImRect box(pos, ImVec2(pos.x + size.x, pos.y + size.y));
     ImGui::GetWindowDrawList()->AddRectFilled(box.Min, box.Max, menu_colour_u32(fill),
@@ -605,7 +606,7 @@ bool menu_chip(const char* label, bool* value) {
     ImGui::RenderNavHighlight(box, ImGui::GetItemID());
     // Dark ink on the bright accent, the usual text colour on a plain frame.
     const ImVec2 text = ImGui::CalcTextSize(label, nullptr, true);
-    ImGui::PushStyleColor(ImGuiCol_Text, *value ? ImVec4(0.04f, 0.07f, 0.13f, 1.0f) : p.text);
+    ImGui::PushStyleColor(ImGuiCol_Text, *value ? ImVec4(0.04f, 0.07f, 0.13f, 1.0f) : menu_colour_text());
     ImGui::RenderText(ImVec2(pos.x + (size.x - text.x) / 2, pos.y + (size.y - text.y) / 2), label);
     ImGui::PopStyleColor();
     return pressed;
@@ -652,7 +653,7 @@ void menu_text_muted(const char* format, ...) {
 void menu_text_warning(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    text_line(menu_palette().warning, format, args);
+    text_line(menu_colour_warning(), format, args);
     va_end(args);
 }
 
@@ -668,7 +669,7 @@ void menu_text_bullet(const char* format, ...) {
 void menu_text_plain(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    text_line(menu_palette().text, format, args);
+    text_line(menu_colour_text(), format, args);
     va_end(args);
 }
 

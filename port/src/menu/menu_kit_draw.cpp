@@ -80,7 +80,7 @@ float menu_draw_key_hint(ImDrawList* list, float x, float centre_y, const char* 
         list->AddRectFilled(snapped(top), snapped(ImVec2(x + cap_w, top.y + cap_h)), menu_colour_u32(p.frame_active),
                             cap_h / 2);
         menu_draw_text(list, kFontSmallStrong, ImVec2(x + (cap_w - key_w) / 2, top.y + 2 * s()),
-                       menu_colour_u32(p.text), key);
+                       menu_colour_u32(menu_colour_text()), key);
         menu_draw_text(list, kFontSmall, ImVec2(x + cap_w + 5 * s(), centre_y - action_size.y / 2),
                        menu_colour_u32(p.muted_text), action);
     }

@@ -197,6 +197,10 @@ const MenuPalette& menu_palette() {
     return palette;
 }
 
+ImVec4 menu_colour_accent() { return menu_palette().accent; }
+ImVec4 menu_colour_warning() { return menu_palette().warning; }
+ImVec4 menu_colour_text() { return menu_palette().text; }
+
 ImU32 menu_colour_u32(const ImVec4& colour) { return ImGui::GetColorU32(colour); }
 
 ImU32 menu_colour_faded(const ImVec4& colour, float factor) {

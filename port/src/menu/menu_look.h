@@ -31,6 +31,11 @@ inline constexpr float kMaxWindowScale = 2.5f;
 inline constexpr float kNoWindowScale = 960.0f / 900.0f;
 
 const MenuPalette& menu_palette();
+// The colours of the three roles pages draw in: the accent (selection, switched on,
+// focus), warnings and text.
+ImVec4 menu_colour_accent();
+ImVec4 menu_colour_warning();
+ImVec4 menu_colour_text();
 ImU32 menu_colour_u32(const ImVec4& colour);
 ImU32 menu_colour_faded(const ImVec4& colour, float factor);
 

@@ -56,6 +56,7 @@ void menu_draw_card_jump_overlay() {
     if ((!o.show_prompt && !o.show_position) || menu::menu_ui_hidden()) return;
     const float s = menu::menu_scale();
     const menu::MenuPalette& p = menu::menu_palette();
+    const ImU32 text_colour = menu::menu_colour_u32(menu::menu_colour_text());
     ImDrawList* list = ImGui::GetForegroundDrawList();
     ImVec2 at;
     if (o.show_prompt && game_point(kPromptX, kPromptY, &at)) {
@@ -66,8 +67,9 @@ void menu_draw_card_jump_overlay() {
         const ImVec2 tl(std::round(at.x - t.x / 2 - pad.x), std::round(at.y - t.y / 2 - pad.y));
         const ImVec2 br(tl.x + t.x + 2 * pad.x, tl.y + t.y + 2 * pad.y);
         list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(8 * s));
-        list->AddRect(tl, br, menu::menu_colour_u32(p.accent), std::round(8 * s), 0, std::max(1.5f * s, 1.0f));
-        list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), menu::menu_colour_u32(p.text), o.text);
+        list->AddRect(tl, br, menu::menu_colour_u32(menu::menu_colour_accent()), std::round(8 * s), 0,
+                      std::max(1.5f * s, 1.0f));
+        list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), text_colour, o.text);
     }
     if (o.show_position && game_point(kPositionX, kPositionY, &at)) {
         char position[16], total[16], text[40];
@@ -81,7 +83,7 @@ void menu_draw_card_jump_overlay() {
         const ImVec2 br(std::round(at.x), std::round(at.y) + t.y + 2 * pad.y);
         const ImVec2 tl(br.x - t.x - 2 * pad.x, std::round(at.y));
         list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(6 * s));
-        list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), menu::menu_colour_u32(p.text), text);
+        list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), text_colour, text);
     }
 }
 
@@ -99,7 +101,8 @@ void menu_draw_ff_indicator() {
     const menu::MenuPalette& p = menu::menu_palette();
     list->AddRectFilled(at, ImVec2(at.x + t.x + 2 * pad.x, at.y + t.y + 2 * pad.y),
                         menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * s));
-    list->AddText(font, size, ImVec2(at.x + pad.x, at.y + pad.y), menu::menu_colour_u32(p.text), text);
+    list->AddText(font, size, ImVec2(at.x + pad.x, at.y + pad.y), menu::menu_colour_u32(menu::menu_colour_text()),
+                  text);
 }
 
 float menu_draw_shader_progress() {
@@ -121,7 +124,8 @@ float menu_draw_shader_progress() {
     ImVec2 tl(br.x - (t.x + 3 * d + f), br.y - (t.y + 2 * e));
     ImDrawList* list = ImGui::GetForegroundDrawList();
     list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha * state.alpha), d);
-    list->AddText(font, size, ImVec2(tl.x + d, tl.y + e), menu::menu_colour_faded(p.text, state.alpha), text);
+    list->AddText(font, size, ImVec2(tl.x + d, tl.y + e), menu::menu_colour_faded(menu::menu_colour_text(), state.alpha),
+                  text);
     float thickness = std::max(e, 2.0f);
     float bar_x = br.x - d - f, bar_y = tl.y + (br.y - tl.y - thickness) / 2;
     float fraction = state.total ? static_cast<float>(state.done) / state.total : 0.0f;

@@ -54,7 +54,7 @@ bool capture_button(const char* text, const char* id_suffix, bool running, float
     char id[kButtonText + 32];
     std::snprintf(id, sizeof id, "%s##%s", text, id_suffix);
     if (running) {
-        ImGui::PushStyleColor(ImGuiCol_Button, menu_palette().accent);
+        ImGui::PushStyleColor(ImGuiCol_Button, menu_colour_accent());
         ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().deep_accent);
     }
     bool clicked = ImGui::Button(id, ImVec2(width, 0));

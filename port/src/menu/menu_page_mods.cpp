@@ -68,7 +68,7 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     std::snprintf(title, sizeof title, "%d.  %s", i + 1, info.name);
     const float font = ImGui::GetFontSize(), title_width = ImGui::CalcTextSize(title).x;
     ImVec2 title_pos(at.x + 56 * s, at.y + 31 * s - font - s);
-    text_cut(list, title_pos, right, font, menu_colour_u32(info.enabled ? p.text : p.muted_text), title);
+    text_cut(list, title_pos, right, font, menu_colour_u32(info.enabled ? menu_colour_text() : p.muted_text), title);
     ImGui::PushFont(menu_font(kFontSmall));
     const float small = ImGui::GetFontSize();
     if (*info.version) {
@@ -85,7 +85,7 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     if (summary.empty()) summary = "No changes found";
     if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
     text_cut(list, ImVec2(at.x + 56 * s, at.y + 34 * s), right, small,
-             menu_colour_u32(info.refused ? p.warning : p.muted_text), summary.c_str());
+             menu_colour_u32(info.refused ? menu_colour_warning() : p.muted_text), summary.c_str());
     ImGui::PopFont();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + (row - f) / 2));
     bool on = info.enabled != 0;

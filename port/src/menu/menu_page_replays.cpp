@@ -203,7 +203,8 @@ void replay_banner_draw() {
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const MenuPalette& p = menu_palette();
     list->AddRectFilled(at, end, menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * scale));
-    list->AddText(strong, strong_size, ImVec2(at.x + pad.x, at.y + pad.y), menu_colour_u32(p.text), "Replay");
+    list->AddText(strong, strong_size, ImVec2(at.x + pad.x, at.y + pad.y), menu_colour_u32(menu_colour_text()),
+                  "Replay");
     list->AddText(body, body_size, ImVec2(at.x + pad.x + word.x + gap, at.y + pad.y), menu_colour_u32(p.muted_text),
                   line);
 }

@@ -155,7 +155,7 @@ bool row_begin(SettingRow& row, const char* key, const char* label) {
         ImGui::BeginDisabled();
     } else if (menu_setting_needs_restart(row.desc)) {
         hint = "Restart the game to apply";
-        hint_colour = menu_palette().warning;
+        hint_colour = menu_colour_warning();
     }
     row.hovered = menu_label(label ? label : row.desc->label, hint.empty() ? nullptr : hint.c_str(), hint_colour);
     return true;

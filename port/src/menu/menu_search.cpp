@@ -79,7 +79,7 @@ bool result_row(int32_t number, bool first, const MenuSearchEntry& entry) {
         list->AddRectFilled(pos, ImVec2(pos.x + width, pos.y + height),
                             menu_colour_u32(ImGui::IsItemActive() ? p.frame : p.frame_hovered), 8 * s);
     ImVec2 label = ImGui::CalcTextSize(entry.label.c_str());
-    list->AddText(ImVec2(pos.x + 8 * s, pos.y + (height - label.y) / 2), menu_colour_u32(p.text),
+    list->AddText(ImVec2(pos.x + 8 * s, pos.y + (height - label.y) / 2), menu_colour_u32(menu_colour_text()),
                   entry.label.c_str());
     std::string group = shown(entry.group.c_str());
     ImFont* small = menu_font(kFontSmall);
@@ -280,15 +280,15 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
     bool editing = ImGui::IsItemActive();
     bool nav = ImGui::IsItemFocused() && !GImGui->NavDisableHighlight;
     ImGui::PopStyleColor(2);
-    if (editing) list->AddRect(screen, end, menu_colour_u32(p.accent), 8 * s, 0, std::max(1.5f * s, 1.0f));
+    if (editing) list->AddRect(screen, end, menu_colour_u32(menu_colour_accent()), 8 * s, 0, std::max(1.5f * s, 1.0f));
     else if (nav)
         list->AddRect(ImVec2(screen.x - 3 * s, screen.y - 3 * s), ImVec2(end.x + 3 * s, end.y + 3 * s),
-                      menu_colour_u32(p.accent), 10 * s, 0, std::max(2 * s, 2.0f));
+                      menu_colour_u32(menu_colour_accent()), 10 * s, 0, std::max(2 * s, 2.0f));
     if (menu_search_active()) {
         ImGui::SetCursorPos(ImVec2(position.x + content_width - 40 * s, position.y));
         if (ImGui::InvisibleButton("##search_clear", ImVec2(40 * s, height))) menu_search_clear();
         menu_draw_icon(list, kIconClose, ImVec2(end.x - 20 * s, screen.y + height / 2),
-                       menu_colour_u32(ImGui::IsItemHovered() ? p.text : p.muted_text), true);
+                       menu_colour_u32(ImGui::IsItemHovered() ? menu_colour_text() : p.muted_text), true);
     }
 }
 

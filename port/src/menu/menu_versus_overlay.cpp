@@ -69,7 +69,8 @@ void note(const char* text, float fraction) {
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const menu::MenuPalette& p = menu::menu_palette();
     list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * s));
-    list->AddText(font, size, ImVec2(tl.x + pad_x, tl.y + pad_y), menu::menu_colour_u32(p.text), text, nullptr, wrap);
+    list->AddText(font, size, ImVec2(tl.x + pad_x, tl.y + pad_y), menu::menu_colour_u32(menu::menu_colour_text()), text,
+                  nullptr, wrap);
 }
 
 void still_picture() {
@@ -94,7 +95,7 @@ bool stall_button(int32_t index, const char* label, float s) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->PushClipRectFullScreen();
     list->AddRect(ImVec2(min.x - out, min.y - out), ImVec2(max.x + out, max.y + out),
-                  menu::menu_colour_u32(menu::menu_palette().accent), std::round(8 * s), 0,
+                  menu::menu_colour_u32(menu::menu_colour_accent()), std::round(8 * s), 0,
                   std::max(std::round(2 * s), 2.0f));
     list->PopClipRect();
     return pressed;

@@ -160,7 +160,8 @@ void menu_draw_series_cover() {
     const float wrap = std::min(640 * s(), 0.9f * (size.x - m));
     const float base = 0.42f * size.y;
     const float h = menu_draw_text_lines(nullptr, kFontTitle, cx, 0, wrap, 0.5f, 0, score.c_str());
-    menu_draw_text_lines(list, kFontTitle, cx, base - h, wrap, 0.5f, menu_colour_u32(p.text), score.c_str());
+    menu_draw_text_lines(list, kFontTitle, cx, base - h, wrap, 0.5f, menu_colour_u32(menu_colour_text()),
+                         score.c_str());
     if (!caption.empty())
         menu_draw_text_lines(list, kFontBody, cx, base + 6 * s(), wrap, 0.5f, menu_colour_u32(p.muted_text),
                              caption.c_str());
@@ -218,7 +219,7 @@ void menu_draw_round_result() {
         list->AddRectFilled(ImVec2(0, 0), size, menu_colour_faded(ImVec4(0, 0, 0, 1), kDimAlpha));
         a = kDimmedCardAlpha;
     }
-    const ImU32 text = menu_colour_u32(p.text), muted = menu_colour_u32(p.muted_text);
+    const ImU32 text = menu_colour_u32(menu_colour_text()), muted = menu_colour_u32(p.muted_text);
     list->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + c, y0 + J), menu_colour_faded(p.window, a), std::round(10 * s()));
     const float mid = x0 + c / 2;
     float y = y0 + gap;

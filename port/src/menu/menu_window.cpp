@@ -172,14 +172,14 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     else if (hovered) list->AddRectFilled(pos, end, IM_COL32(255, 255, 255, 12), 8 * s());
     const float icon = menu_icon_size(false);
     const float icon_x = compact ? pos.x + width / 2 : pos.x + 14 * s() + icon / 2;
-    menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2),
-                   menu_colour_u32(current ? p.accent : hovered ? p.text : p.muted_text), false);
+    const ImVec4 icon_colour = current ? menu_colour_accent() : hovered ? menu_colour_text() : p.muted_text;
+    menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2), menu_colour_u32(icon_colour), false);
     if (compact) {
         if (hovered) ImGui::SetTooltip("%s", info.title);
     } else {
         ImVec2 title = ImGui::CalcTextSize(info.title);
         list->AddText(ImVec2(pos.x + 26 * s() + icon, pos.y + (height - title.y) / 2),
-                      menu_colour_u32(current || hovered ? p.text : p.muted_text), info.title);
+                      menu_colour_u32(current || hovered ? menu_colour_text() : p.muted_text), info.title);
     }
     if (clicked) {
         menu_select_tab(tab);
@@ -354,11 +354,11 @@ float draw_cap(ImDrawList* list, float x, float y, const std::string& key, int32
     list->AddRectFilled(ImVec2(x, top), ImVec2(x + w, top + h), menu_colour_u32(p.frame_active), h / 2);
     if (!key.empty()) {
         const float tw = menu_text_size(kFontSmall, key.c_str(), -1).x;
-        menu_draw_text(list, kFontSmall, ImVec2(x + (w - tw) / 2, y), menu_colour_u32(p.text), key.c_str());
+        menu_draw_text(list, kFontSmall, ImVec2(x + (w - tw) / 2, y), menu_colour_u32(menu_colour_text()), key.c_str());
     } else {
         const float cx = x + w / 2, cy = top + h / 2, r = h * 0.22f;
         list->AddTriangleFilled(ImVec2(cx + direction * r, cy), ImVec2(cx - direction * r, cy - r),
-                                ImVec2(cx - direction * r, cy + r), menu_colour_u32(p.text));
+                                ImVec2(cx - direction * r, cy + r), menu_colour_u32(menu_colour_text()));
     }
     return w;
 }
@@ -396,7 +396,7 @@ void footer(const MenuLayout& layout, float top, float height) {
     const float fps_height = strong->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, fps).y;
     float bottom = origin.y + height - 12 * s();
     list->AddText(strong, menu_font_size(kFontSmallStrong), ImVec2(x + layout.content - fps_width, bottom - fps_height),
-                  menu_colour_u32(p.text), fps);
+                  menu_colour_u32(menu_colour_text()), fps);
     // Key hints beside the frame rate, and in the row above it when they need two.
     const FooterHints hints = footer_hints(layout);
     const MenuHintRows rows = menu_layout_hints(hints.hints, hints.widths, 14 * s(), hints.beside_width,
@@ -563,7 +563,7 @@ void menu_window() {
     ImGui::GetWindowDrawList()->AddText(
         menu_font(kFontTitle), menu_font_size(kFontTitle),
         ImVec2(ImGui::GetWindowPos().x + layout.sidebar + layout.margin, ImGui::GetWindowPos().y + title_top),
-        menu_colour_u32(menu_palette().text), menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
+        menu_colour_u32(menu_colour_text()), menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
     footer(layout, page_top + page_height, display.y);
     ImGui::End();
     st.requested_tab = -1;

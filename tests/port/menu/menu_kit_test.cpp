@@ -4,7 +4,8 @@
 // chevron, icons sit centred on their point, a slider is a track with its value at
 // the right, a row holds what lies within its height, a list or toggle in a row
 // leaves the focus to the row's outline, a mod's line names its version when it
-// fits, a chip shows and flips its value.
+// fits, a chip shows and flips its value, and what pages draw in the accent, warning
+// and text roles takes the roles' colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,7 +192,7 @@ TEST_F(MenuKit, AnIconIsCentredOnItsPointAndAnIndexPastTheLastDrawsNothing) {
 }
 
 TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets) {
-    const ImU32 text = menu::menu_colour_u32(menu::menu_palette().text);
+    const ImU32 text = menu::menu_colour_u32(menu::menu_colour_text());
     const ImU32 white = IM_COL32_WHITE;
     ASSERT_NE(text, white);
     const float s = menu::menu_scale();
@@ -275,7 +276,7 @@ TEST_F(MenuKit, AFocusedControlShowsTheRowsOutlineInARowAndTheUisCursorElsewhere
     // The menu's style draws the cursor in the accent too; tell them apart here.
     ImGui::GetStyle().Colors[ImGuiCol_NavHighlight] = ImVec4(1, 0, 1, 1);
     const ImU32 cursor = ImGui::GetColorU32(ImGuiCol_NavHighlight);
-    const ImU32 outline = menu::menu_colour_u32(menu::menu_palette().accent);
+    const ImU32 outline = menu::menu_colour_u32(menu::menu_colour_accent());
     ASSERT_NE(cursor, outline);
     const char* const items[] = {"Low", "Medium", "High"};
     enum class Place { InARow, Alone, UnderARow };
@@ -358,7 +359,7 @@ TEST_F(MenuKit, AModsLineNamesItsVersionAfterTheTitleWhenItFits) {
 }
 
 TEST_F(MenuKit, AChipIsAtLeastSquareShowsItsValueInTheAccentAndAClickFlipsIt) {
-    const ImU32 accent = menu::menu_colour_u32(menu::menu_palette().accent);
+    const ImU32 accent = menu::menu_colour_u32(menu::menu_colour_accent());
     const ImU32 accent_hovered = menu::menu_colour_u32(menu::menu_palette().accent_hovered);
     const struct {
         const char* label;
@@ -396,6 +397,40 @@ TEST_F(MenuKit, AChipIsAtLeastSquareShowsItsValueInTheAccentAndAClickFlipsIt) {
         }
         EXPECT_EQ(presses, 2) << c.label;
         io.AddMousePosEvent(-100, -100);
+    }
+}
+
+// Pages colour by role: whatever draws a warning, text or the accent draws exactly
+// the role's colour, not a look-alike of its own.
+TEST_F(MenuKit, PiecesDrawnInARoleTakeTheRolesColour) {
+    ModInfo refused{};
+    std::snprintf(refused.folder, sizeof refused.folder, "%s", "banners");
+    std::snprintf(refused.name, sizeof refused.name, "%s", "Banners");
+    refused.enabled = 1;
+    refused.refused = 2;
+    bool on = true;
+    float slider = 5;
+    const struct {
+        const char* piece;
+        std::function<void()> draw;
+        ImVec4 role;
+    } cases[] = {
+        {"a warning line", [] { menu::menu_text_warning("%s", "This run started without sound."); },
+         menu::menu_colour_warning()},
+        {"a refused mod's summary", [&] { menu::menu_mod_row(0, refused, 1); }, menu::menu_colour_warning()},
+        {"a plain line", [] { menu::menu_text_plain("%s", "Replay saved."); }, menu::menu_colour_text()},
+        {"an enabled mod's title", [&] { menu::menu_mod_row(0, refused, 1); }, menu::menu_colour_text()},
+        {"a switched-on toggle", [&] { menu::menu_toggle("##on", &on); }, menu::menu_colour_accent()},
+        {"a slider's filled part", [&] { menu::menu_slider_float("##level", &slider, 0, 10, "%.0f", 1); },
+         menu::menu_colour_accent()},
+    };
+    for (const auto& c : cases) {
+        int32_t lit = 0;
+        kit_frame([&] {
+            c.draw();
+            lit = vertices_coloured(*ImGui::GetWindowDrawList(), menu::menu_colour_u32(c.role));
+        });
+        EXPECT_GT(lit, 0) << c.piece;
     }
 }
 
