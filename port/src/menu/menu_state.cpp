@@ -177,6 +177,10 @@ int32_t menu_visible_tabs(int32_t out[kTabCount]) {
     return n;
 }
 
+int32_t menu_tab_shown_next(const MenuState& state) {
+    return menu_tab_visible(state.requested_tab) ? state.requested_tab : state.tab;
+}
+
 MenuState& menu_state() { return g_core.state; }
 bool menu_ready() { return g_core.ready; }
 const MenuFrameHistory& menu_frame_history() { return g_core.history; }
@@ -240,7 +244,7 @@ void menu_set_open_ex(bool open, bool with_sound) {
         g_core.open_request = s.focus_tab < 0;
         g_core.open_request_cursor = with_sound;
         input_set_blocked(settings_get_int("menu.block_input") != 0);
-        std::printf("[menu] opened on %s\n", menu_tab_info(s.tab).title);
+        std::printf("[menu] opened on %s\n", menu_tab_info(menu_tab_shown_next(s)).title);
         return;
     }
     if (with_sound) start_fade(-1);

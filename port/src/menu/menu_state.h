@@ -49,6 +49,10 @@ struct MenuState {
     int32_t frame = 0;
 };
 
+// The tab the window shows on its next frame: the requested one when it is
+// visible, else the one on show.
+int32_t menu_tab_shown_next(const MenuState& state);
+
 inline constexpr int32_t kFrameHistory = 120;
 inline constexpr double kOpenFadeSeconds = 0.18;
 inline constexpr double kCloseFadeSeconds = 0.15;

@@ -503,8 +503,7 @@ bool menu_focus_requested_tab(const char* label) {
 void menu_window() {
     MenuState& st = menu_state();
     float alpha = menu_fade_advance();
-    if (st.requested_tab >= 0 && st.requested_tab < kTabCount && menu_tab_visible(st.requested_tab))
-        st.tab = st.requested_tab;
+    st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
         g_window.right_edge = 0;
         g_window.zone = kZoneNone;

@@ -1,11 +1,13 @@
 // The menu's core with a real menu library context: set-up, opening and closing with
-// the pad's blocking, a tab opened by request, and the settings saved on closing.
+// the pad's blocking, a tab opened by request and the line that names it, and the
+// settings saved on closing.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "imgui.h"
 #include "port/src/app/command_line.h"
+#include "port/src/frame/traces.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"
@@ -73,6 +75,30 @@ TEST_F(MenuCore, ATabOpenedByRequest) {
     EXPECT_EQ(s.focus_tab, menu::kTabAudio);
     test_support::capture_stdout([] { menu::menu_open_tab("nowhere"); });
     EXPECT_EQ(s.requested_tab, menu::kTabAudio) << "an unknown id does nothing";
+}
+
+TEST_F(MenuCore, TheOpeningLineNamesTheTabThatOpens) {
+    const struct {
+        const char* id;
+        bool developer_mode;
+        const char* line;
+    } cases[] = {
+        {"versus", false, "[menu] opened on Versus\n"},
+        {"help", false, "[menu] opened on Help\n"},
+        {"developer", true, "[menu] opened on Developer\n"},
+        // Hidden outside developer mode: the window stays on the tab it showed.
+        {"developer", false, "[menu] opened on Cheats\n"},
+    };
+    for (const auto& c : cases) {
+        menu::MenuState& s = menu::menu_state();
+        s.tab = menu::kTabCheats;
+        s.requested_tab = -1;
+        trace_set_developer_mode(c.developer_mode ? 1 : 0);
+        const std::string out = test_support::capture_stdout([&] { menu::menu_open_tab(c.id); });
+        EXPECT_EQ(out, c.line) << c.id;
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+    }
+    trace_set_developer_mode(0);
 }
 
 }  // namespace
