@@ -693,12 +693,6 @@ void menu_key_display_name(const char* key, char* out, size_t size) {
     std::snprintf(out, size, "%s", name);
 }
 
-std::string menu_path_display(const char* path) {
-    std::string text = path ? path : "";
-    std::replace(text.begin(), text.end(), '/', '\\');
-    return text;
-}
-
 void menu_item_help(const char* text) {
     if (!text || !*text) return;
     if (g_kit.collecting && (g_kit.collected.empty() || g_kit.collected.back() != text))

@@ -103,7 +103,6 @@ void menu_draw_progress(ImDrawList* list, ImVec2 at, float width, float fraction
 std::string menu_typeset(const char* text);
 // Display name of a stored key name ("," is Comma, "none" is None).
 void menu_key_display_name(const char* key, char* out, size_t size);
-std::string menu_path_display(const char* path);
 
 // Help texts: attached to the last item (shown while it is focused), or to a row
 // that the mouse hovers.

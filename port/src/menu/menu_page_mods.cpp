@@ -123,7 +123,7 @@ void mod_details(int32_t index) {
     }
     if (*info.author) menu_text_muted("by %s", info.author);
     if (*info.description) menu_text_plain("%s", info.description);
-    menu_text_muted("Folder: %s", menu_path_display(info.folder_path).c_str());
+    menu_text_muted("Folder: %s", info.folder_path);
     if (*info.requires_text) menu_text_muted("Requires: %s", info.requires_text);
     menu_text_muted("%s", tidy("It replaces %d file(s) and %d record(s) and makes %d table edit(s) and %d text "
                                "edit(s); %d of its changes win over other mods.",
@@ -174,7 +174,7 @@ void menu_page_mods() {
         menu_text_warning("%s", "Mods are off for this run, because of how the game was started: the game runs as on "
                                 "the disc.");
     menu_setting_toggle("mods.enabled");
-    menu_text_muted("Folder: %s", menu_path_display(mods_dir()).c_str());
+    menu_text_muted("Folder: %s", mods_dir());
     menu_item_help("The folder the game reads mods from when it starts.");
     if (menu_button("Open mods folder") && !mods_open_folder())
         menu_toast("%s", "Could not open the mods folder in the file manager");

@@ -122,7 +122,7 @@ void window_size_row() {
 void game_disc_group() {
     menu_section_heading("Game disc");
     const char* path = disc_image_path();
-    menu_label_value("Disc image", "%s", path && *path ? menu_path_display(path).c_str() : "None");
+    menu_label_value("Disc image", "%s", path && *path ? path : "None");
     menu_label_value("Chosen by", "%s", disc_source_name(disc_image_source()));
     const int32_t dol = doldata_dol_state();
     if (dol == 1) {
@@ -169,7 +169,7 @@ void path_line(const char* label, const char* path, const char* note = nullptr) 
     ImGui::PushFont(menu_font(kFontSmallStrong));
     ImGui::TextUnformatted(label);
     ImGui::PopFont();
-    menu_text_muted("%s", menu_path_display(path).c_str());
+    menu_text_muted("%s", path);
     if (note != nullptr) menu_text_muted("%s.", note);
     ImGui::Dummy(ImVec2(0, 2 * s));
 }

@@ -1,5 +1,5 @@
-// What the Help and Developer pages say, read from the menu library's text log
-// while each page is drawn off screen.
+// What the Help, Developer, Mods and replays pages say, read from the menu
+// library's text log while each page is drawn off screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +10,11 @@
 #include "port/src/app/command_line.h"
 #include "port/src/card/card_check.h"
 #include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_pages.h"
+#include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
+#include "port/src/versus/versus_options.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
@@ -87,6 +90,28 @@ TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
     settings_set_string("card.dir", "/tmp/elsewhere");
     text = page_text(menu::menu_developer_page);
     EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
+}
+
+// A folder is shown as this system writes it, so that it can be typed or pasted.
+TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
+    settings_set_string("mods.dir", "/tmp/talvor test/mods");
+    const std::string replays = replay_dir();
+    ASSERT_NE(replays.find('/'), std::string::npos) << replays;
+    const struct {
+        const char* page;
+        void (*draw)();
+        std::string line;
+    } cases[] = {
+        {"help", menu::menu_page_help, "Mods folder\n/tmp/talvor test/mods\n"},
+        {"help", menu::menu_page_help, std::string("Settings file\n") + settings_file_path() + "\n"},
+        {"help", menu::menu_page_help, "Versus replays\n" + replays + "\n"},
+        {"mods", menu::menu_page_mods, "Folder: /tmp/talvor test/mods\n"},
+        {"replays", menu::replay_page_draw, "They are kept in " + replays},
+    };
+    for (const auto& c : cases) {
+        const std::string text = page_text(c.draw);
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.page << " lacks " << c.line << "\n" << text;
+    }
 }
 
 }  // namespace
