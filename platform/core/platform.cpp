@@ -119,7 +119,11 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     platform::log_system_info();
     fill_defaults(cfg);
 
-    if (!platform::window::initialize()) kLog.fatal("Error initializing window");
+    if (!platform::window::initialize()) {
+        // Nothing has started yet: the host tells the user and ends as it sees fit.
+        if (platform::window::display_missing()) return PlatformInfo{};
+        kLog.fatal("Error initializing window");
+    }
     const uint32_t user_base = SDL_RegisterEvents(2);
     if (user_base == 0) kLog.fatal("Failed to allocate user events: {}", SDL_GetError());
     platform::window::set_user_event_base(user_base);

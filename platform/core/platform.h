@@ -95,6 +95,8 @@ struct PlatformEvent {
 static_assert(sizeof(PlatformEvent) == 136);
 static_assert(offsetof(PlatformEvent, payload) == 8);
 
+// With no display to open a window on it returns at once, with a null window and
+// nothing started (no platform_shutdown); any other failure to start is fatal.
 PlatformInfo platform_initialize(int argc, char** argv, const PlatformConfig* config);
 void platform_shutdown();
 const PlatformEvent* platform_poll_events();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -42,6 +43,7 @@ std::atomic<bool> g_presentable{true};  // read by the present job on the render
 bool g_had_focus = false;
 bool g_last_paused = false;
 bool g_watch_installed = false;
+bool g_display_missing = false;
 MouseWheel g_mouse_wheel;
 
 bool event_watch(void*, SDL_Event*) { return true; }
@@ -105,14 +107,35 @@ uint32_t round_half_away(double value) {
     return r <= 0.0 ? 0u : static_cast<uint32_t>(r);
 }
 
+// Whether SDL's video may start on this machine at all: no driver is asked for
+// (SDL_VIDEO_DRIVER, a comma-separated list), or one asked for is built into SDL.
+bool video_driver_choice_known() {
+    const char* choice = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
+    if (choice == nullptr || *choice == '\0') return true;
+    std::string_view rest(choice);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            if (name == SDL_GetVideoDriver(i)) return true;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 MouseWheel& mouse_wheel() { return g_mouse_wheel; }
 
 bool initialize() {
+    g_display_missing = false;
     if (!set_hint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight")) return false;
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
-        kLog.error("Error initializing SDL: {}", SDL_GetError());
+        // With a driver it has, SDL's video fails only when no display can be reached:
+        // the host explains that to the user, this line keeps SDL's own words.
+        g_display_missing = video_driver_choice_known();
+        if (g_display_missing) kLog.info("SDL's video found no display: {}", SDL_GetError());
+        else kLog.error("Error initializing SDL: {}", SDL_GetError());
         return false;
     }
     clock_set_paused(kClockPausePresentation, !g_presentable);
@@ -128,6 +151,8 @@ bool initialize() {
     if (config().backgroundInput && !set_hint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1")) return false;
     return true;
 }
+
+bool display_missing() { return g_display_missing; }
 
 bool add_event_watch() {
     if (!SDL_AddEventWatch(event_watch, nullptr)) {

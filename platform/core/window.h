@@ -17,6 +17,8 @@
 namespace platform::window {
 
 bool initialize();
+// Whether the last initialize failed because SDL's video found no display to use.
+bool display_missing();
 bool add_event_watch();
 bool create_window(PlatformBackend backend);
 void destroy_window();

@@ -11,3 +11,5 @@ constexpr int kExitSessionFailed = 5;   // an online session could not start or 
 // --verify-disc: the image was read to the end, but this program knows no retail
 // digest to compare it with; a code of its own, so that no caller takes it for a difference.
 constexpr int kExitVerifyNotCompared = 6;
+// No display to open the window on: nothing went wrong inside the program.
+constexpr int kExitNoDisplay = 7;

@@ -85,6 +85,20 @@ bool env_set_not_zero(platform::EnvSwitch which) {
     return value && std::strcmp(value, "0") != 0;
 }
 
+// The one line a start without a display prints: what is missing, and how to run anyway.
+void print_no_display() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (x11 && *x11) named = std::string("DISPLAY=") + x11;
+    if (wayland && *wayland) named += (named.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    const std::string why = named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : named + " cannot be reached";
+    std::fprintf(stderr,
+                 "talvor_qz needs a display for its window and found none (%s): start it from a desktop session, or "
+                 "with tools/run.sh, which runs it in a virtual X server (Xvfb) when there is no display\n",
+                 why.c_str());
+}
+
 const char* folder_mode_text() {
     switch (paths_mode()) {
         case kPathsDataDir: return "data folder (--data-dir)";
@@ -380,6 +394,10 @@ int port_main(int argc, char** argv) {
         "starting Platform: window, graphics device and swapchain (Platform, Dawn and the GPU driver; the only port "
         "code here is the log callback and, at the end, the settings menu's ImGui setup)");
     PlatformInfo platform_info = platform_initialize(argc, argv, &config);
+    if (platform_info.window == nullptr) {
+        print_no_display();
+        return kExitNoDisplay;
+    }
     gpu_pipeline_wait_option();
 
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");

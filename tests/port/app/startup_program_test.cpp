@@ -223,6 +223,31 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
     }
 }
 
+// A machine without a display is no crash: one line says what is missing and how
+// to run anyway, the run ends with its own code and leaves no crash report.
+TEST_F(Program, WithoutADisplayItSaysSoAndEndsWithoutACrashReport) {
+    const struct {
+        const char* display;  // null: unset
+        std::string why;
+    } cases[] = {
+        {nullptr, "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {":4711", "(DISPLAY=:4711 cannot be reached)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ProgramOptions options;
+        options.env_unset = {"WAYLAND_DISPLAY"};
+        if (c.display) options.env_set.emplace("DISPLAY", c.display);
+        else options.env_unset.push_back("DISPLAY");
+        ProgramResult r = run({"--disc", dir_.file("qz.iso")}, options);
+        EXPECT_EQ(r.exit_code, 7) << r.out;
+        EXPECT_EQ(r.err, "talvor_qz needs a display for its window and found none " + c.why +
+                             ": start it from a desktop session, or with tools/run.sh, which runs it in a virtual X "
+                             "server (Xvfb) when there is no display\n");
+        EXPECT_FALSE(fs::exists(data() + "/crash")) << "a crash report was written";
+    }
+}
+
 // A cold pipeline cache (Mesa's own one off too) with no wait budget skips draws
 // while lavapipe compiles, a burst that shows the shader notice to a player: a
 // --frames run must not.
