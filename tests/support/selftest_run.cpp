@@ -90,7 +90,10 @@ SelftestReport run_selftest(const std::string& image, const std::string& data_di
         const std::vector<std::string> reports_before = files_in(crash_dir);
         // A window wider than 4:3, so that the HUD projection checks run too, and no
         // larger than the game's 480 lines: every pixel costs on the CPU rasteriser.
-        ProgramResult result = run_talvor({"--selftest", "--disc", image, "--window", "854x480"}, data_dir, options);
+        // The wide aspect keeps the picture that wide once a group has polled the
+        // window's events (a 4:3 picture would be pillarboxed to 640 x 480 then).
+        ProgramResult result = run_talvor(
+            {"--selftest", "--disc", image, "--window", "854x480", "--aspect", "wide"}, data_dir, options);
         report.runs.push_back(result);
         SelftestReport run;
         parse_selftest_output(result.out, run);
