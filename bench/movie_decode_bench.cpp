@@ -2,13 +2,11 @@
 // movie rate of 29.97 frames a second.
 #include <benchmark/benchmark.h>
 
-#include <jpeglib.h>
-
-#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "port/core/src/game/movie/thp_video.h"
-#include "tests/support/plain_scan.h"
+#include "tests/support/thp_writer.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ constexpr double kMovieFramesPerSecond = 29.97;
 
 // A picture of gradients and noise as a common encoder writes it, made plain as
 // a movie frame holds it.
-std::vector<uint8_t> movie_picture() {
+std::vector<uint8_t> gradient_noise_picture() {
     std::vector<uint8_t> rgb(size_t{kMovieWidth} * kMovieHeight * 3);
     uint32_t state = 99;
     for (uint32_t y = 0; y < kMovieHeight; ++y)
@@ -29,33 +27,11 @@ std::vector<uint8_t> movie_picture() {
             p[1] = static_cast<uint8_t>(y * 255 / kMovieHeight + (state >> 29));
             p[2] = static_cast<uint8_t>((x ^ y) + (state >> 27));
         }
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kMovieWidth;
-    cinfo.image_height = kMovieHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < kMovieHeight) {
-        JSAMPROW row = &rgb[size_t{cinfo.next_scanline} * kMovieWidth * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return test_support::plain_scan(out);
+    return test_support::movie_picture({kMovieWidth, kMovieHeight, std::move(rgb)}, 85, 0);
 }
 
 void BM_DecodeMoviePicture640x480(benchmark::State& state) {
-    const std::vector<uint8_t> jpeg = movie_picture();
+    const std::vector<uint8_t> jpeg = gradient_noise_picture();
     std::vector<uint8_t> y(size_t{kMovieWidth} * kMovieHeight), u(y.size() / 4), v(y.size() / 4);
     const ThpPlanes planes{y.data(), u.data(), v.data(), kMovieWidth, kMovieHeight};
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include "tools/testdisc/arena_scenery.h"
 #include "tools/testdisc/font_pages.h"
 #include "tools/testdisc/monster_models.h"
+#include "tools/testdisc/opening_movie.h"
 #include "tools/testdisc/prop_scenery.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/selftest_data.h"
@@ -474,6 +475,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);
     add_monster_model_files(content.files);
+    content.files.push_back({kOpeningMoviePath, build_opening_movie()});
     content.file_alignment = 0x800;
     return content;
 }

@@ -2,9 +2,12 @@
 // the THP header, component table, infos and frame headers into host words, held
 // against the same bytes read straight from the disc; then the movie played
 // through the game's player, whose sound at the AI must equal a decode of the
-// file made apart from the player. The checks hold the retail movie's values
-// (1,024 frames of 640 x 480 with two channels of sound), so a disc without the
-// movie does not run them.
+// file made apart from the player. On the retail disc the checks hold the movie
+// to the retail opening's values (1,024 frames of 640 x 480 with two channels of
+// sound); on any other disc to the values its own movie names on the disc, so that
+// a short movie of a test disc runs every check. A disc without the movie does
+// not run them.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "platform/audio/ai.h"
 #include "platform/core/env_switches.h"
@@ -26,6 +30,7 @@
 #include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_retail.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "port/src/selftest/thp_adpcm_check.h"
 
@@ -49,12 +54,8 @@ constexpr uint32_t kReadBeforeHeaderBytes = 8;
 
 constexpr uint32_t kVersion = 0x10000;
 constexpr float kFps = 29.97f;
-constexpr uint32_t kFrames = 1024;
 constexpr uint32_t kComponentTableAt = 0x30;
 constexpr uint32_t kFirstFrameAt = 0x58;
-constexpr uint32_t kFirstFrameBytes = 6752;
-constexpr uint32_t kWidth = 640, kHeight = 480;
-constexpr uint32_t kChannels = 2, kFrequency = 32000, kSamples = 1094333;
 constexpr uint32_t kVideoInfoBytes = 8, kAudioInfoBytes = 12;
 constexpr uint32_t kAudioInfoAt = kThpComponentTableBytes + kVideoInfoBytes;
 
@@ -65,7 +66,7 @@ constexpr int kGameTicks = 288;
 constexpr uint32_t kAiTicksPerSecond = 400, kGameTicksPerSecond = 60;  // as 400 / 60 per game tick
 constexpr uint32_t kAiFrames = 160;
 constexpr uint32_t kDecodedAtLeast = 280;
-constexpr uint32_t kFirstDecodedFrame = 262, kLastDecodedFrame = 281;
+constexpr uint32_t kLastDecodedFrame = 281, kDecodedFrames = 20;
 constexpr int32_t kLoudSample = 199;
 constexpr uint32_t kAlignSamples = 2000;
 constexpr int kTicksAfterShutdown = 20;
@@ -73,6 +74,58 @@ constexpr int kTicksAfterShutdown = 20;
 constexpr auto host32 = platform::load_host<uint32_t>;
 constexpr auto host_f32 = platform::load_host<float>;
 constexpr auto be_f32 = platform::load_be_f32;
+
+// The values the checks hold the movie to.
+struct MovieShape {
+    uint32_t frames;
+    uint32_t width, height;
+    uint32_t channels, frequency, samples;
+    uint32_t first_frame_bytes;
+};
+
+constexpr MovieShape kRetailMovie = {1024, 640, 480, 2, 32000, 1094333, 6752};
+
+// The movie's own values as they stand on the disc (video info, then audio info);
+// false when they cannot be read.
+bool disc_movie_shape(MovieShape* shape) {
+    alignas(32) uint8_t header[kThpHeaderBytes];
+    alignas(32) uint8_t infos[kVideoInfoBytes + kAudioInfoBytes];
+    if (!selftest_read_raw_at(kOpeningMovie, 0, header, sizeof header) ||
+        !selftest_read_raw_at(kOpeningMovie, load_be32(header + 32) + kThpComponentTableBytes, infos, sizeof infos))
+        return false;
+    *shape = {load_be32(header + 20), load_be32(infos),      load_be32(infos + 4), load_be32(infos + 8),
+              load_be32(infos + 12),  load_be32(infos + 16), load_be32(header + 24)};
+    return true;
+}
+
+// The retail opening's values on the retail disc, else the disc's own movie's.
+MovieShape expected_movie() {
+    const char* not_retail = selftest_no_retail_reason();
+    MovieShape shape = kRetailMovie;
+    if (not_retail == nullptr) return shape;
+    if (disc_movie_shape(&shape))
+        std::printf("[thp-test] %s: the movie is held to its own values: %u frames, %u x %u, %u samples\n",
+                    not_retail, shape.frames, shape.width, shape.height, shape.samples);
+    return shape;
+}
+
+// The frames whose sound is decoded apart from the player: the 20 that end with
+// frame 281, or with the movie's last when it is shorter.
+struct DecodedFrames {
+    uint32_t first, last;
+};
+
+DecodedFrames decoded_window(const MovieShape& shape) {
+    const uint32_t last = std::min(kLastDecodedFrame, shape.frames > 0 ? shape.frames - 1 : 0);
+    return {last + 1 > kDecodedFrames ? last + 1 - kDecodedFrames : 0, last};
+}
+
+// 1094333 as "1,094,333".
+std::string counted(uint32_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
 
 struct HeapBlock {
     uint8_t* bytes = static_cast<uint8_t*>(os_heap_alloc(static_cast<int32_t>(kSwapBufferBytes)));
@@ -102,7 +155,7 @@ bool all_bytes(const uint8_t* p, size_t n, uint8_t value) {
     return true;
 }
 
-void byte_order(SelftestReporter& report) {
+void byte_order(SelftestReporter& report, const MovieShape& shape) {
     HeapBlock loader, raw;
     if (loader.bytes == nullptr || raw.bytes == nullptr) {
         report.check(false, "THP: memory");
@@ -124,19 +177,22 @@ void byte_order(SelftestReporter& report) {
     report.check(same, "THP header: every field equals the big-endian value on the disc");
     report.check(host_f32(l + 16) == be_f32(r + 16) && std::fabs(header.fps - kFps) < 0.01f,
                  "THP header: fps is the f32 29.97");
-    report.check(header.num_frames == kFrames && header.comp_table_offset == kComponentTableAt &&
-                     header.first_frame_offset == kFirstFrameAt,
-                 "THP header: 1,024 frames, component table at 0x30, first frame at 0x58");
+    report.checkf(header.num_frames == shape.frames && header.comp_table_offset == kComponentTableAt &&
+                      header.first_frame_offset == kFirstFrameAt,
+                  "THP header: %s frames, component table at 0x30, first frame at 0x58", counted(shape.frames).c_str());
 
     const uint32_t table = header.comp_table_offset;
     bool ok = marked_loader_read(l, table, kThpComponentTableBytes);
     report.check(ok && host32(l) == 2 && l[4] == 0 && l[5] == 1 && l[6] == 0xFF,
                  "THP components: two (video, then audio), the kind bytes untouched");
     ok = marked_loader_read(l, table + kThpComponentTableBytes, kVideoInfoBytes);
-    report.check(ok && host32(l) == kWidth && host32(l + 4) == kHeight, "THP video info: 640 x 480");
+    report.checkf(ok && host32(l) == shape.width && host32(l + 4) == shape.height, "THP video info: %u x %u",
+                  shape.width, shape.height);
     ok = marked_loader_read(l, table + kAudioInfoAt, kAudioInfoBytes);
-    report.check(ok && host32(l) == kChannels && host32(l + 4) == kFrequency && host32(l + 8) == kSamples,
-                 "THP audio info: 2 channels, 32,000 Hz, 1,094,333 samples");
+    report.checkf(ok && host32(l) == shape.channels && host32(l + 4) == shape.frequency &&
+                      host32(l + 8) == shape.samples,
+                  "THP audio info: %u channels, %s Hz, %s samples", shape.channels, counted(shape.frequency).c_str(),
+                  counted(shape.samples).c_str());
 
     // The first frames, each whole.
     uint32_t offset = header.first_frame_offset, size = header.first_frame_size;
@@ -206,17 +262,18 @@ uint8_t player_flags() {
     return p != nullptr ? p->flags : 0;
 }
 
-// The audio of frames 262 to 281 decoded from the file; answers the samples per channel.
-uint32_t decode_from_file(PlayerBuffers& b) {
-    uint32_t offset = kFirstFrameAt, size = kFirstFrameBytes, total = 0;
-    for (uint32_t frame = 0; frame <= kLastDecodedFrame; ++frame) {
+// The audio of the decoded frames (262 to 281 of the retail movie) read from the
+// file; answers the samples per channel.
+uint32_t decode_from_file(PlayerBuffers& b, const MovieShape& shape, DecodedFrames frames) {
+    uint32_t offset = kFirstFrameAt, size = shape.first_frame_bytes, total = 0;
+    for (uint32_t frame = 0; frame <= frames.last; ++frame) {
         if (size < kFrameHeaderBytes || size > kRawFrameBytes ||
             !selftest_read_raw_at(kOpeningMovie, offset, b.raw.get(), size)) {
             std::printf("[thp-test] frame %u at %u size %u: a read failed\n", frame, offset, size);
             return total;
         }
         const uint8_t* f = b.raw.get();
-        if (frame >= kFirstDecodedFrame) {
+        if (frame >= frames.first) {
             const uint64_t audio_at = uint64_t{kFrameHeaderBytes} + load_be32(f + 8);
             const uint32_t audio_bytes = load_be32(f + 12);
             if (audio_at + audio_bytes > size) return total;
@@ -247,7 +304,7 @@ int64_t align(const PlayerBuffers& b, uint32_t decoded, uint32_t captured, uint3
     return -1;
 }
 
-void player(SelftestReporter& report) {
+void player(SelftestReporter& report, const MovieShape& shape) {
     PlayerBuffers b;
     if (!b.whole()) {
         report.check(false, "THP player: memory");
@@ -265,9 +322,11 @@ void player(SelftestReporter& report) {
                  "THP player: one loader pass runs the thread through the header, the component table, the infos "
                  "and the first 20 frames to the playing state");
     const ThpPlayer* p = movie_player();
-    report.check(movie_frame_count() == static_cast<int32_t>(kFrames) && p != nullptr && p->video.width == kWidth &&
-                     p->video.height == kHeight && (player_flags() & kThpHasAudio),
-                 "THP player: 1,024 frames, 640 x 480, with audio");
+    report.checkf(movie_frame_count() == static_cast<int32_t>(shape.frames) && p != nullptr &&
+                      p->video.width == shape.width && p->video.height == shape.height &&
+                      (player_flags() & kThpHasAudio),
+                  "THP player: %s frames, %u x %u, with audio", counted(shape.frames).c_str(), shape.width,
+                  shape.height);
 
     const uint32_t ax_before = ax_frame_count();
     uint32_t decoded_frames = 0, ai_ticks = 0, captured = 0, remainder = 0;
@@ -295,30 +354,33 @@ void player(SelftestReporter& report) {
         dvd_pump();
         platform_poll_events();
     }
-    report.check(decoded_frames >= kDecodedAtLeast && !(player_flags() & kThpError),
-                 "THP player: 280 frames decoded in 288 game ticks, no error");
+    const uint32_t decoded_at_least = std::min(kDecodedAtLeast, shape.frames);
+    report.checkf(decoded_frames >= decoded_at_least && !(player_flags() & kThpError),
+                  "THP player: %u frames decoded in 288 game ticks, no error", decoded_at_least);
     report.check(ax_frame_count() - ax_before == ai_ticks,
                  "THP player: the sound driver's AX frame ran once per AI tick while the player was chained to it");
     report.check(thp_swap_overmax() == 0, "THP player: no frame named a next frame bigger than the header's maximum");
 
-    const uint32_t decoded = decode_from_file(b);
+    const DecodedFrames window = decoded_window(shape);
+    const uint32_t decoded = decode_from_file(b, shape, window);
     uint32_t loud = 0;
     const int64_t found = align(b, decoded, captured, &loud);
     report.check(found >= 0, "THP player: the movie's audio as the AI is programmed with it (sound driver silent) "
                              "equals an independent decode of the file, both channels");
     if (found >= 0) {
-        const int64_t start = found - loud;  // the capture position of frame 262's first sample
+        const int64_t start = found - loud;  // the capture position of the first decoded frame's first sample
         uint32_t agree = 0;
         for (uint32_t i = 0; i < decoded; ++i) {
             const int64_t at = start + i;
             agree += at >= 0 && at < captured && b.captured[1][at] == b.decoded[0][i] &&
                      b.captured[0][at] == b.decoded[1][i];
         }
-        std::printf("[thp-test] the AI's stream equals the independent decode of frames %d..%d for %u of %u samples "
-                    "(frame %d starts at sample %lld = %.2f s into the movie)\n",
-                    kFirstDecodedFrame, kLastDecodedFrame, agree, decoded, kFirstDecodedFrame,
-                    static_cast<long long>(start), static_cast<double>(start) / kFrequency);
-        report.check(agree == decoded, "THP player: and all 20 frames of it agree, sample for sample, both channels");
+        std::printf("[thp-test] the AI's stream equals the independent decode of frames %u..%u for %u of %u samples "
+                    "(frame %u starts at sample %lld = %.2f s into the movie)\n",
+                    window.first, window.last, agree, decoded, window.first, static_cast<long long>(start),
+                    static_cast<double>(start) / shape.frequency);
+        report.checkf(agree == decoded, "THP player: and all %u frames of it agree, sample for sample, both channels",
+                      window.last - window.first + 1);
     }
 
     report.check(movie_set_paused(1) == 1 && (player_flags() & kThpPaused), "THP player: movie_set_paused pauses");
@@ -342,12 +404,13 @@ int selftest_thp() {
     if (dvd_file_exists(kOpeningMovie) != 1) {
         char reason[256];
         std::snprintf(reason, sizeof reason,
-                      "the movie checks need the retail disc's opening movie (%s is not on this disc)", kOpeningMovie);
+                      "the movie checks need the disc's opening movie (%s is not on this disc)", kOpeningMovie);
         selftest_not_run(reason);
         return 0;
     }
     SelftestReporter report;
-    byte_order(report);
-    if (platform::env_switch(platform::EnvSwitch::SkipThpPlayerTest) == nullptr) player(report);
+    const MovieShape shape = expected_movie();
+    byte_order(report, shape);
+    if (platform::env_switch(platform::EnvSwitch::SkipThpPlayerTest) == nullptr) player(report, shape);
     return report.failures();
 }

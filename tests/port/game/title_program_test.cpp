@@ -51,7 +51,8 @@ protected:
 };
 
 // Start through the intro, then A through the main menu (new game), the mode
-// menu (story), the card's preparation and the story menu: the hub follows.
+// menu (story), the card's preparation and the story menu: the hub follows. The
+// disc's short opening movie plays first, to its last frame, which stops it.
 TEST_F(TitleProgram, ANewGameReachesTheHub) {
     const std::string script = presses("START", 100, 1000, 30) + presses("A", 1030, 3000, 30);
     ProgramOptions options;
@@ -61,6 +62,8 @@ TEST_F(TitleProgram, ANewGameReachesTheHub) {
     ASSERT_TRUE(r.ready) << "the hub was never reached:\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[title] enter "), std::string::npos) << r.err;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(  scene 8 \(stack.*  movie player 1 frame -1 )")))
+        << "the opening movie did not play to its end at the title:\n" << r.out;
     const std::vector<int> states = title_states(r.err);
     // intro, main menu, mode menu, card preparation, story menu, the choice's three steps, the story's start
     const std::vector<int> path = {3, 4, 5, 9, 10, 14, 15, 16, 17, 18};

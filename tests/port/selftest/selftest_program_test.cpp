@@ -27,10 +27,9 @@ using test_support::SelftestReport;
 // Every group the run must list, in the run's order.
 const std::vector<std::string>& kGroups = test_support::selftest_groups();
 
-// The groups that cannot run on the test disc, each with the reason it prints.
-const std::map<std::string, std::string> kNotRunOnTestDisc = {
-    {"thp", "the movie checks need the retail disc's opening movie (Movie/qza_opmv.thp is not on this disc)"},
-};
+// The groups that cannot run on the test disc, each with the reason it prints: none,
+// the test disc carries what every group needs (the movie group its opening movie).
+const std::map<std::string, std::string> kNotRunOnTestDisc = {};
 
 // The PASS lines each group must print on the test disc at least: its checks less
 // those that need what the test disc does not have (named in retail_only, which
@@ -52,6 +51,8 @@ const PassFloor kPassFloors[] = {
     {"models", 10, "the loads, reload and release of the retail card numbers' models 0x37B, 0x37A and 0x37C", 1},
     {"joints", 1, "the Umber Sage's joints, IK targets and staff", 4},
     {"files", 21, ""},
+    // The movie held to its own header's values: every check of both sub-steps.
+    {"thp", 29, ""},
     {"tables", 8, ""},
     {"lights", 5, ""},
     {"game_div", 6, ""},

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "tests/support/plain_scan.h"
 
@@ -36,33 +34,6 @@ Picture noise_picture(uint32_t width, uint32_t height, uint32_t seed) {
         b = static_cast<uint8_t>(state >> 16);
     }
     return p;
-}
-
-std::vector<uint8_t> encode_jpeg(const Picture& picture, int quality, unsigned restart_interval_mcus) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = picture.width;
-    cinfo.image_height = picture.height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);  // YCbCr with 2x2, 1x1, 1x1 sampling
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.restart_interval = restart_interval_mcus;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(&picture.rgb[size_t{cinfo.next_scanline} * picture.width * 3]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
 }
 
 Planes reference_decode(const std::vector<uint8_t>& jpeg) {
@@ -108,10 +79,6 @@ Planes reference_decode(const std::vector<uint8_t>& jpeg) {
     return planes;
 }
 
-std::vector<uint8_t> movie_picture(const Picture& picture, int quality, unsigned restart_interval_mcus) {
-    return test_support::plain_scan(encode_jpeg(picture, quality, restart_interval_mcus));
-}
-
 bool scan_has_ff_followed_by(const std::vector<uint8_t>& picture, uint8_t low, uint8_t high) {
     for (size_t i = test_support::jpeg_scan_data_start(picture); i + 1 < picture.size(); ++i)
         if (picture[i] == 0xFF && picture[i + 1] >= low && picture[i + 1] <= high) return true;
@@ -119,18 +86,8 @@ bool scan_has_ff_followed_by(const std::vector<uint8_t>& picture, uint8_t low, u
 }
 
 AudioComponent audio_component(uint32_t samples, uint32_t seed) {
-    const size_t channel_bytes = (samples + 13) / 14 * 8;
     AudioComponent a;
-    a.bytes.assign(80 + 2 * channel_bytes, 0);
-    platform::store_be32(a.bytes.data(), static_cast<uint32_t>(channel_bytes));
-    platform::store_be32(a.bytes.data() + 4, samples);
-    platform::store_be16(a.bytes.data() + 8, 0x0800);   // channel 0: predictor 0 repeats the last sample
-    platform::store_be16(a.bytes.data() + 40, 0x0800);  // channel 1 likewise
-    uint32_t state = seed;
-    for (size_t i = 80; i < a.bytes.size(); ++i) {
-        state = state * 1103515245u + 12345u;
-        a.bytes[i] = (i - 80) % 8 == 0 ? 0x05 : static_cast<uint8_t>(state >> 16);  // predictor 0, scale 5
-    }
+    a.bytes = test_support::thp_audio_component(samples, seed, 5);
     a.interleaved.assign(2 * size_t{samples}, 0);
     thp_audio_decode(a.interleaved.data(), samples, a.bytes.data(), a.bytes.size(), kThpAudioInterleaved);
     return a;
@@ -138,43 +95,9 @@ AudioComponent audio_component(uint32_t samples, uint32_t seed) {
 
 std::vector<uint8_t> build_thp(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height,
                                const AudioComponent& audio, uint32_t frames, float fps) {
-    const bool has_audio = !audio.bytes.empty();
-    const uint32_t count = has_audio ? 2 : 1;
-    auto padded = [](size_t n) { return static_cast<uint32_t>(platform::align_up(n, 4)); };
-    const uint32_t video_bytes = padded(jpeg.size());
-    const uint32_t audio_bytes = has_audio ? padded(audio.bytes.size()) : 0;
-    const uint32_t frame_bytes = platform::align_up(8 + 4 * count + video_bytes + audio_bytes, 32);
-    const uint32_t table_at = 0x30;
-    const uint32_t first_frame = table_at + 20 + 8 + (has_audio ? 12 : 0);
-    std::vector<uint8_t> file(first_frame);
-    std::memcpy(file.data(), "THP", 4);
-    const uint32_t samples = has_audio ? platform::load_be32(audio.bytes.data() + 4) : 0;
-    const uint32_t header[11] = {0x00010000, frame_bytes, samples, 0, frames, frame_bytes, frames * frame_bytes,
-                                 table_at, 0, first_frame, first_frame + (frames - 1) * frame_bytes};
-    for (int i = 0; i < 11; ++i) platform::store_be32(file.data() + 4 + 4 * i, header[i]);
-    platform::store_be_f32(file.data() + 16, fps);
-    platform::store_be32(file.data() + table_at, count);
-    for (int i = 0; i < 16; ++i) file[table_at + 4 + i] = 0xFF;
-    file[table_at + 4] = 0;
-    if (has_audio) file[table_at + 5] = 1;
-    platform::store_be32(file.data() + table_at + 20, width);
-    platform::store_be32(file.data() + table_at + 24, height);
-    if (has_audio) {
-        platform::store_be32(file.data() + table_at + 28, 2);
-        platform::store_be32(file.data() + table_at + 32, 32000);
-        platform::store_be32(file.data() + table_at + 36, samples);
-    }
-    for (uint32_t f = 0; f < frames; ++f) {
-        std::vector<uint8_t> frame(frame_bytes);
-        platform::store_be32(frame.data(), frame_bytes);
-        platform::store_be32(frame.data() + 4, frame_bytes);
-        platform::store_be32(frame.data() + 8, video_bytes);
-        if (has_audio) platform::store_be32(frame.data() + 12, audio_bytes);
-        std::memcpy(frame.data() + 8 + 4 * count, jpeg.data(), jpeg.size());
-        if (has_audio) std::memcpy(frame.data() + 8 + 4 * count + video_bytes, audio.bytes.data(), audio.bytes.size());
-        file.insert(file.end(), frame.begin(), frame.end());
-    }
-    return file;
+    test_support::ThpMovie movie{.width = width, .height = height, .fps = fps, .frames = {}};
+    movie.frames.assign(frames, test_support::ThpFrame{jpeg, audio.bytes});
+    return test_support::write_thp(movie);
 }
 
 }  // namespace movie_test

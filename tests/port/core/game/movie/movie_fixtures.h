@@ -1,29 +1,22 @@
 #pragma once
-// Movie pictures and sound made in the test: JPEG pictures from libjpeg's encoder
-// (baseline, 4:2:0, as common encoders write them) made into movie pictures by
-// taking the stuffing and the restart markers out of their scan data, with
-// libjpeg's decode of the standard file as the reference; and DSP-ADPCM frames
-// encoded by brute force.
+// Movie pictures and sound made in the test, over the shared movie writer: JPEG
+// pictures made into movie pictures, with libjpeg's decode of the standard file as
+// the reference, and sound whose decode the test compares with.
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/thp_writer.h"
+
 namespace movie_test {
 
-struct Picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgb;  // width x height x 3
-};
+using Picture = test_support::ThpPicture;
+using test_support::encode_jpeg;
+using test_support::movie_picture;
 
 // Smooth gradients with a little noise, or full noise (which makes the entropy-coded
 // data hold many 0xFF bytes).
 Picture gradient_picture(uint32_t width, uint32_t height);
 Picture noise_picture(uint32_t width, uint32_t height, uint32_t seed);
-
-// A standard JPEG file.
-std::vector<uint8_t> encode_jpeg(const Picture& picture, int quality, unsigned restart_interval_mcus);
-// The same picture as a movie frame holds it (test_support::plain_scan).
-std::vector<uint8_t> movie_picture(const Picture& picture, int quality, unsigned restart_interval_mcus);
 
 // libjpeg's decode of a 4:2:0 JPEG into planar Y, Cb and Cr at their own sizes.
 struct Planes {
@@ -46,8 +39,8 @@ struct AudioComponent {
 };
 AudioComponent audio_component(uint32_t samples, uint32_t seed);
 
-// A THP file: `frames` frames of the same picture and sound, components in the
-// order video, audio (the audio left out when empty).
+// A THP file of `frames` frames of the same picture and sound (the audio left out
+// when empty).
 std::vector<uint8_t> build_thp(const std::vector<uint8_t>& jpeg, uint32_t width, uint32_t height,
                                const AudioComponent& audio, uint32_t frames, float fps);
 
