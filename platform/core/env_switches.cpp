@@ -90,6 +90,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {NetSim, "PORT_NET_SIM", "a simulated network on what this side receives: lat=<ms>,jitter=<ms>,loss=<0-90>"},
     {NoDialog, "PORT_NO_DIALOG", "not 0: never wait on a file dialog for the disc image"},
     {NoMessageBox, "PORT_NO_MESSAGE_BOX", "not 0: errors go to stderr only, without a message box"},
+    {PipelineDelayMs, "PORT_PIPELINE_DELAY_MS",
+     "test: every pipeline compile takes this many milliseconds longer, as on a slow shader compiler"},
     {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache"},
     {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)"},
     {PropsTrace, "PORT_PROPS_TRACE", "set: one line per props model that a scenery slot loads, with its copies"},

@@ -78,6 +78,7 @@ enum class EnvSwitch {
     NetSim,
     NoDialog,
     NoMessageBox,
+    PipelineDelayMs,
     PipelineSeed,
     PipelineWaitMs,
     PropsTrace,

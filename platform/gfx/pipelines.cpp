@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <xxhash.h>
 
+#include "platform/core/env_switches.h"
 #include "platform/core/log.h"
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_device.h"
@@ -60,6 +62,7 @@ struct PipelineState {
     uint64_t main_layout_hash = 0;
     bool main_layout_valid = false;
     std::atomic<uint32_t> wait_budget_ms{0};
+    uint32_t compile_delay_ms = 0;  // PORT_PIPELINE_DELAY_MS, read at the start
     std::atomic<int64_t> waited_ns{0};
     std::atomic<uint64_t> generation{0};
     std::thread thread;
@@ -114,6 +117,7 @@ bool compile_one(PipelineState& s, bool& more) {
     queue.pop_front();
     s.compiling_high = from_high;
     if (s.threaded) lock.unlock();
+    if (s.compile_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(s.compile_delay_ms));
     CompiledPipeline result = request.build();
     const uint32_t n = handle_count(result);
     if (s.threaded) lock.lock();
@@ -303,6 +307,8 @@ void initialize_pipelines() {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.threaded = platform::gpu::backend_type() != WGPUBackendType_WebGPU;
+        const char* delay = platform::env_switch(platform::EnvSwitch::PipelineDelayMs);
+        s.compile_delay_ms = delay ? static_cast<uint32_t>(std::strtoul(delay, nullptr, 10)) : 0;
     }
     if (s.threaded) s.thread = std::thread(compile_thread);
     const size_t loaded = load_pipeline_cache();

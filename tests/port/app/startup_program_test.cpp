@@ -248,19 +248,36 @@ TEST_F(Program, WithoutADisplayItSaysSoAndEndsWithoutACrashReport) {
     }
 }
 
-// A cold pipeline cache (Mesa's own one off too) with no wait budget skips draws
-// while lavapipe compiles, a burst that shows the shader notice to a player: a
-// --frames run must not.
-TEST_F(Program, UnattendedRunOnAColdCacheShowsNoShaderMessage) {
+// Every pipeline compile made slow, with no wait budget, skips draws for longer than
+// half a second: a burst that shows the shader message to someone who watches (a
+// run without a limit, ended once the message shows), but never in a --frames run.
+TEST_F(Program, TheShaderMessageShowsOnASlowCompileOnlyWhenSomeoneWatches) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
-    ProgramOptions options;
-    options.env_set.emplace("PORT_PIPELINE_WAIT_MS", "0");
-    options.env_set.emplace("MESA_SHADER_CACHE_DISABLE", "true");
-    ProgramResult r = run({"--disc", iso, "--frames", "90", "--window", "640x480"}, options);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("[port] frame limit reached (90 frames)"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("[port] shader message:"), std::string::npos) << r.out;
+    const std::string shown = "[port] shader message: shown after ";
+    const struct {
+        const char* run;
+        std::vector<std::string> args;
+        bool message;
+    } cases[] = {
+        {"watched", {}, true},
+        {"unattended", {"--frames", "90"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        ProgramOptions options;
+        options.env_set.emplace("PORT_PIPELINE_WAIT_MS", "0");
+        options.env_set.emplace("PORT_PIPELINE_DELAY_MS", "600");
+        options.ready = [&](const ProgramResult& so_far) { return so_far.out.find(shown) != std::string::npos; };
+        std::vector<std::string> args = {"--disc", iso, "--window", "640x480"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramResult r = run(args, options);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.find(shown) != std::string::npos, c.message) << r.out;
+        if (!c.message) {
+            EXPECT_NE(r.out.find("[port] frame limit reached (90 frames)"), std::string::npos) << r.out;
+        }
+    }
 }
 
 // The game check hashes the program and the disc on a thread of its own; a run that
