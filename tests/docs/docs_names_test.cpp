@@ -103,6 +103,8 @@ bool known_file(const std::string& name) {
     std::error_code error;
     for (const fs::path& base : {kSourceRoot, kSourceRoot / "docs", kSourceRoot / "docs/examples/mods"})
         if (fs::exists(base / name, error)) return true;
+    // A file the set-up scripts write (the test disc) is there only after they ran.
+    if (tables().scripts.find(name) != std::string::npos) return true;
     const std::string file = name.substr(name.find_last_of('/') + 1);
     const std::vector<std::string>& literals = tables().literals;
     for (const std::string& literal : literals)
