@@ -1,6 +1,7 @@
 // b017: streaks gather on the attacker under a growing blue light, a halo
 // ring spreads, then a sagging beam runs to the target and lands there, where
 // a dome rises and crowns and rings ripple over the ground until it fades.
+// A quad whose texture is missing is queued without one all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -250,14 +251,10 @@ void discs_draw(const EffectWorkHeader* h, const ArcBeamPart* b, const BeamScrat
 
 void spikes_draw(const EffectWorkHeader* h, const ArcBeamPart* b, const BeamScratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b->tex[1]), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b->tex[1]), kBlendAdd);
     for (int j = 0; j < 2; ++j) {
         const SpikeCloud& cloud = s.clouds[j];
         if (!cloud.visible) continue;
-        if (!textured) {
-            for (int32_t i = 0; i < kSpikes; ++i) fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba core = {b->spike_core_rgb[0][j], b->spike_core_rgb[1][j], b->spike_core_rgb[2][j], s.spike_alpha};
         const FxRgba tip = {b->spike_tip_rgb[0][j], b->spike_tip_rgb[1][j], b->spike_tip_rgb[2][j], 0};
         Vec c;
@@ -527,21 +524,12 @@ int32_t place(const EffectWorkHeader* h, FxQuadTexColours* q, const Vec& a, cons
     return fx_bucket(depth);
 }
 
-// Adds the quad when its texture is had, else counts it.
-void add(FxQuadTexColours* q, bool textured, int32_t bucket) {
-    if (textured) {
-        fx_host().prim_add(q, bucket);
-    } else {
-        fx_note_untextured_skip();
-    }
-}
-
 // The dome and the crowns keep the usual depth comparison.
 void compare_depth(FxQuadTexColours* q) { q->head.tag &= ~(static_cast<uint32_t>(kFxCompareAlways) << 12); }
 
 void dome_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd);
     compare_depth(&q);
     set_colours(&q, p->dome_upper_rgba, p->dome_lower_rgba);
     const int16_t u = s16(int64_t{p->uv_scroll[0]} * p->count), v = s16(int64_t{p->uv_scroll[1]} * p->count);
@@ -550,10 +538,10 @@ void dome_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScrat
         for (int32_t j = 0; j + 1 < kDomeRows; ++j) {
             const int32_t bucket = place(h, &q, s.dome[i][j], s.dome[i][j + 1], s.dome[i + 1][j + 1], s.dome[i + 1][j]);
             set_uv(&q, {s16(int64_t{cu} * j + u), s16(int64_t{cv} * i - v)}, p->uv_cell, p->uv_div);
-            add(&q, textured, bucket);
+            fx_host().prim_add(&q, bucket);
             set_uv(&q, {s16(int64_t{cu} * j - u + p->uv_offset2[0]), s16(int64_t{cv} * (i + 1) - v + p->uv_offset2[1])},
                    p->uv_cell, p->uv_div);
-            add(&q, textured, bucket);
+            fx_host().prim_add(&q, bucket);
         }
     }
 }
@@ -561,7 +549,7 @@ void dome_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScrat
 void crowns_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScratch& s) {
     const RippleGroup& g = p->crowns;
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd);
     compare_depth(&q);
     const int16_t u = s16(int64_t{g.uv_scroll[0]} * p->count), v = s16(int64_t{g.uv_scroll[1]} * p->count);
     const int16_t cu = g.uv_cell[0], cv = g.uv_cell[1];
@@ -573,9 +561,9 @@ void crowns_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScr
                                          s.crown_outer[n][k]);
             const int64_t c = n + 1 + k;
             set_uv(&q, {s16(cu * c + u), s16(int64_t{cv} * n - v)}, g.uv_cell, g.uv_div);
-            add(&q, textured, bucket);
+            fx_host().prim_add(&q, bucket);
             set_uv(&q, {s16(cu * c - u), s16(int64_t{cv} * (n + 1) - v)}, g.uv_cell, g.uv_div);
-            add(&q, textured, bucket);
+            fx_host().prim_add(&q, bucket);
         }
     }
 }
@@ -583,7 +571,7 @@ void crowns_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScr
 void ground_rings_draw(const EffectWorkHeader* h, const SplashPart* p, const SplashScratch& s) {
     const RippleGroup& g = p->ground_rings;
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd);
     const int16_t u = s16(int64_t{g.uv_scroll[0]} * p->count), v = s16(int64_t{g.uv_scroll[1]} * p->count);
     const int16_t cu = g.uv_cell[0], cv = g.uv_cell[1];
     for (int32_t n = 0; n < kRipples; ++n) {
@@ -598,7 +586,7 @@ void ground_rings_draw(const EffectWorkHeader* h, const SplashPart* p, const Spl
             for (int32_t k = 0; k + 1 < kRingPoints; ++k) {
                 const int32_t bucket = place(h, &q, in[k], in[k + 1], out[k + 1], out[k]);
                 set_uv(&q, {s16(int64_t{cu} * (n + 1 + k) + u), s16(int64_t{cv} * (n + band) - v)}, g.uv_cell, g.uv_div);
-                add(&q, textured, bucket);
+                fx_host().prim_add(&q, bucket);
             }
         }
     }

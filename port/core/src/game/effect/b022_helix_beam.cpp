@@ -3,7 +3,8 @@
 // core line and five helices wound around it, discs at the ends of every line,
 // rings expanding at the attacker, halos rising past the target and bursts of
 // spikes at the line starts. The beam's tail then runs in to the target and
-// its discs shrink away.
+// its discs shrink away. A quad whose texture is missing is queued without
+// one all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -244,10 +245,7 @@ void cylinder_build(const HelixBeamPart& p, HelixBeamFrame* f) {
 
 void cylinder_draw(const EffectWorkHeader* h, const HelixBeamPart& p, const HelixBeamFrame& f) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.beam_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.beam_tex), kBlendAdd);
     for (int v = 0; v < 4; ++v) q.v[v].colour = v < 2 ? p.beam_rgba_start : p.beam_rgba_end;
     // The scrolls wrap in 16 bits, so the coordinates stay bounded however long the beam runs.
     const auto su = static_cast<int16_t>(static_cast<uint16_t>(int64_t{p.beam_scroll_u} * p.counter));
@@ -446,10 +444,7 @@ void halos_build(const HelixBeamPart& p, HelixBeamFrame* f) {
 
 void halos_draw(const EffectWorkHeader* h, const HelixBeamPart& p, const HelixBeamFrame& f) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.halo_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.halo_tex), kBlendAdd);
     for (int32_t e = 0; e < kLines; ++e) {
         if (p.halo_life[e] < 1 || p.halo_life[e] > kHaloLife - 1) continue;
         for (int32_t k = 0; k < kHaloPoints; ++k) {
@@ -482,10 +477,7 @@ void spikes_build(const HelixBeamPart& p, HelixBeamFrame* f) {
 
 void spikes_draw(const EffectWorkHeader* h, const HelixBeamPart& p, const HelixBeamFrame& f) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spike_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spike_tex), kBlendAdd);
     const float wa = p.spike_base_width * static_cast<float>(p.spike_level) / kFullF;
     const float wb = static_cast<float>(p.spike_level) * p.spike_tip_width / kFullF;
     for (int32_t e = 0; e < kLines; ++e) {

@@ -142,21 +142,18 @@ void lifts_place(const OrbBurstPart* p, Scratch* s) {
     }
 }
 
-// A square of the even or the odd texture, blending over.
+// A square of the even or the odd texture, blending over; one whose texture is
+// missing is queued without it all the same.
 struct TwoTextures {
     GfxQuadTex even, odd;
-    bool even_ready, odd_ready;
 
-    explicit TwoTextures(const OrbBurstPart* p)
-        : even_ready(fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(p->tex_even), kBlendAlpha) != 0),
-          odd_ready(fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(p->tex_odd), kBlendAlpha) != 0) {}
+    explicit TwoTextures(const OrbBurstPart* p) {
+        fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(p->tex_even), kBlendAlpha);
+        fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(p->tex_odd), kBlendAlpha);
+    }
 
     void draw(const Mtx view, int32_t n, const Vec& at, float size, int64_t theta, FxRgba colour) {
         GfxQuadTex& q = (n & 1) == 0 ? even : odd;
-        if (!((n & 1) == 0 ? even_ready : odd_ready)) {
-            fx_note_untextured_skip();
-            return;
-        }
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
         float depth = 0.0f;

@@ -1,6 +1,7 @@
 // b136: a vortex of glowing sprites swirls before the attacker, leaning at the
 // target, and dies away; then a dark spray of streamers flies to the target
-// and a fountain of arms and sparks bursts up where it stood.
+// and a fountain of arms and sparks bursts up where it stood. A sprite whose
+// texture is missing is queued without one all the same.
 #include <cstddef>
 #include <cstring>
 
@@ -94,14 +95,10 @@ void vortex_geometry(VortexPart* v, Scratch* s) {
 
 void vortex_draw(const EffectWorkHeader* h, const VortexPart* v, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v->vortex_tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v->vortex_tex), kBlendAdd);
     const FxRgba c = v->vortex_color;
     for (int32_t k = 0; k < kSprites; ++k) {
         if (!s.drawn[k]) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t a = v->vortex_alpha[k];
         const FxRgba colour = c.a == 0 ? FxRgba{0, 0, 0, a}
                                        : FxRgba{static_cast<uint8_t>(uint32_t{c.r} * a / c.a),

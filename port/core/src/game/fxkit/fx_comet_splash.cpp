@@ -133,14 +133,10 @@ class Sprites {
 public:
     Sprites(const CometSplashPart* p, bool compare_always) {
         std::memset(&q_, 0, sizeof q_);
-        ready_ = fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(p->tex[p->drawn_tex]), kBlendAdd) != 0;
+        fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(p->tex[p->drawn_tex]), kBlendAdd);
         if (!compare_always) q_.head.tag &= ~kPrimCompareAlways;
     }
     void draw(const Mtx m, const Vec& at, float size, int64_t theta, FxRgba rgb, uint8_t alpha, bool less_size) {
-        if (!ready_) {
-            fx_note_untextured_skip();
-            return;
-        }
         const FxRgba colour = {rgb.r, rgb.g, rgb.b, alpha};
         std::memcpy(&q_.colour, &colour, sizeof colour);
         Vec c;
@@ -152,7 +148,6 @@ public:
 
 private:
     GfxQuadTex q_;
-    bool ready_;
 };
 
 void comets_draw(const CometSplashPart* p, const Scratch& s) {

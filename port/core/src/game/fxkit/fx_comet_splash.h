@@ -3,7 +3,8 @@
 // where the target stood on the first tick, glittering and dropping a trail
 // of puffs; once the splash runs, drops spring out from the target on arcs,
 // each shedding droplets. An optional gathering of sprites closes in on the
-// actor meanwhile. Main thread only.
+// actor meanwhile. A missing texture leaves its sprites without one; they
+// are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

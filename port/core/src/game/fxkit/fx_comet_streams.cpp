@@ -157,7 +157,7 @@ void discs_draw(const EffectWorkHeader* h, const FxCometPart* p, const Scratch& 
 
 void trails_draw(const EffectWorkHeader* h, const FxCometPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[5]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[5]), kBlendAdd);
     const int64_t spin = fx_angle(int64_t{p->tick} * p->trail_spin);
     const float w = p->trail_tex_size[0], hgt = p->trail_tex_size[1];
     for (int32_t j = 0; j < kFxCometStreams; ++j) {
@@ -169,10 +169,6 @@ void trails_draw(const EffectWorkHeader* h, const FxCometPart* p, const Scratch&
         const int64_t turn = spin + int64_t{0x1850} * j + int64_t{0x850} * (j % 3) - 0x2000;
         for (int32_t k = 0; k < kFxCometTrail; ++k) {
             if (!shown(p->trail_life[j][k])) continue;
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const int32_t n = kFxCometTrail * j + k;
             const FxRgba colour = {p->trail_rgba.r, p->trail_rgba.g, p->trail_rgba.b, s.trail_alpha[n]};
             std::memcpy(&q.colour, &colour, sizeof colour);

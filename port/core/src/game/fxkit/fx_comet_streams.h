@@ -4,7 +4,8 @@
 // swells and fades there; once the part reaches its burst stage, streaks and a
 // shell of 128 sprites fly out at the target under a point light and the
 // target counts as hit until the part is told to end. The module starts each
-// stream. Main thread only.
+// stream. A missing texture leaves its trail sparks without one; they are
+// queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 

@@ -86,14 +86,10 @@ int64_t turn_of(int32_t n) { return 0xE000 - int64_t{12541} * n - int64_t{3983} 
 
 void streamers_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->streamer_tex), blend(p)) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->streamer_tex), blend(p));
     for (int32_t j = 0; j < streamers(p); ++j) {
         const int32_t e = p->streamer_progress[j];
         if (e < 1 || e > kFull - 1) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         sprite(&q, h->view, s.streamer_pos[j], s.streamer_size[j], shade(p, p->streamer_color, s.streamer_alpha[j]),
                turn_of(j));
     }
@@ -101,15 +97,11 @@ void streamers_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, con
 
 void fountain_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->fountain_tex), blend(p)) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->fountain_tex), blend(p));
     const FxFountainArms& f = p->fountain;
     const FxFountainArmsOut& o = s.fountain;
     for (int32_t i = 0; i < kFxFountainArms; ++i) {
         if (f.arm_progress[i] <= 0) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         sprite(&q, h->view, o.tip_pos[i], o.tip_size[i], shade(p, f.tip_color, o.tip_alpha[i]), turn_of(i));
     }
     for (int32_t i = 0; i < kFxFountainArms; ++i) {
@@ -117,10 +109,6 @@ void fountain_draw(const EffectWorkHeader* h, const FxFountainSprayPart* p, cons
         for (int32_t k = 0; k < kFxFountainSparks; ++k) {
             const int32_t d = f.spark_progress[i][k];
             if (d < 1 || d > kFull - 1) continue;
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             sprite(&q, h->view, o.spark_pos[i][k], o.spark_size[i][k], shade(p, f.spark_color, o.spark_alpha[i][k]), turn);
         }
     }

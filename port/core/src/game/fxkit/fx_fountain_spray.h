@@ -4,7 +4,8 @@
 // a fountain of arms bursts up where the target stood, each arm shedding
 // sparks; the target counts as hit while streamers fly. Told to fade, every
 // streamer, arm and spark finishes its flight, and the part ends once all have
-// stopped. Main thread only.
+// stopped. A missing texture leaves its sprites without one; they are queued
+// all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

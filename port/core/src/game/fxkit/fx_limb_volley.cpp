@@ -195,16 +195,11 @@ void sprite_geometry(FxLimbVolleyPart* p, Scratch* s) {
 
 void flash_draw(const EffectWorkHeader* h, const FxLimbVolleyPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd);
     const int64_t turn = fx_angle(int64_t{p->age} * p->flash_spin) - 0x2000;
     for (int32_t j = 0; j < emitters(p); ++j) {
         const int32_t level = p->emitter_level[j];
         if (level <= 0 || s.flash_alpha[j] == 0) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            fx_note_untextured_skip();
-            continue;
-        }
         float width = p->flash_width, blob = p->flash_size;
         if (level >= 2) width *= p->flash_grow, blob *= p->flash_grow;
         float depth[2] = {0.0f, 0.0f};
@@ -226,15 +221,11 @@ void flash_draw(const EffectWorkHeader* h, const FxLimbVolleyPart* p, const Scra
 
 void ember_draw(const EffectWorkHeader* h, const FxLimbVolleyPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd);
     const int64_t spin = fx_angle(int64_t{p->age} * p->ember_spin);
     for (int32_t j = 0; j < emitters(p); ++j) {
         for (int32_t k = 0; k < kFxVolleyEmbers; ++k) {
             if (!shown(p->ember_life[j][k])) continue;
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const FxRgba colour = {p->ember_rgba.r, p->ember_rgba.g, p->ember_rgba.b, s.ember_alpha[j][k]};
             std::memcpy(&q.colour, &colour, sizeof colour);
             Vec c;

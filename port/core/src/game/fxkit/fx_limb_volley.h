@@ -3,7 +3,8 @@
 // with a flash spike, puffs a swirl of embers and launches a glowing orb at
 // where the target stood; once the part reaches its burst stage, streaks and a
 // shell of sprites fly out there under a point light and the target counts as
-// hit until the part is told to end. Main thread only.
+// hit until the part is told to end. A missing texture leaves its flashes and
+// embers without one; they are queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 

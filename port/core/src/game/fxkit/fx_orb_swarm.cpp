@@ -164,17 +164,13 @@ void orb_discs_draw(const FxOrbPart* p, const Scratch& s) {
 
 void puff_draw(const FxOrbPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd);
     const int64_t spin = fx_angle(int64_t{p->age} * p->puff_spin);
     for (int32_t j = 0; j < emitters(p); ++j) {
         const int64_t turn = spin + int64_t{0x1850} * j + int64_t{0x850} * (j % 3) - 0x2000;
         for (int32_t k = 0; k < kFxOrbPuffs; ++k) {
             const int32_t life = p->puff_life[j][k];
             if (life < 1 || life > kFull - 1) continue;
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const FxRgba colour = {p->puff_rgba.r, p->puff_rgba.g, p->puff_rgba.b, s.puff_alpha[j][k]};
             std::memcpy(&q.colour, &colour, sizeof colour);
             Vec c;

@@ -3,7 +3,8 @@
 // and fly along swaying arcs to where the target stood, shedding puffs, and
 // swell and fade there; once the part reaches its burst stage, streaks fly out
 // and a shell of sprites grows at the target under a point light, and the
-// target counts as hit until the part is told to end. Main thread only.
+// target counts as hit until the part is told to end. A missing texture leaves
+// its puffs without one; they are queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 

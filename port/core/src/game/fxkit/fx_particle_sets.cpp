@@ -23,17 +23,13 @@ uint8_t glow_channel(uint8_t channel, uint8_t g, uint8_t full) {
 
 void fx_streak_set_draw(const Mtx view, const FxStreakSet& set) {
     FxQuadTexColours q;
-    const bool ready = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(set.tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(set.tex), kBlendAdd);
     const float ul = set.rect[0] / set.tex_size[0], vt = set.rect[1] / set.tex_size[1];
     const float ur = (set.rect[0] + set.rect[2]) / set.tex_size[0], vb = (set.rect[1] + set.rect[3]) / set.tex_size[1];
     const float u[4] = {ul, ur, ur, ul}, v[4] = {vt, vt, vb, vb};
     for (int n = 0; n < 4; ++n) q.v[n].u = u[n], q.v[n].v = v[n];
     for (int32_t i = 0; i < set.count; ++i) {
         if (!shown(set.life[i])) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         for (int n = 0; n < 4; ++n) q.v[n].colour = {set.rgb[0], set.rgb[1], set.rgb[2], n < 2 ? set.alpha[i] : uint8_t{0}};
         Vec head, tail;
         float depth[2] = {0.0f, 0.0f};
@@ -48,9 +44,9 @@ void fx_streak_set_draw(const Mtx view, const FxStreakSet& set) {
 
 void fx_sprite_set_draw(const Mtx view, const FxGlowSpriteSet& set) {
     GfxQuadTex odd, even, glow;
-    const bool odd_ready = fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(set.tex_odd), kBlendAdd) != 0;
-    const bool even_ready = fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(set.tex_even), kBlendAdd) != 0;
-    const bool glow_ready = fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(set.tex_even), kBlendSubtract) != 0;
+    fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(set.tex_odd), kBlendAdd);
+    fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(set.tex_even), kBlendAdd);
+    fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(set.tex_even), kBlendSubtract);
     const int64_t base = fx_angle(int64_t{set.age} * set.spin);
     const FxRgba g = set.glow_rgba;
     for (int32_t i = 0; i < set.count; ++i) {
@@ -64,21 +60,13 @@ void fx_sprite_set_draw(const Mtx view, const FxGlowSpriteSet& set) {
         const bool is_odd = (i & 1) != 0;
         if (set.core_alpha[i] != 0) {
             GfxQuadTex& core = is_odd ? odd : even;
-            if (is_odd ? odd_ready : even_ready) {
-                const FxRgba colour = {set.core_rgb[0], set.core_rgb[1], set.core_rgb[2], set.core_alpha[i]};
-                std::memcpy(&core.colour, &colour, sizeof colour);
-                fx_sprite_corners(&core, c, size, turn);
-                fx_host().prim_add(&core, bucket);
-            } else {
-                fx_note_untextured_skip();
-            }
+            const FxRgba colour = {set.core_rgb[0], set.core_rgb[1], set.core_rgb[2], set.core_alpha[i]};
+            std::memcpy(&core.colour, &colour, sizeof colour);
+            fx_sprite_corners(&core, c, size, turn);
+            fx_host().prim_add(&core, bucket);
         }
         const uint8_t a = set.glow_alpha[i];
         if (!is_odd || a == 0) continue;
-        if (!glow_ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {glow_channel(g.r, a, g.a), glow_channel(g.g, a, g.a), glow_channel(g.b, a, g.a), a};
         std::memcpy(&glow.colour, &colour, sizeof colour);
         fx_sprite_corners(&glow, c, size * kGlowGrowth, turn);

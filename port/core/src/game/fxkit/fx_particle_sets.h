@@ -2,7 +2,8 @@
 // The two particle sets that template parts draw from their own per-tick
 // arrays: tapered streaks along head-to-tail segments, fading towards the
 // tail, and spinning square sprites with a core each and, on every odd one, a
-// larger subtractive glow. They only draw. Main thread only.
+// larger subtractive glow. They only draw; a missing texture leaves their
+// quads without one, and they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -37,13 +37,9 @@ void fx_spark_burst_geometry(const FxSparkBurstLook& look, const Vec* anchors, c
 void fx_spark_burst_draw(const Mtx view, uint32_t tex, const FxSparkBurstLook& look, const int32_t* prog,
                          const Vec* pos, const float* size, const uint8_t* alpha, int32_t counter) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     for (int32_t k = 0; k < look.items * look.sparks; ++k) {
         if (prog[k] < 1 || prog[k] > kFull - 1) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int32_t j = k % look.sparks;
         const FxRgba colour = {look.rgb[0], look.rgb[1], look.rgb[2], alpha[k]};
         std::memcpy(&q.colour, &colour, sizeof colour);

@@ -1,7 +1,8 @@
 #pragma once
 // Bursts of textured sparks: each item's sparks fly straight out from its
 // centre, slow to a stop, grow and fade; an item plays when its state is 1.
-// Main thread only.
+// A missing texture leaves the sparks without one; they are queued all the
+// same. Main thread only.
 #include <cstdint>
 
 #include "platform/gx/gx.h"

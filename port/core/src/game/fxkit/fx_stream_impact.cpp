@@ -33,11 +33,11 @@ FxRgba with_alpha(FxRgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
 Vec plus(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 void queue(const void* prim, int32_t bucket) { fx_host().prim_add(prim, bucket); }
 
-// A prepared one-colour quad, or null (counted) when its texture is missing.
+// A prepared one-colour quad; a missing texture leaves it without one, and it
+// is queued all the same.
 GfxQuadTex* sprite_quad(GfxQuadTex* q, uint32_t handle, int32_t blend) {
-    if (fx_quad_tex_prepare(q, kFxCameraSpace, fx_texture(handle), blend)) return q;
-    fx_note_untextured_skip();
-    return nullptr;
+    fx_quad_tex_prepare(q, kFxCameraSpace, fx_texture(handle), blend);
+    return q;
 }
 
 // Places a sprite: 1 and its depth when it lies beyond `near`.
@@ -70,10 +70,6 @@ void draw_blobs(const EffectWorkHeader* h, FxStreamPart* s) {
             u = p < kFull ? p : kFull;
         }
         if (!visible(p)) continue;
-        if (quad == nullptr) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const float uf = static_cast<float>(u);
         const float o = s->spread * uf / kFullF + s->spread_base;
         const float sag = fx_sin16(int64_t{2} * u) * s->arc;
@@ -134,17 +130,9 @@ void draw_motes(const EffectWorkHeader* h, FxStreamPart* s) {
         }
         const int64_t turn = -0x2000 + int64_t{0xA903} * k - int64_t{0x618F} * (k / 5);
         float depth = 0.0f;
-        if (mote == nullptr) {
-            fx_note_untextured_skip();
-        } else {
-            place_sprite(h, mote, at, size, turn, with_alpha(colour, alpha), -INFINITY, &depth);
-            queue(mote, fx_bucket(depth));
-        }
+        place_sprite(h, mote, at, size, turn, with_alpha(colour, alpha), -INFINITY, &depth);
+        queue(mote, fx_bucket(depth));
         if (k % 2 == 0) continue;
-        if (glow == nullptr) {
-            fx_note_untextured_skip();
-            continue;
-        }
         place_sprite(h, glow, at, size * 1.2f, turn, with_alpha(s->mote_glow_colour, glow_alpha), -INFINITY, &depth);
         queue(glow, fx_bucket(depth, 2.0f));
     }
@@ -258,16 +246,9 @@ void draw_puffs(const EffectWorkHeader* h, const FxImpactPart* m) {
             const int64_t turn = int64_t{m->count} * m->puff_turn + 0x54232 + int64_t{0xBBBE} * k + int64_t{0x6856} * n +
                                  m->puff_corner_turn;
             float depth = 0.0f;
-            if (puff == nullptr) {
-                fx_note_untextured_skip();
-            } else if (place_sprite(h, puff, at, size, turn, with_alpha(m->puff_colour, alpha), kImpactNear, &depth)) {
+            if (place_sprite(h, puff, at, size, turn, with_alpha(m->puff_colour, alpha), kImpactNear, &depth))
                 queue(puff, fx_bucket(depth));
-            }
             if (n % 3 != 0 || glow_alpha == 0) continue;
-            if (glow == nullptr) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const FxRgba gc = {static_cast<uint8_t>(m->puff_glow_colour.r * glow_alpha / glow_top),
                                static_cast<uint8_t>(m->puff_glow_colour.g * glow_alpha / glow_top),
                                static_cast<uint8_t>(m->puff_glow_colour.b * glow_alpha / glow_top), glow_alpha};
@@ -278,11 +259,7 @@ void draw_puffs(const EffectWorkHeader* h, const FxImpactPart* m) {
 
 void draw_rings(EffectWorkHeader* h, const FxImpactPart* m) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(m->tex[kRingTex]), kBlendAdd)) {
-        for (int32_t p : m->ring_phase)
-            if (visible(p)) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(m->tex[kRingTex]), kBlendAdd);
     const int32_t turn = (m->count & 1) ? 0xAAA : 0;
     for (int32_t i = 0; i < kFxShockRings; ++i) {
         const int32_t p = m->ring_phase[i];
@@ -328,14 +305,10 @@ void draw_rings(EffectWorkHeader* h, const FxImpactPart* m) {
 
 void draw_streaks(const EffectWorkHeader* h, const FxImpactPart* m) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(m->tex[kStreakTex]), kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(m->tex[kStreakTex]), kBlendAdd);
     for (int32_t n = 0; n < kFxStreaks; ++n) {
         const int32_t p = m->streak_phase[n];
         if (!visible(p)) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int32_t u = clamp_ramp(p);
         const int64_t j = 7 + n;
         const int64_t a = 0x21F9F + int64_t{0x4DA9} * n - int64_t{0x6A02} * (j / 3);

@@ -2,7 +2,8 @@
 // The two parts of the stream modules: the stream (an aura of motes, then a
 // flow of animated blobs from the attacker through the target, with the
 // attacker's light) and the impact at the target (smoke puffs, tilted shock
-// rings, streaks and a second light). Main thread only.
+// rings, streaks and a second light). A missing texture leaves its prims
+// without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

@@ -206,6 +206,23 @@ const std::vector<OptionRun>& option_runs() {
         {"b150.no_textures", "b150", textures_missing(), 1},
         // b093 draws the same way, in other colours and frames.
         {"b091.no_textures", "b091", textures_missing(), 1},
+        // The comets, their splash and the gathering sprites alike; b102 draws the comets the same way.
+        {"b107.no_textures", "b107", textures_missing(), 1},
+        // Both draw from the first tick.
+        {"b022.no_textures", "b022", textures_missing(), 0},
+        {"b017.no_textures", "b017", textures_missing(), 0},
+        // The orbs from their first flight (tick 44) and the sparks; b084 and b119 draw their sparks the same way.
+        {"b085.no_textures", "b085", textures_missing(), 43},
+        // Its vortex from the first tick and its spray; b139 draws the spray the same way.
+        {"b136.no_textures", "b136", textures_missing(), 0},
+        // The motes from the stream's start (tick 7), the blobs and the impact; b005 and b122 draw them the same way.
+        {"b016.no_textures", "b016", textures_missing(), 6},
+        // The volley's flashes (tick 86), embers, streaks and sprites; b124 and b126 draw them the same way.
+        {"b115.no_textures", "b115", textures_missing(), 85},
+        // The orb swarm's puffs (tick 42), streaks and sprites; b123 draws them the same way.
+        {"b128.no_textures", "b128", textures_missing(), 41},
+        // The comet streams' trail sparks (tick 12), streaks and sprites; b125 draws them the same way.
+        {"b127.no_textures", "b127", textures_missing(), 11},
     };
     return runs;
 }
