@@ -173,11 +173,7 @@ void set_colour(GfxQuadTex* q, FxRgba c) { std::memcpy(&q->colour, &c, sizeof c)
 
 void flash_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& s) {
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd) == 0) {
-        fx_note_untextured_skip();
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd);
     float width = p->flash_width, size = p->flash_size;
     if (odd(p->age)) width *= p->flash_flicker, size *= p->flash_flicker;
     set_colour(&q, p->flash_rgba);
@@ -196,14 +192,10 @@ void flash_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& s
 
 void ember_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd);
     const int64_t spin = int64_t{p->age} * p->ember_spin;
     for (int32_t n = 0; n < kFxBoltEmbers; ++n) {
         if (!shown(p->ember_life[n])) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         set_colour(&q, {p->ember_rgba.r, p->ember_rgba.g, p->ember_rgba.b, s.ember_alpha[n]});
         float depth;
         const Vec c = view_point(h->view, s.ember_pos[n], &depth);
@@ -257,8 +249,8 @@ uint8_t glow_channel(uint8_t channel, uint8_t g, uint8_t full) {
 
 void sparks_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& s) {
     GfxQuadTex core, glow;
-    const bool core_ready = fx_quad_tex_prepare(&core, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd) != 0;
-    const bool glow_ready = fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(p->tex[1]), kBlendSubtract) != 0;
+    fx_quad_tex_prepare(&core, kFxCameraSpace, fx_texture(p->tex[1]), kBlendAdd);
+    fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(p->tex[1]), kBlendSubtract);
     const int64_t spin = int64_t{p->age} * p->spark_spin;
     const FxRgba c = p->spark_core_rgba, gl = p->spark_glow_rgba;
     for (int32_t i = 0; i < kFxBoltClusters; ++i) {
@@ -268,19 +260,11 @@ void sparks_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& 
             const Vec centre = view_point(h->view, s.spark_pos[i][k], &depth);
             const float size = s.spark_sizes[i][k];
             const int32_t bucket = fx_bucket(depth, size);
-            if (core_ready) {
-                set_colour(&core, {c.r, c.g, c.b, s.spark_core_alpha[i][k]});
-                fx_sprite_corners(&core, centre, size, sprite_turn(spin, k));
-                fx_host().prim_add(&core, bucket);
-            } else {
-                fx_note_untextured_skip();
-            }
+            set_colour(&core, {c.r, c.g, c.b, s.spark_core_alpha[i][k]});
+            fx_sprite_corners(&core, centre, size, sprite_turn(spin, k));
+            fx_host().prim_add(&core, bucket);
             const uint8_t g = s.spark_glow_alpha[i][k];
             if (k % 3 == 0 || g == 0) continue;
-            if (!glow_ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             set_colour(&glow, {glow_channel(gl.r, g, gl.a), glow_channel(gl.g, g, gl.a), glow_channel(gl.b, g, gl.a), g});
             fx_sprite_corners(&glow, centre, size, sprite_turn(spin, k));
             fx_host().prim_add(&glow, bucket);
@@ -290,16 +274,12 @@ void sparks_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& 
 
 void shards_draw(const EffectWorkHeader* h, const FxBoltPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    const bool ready = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd);
     for (int n = 0; n < 4; ++n) q.v[n].u = kShardU[n], q.v[n].v = kShardV[n];
     const FxRgba c = p->shard_rgba;
     for (int32_t i = 0; i < kFxBoltClusters; ++i) {
         for (int32_t m = 0; m < kFxBoltShardsShown; ++m) {
             if (!shown(p->shard_life[i][m])) continue;
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             float depth[2];
             const Vec head = view_point(h->view, s.shard_head[i][m], &depth[0]);
             const Vec tail = view_point(h->view, s.shard_tail[i][m], &depth[1]);

@@ -5,7 +5,8 @@
 // twelve sparkle clusters of sparks and shards around the target, which count
 // as hits until their last lives are spent. A point light swaps between the
 // attacker and the target every other tick. With the main of the modules that
-// run it alone and hold the camera still. Main thread only.
+// run it alone and hold the camera still. A missing texture leaves its prims
+// without one; they are queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 

@@ -146,35 +146,24 @@ void rings_update(EffectWorkHeader* h, FxHazePart* p, Scratch* s) {
 void motes_draw(const EffectWorkHeader* h, const FxHazePart* p, const Scratch& s) {
     GfxQuadTex core, glow;
     const bool late = p->phase >= kGlowSwitchPhase;
-    const bool core_ready = fx_quad_tex_prepare(&core, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd) != 0;
-    const bool glow_ready = fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(late ? p->tex[2] : p->tex[1]),
-                                                late ? kBlendSubtract : kBlendAdd) != 0;
+    fx_quad_tex_prepare(&core, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd);
+    fx_quad_tex_prepare(&glow, kFxCameraSpace, fx_texture(late ? p->tex[2] : p->tex[1]), late ? kBlendSubtract : kBlendAdd);
     const int64_t base = fx_angle(int64_t{p->tick} * p->mote_spin);
     for (int32_t k = 0; k < kFxHazeMotes; ++k) {
         const int64_t turn = base - 0x2000 + int64_t{0x20A0} * k - int64_t{0x18F0} * (k / 3);
         const int32_t life = p->mote_life[k];
         if (life < 1 || life > kFull - 1) continue;
         const float size = s.mote_sizes[k];
-        if (core_ready) {
-            const FxRgba colour = {p->mote_rgba.r, p->mote_rgba.g, p->mote_rgba.b, s.mote_alpha[k]};
-            std::memcpy(&core.colour, &colour, sizeof colour);
-            Vec c;
-            float depth = 0.0f;
-            point_view_transform(&s.mote_pos[k], h->view, &c, &depth);
-            fx_sprite_corners(&core, c, size, turn);
-            fx_host().prim_add(&core, fx_bucket(depth, size));
-        } else {
-            fx_note_untextured_skip();
-        }
-        if (!odd(k)) continue;
-        if (!glow_ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
-        const FxRgba colour = {kGlowColour.r, kGlowColour.g, kGlowColour.b, s.mote_alpha[k]};
-        std::memcpy(&glow.colour, &colour, sizeof colour);
+        const FxRgba colour = {p->mote_rgba.r, p->mote_rgba.g, p->mote_rgba.b, s.mote_alpha[k]};
+        std::memcpy(&core.colour, &colour, sizeof colour);
         Vec c;
         float depth = 0.0f;
+        point_view_transform(&s.mote_pos[k], h->view, &c, &depth);
+        fx_sprite_corners(&core, c, size, turn);
+        fx_host().prim_add(&core, fx_bucket(depth, size));
+        if (!odd(k)) continue;
+        const FxRgba glow_colour = {kGlowColour.r, kGlowColour.g, kGlowColour.b, s.mote_alpha[k]};
+        std::memcpy(&glow.colour, &glow_colour, sizeof glow_colour);
         point_view_transform(&s.mote_glow_pos[k], h->view, &c, &depth);
         fx_sprite_corners(&glow, c, kGlowReach * size, turn);
         fx_host().prim_add(&glow, fx_bucket(depth, size));
@@ -184,10 +173,7 @@ void motes_draw(const EffectWorkHeader* h, const FxHazePart* p, const Scratch& s
 void rays_draw(const EffectWorkHeader* h, const FxHazePart* p, const Scratch& s) {
     if (p->ray_open <= 0) return;
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd) == 0) {
-        for (int32_t i = 0; i < kFxHazeRays; ++i) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), kBlendAdd);
     const float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     for (int n = 0; n < 4; ++n) {
         q.v[n].u = u[n], q.v[n].v = 0.5f;

@@ -3,7 +3,9 @@
 // part reaches its burst stage, rays open on a turning sphere round the
 // target, a vortex redraws the picture behind the target swirled, and shock
 // rings grow there that show the picture turned inside out. The picture is
-// the screen copy the part queues before and after its prims. Main thread only.
+// the screen copy the part queues before and after its prims. A missing
+// texture leaves its motes and rays without one; they are queued all the
+// same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

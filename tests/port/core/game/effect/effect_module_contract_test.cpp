@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_ray_burst.h"
@@ -182,6 +184,12 @@ FxBenchOptions textures_missing() {
     return o;
 }
 
+FxBenchOptions textures_missing(std::set<int32_t> indices) {
+    FxBenchOptions o;
+    o.missing_textures = std::move(indices);
+    return o;
+}
+
 // The pools' places follow each module's work record: its head, its texture
 // words, then its pools in order.
 const std::vector<OptionRun>& option_runs() {
@@ -223,6 +231,11 @@ const std::vector<OptionRun>& option_runs() {
         {"b128.no_textures", "b128", textures_missing(), 41},
         // The comet streams' trail sparks (tick 12), streaks and sprites; b125 draws them the same way.
         {"b127.no_textures", "b127", textures_missing(), 11},
+        // Without the comet's textures the haze stays idle; without the haze's own two (37 and 40, not 18, which
+        // the comet shares) its motes and rays are queued without them.
+        {"b125.no_haze_textures", "b125", textures_missing({37, 40}), 16},
+        // The bolt part's flash (tick 73), embers, sparks and shards; b123 and b132 draw them the same way.
+        {"b129.no_textures", "b129", textures_missing(), 72},
     };
     return runs;
 }
