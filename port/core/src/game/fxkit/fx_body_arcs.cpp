@@ -87,7 +87,7 @@ void set_corner(FxQuadTexColours* q, int32_t i, const Vec& p, float u, float v, 
 
 void draw(const EffectWorkHeader* h, const FxArcPart* p, Scratch* s) {
     FxQuadTexColours q;
-    const bool ready = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->bolt_tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->bolt_tex), kBlendAdd);
     const float step = fx_div(1.0f, static_cast<float>(fx_div(int32_t{p->tex_span}, int32_t{p->tex_div})));
     const float shift = fx_div(static_cast<float>(p->tex_shift), static_cast<float>(p->tex_span));
     FxRgba clear = p->bolt_colour;
@@ -112,10 +112,6 @@ void draw(const EffectWorkHeader* h, const FxArcPart* p, Scratch* s) {
             set_corner(&q, 2, out[2], 1.0f, vb, far);
             set_corner(&q, 3, out[3], 0.0f, vb, far);
             std::memcpy(prev, out, sizeof out);
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             fx_host().prim_add(&q, fx_bucket(depth[0], kDepthLead));
         }
     }

@@ -4,8 +4,9 @@
 // anew every tick by walking a table of joint pairs so that the bolts crawl
 // over the body, under a point light. Told to fade (phase 0xFFFF), the bolts
 // thin out to nothing and the light dies; the part never ends by itself.
-// Also the strip segment that glowing strips of several parts are built from.
-// Main thread only.
+// A missing texture leaves the bolts without one; they are queued all the
+// same. Also the strip segment that glowing strips of several parts are built
+// from. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

@@ -197,7 +197,7 @@ FxRgba with_alpha(FxRgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
 
 void strips_draw(const EffectWorkHeader* h, const FxTendrilPart* p, Scratch* s) {
     FxQuadTexColours core;
-    const bool ready = fx_quad_tex_colours_prepare(&core, kFxCameraSpace, fx_texture(p->tendril_tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&core, kFxCameraSpace, fx_texture(p->tendril_tex), kBlendAdd);
     FxQuadColours halo;
     fx_quad_colours_prepare(&halo, kFxCameraSpace, kBlendAdd);
     const float shift = fx_div(static_cast<float>(p->tex_shift), static_cast<float>(p->tex_span));
@@ -222,11 +222,7 @@ void strips_draw(const EffectWorkHeader* h, const FxTendrilPart* p, Scratch* s) 
             put_tex(&core, 1, first ? out[1] : prev[2], 1.0f, va, p->strip_colour);
             put_tex(&core, 2, out[2], 1.0f, vb, far);
             put_tex(&core, 3, out[3], 0.0f, vb, far);
-            if (ready) {
-                fx_host().prim_add(&core, bucket);
-            } else {
-                fx_note_untextured_skip();
-            }
+            fx_host().prim_add(&core, bucket);
             const FxRgba centre_far = last ? edge : glow;
             for (int32_t side = 0; side < 2; ++side) {
                 const int32_t o = 4 + 4 * side;  // this side's four corners in `out`
@@ -301,7 +297,7 @@ void rings_draw(const EffectWorkHeader* h, const FxTendrilPart* p, const Scratch
 
 // Rays from the camera-space centre c to the world tips through `mtx`, each
 // sorted by the nearest depth met so far.
-void rays_draw(FxQuadTexColours* q, bool ready, const Vec& centre, const Vec* tips, int32_t count, const Mtx mtx,
+void rays_draw(FxQuadTexColours* q, const Vec& centre, const Vec* tips, int32_t count, const Mtx mtx,
                FxRgba core, FxRgba tip, float width_in, float width_out) {
     Vec c;
     float depth[2] = {0.0f, 0.0f};
@@ -315,22 +311,18 @@ void rays_draw(FxQuadTexColours* q, bool ready, const Vec& centre, const Vec* ti
             q->v[n].x = corners[n].x, q->v[n].y = corners[n].y, q->v[n].z = corners[n].z;
             q->v[n].colour = colours[n];
         }
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         fx_host().prim_add(q, fx_bucket(depth[0]));
     }
 }
 
 void bursts_draw(const EffectWorkHeader* h, const FxTendrilPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    const bool ready = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->ray_tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->ray_tex), kBlendAdd);
     for (int32_t k = 0; k < kFxTendrils; ++k) {
         if (!s.burst_on[k]) continue;
         const FxRgba core = {p->burst_core_rgb[k][0], p->burst_core_rgb[k][1], p->burst_core_rgb[k][2], s.burst_fade[k]};
         const FxRgba tip = {p->burst_tip_rgb[k][0], p->burst_tip_rgb[k][1], p->burst_tip_rgb[k][2], 0};
-        rays_draw(&q, ready, p->burst_centre[k], s.burst[k], kBurstRays, h->root_modelview, core, tip,
+        rays_draw(&q, p->burst_centre[k], s.burst[k], kBurstRays, h->root_modelview, core, tip,
                   p->burst_width_in[k], p->burst_width_out[k]);
     }
 }
@@ -346,10 +338,10 @@ void aura_disc_draw(const EffectWorkHeader* h, const FxTendrilPart* p, const Scr
 void aura_flare_draw(const EffectWorkHeader* h, const FxTendrilPart* p, const Scratch& s) {
     if (!s.flare_on) return;
     FxQuadTexColours q;
-    const bool ready = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->ray_tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->ray_tex), kBlendAdd);
     const FxRgba core = {p->flare_core_rgb[0], p->flare_core_rgb[1], p->flare_core_rgb[2], s.flare_fade};
     const FxRgba tip = {p->flare_tip_rgb[0], p->flare_tip_rgb[1], p->flare_tip_rgb[2], 0};
-    rays_draw(&q, ready, s.flare_centre, s.flare, kFlareRays, h->view, core, tip, p->flare_width_in,
+    rays_draw(&q, s.flare_centre, s.flare, kFlareRays, h->view, core, tip, p->flare_width_in,
               p->flare_width_out);
 }
 

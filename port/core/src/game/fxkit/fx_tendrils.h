@@ -5,7 +5,8 @@
 // target stood and close in on it, and where a head arrives a disc glows, a
 // shock ring spreads and a burst of rays flashes. The tendrils keep lashing
 // until told to fade (phase 0xFFFF); the part ends once every tendril and
-// ring is done and the fade timer is full. Main thread only.
+// ring is done and the fade timer is full. A missing texture leaves its strips
+// and rays without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

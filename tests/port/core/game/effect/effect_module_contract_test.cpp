@@ -236,6 +236,8 @@ const std::vector<OptionRun>& option_runs() {
         {"b125.no_haze_textures", "b125", textures_missing({37, 40}), 16},
         // The bolt part's flash (tick 73), embers, sparks and shards; b123 and b132 draw them the same way.
         {"b129.no_textures", "b129", textures_missing(), 72},
+        // The body arcs and the tendrils' strips and rays.
+        {"b137.no_textures", "b137", textures_missing(), 0},
     };
     return runs;
 }
