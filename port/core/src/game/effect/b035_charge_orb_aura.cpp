@@ -1,6 +1,7 @@
 // b035: an aura of the attacker's own image glows round it while sparks close
 // in on a point between its joints and form a shell round a glow; the orb
 // flies on a wave to the target, where a twisting lens and tendrils open.
+// A quad whose texture is missing is queued without one all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -258,48 +259,42 @@ void draw(const EffectWorkHeader* h, const ChargeOrbPart& o, const Scratch& s) {
     }
     // The tendrils, each quad at its nearer end.
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(o.tendril_tex), kBlendAdd)) {
-        const float width = odd(o.tick) ? o.tendril_width * kTendrilThin : o.tendril_width;
-        for (int32_t j = 0; j < kTendrils; ++j) {
-            const FxRgba colour = {o.tendril_color[0], o.tendril_color[1], o.tendril_color[2], s.tendril_alpha[j]};
-            std::memcpy(&q.colour, &colour, sizeof colour);
-            for (int32_t k = 0; k + 1 < kTendrilPoints; ++k) {
-                float pair[2];
-                Vec a, b;
-                point_view_transform(&s.tendril[j][k], h->view, &a, &pair[0]);
-                point_view_transform(&s.tendril[j][k + 1], h->view, &b, &pair[1]);
-                Vec corners[4];
-                fx_beam_quad(corners, a, b, pair, width, width);
-                const float v0 = static_cast<float>(k) / 4, v1 = static_cast<float>(k + 1) / 4;
-                const float us[4] = {0, 1, 1, 0}, vs[4] = {v0, v0, v1, v1};
-                for (int n = 0; n < 4; ++n) q.corners[n] = {us[n], vs[n], corners[n].x, corners[n].y, corners[n].z};
-                host.prim_add(&q, fx_bucket(pair[0]));
-            }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(o.tendril_tex), kBlendAdd);
+    const float width = odd(o.tick) ? o.tendril_width * kTendrilThin : o.tendril_width;
+    for (int32_t j = 0; j < kTendrils; ++j) {
+        const FxRgba colour = {o.tendril_color[0], o.tendril_color[1], o.tendril_color[2], s.tendril_alpha[j]};
+        std::memcpy(&q.colour, &colour, sizeof colour);
+        for (int32_t k = 0; k + 1 < kTendrilPoints; ++k) {
+            float pair[2];
+            Vec a, b;
+            point_view_transform(&s.tendril[j][k], h->view, &a, &pair[0]);
+            point_view_transform(&s.tendril[j][k + 1], h->view, &b, &pair[1]);
+            Vec corners[4];
+            fx_beam_quad(corners, a, b, pair, width, width);
+            const float v0 = static_cast<float>(k) / 4, v1 = static_cast<float>(k + 1) / 4;
+            const float us[4] = {0, 1, 1, 0}, vs[4] = {v0, v0, v1, v1};
+            for (int n = 0; n < 4; ++n) q.corners[n] = {us[n], vs[n], corners[n].x, corners[n].y, corners[n].z};
+            host.prim_add(&q, fx_bucket(pair[0]));
         }
-    } else {
-        fx_note_untextured_skip();
     }
     // The sparks, cell 0 of the atlas.
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(o.spark_tex), kBlendAdd)) {
-        const float u0 = fx_div(static_cast<float>(o.atlas_u[0]), o.atlas_size[0]);
-        const float u1 = fx_div(static_cast<float>(o.atlas_u[0] + o.atlas_w[0]), o.atlas_size[0]);
-        const float v0 = fx_div(static_cast<float>(o.atlas_v[0]), o.atlas_size[1]);
-        const float v1 = fx_div(static_cast<float>(o.atlas_v[0] + o.atlas_h[0]), o.atlas_size[1]);
-        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
-        for (int32_t i = 0; i < kSparks; ++i) {
-            if (o.spark_life[i] < 1 || o.spark_life[i] > kFull - 1) continue;
-            const FxRgba colour = {o.spark_color[0], o.spark_color[1], o.spark_color[2], s.spark_alpha[i]};
-            std::memcpy(&q.colour, &colour, sizeof colour);
-            Vec p;
-            float d = 0.0f;
-            point_view_transform(&s.spark[i], h->view, &p, &d);
-            const int64_t turn = int64_t{o.tick} * o.spark_spin - 0x2000 + int64_t{8352} * i - int64_t{6384} * (i / 3);
-            fx_sprite_corners(&q, p, s.spark_size[i], turn);
-            host.prim_add(&q, fx_bucket(d, s.spark_size[i]));
-        }
-    } else {
-        fx_note_untextured_skip();
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(o.spark_tex), kBlendAdd);
+    const float u0 = fx_div(static_cast<float>(o.atlas_u[0]), o.atlas_size[0]);
+    const float u1 = fx_div(static_cast<float>(o.atlas_u[0] + o.atlas_w[0]), o.atlas_size[0]);
+    const float v0 = fx_div(static_cast<float>(o.atlas_v[0]), o.atlas_size[1]);
+    const float v1 = fx_div(static_cast<float>(o.atlas_v[0] + o.atlas_h[0]), o.atlas_size[1]);
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    for (int n = 0; n < 4; ++n) q.corners[n].s = us[n], q.corners[n].t = vs[n];
+    for (int32_t i = 0; i < kSparks; ++i) {
+        if (o.spark_life[i] < 1 || o.spark_life[i] > kFull - 1) continue;
+        const FxRgba colour = {o.spark_color[0], o.spark_color[1], o.spark_color[2], s.spark_alpha[i]};
+        std::memcpy(&q.colour, &colour, sizeof colour);
+        Vec p;
+        float d = 0.0f;
+        point_view_transform(&s.spark[i], h->view, &p, &d);
+        const int64_t turn = int64_t{o.tick} * o.spark_spin - 0x2000 + int64_t{8352} * i - int64_t{6384} * (i / 3);
+        fx_sprite_corners(&q, p, s.spark_size[i], turn);
+        host.prim_add(&q, fx_bucket(d, s.spark_size[i]));
     }
     // The lens at the target, showing the copy as it is held when drawn.
     FxQuadTexColours lens;

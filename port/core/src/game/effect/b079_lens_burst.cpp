@@ -1,6 +1,7 @@
 // b079: the screen itself bends: a lens swirls at the attacker and grows,
 // ripples of the screen copy spring from it, an orange veil wobbles over the
 // whole screen, and sparks burst from the target while the attack hits.
+// A spark whose texture is missing is queued without one all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -208,10 +209,7 @@ void place_veil(const LensBurstPart& p, Scratch* s) {
 
 void draw_sparks(const EffectWorkHeader* h, const LensBurstPart& p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.spark_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.spark_tex), kBlendAdd);
     for (int32_t k = 0; k < kSparks; ++k) {
         if (p.spark_life[k] < 1 || p.spark_life[k] > kFull - 1) continue;
         const FxRgba colour = {p.spark_color.r, p.spark_color.g, p.spark_color.b, s.spark_alpha[k]};

@@ -238,6 +238,10 @@ const std::vector<OptionRun>& option_runs() {
         {"b129.no_textures", "b129", textures_missing(), 72},
         // The body arcs and the tendrils' strips and rays.
         {"b137.no_textures", "b137", textures_missing(), 0},
+        // Its tendrils and sparks.
+        {"b035.no_textures", "b035", textures_missing(), 10},
+        // The sparks at the hit (tick 121).
+        {"b079.no_textures", "b079", textures_missing(), 120},
     };
     return runs;
 }
