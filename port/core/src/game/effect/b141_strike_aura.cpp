@@ -1,6 +1,7 @@
 // b141: sparks swarm round the attacker while it gathers power, then a stream
 // of motes spirals to where the target stood and two spark bursts go off
-// there while the motes strike.
+// there while the motes strike. A quad whose texture is missing is queued
+// without one all the same.
 #include <cstddef>
 #include <cstring>
 
@@ -87,7 +88,7 @@ template <int32_t N>
 void burst_draw(const EffectWorkHeader* h, const SparkBurst<N>& b, const SparkBurstOut<N>& out, uint32_t tex,
                 int32_t age) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     if (b.tex_w > 0.0f && b.tex_h > 0.0f) {
         const float ua = b.rect_x / b.tex_w, va = b.rect_y / b.tex_h;
         const float ub = (b.rect_x + b.rect_w) / b.tex_w, vb = (b.rect_y + b.rect_h) / b.tex_h;
@@ -96,10 +97,6 @@ void burst_draw(const EffectWorkHeader* h, const SparkBurst<N>& b, const SparkBu
     }
     for (int32_t i = 0; i < N; ++i) {
         if (b.progress[i] < 1 || b.progress[i] > kFull - 1) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {b.rgba.r, b.rgba.g, b.rgba.b, out.alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -217,14 +214,10 @@ void stream_compute(const EffectWorkHeader* h, StrikePart* p, StreamOut* out) {
 
 void stream_draw(const EffectWorkHeader* h, const StrikePart* p, const StreamOut& out) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_stream), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_stream), kBlendAdd);
     std::memcpy(&q.colour, &p->stream_rgba, sizeof p->stream_rgba);
     for (int32_t i = 0; i < kMotes; ++i) {
         if (p->stream_progress[i] < 1 || p->stream_progress[i] > kFull - 1) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         Vec c;
         float depth = 0.0f;
         point_view_transform(&out.pos[i], h->view, &c, &depth);

@@ -242,6 +242,7 @@ const std::vector<OptionRun>& option_runs() {
         {"b035.no_textures", "b035", textures_missing(), 10},
         // The sparks at the hit (tick 121).
         {"b079.no_textures", "b079", textures_missing(), 120},
+        {"b141.no_textures", "b141", textures_missing(), 1},
     };
     return runs;
 }
