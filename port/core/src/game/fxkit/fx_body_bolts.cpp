@@ -141,7 +141,7 @@ void bolts_draw(const EffectWorkHeader* h, const FxBodyBoltPart* p, const Scratc
 
 void sparks_draw(const EffectWorkHeader* h, const FxBodyBoltPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_spark), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_spark), kBlendAdd);
     const float w = p->spark_tex_w, hgt = p->spark_tex_h;
     const int16_t* at = p->spark_uv_pos;
     const int16_t* size = p->spark_uv_size;
@@ -155,18 +155,14 @@ void sparks_draw(const EffectWorkHeader* h, const FxBodyBoltPart* p, const Scrat
     for (int32_t k = 0; k < kFxBodyBolts * kFxBodySparks; ++k) {
         if (!shown(p->spark_progress[k])) continue;
         const int32_t j = k % kFxBodySparks;
-        if (ready) {
-            const FxRgba colour = {c.r, c.g, c.b, s.spark_alpha[k]};
-            std::memcpy(&q.colour, &colour, sizeof colour);
-            Vec centre;
-            float depth = 0.0f;
-            point_view_transform(&s.spark_head[k], h->view, &centre, &depth);
-            const int64_t theta = int64_t{p->age} * p->spark_spin - 0x2000 + int64_t{8352} * j - int64_t{j / 3} * 6384;
-            fx_sprite_corners(&q, centre, s.spark_size[k], theta);
-            fx_host().prim_add(&q, fx_bucket(depth));
-        } else {
-            fx_note_untextured_skip();
-        }
+        const FxRgba colour = {c.r, c.g, c.b, s.spark_alpha[k]};
+        std::memcpy(&q.colour, &colour, sizeof colour);
+        Vec centre;
+        float depth = 0.0f;
+        point_view_transform(&s.spark_head[k], h->view, &centre, &depth);
+        const int64_t theta = int64_t{p->age} * p->spark_spin - 0x2000 + int64_t{8352} * j - int64_t{j / 3} * 6384;
+        fx_sprite_corners(&q, centre, s.spark_size[k], theta);
+        fx_host().prim_add(&q, fx_bucket(depth));
         line_draw(&line, h->view, s.spark_head[k], {c.r, c.g, c.b, s.spark_alpha[k]}, s.spark_tail[k],
                   {c.r, c.g, c.b, 0});
     }

@@ -5,7 +5,8 @@
 // trailing sparks flies out; the target counts as hit while a burst plays.
 // Once told to end, every streak makes one last strike and the part ends when
 // the last bursts and sprays are over. With the main of the modules that run
-// it alone. Main thread only.
+// it alone. A missing texture leaves its sprites and sparks without one; they
+// are queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 

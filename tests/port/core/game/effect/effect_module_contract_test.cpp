@@ -243,6 +243,8 @@ const std::vector<OptionRun>& option_runs() {
         // The sparks at the hit (tick 121).
         {"b079.no_textures", "b079", textures_missing(), 120},
         {"b141.no_textures", "b141", textures_missing(), 1},
+
+        {"b084.no_textures", "b084", textures_missing(), 53},
     };
     return runs;
 }
