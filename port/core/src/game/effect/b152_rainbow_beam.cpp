@@ -2,6 +2,7 @@
 // opens there, then a twisted rainbow tube shoots to where the target stood
 // with hoops sliding along it, a disc riding its head, a shock ring and ray
 // bursts at both ends; its tail follows it into the target and the discs fade.
+// A tube or ray quad whose texture is missing is queued without one all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -129,10 +130,7 @@ void beam_create(EffectWorkHeader* h, BeamPart* b) {
 
 void tube_draw(const EffectWorkHeader* h, const BeamPart& b, float length) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex[0]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex[0]), kBlendAdd);
     Vec ring[kTubeRings][kTubeRings];
     for (int32_t j = 0; j < kTubeRings; ++j) {
         const float y = static_cast<float>(clamp_full(b.beam_level - 2048 * j)) * length / kFullF;
@@ -230,10 +228,7 @@ void hoops_draw(const EffectWorkHeader* h, const BeamPart& b, float length) {
 
 void bursts_draw(const EffectWorkHeader* h, const BeamPart& b) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex[1]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex[1]), kBlendAdd);
     const int64_t spin = int64_t{b.burst_spin} * b.age;
     const float swell = odd(b.age) ? 1.0f : 1.05f;
     const Vec centres[2] = {b.from, b.to};

@@ -2,7 +2,8 @@
 // targets, from frame 18 to 67; from frame 90 a spray flies from the actor's
 // points 0 and 1 toward the targets, and from frame 123 a ring of puffs opens at
 // every target, each puff shedding sparks, while the strike lands. The effect
-// ends once spray, puffs and sparks have all finished.
+// ends once spray, puffs and sparks have all finished. A sprite whose texture
+// is missing is queued without one all the same.
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -159,13 +160,8 @@ void blast_points(SprayPart* p, Scratch* s) {
 struct Drawer {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
 
     void put(const Vec& world, const Sprite& s, FxRgba colour, int64_t turn) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         colour.a = s.alpha;
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -177,8 +173,8 @@ struct Drawer {
 };
 
 Drawer drawer(const EffectWorkHeader* h, uint32_t tex) {
-    Drawer d{h, {}, false};
-    d.textured = fx_quad_tex_prepare(&d.q, kFxCameraSpace, fx_texture(tex), kBlendAdd) != 0;
+    Drawer d{h, {}};
+    fx_quad_tex_prepare(&d.q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     return d;
 }
 

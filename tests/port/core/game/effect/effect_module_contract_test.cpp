@@ -245,6 +245,12 @@ const std::vector<OptionRun>& option_runs() {
         {"b141.no_textures", "b141", textures_missing(), 1},
 
         {"b084.no_textures", "b084", textures_missing(), 53},
+        // Without the tube's and the rays' textures (42 and 37; the streaks keep theirs) both are queued without
+        // them from the beam's shot (tick 47).
+        {"b152.no_tube_ray_textures", "b152", textures_missing({42, 37}), 46},
+        // Without the puffs' and sparks' texture (41; the spray's is the swirl's too) they are queued without it
+        // from the blast (tick 125) on.
+        {"z039.no_puff_textures", "z039", textures_missing({41}), 124},
     };
     return runs;
 }
