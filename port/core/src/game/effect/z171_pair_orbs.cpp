@@ -4,7 +4,8 @@
 // refraction vortex and spiralling wisps); the orbs fly to the targets' centre,
 // where burst particles, refraction shells and rays play while the targets are
 // hit (frames 184 to 239). A closing flash ends it on frame 259. The pieces are
-// in z171_pair_orb_parts.cpp.
+// in z171_pair_orb_parts.cpp. The gradient's texture is not required: its
+// quads are queued without one all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -214,10 +215,7 @@ void screen_draw(const Work& w) {
         put(&q, 2, right, o - kHalfH, u1, 1.0f, grey);
         put(&q, 3, left, o - kHalfH, u0, 1.0f, grey);
         host.prim_add(&q, 0);
-        if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.cast.gradient_tex), kBlendAlpha)) {
-            fx_note_untextured_skip();
-            continue;
-        }
+        fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.cast.gradient_tex), kBlendAlpha);
         const FxRgba outer = side == 0 ? cyan : violet, inner = side == 0 ? violet : cyan;
         put(&q, 0, left, o - kHalfH, 0.0f, 0.0f, outer);
         put(&q, 1, left, o + kHalfH, 1.0f, 0.0f, inner);

@@ -251,6 +251,9 @@ const std::vector<OptionRun>& option_runs() {
         // Without the puffs' and sparks' texture (41; the spray's is the swirl's too) they are queued without it
         // from the blast (tick 125) on.
         {"z039.no_puff_textures", "z039", textures_missing({41}), 124},
+        // Without the panels' gradient texture (62, which the start does not require) its quads are queued
+        // without it from the first panels (tick 2).
+        {"z171.no_gradient_texture", "z171", textures_missing({62}), 1},
     };
     return runs;
 }
