@@ -30,13 +30,9 @@ int64_t fx_sprite_set_turn(int64_t base, int32_t i) {
 
 void fx_sprite_set_draw(const EffectWorkHeader* h, const FxSpriteSet& set) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(set.texture), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(set.texture), kBlendAdd);
     for (int32_t i = 0; i < set.count; ++i) {
         if (!fx_sprite_alive(set.timers[i])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {set.rgb[0], set.rgb[1], set.rgb[2], set.alphas[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;

@@ -3,8 +3,9 @@
 // each sprite lives by its timer (in 16384ths of a life: at most 0 waiting,
 // 1 to 0x3FFF shown, 0x4000 on finished), its place, size and alpha laid out
 // for the tick beforehand; the squares turn together, each set apart by its
-// index. The whole texture on every sprite, or one tile of a sheet each.
-// Main thread only.
+// index. The whole texture on every sprite, or one tile of a sheet each. A
+// missing texture leaves the sprites without one; they are queued all the
+// same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -42,15 +42,11 @@ void build(const EffectWorkHeader* h, StreamPart* s, StreamGeometry* g) {
 
 void draw(const EffectWorkHeader* h, const StreamPart* s, const StreamGeometry& g) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->stream_tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->stream_tex), kBlendAdd);
     const float w = static_cast<float>(s->cell_u) / s->u_div;
     const float cell_h = static_cast<float>(s->cell_v) / s->v_div;
     for (int32_t i = 0; i < kStreamSprites; ++i) {
         if (s->life[i] < 1 || s->life[i] > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {s->stream_rgba.r, s->stream_rgba.g, s->stream_rgba.b, g.alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         const float u0 = static_cast<float>(1 + i % 3) * w;

@@ -1,7 +1,8 @@
 #pragma once
 // A stream of 64 sprites that keep leaving the actor's point, sinking, growing
 // and fading over their lives; once told to end, each plays its life out and
-// none leaves again. Placed in world space. Main thread only.
+// none leaves again. Placed in world space. A missing texture leaves the
+// sprites without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -277,13 +277,9 @@ void draw_rays(FxQuadTexColours* q, const Mtx m, const Vec& centre, const Vec* t
 
 void draw_sparks(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_b), kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_b), kBlendAdd);
     for (int32_t i = 0; i < kFxStormBolts; ++i) {
         if (p->spark_ramp[i] < 1 || p->spark_ramp[i] > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         draw_rays(&q, h->root_modelview, p->spark_centre[i], s.sparks[i], kFxSparksPerBurst, p->spark_base_width[i],
                   p->spark_tip_width[i], {p->spark_core_r[i], p->spark_core_g[i], p->spark_core_b[i], s.spark_alpha[i]},
                   {p->spark_tip_r[i], p->spark_tip_g[i], p->spark_tip_b[i], 0});
@@ -300,10 +296,7 @@ void draw_flare(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& 
 void draw_star(const EffectWorkHeader* h, const FxStormPart* p, const Scratch& s) {
     if (!s.star_visible) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_b), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_b), kBlendAdd);
     draw_rays(&q, h->view, s.star_centre, s.star_tips, kFxStarRays, p->star_base_width, p->star_tip_width,
               rgba(p->star_core_rgb, s.star_alpha), rgba(p->star_tip_rgb, 0));
 }

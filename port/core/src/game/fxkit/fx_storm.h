@@ -3,7 +3,8 @@
 // shock ring around it, then sixteen glowing bolts shot one after another to
 // the targets' start position, each arrival spreading a disc and a spark
 // burst, until the module stops the storm and everything runs out and fades.
-// Main thread only.
+// A missing texture leaves the sparks and the starburst without one; they are
+// queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_family_kinds.h"

@@ -15,7 +15,9 @@ constexpr float kCellWidth = 0.25f;
 }  // namespace
 
 FxStripSprites::FxStripSprites(const EffectWorkHeader* h, uint32_t texture)
-    : h_(h), textured_(fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(texture), kBlendAdd) != 0) {}
+    : h_(h) {
+    fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(texture), kBlendAdd);
+}
 
 void FxStripSprites::colour(FxRgba c) { std::memcpy(&q_.colour, &c, sizeof c); }
 
@@ -25,10 +27,6 @@ void FxStripSprites::put(const Vec& at, float size, int32_t group, int32_t index
     float depth = 0.0f;
     point_view_transform(&at, h_->root_modelview, &c, &depth);
     if (deeper_than && !(depth > *deeper_than)) return;
-    if (!textured_) {
-        fx_note_untextured_skip();
-        return;
-    }
     const int64_t turn = 0xD460 + int64_t{0x50A0} * index - int64_t{0x18F0} * (index / 3) + int64_t{0x4850} * group;
     fx_sprite_corners(&q_, c, size, turn);
     const float u0 = static_cast<float>(1 + (14 + group + index) % 3) * kCellWidth;

@@ -1,8 +1,9 @@
 #pragma once
 // The sprites that ride the beam tube and the refraction beam: camera-facing
 // squares about points of the beam's own frame, each showing one of the last
-// three cells of a strip of four and turned by its index and its group.
-// Main thread only.
+// three cells of a strip of four and turned by its index and its group. A
+// missing texture leaves the sprites without one; they are queued all the
+// same. Main thread only.
 #include <cstdint>
 #include <optional>
 
@@ -23,5 +24,4 @@ public:
 private:
     const EffectWorkHeader* h_;
     GfxQuadTex q_;
-    bool textured_;
 };

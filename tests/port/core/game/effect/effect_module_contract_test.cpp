@@ -254,6 +254,12 @@ const std::vector<OptionRun>& option_runs() {
         // Without the panels' gradient texture (62, which the start does not require) its quads are queued
         // without it from the first panels (tick 2).
         {"z171.no_gradient_texture", "z171", textures_missing({62}), 1},
+        // The stream's sprites from the first drawn (tick 2); b118 draws them the same way.
+        {"b117.no_textures", "b117", textures_missing(), 1},
+        // The sprites riding the beam (tick 22); b116, b140 and the tubes of b037 and b142 draw them the same way.
+        {"b114.no_textures", "b114", textures_missing(), 21},
+        // The storm's starburst (tick 11) and sparks; b020, b021, b024, b029, b030, b153 and b158 draw them the same way.
+        {"b018.no_textures", "b018", textures_missing(), 10},
     };
     return runs;
 }

@@ -1,12 +1,13 @@
 // Sprite sets of the special attacks: only live timers draw, each sprite turns
 // by the set's rule, a tiled set cycles its tiles and is queued nearer by the
-// sprite's size.
+// sprite's size. A set whose texture is missing is queued without it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/fxkit/fx_checked.h"
 #include "port/core/src/game/fxkit/fx_sprite_sets.h"
 #include "tests/support/fx_timeline_host.h"
@@ -61,6 +62,15 @@ TEST_F(FxSpriteSets, OnlyLiveTimersDraw) {
     const uint32_t alpha_of_5 = q[2].colour >> 24;
     EXPECT_EQ(alpha_of_5, 50u);
     EXPECT_EQ(q[0].colour & 0xFFFFFFu, 0x030201u);
+}
+
+TEST_F(FxSpriteSets, ASetWhoseTextureIsMissingIsQueuedUntextured) {
+    timers[0] = 0;
+    set.texture = 0;
+    const std::vector<GfxQuadTex> q = drawn();
+    ASSERT_EQ(q.size(), static_cast<size_t>(kCount - 1));
+    for (const GfxQuadTex& p : q) EXPECT_EQ(p.head.tag & kPrimBound, 0u);
+    EXPECT_EQ(q[0].colour >> 24, 10u);
 }
 
 TEST_F(FxSpriteSets, EachSpriteTurnsByItsIndexAndTiledSetsCycleTheirTiles) {
