@@ -429,10 +429,6 @@ void particles(const EffectWorkHeader* h, BurstPart* p, const Vec& emitter) {
 
 void strands(const EffectWorkHeader* h, const BurstPart* p, const Vec& emitter) {
     FxViewSprite s = fx_view_sprite(h, p->tex[kTexStrand], kBlendAdd, true);
-    if (!s.textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     const float w = kStrandWidth * ((p->tick & 1) != 0 ? 0.3f : 1.0f);
     for (int32_t k = 0; k < kStrands; ++k) {
         const int32_t n = p->cycle[k];

@@ -8,10 +8,6 @@
 #include "port/core/src/game/fxkit/fx_host.h"
 
 void FxViewSprite::put(const Vec& at, float size, FxRgba colour, int64_t turn) {
-    if (!textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     std::memcpy(&q.colour, &colour, sizeof colour);
     Vec c;
     float depth = 0.0f;

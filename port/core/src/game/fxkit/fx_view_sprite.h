@@ -1,7 +1,7 @@
 #pragma once
 // A camera-space textured quad put again and again at points of the view,
-// each time sized, tinted and turned anew; nothing is queued while its texture
-// is missing. Main thread only.
+// each time sized, tinted and turned anew. A missing texture leaves the quad
+// without one; it is queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"
@@ -10,7 +10,7 @@
 struct FxViewSprite {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
+    bool textured;  // the texture was had
     bool nearer_by_size;  // its draw order moved nearer by its size
     void put(const Vec& at, float size, FxRgba colour, int64_t turn);
 };

@@ -260,6 +260,9 @@ const std::vector<OptionRun>& option_runs() {
         {"b114.no_textures", "b114", textures_missing(), 21},
         // The storm's starburst (tick 11) and sparks; b020, b021, b024, b029, b030, b153 and b158 draw them the same way.
         {"b018.no_textures", "b018", textures_missing(), 10},
+        // Without the eruption's flame texture (40; the projectile keeps its own) the ring is not started (tick 10)
+        // and the flames are queued without it; z088's burst draws the same way.
+        {"z075.no_flame_texture", "z075", textures_missing({40}), 9},
     };
     return runs;
 }
