@@ -25,7 +25,7 @@ Vec facing_offset(const Vec& p, const Vec& eye, const Vec& along, float half_wid
 
 void draw(const EffectWorkHeader* h, const GatherPart* part, const GatherShape& shape) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxWorldSpace, fx_texture(part->texture), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&q, kFxWorldSpace, fx_texture(part->texture), kBlendAdd);
     Vec eye{};
     fx_host().camera_eye(&eye);
     const FxRgba head = part->head_colour, tail = part->tail_colour;
@@ -33,10 +33,6 @@ void draw(const EffectWorkHeader* h, const GatherPart* part, const GatherShape& 
         Vec last[2] = {};  // the previous segment's corners 3 and 2
         for (int32_t j = 0; j + 1 < kGatherTrail; ++j) {
             if (!shape.shown[i][j + 1]) continue;
-            if (!textured) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const Vec& a = shape.points[i][j];
             const Vec& b = shape.points[i][j + 1];
             float da = 0.0f, db = 0.0f;

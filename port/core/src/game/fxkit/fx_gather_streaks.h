@@ -2,7 +2,8 @@
 // The gathering streaks: 128 short ribbons that stream in onto the actor's
 // point from a sphere around it, each turned to face the eye. Told to finish
 // (phase 0xFFFF), streaks that arrive stay arrived; the part ends once all
-// have. Main thread only.
+// have. A missing texture leaves the ribbons without one; they are queued all
+// the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -43,13 +43,9 @@ uint8_t share(uint8_t v, int32_t part, int32_t whole) { return static_cast<uint8
 
 void draw(const EffectWorkHeader* h, const FxGyrePart* g, const Sprite* sprites) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(g->tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(g->tex), kBlendAdd);
     for (int32_t i = 0; i < kFxGyreSprites; ++i) {
         if (!sprites[i].shown) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t a = g->alpha[i];
         const FxRgba colour = {share(g->rgba.r, a, g->rgba.a), share(g->rgba.g, a, g->rgba.a),
                                share(g->rgba.b, a, g->rgba.a), a};

@@ -2,7 +2,8 @@
 // The aimed gyre: 256 sprites sink from a sphere into the actor's point along
 // their own lines, bobbing along an axis turned toward the target, faster on
 // every new start, until the module raises phase to 0xFFFF; then each finishes
-// its flight and the part ends (phase 0x10000). Main thread only.
+// its flight and the part ends (phase 0x10000). A missing texture leaves the
+// sprites without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -101,10 +101,7 @@ void fx_wisps_place(const FxWisps& w, int32_t orb_size, int32_t size_unit, const
 void fx_wisps_draw(const Mtx view, uint32_t tex, const FxWisps& w, const FxWispShape& s, int32_t tick,
                    const int32_t* bucket) {
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd) == 0) {
-        for (int32_t n = 0; n < kFxWisps * (kFxWispPoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     const float width = (tick & 1) != 0 ? w.width * kOddWispWidth : w.width;
     for (int32_t i = 0; i < kFxWisps; ++i) {
         const FxRgba colour = {w.colour[0], w.colour[1], w.colour[2], s.alpha[i]};
@@ -130,13 +127,9 @@ void fx_wisps_draw(const Mtx view, uint32_t tex, const FxWisps& w, const FxWispS
 void fx_sprite_cells_draw(const Mtx view, uint32_t tex, int32_t blend, const FxSpriteCells& set, const int32_t* life,
                           int32_t count, const Vec* pos, const float* size, const uint8_t* alpha, int32_t tick) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), blend) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), blend);
     for (int32_t i = 0; i < count; ++i) {
         if (life[i] < 1 || life[i] > kFull - 1) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int32_t col = set.cells_across > 0 ? i % set.cells_across : (i < 4 ? i : 3);
         const float l = set.cells[col], t = set.cells[4 + col], wc = set.cells[8 + col], hc = set.cells[12 + col];
         const float u0 = l / set.sheet_width, u1 = (l + wc) / set.sheet_width;

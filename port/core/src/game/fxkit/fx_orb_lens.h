@@ -2,7 +2,8 @@
 // An orb's lens and wisps: the lens is 16 rings that show the screen copy
 // through a second, twisted ring grid, shading out towards its edge; the
 // wisps are 64 curling trails of seven points that shoot out of the orb and
-// fade. Main thread only.
+// fade. A missing texture leaves the wisps and sprites without one; they are
+// queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

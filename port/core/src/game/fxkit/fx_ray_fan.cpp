@@ -13,10 +13,7 @@ constexpr int32_t kBlendAdd = 1;
 
 void fx_ray_fan_draw(const Mtx m, uint32_t tex, const FxRayFan& fan) {
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd) == 0) {
-        for (int32_t i = 0; i < fan.count; ++i) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     Vec p0;
     float pair[2] = {0.0f, 0.0f};
     point_view_transform(fan.centre, m, &p0, &pair[0]);

@@ -1,6 +1,7 @@
 #pragma once
 // The ray fan: textured rays from one point to each of a set of ends, each a
-// beam quad that fades from the centre's colour to clear at its end. Main
+// beam quad that fades from the centre's colour to clear at its end. A missing
+// texture leaves the rays without one; they are queued all the same. Main
 // thread only.
 #include <cstdint>
 

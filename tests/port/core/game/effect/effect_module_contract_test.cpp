@@ -263,6 +263,12 @@ const std::vector<OptionRun>& option_runs() {
         // Without the eruption's flame texture (40; the projectile keeps its own) the ring is not started (tick 10)
         // and the flames are queued without it; z088's burst draws the same way.
         {"z075.no_flame_texture", "z075", textures_missing({40}), 9},
+        // The gathering streaks and the ray fans from the first tick; b089 draws them the same way.
+        {"b098.no_textures", "b098", textures_missing(), 0},
+        // The gyre's sprites from its first update (tick 19).
+        {"b015.no_textures", "b015", textures_missing(), 18},
+        // The wisps and the mote sprites from the first tick.
+        {"b096.no_textures", "b096", textures_missing(), 0},
     };
     return runs;
 }
