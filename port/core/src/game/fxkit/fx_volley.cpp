@@ -99,7 +99,7 @@ void draw_trails(const EffectWorkHeader* h, const FxVolleyPart* v) {
 
 void draw_sparks(const EffectWorkHeader* h, FxVolleyPart* v, const Vec* heads) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v->tex[kSparkTex]), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v->tex[kSparkTex]), kBlendAdd);
     for (int32_t shot = 0; shot < kFxShots; ++shot) {
         const int32_t cell = v->cell_count <= 0 ? shot % 4 : (shot % v->cell_count) % 4;
         const float left = v->cell_u[cell] / v->atlas_w, right = (v->cell_u[cell] + v->cell_w[cell]) / v->atlas_w;
@@ -114,10 +114,6 @@ void draw_sparks(const EffectWorkHeader* h, FxVolleyPart* v, const Vec* heads) {
             int32_t d = clamp_ramp(a);
             if (a <= 0) v->spark_spawn[shot][m] = heads[shot], d = 0;
             if (!visible(a)) continue;
-            if (!textured) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const int64_t n = int64_t{kFxShotSparks} * shot + m;
             const int64_t an = 0x5863 + 0x2358 * n, bn = 0x2356 + 0x5358 * n, rn = 0x5423 + 0x5853 * n;
             const float sd = fx_sin16(d), sr = fx_sin16(rn);
@@ -142,7 +138,7 @@ void draw_sparks(const EffectWorkHeader* h, FxVolleyPart* v, const Vec* heads) {
 
 void draw_streaks(const EffectWorkHeader* h, FxVolleyPart* v) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(v->tex[kStreakTex]), kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(v->tex[kStreakTex]), kBlendAdd);
     const float left = v->streak_cell_u / v->streak_atlas_w, right = (v->streak_cell_u + v->streak_cell_w) / v->streak_atlas_w;
     const float top = v->streak_cell_v / v->streak_atlas_h, bottom = (v->streak_cell_v + v->streak_cell_h) / v->streak_atlas_h;
     const float us[4] = {left, right, right, left}, vs[4] = {top, top, bottom, bottom};
@@ -151,10 +147,6 @@ void draw_streaks(const EffectWorkHeader* h, FxVolleyPart* v) {
         int32_t d = clamp_ramp(a);
         if (a <= 0) v->streak_spawn[j] = v->target, d = 0;
         if (!visible(a)) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int64_t aj = 0x5863 + int64_t{0x2358} * j, bj = 0x2356 + int64_t{0x5358} * j;
         const int64_t rj = 0x5423 + int64_t{0x5853} * j;
         const Vec dir = {fx_sin16(aj) * fx_sin16(bj), fx_cos16(aj), fx_sin16(aj) * fx_cos16(bj)};
@@ -192,9 +184,9 @@ uint8_t halo_alpha(int32_t d, uint8_t top) {
 
 void draw_glows(const EffectWorkHeader* h, const FxVolleyPart* v) {
     GfxQuadTex odd_q, even_q, halo_q;
-    const bool odd_ok = fx_quad_tex_prepare(&odd_q, kFxCameraSpace, fx_texture(v->tex[kGlowOddTex]), kBlendAdd);
-    const bool even_ok = fx_quad_tex_prepare(&even_q, kFxCameraSpace, fx_texture(v->tex[kGlowEvenTex]), kBlendAdd);
-    const bool halo_ok = fx_quad_tex_prepare(&halo_q, kFxCameraSpace, fx_texture(v->tex[kGlowEvenTex]), kBlendHalo);
+    fx_quad_tex_prepare(&odd_q, kFxCameraSpace, fx_texture(v->tex[kGlowOddTex]), kBlendAdd);
+    fx_quad_tex_prepare(&even_q, kFxCameraSpace, fx_texture(v->tex[kGlowEvenTex]), kBlendAdd);
+    fx_quad_tex_prepare(&halo_q, kFxCameraSpace, fx_texture(v->tex[kGlowEvenTex]), kBlendHalo);
     for (int32_t i = 0; i < kFxBurstGlows; ++i) {
         const int32_t p = v->glow_phase[i];
         if (!visible(p)) continue;
@@ -215,20 +207,12 @@ void draw_glows(const EffectWorkHeader* h, const FxVolleyPart* v) {
         const bool odd = (i & 1) != 0;
         if (ga != 0) {
             GfxQuadTex* q = odd ? &odd_q : &even_q;
-            if (!(odd ? odd_ok : even_ok)) {
-                fx_note_untextured_skip();
-            } else {
-                const FxRgba colour = {v->glow_colour.r, v->glow_colour.g, v->glow_colour.b, ga};
-                std::memcpy(&q->colour, &colour, sizeof colour);
-                fx_sprite_corners(q, c, size, turn);
-                queue(q, bucket);
-            }
+            const FxRgba colour = {v->glow_colour.r, v->glow_colour.g, v->glow_colour.b, ga};
+            std::memcpy(&q->colour, &colour, sizeof colour);
+            fx_sprite_corners(q, c, size, turn);
+            queue(q, bucket);
         }
         if (!odd || ha == 0) continue;
-        if (!halo_ok) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int32_t whole = v->halo_colour.a;
         const FxRgba colour = {static_cast<uint8_t>(whole == 0 ? 0 : v->halo_colour.r * ha / whole),
                                static_cast<uint8_t>(whole == 0 ? 0 : v->halo_colour.g * ha / whole),

@@ -2,8 +2,9 @@
 // The volley part of the shot modules: up to four glowing shots that fly from
 // the attacker to where the target stood, each a head disc with a trail of
 // fifteen smaller discs shedding sparks, and, from the hitting stage on, a
-// burst of streaks and glow sprites at the target with an orange light.
-// Main thread only.
+// burst of streaks and glow sprites at the target with an orange light. A
+// missing texture leaves the sparks, streaks and glows without one; they are
+// queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -135,10 +135,7 @@ void draw_waves(const EffectWorkHeader* h, const FxWaveShotPart& p, const Scratc
 
 void draw_flecks(const EffectWorkHeader* h, const FxWaveShotPart& p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.fleck_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.fleck_tex), kBlendAdd);
     const int16_t* r = p.fleck_atlas_rect;
     const float w = p.fleck_atlas_size[0], ht = p.fleck_atlas_size[1];
     const float u0 = fx_div(static_cast<float>(r[0]), w), u1 = fx_div(static_cast<float>(r[0] + r[2]), w);

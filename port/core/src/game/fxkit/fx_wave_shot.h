@@ -3,8 +3,9 @@
 // run along the line to where the target stood rising in a hump and widening,
 // then burst outward there and fade; each is a band of the screen copy that
 // bends the picture behind it, edged by a thin outline. Once the module raises
-// the phase, flecks burst from the target while the hit is reported. Main
-// thread only.
+// the phase, flecks burst from the target while the hit is reported. A
+// missing texture leaves the flecks without one; they are queued all the same.
+// Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

@@ -269,6 +269,12 @@ const std::vector<OptionRun>& option_runs() {
         {"b015.no_textures", "b015", textures_missing(), 18},
         // The wisps and the mote sprites from the first tick.
         {"b096.no_textures", "b096", textures_missing(), 0},
+        // The gathering cloud stays hidden (tick 12); the volley's sparks, streaks and glows are queued without
+        // their textures; b003 draws them the same way.
+        {"b001.no_textures", "b001", textures_missing(), 11},
+        // The gathering sprites are gone (tick 17); the flecks (tick 75) are queued without their texture; b073
+        // draws them the same way.
+        {"b146.no_textures", "b146", textures_missing(), 16},
     };
     return runs;
 }
