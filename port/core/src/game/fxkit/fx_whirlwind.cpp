@@ -158,10 +158,7 @@ void place_motes(const FxWhirlwindPart& w, Scratch* s) {
 
 void draw_funnel(const EffectWorkHeader* h, const FxWhirlwindPart& w, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.funnel_tex), w.additive ? kBlendAdd : kBlendAlpha)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.funnel_tex), w.additive ? kBlendAdd : kBlendAlpha);
     const float t = static_cast<float>(w.tick);
     const int16_t u_scroll[2] = {saturate16(w.funnel_scroll[0] * t), saturate16(w.funnel_scroll[1] * t)};
     const int16_t v_scroll[2] = {saturate16(w.funnel_scroll[2] * t), saturate16(w.funnel_scroll[3] * t)};
@@ -193,16 +190,11 @@ void draw_funnel(const EffectWorkHeader* h, const FxWhirlwindPart& w, const Scra
 struct Sprites {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
 
     Sprites(const EffectWorkHeader* header, uint32_t handle, int32_t blend) : h(header) {
-        textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), blend) != 0;
+        fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), blend);
     }
     void sprite(const Vec& at, float size, const uint8_t rgb[3], uint8_t alpha, int64_t theta) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         const FxRgba colour = {rgb[0], rgb[1], rgb[2], alpha};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -228,10 +220,7 @@ void draw_rings(const EffectWorkHeader* h, const FxWhirlSpriteRings<N>& r, uint3
 
 void draw_cones(const EffectWorkHeader* h, const FxWhirlwindPart& w, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.cone_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.cone_tex), kBlendAdd);
     for (int32_t i = 0; i < kCones; ++i) {
         const FxRgba colour = {w.cone_color[0], w.cone_color[1], w.cone_color[2], s.cone_alpha[i]};
         for (int n = 0; n < 4; ++n) q.v[n].colour = colour;

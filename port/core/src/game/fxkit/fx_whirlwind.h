@@ -4,7 +4,8 @@
 // that close in on its foot and motes that circle into it along the ground.
 // Its foot travels on the ground from the actor's point to under where the
 // target stood. Told to fade (phase 0xFFFF), everything fades out and the
-// part ends. Main thread only.
+// part ends. A missing texture leaves the funnel, sprites, motes or cones
+// without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

@@ -275,6 +275,9 @@ const std::vector<OptionRun>& option_runs() {
         // The gathering sprites are gone (tick 17); the flecks (tick 75) are queued without their texture; b073
         // draws them the same way.
         {"b146.no_textures", "b146", textures_missing(), 16},
+        // Without the whirl's five textures (59, 37, 1, 43, 18; the warp keeps 23) its funnel, sprites, motes and
+        // cones are queued without them from its first drawing (tick 36).
+        {"b164.no_whirl_textures", "b164", textures_missing({59, 37, 1, 43, 18}), 35},
     };
     return runs;
 }
