@@ -181,7 +181,7 @@ void draw_orbs(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scratc
 
 void draw_sparks(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kSparkTex]), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kSparkTex]), kBlendAdd);
     const int32_t frames = p->spark_frames < 1 ? 1 : (p->spark_frames > 4 ? 4 : p->spark_frames);
     for (int32_t i = 0; i < kFxStrands; ++i) {
         const int32_t f = i % frames;
@@ -190,10 +190,6 @@ void draw_sparks(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scra
         const int64_t roll = int64_t{p->count} * p->spark_spin + 0x1850 * int64_t{i} + 0x850 * int64_t{i % 3} - 0x2000;
         for (int32_t j = 0; j < kFxStrandSparks; ++j) {
             if (!alive(p->spark_life[i][j])) continue;
-            if (!textured) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const FxRgba colour = {p->spark_rgb[0], p->spark_rgb[1], p->spark_rgb[2], s.spark_alpha[i][j]};
             float depth = 0.0f;
             const Vec c = to_view(h->view, s.spark[i][j], &depth);
@@ -206,17 +202,13 @@ void draw_sparks(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scra
 
 void draw_streaks(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kStreakTex]), kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kStreakTex]), kBlendAdd);
     const int16_t* r = p->streak_uv_rect;
     const float l = r[0] / p->streak_tex_w, rt = (r[0] + r[2]) / p->streak_tex_w;
     const float t = r[1] / p->streak_tex_h, b = (r[1] + r[3]) / p->streak_tex_h;
     const float us[4] = {l, rt, rt, l}, vs[4] = {t, t, b, b};
     for (int32_t k = 0; k < kFxImpactStreaks; ++k) {
         if (!alive(p->streak_life[k])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         float depth[2];
         const Vec a = to_view(h->view, s.lead[k], &depth[0]);
         const Vec bb = to_view(h->view, s.trail[k], &depth[1]);
@@ -232,9 +224,9 @@ void draw_streaks(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scr
 
 void draw_puffs(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scratch& s) {
     GfxQuadTex qa, qb, qc;
-    const bool ok_a = fx_quad_tex_prepare(&qa, kFxCameraSpace, fx_texture(p->tex[kGlowOddTex]), kBlendAdd);
-    const bool ok_b = fx_quad_tex_prepare(&qb, kFxCameraSpace, fx_texture(p->tex[kGlowEvenTex]), kBlendAdd);
-    const bool ok_c = fx_quad_tex_prepare(&qc, kFxCameraSpace, fx_texture(p->tex[kGlowEvenTex]), kBlendDark);
+    fx_quad_tex_prepare(&qa, kFxCameraSpace, fx_texture(p->tex[kGlowOddTex]), kBlendAdd);
+    fx_quad_tex_prepare(&qb, kFxCameraSpace, fx_texture(p->tex[kGlowEvenTex]), kBlendAdd);
+    fx_quad_tex_prepare(&qc, kFxCameraSpace, fx_texture(p->tex[kGlowEvenTex]), kBlendDark);
     for (int32_t k = 0; k < kFxImpactPuffs; ++k) {
         if (!alive(p->puff_life[k])) continue;
         const int64_t roll = int64_t{p->count} * p->puff_spin - 0x2000 + 0x20A0 * int64_t{k} - 0x18F0 * int64_t{k / 3};
@@ -245,20 +237,12 @@ void draw_puffs(const EffectWorkHeader* h, const FxOrbVolleyPart* p, const Scrat
         const bool odd_k = odd(k);
         if (s.glow_alpha[k] != 0) {
             GfxQuadTex* q = odd_k ? &qa : &qb;
-            if (!(odd_k ? ok_a : ok_b)) {
-                fx_note_untextured_skip();
-            } else {
-                const FxRgba colour = {p->glow_rgb[0], p->glow_rgb[1], p->glow_rgb[2], s.glow_alpha[k]};
-                fx_sprite_corners(q, c, size, roll);
-                std::memcpy(&q->colour, &colour, sizeof colour);
-                queue(q, bucket);
-            }
+            const FxRgba colour = {p->glow_rgb[0], p->glow_rgb[1], p->glow_rgb[2], s.glow_alpha[k]};
+            fx_sprite_corners(q, c, size, roll);
+            std::memcpy(&q->colour, &colour, sizeof colour);
+            queue(q, bucket);
         }
         if (!odd_k || s.dark_alpha[k] == 0) continue;
-        if (!ok_c) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t d = s.dark_alpha[k];
         const FxRgba colour = {share(p->dark_rgb[0], d, p->dark_alpha_max), share(p->dark_rgb[1], d, p->dark_alpha_max),
                                share(p->dark_rgb[2], d, p->dark_alpha_max), d};

@@ -2,7 +2,8 @@
 // The orb volley part: eight strands of a head orb and seven trailing orbs fly
 // from the attacker to where the target stood, shedding sparks, swell there
 // and start again; from its stage 5 on streaks, puffs and a light fill the
-// target and every update hits. Main thread only.
+// target and every update hits. A missing texture leaves its sparks, streaks
+// and puffs without one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

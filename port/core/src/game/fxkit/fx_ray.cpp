@@ -156,10 +156,7 @@ void place(const EffectWorkHeader* h, const FxRayPart& p, Scratch* s) {
 
 void tube_draw(const EffectWorkHeader* h, const FxRayPart& p, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.tube_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.tube_tex), kBlendAdd);
     const auto wrap16 = [](int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v))); };
     const int16_t us = wrap16(int64_t{p.tube_scroll[0]} * p.tick), vs = wrap16(int64_t{p.tube_scroll[1]} * p.tick);
     const int16_t cu = p.tube_cell[0], cv = p.tube_cell[1];
@@ -257,10 +254,7 @@ void rings_draw(const EffectWorkHeader* h, const FxRayPart& p, const Scratch& s)
 
 void bursts_draw(const EffectWorkHeader* h, const FxRayPart& p, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spark_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spark_tex), kBlendAdd);
     const uint8_t* c = p.burst_colors;
     for (int b = 0; b < 2; ++b) {
         const Scratch::Burst& burst = s.burst[b];

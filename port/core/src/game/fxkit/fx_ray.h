@@ -2,8 +2,9 @@
 // The ray: a disc and a burst of rays grow at the attacker with a shock ring,
 // then a textured tube with a bright core line grows to where the target
 // stood, rings run along it and a larger disc and burst open where it lands;
-// while it fades its root slides to the target. A point light follows it.
-// Main thread only.
+// while it fades its root slides to the target. A point light follows it. A
+// missing texture leaves the tube and the bursts without one; they are queued
+// all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

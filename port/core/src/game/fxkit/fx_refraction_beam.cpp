@@ -188,8 +188,7 @@ float signed16(int64_t v) { return static_cast<float>(static_cast<int16_t>(stati
 void draw_tube(EffectWorkHeader* h, BeamPart* p, const BeamShape& shape, const BeamGeometry& g) {
     if (p->grow <= 0) return;
     FxQuadTexColours layer;
-    const bool textured =
-        fx_quad_tex_colours_prepare(&layer, kFxCameraSpace, fx_texture(p->tube_tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&layer, kFxCameraSpace, fx_texture(p->tube_tex), kBlendAdd);
     FxQuadTexColours refraction;
     fx_quad_tex_colours_prepare(&refraction, kFxCameraSpace, nullptr, kBlendAlpha);
     fx_copy_quad_preset(&refraction, kBlendAlpha);
@@ -200,18 +199,14 @@ void draw_tube(EffectWorkHeader* h, BeamPart* p, const BeamShape& shape, const B
             const Vec a[4] = {g.tube_a[i][j], g.tube_a[i][j + 1], g.tube_a[i + 1][j + 1], g.tube_a[i + 1][j]};
             const Vec b[4] = {g.tube_b[i][j], g.tube_b[i][j + 1], g.tube_b[i + 1][j + 1], g.tube_b[i + 1][j]};
             float d = 0.0f;
-            if (textured) {
-                cell_colours(&layer, p->tube_near_rgba, p->tube_far_rgba, i, last_row);
-                const float un = signed16(int64_t{p->count} * p->tube_u_speed + int64_t{p->tube_u_step} * j);
-                const float vn = signed16(int64_t{p->tube_v_step} * i - int64_t{p->count} * p->tube_v_speed);
-                const float u[4] = {un, un + p->tube_u_step, un + p->tube_u_step, un};
-                const float v[4] = {vn, vn, vn + p->tube_v_step, vn + p->tube_v_step};
-                for (int n = 0; n < 4; ++n) layer.v[n].u = u[n] / u_div, layer.v[n].v = v[n] / v_div;
-                prim_view_transform(a, h->root_modelview, &layer, &d);
-                fx_host().prim_add(&layer, fx_bucket(d, p->depth_bias));
-            } else {
-                fx_note_untextured_skip();
-            }
+            cell_colours(&layer, p->tube_near_rgba, p->tube_far_rgba, i, last_row);
+            const float un = signed16(int64_t{p->count} * p->tube_u_speed + int64_t{p->tube_u_step} * j);
+            const float vn = signed16(int64_t{p->tube_v_step} * i - int64_t{p->count} * p->tube_v_speed);
+            const float u[4] = {un, un + p->tube_u_step, un + p->tube_u_step, un};
+            const float v[4] = {vn, vn, vn + p->tube_v_step, vn + p->tube_v_step};
+            for (int n = 0; n < 4; ++n) layer.v[n].u = u[n] / u_div, layer.v[n].v = v[n] / v_div;
+            prim_view_transform(a, h->root_modelview, &layer, &d);
+            fx_host().prim_add(&layer, fx_bucket(d, p->depth_bias));
             cell_colours(&refraction, kRefractionRgba, kRefractionRgba, i, last_row);
             prim_view_transform(b, h->root_modelview, &refraction, nullptr);
             const Vec seen[4] = {

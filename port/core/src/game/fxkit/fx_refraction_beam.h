@@ -4,8 +4,9 @@
 // screen copy through a second, differently waving ring grid; sparkle rings
 // that run along it, a ring of sprites at its base and one riding its tip,
 // and bursts at the target once it is full. Everything is placed in the
-// beam's own frame, whose +y runs from the part's position to the tip.
-// Main thread only.
+// beam's own frame, whose +y runs from the part's position to the tip. A
+// missing texture leaves the textured layer without one; it is queued all the
+// same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -120,17 +120,12 @@ void build_spray(const EffectWorkHeader* h, FxSalvoSpray* s, Element* embers,
 struct Layer {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
     FxRgba rgb;
 
     Layer(const EffectWorkHeader* header, uint32_t handle, FxRgba colour) : h(header), rgb(colour) {
-        textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd) != 0;
+        fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd);
     }
     void square(const Element& e, int64_t roll) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         const FxRgba colour = {rgb.r, rgb.g, rgb.b, e.alpha};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;

@@ -2,8 +2,9 @@
 // The shot salvo: a stream of glowing shots from the attacker to the target,
 // then a spray of embers thrown up from the target, each trailing glints. The
 // module stops it by raising phase to 0xFFFF; the salvo stops itself after 200
-// updates and ends (phase 0x10000) once every element has finished. Main
-// thread only.
+// updates and ends (phase 0x10000) once every element has finished. A missing
+// texture leaves its layer's squares without one; they are queued all the
+// same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

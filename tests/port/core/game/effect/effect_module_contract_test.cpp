@@ -254,9 +254,11 @@ const std::vector<OptionRun>& option_runs() {
         // Without the panels' gradient texture (62, which the start does not require) its quads are queued
         // without it from the first panels (tick 2).
         {"z171.no_gradient_texture", "z171", textures_missing({62}), 1},
-        // The stream's sprites from the first drawn (tick 2); b118 draws them the same way.
+        // The stream's sprites from the first drawn (tick 2) and the tube's textured layer; b118 draws them the
+        // same way.
         {"b117.no_textures", "b117", textures_missing(), 1},
-        // The sprites riding the beam (tick 22); b116, b140 and the tubes of b037 and b142 draw them the same way.
+        // The sprites riding the beam (tick 22) and the tube's textured layer; b116, b140 and the tubes of b037
+        // and b142 draw them the same way.
         {"b114.no_textures", "b114", textures_missing(), 21},
         // The storm's starburst (tick 11) and sparks; b020, b021, b024, b029, b030, b153 and b158 draw them the same way.
         {"b018.no_textures", "b018", textures_missing(), 10},
@@ -265,7 +267,7 @@ const std::vector<OptionRun>& option_runs() {
         {"z075.no_flame_texture", "z075", textures_missing({40}), 9},
         // The gathering streaks and the ray fans from the first tick; b089 draws them the same way.
         {"b098.no_textures", "b098", textures_missing(), 0},
-        // The gyre's sprites from its first update (tick 19).
+        // The gyre's sprites from its first update (tick 19), then the salvo's shots, embers and glints.
         {"b015.no_textures", "b015", textures_missing(), 18},
         // The wisps and the mote sprites from the first tick.
         {"b096.no_textures", "b096", textures_missing(), 0},
@@ -278,6 +280,13 @@ const std::vector<OptionRun>& option_runs() {
         // Without the whirl's five textures (59, 37, 1, 43, 18; the warp keeps 23) its funnel, sprites, motes and
         // cones are queued without them from its first drawing (tick 36).
         {"b164.no_whirl_textures", "b164", textures_missing({59, 37, 1, 43, 18}), 35},
+        // The salvo's shots from the first drawn (tick 2), its embers and glints; b015, b033, b036, b038, b042 and
+        // b043 draw them the same way.
+        {"b012.no_textures", "b012", textures_missing(), 1},
+        // The volley's sparks from the first drawn (tick 2), its streaks and puffs; b013 draws them the same way.
+        {"b006.no_textures", "b006", textures_missing(), 1},
+        // The ray's bursts from the first tick and its tube; b175 draws them the same way.
+        {"b046.no_textures", "b046", textures_missing(), 0},
     };
     return runs;
 }
