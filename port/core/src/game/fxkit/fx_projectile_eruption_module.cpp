@@ -185,20 +185,15 @@ void shock_points(ProjectilePart* p, Scratch* s) {
 
 struct Sprite {
     GfxQuadTex q;
-    bool textured;
 };
 
 Sprite sprite(uint32_t tex, int32_t blend) {
     Sprite out{};
-    out.textured = fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
+    fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend);
     return out;
 }
 
 void put(const EffectWorkHeader* h, Sprite* sp, const Vec& at, float size, FxRgba colour, int64_t turn, float offset) {
-    if (!sp->textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     std::memcpy(&sp->q.colour, &colour, sizeof colour);
     Vec c;
     float depth = 0.0f;

@@ -4,7 +4,8 @@
 // targets' centre, with a shock ring and a light at the actor, and raise an
 // eruption there that holds the hit: the projectile part first in the work
 // area, the eruption, then the gathering ring. The module ends on frame 150.
-// Main thread only.
+// A missing texture leaves the projectile's flames and sparks without one;
+// they are queued all the same. Main thread only.
 #include <cstdint>
 
 // A module's timeline, in header frames before the tick's raise.

@@ -287,6 +287,9 @@ const std::vector<OptionRun>& option_runs() {
         {"b006.no_textures", "b006", textures_missing(), 1},
         // The ray's bursts from the first tick and its tube; b175 draws them the same way.
         {"b046.no_textures", "b046", textures_missing(), 0},
+        // Without any texture the gathering ring is not started (tick 10), and the projectile's flames and sparks
+        // are queued without theirs; z150 draws them the same way.
+        {"z075.no_textures", "z075", textures_missing(), 9},
     };
     return runs;
 }
