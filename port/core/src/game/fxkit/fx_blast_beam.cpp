@@ -133,10 +133,7 @@ void build_shock(const BlastBeamPart* p, BlastBeamGeometry* g) {
 
 void draw_tube(const EffectWorkHeader* h, const BlastBeamPart* p, const BlastBeamGeometry& g) {
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_tube), kBlendAdd) == 0) {
-        for (int32_t n = 0; n < 2 * (kTubeRings - 1) * (kRingPoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_tube), kBlendAdd);
     q.v[0].colour = q.v[1].colour = p->tube_colour_near;
     q.v[2].colour = q.v[3].colour = p->tube_colour_far;
     const int32_t su = static_cast<uint16_t>(p->count * p->tube_u_speed);

@@ -4,7 +4,8 @@
 // the target stood on the first tick, a disc riding the tip and bands running
 // along the tube, a second burst at the target, and a fade in which the whole
 // part slides into the target. Its modules' shared main runs it beside the
-// gathering streaks. Main thread only.
+// gathering streaks. A missing tube texture leaves the tube's quads without
+// one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"

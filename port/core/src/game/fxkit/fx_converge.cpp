@@ -51,10 +51,7 @@ Vec facing(const Vec& p, const Vec& eye, const Vec& along, float width) {
 
 void draw(const EffectWorkHeader* h, const FxConvergePart* p, const FxConvergeShape& shape, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxWorldSpace, fx_texture(p->tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxWorldSpace, fx_texture(p->tex), kBlendAdd);
     Vec eye{};
     fx_host().camera_eye(&eye);
     for (int32_t i = 0; i < kFxConvergeStreaks; ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The converging streaks part: 128 short streaks that start on a sphere around
 // the actor's point and run onto it, over and over, until the module asks them
-// to stop (phase 0xFFFF); then each finishes its run and the part ends.
-// Main thread only.
+// to stop (phase 0xFFFF); then each finishes its run and the part ends. A
+// missing texture leaves the streaks without one; they are queued all the
+// same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

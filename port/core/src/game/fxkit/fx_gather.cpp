@@ -38,7 +38,7 @@ void build(const FxGatherPart* g, const FxGatherLayer& l, bool twinkles, Sprite*
 void draw(const EffectWorkHeader* h, const FxGatherPart* g, const FxGatherLayer& l, uint32_t handle, bool atlas,
           const Sprite* sprites) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd);
     if (atlas) {
         const float left = l.cell_u / l.atlas_w, right = (l.cell_u + l.cell_w) / l.atlas_w;
         const float top = l.cell_v / l.atlas_h, bottom = (l.cell_v + l.cell_h) / l.atlas_h;
@@ -49,10 +49,6 @@ void draw(const EffectWorkHeader* h, const FxGatherPart* g, const FxGatherLayer&
     }
     for (int32_t i = 0; i < kFxGatherSprites; ++i) {
         if (l.phase[i] < 1 || l.phase[i] > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {l.colour.r, l.colour.g, l.colour.b, sprites[i].alpha};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;

@@ -2,7 +2,8 @@
 // The gathering sprite part: two layers of 128 sprites that stream in from a
 // shell to a point, the charging before an attack. The module fills the record;
 // a finish request (phase 0xFFFF) lets every sprite complete its cycle, and the
-// part ends once all have. Main thread only.
+// part ends once all have. A missing texture leaves a layer's sprites without
+// one; they are queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

@@ -280,7 +280,7 @@ const std::vector<OptionRun>& option_runs() {
         // Without the whirl's five textures (59, 37, 1, 43, 18; the warp keeps 23) its funnel, sprites, motes and
         // cones are queued without them from its first drawing (tick 36).
         {"b164.no_whirl_textures", "b164", textures_missing({59, 37, 1, 43, 18}), 35},
-        // The salvo's shots from the first drawn (tick 2), its embers and glints; b015, b033, b036, b038, b042 and
+        // The salvo's shots from the first drawn (tick 2), its embers, glints and gathering sprites; b015, b033, b036, b038, b042 and
         // b043 draw them the same way.
         {"b012.no_textures", "b012", textures_missing(), 1},
         // The volley's sparks from the first drawn (tick 2), its streaks and puffs; b013 draws them the same way.
@@ -290,6 +290,9 @@ const std::vector<OptionRun>& option_runs() {
         // Without any texture the gathering ring is not started (tick 10), and the projectile's flames and sparks
         // are queued without theirs; z150 draws them the same way.
         {"z075.no_textures", "z075", textures_missing(), 9},
+        // Its textured prims from the first drawn (tick 11), the beam's tube among them; b121 draws the tube the
+        // same way.
+        {"b087.no_textures", "b087", textures_missing(), 10},
     };
     return runs;
 }
