@@ -260,7 +260,8 @@ const std::vector<OptionRun>& option_runs() {
         // The sprites riding the beam (tick 22) and the tube's textured layer; b116, b140 and the tubes of b037
         // and b142 draw them the same way.
         {"b114.no_textures", "b114", textures_missing(), 21},
-        // The storm's starburst (tick 11) and sparks; b020, b021, b024, b029, b030, b153 and b158 draw them the same way.
+        // The storm's starburst (tick 11), sparks and converging streaks; b020, b021, b024, b029, b030, b153 and
+        // b158 draw them the same way.
         {"b018.no_textures", "b018", textures_missing(), 10},
         // Without the eruption's flame texture (40; the projectile keeps its own) the ring is not started (tick 10)
         // and the flames are queued without it; z088's burst draws the same way.
