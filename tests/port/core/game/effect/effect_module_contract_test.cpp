@@ -281,12 +281,12 @@ const std::vector<OptionRun>& option_runs() {
         // Without the whirl's five textures (59, 37, 1, 43, 18; the warp keeps 23) its funnel, sprites, motes and
         // cones are queued without them from its first drawing (tick 36).
         {"b164.no_whirl_textures", "b164", textures_missing({59, 37, 1, 43, 18}), 35},
-        // The salvo's shots from the first drawn (tick 2), its embers, glints and gathering sprites; b015, b033, b036, b038, b042 and
-        // b043 draw them the same way.
+        // The salvo's shots from the first drawn (tick 2), its embers, glints and gathering sprites; b015, b033,
+        // b036, b038, b042 and b043 draw them the same way.
         {"b012.no_textures", "b012", textures_missing(), 1},
         // The volley's sparks from the first drawn (tick 2), its streaks and puffs; b013 draws them the same way.
         {"b006.no_textures", "b006", textures_missing(), 1},
-        // The ray's bursts from the first tick and its tube; b175 draws them the same way.
+        // The ray's bursts from the first tick, its tube and its converging streaks; b175 draws them the same way.
         {"b046.no_textures", "b046", textures_missing(), 0},
         // Without any texture the gathering ring is not started (tick 10), and the projectile's flames and sparks
         // are queued without theirs; z150 draws them the same way.
