@@ -16,7 +16,7 @@ std::vector<int32_t> results(const FxBenchRun& run) {
     return out;
 }
 
-TEST(B012EmberSalvo, AMissingTextureHidesItsLayersOnly) {
+TEST(B012EmberSalvo, AMissingTextureLeavesItsLayersQueuedWithoutIt) {
     const EffectModuleDef* b012 = effect_module_find(kEffectKindBasic, 12);
     ASSERT_NE(b012, nullptr);
     const FxBenchRun plain = test_support::fx_bench_run(*b012);
@@ -24,20 +24,16 @@ TEST(B012EmberSalvo, AMissingTextureHidesItsLayersOnly) {
     ASSERT_GT(plain.ticks.size(), kSprayTick);
     struct Case {
         int32_t missing;
-        bool shots_shown, spray_shown;
+        bool drawn;  // whether a layer draws with it
     };
-    for (const Case& c : {Case{40, false, true}, Case{41, true, false}, Case{1, true, true}}) {
+    for (const Case& c : {Case{40, true}, Case{41, true}, Case{1, false}}) {
         FxBenchOptions options;
         options.missing_textures = {c.missing};
         const FxBenchRun run = test_support::fx_bench_run(*b012, options);
         EXPECT_EQ(results(run), results(plain)) << c.missing;
-        const uint32_t quads = run.ticks[kSprayTick].quads, all = plain.ticks[kSprayTick].quads;
-        if (c.shots_shown && c.spray_shown) {
-            EXPECT_EQ(quads, all) << c.missing;  // the spare texture is never drawn
-        } else {
-            EXPECT_GT(quads, 0u) << c.missing;
-            EXPECT_LT(quads, all) << c.missing;
-        }
+        // Every quad is queued all the same; the layer's quads only lose their texture.
+        EXPECT_EQ(run.ticks[kSprayTick].quads, plain.ticks[kSprayTick].quads) << c.missing;
+        EXPECT_EQ(run.ticks[kSprayTick].hash != plain.ticks[kSprayTick].hash, c.drawn) << c.missing;
     }
 }
 

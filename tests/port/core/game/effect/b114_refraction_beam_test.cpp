@@ -54,16 +54,17 @@ TEST(B114RefractionBeam, ScreenCopyIsQueuedBehindTheDeepestTubeQuad) {
     EXPECT_TRUE(has_line(run, static_cast<int32_t>(run.ticks.size()) - 1, "efb 3 -40"));
 }
 
-TEST(B114RefractionBeam, MissingSpriteTextureDropsOnlyTheSprites) {
+TEST(B114RefractionBeam, MissingSpriteTextureLeavesTheSpritesQueuedWithoutIt) {
     const FxBenchRun full = test_support::fx_bench_run(b114());
     test_support::FxBenchOptions options;
     options.missing_textures = {44};
     const FxBenchRun run = test_support::fx_bench_run(b114(), options);
     ASSERT_EQ(run.ticks.size(), full.ticks.size());
-    // Charging shows only ring sprites; the grown tube still draws both layers.
-    EXPECT_EQ(run.ticks[kFirstUpdate + 5].quads, 0u);
-    EXPECT_EQ(run.ticks[100].quads, 768u);
-    EXPECT_GT(full.ticks[100].quads, 768u);
+    // Charging shows only ring sprites: each is still queued, only without its texture.
+    for (const int32_t tick : {kFirstUpdate + 5, 100}) {
+        EXPECT_EQ(run.ticks[tick].quads, full.ticks[tick].quads) << tick;
+        EXPECT_NE(run.ticks[tick].hash, full.ticks[tick].hash) << tick;
+    }
 }
 
 }  // namespace
