@@ -9,6 +9,7 @@
 // not run them.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,10 +92,18 @@ bool disc_movie_shape(MovieShape* shape) {
     alignas(32) uint8_t header[kThpHeaderBytes];
     alignas(32) uint8_t infos[kVideoInfoBytes + kAudioInfoBytes];
     if (!selftest_read_raw_at(kOpeningMovie, 0, header, sizeof header) ||
-        !selftest_read_raw_at(kOpeningMovie, load_be32(header + 32) + kThpComponentTableBytes, infos, sizeof infos))
+        !selftest_read_raw_at(kOpeningMovie, load_be32(header + offsetof(ThpHeader, comp_table_offset)) +
+                                                 kThpComponentTableBytes,
+                              infos, sizeof infos))
         return false;
-    *shape = {load_be32(header + 20), load_be32(infos),      load_be32(infos + 4), load_be32(infos + 8),
-              load_be32(infos + 12),  load_be32(infos + 16), load_be32(header + 24)};
+    const uint8_t* audio = infos + kVideoInfoBytes;
+    *shape = {load_be32(header + offsetof(ThpHeader, num_frames)),
+              load_be32(infos + offsetof(ThpVideoInfo, width)),
+              load_be32(infos + offsetof(ThpVideoInfo, height)),
+              load_be32(audio + offsetof(ThpAudioInfo, channels)),
+              load_be32(audio + offsetof(ThpAudioInfo, frequency)),
+              load_be32(audio + offsetof(ThpAudioInfo, num_samples)),
+              load_be32(header + offsetof(ThpHeader, first_frame_size))};
     return true;
 }
 
