@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/online/lockstep.h"
 #include "port/src/online/secure_channel.h"
 #include "port/src/replay/replay_recorder.h"

@@ -14,7 +14,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/video.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"

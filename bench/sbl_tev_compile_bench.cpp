@@ -10,7 +10,7 @@
 #include "bench/bench_frame.h"
 #include "game/sbl/texp.h"
 #include "game/sbl/video.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/os/os_memory.h"
 
 namespace {

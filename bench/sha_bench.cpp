@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 
 namespace {
 

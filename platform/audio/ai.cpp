@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/audio/ax.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 #include "platform/os/os_memory.h"
 

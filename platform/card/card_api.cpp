@@ -7,8 +7,8 @@
 
 #include "platform/card/gci_folder.h"
 #include "platform/card/raw_file.h"
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 
 namespace fs = std::filesystem;

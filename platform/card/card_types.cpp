@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace platform::card {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace platform::card {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
 
 namespace platform::card {
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 
 namespace platform::card {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 struct SDL_Window;
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
 #include "platform/gfx/gpu_request.h"

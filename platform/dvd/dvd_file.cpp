@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_tree.h"
 #include "platform/dvd/dvd_worker.h"

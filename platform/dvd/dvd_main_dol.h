@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace platform::dvd {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace {
 

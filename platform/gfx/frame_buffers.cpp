@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/align.h"
-#include "platform/core/log.h"
+#include "platform/base/align.h"
+#include "platform/base/log.h"
 #include "platform/gfx/recorder.h"
 
 namespace platform::gfx {

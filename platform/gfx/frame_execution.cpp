@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/align.h"
-#include "platform/core/log.h"
+#include "platform/base/align.h"
+#include "platform/base/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/passes.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/log.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/window.h"
 #include "platform/gfx/blob_cache.h"

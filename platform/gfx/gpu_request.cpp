@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/error_text.h"
+#include "platform/base/error_text.h"
 #include "platform/gfx/webgpu_names.h"
 #include "platform/os/os_library.h"
 

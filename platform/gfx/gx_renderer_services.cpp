@@ -7,7 +7,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <xxhash.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/core/file_io.h"
+#include "platform/base/file_io.h"
 #include "platform/gfx/pipeline_types.h"
 #include "platform/gfx/pipelines.h"
 

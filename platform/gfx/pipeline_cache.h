@@ -15,7 +15,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform::gfx {
 

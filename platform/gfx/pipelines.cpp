@@ -19,8 +19,8 @@
 #include <absl/container/flat_hash_set.h>
 #include <xxhash.h>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/log.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/log.h"
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/pipeline_cache.h"

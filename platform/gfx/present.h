@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/core/imgui/imgui_glue.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/webgpu.h"
 
 namespace platform::gpu {

@@ -12,8 +12,8 @@
 
 #include <xxhash.h>
 
-#include "platform/core/align.h"
-#include "platform/core/log.h"
+#include "platform/base/align.h"
+#include "platform/base/log.h"
 #include "platform/core/window.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"

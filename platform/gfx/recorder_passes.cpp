@@ -8,7 +8,7 @@
 // processor is idle, then work on the recorder as it would.
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/texture/efb_copy_conversion.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"

@@ -15,7 +15,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <xxhash.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"

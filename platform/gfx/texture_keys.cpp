@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <list>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/texture_map_values.h"
 #include "platform/texture/texture_convert.h"
 

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/decoded_state.h"

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/register_bits.h"
 

@@ -1,6 +1,6 @@
 #include "platform/gx/command_walker.h"
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/cp_registers.h"
 

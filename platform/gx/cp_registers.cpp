@@ -4,7 +4,7 @@
 // Threads: the FIFO processor thread only.
 #include <array>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/cp_registers.h"
 #include "platform/gx/decoded_state.h"

@@ -13,7 +13,7 @@
 
 #include <xxhash.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/command_walker.h"

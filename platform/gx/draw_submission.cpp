@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/gx.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/window.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/gx.h"

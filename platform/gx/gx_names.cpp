@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform::gx {
 

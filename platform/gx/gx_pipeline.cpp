@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_pipelines.h"

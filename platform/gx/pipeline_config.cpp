@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 #include "platform/gx/vertex_components.h"

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
 

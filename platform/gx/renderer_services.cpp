@@ -5,7 +5,7 @@
 // only the decoded GX state, which that thread owns.
 #include "platform/gx/renderer_services.h"
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/vi.h"
 
 namespace platform::gx {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/pipeline_config.h"
 #include "platform/gx/uniform_layout.h"
 

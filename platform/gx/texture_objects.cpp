@@ -13,7 +13,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/texture_objects.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 

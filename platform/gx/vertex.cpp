@@ -2,7 +2,7 @@
 // arrays, texture-coordinate generation, primitives and the vertex writers.
 //
 // Threads: the game's thread only.
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/cp_registers.h"
 #include "platform/gx/gx.h"

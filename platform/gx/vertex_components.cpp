@@ -1,6 +1,6 @@
 #include "platform/gx/vertex_components.h"
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/command_stream.h"

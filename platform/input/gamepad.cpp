@@ -12,9 +12,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
 
 namespace platform::gamepad {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstring>
 
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
+#include "platform/base/byte_order.h"
 
 namespace platform::pad {
 namespace {

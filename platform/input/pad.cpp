@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/key_binding_file.h"
 #include "platform/input/controller_binding_file.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/core/platform.h"
 #include "platform/os/os_time.h"
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/core/align.h"
-#include "platform/core/log.h"
+#include "platform/base/align.h"
+#include "platform/base/log.h"
 #include "platform/os/os_memory.h"
 
 namespace {

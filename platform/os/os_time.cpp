@@ -5,7 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/vi.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_pipelines.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"

@@ -7,9 +7,9 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
 #include "platform/gfx/webgpu.h"
 
 namespace platform::texture {

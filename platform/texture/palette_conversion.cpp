@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/gfx/gpu_profiler.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"

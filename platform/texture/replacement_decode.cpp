@@ -8,7 +8,7 @@
 // callback is serialised by its VirtualReadState.
 #include <cstring>
 
-#include "platform/core/file_io.h"
+#include "platform/base/file_io.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {

@@ -8,8 +8,8 @@
 // GPU textures with neither held.
 #include <algorithm>
 
-#include "platform/core/align.h"
-#include "platform/core/file_io.h"
+#include "platform/base/align.h"
+#include "platform/base/file_io.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/replacement_state.h"

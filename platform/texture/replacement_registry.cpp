@@ -5,7 +5,7 @@
 // mutex itself; the steps declared in replacement_state.h run under it.
 #include <algorithm>
 
-#include "platform/core/file_io.h"
+#include "platform/base/file_io.h"
 #include "platform/core/platform.h"
 #include "platform/texture/replacement_state.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/file_io.h"
+#include "platform/base/file_io.h"
 #include "platform/core/platform.h"
 #include "platform/texture/replacement_state.h"
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/texture/image_files.h"
 #include "platform/texture/texture_replacement.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 

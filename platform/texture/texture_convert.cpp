@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform::texture {
 

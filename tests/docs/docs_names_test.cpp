@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/app/command_line.h"
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/settings/settings.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/card/card_types.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace card_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/sbl/mtx.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/render_worker.h"

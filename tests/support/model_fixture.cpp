@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/core/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"

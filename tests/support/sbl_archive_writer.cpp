@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 uint32_t SblArchiveWriter::reserve(uint32_t size, uint32_t alignment) {
     while (data_.size() % alignment != 0) data_.push_back(0);

@@ -7,8 +7,8 @@
 
 #include <jpeglib.h>  // after <cstdio>: it needs FILE and size_t
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/plain_scan.h"
 
 namespace test_support {

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/input/controller_binding_file.h"
 #include "platform/input/key_binding_file.h"
 

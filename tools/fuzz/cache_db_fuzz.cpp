@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/pipeline_cache.h"

@@ -14,7 +14,7 @@
 #include "platform/card/card_types.h"
 #include "platform/card/gci_folder.h"
 #include "platform/card/raw_file.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace {
 

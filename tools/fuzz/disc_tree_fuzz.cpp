@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "platform/dvd/disc_image/gcm.h"
 #include "platform/dvd/disc_image/image_writer.h"

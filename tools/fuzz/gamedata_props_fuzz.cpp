@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/gamedata/prop_archive.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/tpl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

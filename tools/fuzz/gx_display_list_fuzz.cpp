@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/log.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/log.h"
 #include "platform/gx/command_processor.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/platform/dvd/disc_image/container_builders.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/card/card_types.h"
 #include "platform/card/raw_file.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/gcm.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/input/controller_binding_file.h"

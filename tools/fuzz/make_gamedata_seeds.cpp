@@ -11,7 +11,7 @@
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/save_convert.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/pipeline_config.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"

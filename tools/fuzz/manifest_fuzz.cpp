@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/online/game_check.h"
 

@@ -19,7 +19,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"

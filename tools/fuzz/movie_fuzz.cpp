@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "port/core/src/game/movie/thp_video.h"
 #include "port/core/src/gamedata/thp_swap.h"

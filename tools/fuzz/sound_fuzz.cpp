@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/audio/ax.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "tools/fuzz/sound_fuzz_support.h"

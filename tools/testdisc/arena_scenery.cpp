@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
 

@@ -1,6 +1,6 @@
 #include "tools/testdisc/model_archive.h"
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace testdisc {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imgui.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace platform::imgui::sdl_renderer {
 

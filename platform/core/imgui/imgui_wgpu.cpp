@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imgui.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/render_worker.h"

@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_reader.h"
 
 namespace platform::dvd::disc_image {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/decompress.h"
 #include "platform/dvd/disc_image/image_reader.h"
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/fst.h"
 #include "platform/dvd/disc_image/gcm.h"
 #include "platform/dvd/disc_image/image_reader.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/fst.h"
 #include "platform/dvd/disc_image/gcm.h"
 #include "platform/dvd/disc_image/image_reader.h"

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/sha.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/sha.h"
 
 namespace platform::dvd::disc_image {
 

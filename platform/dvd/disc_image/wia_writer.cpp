@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_reader.h"
 #include "platform/dvd/disc_image/junk.h"
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "platform/dvd/disc_image/wia_records.h"
 
 namespace platform::dvd::disc_image {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/frame/traces.h"

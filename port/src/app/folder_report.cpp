@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
 #include "port/src/app/exit_codes.h"

@@ -4,7 +4,7 @@
 // Threads: any; lines from different threads never mix within a line.
 #include <cstdint>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 // Installed as PlatformConfig::logCallback. A fatal line ends the process through
 // abort, which writes a crash report. The message is read up to its NUL.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/gfx/gpu_device.h"

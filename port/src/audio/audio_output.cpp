@@ -1,7 +1,7 @@
 // Threads: main thread only; SDL drains the streams on its device thread.
 #include "port/src/audio/audio_output.h"
 
-#include "platform/core/file_names.h"
+#include "platform/base/file_names.h"
 
 #include <SDL3/SDL.h>
 #include <emmintrin.h>
@@ -14,8 +14,8 @@
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/settings/settings.h"
 #include "port/src/frame/traces.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/card/card_api.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/menu/menu_notice.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/card/card_types.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/file_io.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/file_io.h"
 #include "port/src/card/card_check.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "port/src/menu/menu_notice.h"

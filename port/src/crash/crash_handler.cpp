@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/crash/crash_os.h"
 #include "port/src/crash/crash_report.h"
 #include "port/src/crash/crash_stack.h"

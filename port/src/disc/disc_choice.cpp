@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/text_copy.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/text_copy.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/app/command_line.h"
 #include "port/core/src/gamedata/dol_tables.h"

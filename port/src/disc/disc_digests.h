@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "platform/dvd/disc_image/nod.h"
 
 inline constexpr size_t kDiscDigestPieceBytes = 4u << 20;

@@ -13,7 +13,7 @@
 #include <new>
 #include <thread>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"

@@ -13,7 +13,7 @@
 
 #include "imgui.h"
 #include "platform/core/platform.h"
-#include "platform/core/text_copy.h"
+#include "platform/base/text_copy.h"
 #include "platform/gfx/render_worker.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/gpu_report.h"

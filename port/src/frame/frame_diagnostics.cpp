@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/flow/game_core.h"

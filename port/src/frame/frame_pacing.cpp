@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/framegen/framegen.h"
 #include "port/src/system/os_services.h"

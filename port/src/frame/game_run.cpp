@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/app/command_line.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "port/src/frame/frame_pacing.h"

@@ -1,13 +1,13 @@
 #pragma once
 // Developer traces: the Developer flag, and the frame loop's diagnostics of the
 // game's state, the GX sync points, the demo seed and the frame-times file (the
-// trace channels themselves are platform/core/trace_channels.h).
+// trace channels themselves are platform/base/trace_channels.h).
 //
 // Threads: the main thread.
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 
 constexpr int32_t kDefaultSeedFrame = 1300;
 constexpr int32_t kSeedReportDelayFrames = 450;

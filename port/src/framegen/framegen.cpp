@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/cp_registers.h"
 #include "platform/gx/fifo.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/file_io.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/file_io.h"
 #include "port/src/flight/pairs_file.h"
 #include "port/src/framegen/pairing.h"
 #include "port/src/framegen/switches.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/trace_channels.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/command_walker.h"
 #include "port/src/framegen/fnv.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/settings/settings.h"
 
 using platform::EnvSwitch;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/framegen/blend.h"
 #include "port/src/framegen/copy_images.h"
 #include "port/src/framegen/pair_records.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/gx.h"
 #include "game/sbl/desc.h"
 #include "port/core/src/game/data/game_ids.h"

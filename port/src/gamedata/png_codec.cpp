@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/error_text.h"
+#include "platform/base/error_text.h"
 
 int png_decode_rgba(const uint8_t* data, size_t size, int32_t max_side, uint8_t** pixels, uint32_t* width,
                     uint32_t* height, char* error, size_t error_size) {

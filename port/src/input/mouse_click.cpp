@@ -3,7 +3,7 @@
 // buttons a press stands for, latched until the next press. Main thread only.
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/state/battle_state.h"

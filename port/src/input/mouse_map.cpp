@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/map/map_pointer.h"

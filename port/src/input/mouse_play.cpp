@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/core/platform.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "platform/input/router.h"
 #include "port/src/display/display.h"
 #include "port/src/menu/menu_frame.h"

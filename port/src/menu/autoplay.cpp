@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/audio/ax.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/core/vi.h"
 #include "port/core/src/game/host/game_pad.h"

@@ -7,8 +7,8 @@
 
 #include "imgui.h"
 #include "port/src/menu/menu_gamecheck.h"
-#include "platform/core/env_switches.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/trace_channels.h"
 #include "platform/gfx/renderer.h"
 #include "port/core/src/game/draw/gx3d_trace.h"
 #include "port/core/src/game/draw/hud_anchor.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "imgui.h"
-#include "platform/core/text_copy.h"
+#include "platform/base/text_copy.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"

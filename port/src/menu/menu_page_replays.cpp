@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "imgui.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"

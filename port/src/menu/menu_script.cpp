@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"

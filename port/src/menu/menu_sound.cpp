@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/audio/audio_output.h"

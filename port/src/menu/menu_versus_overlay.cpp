@@ -12,7 +12,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/imgui/imgui_glue.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "port/src/system/screenshot.h"
 

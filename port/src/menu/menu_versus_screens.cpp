@@ -14,7 +14,7 @@
 #include <string>
 
 #include "imgui.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_kit.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/state/battle_state.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/env_switches.h"
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/game_records.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/file_io.h"
+#include "platform/base/file_io.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"

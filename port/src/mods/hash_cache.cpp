@@ -8,10 +8,10 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
-#include "platform/core/file_io.h"
-#include "platform/core/sha.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
+#include "platform/base/file_io.h"
+#include "platform/base/sha.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/mods/tab_fields.h"
 #include "port/src/system/file_helpers.h"

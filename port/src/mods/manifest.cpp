@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/error_text.h"
-#include "platform/core/sha.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/error_text.h"
+#include "platform/base/sha.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/gamedata/dol_tables.h"

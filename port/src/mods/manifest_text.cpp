@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "platform/core/error_text.h"
-#include "platform/core/sha.h"
+#include "platform/base/error_text.h"
+#include "platform/base/sha.h"
 #include "port/src/mods/tab_fields.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/core/text_copy.h"
+#include "platform/base/text_copy.h"
 #include "port/core/src/game/engage/arena_masks.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/stage_terrain.h"

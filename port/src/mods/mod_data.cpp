@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/mission/mission_files.h"

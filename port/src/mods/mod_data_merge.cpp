@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/arena_views.h"
 #include "port/src/mods/mod_catalog.h"

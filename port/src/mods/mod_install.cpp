@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/src/gamedata/asset_catalog.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/text_copy.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/text_copy.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/new_missions.h"

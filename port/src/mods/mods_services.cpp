@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/gamedata/game_data.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mods_memory.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/core/src/gamedata/texture_refs.h"

@@ -9,7 +9,7 @@
 
 #include "game/sbl/jobj.h"
 #include "game/sbl/video.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"

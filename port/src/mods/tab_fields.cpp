@@ -1,6 +1,6 @@
 #include "port/src/mods/tab_fields.h"
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 
 namespace {
 

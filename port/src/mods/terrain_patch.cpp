@@ -1,7 +1,7 @@
 #include "port/src/mods/terrain_patch.h"
 
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/mods/stage_terrain.h"
 
 namespace {

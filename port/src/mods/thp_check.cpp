@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/core/error_text.h"
+#include "platform/base/error_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/file_io.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/file_io.h"
 
 namespace online {
 namespace {

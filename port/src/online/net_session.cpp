@@ -10,8 +10,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/env_switches.h"
 #include "port/src/online/join_code.h"
 #include "port/src/system/os_services.h"
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/crash/crash_handler.h"
 
 namespace {

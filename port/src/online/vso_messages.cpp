@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/sha.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/sha.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/sha.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/sha.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/online/net_session.h"

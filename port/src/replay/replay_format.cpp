@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/versus/versus_text.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"

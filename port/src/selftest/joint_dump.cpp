@@ -9,7 +9,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/robj.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 

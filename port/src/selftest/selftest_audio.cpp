@@ -10,7 +10,7 @@
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/host/dvd_layer.h"

@@ -15,7 +15,7 @@
 
 #include "platform/card/card_types.h"
 #include "platform/card/gci_folder.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/card/card_check.h"
 #include "port/src/card/card_convert.h"
 #include "port/src/selftest/selftest_groups.h"

@@ -1,6 +1,6 @@
 #include "port/src/selftest/selftest_card_work.h"
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 SelftestCardWork::SelftestCardWork() : work_(std::make_unique<CardWork>()) {
     work_->header_size = kSaveHeaderSize;

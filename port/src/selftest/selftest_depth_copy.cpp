@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "port/core/src/game/draw/gx_hooks.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "port/src/disc/disc_choice.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/frame/traces.h"
 #include "port/src/menu/menu_frame.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/sha.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/sha.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_image.h"

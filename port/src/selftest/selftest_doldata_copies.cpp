@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/gamedata/dol_tables.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/src/selftest/selftest_dvd.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/flight/flight_selftest.h"
 #include "port/src/selftest/selftest_flight.h"
 #include "port/src/selftest/selftest_groups.h"

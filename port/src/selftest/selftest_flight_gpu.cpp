@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/gx/gx.h"
 #include "port/src/flight/flight.h"

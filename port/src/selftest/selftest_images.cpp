@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 using platform::store_be16;
 using platform::store_be32;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "port/core/src/game/model/model_slots.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/selftest/joint_draw_order.h"
 #include "port/src/selftest/joint_dump.h"

@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/sha.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/sha.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/gamedata/dol_tables.h"

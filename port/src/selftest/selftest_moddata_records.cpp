@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/src/gamedata/asset_catalog.h"

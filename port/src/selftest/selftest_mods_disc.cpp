@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/src/mods/mod_catalog.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mods_services.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/save_convert.h"

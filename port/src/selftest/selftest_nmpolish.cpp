@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/menu/mission_select.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/selftest/selftest_groups.h"
 

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "platform/input/pad.h"
 #include "port/core/src/sound/snd_internal.h"
 #include "port/src/audio/audio_output.h"

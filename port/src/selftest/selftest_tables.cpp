@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "port/core/src/game/data/game_tables.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/gx.h"
 
 namespace {

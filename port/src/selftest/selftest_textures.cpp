@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/host/dvd_layer.h"

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "platform/audio/ai.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/audio/ax.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/core/platform.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"

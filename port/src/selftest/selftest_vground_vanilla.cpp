@@ -13,7 +13,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
 #include "game/sbl/tobj.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/data/scene_offsets.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "port/src/menu/menu_versus_lists.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/selftest/selftest_groups.h"

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
-#include "platform/core/file_io.h"
-#include "platform/core/text_copy.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/file_io.h"
+#include "platform/base/text_copy.h"
 #include "port/src/system/paths.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/system/os_services.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/flight/png_writer.h"
 
 namespace {

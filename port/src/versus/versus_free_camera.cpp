@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/sbl/cobj.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/draw/effect_camera.h"

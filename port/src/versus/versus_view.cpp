@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/sbl/cobj.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gx/gx.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/card/raw_file.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 

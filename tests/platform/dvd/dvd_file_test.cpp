@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_file.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/blob_cache.h"
 #include "tests/support/run_program.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/uniform_layout.h"
 #include "tests/platform/gfx/gpu_test_device.h"

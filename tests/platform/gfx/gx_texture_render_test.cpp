@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/gpu_device.h"

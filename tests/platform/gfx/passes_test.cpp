@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gx/gx_pipeline.h"

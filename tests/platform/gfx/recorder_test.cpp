@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gx/gx_pipeline.h"

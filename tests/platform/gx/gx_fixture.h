@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/gx/command_walker.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"

@@ -11,7 +11,7 @@
 
 #include "decode_fixture.h"
 #include "gx_fixture.h"
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 namespace gx = platform::gx;
 namespace processor = platform::gx::command_processor;

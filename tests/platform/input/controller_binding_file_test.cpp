@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/file_io.h"
-#include "platform/core/log.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/file_io.h"
+#include "platform/base/log.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/platform_log_capture.h"
 #include "tests/support/run_program.h"
 

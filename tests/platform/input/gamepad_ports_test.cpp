@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/log.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/log.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/pad.h"
 #include "tests/support/run_program.h"

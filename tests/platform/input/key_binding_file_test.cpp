@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/log.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/platform_log_capture.h"
 #include "tests/support/run_program.h"
 

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/core/file_io.h"
+#include "platform/base/file_io.h"
 #include "platform/core/platform.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gfx/webgpu.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/src/app/command_line.h"
 #include "port/src/frame/traces.h"
 
@@ -32,7 +32,7 @@ TEST(UsageText, ListsEverySwitchWithItsHelp) {
 TEST(UsageText, SwitchesAreReadOnlyThroughTheirTables) {
     namespace fs = std::filesystem;
     const fs::path root = TALVOR_SOURCE_DIR;
-    const fs::path allowed[] = {root / "platform/core/env_switches.cpp"};
+    const fs::path allowed[] = {root / "platform/base/env_switches.cpp"};
     for (const char* layer : {"platform", "port"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
             const fs::path& path = entry.path();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/card/card_check.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 #include "platform/os/os_panic.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/crash/crash_report.h"

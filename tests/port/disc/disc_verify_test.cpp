@@ -13,7 +13,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/wia_writer.h"
 #include "tests/support/disc_fixture.h"

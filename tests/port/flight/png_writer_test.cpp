@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/flight/png_writer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/framegen/blend.h"
 #include "port/src/framegen/pairing.h"
 #include "port/src/framegen/stream_walk.h"

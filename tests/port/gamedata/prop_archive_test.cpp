@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/sbl/desc.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"
 #include "tools/testdisc/model_archive.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/src/menu/cheat_state.h"
 #include "port/src/mods/manifest.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/data/game_tables.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/mods/thp_check.h"
 #include "tests/support/run_program.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/input/pad_status.h"
 #include "port/src/online/net_session.h"
 #include "port/src/replay/replay_recorder.h"

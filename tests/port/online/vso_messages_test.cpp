@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
 

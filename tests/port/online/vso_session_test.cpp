@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/frame/frame_pacing.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/sbl/jobj.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/src/selftest/joint_draw_order.h"
 #include "port/src/selftest/joint_dump.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/tpl.h"
 #include "port/src/selftest/selftest_images.h"

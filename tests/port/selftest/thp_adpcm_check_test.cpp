@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/movie/thp_audio.h"
 
 namespace {

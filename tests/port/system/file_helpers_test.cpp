@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/file_names.h"
+#include "platform/base/file_names.h"
 #include "port/src/system/file_helpers.h"
 #include "tests/support/run_program.h"
 

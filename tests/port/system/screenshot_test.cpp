@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/src/system/screenshot.h"
 #include "tests/support/run_program.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/texture/texture_convert.h"
 #include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/system_textures.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 // A joint record, and the flag bits of its word 1 that the walks read: an instance
 // joint's children are another joint's, and a spline or particle joint holds no meshes.

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/tpl.h"
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/gamedata/dol_image.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/align.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/align.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 
 namespace {
 

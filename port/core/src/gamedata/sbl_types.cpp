@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/sbl/desc.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 // The host records are the base library's descriptions; a field's host offset
 // is its member's offset there, so the two can never drift apart.

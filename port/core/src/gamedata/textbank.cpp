@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/error_text.h"
+#include "platform/base/error_text.h"
 #include "port/core/src/gamedata/dol_tables.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/file_names.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/file_names.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/os/os_time.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/sound/snd_internal.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 

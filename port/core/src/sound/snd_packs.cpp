@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/audio/ax.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/core/src/sound/snd_internal.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 
 namespace disc_test {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/core/byte_order.h"
-#include "platform/core/sha.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/sha.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 
 namespace {

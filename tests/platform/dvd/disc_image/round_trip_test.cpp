@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 #include "tests/support/run_program.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/src/gamedata/png_codec.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/save_convert.h"
 
 namespace {

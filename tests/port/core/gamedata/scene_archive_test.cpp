@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "tests/support/run_program.h"

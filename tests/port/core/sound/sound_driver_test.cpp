@@ -9,7 +9,7 @@
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/sound/snd_internal.h"
 #include "tests/port/core/sound/sound_fixtures.h"
 

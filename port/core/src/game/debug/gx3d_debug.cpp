@@ -8,7 +8,7 @@
 
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gx/gx_types.h"
 #include "port/core/src/game/draw/gx3d_trace.h"
 #include "port/core/src/game/data/game_ids.h"

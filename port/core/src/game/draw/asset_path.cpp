@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/host/port_services.h"
 #include "platform/os/os_panic.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/tpl.h"
 

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "game/sbl/gx_trace.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 

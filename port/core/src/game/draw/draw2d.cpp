@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "game/sbl/mtx.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/draw/gxstate.h"

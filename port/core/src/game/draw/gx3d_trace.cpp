@@ -5,7 +5,7 @@
 
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gx/gx_types.h"
 
 namespace {

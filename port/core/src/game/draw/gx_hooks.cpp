@@ -9,7 +9,7 @@
 #include "game/sbl/pobj.h"
 #include "game/sbl/shadow.h"
 #include "game/sbl/video.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/draw/display_layer.h"

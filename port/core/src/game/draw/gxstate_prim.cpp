@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"

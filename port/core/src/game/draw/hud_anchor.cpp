@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 

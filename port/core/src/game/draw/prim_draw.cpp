@@ -6,7 +6,7 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/gx/gx.h"
 #include "platform/os/call_stack.h"
 #include "port/core/src/game/draw/display_layer.h"
@@ -15,7 +15,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
 #include "port/core/src/game/draw/hud_anchor.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 

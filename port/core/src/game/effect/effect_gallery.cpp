@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "platform/os/os_time.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_modules.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/state/game_random.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_fx_host.h"

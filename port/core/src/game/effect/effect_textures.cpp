@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/event/event_commands.h"
 #include "port/core/src/game/host/os_layer.h"

@@ -8,7 +8,7 @@
 #include "platform/dvd/dvd_tree.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/host/port_services.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/core/src/gamedata/thp_swap.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"

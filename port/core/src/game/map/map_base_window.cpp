@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/hud/hud_labels.h"
 #include "port/core/src/game/hud/hud_sprites.h"

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_state.h"

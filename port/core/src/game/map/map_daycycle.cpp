@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/sbl/desc.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/fog.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/map/map_state.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/host/game_pad.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/map/map_script_ops.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/mission_files.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/event/event_player.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/data/new_stages.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/event/event_player.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/movie/thp_audio.h"
 #include "port/core/src/game/movie/thp_video.h"

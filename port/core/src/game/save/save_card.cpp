@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/card/card_api.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/save_ctx.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/state/game_rules.h"

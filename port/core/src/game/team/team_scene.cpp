@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/sbl/mtx.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"

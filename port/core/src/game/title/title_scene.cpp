@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/sbl/mtx.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/effect/effect_modules.h"

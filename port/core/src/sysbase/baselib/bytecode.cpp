@@ -11,7 +11,7 @@
 #include "game/sbl/class.h"
 #include "game/sbl/memory.h"
 #include "game/sbl/mtx.h"
-#include "platform/core/error_text.h"
+#include "platform/base/error_text.h"
 
 namespace {
 

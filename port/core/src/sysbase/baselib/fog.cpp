@@ -7,7 +7,7 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 
 namespace {
 

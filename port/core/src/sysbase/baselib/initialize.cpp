@@ -9,7 +9,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/robj.h"
 #include "game/sbl/video.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/core/vi.h"
 #include "platform/os/os_memory.h"
 #include "platform/core/vi.h"

@@ -2,7 +2,7 @@
 // The joint class's operations that live beside the class in their own files.
 // Main thread only.
 #include "game/sbl/jobj.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 // Bit 31 of a particle entry: its generator has not started yet.
 inline constexpr uint32_t kParticlePending = 0x80000000u;

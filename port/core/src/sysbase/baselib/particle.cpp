@@ -10,8 +10,8 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
-#include "platform/core/byte_order.h"
-#include "platform/core/error_text.h"
+#include "platform/base/byte_order.h"
+#include "platform/base/error_text.h"
 #include "platform/os/os_panic.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 
 namespace {

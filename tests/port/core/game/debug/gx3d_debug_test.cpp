@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/sbl/gx_trace.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gx/gx.h"
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "tests/support/run_program.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "tests/port/core/game/draw/draw_fixture.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_module_table.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/effect/effect_textures.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/fake_port_services.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/event/event_player.h"

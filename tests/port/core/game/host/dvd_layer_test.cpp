@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "tests/support/run_program.h"

@@ -9,7 +9,7 @@
 #include "game/sbl/cobj.h"
 #include "game/sbl/lobj.h"
 #include "game/sbl/shadow.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/gx_hooks.h"
 #include "port/core/src/game/draw/gxstate.h"

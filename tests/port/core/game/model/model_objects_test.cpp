@@ -14,7 +14,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/flow/game_core.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/sbl/jobj.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/card/card_api.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "platform/core/platform.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/game_pad.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/save/save_new_monsters.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "tests/support/fake_port_services.h"

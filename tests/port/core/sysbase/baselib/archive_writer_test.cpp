@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/sbl_archive_writer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/particle.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {

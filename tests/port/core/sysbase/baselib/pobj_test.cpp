@@ -7,7 +7,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/video.h"
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 

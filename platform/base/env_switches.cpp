@@ -1,4 +1,4 @@
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 
 #include <openssl/evp.h>
 
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/byte_order.h"
+#include "platform/base/byte_order.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 #include <gtest/gtest.h>
 #include <fmt/format.h>  // formatter<int>::format, which the custom formatter below reuses

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/core/align.h"
+#include "platform/base/align.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/core/trace_channels.h"
+#include "platform/base/trace_channels.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/sha.h"
+#include "platform/base/sha.h"
 
 namespace {
 

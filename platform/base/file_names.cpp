@@ -1,4 +1,4 @@
-#include "platform/core/file_names.h"
+#include "platform/base/file_names.h"
 
 #include <cctype>
 #include <cstring>

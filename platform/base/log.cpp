@@ -1,6 +1,6 @@
 // Threshold and callback are atomics so that any thread may log while the main
 // thread changes them; the sink itself holds no lock.
-#include "platform/core/log.h"
+#include "platform/base/log.h"
 
 #include <atomic>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/core/env_switches.h"
+#include "platform/base/env_switches.h"
 
 namespace {
 

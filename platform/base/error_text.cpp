@@ -1,4 +1,4 @@
-#include "platform/core/error_text.h"
+#include "platform/base/error_text.h"
 
 #include <cstdarg>
 #include <cstdio>
