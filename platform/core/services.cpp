@@ -11,7 +11,7 @@
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gx/gx_pipeline.h"
+#include "platform/gfx/gx_pipeline.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/texture_cache.h"

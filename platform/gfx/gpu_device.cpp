@@ -13,7 +13,7 @@
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/present.h"
-#include "platform/gx/efb_copies.h"
+#include "platform/gfx/efb_copies.h"
 #include "platform/gfx/render_targets.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/surface_choice.h"

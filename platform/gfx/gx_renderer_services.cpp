@@ -13,10 +13,10 @@
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_cache.h"
-#include "platform/gx/texture_bindings.h"
-#include "platform/gx/efb_copies.h"
+#include "platform/gfx/texture_bindings.h"
+#include "platform/gfx/efb_copies.h"
 #include "platform/gx/uniform_layout.h"
-#include "platform/gx/viewport_scale.h"
+#include "platform/gfx/viewport_scale.h"
 #include "platform/texture/depth_peek.h"
 
 namespace platform::gfx {

@@ -18,7 +18,7 @@
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"
 #include "platform/gfx/pipeline_types.h"
-#include "platform/gx/viewport_scale.h"
+#include "platform/gfx/viewport_scale.h"
 
 namespace platform::gfx {
 

@@ -24,7 +24,7 @@
 #include "platform/gfx/frame_packet.h"
 #include "platform/gfx/texture_keys.h"
 #include "platform/gx/decoded_state.h"
-#include "platform/gx/efb_copies.h"
+#include "platform/gfx/efb_copies.h"
 #include "platform/texture/gpu_texture.h"
 
 namespace platform::gfx {

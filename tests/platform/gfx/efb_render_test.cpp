@@ -22,7 +22,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gx/command_stream.h"
-#include "platform/gx/efb_copies.h"
+#include "platform/gfx/efb_copies.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"

@@ -18,7 +18,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"
-#include "platform/gx/texture_bindings.h"
+#include "platform/gfx/texture_bindings.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "tests/support/gx_screen.h"

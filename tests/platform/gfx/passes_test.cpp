@@ -15,7 +15,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gx/decoded_state.h"
-#include "platform/gx/efb_copies.h"
+#include "platform/gfx/efb_copies.h"
 #include "tests/support/platform_frame_ops.h"
 #include "tests/support/platform_log_capture.h"
 

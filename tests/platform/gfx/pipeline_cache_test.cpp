@@ -12,7 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/pipelines.h"
-#include "platform/gx/gx_pipeline.h"
+#include "platform/gfx/gx_pipeline.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/recorder.h"
-#include "platform/gx/gx_pipeline.h"
-#include "platform/gx/viewport_scale.h"
+#include "platform/gfx/gx_pipeline.h"
+#include "platform/gfx/viewport_scale.h"
 #include "tests/support/platform_frame_ops.h"
 #include "tests/support/platform_log_capture.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gx/gx_pipeline.h"
+#include "platform/gfx/gx_pipeline.h"
 #include "platform/gx/pipeline_config.h"
 
 namespace gx = platform::gx;

@@ -1,7 +1,7 @@
 // GX and EFB clear render pipelines, and the encoding of recorded GX draws.
 //
 // Threads: see gx_pipeline.h.
-#include "platform/gx/gx_pipeline.h"
+#include "platform/gfx/gx_pipeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/blend_modes.h"
-#include "platform/gx/texture_bindings.h"
+#include "platform/gfx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
 
 namespace platform::gx {

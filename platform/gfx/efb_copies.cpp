@@ -1,7 +1,7 @@
 // EFB-to-texture copies: the copy texture pool and the recorder hand-over.
 //
 // Threads: the FIFO processor thread.
-#include "platform/gx/efb_copies.h"
+#include "platform/gfx/efb_copies.h"
 
 #include <cmath>
 #include <map>
@@ -12,7 +12,7 @@
 #include "platform/gfx/passes.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/texture_ref.h"
-#include "platform/gx/viewport_scale.h"
+#include "platform/gfx/viewport_scale.h"
 #include "platform/texture/efb_copy_conversion.h"
 
 namespace platform::gx {

@@ -2,7 +2,7 @@
 // pipeline layout.
 //
 // Threads: see texture_bindings.h.
-#include "platform/gx/texture_bindings.h"
+#include "platform/gfx/texture_bindings.h"
 
 #include <array>
 #include <bit>

@@ -2,7 +2,7 @@
 // target, and their hand-over to the pass being recorded.
 //
 // Threads: the FIFO processor thread.
-#include "platform/gx/viewport_scale.h"
+#include "platform/gfx/viewport_scale.h"
 
 #include <cmath>
 
