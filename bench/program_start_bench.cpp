@@ -24,7 +24,7 @@
 #include "bench/bench_mod_folder.h"
 #include "bench/bench_program_disc.h"
 #include "bench/bench_program_pace.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "tests/support/run_program.h"
 
 namespace {

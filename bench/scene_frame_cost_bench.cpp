@@ -26,7 +26,7 @@
 #include "bench/bench_median.h"
 #include "bench/bench_program_disc.h"
 #include "bench/bench_scenes.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "imgui.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/core/services.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_request.h"

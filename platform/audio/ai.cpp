@@ -5,7 +5,7 @@
 
 #include "platform/audio/ax.h"
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/os/os_memory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/card/raw_file.h"
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 
 namespace fs = std::filesystem;
 using namespace platform::card;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/gfx/webgpu.h"
 
 namespace platform {

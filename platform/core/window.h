@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/webgpu.h"
 
 namespace platform::window {

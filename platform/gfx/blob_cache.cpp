@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/gfx/pipeline_cache.h"
 
 namespace platform::gpu::cache {

@@ -7,7 +7,7 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/core/window.h"
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/gpu_request.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/base/align.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/os/os_time.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/base/file_io.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/base/file_io.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tests/support/xvfb.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/base/byte_order.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/os/os_memory.h"

@@ -1,6 +1,6 @@
 #include "tests/support/run_program.h"
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "tests/support/xvfb.h"
 
 #include <fcntl.h>

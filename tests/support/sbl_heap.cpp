@@ -1,7 +1,7 @@
 #include "tests/support/sbl_heap.h"
 
 #include "game/sbl/video.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/host/os_layer.h"
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/blob_cache.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gx/pipeline_config.h"

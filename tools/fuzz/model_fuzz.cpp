@@ -20,7 +20,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gx/fifo.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/pipeline_config.h"

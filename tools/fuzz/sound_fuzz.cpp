@@ -14,7 +14,7 @@
 
 #include "platform/audio/ax.h"
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "tools/fuzz/sound_fuzz_support.h"
 

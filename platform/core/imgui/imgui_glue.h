@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "imgui.h"
-#include "platform/core/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/gfx/webgpu.h"
 
 namespace platform::imgui {

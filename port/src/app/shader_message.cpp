@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "port/src/system/paths.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/os/os_memory.h"

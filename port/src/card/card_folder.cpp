@@ -9,7 +9,7 @@
 #include <SDL3/SDL_filesystem.h>
 
 #include "platform/card/card_api.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/flow/game_core.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "imgui.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/base/text_copy.h"
 #include "platform/gfx/render_worker.h"
 #include "port/src/flight/flight_internal.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/gpu_pipelines.h"
 #include "platform/gfx/gpu_request.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/gpu_device.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/settings.h"

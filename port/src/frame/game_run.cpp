@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/app/command_line.h"
 #include "port/src/crash/crash_handler.h"

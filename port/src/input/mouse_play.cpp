@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/base/trace_channels.h"
 #include "platform/input/router.h"
 #include "port/src/display/display.h"

@@ -17,7 +17,7 @@
 
 #include "platform/audio/ax.h"
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/core/vi.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/movie/thp_player.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"

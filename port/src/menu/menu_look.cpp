@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "imgui_internal.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/render_worker.h"
 #include "port/src/menu/menu_fonts_data.h"
 #include "port/src/settings/settings.h"

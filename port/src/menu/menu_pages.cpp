@@ -12,7 +12,7 @@
 #include <string>
 
 #include "imgui.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_check.h"

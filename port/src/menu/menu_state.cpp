@@ -16,7 +16,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_capture.h"

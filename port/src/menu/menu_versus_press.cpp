@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/system/screenshot.h"
 
 namespace {

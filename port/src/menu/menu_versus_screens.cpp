@@ -15,7 +15,7 @@
 
 #include "imgui.h"
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"

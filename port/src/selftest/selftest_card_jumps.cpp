@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gx/gx.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/frame/frame_pacing.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gx/gx.h"
 #include "port/src/flight/flight.h"
 #include "port/src/flight/flight_selftest.h"

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/input/pad_clamp.h"
 #include "port/src/display/display.h"
 #include "port/src/input/input.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/input/router.h"
 #include "port/src/display/display.h"
 #include "port/core/src/game/map/map_pointer.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/base/trace_channels.h"
 #include "platform/input/pad.h"
 #include "port/core/src/sound/snd_internal.h"

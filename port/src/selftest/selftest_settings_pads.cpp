@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/pad.h"
 #include "platform/input/pad_clamp.h"

@@ -22,7 +22,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/audio/ax.h"
 #include "platform/base/byte_order.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/movie/thp_player.h"

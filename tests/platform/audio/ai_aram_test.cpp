@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audio/ai.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 
 namespace {
 

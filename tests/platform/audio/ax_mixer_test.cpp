@@ -8,7 +8,7 @@
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 
 namespace {
 

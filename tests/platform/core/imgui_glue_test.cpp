@@ -9,7 +9,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/core/imgui/imgui_glue.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "imgui.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/core/window.h"
 #include "tests/support/run_program.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/present.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/blob_cache.h"
 #include "tests/support/run_program.h"
 

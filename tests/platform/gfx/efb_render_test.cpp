@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"

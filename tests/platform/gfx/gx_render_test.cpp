@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/env_switches.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/render_worker.h"
 #include "platform/gfx/gpu_device.h"
 #include "platform/gfx/renderer.h"

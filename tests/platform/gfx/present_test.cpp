@@ -15,7 +15,7 @@
 
 #include "imgui.h"
 #include "platform/core/imgui/imgui_glue.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/core/window.h"
 #include "platform/gfx/frame_capture.h"
 #include "platform/gfx/gpu_device.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/vertex_writers.h"
 #include "platform/texture/texture_replacement.h"

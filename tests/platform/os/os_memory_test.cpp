@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 
 namespace {
 

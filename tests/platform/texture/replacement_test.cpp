@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/base/file_io.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gfx/texture_ref.h"
 #include "platform/gfx/webgpu.h"
 #include "platform/texture/replacement_state.h"

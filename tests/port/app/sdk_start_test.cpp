@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/app/log_callback.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
 #include "port/src/disc/disc_choice.h"

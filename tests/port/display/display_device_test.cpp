@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/app/command_line.h"
 #include "port/src/display/display.h"
 #include "port/src/settings/settings.h"

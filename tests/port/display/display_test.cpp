@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/app/command_line.h"
 #include "port/src/display/display.h"
 #include "port/src/display/window_start.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/flight/gpu_report.h"
 
 TEST(GpuReport, TheCompilerFollowsTheBackendAndDawnsToggles) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/settings/settings.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/app/command_line.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/frame_pacing.h"

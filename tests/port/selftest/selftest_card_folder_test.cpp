@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/card/card_api.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"

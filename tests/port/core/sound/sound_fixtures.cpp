@@ -7,7 +7,7 @@
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
 #include "platform/base/byte_order.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/host/dvd_layer.h"

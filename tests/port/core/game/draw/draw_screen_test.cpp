@@ -10,7 +10,7 @@
 #include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
 #include "platform/base/align.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/fade.h"

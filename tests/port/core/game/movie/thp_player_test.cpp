@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/audio/ai.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
 #include "platform/os/os_memory.h"

@@ -8,7 +8,7 @@
 
 #include "platform/card/card_api.h"
 #include "platform/base/byte_order.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/game_rules.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "game/sbl/jobj.h"
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 #include "platform/gx/gx.h"
 #include "tests/support/gx_screen.h"
 #include "tests/support/sbl_heap.h"

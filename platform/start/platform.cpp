@@ -3,7 +3,7 @@
 //
 // Threads: every entry point runs on the main thread; the present job runs on
 // the render worker after all earlier jobs of its frame.
-#include "platform/core/platform.h"
+#include "platform/start/platform.h"
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_hints.h>
@@ -40,7 +40,6 @@ constexpr PlatformBackend kDefaultBackends[] = {kPlatformBackendVulkan, kPlatfor
 // The SDK's own copies of the host's texts.
 std::string g_app_name, g_user_path, g_cache_path, g_base_path;
 bool g_first_poll = false;
-uint32_t g_present_filter = 0;
 
 std::string pref_path(const std::string& app_name) {
     char* path = SDL_GetPrefPath(nullptr, app_name.c_str());
@@ -105,10 +104,6 @@ PlatformBackend choose_backend(PlatformBackend configured) {
 }
 
 }  // namespace
-
-namespace platform {
-uint32_t present_filter() { return g_present_filter; }
-}  // namespace platform
 
 PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     PlatformConfig& cfg = platform::mutable_config();
@@ -224,7 +219,7 @@ void platform_set_background_input(bool on) {
     platform::window::set_background_input_hint(on);
 }
 
-void platform_set_present_filter(uint32_t filter) { g_present_filter = filter == 1 ? 1 : 0; }
+void platform_set_present_filter(uint32_t filter) { platform::set_present_filter(filter == 1 ? 1 : 0); }
 
 void platform_set_clock_rate(float rate) { platform::clock_set_rate(rate); }
 float platform_get_clock_rate() { return platform::clock_get_rate(); }

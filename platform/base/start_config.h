@@ -1,14 +1,14 @@
 #pragma once
-// The SDK layer's host interface: the start configuration, what the start
-// returns, the per-pass event list, and the plain functions the host calls.
+// The host's start configuration as the SDK keeps it: the backends, the window's
+// sizes, the configuration the host fills before the start, and the SDK's own copy
+// of it, which every module reads.
 //
-// Threads: every function here is called on the main thread.
+// Threads: written on the main thread during start and by the host setters;
+// other threads read fields.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/base/log.h"
-
-struct SDL_Window;
 
 using PlatformBackend = uint32_t;
 inline constexpr PlatformBackend kPlatformBackendAuto = 0;
@@ -68,63 +68,6 @@ static_assert(offsetof(PlatformConfig, windowX) == 48);
 static_assert(offsetof(PlatformConfig, logCallback) == 80);
 static_assert(offsetof(PlatformConfig, mem1Size) == 104);
 
-struct PlatformInfo {
-    PlatformBackend backend;
-    const char* userPath;
-    const char* cachePath;
-    SDL_Window* window;
-    PlatformWindowSize windowSize;
-};
-
-using PlatformEventType = uint32_t;
-inline constexpr PlatformEventType kPlatformEventEnd = 0;
-inline constexpr PlatformEventType kPlatformEventExit = 1;
-inline constexpr PlatformEventType kPlatformEventSDL = 2;
-inline constexpr PlatformEventType kPlatformEventWindowMoved = 3;
-inline constexpr PlatformEventType kPlatformEventWindowResized = 4;
-inline constexpr PlatformEventType kPlatformEventControllerAdded = 5;
-inline constexpr PlatformEventType kPlatformEventControllerRemoved = 6;
-inline constexpr PlatformEventType kPlatformEventPaused = 7;
-inline constexpr PlatformEventType kPlatformEventUnpaused = 8;
-inline constexpr PlatformEventType kPlatformEventDisplayScaleChanged = 9;
-
-struct PlatformEvent {
-    PlatformEventType type;
-    alignas(8) uint8_t payload[128];  // zero-filled except for the type's fields
-};
-static_assert(sizeof(PlatformEvent) == 136);
-static_assert(offsetof(PlatformEvent, payload) == 8);
-
-// With no display to open a window on it returns at once, with a null window and
-// nothing started (no platform_shutdown); any other failure to start is fatal.
-PlatformInfo platform_initialize(int argc, char** argv, const PlatformConfig* config);
-void platform_shutdown();
-const PlatformEvent* platform_poll_events();
-bool platform_begin_frame();
-void platform_end_frame();
-SDL_Window* platform_get_window();
-PlatformWindowSize platform_get_window_size();
-PlatformBackend platform_get_backend();
-const PlatformBackend* platform_get_default_backends(size_t* count);
-void platform_set_pause_on_focus_lost(bool on);
-void platform_set_background_input(bool on);
-void platform_set_present_filter(uint32_t filter);
-void platform_set_clock_rate(float rate);
-float platform_get_clock_rate();
-
-// Thin forwarders to the window module.
-void platform_set_window_title(const char* title);
-void platform_set_fullscreen(bool on);
-bool platform_is_fullscreen();
-void platform_set_window_size(uint32_t width, uint32_t height);
-void platform_set_window_position(int32_t x, int32_t y);
-void platform_center_window();
-void platform_set_render_scale(float scale);
-// The window's sizes as they would be with this render scale; all zero without a window.
-PlatformWindowSize platform_window_size_at_render_scale(float scale);
-// The graphics device's largest texture side in texels; 0 without a device.
-uint32_t platform_max_texture_size();
-
 namespace platform {
 
 // The SDK's copy of the start configuration; all zero before platform_initialize.
@@ -133,5 +76,6 @@ PlatformConfig& mutable_config();
 
 // The present resample filter: 0 bilinear, 1 area.
 uint32_t present_filter();
+void set_present_filter(uint32_t filter);
 
 }  // namespace platform
