@@ -12,7 +12,7 @@
 #include "platform/base/byte_order.h"
 #include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;

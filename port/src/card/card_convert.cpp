@@ -15,7 +15,7 @@
 #include "platform/base/file_io.h"
 #include "port/src/card/card_check.h"
 #include "port/core/src/gamedata/save_convert.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 
 namespace fs = std::filesystem;

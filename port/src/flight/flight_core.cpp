@@ -19,8 +19,8 @@
 #include "port/src/flight/gpu_report.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/frame/traces.h"
-#include "port/src/menu/menu_frame.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/menu_calls.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -361,7 +361,7 @@ void port_flight_on_event(const PlatformEvent* event) {
     if (sdl.type != SDL_EVENT_KEY_DOWN || sdl.key.repeat) return;
     port_flight_refresh_settings();
     if (r.key_scancode == 0 || static_cast<int32_t>(sdl.key.scancode) != r.key_scancode) return;
-    if (!trace_developer_mode() || menu_rebinding_active()) return;
+    if (!trace_developer_mode() || menu_calls().rebinding_active()) return;
     if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) return;
     port_flight_save();
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "port/src/flight/flight_internal.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"

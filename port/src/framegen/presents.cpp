@@ -17,7 +17,7 @@
 #include "port/src/framegen/switches.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/frame/game_run.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/system/screenshot.h"
 
 namespace {
@@ -156,7 +156,7 @@ int framegen_present(float alpha) {
     }
     d.last_present_start = start;
     if (alpha < 0) alpha = alpha_at(d, begun);
-    menu_begin_frame(d.tick);
+    menu_calls().begin_frame(d.tick);
 
     FramegenTick* t = d.current;
     const float patched_alpha = sw.alpha >= 0 ? static_cast<float>(sw.alpha) : alpha;
@@ -174,12 +174,12 @@ int framegen_present(float alpha) {
                           .start_ns = start,
                           .begin_wait_ns = wait};
     port_flight_capture(present);
-    menu_frame(d.tick);
+    menu_calls().frame(d.tick);
     const uint64_t captured = port_now_ns();
     platform_end_frame();
     const uint64_t ended = port_now_ns();
     port_flight_note_present_time(ended - start);
-    menu_after_present();
+    menu_calls().after_present();
 
     s.begin_ns_sum += wait;
     s.patch_ns_sum += patched - begun;

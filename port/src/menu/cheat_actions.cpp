@@ -18,8 +18,8 @@
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_story.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
+#include "port/src/overlay/notices.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/input/capture.h"
 #include "port/src/input/input.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 

@@ -27,6 +27,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/route_view.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
 
 namespace menu {

@@ -15,7 +15,7 @@
 #include "platform/base/text_copy.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/notices.h"
 
 namespace {
 

@@ -4,88 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "imgui.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/overlay/notices.h"
 
 namespace {
 
-constexpr uint64_t kNsPerSecond = 1'000'000'000;
 constexpr float kToastAlpha = 0.96f;
 
-struct Toasts {
-    MenuToast items[kMenuToasts + 1];
-    int32_t count = 0;
-};
-
-Toasts g_toasts;
-
-void remove_at(int32_t index) {
-    for (int32_t i = index; i + 1 < g_toasts.count; ++i) g_toasts.items[i] = g_toasts.items[i + 1];
-    --g_toasts.count;
-}
-
-// A burst of ordinary toasts never pushes out a long notice while an ordinary one is left.
-void trim() {
-    while (g_toasts.count > kMenuToasts) {
-        int32_t victim = 0;
-        for (int32_t i = 0; i < g_toasts.count; ++i)
-            if (g_toasts.items[i].duration_ns <= kMenuToastNs) {
-                victim = i;
-                break;
-            }
-        remove_at(victim);
-    }
-}
-
-void append(const char* text, size_t bytes, uint64_t duration_ns, uint64_t expires_ns) {
-    MenuToast& t = g_toasts.items[g_toasts.count++];
-    std::snprintf(t.text, std::min(sizeof t.text, bytes), "%s", text);
-    t.duration_ns = duration_ns;
-    t.expires_ns = expires_ns;
-    trim();
-}
-
 }  // namespace
-
-void menu_toast(const char* format, ...) {
-    char text[kMenuToastBytes];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    append(text, sizeof text, kMenuToastNs, SDL_GetTicksNS() + kMenuToastNs);
-    std::printf("[menu] %s\n", text);
-}
-
-void menu_notice(const char* text, double seconds) {
-    if (text == nullptr) return;
-    char line[kMenuNoticeBytes];
-    std::snprintf(line, sizeof line, "%s", text);
-    for (char* c = line; *c != '\0'; ++c)
-        if (*c == '\n') *c = ' ';
-    std::printf("[menu] notice: %s\n", line);
-    append(text, kMenuNoticeBytes, static_cast<uint64_t>(std::max(seconds, 1.0) * kNsPerSecond), 0);
-}
-
-void menu_toasts_expire(uint64_t now_ns) {
-    for (int32_t i = 0; i < g_toasts.count;) {
-        const MenuToast& t = g_toasts.items[i];
-        if (t.expires_ns != 0 && t.expires_ns <= now_ns) remove_at(i);
-        else ++i;
-    }
-}
-
-void menu_toasts_clear() { g_toasts.count = 0; }
-
-int32_t menu_toast_count() { return g_toasts.count; }
-
-const MenuToast* menu_toast_at(int32_t index) {
-    return index >= 0 && index < g_toasts.count ? &g_toasts.items[index] : nullptr;
-}
 
 void menu_draw_toasts(float shader_top) {
     uint64_t now = SDL_GetTicksNS();
@@ -95,8 +25,8 @@ void menu_draw_toasts(float shader_top) {
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImVec2 anchor(std::round(display.x - 8 * s), std::round(display.y - 8 * s));
     if (shader_top > 0) anchor.y = std::min(anchor.y, std::round(shader_top - 8 * s));
-    for (int32_t i = 0; i < g_toasts.count; ++i) {
-        MenuToast& t = g_toasts.items[i];
+    for (int32_t i = 0; i < menu_toast_count(); ++i) {
+        const MenuToast& t = *menu_toast_at(i);
         char name[32];
         std::snprintf(name, sizeof name, "##toast%d", i);
         ImGui::SetNextWindowPos(anchor, ImGuiCond_Always, ImVec2(1, 1));
@@ -115,7 +45,7 @@ void menu_draw_toasts(float shader_top) {
         ImGui::End();
         ImGui::PopStyleVar(2);
         ImGui::PopStyleColor();
-        if (t.expires_ns == 0) t.expires_ns = now + t.duration_ns;
         anchor.y -= height + 8 * s;
     }
+    menu_toasts_shown(now);
 }

@@ -1,30 +1,8 @@
 #pragma once
-// Toasts and notices: short texts the menu shows over the game in the bottom-right
-// corner. A toast's clock starts at once (3.5 s); a notice stays longer and its
-// clock starts when it is first drawn. Each is also printed on one line
-// ("[menu] ..." or "[menu] notice: ..."). At most four are kept.
-// Main thread only.
-#include <cstdint>
+// The menu's drawing over the game outside its window: the queued toasts and
+// notices, the fast-forward indicator, the shader preparation box and the card
+// jump overlay. Main thread only, inside the menu frame.
 
-inline constexpr int32_t kMenuToasts = 4;
-inline constexpr int32_t kMenuToastBytes = 300;
-inline constexpr int32_t kMenuNoticeBytes = 512;
-inline constexpr uint64_t kMenuToastNs = 3'500'000'000;
-
-struct MenuToast {
-    char text[kMenuNoticeBytes];
-    uint64_t duration_ns;
-    uint64_t expires_ns;  // 0: the clock has not started
-};
-
-void menu_toast(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void menu_notice(const char* text, double seconds);
-// Removes the expired toasts at the time now_ns (the drawing's first step).
-void menu_toasts_expire(uint64_t now_ns);
-// Forgets every toast and notice (a fresh start for tests).
-void menu_toasts_clear();
-int32_t menu_toast_count();
-const MenuToast* menu_toast_at(int32_t index);
 // Stacks the toasts from the bottom-right corner, above a shader box whose top is
 // shader_top (0: none shown).
 void menu_draw_toasts(float shader_top);

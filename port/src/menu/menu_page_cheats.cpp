@@ -9,11 +9,11 @@
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_story.h"
+#include "port/src/overlay/notices.h"
 
 namespace menu {
 namespace {

@@ -16,7 +16,7 @@
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
-#include "port/src/menu/menu_notice.h"
+#include "port/src/overlay/notices.h"
 
 namespace menu {
 namespace {

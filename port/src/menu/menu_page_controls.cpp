@@ -12,10 +12,10 @@
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 

@@ -11,10 +11,10 @@
 #include "imgui_internal.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/mods/mods_services.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/mods_settings.h"
 
 namespace menu {

@@ -28,6 +28,7 @@
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"

@@ -22,10 +22,10 @@
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/online/vso_session.h"
+#include "port/src/overlay/notices.h"
 
 namespace {
 

@@ -31,6 +31,8 @@
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_versus_screens.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/overlay/menu_calls.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
@@ -322,6 +324,12 @@ using namespace menu;
 void menu_fill_platform_config(PlatformConfig* config) { config->imguiInitCallback = menu_imgui_setup; }
 
 void menu_init() {
+    menu_calls_install({.open_tab = menu::menu_open_tab,
+                        .set_open = menu::menu_set_open,
+                        .begin_frame = menu_begin_frame,
+                        .frame = menu_frame,
+                        .after_present = menu_after_present,
+                        .rebinding_active = menu_rebinding_active});
     crash_set_version(kVersionText);
     if (g_core.ready) {
         for (size_t i = 0; i < settings_count(); ++i) {

@@ -13,9 +13,9 @@
 #include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/mission_build.h"
 #include "port/src/menu/mission_select.h"
+#include "port/src/overlay/notices.h"
 
 namespace menu {
 namespace {

@@ -9,9 +9,9 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
-#include "port/src/menu/menu_notice.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/new_monsters.h"
+#include "port/src/overlay/notices.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/cheat_state.h"
-#include "port/src/menu/menu_state.h"
 #include "port/src/online/join_code.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/upnp.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/replay/replay_recorder.h"
@@ -329,7 +329,7 @@ void vso_set_state(VsoState state) {
     s.state = state;
     s.state_since_ns = port_now_ns();
     if (state != VsoState::Starting && state != VsoState::Battle && !vsview_win_shown())
-        menu::menu_open_tab(kVersusTab);
+        menu_calls().open_tab(kVersusTab);
     vso_auto_state_changed(state);
 }
 
@@ -401,7 +401,7 @@ int vso_lobby_start(char* error, size_t error_size) {
     manifest_build_start();
     s.state = VsoState::Start;
     s.state_since_ns = port_now_ns();
-    menu::menu_open_tab(kVersusTab);
+    menu_calls().open_tab(kVersusTab);
     std::printf("[vso] online versus session process: the lobby is up\n");
     if (vso_auto_on()) vso_auto_lobby_up();
     return 1;
@@ -477,7 +477,7 @@ void vso_tick_hook() {
     versus_get_status(&core);
     replay_recorder().round_start(tick, core.round);
     std::printf("[vso] round starts at lockstep tick %u\n", tick);
-    menu::menu_set_open(false);
+    menu_calls().set_open(false);
     vso_set_state(VsoState::Battle);
 }
 
@@ -645,7 +645,7 @@ void vso_back_to_game() {
     s.cheats_locked = false;
     reset();
     s.state = VsoState::Off;
-    menu::menu_set_open(false);
+    menu_calls().set_open(false);
     std::printf("[vso] back to the game\n");
 }
 

@@ -16,10 +16,10 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/frame/game_run.h"
-#include "port/src/menu/menu_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_session.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
@@ -236,7 +236,7 @@ int replay_start_playback(char* error, size_t error_size) {
         if (fast) ff_force(1);
     };
     links.verdict = [] { ff_force(-1); };
-    links.open_menu = [] { menu::menu_open_tab("versus"); };
+    links.open_menu = [] { menu_calls().open_tab("versus"); };
     g_player.set_links(links);
     g_player.load(replay_file());
     if (g_player.state() == kReplayPlayChecking) manifest_build_start();

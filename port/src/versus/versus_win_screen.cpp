@@ -7,8 +7,8 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/frame/frame_pacing.h"
-#include "port/src/menu/menu_state.h"
 #include "port/src/online/vso_session.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_view.h"
 
@@ -72,7 +72,7 @@ void hide(const char* reason) {
                 static_cast<double>(g_win.record.elapsed), reason);
     // The online session's page, held back while the win screen covered it, comes up now.
     const VsoState state = vso_state();
-    if (vso_active() && state != VsoState::Starting && state != VsoState::Battle) menu::menu_open_tab("versus");
+    if (vso_active() && state != VsoState::Starting && state != VsoState::Battle) menu_calls().open_tab("versus");
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The menu's calls that the layers below it make (online play opens its tab, frame
+// generation draws the menu into each present, the flight recorder leaves a key
+// to the menu while it is being bound), in one table that the menu installs at
+// start-up. Until then each call does what the menu does before it is set up:
+// nothing, and no key is being bound. Main thread only.
+#include <cstdint>
+
+struct MenuCalls {
+    // Opens the menu on the tab with this id ("versus" ...).
+    void (*open_tab)(const char* id);
+    void (*set_open)(bool open);
+    // A present's menu steps: before its drawing, the menu's own drawing, after the present.
+    void (*begin_frame)(int32_t n);
+    void (*frame)(int32_t n);
+    void (*after_present)();
+    // 1 while a control is being bound, when every key goes to the binding.
+    int (*rebinding_active)();
+};
+
+void menu_calls_install(const MenuCalls& calls);
+const MenuCalls& menu_calls();
