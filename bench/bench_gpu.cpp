@@ -1,6 +1,6 @@
 #include "bench/bench_gpu.h"
 
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_request.h"
 #include "tests/support/xvfb.h"
 
 namespace bench {

@@ -4,7 +4,7 @@
 // thread only.
 #include <string>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace bench {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/bench_gpu.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/efb_copy_conversion.h"
 
 namespace {

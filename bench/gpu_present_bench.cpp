@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bench/bench_gpu.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/surface_choice.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/surface_choice.h"
+#include "platform/gpu/webgpu.h"
 #include "tests/support/xvfb.h"
 
 namespace {

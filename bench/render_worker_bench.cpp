@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 
 namespace {
 

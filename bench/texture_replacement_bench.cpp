@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/gfx/texture_ref.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/texture/texture_ref.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"
 #include "tests/support/image_fixtures.h"
 

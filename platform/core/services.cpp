@@ -6,13 +6,13 @@
 #include <SDL3/SDL_init.h>
 
 #include "platform/core/imgui/imgui_glue.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/gx_renderer_services.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/gx_pipeline.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/texture_cache.h"
 #include "platform/gx/fifo.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/base/start_config.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform {
 

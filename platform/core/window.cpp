@@ -15,7 +15,7 @@
 #include "platform/base/log.h"
 #include "platform/core/services.h"
 #include "platform/core/vi.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/os/os_time.h"
 
 static_assert(sizeof(SDL_Event) == 128, "the raw event entry carries the whole SDL event");

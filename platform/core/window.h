@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/start/platform.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::window {
 

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/present.h"
-#include "platform/gfx/render_worker.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/render_worker.h"
+#include "platform/gpu/webgpu_names.h"
 
 namespace platform::gpu {
 

@@ -11,11 +11,11 @@
 
 #include "platform/base/align.h"
 #include "platform/base/log.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/present.h"
 #include "platform/gfx/gx_pipeline.h"
@@ -23,7 +23,7 @@
 #include "platform/texture/palette_conversion.h"
 #include "platform/texture/depth_peek.h"
 #include "platform/texture/efb_copy_conversion.h"
-#include "platform/gfx/texture_ref.h"
+#include "platform/texture/texture_ref.h"
 
 namespace platform::gfx {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/gx/decoded_state.h"
 
 namespace platform::gfx {

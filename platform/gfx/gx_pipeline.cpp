@@ -12,9 +12,9 @@
 
 #include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_pipelines.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gx/blend_modes.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/pipeline_types.h"
 #include "platform/gx/pipeline_config.h"
 #include "platform/gx/renderer_services.h"
 #include "platform/gx/shader_gen.h"

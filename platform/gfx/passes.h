@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/gfx/frame_packet.h"
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/pipeline_types.h"
 
 namespace platform::gfx {
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/base/file_io.h"
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/pipeline_types.h"
 #include "platform/gfx/pipelines.h"
 
 namespace platform::gfx {
@@ -76,8 +76,6 @@ CacheState& cache() {
     static CacheState* s = new CacheState;
     return *s;
 }
-
-const char* db_error(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
 void close_connection() {
     CacheState& c = cache();
@@ -431,37 +429,6 @@ void writer_thread() {
 }
 
 }  // namespace
-
-SqlTransaction::SqlTransaction(sqlite3* db, const platform::LogModule& log, const char* begin)
-    : db_(db), log_(log) {
-    if (sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK) {
-        active_ = true;
-    } else {
-        log_.error("Failed to start transaction: {}", db_error(db_));
-    }
-}
-
-SqlTransaction::~SqlTransaction() { rollback(); }
-
-void SqlTransaction::rollback() {
-    if (!active_) return;
-    active_ = false;
-    // A failed commit (a full disk, an I/O error) may already have rolled the transaction back.
-    if (sqlite3_get_autocommit(db_)) return;
-    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log_.error("Failed to roll back transaction (uh oh?): {}", db_error(db_));
-    }
-}
-
-bool SqlTransaction::commit() {
-    if (!active_) return false;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log_.error("Failed to commit transaction: {}", db_error(db_));
-        return false;
-    }
-    active_ = false;
-    return true;
-}
 
 void set_pipeline_cache_folders(const std::string& cache_folder, const std::string& base_folder) {
     cache().cache_folder = cache_folder;

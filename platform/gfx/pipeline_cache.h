@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
-#include "platform/base/log.h"
+#include "platform/gpu/sql_transaction.h"
 
 namespace platform::gfx {
 
@@ -27,25 +25,6 @@ struct PipelineCacheRow {
     uint32_t config_version = 0;
     std::vector<uint8_t> config;
     uint32_t first_frame_used = 0;
-};
-
-// A transaction begun with `begin` ("BEGIN IMMEDIATE" takes the write lock at
-// once, "BEGIN" only reads); rolled back when it ends uncommitted.
-class SqlTransaction {
-public:
-    SqlTransaction(sqlite3* db, const platform::LogModule& log, const char* begin = "BEGIN IMMEDIATE");
-    ~SqlTransaction();
-    SqlTransaction(const SqlTransaction&) = delete;
-    SqlTransaction& operator=(const SqlTransaction&) = delete;
-    bool active() const { return active_; }
-    bool commit();
-    // Rolls back now when still active.
-    void rollback();
-
-private:
-    sqlite3* db_;
-    const platform::LogModule& log_;
-    bool active_ = false;
 };
 
 // Where the cache and the starter live (the SDK's cache and base folders).

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/pipeline_types.h"
 
 namespace platform::gfx {
 

@@ -8,11 +8,11 @@
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/core/services.h"
 #include "platform/core/window.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/render_targets.h"
-#include "platform/gfx/render_worker.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_targets.h"
+#include "platform/gpu/render_worker.h"
+#include "platform/gpu/webgpu_names.h"
 
 namespace platform::gpu {
 

@@ -13,7 +13,7 @@
 
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/base/log.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gpu {
 

@@ -10,14 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <xxhash.h>
 
 #include "platform/base/align.h"
 #include "platform/base/log.h"
 #include "platform/core/window.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/pipeline_types.h"
 #include "platform/gfx/viewport_scale.h"
 
 namespace platform::gfx {
@@ -94,26 +93,6 @@ const char* command_type_name(CommandType type) {
 RecorderHooks& recorder_hooks() {
     static RecorderHooks hooks;
     return hooks;
-}
-
-// The fields in a row hash as the streamed fields did; a draw asks for the hash,
-// so it takes no hashing state from the heap.
-uint64_t layout_hash(const RenderTargetLayout& layout) {
-    uint8_t bytes[4 + 8 * 5 + 8];
-    size_t n = 0;
-    auto put = [&bytes, &n](const void* data, size_t size) {
-        std::memcpy(bytes + n, data, size);
-        n += size;
-    };
-    put(&layout.color_count, 4);
-    const uint32_t count = layout.color_count < 8 ? layout.color_count : 8;
-    for (uint32_t i = 0; i < count; ++i) {
-        put(&layout.colors[i].kind, 1);
-        put(&layout.colors[i].format, 4);
-    }
-    put(&layout.depth_format, 4);
-    put(&layout.sample_count, 4);
-    return XXH3_64bits_withSeed(bytes, n, 0);
 }
 
 bool recording() { return g_rec.packet != nullptr; }

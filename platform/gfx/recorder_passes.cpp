@@ -10,8 +10,8 @@
 
 #include "platform/base/log.h"
 #include "platform/texture/efb_copy_conversion.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder_internal.h"

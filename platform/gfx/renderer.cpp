@@ -17,15 +17,17 @@
 
 #include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gfx/passes.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_targets.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_targets.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/slot_pool.h"
+#include "platform/gfx/texture_cache.h"
 #include "platform/gfx/present.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/webgpu_names.h"
 #include "platform/gfx/efb_copies.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gfx/texture_bindings.h"
@@ -446,6 +448,12 @@ void initialize() {
     WGPUDevice device = platform::gpu::device_handle();
     c.shared.limits = WGPULimits{};
     wgpuDeviceGetLimits(device, &c.shared.limits);
+    platform::gpu::DeviceHooks& device_hooks = platform::gpu::device_hooks();
+    device_hooks.surface_configured = [] {
+        clear_copy_textures();
+        reset_size_dependent_caches();
+    };
+    device_hooks.stopping = platform::gpu::forget_presented_menu;
     RecorderHooks& hooks = recorder_hooks();
     hooks.efb_targets = efb_targets;
     hooks.enable_scene_normals = platform::gpu::ensure_scene_normals;

@@ -11,9 +11,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/pipeline_types.h"
 #include "platform/gfx/recorder.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gfx {
 

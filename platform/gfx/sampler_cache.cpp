@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/renderer.h"
 
 namespace platform::gfx {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gfx {
 

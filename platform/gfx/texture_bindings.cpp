@@ -8,9 +8,9 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"

@@ -8,7 +8,7 @@
 // Threads: created and released by the thread that starts and stops the
 // renderer while nothing records; read from any thread in between. Texture
 // bind groups of draws are built on the FIFO processor thread.
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gx {
 

@@ -13,7 +13,7 @@
 #include "platform/gfx/recorder.h"
 #include "platform/gx/texture_map_values.h"
 #include "platform/texture/palette.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {

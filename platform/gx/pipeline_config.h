@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/pipeline_types.h"
+#include "platform/gpu/pipeline_types.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/pipeline_records.h"
 

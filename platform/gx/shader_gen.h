@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/pipeline_types.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/pipeline_types.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/gx/pipeline_config.h"
 
 namespace platform::gx {
@@ -33,13 +33,10 @@ struct PipelineVariant {
 };
 static_assert(sizeof(PipelineVariant) == 4);
 
-// Size of the draw's immediate block (struct Immediate).
-inline constexpr uint32_t kImmediateBytes = 64;
-
-// Whether the device takes kImmediateBytes of immediate data (set once at
-// start, before the first generation; true until then). Without it, modules
-// declare the block as a uniform at group 1, binding 1 instead, which the
-// draw binds with its own dynamic offset.
+// Whether the device takes the draw's immediate block (struct Immediate) as
+// immediate data (set once at start, before the first generation; true until
+// then). Without it, modules declare the block as a uniform at group 1,
+// binding 1 instead, which the draw binds with its own dynamic offset.
 void set_immediate_data_supported(bool supported);
 bool immediate_data_supported();
 

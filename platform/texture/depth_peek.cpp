@@ -11,10 +11,10 @@
 
 #include "platform/base/log.h"
 #include "platform/core/vi.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_pipelines.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_worker.h"
 
 namespace platform::gfx {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gfx {
 

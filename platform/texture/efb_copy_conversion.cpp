@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/base/log.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_pipelines.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gfx/texture_ref.h"
+#include "platform/texture/texture_ref.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/gx/decoded_state.h"
 
 namespace platform::gfx {

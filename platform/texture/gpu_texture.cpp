@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/base/log.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/recorder.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/webgpu_names.h"
 #include "platform/texture/palette.h"
 
 namespace platform::gfx {

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/texture_ref.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/texture/texture_ref.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/texture_convert.h"
 
 namespace platform::gfx {

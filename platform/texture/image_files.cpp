@@ -10,7 +10,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/base/file_io.h"
 #include "platform/base/log.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::texture {
 

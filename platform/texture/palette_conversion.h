@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/gfx/frame_packet.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::texture {
 

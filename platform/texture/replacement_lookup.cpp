@@ -11,7 +11,7 @@
 #include "platform/base/align.h"
 #include "platform/base/file_io.h"
 #include "platform/base/start_config.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {

@@ -4,7 +4,7 @@
 //
 // Threads: the thread that resolves draws or ends the frame, never a loading
 // worker. load_replacement_now runs under the registry mutex.
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {

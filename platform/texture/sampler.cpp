@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/base/log.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 
 namespace platform::texture {
 

@@ -6,7 +6,7 @@
 // Threads: no state; the anisotropy cap is fixed at start.
 #include <cstdint>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/gpu_texture.h"
 
 namespace platform::texture {

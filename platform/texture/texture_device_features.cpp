@@ -1,6 +1,6 @@
 // The converter's entry point for the renderer: the device's optional
 // features decide how the PC formats are uploaded.
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/texture/texture_convert.h"
 
 namespace platform::texture {

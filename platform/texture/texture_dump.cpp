@@ -6,7 +6,7 @@
 // report); the write blocks that thread for the file's duration.
 #include "platform/base/file_io.h"
 #include "platform/base/start_config.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/palette.h"
 #include "platform/texture/replacement_key.h"
 #include "platform/texture/replacement_state.h"

@@ -9,7 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/core/services.h"
 #include "platform/gfx/pipelines.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 
 namespace test_support {
 

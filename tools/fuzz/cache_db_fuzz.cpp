@@ -25,7 +25,7 @@
 
 #include "platform/base/log.h"
 #include "platform/start/platform.h"
-#include "platform/gfx/blob_cache.h"
+#include "platform/gpu/blob_cache.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gx/pipeline_config.h"
 #include "tools/fuzz/cache_db_fuzz_support.h"

@@ -3,7 +3,7 @@
 // them is reached with a real object.
 #include "platform/core/vi.h"
 #include "platform/core/window.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/recorder_internal.h"
 #include "platform/gx/renderer_services.h"
 

@@ -9,10 +9,10 @@
 #include "platform/base/align.h"
 #include "platform/base/log.h"
 #include "platform/core/window.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/core/imgui/imgui_wgpu.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/core/imgui/imgui_sdl3.h"
 #include "platform/core/imgui/imgui_sdl_renderer.h"
 

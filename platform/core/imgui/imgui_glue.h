@@ -15,7 +15,7 @@
 
 #include "imgui.h"
 #include "platform/base/start_config.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::imgui {
 

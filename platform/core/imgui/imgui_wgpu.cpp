@@ -8,9 +8,9 @@
 
 #include "imgui.h"
 #include "platform/base/align.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_worker.h"
 
 namespace platform::imgui::wgpu {
 

@@ -6,7 +6,7 @@
 // Threads: init, shutdown, create_device_objects and new_frame run on the main
 // thread (they drain the render worker before replacing objects it may use);
 // render_draw_data runs on the render worker.
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 struct ImDrawData;
 

@@ -16,7 +16,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
 #include "platform/dvd/dvd_disc.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/os/os_memory.h"
 #include "port/src/app/exit_codes.h"
 #include "port/src/audio/audio_output.h"

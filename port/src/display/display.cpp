@@ -9,7 +9,7 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/display/window_start.h"

@@ -14,7 +14,7 @@
 #include "imgui.h"
 #include "platform/start/platform.h"
 #include "platform/base/text_copy.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/gpu_report.h"
 #include "port/src/frame/frame_pacing.h"

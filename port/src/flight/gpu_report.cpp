@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/start/platform.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 
 namespace {
 // This WebGPU library exports only the C interface, which does not list the toggles in use.

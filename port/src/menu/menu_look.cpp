@@ -7,7 +7,7 @@
 
 #include "imgui_internal.h"
 #include "platform/start/platform.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 #include "port/src/menu/menu_fonts_data.h"
 #include "port/src/settings/settings.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/webgpu_names.h"
 #include "tests/platform/gfx/gpu_test_device.h"
 #include "tests/support/xvfb.h"
 

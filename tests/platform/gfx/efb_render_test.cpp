@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "platform/start/platform.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gfx/texture_ref.h"
+#include "platform/texture/texture_ref.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gfx/efb_copies.h"
 #include "platform/gx/fifo.h"

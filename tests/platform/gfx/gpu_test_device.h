@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/webgpu.h"
 
 namespace gfx_test {
 

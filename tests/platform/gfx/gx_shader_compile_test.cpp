@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpu/gpu_device.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/uniform_layout.h"
 #include "tests/platform/gfx/gpu_test_device.h"
@@ -257,7 +258,7 @@ TEST(GxShaderCompile, EveryConfigurationCompilesInEveryVariant) {
     ASSERT_TRUE(gpu.ok()) << gpu.error();
     WGPULimits limits{};
     wgpuDeviceGetLimits(gpu.device(), &limits);
-    platform::gx::set_immediate_data_supported(limits.maxImmediateSize >= platform::gx::kImmediateBytes);
+    platform::gx::set_immediate_data_supported(limits.maxImmediateSize >= platform::gpu::kImmediateBytes);
     if (!gpu.has_dual_source_blending()) std::printf("This adapter has no dual-source blending: variant 2 is left out.\n");
     for (const Case& c : cases()) {
         ShaderSection s = plain_section();
@@ -424,7 +425,7 @@ TEST(GxShaderCompile, RandomConfigurationsCompile) {
     ASSERT_TRUE(gpu.ok()) << gpu.error();
     WGPULimits limits{};
     wgpuDeviceGetLimits(gpu.device(), &limits);
-    platform::gx::set_immediate_data_supported(limits.maxImmediateSize >= platform::gx::kImmediateBytes);
+    platform::gx::set_immediate_data_supported(limits.maxImmediateSize >= platform::gpu::kImmediateBytes);
     platform::gx::set_uniform_offset_alignment(256);
     std::mt19937 rng(20261214);
     for (int i = 0; i < 100; ++i) {

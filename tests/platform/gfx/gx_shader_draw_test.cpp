@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/uniform_layout.h"
 #include "tests/platform/gfx/gpu_test_device.h"
@@ -99,7 +100,7 @@ WGPUBindGroupLayoutEntry buffer_entry(uint32_t binding, WGPUBufferBindingType ty
 std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba>* pixels) {
     WGPULimits limits{};
     wgpuDeviceGetLimits(gpu.device(), &limits);
-    const bool immediates = limits.maxImmediateSize >= gx::kImmediateBytes;
+    const bool immediates = limits.maxImmediateSize >= platform::gpu::kImmediateBytes;
     gx::set_immediate_data_supported(immediates);
 
     platform::gfx::RenderTargetLayout target;
@@ -132,7 +133,7 @@ std::string render(gfx_test::TestDevice& gpu, const Draw& draw, std::vector<Rgba
     WGPUPipelineLayoutDescriptor pl{};
     pl.bindGroupLayoutCount = immediates ? 3 : 4;
     pl.bindGroupLayouts = pipeline_groups;
-    pl.immediateSize = immediates ? gx::kImmediateBytes : 0;
+    pl.immediateSize = immediates ? platform::gpu::kImmediateBytes : 0;
     WGPUPipelineLayout pipeline_layout = wgpuDeviceCreatePipelineLayout(gpu.device(), &pl);
 
     WGPUBindGroupEntry e0[2]{};

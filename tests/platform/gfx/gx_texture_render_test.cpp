@@ -13,8 +13,8 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
-#include "platform/gfx/render_worker.h"
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/render_worker.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"

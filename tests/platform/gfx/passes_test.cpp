@@ -13,7 +13,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gfx/texture_ref.h"
+#include "platform/texture/texture_ref.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gfx/efb_copies.h"
 #include "tests/support/platform_frame_ops.h"

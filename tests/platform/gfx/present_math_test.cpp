@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/render_targets.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/render_targets.h"
 #include "platform/gfx/present.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/gfx/recorder.h"
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 
 namespace {
 

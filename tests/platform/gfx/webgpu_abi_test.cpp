@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/webgpu.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/webgpu.h"
+#include "platform/gpu/webgpu_names.h"
 #include "tests/platform/gfx/gpu_test_device.h"
 #include "tests/support/run_program.h"
 
@@ -234,7 +234,7 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-std::string header_text() { return read_file(std::string(TALVOR_SOURCE_DIR) + "/platform/gfx/webgpu.h"); }
+std::string header_text() { return read_file(std::string(TALVOR_SOURCE_DIR) + "/platform/gpu/webgpu.h"); }
 
 struct Enumerator {
     std::string type;   // "WGPUTextureFormat"

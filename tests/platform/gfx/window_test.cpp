@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/surface_choice.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/surface_choice.h"
+#include "platform/gpu/webgpu_names.h"
 #include "tests/platform/gfx/gpu_test_device.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"

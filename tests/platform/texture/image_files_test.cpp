@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "platform/base/file_io.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/image_files.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/platform_byte_span.h"

@@ -16,8 +16,8 @@
 
 #include "platform/base/file_io.h"
 #include "platform/start/platform.h"
-#include "platform/gfx/texture_ref.h"
-#include "platform/gfx/webgpu.h"
+#include "platform/texture/texture_ref.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"
 #include "tests/support/image_fixtures.h"
 

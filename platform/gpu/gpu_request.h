@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gpu {
 

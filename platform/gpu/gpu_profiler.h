@@ -6,7 +6,7 @@
 // Threads: called wherever the renderer encodes (main thread, render worker).
 #include <cstdint>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
-#include "platform/gfx/gpu_pipelines.h"
+#include "platform/gpu/gpu_pipelines.h"
 
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 
 namespace platform::gpu {
 

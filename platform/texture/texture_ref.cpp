@@ -1,10 +1,10 @@
 // Textures that EFB copies land in.
 //
 // Threads: any thread with the device up.
-#include "platform/gfx/texture_ref.h"
+#include "platform/texture/texture_ref.h"
 
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/texture/gpu_texture.h"
 
 namespace platform::gfx {

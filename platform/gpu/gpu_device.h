@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gpu {
 
@@ -31,6 +31,18 @@ struct DeviceFeatures {
     // swizzle to a texture view.
     bool texture_component_swizzle = false;
 };
+
+// The immediate data the device is asked for: one draw's immediate block.
+inline constexpr uint32_t kImmediateBytes = 64;
+
+// What the renderer forgets when the surface is configured anew (the render size
+// may have changed) and when the device stops; the renderer fills them at its
+// start, and they stay for every later device. Before that there is nothing to forget.
+struct DeviceHooks {
+    void (*surface_configured)() = nullptr;
+    void (*stopping)() = nullptr;
+};
+DeviceHooks& device_hooks();
 
 // PlatformBackend (1 D3D11 ... 7 WebGPU) to the WebGPU backend type; anything else is Null.
 WGPUBackendType to_backend_type(uint32_t backend);

@@ -8,7 +8,7 @@
 // present_viewport is a pure function for any thread.
 #include <cstdint>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gpu {
 

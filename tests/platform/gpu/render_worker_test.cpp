@@ -1,4 +1,4 @@
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/gfx/slot_pool.h"
 
 #include <gtest/gtest.h>

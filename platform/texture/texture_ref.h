@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gfx {
 

@@ -3,7 +3,7 @@
 // Pure functions; any thread.
 #include <cstddef>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gpu {
 

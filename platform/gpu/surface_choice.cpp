@@ -1,4 +1,4 @@
-#include "platform/gfx/surface_choice.h"
+#include "platform/gpu/surface_choice.h"
 
 #include <algorithm>
 

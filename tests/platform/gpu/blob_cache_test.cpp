@@ -19,7 +19,7 @@
 
 #include "platform/base/log.h"
 #include "platform/start/platform.h"
-#include "platform/gfx/blob_cache.h"
+#include "platform/gpu/blob_cache.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and the once-a-run prune of rows the run did not use.
 //
 // Threads: see blob_cache.h. Everything but shutdown runs under g_mutex.
-#include "platform/gfx/blob_cache.h"
+#include "platform/gpu/blob_cache.h"
 
 #include <sqlite3.h>
 #include <xxhash.h>
@@ -17,7 +17,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/start_config.h"
-#include "platform/gfx/pipeline_cache.h"
+#include "platform/gpu/sql_transaction.h"
 
 namespace platform::gpu::cache {
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/gpu_device.h"
+#include "platform/gpu/gpu_device.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,17 +9,12 @@
 #include "platform/base/log.h"
 #include "platform/base/start_config.h"
 #include "platform/core/window.h"
-#include "platform/gfx/blob_cache.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/passes.h"
-#include "platform/gfx/present.h"
-#include "platform/gfx/efb_copies.h"
-#include "platform/gfx/render_targets.h"
-#include "platform/gfx/render_worker.h"
-#include "platform/gfx/surface_choice.h"
-#include "platform/gfx/texture_cache.h"
-#include "platform/gfx/webgpu_names.h"
-#include "platform/gx/shader_gen.h"
+#include "platform/gpu/blob_cache.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_targets.h"
+#include "platform/gpu/render_worker.h"
+#include "platform/gpu/surface_choice.h"
+#include "platform/gpu/webgpu_names.h"
 #include "platform/os/os_memory.h"
 
 namespace platform::gpu {
@@ -170,7 +165,7 @@ bool request_device() {
     required.minStorageBufferOffsetAlignment = std::max<uint32_t>(supported.minStorageBufferOffsetAlignment, 16);
     // 64 bytes of immediate data, or what the adapter has when it has less (lavapipe
     // and OpenGL ES offer none): asking for more than the adapter has loses the device.
-    required.maxImmediateSize = std::min<uint32_t>(gx::kImmediateBytes, supported.maxImmediateSize);
+    required.maxImmediateSize = std::min<uint32_t>(kImmediateBytes, supported.maxImmediateSize);
     WGPUCompatibilityModeLimits compat{};
     compat.chain.sType = WGPUSType_CompatibilityModeLimits;
     compat.maxStorageBuffersInVertexStage = 2;
@@ -321,6 +316,11 @@ void leave_device() {
 
 }  // namespace
 
+DeviceHooks& device_hooks() {
+    static DeviceHooks hooks;
+    return hooks;
+}
+
 WGPUBackendType to_backend_type(uint32_t backend) {
     switch (backend) {
     case kPlatformBackendD3D11: return WGPUBackendType_D3D11;
@@ -401,7 +401,7 @@ bool presenting() { return g_presenting; }
 void shutdown() {
     g_device_ready = false;
     gfx::render_worker::drain();
-    forget_presented_menu();
+    if (device_hooks().stopping != nullptr) device_hooks().stopping();
     if (g_leave_to_process_end && g_state.device != nullptr) {
         leave_device();
         return;
@@ -485,8 +485,7 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
     WGPUSurfaceConfiguration surface = cfg.surface;
     surface.device = g_state.device;
     wgpuSurfaceConfigure(g_state.surface, &surface);
-    gfx::clear_copy_textures();
-    gfx::reset_size_dependent_caches();
+    if (device_hooks().surface_configured != nullptr) device_hooks().surface_configured();
     recreate_targets(render_width, render_height);
 }
 

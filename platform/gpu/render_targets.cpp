@@ -1,4 +1,4 @@
-#include "platform/gfx/render_targets.h"
+#include "platform/gpu/render_targets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "platform/gfx/gpu_device.h"
-#include "platform/gfx/gpu_pipelines.h"
-#include "platform/gfx/gpu_request.h"
-#include "platform/gfx/render_worker.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_worker.h"
+#include "platform/gpu/webgpu_names.h"
 
 namespace platform::gpu {
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/webgpu_names.h"
 
 #include <array>
 #include <cstddef>

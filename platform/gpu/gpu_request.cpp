@@ -1,4 +1,4 @@
-#include "platform/gfx/gpu_request.h"
+#include "platform/gpu/gpu_request.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/error_text.h"
-#include "platform/gfx/webgpu_names.h"
+#include "platform/gpu/webgpu_names.h"
 #include "platform/os/os_library.h"
 
 namespace platform::gpu {

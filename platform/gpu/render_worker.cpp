@@ -1,4 +1,4 @@
-#include "platform/gfx/render_worker.h"
+#include "platform/gpu/render_worker.h"
 
 #include <atomic>
 #include <chrono>

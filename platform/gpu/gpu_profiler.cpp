@@ -1,4 +1,4 @@
-#include "platform/gfx/gpu_profiler.h"
+#include "platform/gpu/gpu_profiler.h"
 
 namespace platform {
 

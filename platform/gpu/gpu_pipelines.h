@@ -4,7 +4,7 @@
 // no depth, no culling. Created on the shared device.
 #include <string_view>
 
-#include "platform/gfx/webgpu.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::gpu {
 
