@@ -92,33 +92,6 @@ void raise_atomic(std::atomic<uint64_t>& target, uint64_t value) {
 
 }  // namespace
 
-void ByteBuffer::borrow(void* memory, uint64_t size) {
-    release();
-    data = static_cast<uint8_t*>(memory);
-    length = 0;
-    capacity = size;
-    owned = false;
-}
-
-void ByteBuffer::reserve(uint64_t needed) {
-    if (needed <= capacity && data != nullptr) return;
-    if (needed <= capacity && needed == 0) return;
-    if (!owned) kLog.fatal("Appending {} bytes past a staging buffer of {} bytes", needed, capacity);
-    const uint64_t grown = std::max(capacity * 2, needed);
-    uint8_t* bigger = static_cast<uint8_t*>(std::realloc(data, grown));
-    if (bigger == nullptr) kLog.fatal("Out of memory growing a frame buffer to {} bytes", grown);
-    std::memset(bigger + capacity, 0, grown - capacity);
-    data = bigger;
-    capacity = grown;
-}
-
-BufferRange ByteBuffer::grow(uint64_t n) {
-    reserve(length + n);
-    const BufferRange range{static_cast<uint32_t>(length), static_cast<uint32_t>(n)};
-    length += n;
-    return range;
-}
-
 BufferRange push_verts(const void* data, uint64_t size, uint64_t alignment) {
     return push(kVertexBuffer, data, size, alignment, 0);
 }

@@ -87,6 +87,7 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     request.gx_format = pass.copy_format;
     request.pixel_format = pass.copy_pixel_format;
     request.source_view = z ? pass.copy_depth_view : pass.copy_color_view;
+    request.uniform_buffer = shared_resources().buffers[kUniformBuffer];
     request.uniform_range = pass.copy_uniform;
     request.target = pass.copy_destination;
     request.scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||

@@ -15,12 +15,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gpu/byte_buffer.h"
 #include "platform/gpu/webgpu.h"
 #include "platform/gx/decoded_state.h"
+#include "platform/texture/palette_conversion.h"
 
 namespace platform::gfx {
 
-using platform::gx::BufferRange;
+using platform::gpu::BufferRange;
+using platform::gpu::ByteBuffer;
+using platform::texture::PaletteConversion;
 
 struct TextureRef;
 
@@ -32,62 +36,6 @@ inline constexpr uint32_t kFrameBufferKinds = 4;
 inline constexpr uint64_t kMiB = 1024 * 1024;
 inline constexpr uint64_t kUploadRegionBytes = 24 * kMiB;
 inline constexpr uint32_t kUniformWindowBytes = 3840;
-
-// A growable byte array: owned (heap, grows by doubling) or borrowed from
-// mapped staging memory (fixed capacity, never reallocated).
-struct ByteBuffer {
-    uint8_t* data = nullptr;
-    uint64_t length = 0;
-    uint64_t capacity = 0;
-    bool owned = true;
-
-    ByteBuffer() = default;
-    ByteBuffer(const ByteBuffer&) = delete;
-    ByteBuffer& operator=(const ByteBuffer&) = delete;
-    ByteBuffer(ByteBuffer&& other) noexcept
-        : data(other.data), length(other.length), capacity(other.capacity), owned(other.owned) {
-        other.forget();
-    }
-    ByteBuffer& operator=(ByteBuffer&& other) noexcept {
-        if (this != &other) {
-            release();
-            data = other.data;
-            length = other.length;
-            capacity = other.capacity;
-            owned = other.owned;
-            other.forget();
-        }
-        return *this;
-    }
-    ~ByteBuffer() { release(); }
-
-    void borrow(void* memory, uint64_t size);
-    void release() {
-        if (owned) std::free(data);
-        forget();
-    }
-    // Makes room for `needed` bytes in total; fatal for a borrowed buffer that is short.
-    void reserve(uint64_t needed);
-    // Appends n bytes (zero for new owned storage) and returns where they start.
-    BufferRange grow(uint64_t n);
-
-private:
-    void forget() {
-        data = nullptr;
-        length = 0;
-        capacity = 0;
-        owned = true;
-    }
-};
-
-// A palette applied on the GPU to an EFB copy holding indices: run before
-// the pass it was appended to.
-struct PaletteConversion {
-    uint8_t variant = 1;  // 0 Direct, 1 FromFloat8, 2 FromFloat4
-    std::shared_ptr<TextureRef> source;
-    std::shared_ptr<TextureRef> destination;
-    std::shared_ptr<TextureRef> palette;
-};
 
 struct PassColorAttachment {
     uint8_t kind = 2;  // 0 main colour, 1 auxiliary (normals), 2 none

@@ -35,6 +35,7 @@
 #include "platform/texture/palette_conversion.h"
 #include "platform/texture/depth_peek.h"
 #include "platform/texture/efb_copy_conversion.h"
+#include "platform/texture/gpu_texture.h"
 #include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {
@@ -454,6 +455,12 @@ void initialize() {
         reset_size_dependent_caches();
     };
     device_hooks.stopping = platform::gpu::forget_presented_menu;
+    set_frame_upload([](const void* data, uint32_t bytes_per_row, uint32_t rows,
+                        const WGPUTexelCopyTextureInfo& destination, const WGPUExtent3D& extent) {
+        if (!recording()) return false;
+        push_texture_upload(data, bytes_per_row, rows, destination, extent);
+        return true;
+    });
     RecorderHooks& hooks = recorder_hooks();
     hooks.efb_targets = efb_targets;
     hooks.enable_scene_normals = platform::gpu::ensure_scene_normals;

@@ -11,6 +11,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "platform/gpu/byte_buffer.h"
 #include "platform/gx/pipeline_records.h"
 
 namespace platform::gx {
@@ -28,13 +29,7 @@ inline constexpr uint32_t kTextureMapCount = 8;
 inline constexpr uint32_t kTlutCount = 20;
 inline constexpr uint32_t kXfRegisterCount = 0x58;  // 0x1000-0x1057
 
-// A range in one of the per-frame buffers; size 0 is "none".
-struct BufferRange {
-    uint32_t offset = 0;
-    uint32_t size = 0;
-    bool empty() const { return size == 0; }
-    bool operator==(const BufferRange&) const = default;
-};
+using platform::gpu::BufferRange;
 
 struct Viewport {
     float left, top, width, height, near_z, far_z;

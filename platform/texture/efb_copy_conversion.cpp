@@ -14,7 +14,6 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
 #include "platform/gpu/gpu_request.h"
-#include "platform/gfx/renderer.h"
 #include "platform/texture/texture_ref.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"
@@ -307,7 +306,6 @@ void encode_target_pass(WGPUCommandEncoder encoder, WGPUTextureView target, cons
 }
 
 WGPUBindGroup copy_bind_group(const EfbCopyRequest& r) {
-    const SharedResources& shared = shared_resources();
     WGPUBindGroupEntry entries[3]{};
     WGPUBindGroupDescriptor d{};
     if (is_z_copy_format(r.gx_format)) {
@@ -315,7 +313,7 @@ WGPUBindGroup copy_bind_group(const EfbCopyRequest& r) {
         entries[0].binding = 0;
         entries[0].textureView = r.source_view;
         entries[1].binding = 1;
-        entries[1].buffer = shared.buffers[kUniformBuffer];
+        entries[1].buffer = r.uniform_buffer;
         entries[1].offset = r.uniform_range.offset;
         entries[1].size = r.uniform_range.size;
         d.layout = g_module.depth_layout;
@@ -326,7 +324,7 @@ WGPUBindGroup copy_bind_group(const EfbCopyRequest& r) {
         entries[1].binding = 1;
         entries[1].textureView = r.source_view;
         entries[2].binding = 2;
-        entries[2].buffer = shared.buffers[kUniformBuffer];
+        entries[2].buffer = r.uniform_buffer;
         entries[2].offset = r.uniform_range.offset;
         entries[2].size = r.uniform_range.size;
         d.layout = g_module.color_layout;

@@ -23,6 +23,7 @@ struct EfbCopyRequest {
     uint32_t gx_format = 0;
     uint32_t pixel_format = 1;
     WGPUTextureView source_view = nullptr;
+    WGPUBuffer uniform_buffer = nullptr;  // the frame's uniform buffer, which uniform_range lies in
     platform::gx::BufferRange uniform_range;
     std::shared_ptr<TextureRef> target;
     bool scaled = false;

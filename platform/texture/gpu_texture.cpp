@@ -4,6 +4,7 @@
 #include "platform/texture/gpu_texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -11,7 +12,6 @@
 #include "platform/base/log.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
-#include "platform/gfx/recorder.h"
 #include "platform/gpu/webgpu_names.h"
 #include "platform/texture/palette.h"
 
@@ -22,6 +22,8 @@ namespace {
 const platform::LogModule kLog{"platform::gfx"};
 
 constexpr uint64_t kUnknownLength = 0xFFFFFFFF;
+
+std::atomic<FrameUpload> g_frame_upload{nullptr};
 
 // Largest number of levels a width x height texture can have.
 uint32_t full_chain_levels(uint32_t width, uint32_t height) {
@@ -34,10 +36,8 @@ void write_level(WGPUTexture texture, uint32_t level, const uint8_t* data, uint3
     destination.texture = texture;
     destination.mipLevel = level;
     destination.aspect = WGPUTextureAspect_All;
-    if (recording()) {
-        push_texture_upload(data, bytes_per_row, rows, destination, extent);
-        return;
-    }
+    const FrameUpload frame_upload = g_frame_upload.load(std::memory_order_acquire);
+    if (frame_upload != nullptr && frame_upload(data, bytes_per_row, rows, destination, extent)) return;
     // No frame is being recorded (start-up, tools): the queue takes it now.
     WGPUTexelCopyBufferLayout layout{};
     layout.bytesPerRow = bytes_per_row;
@@ -247,5 +247,7 @@ void write_texture(TextureRef& texture, ByteSpan data) {
         kLog.warn("write_texture: texture used {} bytes, but given {} bytes", used, given);
     }
 }
+
+void set_frame_upload(FrameUpload upload) { g_frame_upload.store(upload, std::memory_order_release); }
 
 }  // namespace platform::gfx

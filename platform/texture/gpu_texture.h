@@ -7,6 +7,7 @@
 // Threads: new_static_texture_2d and write_texture record texture writes into
 // the frame being recorded (FIFO processor thread, or the main thread while
 // the FIFO is drained); without a frame they write through the queue at once.
+// set_frame_upload runs on the main thread while nothing uploads.
 // The other functions keep no state and run on any thread. A TextureHandle may be
 // shared between threads; its fields are fixed before other threads see it.
 #include <cstdint>
@@ -69,6 +70,13 @@ TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mi
 TextureHandle new_image_texture(const platform::texture::ConvertedTexture& image, const char* label);
 // Converts `data` by the record's GX format and uploads all its levels.
 void write_texture(TextureRef& texture, ByteSpan data);
+
+// Takes a level's upload into the frame being recorded and answers true, or
+// answers false when no frame is recorded and the queue writes the level at
+// once. The renderer installs the recorder's at its start.
+using FrameUpload = bool (*)(const void* data, uint32_t bytes_per_row, uint32_t rows,
+                             const WGPUTexelCopyTextureInfo& destination, const WGPUExtent3D& extent);
+void set_frame_upload(FrameUpload upload);
 
 
 }  // namespace platform::gfx

@@ -147,7 +147,7 @@ const char* palette_conv_wgsl(uint8_t index) {
     return g_state.wgsl[index].c_str();
 }
 
-void encode_palette_conversion(WGPUCommandEncoder encoder, const platform::gfx::PaletteConversion& conversion) {
+void encode_palette_conversion(WGPUCommandEncoder encoder, const PaletteConversion& conversion) {
     const PaletteConvVariantRecord& variant = palette_conv_variant(conversion.variant);
     if (!conversion.source || !conversion.destination || !conversion.palette || variant.pipeline == nullptr) return;
     WGPUBindGroupEntry entries[3]{};

@@ -9,11 +9,11 @@
 // Threads: no state; any number of conversions may run at once.
 #include <cstdint>
 
-#include "platform/gfx/frame_packet.h"
+#include "platform/gpu/byte_buffer.h"
 
 namespace platform::texture {
 
-using platform::gfx::ByteBuffer;
+using platform::gpu::ByteBuffer;
 
 // GX texture format codes.
 enum GxTextureFormat : uint32_t {
