@@ -13,7 +13,7 @@
 
 #include "imgui.h"
 #include "platform/start/platform.h"
-#include "platform/core/services.h"
+#include "platform/window/services.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_worker.h"

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/imgui/imgui_glue.h"
-#include "platform/core/services.h"
-#include "platform/core/window.h"
+#include "platform/window/services.h"
+#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_targets.h"

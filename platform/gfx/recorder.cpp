@@ -13,7 +13,7 @@
 
 #include "platform/base/align.h"
 #include "platform/base/log.h"
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/pipeline_types.h"

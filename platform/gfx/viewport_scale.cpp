@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "platform/gfx/recorder.h"
 
 namespace platform::gx {

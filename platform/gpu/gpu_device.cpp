@@ -8,7 +8,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/base/log.h"
 #include "platform/base/start_config.h"
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 #include "platform/gpu/blob_cache.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_targets.h"

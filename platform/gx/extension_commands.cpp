@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/base/log.h"
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/gx.h"
 

@@ -6,7 +6,7 @@
 #include "platform/gx/renderer_services.h"
 
 #include "platform/base/log.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 
 namespace platform::gx {
 

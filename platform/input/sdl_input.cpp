@@ -7,7 +7,7 @@
 #include <SDL3/SDL_touch.h>
 
 #include "platform/core/imgui/imgui_glue.h"
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 
 namespace platform::input {
 namespace {

@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "platform/gfx/present.h"
-#include "platform/core/services.h"
-#include "platform/core/window.h"
+#include "platform/window/services.h"
+#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/render_worker.h"
 #include "platform/input/gamepad.h"
 #include "platform/os/os_time.h"
 #include "platform/os/system_info.h"
 #include "platform/os/thread_config.h"
+#include "platform/vi/vi.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     platform::log_system_info();
     fill_defaults(cfg);
 
+    VISetRenderSizeCallback(platform::window::request_resize);
     if (!platform::window::initialize()) {
         // Nothing has started yet: the host tells the user and ends as it sees fit.
         if (platform::window::display_missing()) return PlatformInfo{};

@@ -1,12 +1,13 @@
 #pragma once
-// The SDK layer's host interface: what the start returns, the per-pass event
-// list, and the plain functions the host calls.
+// The SDK layer's host interface: what the start returns and the plain functions
+// the host calls.
 //
 // Threads: every function here is called on the main thread.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/base/start_config.h"
+#include "platform/window/events.h"
 
 struct SDL_Window;
 
@@ -17,25 +18,6 @@ struct PlatformInfo {
     SDL_Window* window;
     PlatformWindowSize windowSize;
 };
-
-using PlatformEventType = uint32_t;
-inline constexpr PlatformEventType kPlatformEventEnd = 0;
-inline constexpr PlatformEventType kPlatformEventExit = 1;
-inline constexpr PlatformEventType kPlatformEventSDL = 2;
-inline constexpr PlatformEventType kPlatformEventWindowMoved = 3;
-inline constexpr PlatformEventType kPlatformEventWindowResized = 4;
-inline constexpr PlatformEventType kPlatformEventControllerAdded = 5;
-inline constexpr PlatformEventType kPlatformEventControllerRemoved = 6;
-inline constexpr PlatformEventType kPlatformEventPaused = 7;
-inline constexpr PlatformEventType kPlatformEventUnpaused = 8;
-inline constexpr PlatformEventType kPlatformEventDisplayScaleChanged = 9;
-
-struct PlatformEvent {
-    PlatformEventType type;
-    alignas(8) uint8_t payload[128];  // zero-filled except for the type's fields
-};
-static_assert(sizeof(PlatformEvent) == 136);
-static_assert(offsetof(PlatformEvent, payload) == 8);
 
 // With no display to open a window on it returns at once, with a null window and
 // nothing started (no platform_shutdown); any other failure to start is fatal.

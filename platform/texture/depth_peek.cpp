@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "platform/base/log.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
 #include "platform/gpu/gpu_request.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/base/log.h"
-#include "platform/core/services.h"
+#include "platform/start/services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gpu/render_worker.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 
 void VIStubInit() {}
 void VIConfigureRenderMode(const VIRenderMode*) {}

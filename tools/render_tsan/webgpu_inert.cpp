@@ -1,8 +1,8 @@
 // Inert stand-ins for the WebGPU calls, the window and the VI mode that the
 // recorder's files reference: the stress test records no GPU work, so none of
 // them is reached with a real object.
-#include "platform/core/vi.h"
-#include "platform/core/window.h"
+#include "platform/vi/vi.h"
+#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gfx/recorder_internal.h"
 #include "platform/gx/renderer_services.h"

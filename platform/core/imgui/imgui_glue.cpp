@@ -8,7 +8,7 @@
 #include "imgui_internal.h"
 #include "platform/base/align.h"
 #include "platform/base/log.h"
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/core/imgui/imgui_wgpu.h"

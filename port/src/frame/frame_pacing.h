@@ -6,7 +6,7 @@
 // VI function runs on the main thread.
 #include <cstdint>
 
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 
 constexpr uint64_t kRetraceNs = 16'666'666;
 // A schedule this far behind is restarted from now instead of caught up.

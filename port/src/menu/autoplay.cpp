@@ -18,7 +18,7 @@
 #include "platform/audio/ax.h"
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/movie/thp_player.h"
 #include "port/core/src/game/data/game_ids.h"

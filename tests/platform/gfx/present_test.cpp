@@ -16,7 +16,7 @@
 #include "imgui.h"
 #include "platform/core/imgui/imgui_glue.h"
 #include "platform/start/platform.h"
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 #include "platform/gfx/frame_capture.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include "game/sbl/video.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/flow/game_core.h"

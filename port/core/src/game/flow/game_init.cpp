@@ -4,7 +4,7 @@
 #include "game/sbl/particle.h"
 #include "game/sbl/sbl.h"
 #include "game/sbl/video.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/fade.h"

@@ -2,7 +2,7 @@
 
 #include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "port/core/src/game/state/game_random.h"
 
 namespace {

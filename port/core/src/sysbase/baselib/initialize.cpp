@@ -10,9 +10,9 @@
 #include "game/sbl/robj.h"
 #include "game/sbl/video.h"
 #include "platform/base/align.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "platform/os/os_memory.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 
 namespace {
 

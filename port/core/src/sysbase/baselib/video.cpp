@@ -5,7 +5,7 @@
 
 #include "game/sbl/class.h"
 #include "game/sbl/video.h"
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 #include "platform/gx/gx.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/window.h"
+#include "platform/window/window.h"
 
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_init.h>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "platform/core/services.h"
-#include "platform/core/vi.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/os/os_time.h"
+#include "platform/vi/vi.h"
+#include "platform/window/services.h"
 
 static_assert(sizeof(SDL_Event) == 128, "the raw event entry carries the whole SDL event");
 

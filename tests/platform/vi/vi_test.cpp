@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 
 namespace {
 

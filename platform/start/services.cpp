@@ -1,4 +1,4 @@
-#include "platform/core/services.h"
+#include "platform/start/services.h"
 
 #include <variant>
 

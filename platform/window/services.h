@@ -1,11 +1,9 @@
 #pragma once
-// What the SDK core calls in the neighbouring services: the WebGPU device and
-// surface, the renderer core, the GX FIFO, the menu library and the controller
-// input service. Each neighbour installs its functions here; the defaults do the
-// least the SDK's start, frame and event pump rely on.
-// The WebGPU device, the presentation, the renderer core, the GX FIFO and the menu
-// are the real ones; the menu is the only input layer, and controllers open
-// through SDL.
+// What the SDK's start, its frame, the window's event pump and the present call in
+// the neighbouring services: the WebGPU device and surface, the renderer core, the
+// GX FIFO, the menu library and the controller input service. The table sits below
+// them all so that the window can call through it; the start-up's defaults
+// (start/services.h) fill it, and tests replace single entries.
 //
 // Threads: installed on the main thread before platform_initialize; the
 // present hook runs on the render worker, everything else on the main thread.
@@ -81,9 +79,8 @@ struct SdkServices {
     void (*input_remap_controller_device)(uint32_t instance_id);
 };
 
-// The services in force; neighbours replace single entries.
+// The services in force: the start-up's defaults until an entry is replaced.
+// Defined with the defaults, in start/services.cpp.
 SdkServices& sdk_services();
-// The built-in defaults described above.
-SdkServices default_sdk_services();
 
 }  // namespace platform

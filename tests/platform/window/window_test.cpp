@@ -16,9 +16,9 @@
 
 #include "platform/start/platform.h"
 #include "platform/gfx/present.h"
-#include "platform/core/services.h"
-#include "platform/core/vi.h"
-#include "platform/core/window.h"
+#include "platform/start/services.h"
+#include "platform/vi/vi.h"
+#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_worker.h"

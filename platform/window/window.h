@@ -11,8 +11,9 @@
 
 #include <cstdint>
 
-#include "platform/start/platform.h"
+#include "platform/base/start_config.h"
 #include "platform/gpu/webgpu.h"
+#include "platform/window/events.h"
 
 namespace platform::window {
 

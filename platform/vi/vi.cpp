@@ -1,8 +1,6 @@
-#include "platform/core/vi.h"
+#include "platform/vi/vi.h"
 
 #include <cstring>
-
-#include "platform/core/window.h"
 
 namespace {
 
@@ -12,6 +10,7 @@ uint32_t g_retrace_count = 0;
 VIRetraceCallback g_pre_retrace = nullptr;
 VIRetraceCallback g_post_retrace = nullptr;
 VIRetracePacer g_pacer = nullptr;
+VIRenderSizeCallback g_render_size_changed = nullptr;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ void VIConfigureRenderMode(const VIRenderMode* mode) {
     }
     uint32_t width = 0, height = 0;
     VIRenderSize(&width, &height);
-    if (width != old_width || height != old_height) platform::window::request_resize();
+    if ((width != old_width || height != old_height) && g_render_size_changed) g_render_size_changed();
 }
 
 uint32_t VIStubTvFormat() { return 0; }
@@ -68,6 +67,8 @@ VIRetracePacer VISetRetracePacer(VIRetracePacer pacer) {
     g_pacer = pacer;
     return previous;
 }
+
+void VISetRenderSizeCallback(VIRenderSizeCallback callback) { g_render_size_changed = callback; }
 
 void VIStubSet(uint32_t) {}
 void VIStubCall() {}

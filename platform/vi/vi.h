@@ -36,6 +36,10 @@ VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
 // Installs the wait for the next retrace; null removes it. Answers the previous one.
 VIRetracePacer VISetRetracePacer(VIRetracePacer pacer);
+// Installs the call made when a new render mode changes the render size; null
+// removes it. The start-up installs the window's resize request.
+using VIRenderSizeCallback = void (*)();
+void VISetRenderSizeCallback(VIRenderSizeCallback callback);
 // Starts the count at 0 again (tests).
 void VIResetRetraceCount();
 // Console VI calls with no meaning here.
