@@ -13,7 +13,7 @@
 #include "port/src/input/mouse_map.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/settings/settings.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/mods/mod_install.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/mods/new_missions.h"

@@ -13,10 +13,9 @@
 #include "platform/input/gamepad.h"
 #include "platform/input/pad.h"
 #include "port/src/input/input_pad_clamp.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_session.h"
 
 namespace {
 
@@ -38,6 +37,7 @@ struct InputState {
     std::string pad0_name;
     bool blocked = false;
     int unknown_key_notices = 0;
+    PadReadStep pad_read_step = nullptr;
 };
 
 InputState g_input;
@@ -123,8 +123,11 @@ uint32_t input_pad_read_hook(PadStatus status[kPadPortCount]) {
         mouse_merge_into_pad(&p0.buttons, &p0.stick_x, &p0.stick_y, &p0.cstick_x, &p0.cstick_y, &p0.trigger_l,
                              &p0.trigger_r);
     input_scripted_clamp_check(status);
-    return versus_pad_hook(status, mask, input_scripted_clamp_flags());
+    if (g_input.pad_read_step == nullptr) return mask;
+    return g_input.pad_read_step(status, mask, input_scripted_clamp_flags());
 }
+
+void input_set_pad_read_step(PadReadStep step) { g_input.pad_read_step = step; }
 
 int32_t input_key_code(const char* text) {
     if (text == nullptr || text[0] == '\0' || iequals(text, "none")) return kPadNativeNone;

@@ -13,6 +13,11 @@
 void input_init();
 // The read the game's pad layer uses each frame; returns the rumble mask.
 uint32_t input_pad_read_hook(PadStatus status[kPadPortCount]);
+// The read's last step, which versus play installs at start-up: it may exchange or
+// replace the pads (a lockstep, a replay) and answers the connected mask. Without
+// one the pads stay as read.
+using PadReadStep = uint32_t (*)(PadStatus status[kPadPortCount], uint32_t mask, int* scripted_clamp_flags);
+void input_set_pad_read_step(PadReadStep step);
 
 void input_apply_bindings();
 // Every frame: the dead zones, and the bindings again when settings, the number of

@@ -9,7 +9,7 @@
 #include "platform/input/pad.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_pad_clamp.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/input/mouse_play.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ constexpr size_t kMaxItemChars = 127;
 constexpr size_t kMaxNameChars = 15;
 constexpr size_t kMaxEvents = 1024;
 constexpr int kDefaultHoldFrames = 4;
-constexpr int kMouseButtons = 5;
 
 struct ButtonName {
     const char* name;

@@ -12,7 +12,7 @@
 #include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
 #include "port/src/input/mouse_hit.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/input/mouse_play.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "platform/base/trace_channels.h"
 #include "platform/input/router.h"
 #include "port/src/display/display.h"
-#include "port/src/menu/menu_frame.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 

@@ -5,6 +5,8 @@
 // the source "port.mouse.test". Main thread only.
 #include <cstdint>
 
+struct PlatformEvent;
+
 struct MouseButtonState {
     int32_t held;
     int32_t pending;
@@ -66,6 +68,20 @@ void mouse_pad_state(uint16_t* buttons, int8_t* cstick_x, int8_t* cstick_y, uint
 void mouse_pad_stick(int8_t* stick_x, int8_t* stick_y);
 uint32_t mouse_event_count();
 
+// The frame loop's calls: each tick's step and the scene update's hover, and the window's events.
+void mouse_frame(int32_t n);
+void mouse_scene_update(int32_t n);
+void mouse_on_window_event(const PlatformEvent* event);
+// Mouse play's part of pad 0: ORs its buttons in; a stick value of larger
+// magnitude replaces the pad's; each trigger becomes the larger of the two.
+void mouse_merge_into_pad(uint16_t* buttons, int8_t* stick_x, int8_t* stick_y, int8_t* cstick_x, int8_t* cstick_y,
+                          uint8_t* trigger_l, uint8_t* trigger_r);
+void mouse_set_blocked(bool blocked);
+// Scripted mouse input: a press (down 1) or release of button 1..5, a move to
+// thousandths of the window, a wheel step.
+void mouse_inject_button(int32_t button, int32_t down);
+void mouse_inject_move_permille(int32_t x, int32_t y);
+void mouse_inject_wheel(float amount);
 void mouse_inject_move_window(float x, float y);
 void mouse_inject_move_game(float gx, float gy);
 void mouse_reset();

@@ -35,7 +35,7 @@
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/autoplay_groups.h"
 #include "port/src/menu/cheat_actions.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/screenshot.h"

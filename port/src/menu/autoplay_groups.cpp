@@ -16,10 +16,10 @@
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/team/team_state.h"
 #include "port/core/src/game/title/title_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/input/mouse_hit.h"
 #include "port/src/menu/autoplay.h"
 #include "port/src/menu/card_jumps.h"
-#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 
 namespace {

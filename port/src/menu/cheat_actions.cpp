@@ -15,7 +15,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/cheat_lists.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_story.h"
 #include "port/src/menu/menu_page_cheats_lists.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "imgui.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
-#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"

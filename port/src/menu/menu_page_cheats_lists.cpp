@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "imgui.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_lists.h"
-#include "port/src/menu/cheat_state.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/overlay/notices.h"

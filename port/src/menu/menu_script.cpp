@@ -18,7 +18,7 @@
 #include "port/src/disc/disc_verify.h"
 #include "port/src/frame/traces.h"
 #include "port/src/menu/cheat_actions.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"

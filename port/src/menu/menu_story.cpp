@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "imgui.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
+#include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/mission_build.h"

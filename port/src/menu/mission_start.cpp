@@ -16,7 +16,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/title/title_state.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/mission_select_state.h"
 

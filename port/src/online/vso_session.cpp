@@ -12,7 +12,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/input/input.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/online/join_code.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/upnp.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/online/game_check.h"
 #include "port/src/replay/replay_names.h"
 #include "port/src/versus/versus_driver.h"

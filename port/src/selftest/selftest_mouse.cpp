@@ -22,7 +22,6 @@
 #include "port/src/input/mouse_map.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_capture.h"
-#include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_mouse.h"

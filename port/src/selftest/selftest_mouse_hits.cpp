@@ -20,7 +20,6 @@
 #include "port/src/input/mouse_hit.h"
 #include "port/src/input/mouse_map.h"
 #include "port/src/input/mouse_play.h"
-#include "port/src/menu/menu_frame.h"
 #include "port/src/selftest/selftest_mouse.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "port/core/src/game/team/team_state.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_map.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/selftest/selftest_mouse.h"
 
 namespace {

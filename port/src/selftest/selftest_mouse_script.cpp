@@ -12,7 +12,6 @@
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
 #include "port/src/input/mouse_play.h"
-#include "port/src/menu/menu_frame.h"
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_mouse.h"
 #include "port/src/settings/settings.h"

@@ -21,7 +21,7 @@
 #include "port/core/src/game/team/team_state.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "platform/input/router.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/input/mouse_play.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"

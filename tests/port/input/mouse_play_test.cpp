@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/input/router.h"
-#include "port/src/menu/menu_frame.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"

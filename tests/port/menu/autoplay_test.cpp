@@ -11,7 +11,6 @@
 #include "platform/input/router.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/autoplay.h"
-#include "port/src/menu/menu_frame.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"

@@ -10,7 +10,7 @@
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_win.h"
 #include "tests/support/core_mission_script.h"
 

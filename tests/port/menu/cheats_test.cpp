@@ -8,8 +8,8 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
-#include "port/src/menu/cheat_state.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/menu/cheat_actions.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/mission_select.h"
 #include "tests/support/arena_fixture.h"
 

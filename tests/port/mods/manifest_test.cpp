@@ -13,7 +13,7 @@
 
 #include "platform/base/sha.h"
 #include "port/core/src/game/effect/effect_work.h"
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/system/paths.h"
 #include "tests/support/mod_folder.h"

@@ -2,7 +2,7 @@
 // cap of 48 with the count of the rest, and the report that carries both.
 #include "port/src/online/game_check.h"
 
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 
 #include <gtest/gtest.h>
 

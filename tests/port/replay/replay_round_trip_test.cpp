@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"

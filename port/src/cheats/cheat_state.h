@@ -7,10 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/src/menu/menu_frame.h"
-
 inline constexpr size_t kCheatMessageBytes = 200;
 inline constexpr size_t kCheatLockReasonBytes = 160;
+
+struct CheatCounters {
+    uint64_t hit_point_losses_undone;
+    uint64_t first_hit_defeats;
+    uint64_t gold_level_actions;
+};
 
 struct CheatExtraCounters {
     uint64_t energy_losses_undone;
@@ -61,6 +65,7 @@ void cheat_set_invincible(int32_t on);
 void cheat_set_one_hit(int32_t on);
 void cheats_reset_map_switches();
 
+void cheats_run_counters(CheatCounters* out);
 void cheats_extra_counters(CheatExtraCounters* out);
 void cheats_count(int32_t kind, uint64_t n);
 void cheats_count_gold_level_action();

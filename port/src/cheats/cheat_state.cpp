@@ -1,4 +1,4 @@
-#include "port/src/menu/cheat_state.h"
+#include "port/src/cheats/cheat_state.h"
 
 #include <algorithm>
 #include <cstdarg>
