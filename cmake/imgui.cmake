@@ -1,7 +1,7 @@
 # Dear ImGui's core and its FreeType font builder, from the sources that
 # tools/setup.sh unpacked. Third-party code: built with its own warnings relaxed,
 # and its objects go into the SDK layer's library.
-set(TALVOR_IMGUI_CONFIG "platform/core/imgui/imgui_config.h")
+set(TALVOR_IMGUI_CONFIG "platform/imgui/imgui_config.h")
 add_library(talvor_imgui OBJECT
     ${TALVOR_IMGUI_DIR}/imgui.cpp
     ${TALVOR_IMGUI_DIR}/imgui_draw.cpp

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/window/services.h"
 #include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/base/log.h"
 #include "platform/gpu/webgpu.h"
 

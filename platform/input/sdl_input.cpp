@@ -6,7 +6,7 @@
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_touch.h>
 
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/window/window.h"
 
 namespace platform::input {

@@ -5,7 +5,7 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_init.h>
 
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gfx/gx_renderer_services.h"
 #include "platform/gfx/pipeline_cache.h"

@@ -1,6 +1,6 @@
 #include "port/src/menu/menu_state.h"
 
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>

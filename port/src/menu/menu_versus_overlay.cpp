@@ -13,7 +13,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "platform/base/env_switches.h"
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "imgui.h"
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/start/platform.h"
 #include "platform/window/window.h"
 #include "platform/gfx/frame_capture.h"

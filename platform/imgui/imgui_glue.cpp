@@ -1,4 +1,4 @@
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 
 #include <cfloat>
 #include <cmath>
@@ -8,13 +8,13 @@
 #include "imgui_internal.h"
 #include "platform/base/align.h"
 #include "platform/base/log.h"
-#include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
-#include "platform/core/imgui/imgui_wgpu.h"
 #include "platform/gpu/render_worker.h"
-#include "platform/core/imgui/imgui_sdl3.h"
-#include "platform/core/imgui/imgui_sdl_renderer.h"
+#include "platform/imgui/imgui_sdl3.h"
+#include "platform/imgui/imgui_sdl_renderer.h"
+#include "platform/imgui/imgui_wgpu.h"
+#include "platform/window/window.h"
 
 namespace platform::imgui {
 

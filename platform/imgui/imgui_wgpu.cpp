@@ -1,4 +1,4 @@
-#include "platform/core/imgui/imgui_wgpu.h"
+#include "platform/imgui/imgui_wgpu.h"
 
 #include <algorithm>
 #include <cstring>

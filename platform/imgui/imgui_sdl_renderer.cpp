@@ -1,4 +1,4 @@
-#include "platform/core/imgui/imgui_sdl_renderer.h"
+#include "platform/imgui/imgui_sdl_renderer.h"
 
 #include <algorithm>
 #include <cmath>

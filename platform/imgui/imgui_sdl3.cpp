@@ -1,4 +1,4 @@
-#include "platform/core/imgui/imgui_sdl3.h"
+#include "platform/imgui/imgui_sdl3.h"
 
 #include <SDL3/SDL_clipboard.h>
 #include <SDL3/SDL_keyboard.h>

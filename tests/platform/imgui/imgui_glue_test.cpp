@@ -8,7 +8,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/start/platform.h"
 #include "tests/support/run_program.h"
 

@@ -13,7 +13,7 @@
 
 #include "imgui.h"
 #include "platform/start/platform.h"
-#include "platform/core/imgui/imgui_glue.h"
+#include "platform/imgui/imgui_glue.h"
 #include "platform/window/window.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
