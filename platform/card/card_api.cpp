@@ -7,7 +7,7 @@
 
 #include "platform/card/gci_folder.h"
 #include "platform/card/raw_file.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 #include "platform/base/start_config.h"
 

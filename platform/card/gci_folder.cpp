@@ -3,7 +3,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 
 namespace platform::card {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 #include "platform/base/byte_order.h"
 #include "platform/base/error_text.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/gpu/pipeline_types.h"
 #include "platform/gfx/pipelines.h"
 

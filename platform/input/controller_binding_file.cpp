@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 #include "platform/base/byte_order.h"
 

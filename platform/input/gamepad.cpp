@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 
 namespace platform::gamepad {

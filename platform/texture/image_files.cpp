@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/base/byte_order.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 #include "platform/gpu/webgpu.h"
 

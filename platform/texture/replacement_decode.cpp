@@ -8,7 +8,7 @@
 // callback is serialised by its VirtualReadState.
 #include <cstring>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/texture/replacement_state.h"
 
 namespace platform::texture {

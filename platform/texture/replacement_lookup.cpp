@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/base/align.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/start_config.h"
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"

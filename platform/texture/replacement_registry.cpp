@@ -5,7 +5,7 @@
 // mutex itself; the steps declared in replacement_state.h run under it.
 #include <algorithm>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/start_config.h"
 #include "platform/texture/replacement_state.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/start_config.h"
 #include "platform/texture/replacement_state.h"
 

@@ -4,7 +4,7 @@
 //
 // Threads: the FIFO processor thread, under the registry mutex (the missing-key
 // report); the write blocks that thread for the file's duration.
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/start_config.h"
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/palette.h"

@@ -12,7 +12,7 @@
 
 #include "platform/card/card_types.h"
 #include "platform/base/byte_order.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "port/src/card/card_check.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "port/src/overlay/notices.h"

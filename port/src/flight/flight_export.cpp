@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/pairs_file.h"
 #include "port/src/flight/png_writer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/env_switches.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "port/src/flight/pairs_file.h"
 #include "port/src/framegen/pairing.h"
 #include "port/src/framegen/switches.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"

@@ -10,7 +10,7 @@
 
 #include "platform/base/byte_order.h"
 #include "platform/base/error_text.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/sha.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/mods/tab_fields.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 
 namespace online {
 namespace {

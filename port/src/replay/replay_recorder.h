@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "port/src/online/lockstep.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_hooks.h"

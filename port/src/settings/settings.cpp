@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/base/env_switches.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/text_copy.h"
 #include "port/src/system/paths.h"
 

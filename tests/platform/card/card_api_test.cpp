@@ -7,7 +7,7 @@
 
 #include "platform/card/card_api.h"
 #include "platform/card/gci_folder.h"
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/start/platform.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/base/log.h"
 #include "platform/base/byte_order.h"
 #include "tests/support/platform_log_capture.h"

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/image_files.h"
 #include "tests/support/image_fixtures.h"

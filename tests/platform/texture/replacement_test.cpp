@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 #include "platform/start/platform.h"
 #include "platform/texture/texture_ref.h"
 #include "platform/gpu/webgpu.h"

@@ -1,4 +1,4 @@
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/base/file_io.h"
+#include "platform/os/file_io.h"
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>
