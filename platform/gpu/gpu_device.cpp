@@ -8,7 +8,6 @@
 #include "platform/base/env_switches.h"
 #include "platform/base/log.h"
 #include "platform/base/start_config.h"
-#include "platform/window/window.h"
 #include "platform/gpu/blob_cache.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_targets.h"
@@ -321,6 +320,11 @@ DeviceHooks& device_hooks() {
     return hooks;
 }
 
+WindowHooks& window_hooks() {
+    static WindowHooks hooks;
+    return hooks;
+}
+
 WGPUBackendType to_backend_type(uint32_t backend) {
     switch (backend) {
     case kPlatformBackendD3D11: return WGPUBackendType_D3D11;
@@ -371,7 +375,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     const WGPUPresentMode mode = present_mode_for_vsync();
     kLog.info("Using surface format {}, present mode {}", texture_format_name(format), present_mode_name(mode));
 
-    const PlatformWindowSize size = window::get_window_size();
+    const PlatformWindowSize size = window_hooks().size();
     GraphicsConfig& cfg = g_state.config;
     cfg.surface = WGPUSurfaceConfiguration{};
     cfg.surface.format = format;
@@ -423,13 +427,13 @@ void shutdown() {
 }
 
 bool create_surface() {
-    SDL_Window* win = window::get_window();
+    SDL_Window* win = window_hooks().window();
     if (win == nullptr) {
         kLog.error("Failed to create surface: no window");
         return false;
     }
     release(g_state.surface, wgpuSurfaceRelease);
-    g_state.surface = window::create_surface(g_state.instance, win, "Surface");
+    g_state.surface = window_hooks().create_surface(g_state.instance, win, "Surface");
     if (g_state.surface == nullptr) {
         kLog.error("Failed to create surface");
         return false;
@@ -447,15 +451,15 @@ void drop_surface() { release(g_state.surface, wgpuSurfaceRelease); }
 bool refresh_surface(bool recreate) {
     gfx::render_worker::drain();
     if (g_state.instance == nullptr || g_state.device == nullptr) return false;
-    if (!window::is_presentable()) {
+    if (!window_hooks().presentable()) {
         release(g_state.surface, wgpuSurfaceRelease);
         return false;
     }
     if ((recreate || g_state.surface == nullptr) && !create_surface()) return false;
     uint32_t rw = g_state.config.surface.width, rh = g_state.config.surface.height;
     uint32_t pw = rw, ph = rh;
-    if (window::get_window() != nullptr) {
-        const PlatformWindowSize size = window::get_window_size();
+    if (window_hooks().window() != nullptr) {
+        const PlatformWindowSize size = window_hooks().size();
         rw = size.renderWidth;
         rh = size.renderHeight;
         pw = size.pixelWidth;
@@ -492,7 +496,7 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
 void set_vsync(bool on) {
     g_vsync = on;
     g_state.config.surface.presentMode = present_mode_for_vsync();
-    window::push_user_event(window::kUserEventReconfigure);
+    window_hooks().request_reconfigure();
 }
 
 WGPUDevice device() {

@@ -10,7 +10,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/base/start_config.h"
 #include "platform/gpu/webgpu.h"
+
+struct SDL_Window;
 
 namespace platform::gpu {
 
@@ -43,6 +46,20 @@ struct DeviceHooks {
     void (*stopping)() = nullptr;
 };
 DeviceHooks& device_hooks();
+
+// The window the surface is made on and sized to; the window fills these when it
+// starts, and they stay. Until then there is no window: no handle, a zero size,
+// nothing to present to, no surface, and no one to ask for a reconfigure.
+struct WindowHooks {
+    SDL_Window* (*window)() = []() -> SDL_Window* { return nullptr; };
+    PlatformWindowSize (*size)() = [] { return PlatformWindowSize{}; };
+    bool (*presentable)() = [] { return false; };
+    WGPUSurface (*create_surface)(WGPUInstance instance, SDL_Window* window, const char* label) =
+        [](WGPUInstance, SDL_Window*, const char*) -> WGPUSurface { return nullptr; };
+    // Has the window's next event pump re-configure the surface.
+    void (*request_reconfigure)() = [] {};
+};
+WindowHooks& window_hooks();
 
 // PlatformBackend (1 D3D11 ... 7 WebGPU) to the WebGPU backend type; anything else is Null.
 WGPUBackendType to_backend_type(uint32_t backend);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/os/os_time.h"
 #include "platform/vi/vi.h"
@@ -129,6 +130,8 @@ MouseWheel& mouse_wheel() { return g_mouse_wheel; }
 
 bool initialize() {
     g_display_missing = false;
+    gpu::window_hooks() = {get_window, get_window_size, is_presentable, create_surface,
+                           [] { push_user_event(kUserEventReconfigure); }};
     if (!set_hint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight")) return false;
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         // With a driver it has, SDL's video fails only when no display can be reached:
