@@ -11,7 +11,7 @@
 
 #include "bench/bench_main_dol.h"
 #include "port/core/src/gamedata/dol_tables.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
 

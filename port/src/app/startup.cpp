@@ -51,7 +51,7 @@
 #include "port/src/app/shader_message.h"
 #include "port/src/app/start_requests.h"
 #include "port/src/frame/traces.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/versus/versus_options.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/host/game_pad.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/mods/props.h"

@@ -6,7 +6,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/mods/new_missions.h"

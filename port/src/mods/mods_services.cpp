@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/trace_channels.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mods_memory.h"
 #include "port/src/mods/new_missions.h"

@@ -14,7 +14,7 @@
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/selftest/selftest_doldata.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"

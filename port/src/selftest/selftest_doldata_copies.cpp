@@ -17,7 +17,7 @@
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/selftest/selftest_doldata.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/selftest/selftest_moddata.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_image.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/selftest/selftest_moddata.h"
 
 namespace {

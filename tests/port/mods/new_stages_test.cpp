@@ -22,7 +22,7 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/core/src/gamedata/textbank.h"
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_folder.h"

@@ -1,4 +1,4 @@
-#include "port/src/gamedata/game_data.h"
+#include "port/src/mods/game_data.h"
 
 #include <cstring>
 
