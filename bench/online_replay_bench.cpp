@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/base/byte_order.h"
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 #include "port/src/online/secure_channel.h"
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/versus/versus_options.h"

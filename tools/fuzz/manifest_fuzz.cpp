@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/base/sha.h"
+#include "port/src/lockstep/game_check.h"
 #include "port/src/mods/manifest.h"
-#include "port/src/online/game_check.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/src/lockstep/game_check.h"
 #include "port/src/mods/manifest.h"
-#include "port/src/online/game_check.h"
 
 // True when Back was pressed. other may be null (only the differences are shown).
 bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 #include "port/src/online/secure_channel.h"
 #include "port/src/online/session_fragments.h"
 

@@ -4,7 +4,7 @@
 // and the guest's as port 1. Main thread only.
 #include <cstdint>
 
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 
 struct PadStatus;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "port/src/online/game_check.h"
+#include "port/src/lockstep/game_check.h"
 #include "port/src/versus/versus_driver.h"
 
 enum class VsoState : uint32_t {

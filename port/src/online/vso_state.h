@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "port/src/lockstep/game_check.h"
+#include "port/src/lockstep/lockstep.h"
 #include "port/src/mods/manifest.h"
-#include "port/src/online/game_check.h"
-#include "port/src/online/lockstep.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/online/vso_session.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 #include "port/src/versus/versus_model.h"
 
 constexpr char kReplayMagic[8] = {'Q', 'Z', 'R', 'E', 'P', 'L', 'A', 'Y'};

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 
 // At the start of every pass.
 void replay_pump();

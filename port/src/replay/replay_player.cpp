@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "port/src/cheats/cheat_state.h"
-#include "port/src/online/game_check.h"
+#include "port/src/lockstep/game_check.h"
 #include "port/src/replay/replay_names.h"
 #include "port/src/versus/versus_driver.h"
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "port/src/lockstep/lockstep.h"
 #include "port/src/mods/manifest.h"
-#include "port/src/online/lockstep.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_recorder.h"
 

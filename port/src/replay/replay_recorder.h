@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/os/file_io.h"
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_hooks.h"
 #include "port/src/replay/replay_names.h"

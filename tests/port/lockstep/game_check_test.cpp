@@ -1,6 +1,6 @@
 // The game check: each difference becomes one sentence in its section, the
 // cap of 48 with the count of the rest, and the report that carries both.
-#include "port/src/online/game_check.h"
+#include "port/src/lockstep/game_check.h"
 
 #include "port/src/cheats/cheat_state.h"
 

@@ -1,4 +1,4 @@
-#include "port/src/online/game_check.h"
+#include "port/src/lockstep/game_check.h"
 
 #include <cstdarg>
 #include <cstdio>

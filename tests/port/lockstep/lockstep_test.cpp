@@ -1,4 +1,4 @@
-#include "port/src/online/lockstep.h"
+#include "port/src/lockstep/lockstep.h"
 
 #include <gtest/gtest.h>
 
