@@ -5,8 +5,11 @@
 
 #include "port/src/app/phase.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/online/vso_session.h"
+#include "port/src/selftest/selftest_versus.h"
+#include "port/src/session/replay_hooks.h"
+#include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_options.h"
-#include "port/src/versus/versus_session.h"
 
 namespace {
 

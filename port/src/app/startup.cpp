@@ -45,7 +45,7 @@
 #include "port/src/system/relaunch.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
-#include "port/src/online/pad_hook.h"
+#include "port/src/session/versus_links.h"
 #include "port/src/app/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/app/shader_message.h"
@@ -404,7 +404,7 @@ int port_main(int argc, char** argv) {
     crash_set_phase("starting the port's layers: display, input, mouse, settings menu, flight recorder");
     display_apply_at_start();
     input_init();
-    input_set_pad_read_step(versus_pad_hook);
+    versus_links_install();
     framegen_install_hooks();
     port_flight_init();
     mouse_register_source();

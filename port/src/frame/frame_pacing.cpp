@@ -9,7 +9,7 @@
 #include "port/src/framegen/framegen.h"
 #include "port/src/system/os_services.h"
 #include "platform/audio/ai.h"
-#include "port/src/versus/versus_session.h"
+#include "port/src/online/vso_session.h"
 
 namespace {
 

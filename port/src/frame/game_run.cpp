@@ -34,7 +34,12 @@
 #include "port/src/selftest/selftest_runner.h"
 #include "port/core/src/game/flow/sound_status.h"
 #include "port/src/frame/traces.h"
-#include "port/src/versus/versus_session.h"
+#include "port/src/session/net_cli.h"
+#include "port/src/session/replay_hooks.h"
+#include "port/src/online/vso_session.h"
+#include "port/src/online/vso_auto.h"
+#include "port/src/versus/versus_driver.h"
+#include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/versus/versus_win_screen.h"
 
 namespace {

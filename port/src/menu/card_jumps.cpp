@@ -19,11 +19,11 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_state.h"
-#include "port/src/online/net_cli.h"
-#include "port/src/replay/replay_hooks.h"
+#include "port/src/online/vso_session.h"
+#include "port/src/session/net_cli.h"
+#include "port/src/session/replay_hooks.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_session.h"
 
 namespace {
 

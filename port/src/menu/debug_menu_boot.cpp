@@ -9,7 +9,7 @@
 #include "port/core/src/game/event/event_player.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_driver.h"
 
 namespace {
 

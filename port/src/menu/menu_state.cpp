@@ -36,7 +36,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
-#include "port/src/versus/versus_session.h"
+#include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/frame/traces.h"
 
 namespace menu {

@@ -24,7 +24,7 @@
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/system/screenshot.h"
-#include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_view.h"
 
 namespace {

@@ -1,9 +1,15 @@
 #pragma once
-// The online versus overlay's still picture, shown while the lockstep waits.
-// Main thread only, inside the menu frame.
+// The online versus overlay: its notes and the stall box, and the still picture
+// of the game shown while the lockstep waits. Main thread only, inside the menu
+// frame (the picture is handed over from the frame loop).
 #include <cstdint>
 
 #include "imgui.h"
+
+// The still picture of the game shown while the lockstep waits (copied).
+void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
+// The online versus notes and the stall box, from the menu frame.
+void vso_overlay();
 
 using VsoTextureMaker = ImTextureID (*)(uint32_t width, uint32_t height, const uint8_t* pixels);
 

@@ -23,7 +23,6 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/versus/versus_options.h"
-#include "port/src/versus/versus_session.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_win_screen.h"
 

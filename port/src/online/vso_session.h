@@ -72,7 +72,11 @@ int vso_quit_requested();
 int vso_exit_code();
 void vso_shutdown();
 
+// The frame loop's calls into the online versus session.
 void vso_pump();
+int vso_ended();
+int vso_blocks_fast_forward();
+void vso_round_start_check();
 void vso_tick_hook();
 
 int vso_active();

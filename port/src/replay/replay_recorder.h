@@ -17,7 +17,6 @@
 #include "platform/os/file_io.h"
 #include "port/src/lockstep/lockstep.h"
 #include "port/src/replay/replay_format.h"
-#include "port/src/replay/replay_hooks.h"
 #include "port/src/replay/replay_names.h"
 #include "port/src/versus/versus_model.h"
 
@@ -173,7 +172,7 @@ private:
 };
 
 // The program's one recorder, and the online layer's calls on it (the frame loop's
-// are in replay_hooks.h).
+// are in session/replay_hooks.h).
 ReplayRecorder& replay_recorder();
 void replay_record_arm(int32_t role);
 void replay_record_stop(const char* reason);

@@ -133,3 +133,9 @@ int selftest_versus_soak_start(char* msg, size_t size) {
     }
     return 1;
 }
+
+int versus_soak_prepare(char* error, size_t error_size) {
+    if (selftest_versus_soak_start(error, error_size)) return 1;
+    std::snprintf(error, error_size, "the soak's session does not validate on this disc");
+    return 0;
+}

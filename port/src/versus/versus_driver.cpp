@@ -16,6 +16,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/input/input.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_view.h"
 
 namespace {
@@ -442,4 +443,11 @@ int versus_peek_round_result(VersusRoundResult* result, VersusSeries* series_cop
     versus_series_add_round(&d.session.rules, series_copy, &r);
     *result = r;
     return 1;
+}
+
+int versus_session_open(const char* path, int local, char* error, size_t error_size) {
+    VersusSession session;
+    const int size = static_cast<int>(error_size);
+    if (!versus_session_load(path, &session, error, size)) return 0;
+    return versus_queue_session(&session, local, error, error_size);
 }

@@ -37,6 +37,9 @@ struct VersusObserver {
 
 // 1, or 0 with a sentence when a session exists or the session does not validate.
 int versus_queue_session(const VersusSession* session, int local, char* msg, size_t size);
+// The start-up's step for --versus and --versus-online: the session file read and
+// queued; 1, or 0 with a sentence.
+int versus_session_open(const char* path, int local, char* error, size_t error_size);
 // The per-frame step; answers 1 when the session asks the frame loop to end the run.
 int versus_frame(int32_t tick);
 int versus_active();

@@ -9,9 +9,8 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/src/online/net_cli.h"
 #include "port/src/versus/versus_driver_state.h"
-#include "port/src/versus/versus_session.h"
+#include "port/src/versus/versus_online.h"
 #include "port/src/versus/versus_view.h"
 
 namespace {
@@ -45,7 +44,7 @@ bool computer(int side) {
 int32_t pad_of_side(int32_t side) {
     const VersusDriver& d = versus_driver();
     if (d.state == VersusState::None) return 0;
-    const bool straight = d.local || !d.guest || net_lockstep_active();
+    const bool straight = d.local || !d.guest || versus_online().lockstep_active();
     const int32_t pad = side == 0 ? 0 : 1;
     return straight ? pad : pad ^ 1;
 }
@@ -103,7 +102,7 @@ int32_t menu_back(int32_t side, int32_t phase) {
     return answer;
 }
 
-int32_t skip_results() { return versus_in_round() && vso_active() ? 1 : 0; }
+int32_t skip_results() { return versus_in_round() && versus_online().session_active() ? 1 : 0; }
 
 int32_t bottom_side() { return vsview_bottom_side(); }
 

@@ -16,11 +16,11 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/src/online/vso_session.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_free_camera.h"
+#include "port/src/versus/versus_online.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ std::string view_word() {
 
 void screenshot(const std::string& name) {
     if (g_shot_folder.empty()) return;
-    const int side = vso_my_side();
+    const int side = versus_online().my_side();
     char path[600];
     std::snprintf(path, sizeof path, "%s/%s_view_%02d_%s.png", g_shot_folder.c_str(),
                   side == 0 ? "host" : side == 1 ? "guest" : "local", ++g_shots, name.c_str());

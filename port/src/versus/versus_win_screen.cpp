@@ -7,9 +7,9 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/frame/frame_pacing.h"
-#include "port/src/online/vso_session.h"
 #include "port/src/overlay/menu_calls.h"
 #include "port/src/versus/versus_driver.h"
+#include "port/src/versus/versus_online.h"
 #include "port/src/versus/versus_view.h"
 
 namespace {
@@ -71,8 +71,7 @@ void hide(const char* reason) {
     std::printf("[vsview] win screen for round %u gone after %.1f s (%s)\n", g_win.record.round,
                 static_cast<double>(g_win.record.elapsed), reason);
     // The online session's page, held back while the win screen covered it, comes up now.
-    const VsoState state = vso_state();
-    if (vso_active() && state != VsoState::Starting && state != VsoState::Battle) menu_calls().open_tab("versus");
+    if (versus_online().page_due()) menu_calls().open_tab("versus");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/menu/menu_window.h"
-#include "port/src/versus/versus_session.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 

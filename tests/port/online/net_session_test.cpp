@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "port/src/online/net_cli.h"
+#include "port/src/session/net_cli.h"
 #include "port/src/versus/versus_options.h"
 
 namespace {

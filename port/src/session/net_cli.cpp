@@ -1,4 +1,4 @@
-#include "port/src/online/net_cli.h"
+#include "port/src/session/net_cli.h"
 
 #include <SDL3/SDL.h>
 
@@ -14,7 +14,7 @@
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/online/net_session.h"
-#include "port/src/online/pad_hook.h"
+#include "port/src/session/pad_hook.h"
 #include "port/src/system/os_services.h"
 #include "port/src/versus/versus_options.h"
 

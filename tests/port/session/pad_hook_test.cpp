@@ -1,4 +1,4 @@
-#include "port/src/online/pad_hook.h"
+#include "port/src/session/pad_hook.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
-#include "port/src/replay/replay_status.h"
+#include "port/src/session/replay_status.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_driver.h"

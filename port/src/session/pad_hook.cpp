@@ -1,8 +1,8 @@
-#include "port/src/online/pad_hook.h"
+#include "port/src/session/pad_hook.h"
 
 #include "platform/input/pad_status.h"
 #include "port/src/online/net_session.h"
-#include "port/src/replay/replay_hooks.h"
+#include "port/src/session/replay_hooks.h"
 #include "port/src/versus/versus_view.h"
 
 namespace {
