@@ -11,9 +11,9 @@
 
 #include "platform/gfx/passes.h"
 #include "platform/gfx/recorder.h"
-#include "platform/texture/texture_ref.h"
 #include "platform/gfx/viewport_scale.h"
 #include "platform/texture/efb_copy_conversion.h"
+#include "platform/texture/texture_ref.h"
 
 namespace platform::gx {
 

@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/gfx/present.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
-#include "platform/gfx/present.h"
 #include "platform/gpu/render_worker.h"
 #include "platform/gpu/webgpu_names.h"
 

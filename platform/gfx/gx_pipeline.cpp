@@ -12,13 +12,13 @@
 
 #include "platform/base/log.h"
 #include "platform/gfx/frame_execution.h"
+#include "platform/gfx/pipelines.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gfx/texture_bindings.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
 #include "platform/gpu/gpu_request.h"
-#include "platform/gfx/pipelines.h"
-#include "platform/gfx/renderer.h"
 #include "platform/gx/blend_modes.h"
-#include "platform/gfx/texture_bindings.h"
 #include "platform/gx/uniform_layout.h"
 
 namespace platform::gx {

@@ -8,15 +8,15 @@
 #include <xxhash.h>
 
 #include "platform/base/log.h"
+#include "platform/gfx/efb_copies.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gfx/texture_cache.h"
 #include "platform/gfx/texture_bindings.h"
-#include "platform/gfx/efb_copies.h"
-#include "platform/gx/uniform_layout.h"
+#include "platform/gfx/texture_cache.h"
 #include "platform/gfx/viewport_scale.h"
+#include "platform/gx/uniform_layout.h"
 #include "platform/texture/depth_peek.h"
 
 namespace platform::gfx {

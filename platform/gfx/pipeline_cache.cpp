@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/os/file_io.h"
-#include "platform/gpu/pipeline_types.h"
 #include "platform/gfx/pipelines.h"
+#include "platform/gpu/pipeline_types.h"
+#include "platform/os/file_io.h"
 
 namespace platform::gfx {
 

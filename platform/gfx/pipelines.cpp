@@ -21,10 +21,10 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/base/log.h"
-#include "platform/gpu/blob_cache.h"
-#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gpu/blob_cache.h"
+#include "platform/gpu/gpu_device.h"
 
 namespace platform::gfx {
 

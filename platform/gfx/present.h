@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/imgui/imgui_glue.h"
 #include "platform/base/log.h"
 #include "platform/gpu/webgpu.h"
+#include "platform/imgui/imgui_glue.h"
 
 namespace platform::gpu {
 

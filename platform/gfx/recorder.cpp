@@ -13,11 +13,11 @@
 
 #include "platform/base/align.h"
 #include "platform/base/log.h"
-#include "platform/window/window.h"
+#include "platform/gfx/viewport_scale.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/pipeline_types.h"
-#include "platform/gfx/viewport_scale.h"
+#include "platform/window/window.h"
 
 namespace platform::gfx {
 

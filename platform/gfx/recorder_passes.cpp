@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "platform/base/log.h"
-#include "platform/texture/efb_copy_conversion.h"
-#include "platform/gpu/gpu_device.h"
-#include "platform/gpu/gpu_request.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/recorder_internal.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
 #include "platform/gx/fifo.h"
+#include "platform/texture/efb_copy_conversion.h"
 
 namespace platform::gfx {
 

@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/gpu/pipeline_types.h"
 #include "platform/gfx/recorder.h"
+#include "platform/gpu/pipeline_types.h"
 #include "platform/gpu/webgpu.h"
 
 namespace platform::gfx {

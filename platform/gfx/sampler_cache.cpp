@@ -6,8 +6,8 @@
 
 #include <mutex>
 
-#include "platform/gpu/gpu_device.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gpu/gpu_device.h"
 
 namespace platform::gfx {
 

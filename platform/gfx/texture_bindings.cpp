@@ -8,12 +8,12 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/gpu/gpu_device.h"
-#include "platform/gpu/gpu_request.h"
-#include "platform/gpu/render_worker.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sampler_cache.h"
 #include "platform/gfx/texture_cache.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_request.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/texture/sampler.h"
 #include "platform/texture/texture_replacement.h"

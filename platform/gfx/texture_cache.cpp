@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/gfx/recorder.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gx/texture_map_values.h"
 #include "platform/texture/palette.h"
-#include "platform/gpu/gpu_device.h"
 #include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {

@@ -21,10 +21,10 @@
 
 #include <cstdint>
 
+#include "platform/gfx/efb_copies.h"
 #include "platform/gfx/frame_packet.h"
 #include "platform/gfx/texture_keys.h"
 #include "platform/gx/decoded_state.h"
-#include "platform/gfx/efb_copies.h"
 #include "platform/texture/gpu_texture.h"
 
 namespace platform::gfx {

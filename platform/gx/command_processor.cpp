@@ -14,8 +14,8 @@
 #include <bit>
 #include <string>
 
-#include "platform/base/log.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/log.h"
 #include "platform/gx/bp_registers.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/decoded_state.h"

@@ -6,9 +6,9 @@
 #include <stop_token>
 #include <thread>
 
-#include "platform/base/log.h"
 #include "platform/base/align.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/log.h"
 #include "platform/gx/command_processor.h"
 #include "platform/os/thread_config.h"
 

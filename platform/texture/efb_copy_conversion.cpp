@@ -14,9 +14,9 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
 #include "platform/gpu/gpu_request.h"
-#include "platform/texture/texture_ref.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"
+#include "platform/texture/texture_ref.h"
 
 namespace platform::gfx {
 

@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "platform/gpu/gpu_device.h"
-#include "platform/texture/texture_ref.h"
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/texture_convert.h"
+#include "platform/texture/texture_ref.h"
 
 namespace platform::gfx {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "platform/gpu/webgpu.h"
 #include "platform/gx/gx_names.h"
 #include "platform/texture/colour16.h"
 

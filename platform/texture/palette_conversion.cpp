@@ -6,10 +6,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/gpu/gpu_profiler.h"
 #include "platform/base/log.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_profiler.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"

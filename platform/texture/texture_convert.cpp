@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/base/log.h"
+#include "platform/gpu/webgpu.h"
 
 namespace platform::texture {
 
