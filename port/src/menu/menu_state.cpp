@@ -25,10 +25,13 @@
 #include "port/src/menu/menu_gamepad.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_page_versus.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
+#include "port/src/menu/menu_versus_overlay.h"
+#include "port/src/menu/menu_versus_press.h"
 #include "port/src/menu/menu_versus_screens.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/overlay/menu_calls.h"
@@ -36,7 +39,6 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
-#include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/frame/traces.h"
 
 namespace menu {
@@ -330,6 +332,10 @@ void menu_init() {
                         .frame = menu_frame,
                         .after_present = menu_after_present,
                         .rebinding_active = menu_rebinding_active});
+    vso_auto_set_menu({.panel_press = vso_menu_test_press,
+                       .stall_press = vso_stall_test_press,
+                       .start_frames = menu::vso_menu_start_frames,
+                       .end_frames = menu::vso_menu_end_frames});
     crash_set_version(kVersionText);
     if (g_core.ready) {
         for (size_t i = 0; i < settings_count(); ++i) {

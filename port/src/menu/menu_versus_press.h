@@ -5,7 +5,7 @@
 // steps run inside the menu frame. Main thread only.
 #include <cstdint>
 
-enum class VsoPressVia : int32_t { Direct = 0, Key = 1, Pad = 2, Mouse = 3 };
+#include "port/src/online/vso_auto_menu.h"
 
 // The end or closed panel: Enter or the gamepad's A on the button the page's focus
 // put the navigation on (the navigation is not moved).

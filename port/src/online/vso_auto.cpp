@@ -17,7 +17,6 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/input/input.h"
-#include "port/src/menu/menu_page_versus.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"
@@ -27,6 +26,13 @@
 #include "port/src/versus/versus_win_screen.h"
 
 namespace {
+
+VsoAutoMenu g_menu = {
+    .panel_press = [](VsoPressVia) {},
+    .stall_press = [](int32_t, VsoPressVia) {},
+    .start_frames = [] { return int32_t{0}; },
+    .end_frames = [] { return int32_t{0}; },
+};
 
 constexpr int kReconnectTries = 20;
 constexpr uint64_t kNsPerMs = 1000000;
@@ -123,7 +129,7 @@ VersusTeam team_for_stage() {
 void pump_start() {
     const VsoAutoFile& f = g_auto.file;
     // After the closed panel's press, the Host / Join panel is drawn twice first.
-    if (g_auto.closed_pressed && menu::vso_menu_start_frames() - g_auto.start_frames_at_press < 2) return;
+    if (g_auto.closed_pressed && g_menu.start_frames() - g_auto.start_frames_at_press < 2) return;
     g_auto.closed_pressed = false;
     char error[240] = "";
     if (f.role == 1) {
@@ -152,14 +158,14 @@ void pump_closed() {
         return;
     }
     if (!a.panel_pressed) {
-        if (since_state_ms() < kClosedPressMs || menu::vso_menu_end_frames() - a.end_frames_at_state <= 1) return;
+        if (since_state_ms() < kClosedPressMs || g_menu.end_frames() - a.end_frames_at_state <= 1) return;
         std::printf("[vso] test hooks: the closed screen: pressing %s without moving the navigation\n",
                     via == VsoPressVia::Pad ? "A" : "Enter");
-        vso_menu_test_press(via);
+        g_menu.panel_press(via);
         a.panel_pressed = true;
         a.panel_press_ns = port_now_ns();
         a.closed_pressed = true;
-        a.start_frames_at_press = menu::vso_menu_start_frames();
+        a.start_frames_at_press = g_menu.start_frames();
         return;
     }
     if (port_now_ns() - a.panel_press_ns < kClosedPressGivenUpMs * kNsPerMs) return;
@@ -183,11 +189,11 @@ void pump_end() {
     if (since_state_ms() < kEndPageMs) return;
     const VsoPressVia via = a.file.end_press;
     if (via != VsoPressVia::Direct && !a.panel_pressed) {
-        if (menu::vso_menu_end_frames() - a.end_frames_at_state <= 1 || vsview_win_shown()) return;
+        if (g_menu.end_frames() - a.end_frames_at_state <= 1 || vsview_win_shown()) return;
         vso_test_screenshot("end_screen");
         std::printf("[vso] test hooks: the end screen: pressing %s without moving the navigation\n",
                     via == VsoPressVia::Pad ? "A" : "Enter");
-        vso_menu_test_press(via);
+        g_menu.panel_press(via);
         a.panel_pressed = true;
         a.panel_press_ns = port_now_ns();
         return;
@@ -292,7 +298,7 @@ void answer_stall(const VsoView& v) {
                 static_cast<int>(v.wait_seconds), claim ? "Claim the win" : "Keep waiting",
                 kWayNames[static_cast<int>(via)], ++a.answers);
     if (via != VsoPressVia::Direct) {
-        vso_stall_test_press(claim ? 1 : 0, via);
+        g_menu.stall_press(claim ? 1 : 0, via);
         a.answer_in_menu = true;
     } else if (claim) {
         vso_claim_win();
@@ -321,6 +327,8 @@ int vso_auto_load(char* error, size_t size) {
     return 1;
 }
 
+void vso_auto_set_menu(const VsoAutoMenu& menu) { g_menu = menu; }
+
 bool vso_auto_on() { return g_auto.on; }
 bool vso_auto_turbo() { return g_auto.on && g_auto.file.turbo; }
 const char* vso_auto_name() { return g_auto.file.name.c_str(); }
@@ -336,7 +344,7 @@ void vso_auto_state_changed(VsoState state) {
     if (state == VsoState::Pick) g_auto.rematch_asked = false;
     if (state == VsoState::End && g_auto.file.save_replay) g_auto.save = AutoRun::Save::ToDo;
     g_auto.panel_pressed = false;
-    g_auto.end_frames_at_state = menu::vso_menu_end_frames();
+    g_auto.end_frames_at_state = g_menu.end_frames();
     schedule_shot(vso_state_name(state), state, kStateShotMs);
 }
 

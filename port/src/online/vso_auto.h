@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "port/src/menu/menu_versus_press.h"
+#include "port/src/online/vso_auto_menu.h"
 #include "port/src/online/vso_session.h"
 
 // Both sides of a test use this join code when their files give none.
