@@ -8,7 +8,7 @@
 #include "platform/base/env_switches.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/app/command_line.h"
-#include "port/src/app/exit_codes.h"
+#include "port/src/system/exit_codes.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "platform/dvd/dvd_disc.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "port/src/app/phase.h"
+#include "port/src/crash/phase.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/selftest/selftest_versus.h"

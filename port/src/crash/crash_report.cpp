@@ -14,7 +14,7 @@
 #include "port/src/crash/crash_stack.h"
 #include "port/src/crash/crash_state.h"
 #include "port/src/crash/crash_text.h"
-#include "port/src/app/phase.h"
+#include "port/src/crash/phase.h"
 
 namespace {
 

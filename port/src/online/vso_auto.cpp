@@ -9,7 +9,7 @@
 
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/src/app/exit_codes.h"
+#include "port/src/system/exit_codes.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/upnp.h"

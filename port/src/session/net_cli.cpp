@@ -10,7 +10,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
-#include "port/src/app/exit_codes.h"
+#include "port/src/system/exit_codes.h"
 #include "port/src/frame/frame_pacing.h"
 #include "port/src/frame/game_run.h"
 #include "port/src/online/net_session.h"

@@ -20,7 +20,7 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/crash/crash_report.h"
 #include "port/src/app/log_callback.h"
-#include "port/src/app/phase.h"
+#include "port/src/crash/phase.h"
 #include "port/src/settings/settings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "port/src/app/phase.h"
+#include "port/src/crash/phase.h"
 
 #include <atomic>
 
