@@ -11,18 +11,18 @@
 #include "port/src/frame/traces.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/disc/disc_choice.h"
-#include "port/src/settings/display_settings.h"
+#include "port/src/display/display_settings.h"
 #include "port/src/settings/effects_settings.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/flight/flight.h"
+#include "port/src/frame/game_run.h"
 #include "port/src/settings/framegen_settings.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/mods_settings.h"
-#include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 #include "port/src/versus/versus_options.h"
 
 const char* const kPortVersionText = "v" TALVOR_VERSION;
@@ -170,8 +170,6 @@ bool skips_value_in_help_scan(const char* arg) {
     return false;
 }
 
-bool g_stderr_usable = true;
-
 }  // namespace
 
 const char* port_usage_text() {
@@ -270,16 +268,4 @@ int port_set_option_int(const char* key, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return port_set_option(key, text);
-}
-
-void console_attach() {
-    // A stream that was closed at start would be taken by the next file opened and
-    // log lines would land in it: keep the three numbers taken by /dev/null instead.
-    g_stderr_usable = os_stream_usable(2);
-    for (int fd = 0; fd <= 2; ++fd) os_stream_fill_with_null(fd);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
-int console_stderr_usable() {
-    return g_stderr_usable ? 1 : 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 #include "port/src/crash/crash_handler.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/base/text_copy.h"
 #include "platform/dvd/dvd_disc.h"
-#include "port/src/app/command_line.h"
+#include "port/src/system/console.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/src/settings/settings.h"

@@ -14,7 +14,7 @@
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/display/window_start.h"
 #include "port/src/frame/traces.h"
-#include "port/src/settings/display_settings.h"
+#include "port/src/display/display_settings.h"
 #include "port/src/settings/settings.h"
 
 namespace {

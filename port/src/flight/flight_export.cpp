@@ -18,7 +18,7 @@
 #include "platform/os/file_io.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/pairs_file.h"
-#include "port/src/flight/png_writer.h"
+#include "port/src/system/png_writer.h"
 #include "port/src/system/os_services.h"
 
 namespace {

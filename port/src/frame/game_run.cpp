@@ -9,7 +9,6 @@
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
 #include "port/src/audio/audio_output.h"
-#include "port/src/app/command_line.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/input/mouse_play.h"

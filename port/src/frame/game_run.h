@@ -8,7 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 
-struct PortRunOptions;
+constexpr int kMaxShotFrames = 32;
+
+// What the game run needs from the command line.
+struct PortRunOptions {
+    int32_t frame_limit;       // stop after this many game frames; 0 or less = no limit
+    double seconds_limit;      // stop after this many seconds of the frame loop; 0 or less = no limit
+    int32_t status_interval;   // a status line every this many game frames; 0 or less = never
+    const char* shot_folder;   // folder of the --shot screenshots; none = no --shot screenshots
+    int32_t shot_frames[kMaxShotFrames];
+    int32_t shot_count;
+    int32_t debug_clear;
+    int32_t self_test;
+    int32_t skip_prim_flush;
+    int32_t skip_text;
+    int32_t debug_prims;
+    int32_t debug_models;
+    const char* movie_file;
+};
 
 constexpr uint64_t kPausedSleepNs = 8'000'000;
 constexpr uint64_t kWaitFrameIntervalNs = 33'000'000;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "imgui.h"
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 #include "port/src/display/display.h"
 #include "port/src/frame/fast_forward.h"
 #include "port/src/input/mouse_play.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/gfx/renderer.h"
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"

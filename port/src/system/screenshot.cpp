@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/env_switches.h"
-#include "port/src/flight/png_writer.h"
+#include "port/src/system/png_writer.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "port/src/app/command_line.h"
-#include "port/src/settings/display_settings.h"
+#include "port/src/display/display_settings.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 #include "tests/support/run_program.h"
 
 using test_support::read_text_file;

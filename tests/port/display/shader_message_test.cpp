@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 
 namespace {
 

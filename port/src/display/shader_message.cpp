@@ -1,4 +1,4 @@
-#include "port/src/app/shader_message.h"
+#include "port/src/display/shader_message.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "port/src/flight/png_writer.h"
+#include "port/src/system/png_writer.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "port/src/settings/display_settings.h"
+#include "port/src/display/display_settings.h"
 
 #include <cstdio>
 #include <cstdlib>

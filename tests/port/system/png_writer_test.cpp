@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
-#include "port/src/flight/png_writer.h"
+#include "port/src/system/png_writer.h"
 
 namespace {
 
