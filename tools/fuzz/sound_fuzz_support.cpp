@@ -14,7 +14,7 @@
 #include "platform/dvd/dvd_tree.h"
 #include "platform/os/os_time.h"
 #include "port/core/src/game/host/os_layer.h"
-#include "port/src/frame/traces.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 

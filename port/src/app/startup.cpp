@@ -51,7 +51,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/display/shader_message.h"
 #include "port/src/app/start_requests.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 #include "port/src/mods/game_data.h"
 #include "port/src/versus/versus_options.h"
 

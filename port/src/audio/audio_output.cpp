@@ -18,7 +18,7 @@
 #include "platform/base/env_switches.h"
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/settings/settings.h"
-#include "port/src/frame/traces.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 

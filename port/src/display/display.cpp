@@ -13,7 +13,7 @@
 #include "platform/gx/gx.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/display/window_start.h"
-#include "port/src/frame/traces.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/display/display_settings.h"
 #include "port/src/settings/settings.h"
 

@@ -22,7 +22,7 @@
 #include "platform/gpu/render_targets.h"
 #include "platform/gfx/renderer.h"
 #include "port/src/flight/flight_internal.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 
 #include "port/src/flight/flight.h"
 #include "port/src/flight/pairs_file.h"
-#include "port/src/framegen/pair_records.h"
 
 enum FlightPixelState : uint32_t { kPixelsPending = 0, kPixelsArrived = 1, kPixelsFailed = 2 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
+#include "platform/gx/gx.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/crash/crash_handler.h"
@@ -16,9 +17,10 @@
 #include "port/src/display/display.h"
 #include "port/core/src/game/effect/effect_gallery.h"
 #include "port/core/src/game/effect/effect_runtime.h"
-#include "port/src/frame/fast_forward.h"
+#include "port/src/pacing/fast_forward.h"
 #include "port/src/frame/game_services.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
+#include "port/src/pacing/loop_state.h"
 #include "port/src/flight/flight.h"
 #include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
@@ -32,7 +34,7 @@
 #include "port/src/system/screenshot.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "port/core/src/game/flow/sound_status.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 #include "port/src/session/net_cli.h"
 #include "port/src/session/replay_hooks.h"
 #include "port/src/online/vso_session.h"
@@ -47,12 +49,9 @@ constexpr uint32_t kDebugClearColour = 0x002870FFu;  // bytes 0x00, 0x28, 0x70, 
 constexpr int32_t kPadKindPressed = 1;
 constexpr size_t kAudioStatusBytes = 160;
 
-// Module state the event pump and the HUD flush share with the loop.
-int g_paused = 0;
-int g_window_closed = 0;
+// Module state the HUD flush shares with the loop.
 int g_skip_prim_flush = 0;
 int g_skip_text = 0;
-int32_t g_frame_number = 0;
 bool g_wait_frame_shown = false;
 uint64_t g_wait_frame_ns = 0;
 uint64_t g_wait_background_ns = 0;
@@ -401,7 +400,7 @@ bool run_pass(RunState& run) {
     }
     int32_t scene = game_current_scene();
     display_set_hud_scene(scene);
-    g_frame_number = n;
+    port_set_frame_number(n);
     crash_frame_update(n, scene);
     display_frame(n);
 
@@ -527,33 +526,21 @@ void print_run_report(const RunState& run) {
     std::printf("[port] %s\n", audio);
 }
 
+const PortEventWatcher kEventWatchers[] = {display_on_event,      menu_on_key_event,     port_flight_on_event,
+                                           ff_on_event,           mouse_on_window_event, card_jumps_on_event};
+
+const PacingHooks kPacingHooks = {.wait_presenting = framegen_wait_presenting,
+                                  .present_rest = framegen_present_rest,
+                                  .blocks_fast_forward = vso_blocks_fast_forward};
+
 }  // namespace
 
-int port_pump_events() {
-    const PlatformEvent* events = platform_poll_events();
-    if (!events) return g_window_closed ? 0 : 1;
-    for (const PlatformEvent* event = events; event->type != kPlatformEventEnd; ++event) {
-        display_on_event(event);
-        menu_on_key_event(event);
-        port_flight_on_event(event);
-        ff_on_event(event);
-        mouse_on_window_event(event);
-        card_jumps_on_event(event);
-        if (event->type == kPlatformEventUnpaused) {
-            g_paused = 0;
-            VIRetraceResync();
-        } else if (event->type == kPlatformEventPaused) {
-            g_paused = 1;
-        } else if (event->type == kPlatformEventExit) {
-            g_window_closed = 1;
-        }
-    }
-    return g_window_closed ? 0 : 1;
+void trace_sync_point(int32_t n, const char* phase) {
+    if (trace_level(kTraceGxSync) == 0) return;
+    // A recorded tick's stream belongs to frame generation, which draws it later.
+    if (!framegen_recording()) GXFlushAndWait();
+    std::printf("[sync] frame %d after %s\n", n, phase);
 }
-
-int port_is_paused() { return g_paused; }
-
-int32_t port_frame_number() { return g_frame_number; }
 
 void port_hud_flush(int flag) {
     if (g_skip_prim_flush) gxstate_release();
@@ -584,6 +571,8 @@ void port_frame_without_tick(int32_t frame) {
 }
 
 int port_run_game(const PortRunOptions* options) {
+    port_set_event_watchers(kEventWatchers, sizeof kEventWatchers / sizeof kEventWatchers[0]);
+    pacing_set_hooks(&kPacingHooks);
     pacing_install();
     gamedata_init_once();
     g_skip_prim_flush = options->skip_prim_flush;

@@ -35,12 +35,10 @@ constexpr size_t kShotPathBytes = 512;
 
 // Answers the run's result (0 normal).
 int port_run_game(const PortRunOptions* options);
-// Hands this pass's SDK events to their hooks; 0 once the window was closed.
-int port_pump_events();
-int port_is_paused();
 // The frame shown while an online session waits for its peer.
 void port_frame_without_tick(int32_t frame);
-// The number of the game tick in progress.
-int32_t port_frame_number();
 // Hands the prims drawn so far to the GX stream, or drops them with --skip-prim-flush.
 void port_hud_flush(int flag);
+// Under PORT_GX_SYNC: drains the GX stream (unless frame generation records the
+// tick) and names the step of the frame just done.
+void trace_sync_point(int32_t n, const char* phase);

@@ -24,8 +24,8 @@
 #include "port/src/framegen/pairing.h"
 #include "port/src/framegen/stream_walk.h"
 #include "port/src/framegen/switches.h"
-#include "port/src/frame/fast_forward.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/fast_forward.h"
+#include "port/src/pacing/frame_pacing.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "port/src/framegen/driver_state.h"
 #include "port/src/framegen/framegen.h"
 #include "port/src/framegen/switches.h"
-#include "port/src/frame/frame_pacing.h"
-#include "port/src/frame/game_run.h"
+#include "port/src/pacing/frame_pacing.h"
+#include "port/src/pacing/loop_state.h"
 #include "port/src/overlay/menu_calls.h"
 #include "port/src/system/screenshot.h"
 

@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "platform/gx/command_walker.h"
-
-enum class FramegenKind : uint8_t { Position = 0, Normal = 1, Projection = 2, Shadow = 3 };
+#include "port/src/flight/pairs_file.h"
 
 enum class FramegenClass : uint8_t { Paired = 0, Jumped = 1, Cut = 2, NotInterpolated = 3, Ambiguous = 4 };
 
 enum class BlendMode : uint8_t { None = 0, Linear = 1, Decomposed = 2, DecomposedNormal = 3, Camera = 4 };
 
 constexpr int kMatrixValuesMax = 12;
-constexpr int kPositionValues = 12;
-constexpr int kNormalValues = 9;
-constexpr int kProjectionValues = 7;
 
 struct FramegenMatrix {
     uint32_t offset;       // stream offset of the first value

@@ -16,7 +16,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/team/team_state.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/online/vso_session.h"

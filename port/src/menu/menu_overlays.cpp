@@ -8,7 +8,7 @@
 #include "imgui.h"
 #include "port/src/display/shader_message.h"
 #include "port/src/display/display.h"
-#include "port/src/frame/fast_forward.h"
+#include "port/src/pacing/fast_forward.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/card_jumps.h"
 #include "port/src/menu/menu_look.h"

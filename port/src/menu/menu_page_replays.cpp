@@ -11,7 +11,7 @@
 
 #include "imgui.h"
 #include "platform/base/env_switches.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_rows.h"

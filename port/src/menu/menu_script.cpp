@@ -16,7 +16,6 @@
 #include "platform/start/platform.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
-#include "port/src/frame/traces.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_gamecheck.h"

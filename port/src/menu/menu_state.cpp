@@ -39,7 +39,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 
 namespace menu {
 namespace {

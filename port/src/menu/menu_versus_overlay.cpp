@@ -14,7 +14,7 @@
 #include "imgui_internal.h"
 #include "platform/base/env_switches.h"
 #include "platform/imgui/imgui_glue.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_replays.h"

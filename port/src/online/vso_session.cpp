@@ -10,7 +10,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/game_state.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/input/input.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/online/join_code.h"

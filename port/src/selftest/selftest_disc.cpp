@@ -13,7 +13,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "platform/base/env_switches.h"
 #include "port/src/disc/disc_verify.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/mission_select.h"
 #include "port/src/selftest/selftest_groups.h"

@@ -12,7 +12,7 @@
 #include "platform/gx/gx.h"
 #include "port/src/flight/flight.h"
 #include "port/src/flight/flight_selftest.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/selftest/selftest_flight.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"

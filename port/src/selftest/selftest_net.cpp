@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/online/join_code.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/secure_channel.h"

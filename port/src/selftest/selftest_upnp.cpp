@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/online/upnp.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"

@@ -10,7 +10,7 @@
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_text.h"

@@ -6,7 +6,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/overlay/menu_calls.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_online.h"

@@ -9,7 +9,7 @@
 
 #include "platform/base/env_switches.h"
 #include "port/src/app/command_line.h"
-#include "port/src/frame/traces.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 

@@ -21,14 +21,16 @@
 
 #include "platform/start/platform.h"
 #include "port/src/app/command_line.h"
-#include "port/src/frame/fast_forward.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/fast_forward.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/frame/game_run.h"
+#include "port/src/framegen/framegen.h"
+#include "port/src/pacing/loop_state.h"
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
 #include "tests/support/xvfb.h"
@@ -113,6 +115,22 @@ protected:
 test_support::Xvfb* GameRun::xvfb_ = nullptr;
 test_support::TempDir* GameRun::dir_ = nullptr;
 bool GameRun::started_ = false;
+
+// A tick that frame generation records is not drained (its stream is drawn later),
+// but the sync point is still named.
+TEST(SyncPoint, OfARecordedTick) {
+    unsetenv("PORT_GX_SYNC");
+    trace_reset_for_tests();
+    EXPECT_EQ(test_support::capture_stdout([] { trace_sync_point(3, "scene update"); }), "");
+    trace_set_level(kTraceGxSync, 1);
+    framegen_set_frame_kind(kFrameKindSilent);
+    ASSERT_NE(framegen_begin_tick(3, -1, 2), 0);
+    EXPECT_EQ(test_support::capture_stdout([] { trace_sync_point(3, "scene update"); }),
+              "[sync] frame 3 after scene update\n");
+    framegen_drop_tick();
+    framegen_set_frame_kind(kFrameKindNormal);
+    trace_reset_for_tests();
+}
 
 // Passes run in the fixed order and the count of ticks, retraces and status lines agrees.
 TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {

@@ -7,7 +7,7 @@
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/src/app/command_line.h"
-#include "port/src/frame/fast_forward.h"
+#include "port/src/pacing/fast_forward.h"
 #include "port/src/framegen/framegen.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"

@@ -7,7 +7,7 @@
 
 #include "imgui.h"
 #include "port/src/app/command_line.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"

@@ -13,7 +13,7 @@
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/versus/versus_text.h"

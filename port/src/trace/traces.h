@@ -1,7 +1,8 @@
 #pragma once
 // Developer traces: the Developer flag, and the frame loop's diagnostics of the
-// game's state, the GX sync points, the demo seed and the frame-times file (the
-// trace channels themselves are platform/base/trace_channels.h).
+// game's state, the demo seed and the frame-times file (the trace channels
+// themselves are platform/base/trace_channels.h; the GX sync points are the
+// frame loop's own).
 //
 // Threads: the main thread.
 #include <cstdint>
@@ -26,7 +27,6 @@ void trace_map_frame(int32_t n);
 void trace_ui_frame(int32_t n);
 void trace_battle_frame(int32_t n);
 void port_seed_frame(int32_t n);
-void trace_sync_point(int32_t n, const char* phase);
 void trace_frame_times(int32_t n, uint64_t work_ns);
 
 // The renderer's counters of one frame that the frame-times file records.

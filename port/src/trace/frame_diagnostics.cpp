@@ -11,7 +11,7 @@
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_events.h"
 #include "game/sbl/sbl.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 
 namespace {
 

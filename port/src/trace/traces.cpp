@@ -1,12 +1,10 @@
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 
 #include <cstdlib>
 
 #include "platform/base/env_switches.h"
 #include "platform/gfx/renderer.h"
-#include "platform/gx/gx.h"
-#include "port/src/frame/frame_pacing.h"
-#include "port/src/framegen/framegen.h"
+#include "port/src/pacing/frame_pacing.h"
 
 namespace {
 
@@ -28,13 +26,6 @@ void trace_set_developer_mode(int on) { g_developer_mode = on ? 1 : 0; }
 int trace_developer_mode() { return g_developer_mode; }
 
 int trace_evt_on() { return trace_level(kTraceEvt) != 0 ? 1 : 0; }
-
-void trace_sync_point(int32_t n, const char* phase) {
-    if (trace_level(kTraceGxSync) == 0) return;
-    // A recorded tick's stream belongs to frame generation, which draws it later.
-    if (!framegen_recording()) GXFlushAndWait();
-    std::printf("[sync] frame %d after %s\n", n, phase);
-}
 
 void trace_write_frame_times_row(FILE* file, int32_t n, double work_ms, double interval_ms,
                                  const TraceFrameCounters* counters) {

@@ -19,6 +19,19 @@ uint64_t port_now_ns();
 // Returns once port_now_ns has reached deadline_ns; a deadline in the past returns at once.
 void port_sleep_until(uint64_t deadline_ns);
 
+// What the retrace wait asks of the layers above it, filled by the frame loop at
+// start-up. A null entry is left out: the wait only sleeps, an unpaced tick
+// presents nothing more, and PORT_TURBO is never forbidden.
+struct PacingHooks {
+    // Frame generation's presents while the tick waits; returns at the deadline.
+    void (*wait_presenting)(uint64_t deadline_ns);
+    // Frame generation's remaining presents of an unpaced tick.
+    void (*present_rest)();
+    // Nonzero while online versus needs real time, which forbids PORT_TURBO.
+    int (*blocks_fast_forward)();
+};
+void pacing_set_hooks(const PacingHooks* hooks);
+
 // Hands the port's retrace pacing to the SDK's VIRetraceWait and starts the
 // run's tick counts afresh.
 void pacing_install();

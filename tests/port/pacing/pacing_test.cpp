@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "port/src/frame/fast_forward.h"
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/fast_forward.h"
+#include "port/src/pacing/frame_pacing.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/start/platform.h"
 #include "port/src/audio/audio_output.h"
-#include "port/src/frame/fast_forward.h"
+#include "port/src/pacing/fast_forward.h"
 #include "port/src/settings/settings.h"
 
 namespace {

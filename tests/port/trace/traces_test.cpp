@@ -13,14 +13,12 @@
 #include <string>
 
 #include "port/core/src/game/state/battle_state.h"
-#include "port/src/frame/fast_forward.h"
-#include "port/src/framegen/framegen.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/map/map_events.h"
 #include "tests/support/event_block.h"
 #include "game/sbl/sbl.h"
-#include "port/src/frame/traces.h"
+#include "port/src/trace/traces.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -243,18 +241,6 @@ TEST_F(Traces, SeedSetsTheRandomStateAndReportsTheDemo) {
     SBL_RandState = 1;
     EXPECT_EQ(printed([] { port_seed_frame(5); }), "");
     EXPECT_EQ(SBL_RandState, 1u);
-}
-
-// A tick that frame generation records is not drained (its stream is drawn later),
-// but the sync point is still named.
-TEST_F(Traces, SyncPointOfARecordedTick) {
-    EXPECT_EQ(printed([] { trace_sync_point(3, "scene update"); }), "");
-    trace_set_level(kTraceGxSync, 1);
-    framegen_set_frame_kind(kFrameKindSilent);
-    ASSERT_NE(framegen_begin_tick(3, -1, 2), 0);
-    EXPECT_EQ(printed([] { trace_sync_point(3, "scene update"); }), "[sync] frame 3 after scene update\n");
-    framegen_drop_tick();
-    framegen_set_frame_kind(kFrameKindNormal);
 }
 
 TEST_F(Traces, FrameTimesFile) {

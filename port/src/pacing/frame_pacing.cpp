@@ -1,15 +1,13 @@
-#include "port/src/frame/frame_pacing.h"
+#include "port/src/pacing/frame_pacing.h"
 
 #include <immintrin.h>
 
 #include <cstdlib>
 
 #include "platform/base/env_switches.h"
-#include "port/src/frame/fast_forward.h"
-#include "port/src/framegen/framegen.h"
+#include "port/src/pacing/fast_forward.h"
 #include "port/src/system/os_services.h"
 #include "platform/audio/ai.h"
-#include "port/src/online/vso_session.h"
 
 namespace {
 
@@ -20,6 +18,7 @@ TickPacing g_ticks{};
 int g_unpaced = -1;  // -1: PORT_TURBO not read yet
 uint64_t (*g_now)() = nullptr;
 void (*g_sleep_until)(uint64_t) = nullptr;
+PacingHooks g_hooks{};
 
 uint64_t pacing_now() { return g_now ? g_now() : port_now_ns(); }
 
@@ -55,19 +54,20 @@ uint64_t VIRetracePeriod() { return retrace_period_for_speed(ff_speed()); }
 
 bool VIRetraceUnpaced() {
     if (g_unpaced < 0) g_unpaced = turbo_text_on(platform::env_switch(platform::EnvSwitch::Turbo)) ? 1 : 0;
-    return g_unpaced == 1 && !vso_blocks_fast_forward();
+    return g_unpaced == 1 && !(g_hooks.blocks_fast_forward && g_hooks.blocks_fast_forward());
 }
 
 void pacing_wait_for_retrace() {
     audio_pace_step();
     if (VIRetraceUnpaced()) {
-        framegen_present_rest();
+        if (g_hooks.present_rest) g_hooks.present_rest();
         return;
     }
     RetraceStep step = retrace_schedule_step(pacing_now(), g_deadline, VIRetracePeriod());
     if (step.wait_until != 0) {
         if (g_sleep_until) g_sleep_until(step.wait_until);
-        else framegen_wait_presenting(step.wait_until);
+        else if (g_hooks.wait_presenting) g_hooks.wait_presenting(step.wait_until);
+        else port_sleep_until(step.wait_until);
     }
     g_deadline = step.next_deadline;
     g_last_wait_late = step.wait_until == 0;
@@ -86,6 +86,8 @@ void pacing_count_tick(uint32_t interval) {
 }
 
 TickPacing pacing_tick_stats() { return g_ticks; }
+
+void pacing_set_hooks(const PacingHooks* hooks) { g_hooks = hooks ? *hooks : PacingHooks{}; }
 
 void pacing_install() {
     VISetRetracePacer(pacing_wait_for_retrace);

@@ -1,4 +1,4 @@
-#include "port/src/frame/fast_forward.h"
+#include "port/src/pacing/fast_forward.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
