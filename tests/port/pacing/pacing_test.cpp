@@ -136,6 +136,49 @@ TEST_F(FakeClock, FastForwardShortensThePeriodAndTurboSkipsTheWait) {
     EXPECT_EQ(VIRetraceCount(), 5u);
 }
 
+// What the frame loop's hooks saw: the deadlines handed to frame generation's
+// presents, the unpaced ticks' rests, and the answer of online versus's veto.
+struct HookCalls {
+    std::vector<uint64_t> waits;
+    int rests = 0;
+    int blocks = 0;
+};
+HookCalls g_hook_calls;
+void hook_wait(uint64_t deadline) {
+    g_hook_calls.waits.push_back(deadline);
+    g_fake_now = deadline;
+}
+void hook_rest() { ++g_hook_calls.rests; }
+int hook_blocks() { return g_hook_calls.blocks; }
+
+TEST_F(FakeClock, TheFrameLoopsHooksTakeTheWaitTheRestAndTheTurboVeto) {
+    g_hook_calls = {};
+    const PacingHooks hooks{.wait_presenting = hook_wait, .present_rest = hook_rest, .blocks_fast_forward = hook_blocks};
+    pacing_set_hooks(&hooks);
+    pacing_set_clock_for_tests(fake_now, nullptr);  // no test sleep: the wait is the hook's
+    const uint64_t start = g_fake_now;
+    VIRetraceWait();
+    VIRetraceWait();
+    EXPECT_EQ(g_hook_calls.waits, (std::vector<uint64_t>{start + kRetraceNs, start + 2 * kRetraceNs}));
+    EXPECT_EQ(g_hook_calls.rests, 0);
+
+    setenv("PORT_TURBO", "1", 1);
+    pacing_set_clock_for_tests(fake_now, nullptr);  // forgets the cached answer
+    g_hook_calls.waits.clear();
+    EXPECT_TRUE(VIRetraceUnpaced());
+    VIRetraceWait();
+    EXPECT_EQ(g_hook_calls.rests, 1);
+    EXPECT_TRUE(g_hook_calls.waits.empty());
+
+    // Online versus needs real time: the wait is paced again, and the rest is not asked for.
+    g_hook_calls.blocks = 1;
+    EXPECT_FALSE(VIRetraceUnpaced());
+    VIRetraceWait();
+    EXPECT_EQ(g_hook_calls.rests, 1);
+    EXPECT_EQ(g_hook_calls.waits.size(), 1u);
+    pacing_set_hooks(nullptr);
+}
+
 std::vector<uint32_t> g_callback_counts;
 void pre_callback(uint32_t count) { g_callback_counts.push_back(count); }
 void post_callback(uint32_t count) { g_callback_counts.push_back(count + 1000); }
