@@ -51,7 +51,3 @@ using MenuSoundClock = uint64_t (*)();
 using MenuSoundPlayer = const char* (*)(uint16_t id, uint32_t* handle);
 void menu_sound_begin_test(MenuSoundClock clock, MenuSoundPlayer player);
 void menu_sound_end_test();
-
-// The request and pacing rules checked through the tick with a test clock and a
-// recording player, one self-test line each; answers the failures.
-int menu_sound_selftest();

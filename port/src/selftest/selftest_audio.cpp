@@ -20,6 +20,7 @@
 #include "port/core/src/sound/snd_types.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/menu/menu_sound.h"
+#include "port/src/selftest/selftest_menu_sound.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"

@@ -1,6 +1,8 @@
 // The menu sounds' rules as the tick applies them, on a test clock with a player
 // that only records what it was asked to start. The real clock, sound calls,
 // requests, counters and the settings the tick reads are put back after.
+#include "port/src/selftest/selftest_menu_sound.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>

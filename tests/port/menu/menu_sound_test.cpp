@@ -9,6 +9,7 @@
 #include "port/src/audio/audio_output.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_sound.h"
+#include "port/src/selftest/selftest_menu_sound.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"
