@@ -526,9 +526,11 @@ void print_run_report(const RunState& run) {
     std::printf("[port] %s\n", audio);
 }
 
+// Each SDK event of a pump goes to these, in this order.
 const PortEventWatcher kEventWatchers[] = {display_on_event,      menu_on_key_event,     port_flight_on_event,
                                            ff_on_event,           mouse_on_window_event, card_jumps_on_event};
 
+// What the retrace wait asks of frame generation and online versus.
 const PacingHooks kPacingHooks = {.wait_presenting = framegen_wait_presenting,
                                   .present_rest = framegen_present_rest,
                                   .blocks_fast_forward = vso_blocks_fast_forward};
