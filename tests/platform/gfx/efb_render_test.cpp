@@ -17,6 +17,7 @@
 
 #include "platform/start/platform.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/gpu/render_targets.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
@@ -189,6 +190,25 @@ TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
     EXPECT_TRUE(test_support::near(s.at(100, 240), Rgb{0, 255, 0}));
     EXPECT_TRUE(test_support::near(s.at(540, 240), Rgb{255, 0, 0}));
     EXPECT_EQ(platform::gx::copy_target_count(), 1u) << "one texture for the same address, size and format";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// A new surface configuration may change the render size: the copies made at
+// the old size are forgotten.
+TEST_F(EfbRenderTest, ANewSurfaceConfigurationForgetsTheCopies) {
+    start();
+    frame([] {
+        setup_2d_depth();
+        quad(0, 0, 640, 480, -0.5f, GXColor{255, 0, 0, 255});
+        copy_to(kSceneCopy, 0, 0, 640, 480, kRgba8Format, true);
+    });
+    ASSERT_EQ(platform::gx::copy_target_count(), 1u);
+    ASSERT_NE(platform::gx::copy_at_address(kSceneCopy).texture, nullptr);
+    const WGPUExtent3D render = platform::gpu::frame_buffer_texture().size;
+    const WGPUSurfaceConfiguration& surface = platform::gpu::graphics_config().surface;
+    platform::gpu::resize_surface(render.width, render.height, surface.width, surface.height, true);
+    EXPECT_EQ(platform::gx::copy_target_count(), 0u);
+    EXPECT_EQ(platform::gx::copy_at_address(kSceneCopy).texture, nullptr);
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 

@@ -359,6 +359,20 @@ TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPic
     for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
+// A texture first met inside a frame goes to the GPU with that frame's uploads,
+// not through the queue at once.
+TEST_F(GxTextureRenderTest, ATextureMetInsideAFrameIsUploadedWithTheFrame) {
+    static Bytes texture = halves(4, 4, be16(0x001F), be16(0x001F));
+    GXTexObj object;
+    GXSetupTexObj(&object, texture.data(), kSide, kSide, 4, kClamp, kClamp, 0);
+    GXSetupTexObjFilter(&object, kNear, kNear);
+    std::vector<Quad> quads = {{"blue", object, {0, 0, 255}, {0, 0, 255}}};
+    frame([&] { draw_quads(quads); });
+    platform::gfx::render_worker::drain();
+    EXPECT_GT(platform::gfx::frame_stats().upload_bytes, 0u);
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
+}
+
 TEST_F(GxTextureRenderTest, ADrawSamplingNoMapAfterATexturedOneInThePassIsDrawnToo) {
     // Pipelines and texture groups hold only the maps up to the highest one
     // sampled: here one that samples none follows a textured draw in its pass.
