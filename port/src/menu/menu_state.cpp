@@ -331,7 +331,8 @@ void menu_init() {
                         .begin_frame = menu_begin_frame,
                         .frame = menu_frame,
                         .after_present = menu_after_present,
-                        .rebinding_active = menu_rebinding_active});
+                        .rebinding_active = menu_rebinding_active,
+                        .ui_wants_text_input = menu_ui_wants_text_input});
     vso_auto_set_menu({.panel_press = vso_menu_test_press,
                        .stall_press = vso_stall_test_press,
                        .start_frames = menu::vso_menu_start_frames,

@@ -9,6 +9,7 @@ MenuCalls g_calls = {
     .frame = [](int32_t) {},
     .after_present = [] {},
     .rebinding_active = [] { return 0; },
+    .ui_wants_text_input = [] { return 0; },
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // The menu's calls that the layers below it make (online play opens its tab, frame
-// generation draws the menu into each present, the flight recorder leaves a key
-// to the menu while it is being bound), in one table that the menu installs at
-// start-up. Until then each call does what the menu does before it is set up:
-// nothing, and no key is being bound. Main thread only.
+// generation draws the menu into each present, the flight recorder and fast forward
+// leave their keys to the menu while a control is bound or text is typed), in one
+// table that the menu installs at start-up. Until then each call does what the
+// menu does before it is set up: nothing, no key is being bound and no text typed.
+// Main thread only.
 #include <cstdint>
 
 struct MenuCalls {
@@ -16,6 +17,8 @@ struct MenuCalls {
     void (*after_present)();
     // 1 while a control is being bound, when every key goes to the binding.
     int (*rebinding_active)();
+    // 1 while a text field of the menu has the keyboard.
+    int (*ui_wants_text_input)();
 };
 
 void menu_calls_install(const MenuCalls& calls);

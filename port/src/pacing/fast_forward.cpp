@@ -8,7 +8,7 @@
 
 #include "platform/start/platform.h"
 #include "port/src/audio/audio_output.h"
-#include "port/src/menu/menu_frame.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -104,8 +104,8 @@ void ff_on_event(const PlatformEvent* event) {
     } else if (sdl.type == SDL_EVENT_KEY_UP) {
         if (g_ff.scancode != 0 && static_cast<int32_t>(sdl.key.scancode) == g_ff.scancode) g_ff.key_held = 0;
     } else if (sdl.type == SDL_EVENT_KEY_DOWN && !sdl.key.repeat && g_ff.scancode != 0 &&
-               static_cast<int32_t>(sdl.key.scancode) == g_ff.scancode && !menu_rebinding_active() &&
-               !menu_ui_wants_text_input()) {
+               static_cast<int32_t>(sdl.key.scancode) == g_ff.scancode && !menu_calls().rebinding_active() &&
+               !menu_calls().ui_wants_text_input()) {
         g_ff.key_held = 1;
     }
 }
