@@ -1,7 +1,9 @@
-// The rules of the game's source tree: folders only under port/core/src/game/,
-// each with a README that says its kind and which game folders it may include;
-// a folder includes itself and those below it, no scene includes another scene,
-// and nothing under port/core/ includes a port layer header.
+// The rules of the source trees. The game's tree (port/core/src/game/), the port
+// layer (port/src/) and the SDK layer (platform/) keep their files in folders, each
+// with a README that says which folders of its tree it may include; a folder
+// includes itself and those it names, the names never run in a circle, and no
+// tree includes a tree above it. The game's folders also say their kind, and no
+// scene includes another scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGameInclude = "#include \"port/core/src/game/";
+// What sets one tree's rules apart from another's.
+struct TreeRules {
+    std::string include_prefix;              // "port/src/": the tree's own includes start so
+    bool kinds;                              // folders say "Kind: layer", "scene" or "top"
+    std::set<std::string> files_beside;      // files allowed beside the folders
+};
+
+const TreeRules kGameRules{"port/core/src/game/", true, {}};
+const TreeRules kPortRules{"port/src/", false, {"CMakeLists.txt"}};
+const TreeRules kPlatformRules{"platform/", false, {"CMakeLists.txt"}};
 
 struct Folder {
     std::string kind;  // "layer", "scene" or "top"
@@ -49,17 +60,18 @@ std::set<std::string> folder_list(const std::string& text) {
 
 bool source_file(const fs::path& p) { return p.extension() == ".h" || p.extension() == ".cpp"; }
 
-// Every #include of a game header in the files below `folder`: (file:line, target folder).
-std::vector<std::pair<std::string, std::string>> game_includes(const fs::path& folder) {
+// Every #include of a header of the tree in the files below `folder`: (file:line, target folder).
+std::vector<std::pair<std::string, std::string>> tree_includes(const fs::path& folder, const std::string& prefix) {
+    const std::string directive = "#include \"" + prefix;
     std::vector<std::pair<std::string, std::string>> found;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file() || !source_file(entry.path())) continue;
         const std::vector<std::string> lines = file_lines(entry.path());
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (!starts_with(lines[i], kGameInclude)) continue;
-            const std::string rest = lines[i].substr(kGameInclude.size());
+            if (!starts_with(lines[i], directive)) continue;
+            const std::string rest = lines[i].substr(directive.size());
             const size_t slash = rest.find('/');
-            found.emplace_back(entry.path().filename().string() + ":" + std::to_string(i + 1),
+            found.emplace_back(fs::relative(entry.path(), folder).string() + ":" + std::to_string(i + 1),
                                slash == std::string::npos ? "" : rest.substr(0, slash));
         }
     }
@@ -84,13 +96,14 @@ bool has_cycle(const std::map<std::string, Folder>& folders) {
     return false;
 }
 
-// What breaks the rules in the game tree at `root`, one sentence each.
-std::vector<std::string> check_game_tree(const fs::path& root) {
+// What breaks the rules in the tree at `root`, one sentence each.
+std::vector<std::string> check_tree(const fs::path& root, const TreeRules& rules) {
     std::vector<std::string> faults;
     std::map<std::string, Folder> folders;
     for (const auto& entry : fs::directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_directory()) {
+            if (rules.files_beside.count(name) != 0) continue;
             faults.push_back(name + " lies beside the folders; every file belongs in a folder");
             continue;
         }
@@ -105,7 +118,7 @@ std::vector<std::string> check_game_tree(const fs::path& root) {
             if (starts_with(line, "Kind: ")) folder.kind = line.substr(6);
             if (starts_with(line, "May include: ")) folder.may_include = folder_list(line.substr(13)), listed = true;
         }
-        if (folder.kind != "layer" && folder.kind != "scene" && folder.kind != "top")
+        if (rules.kinds && folder.kind != "layer" && folder.kind != "scene" && folder.kind != "top")
             faults.push_back(name + "/README.md gives no kind (layer, scene or top)");
         if (!listed) faults.push_back(name + "/README.md has no \"May include:\" line");
         folders[name] = folder;
@@ -114,12 +127,13 @@ std::vector<std::string> check_game_tree(const fs::path& root) {
         for (const std::string& below : folder.may_include) {
             const auto it = folders.find(below);
             if (it == folders.end()) {
-                faults.push_back(name + "/ may include " + below + "/, which is no game folder");
-            } else if (it->second.kind == "top" || (it->second.kind == "scene" && folder.kind != "top")) {
+                faults.push_back(name + "/ may include " + below + "/, which is no folder of its tree");
+            } else if (rules.kinds &&
+                       (it->second.kind == "top" || (it->second.kind == "scene" && folder.kind != "top"))) {
                 faults.push_back(name + "/ may include the " + it->second.kind + " " + below + "/");
             }
         }
-        for (const auto& [where, target] : game_includes(root / name)) {
+        for (const auto& [where, target] : tree_includes(root / name, rules.include_prefix)) {
             if (target != name && folder.may_include.count(target) == 0)
                 faults.push_back(name + "/" + where + " includes " + target + "/, which its README does not allow");
         }
@@ -145,8 +159,9 @@ std::vector<std::string> files_including(const fs::path& root, const std::string
 void write_folder(const fs::path& root, const std::string& name, const std::string& kind,
                   const std::string& may_include, const std::string& source) {
     fs::create_directories(root / name);
+    const std::string kind_line = kind.empty() ? "" : "Kind: " + kind + "\n";
     test_support::write_text_file((root / name / "README.md").string(),
-                                  "# " + name + "/\n\nKind: " + kind + "\nMay include: " + may_include + "\n");
+                                  "# " + name + "/\n\n" + kind_line + "May include: " + may_include + "\n");
     test_support::write_text_file((root / name / (name + ".cpp")).string(), source);
 }
 
@@ -155,8 +170,23 @@ const fs::path kSource = TALVOR_SOURCE_DIR;
 }  // namespace
 
 TEST(GameTreeRules, TheGameTreeKeepsItsRules) {
-    const std::vector<std::string> faults = check_game_tree(kSource / "port/core/src/game");
+    const std::vector<std::string> faults = check_tree(kSource / "port/core/src/game", kGameRules);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST(PortTreeRules, ThePortLayerKeepsItsRules) {
+    const std::vector<std::string> faults = check_tree(kSource / "port/src", kPortRules);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST(PlatformTreeRules, TheSdkLayerKeepsItsRules) {
+    const std::vector<std::string> faults = check_tree(kSource / "platform", kPlatformRules);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST(PlatformTreeRules, NothingInTheSdkLayerIncludesAHeaderAboveIt) {
+    const std::vector<std::string> found = files_including(kSource / "platform", "port/");
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 TEST(GameTreeRules, NothingUnderPortCoreIncludesAPortLayerHeader) {
@@ -185,33 +215,62 @@ TEST(GameTreeRules, TheDataReadersIncludeNoGameCode) {
 TEST(GameTreeRules, TheCheckFindsEachKindOfFault) {
     struct Case {
         const char* what;
+        const TreeRules* rules;
         void (*build)(const fs::path& root);
-        const char* fault;
+        const char* fault;  // null: the tree keeps its rules
     };
     const Case cases[] = {
-        {"an include from below", [](const fs::path& r) {
+        {"an include from below", &kGameRules, [](const fs::path& r) {
              write_folder(r, "low", "layer", "", "#include \"port/core/src/game/high/high.h\"\n");
              write_folder(r, "high", "layer", "low/", "");
          }, "low/low.cpp:1 includes high/, which its README does not allow"},
-        {"a scene including a scene", [](const fs::path& r) {
+        {"a scene including a scene", &kGameRules, [](const fs::path& r) {
              write_folder(r, "title", "scene", "map/", "#include \"port/core/src/game/map/map.h\"\n");
              write_folder(r, "map", "scene", "", "");
          }, "title/ may include the scene map/"},
-        {"a loop of permissions", [](const fs::path& r) {
+        {"a loop of permissions", &kGameRules, [](const fs::path& r) {
              write_folder(r, "a", "layer", "b/", "");
              write_folder(r, "b", "layer", "a/", "");
          }, "the folders' \"May include:\" lines run in a circle"},
-        {"a file beside the folders", [](const fs::path& r) {
+        {"a file beside the folders", &kGameRules, [](const fs::path& r) {
              test_support::write_text_file((r / "stray.cpp").string(), "");
          }, "stray.cpp lies beside the folders; every file belongs in a folder"},
-        {"a folder without README", [](const fs::path& r) { fs::create_directories(r / "bare"); },
+        {"a folder without README", &kGameRules, [](const fs::path& r) { fs::create_directories(r / "bare"); },
          "bare/ has no README.md"},
+        {"a port folder including one above it", &kPortRules, [](const fs::path& r) {
+             write_folder(r, "system", "", "(none)", "#include \"port/src/menu/menu_notice.h\"\n");
+             write_folder(r, "menu", "", "system/", "#include \"port/src/system/paths.h\"\n");
+         }, "system/system.cpp:1 includes menu/, which its README does not allow"},
+        {"two SDK folders allowed each other", &kPlatformRules, [](const fs::path& r) {
+             write_folder(r, "gx", "", "gfx/", "");
+             write_folder(r, "gfx", "", "gx/", "");
+         }, "the folders' \"May include:\" lines run in a circle"},
+        {"an SDK README without its list", &kPlatformRules, [](const fs::path& r) {
+             fs::create_directories(r / "vi");
+             test_support::write_text_file((r / "vi" / "README.md").string(), "# vi/\n\nThe video interface.\n");
+         }, "vi/README.md has no \"May include:\" line"},
+        {"an include in a subfolder", &kPlatformRules, [](const fs::path& r) {
+             write_folder(r, "base", "", "(none)", "");
+             write_folder(r, "dvd", "", "base/", "");
+             fs::create_directories(r / "dvd" / "disc_image");
+             test_support::write_text_file((r / "dvd" / "disc_image" / "nod.cpp").string(),
+                                           "#include \"platform/base/log.h\"\n#include \"platform/gx/gx.h\"\n");
+         }, "dvd/disc_image/nod.cpp:2 includes gx/, which its README does not allow"},
+        {"layers in order, a build file beside them", &kPortRules, [](const fs::path& r) {
+             test_support::write_text_file((r / "CMakeLists.txt").string(), "");
+             write_folder(r, "system", "", "(none)", "");
+             write_folder(r, "menu", "", "system/", "#include \"port/src/system/paths.h\"\n");
+         }, nullptr},
     };
     for (const Case& c : cases) {
         test_support::TempDir dir;
         c.build(dir.path());
-        const std::vector<std::string> faults = check_game_tree(dir.path());
-        EXPECT_NE(std::find(faults.begin(), faults.end(), c.fault), faults.end())
-            << c.what << ": " << ::testing::PrintToString(faults);
+        const std::vector<std::string> faults = check_tree(dir.path(), *c.rules);
+        if (c.fault == nullptr) {
+            EXPECT_TRUE(faults.empty()) << c.what << ": " << ::testing::PrintToString(faults);
+        } else {
+            EXPECT_NE(std::find(faults.begin(), faults.end(), c.fault), faults.end())
+                << c.what << ": " << ::testing::PrintToString(faults);
+        }
     }
 }
