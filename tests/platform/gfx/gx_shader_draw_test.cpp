@@ -13,7 +13,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gx/shader_gen.h"
 #include "platform/gx/uniform_layout.h"
-#include "tests/platform/gfx/gpu_test_device.h"
+#include "tests/support/gpu_test_device.h"
 
 namespace gx = platform::gx;
 using gfx_test::Rgba;

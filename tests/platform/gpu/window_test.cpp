@@ -14,7 +14,7 @@
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/surface_choice.h"
 #include "platform/gpu/webgpu_names.h"
-#include "tests/platform/gfx/gpu_test_device.h"
+#include "tests/support/gpu_test_device.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 

@@ -17,7 +17,7 @@
 
 #include "platform/gpu/webgpu.h"
 #include "platform/gpu/webgpu_names.h"
-#include "tests/platform/gfx/gpu_test_device.h"
+#include "tests/support/gpu_test_device.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -298,7 +298,7 @@ std::vector<std::string> header_function_names(const std::string& header) {
 // The enum tables of the package that ships the library: "WGPUName: spelled-name=value, ...".
 std::map<std::string, std::map<std::string, uint64_t>> library_enum_tables() {
     std::map<std::string, std::map<std::string, uint64_t>> tables;
-    std::istringstream lines(read_file(std::string(TALVOR_SOURCE_DIR) + "/tests/platform/gfx/data/webgpu-enum-values.txt"));
+    std::istringstream lines(read_file(std::string(TALVOR_SOURCE_DIR) + "/tests/platform/gpu/data/webgpu-enum-values.txt"));
     std::string line;
     auto normal = [](std::string name) {
         std::string out;

@@ -1,4 +1,4 @@
-#include "tests/platform/gfx/gpu_test_device.h"
+#include "tests/support/gpu_test_device.h"
 
 #include <algorithm>
 #include <cstring>
