@@ -162,7 +162,7 @@ void ReplayPlayer::results_hook_step(const ReplayGameInfo& game) {
     if (!links_.results_hook || !links_.set_results_hook) return;
     if (game.scene != kReplayBattleScene) {
         hook_seen_ = false;
-        if (hook_replaced_ && (links_.results_hook() < 0 || replay_results_hook_is_ours())) {
+        if (hook_replaced_ && (links_.results_hook() < 0 || !links_.results_hook_is_ours || links_.results_hook_is_ours())) {
             links_.set_results_hook(kReplayHookRestore);
             hook_replaced_ = false;
         }

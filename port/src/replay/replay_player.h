@@ -26,8 +26,6 @@ enum ReplayPlayState : int32_t {
 };
 
 enum ReplayHookChange : int32_t { kReplayHookNone = 0, kReplayHookAlwaysOne = 1, kReplayHookRestore = 2 };
-// Whether the hook in the slot is the one playback installed (or none): only then is the saved one put back.
-bool replay_results_hook_is_ours();
 
 constexpr uint32_t kReplayBattleShotTicks = 600;
 constexpr int32_t kReplayExitOk = 0;
@@ -51,6 +49,9 @@ struct ReplayPlayerLinks {
     // (kReplayHookNone, kReplayHookAlwaysOne) or putting the saved one back (kReplayHookRestore).
     std::function<int32_t()> results_hook;
     std::function<void(int32_t)> set_results_hook;
+    // Whether the hook in the slot is the one playback installed (or none): only then is
+    // the saved one put back. Without this link it is taken for playback's own.
+    std::function<bool()> results_hook_is_ours;
     std::function<void()> started;  // tick 0 is about to play
     std::function<void()> verdict;  // the verdict was given
     std::function<void()> open_menu;  // on the versus tab, where the refusal or the verdict shows

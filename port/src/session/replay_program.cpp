@@ -190,12 +190,12 @@ void connect_recorder() {
     replay_recorder().set_links(links);
 }
 
-}  // namespace
-
-bool replay_results_hook_is_ours() {
+bool results_hook_is_ours() {
     const BattleQueryHook hook = battle_state().battle_skip_results_hook;
     return hook == nullptr || hook == answers_one;
 }
+
+}  // namespace
 
 int replay_start_playback(char* error, size_t error_size) {
     if (!replay_requested()) return 1;
@@ -232,6 +232,7 @@ int replay_start_playback(char* error, size_t error_size) {
     links.screenshot = screenshot;
     links.results_hook = results_hook;
     links.set_results_hook = set_results_hook;
+    links.results_hook_is_ours = results_hook_is_ours;
     links.started = [fast] {
         if (fast) ff_force(1);
     };
