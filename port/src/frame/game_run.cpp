@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
@@ -573,7 +574,7 @@ void port_frame_without_tick(int32_t frame) {
 }
 
 int port_run_game(const PortRunOptions* options) {
-    port_set_event_watchers(kEventWatchers, sizeof kEventWatchers / sizeof kEventWatchers[0]);
+    port_set_event_watchers(kEventWatchers, std::size(kEventWatchers));
     pacing_set_hooks(&kPacingHooks);
     pacing_install();
     gamedata_init_once();
