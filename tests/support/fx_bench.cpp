@@ -38,6 +38,7 @@ struct Recorder {
     FxBenchRun* run = nullptr;
     std::vector<std::string>* lines = nullptr;  // null: only the tick's hash and count grow
     FxBenchTick* tick = nullptr;
+    int32_t tick_number = -1;  // -1: the start
 };
 Recorder g_rec;
 
@@ -158,34 +159,45 @@ int camera_angles(Vec* out) {
     return 1;
 }
 
+// Whether the options take this texture away now (see textures_gone_from_tick).
+bool texture_gone(int32_t index) {
+    const FxBenchOptions& o = *g_rec.options;
+    if (g_rec.tick_number < o.textures_gone_from_tick) return false;
+    return o.all_textures_missing || o.missing_textures.count(index) != 0;
+}
+bool system_texture_gone(int32_t index) {
+    const FxBenchOptions& o = *g_rec.options;
+    if (g_rec.tick_number < o.textures_gone_from_tick) return false;
+    return o.all_textures_missing || o.missing_system_textures.count(index) != 0;
+}
+
 uint32_t texture_take(int32_t index) {
     g_rec.run->textures.push_back(index);
-    const FxBenchOptions& o = *g_rec.options;
-    if (index < 0 || index >= kFakeTextures || o.all_textures_missing || o.missing_textures.count(index)) return 0;
+    if (index < 0 || index >= kFakeTextures || texture_gone(index)) return 0;
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
 }
 
 // A look-up while the module runs is a line of its tick, not a take of the start.
 uint32_t texture_lookup(int32_t index) {
     line("tex %d", index);
-    const FxBenchOptions& o = *g_rec.options;
-    if (index < 0 || index >= kFakeTextures || o.all_textures_missing || o.missing_textures.count(index)) return 0;
+    if (index < 0 || index >= kFakeTextures || texture_gone(index)) return 0;
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
 }
 
 // System textures are fakes after the battle effect ones.
 uint32_t system_texture_take(int32_t index) {
     g_rec.run->system_textures.push_back(index);
-    const FxBenchOptions& o = *g_rec.options;
-    if (index < 0 || index >= kFakeSystemTextures || o.all_textures_missing || o.missing_system_textures.count(index))
-        return 0;
+    if (index < 0 || index >= kFakeSystemTextures || system_texture_gone(index)) return 0;
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(kFakeTextures + index);
 }
 
+// A handle taken at the start resolves to nothing once its texture is gone.
 const void* texture_from_handle(uint32_t handle) {
     if (handle < kFakeHandleBase || (handle - kFakeHandleBase) % kFakeHandleStride != 0) return nullptr;
-    const uint32_t index = (handle - kFakeHandleBase) / kFakeHandleStride;
-    return index < kFakeTextures + kFakeSystemTextures ? &g_textures[index] : nullptr;
+    const int32_t index = static_cast<int32_t>((handle - kFakeHandleBase) / kFakeHandleStride);
+    if (index >= kFakeTextures + kFakeSystemTextures) return nullptr;
+    const bool gone = index < kFakeTextures ? texture_gone(index) : system_texture_gone(index - kFakeTextures);
+    return gone ? nullptr : &g_textures[index];
 }
 
 int32_t texture_index(const GfxTexture* texture) {
@@ -543,6 +555,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             run.ticks.emplace_back();
             FxBenchTick& tick = run.ticks.back();
             g_rec.tick = &tick;
+            g_rec.tick_number = t;
             g_rec.lines = options.keep_tick_lines ? &tick.lines : nullptr;
             tick.hash = kFnvBasis;
             hold_pool_full(work, options.full_pool);
@@ -555,6 +568,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
         }
     }
     g_rec.tick = nullptr;
+    g_rec.tick_number = -1;
     g_rec.lines = &run.epilog_lines;
     module.epilog();
     SBL_RandSetStatePtr(game_rand);

@@ -30,6 +30,10 @@ struct FxBenchOptions {
     std::set<int32_t> missing_textures;         // battle effect texture indices
     std::set<int32_t> missing_system_textures;  // system texture indices
     bool all_textures_missing = false;
+    // The tick from which the missing textures above are gone, as when a texture
+    // is freed while an effect runs: before it, the start's takes, look-ups and
+    // handles all succeed. -1: missing from the start, takes included.
+    int32_t textures_gone_from_tick = -1;
     int32_t argument = 0;                // the start call's
     int32_t command = kEffectCmdFrame;   // the command of every tick
     uint8_t fill = 0;                    // the work area's bytes before the start
