@@ -5,6 +5,7 @@
 // the program's own texts point to exists.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,6 +97,20 @@ bool known_switch(const std::string& name) {
     return false;
 }
 
+bool name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `text` holds `name` as a name of its own: `terrain.cell` is not in
+// "terrain.cells".
+bool spells_whole(const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        const bool starts = at == 0 || !name_character(text[at - 1]) || !name_character(name.front());
+        const bool ends = end == text.size() || !name_character(text[end]) || !name_character(name.back());
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
 // A file (or member) name is known when it is a file of the tree, or when the
 // program's sources spell it; a placeholder (<n>, digits) stands for whatever the
 // program formats there.
@@ -108,7 +123,7 @@ bool known_file(const std::string& name) {
     const std::string file = name.substr(name.find_last_of('/') + 1);
     const std::vector<std::string>& literals = tables().literals;
     for (const std::string& literal : literals)
-        if (literal.find(file) != std::string::npos) return true;
+        if (spells_whole(literal, file)) return true;
     const size_t first = file.find_first_of("<0123456789");
     if (first == std::string::npos) return false;
     const size_t last = file.find_last_of(">0123456789");
@@ -184,6 +199,8 @@ TEST(DocsNames, AMisspeltNameOfEachKindIsFound) {
         {"Set `grahpics.fps = 60` in the file.", "grahpics.fps: not a setting, a mod data table, a file or a name the program uses"},
         {"Open `talvr_qz.ini`.", "talvr_qz.ini: no such file"},
         {"Write `mods/x/mod.toml`.", "mods/x/mod.toml: no such file"},
+        // A name that only a longer name of the program holds.
+        {"Set `terrain.cell` of the stage.", "terrain.cell: not a setting, a mod data table, a file or a name the program uses"},
     };
     for (const auto& c : kCases) EXPECT_EQ(unknown_names(c.markdown), std::vector<std::string>{c.found}) << c.markdown;
     // The same names spelt right.
@@ -192,13 +209,28 @@ TEST(DocsNames, AMisspeltNameOfEachKindIsFound) {
               std::vector<std::string>{});
 }
 
-TEST(DocsNames, EveryPageTheProgramNamesExists) {
-    static const std::regex kPage(R"(docs/[a-z0-9-]+\.md)");
+// The pages that texts name, as paths from the source root: a page named
+// without its folder ("see lighting.md") is one of docs/.
+std::set<std::string> named_pages(const std::vector<std::string>& texts) {
+    static const std::regex kPage(R"((^|[^A-Za-z0-9_./-])((docs/)?[a-z0-9-]+\.md)(?![A-Za-z0-9_]))");
     std::set<std::string> named;
-    for (const std::string& literal : tables().literals)
-        for (std::sregex_iterator it(literal.begin(), literal.end(), kPage), end; it != end; ++it) named.insert(it->str());
+    for (const std::string& text : texts)
+        for (std::sregex_iterator it(text.begin(), text.end(), kPage), end; it != end; ++it)
+            named.insert((*it)[3].matched ? (*it)[2].str() : "docs/" + (*it)[2].str());
+    return named;
+}
+
+TEST(DocsNames, EveryPageTheProgramNamesExists) {
+    const std::set<std::string> named = named_pages(tables().literals);
     EXPECT_FALSE(named.empty());
     for (const std::string& page : named) EXPECT_TRUE(fs::exists(kSourceRoot / page)) << page;
+}
+
+TEST(DocsNames, APageIsFoundWithOrWithoutItsFolder) {
+    EXPECT_EQ(named_pages({"light experiments (see lighting.md)", "routes (enemy-routes.md).",
+                           "docs/new-missions.md, new-maps.md", "x/other.md and README.md"}),
+              (std::set<std::string>{"docs/enemy-routes.md", "docs/lighting.md", "docs/new-maps.md",
+                                     "docs/new-missions.md"}));
 }
 
 TEST(DocsNames, EveryPageIsLinkedFromTheReadmeAndEveryLinkLeadsToAFile) {
