@@ -54,6 +54,7 @@ void sparkles_draw(const EffectWorkHeader& h, Sparkles* s) {
             d = 0;
         }
         if (!fx_sprite_alive(s->progress[n])) continue;
+        // Missing only when lost after the start: z164 and z182 refuse to start without the sparkle texture.
         if (!textured) {
             fx_note_untextured_skip();
             continue;

@@ -48,6 +48,7 @@ void points(const FxBloomPart* p, FxBloomLayer* layer, const FxBloomLook::Layer&
 void draw(const EffectWorkHeader* h, const FxBloomPart* p, const FxBloomLayer& layer, const FxBloomLook::Layer& look,
           uint32_t tex, bool cell, const Sprite* s) {
     GfxQuadTex q;
+    // Missing only when lost after the start: z111 refuses to start without either layer's texture.
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd)) {
         fx_note_untextured_skip();
         return;

@@ -103,6 +103,7 @@ struct Streaks {
 
     explicit Streaks(uint32_t handle) {
         textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd) != 0;
+        // Missing only when lost after the start: b048 and b082 refuse to start without the streak texture.
         if (!textured) fx_note_untextured_skip();
     }
     void segment(const Mtx m, const Vec& p0, const Vec& p1, int32_t k, float w0, float w1) {

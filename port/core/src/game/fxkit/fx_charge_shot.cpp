@@ -96,6 +96,7 @@ void haze_place(const FxChargeShotPart& p, Haze* out) {
 void haze_draw(const FxChargeShotPart& p, const Haze& haze) {
     if (haze.alpha == 0) return;
     GfxRectTex r;
+    // Missing only when lost after the start: b026 and b040 refuse to start without any of the shot's four textures.
     if (!fx_rect_tex_prepare(&r, kFxCameraSpace, fx_texture(p.haze_tex), kBlendAlpha)) {
         fx_note_untextured_skip();
         return;
@@ -132,6 +133,7 @@ void shots_place(const FxChargeShotPart& p, Shots* out) {
 
 void shots_draw(const FxChargeShotPart& p, const Shots& shots) {
     GfxQuadTex q;
+    // Missing only when lost after the start: both modules refuse to start without the streak texture.
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.streak_tex), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
@@ -166,6 +168,7 @@ void core_draw(const EffectWorkHeader* h, const FxChargeShotPart& p) {
     const int32_t bucket = fx_bucket(depth);
     const auto rect = [&](const uint8_t rgb[3], int32_t blend) {
         GfxRectTex r;
+        // Missing only when lost after the start: both modules refuse to start without the core texture.
         if (!fx_rect_tex_prepare(&r, kFxCameraSpace, fx_texture(p.core_tex), blend)) {
             fx_note_untextured_skip();
             return;

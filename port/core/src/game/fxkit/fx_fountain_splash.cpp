@@ -101,6 +101,7 @@ void fountain_draws(const EffectWorkHeader* h, const FxFountainSplashPart* p, co
     const bool have_second = fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(p->tex[kTexSecond]), kBlendAdd) != 0;
     for (int32_t k = 0; k < kN; ++k) {
         if (!alive(p->life[0][k])) continue;
+        // Missing only when lost after the start: z064, z068 and z154 refuse to start without the splash's textures.
         if (!have_first) {
             fx_note_untextured_skip();
             continue;
@@ -116,6 +117,7 @@ void fountain_draws(const EffectWorkHeader* h, const FxFountainSplashPart* p, co
     }
     for (int32_t k = 0; k < kN; ++k) {
         if (!alive(p->life[1][k])) continue;
+        // Missing only when lost after the start, as above.
         if (!have_second) {
             fx_note_untextured_skip();
             continue;

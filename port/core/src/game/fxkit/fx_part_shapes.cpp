@@ -27,6 +27,7 @@ void put(FxQuadColours* q, int32_t k, const Vec& p, const FxRgba& colour) {
 
 void fx_strip_set_draw(const EffectWorkHeader* h, const FxStripSet& s) {
     GfxQuadTex q;
+    // Missing only when lost after the start: z010 and z020, which draw strips, refuse to start without their texture.
     if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s.texture), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
@@ -79,6 +80,7 @@ void fx_disc_draw(const EffectWorkHeader* h, const FxDiscLook& look, const Vec& 
 
 void fx_spoke_fan_draw(const EffectWorkHeader* h, const FxSpokeFan& f) {
     FxQuadTexColours q;
+    // Missing only when lost after the start: z010 and z020, which draw fans, refuse to start without their texture.
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(f.texture), kBlendAdd)) {
         fx_note_untextured_skip();
         return;

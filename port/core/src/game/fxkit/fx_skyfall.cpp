@@ -193,6 +193,7 @@ public:
     // Segment j from a to b (camera space); `joined` takes corners 0 and 1 from
     // the previous segment's 3 and 2.
     void segment(const Vec& a, float da, const Vec& b, float db, int32_t j, float wa, float wb, bool joined) {
+        // Missing only when lost after the start: b099 and b100 refuse to start without the trails' texture.
         if (!textured_) {
             fx_note_untextured_skip();
             return;

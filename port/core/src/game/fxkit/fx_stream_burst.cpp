@@ -189,6 +189,7 @@ void strip_cell(GfxQuadTex* q, const FxStrip& strip, int32_t age, int32_t index)
 
 void queue(const EffectWorkHeader* h, GfxQuadTex* q, bool textured, const FxRgba& rgb, uint8_t alpha,
            const Vec& pos, float size, int64_t turn) {
+    // Missing only when lost after the start: every stream module refuses to start without the part's textures.
     if (!textured) {
         fx_note_untextured_skip();
         return;

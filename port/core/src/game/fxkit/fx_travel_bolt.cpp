@@ -160,6 +160,7 @@ void tube_points(const FxTravelBoltPart* p, Scratch* s) {
 
 void tube_draw(const FxTravelBoltPart* p, const Scratch& s) {
     FxQuadTexColours q;
+    // Missing only when lost after the start: z064, z068 and z154 refuse to start without the bolt's textures.
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexTube]), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
@@ -209,6 +210,7 @@ void ray_points(const FxTravelBoltPart* p, Scratch* s) {
 
 void ray_draw(const EffectWorkHeader* h, const FxTravelBoltPart* p, const Scratch& s) {
     FxQuadTexColours q;
+    // Missing only when lost after the start: z064, z068 and z154 refuse to start without the bolt's textures.
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexRay]), kBlendAdd)) {
         fx_note_untextured_skip();
         return;

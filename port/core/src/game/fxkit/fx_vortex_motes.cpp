@@ -54,6 +54,7 @@ void fx_vortex_motes_draw(const FxVortexMotes& m, const FxVortexMoteTick& laid, 
     const int64_t base = int64_t{frame} * m.spin - 0x2000;
     for (int32_t k = 0; k < kFxVortexMotes; ++k) {
         if (m.level[k] < 1 || m.level[k] >= kFull) continue;
+        // Missing only when lost after the start: b178 and b179 refuse to start without the motes' texture.
         if (!ready) {
             fx_note_untextured_skip();
             continue;

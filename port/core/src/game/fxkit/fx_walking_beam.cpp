@@ -187,6 +187,7 @@ void set_corners(FxQuadTexColours* q, const Vec c[4]) {
 
 void draw_rays(const EffectWorkHeader& h, const FxWalkingBeam& b, const Scratch& s) {
     FxQuadTexColours q;
+    // Missing only when lost after the start: z164 and z182 refuse to start without the beam's textures, taken once.
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex_rays), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
@@ -221,6 +222,7 @@ void draw_rays(const EffectWorkHeader& h, const FxWalkingBeam& b, const Scratch&
 
 void draw_core(const FxWalkingBeam& b, const Scratch& s) {
     FxQuadTexColours q;
+    // Missing only when lost after the start: z164 and z182 refuse to start without the beam's textures, taken once.
     if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex_core), kBlendAdd)) {
         fx_note_untextured_skip();
         return;
