@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kCard = 0x123;
+constexpr int32_t kModelCard = 0x123;
 
 std::vector<uint8_t> member(const std::vector<uint8_t>& archive, size_t size) {
     std::vector<uint8_t> m(size, 0);
@@ -52,7 +52,7 @@ protected:
         model_test_memory();
         model_layer_forget();
         saved_card_ = monster_card_numbers[0];
-        monster_card_numbers[0] = kCard;
+        monster_card_numbers[0] = kModelCard;
         // Stage 1's scenery: member 0 is 31 bytes, member 1 a whole archive.
         std::vector<uint8_t> scene(31 + 0x400, 0);
         const std::vector<uint8_t> archive = model_scene_archive();
@@ -85,12 +85,12 @@ TEST_F(ModelSlotTest, AMemberPastTheArchivesEndLeavesTheSlotEmpty) {
     // Monster 1's member would start where the one-member archive ends; the slot's
     // window still holds monster 0's model, which must not come back as monster 1's.
     const uint16_t saved = monster_card_numbers[1];
-    monster_card_numbers[1] = kCard + 1;
+    monster_card_numbers[1] = kModelCard + 1;
     ASSERT_EQ(model_slot_create(3), 1);
-    ASSERT_EQ(model_load(3, kCard), 1);
+    ASSERT_EQ(model_load(3, kModelCard), 1);
     dvd_pump();
     ASSERT_EQ(model_is_loaded(3), 1);
-    ASSERT_EQ(model_load(3, kCard + 1), 1);
+    ASSERT_EQ(model_load(3, kModelCard + 1), 1);
     dvd_pump();
     EXPECT_EQ(model_is_loaded(3), 0);
     EXPECT_EQ(model_slot(3)->root, nullptr);
@@ -105,14 +105,14 @@ TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
     EXPECT_EQ(s->flags, 0x6120);
     EXPECT_EQ(s->draw_flags, 0x64);
 
-    ASSERT_EQ(model_load(2, kCard), 1);
+    ASSERT_EQ(model_load(2, kModelCard), 1);
     EXPECT_TRUE(s->flags & kModelPending);
     EXPECT_EQ(model_is_loaded(2), 0);
     dvd_pump();
     ASSERT_EQ(model_is_loaded(2), 1);
     EXPECT_EQ(s->ready, 2);
     EXPECT_FALSE(s->flags & kModelPending);
-    EXPECT_EQ(model_slot_get_id(2), kCard);
+    EXPECT_EQ(model_slot_get_id(2), kModelCard);
     EXPECT_EQ(model_slot_get_card_pos(2), 0);
     EXPECT_EQ(s->joint_count, 3u);
     EXPECT_EQ(s->anim_frames[0], 10u);
@@ -128,7 +128,7 @@ TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
     ASSERT_EQ(model_load(2, -1), 1);
     dvd_pump();
     EXPECT_EQ(model_is_loaded(2), 1);
-    EXPECT_EQ(model_slot_get_id(2), kCard);
+    EXPECT_EQ(model_slot_get_id(2), kModelCard);
     int32_t converted = 0, alive = 0, released = 0;
     uint64_t bytes = 0;
     model_archive_stats(&converted, &alive, &released, &bytes);
@@ -139,13 +139,13 @@ TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
 TEST_F(ModelSlotTest, RefusedRequestsOnlyAssign) {
     ASSERT_EQ(model_slot_create(25), 1);
     ASSERT_EQ(model_slot_create(3), 1);
-    EXPECT_EQ(model_load(25, kCard), 0);  // scenery loads only with its scene
+    EXPECT_EQ(model_load(25, kModelCard), 0);  // scenery loads only with its scene
     EXPECT_EQ(model_slot_get_id(25), kModelIdNone);
     EXPECT_EQ(model_load(3, 9999), 0);
     EXPECT_TRUE(model_slot(3)->flags & kModelAssigned);
     EXPECT_EQ(model_load(3, 4000), 0);  // no monster has this card
     EXPECT_EQ(model_slot_get_card_pos(3), -1);
-    EXPECT_EQ(model_load(39, kCard), 0);  // never created
+    EXPECT_EQ(model_load(39, kModelCard), 0);  // never created
     EXPECT_EQ(model_slot_get_id(41), -1);
 }
 
