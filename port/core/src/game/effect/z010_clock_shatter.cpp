@@ -2,7 +2,8 @@
 // whole effect; the dial fades in waving, then its hands race from six o'clock
 // to midnight while a disc, a fan of beams and a widening ring burst at the
 // actor; at the hit the dial shatters, the hands spin away, a second disc and
-// swirling ribbons show at the targets, and everything fades.
+// swirling ribbons show at the targets, and everything fades. A texture that
+// no longer resolves leaves its quads without one; they are queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -243,13 +244,9 @@ void lay_hands(Part* p, Scratch* s) {
 
 void draw_hands(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexHands]), kBlendPlain);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexHands]), kBlendPlain);
     for (int32_t k = 0; k < kHands; ++k) {
         if (s.hand_alpha[k] == 0) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {p->hand_color.r, p->hand_color.g, p->hand_color.b, s.hand_alpha[k]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
@@ -291,10 +288,7 @@ void draw_face(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
     if (s.dial_alpha == 0) return;
     GfxQuadTex q;
     const void* texture = fx_texture(p->tex[kTexDial]);
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, texture, kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, texture, kBlendAdd);
     prim_set_tex(&q, static_cast<const GfxTexture*>(texture), kDialSlot, kDialWrapMirror, kDialWrapMirror, kDialFilter,
                  kDialFilter);
     const FxRgba colour = {p->face_color.r, p->face_color.g, p->face_color.b, s.dial_alpha};

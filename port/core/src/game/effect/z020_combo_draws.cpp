@@ -1,5 +1,6 @@
 // z020's layouts and draws: what its part update lays out and queues on each
-// pass (see z020_combo.h).
+// pass (see z020_combo.h). A texture that does not resolve (the panel tint's is
+// never checked) leaves its quads without one; they are queued all the same.
 #include <cstring>
 
 #include "port/core/src/game/draw/gxstate.h"
@@ -105,10 +106,7 @@ void fx_cut_in_draw(const ComboPart& p, float focal, float aspect) {
         put(&q, 2, right, y0 - kHalfScreenH, z, u1, 1.0f, grey);
         put(&q, 3, left, y0 - kHalfScreenH, z, u0, 1.0f, grey);
         fx_host().prim_add(&q, 0);
-        if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, panel_texture, kBlendAlpha)) {
-            fx_note_untextured_skip();
-            continue;
-        }
+        fx_quad_tex_colours_prepare(&q, kFxCameraSpace, panel_texture, kBlendAlpha);
         const FxRgba outer = side == 0 ? cyan : violet, inner = side == 0 ? violet : cyan;
         put(&q, 0, left, y0 - kHalfScreenH, z, 0.0f, 0.0f, outer);
         put(&q, 1, left, y0 + kHalfScreenH, z, 1.0f, 0.0f, inner);
@@ -272,17 +270,13 @@ void fx_lens_layout(EffectWorkHeader* h, ComboPart* p, ComboScratch* s) {
 void fx_spark_set_draw(const EffectWorkHeader* h, const ComboPart& p, const ComboScratch& s) {
     const int32_t set = p.pass;
     GfxQuadTex sprite, glint;
-    const bool sprites = fx_quad_tex_prepare(&sprite, kFxCameraSpace, fx_texture(p.tex_spark), kBlendAdd) != 0;
-    const bool glints = fx_quad_tex_prepare(&glint, kFxCameraSpace, fx_texture(p.tex_glint), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&sprite, kFxCameraSpace, fx_texture(p.tex_spark), kBlendAdd);
+    fx_quad_tex_prepare(&glint, kFxCameraSpace, fx_texture(p.tex_glint), kBlendAdd);
     glint.head.tag &= ~kDepthTestOff;  // the glints hide behind what stands before them
     const int64_t spin = int64_t{p.tick} * p.spark_spin_step;
     const int32_t* timers = p.spark_timer[set];
     for (int32_t i = 0; i < kSparks; ++i) {
         if (!fx_sprite_alive(timers[i])) continue;
-        if (!sprites) {
-            fx_note_untextured_skip();
-            continue;
-        }
         FxRgba colour = kSparkColour[set];
         colour.a = s.spark_alphas[i];
         queue_square(h, &sprite, s.spark_pos[i], s.spark_size[i], s.spark_size[i], fx_sprite_set_turn(spin, i),
@@ -291,10 +285,6 @@ void fx_spark_set_draw(const EffectWorkHeader* h, const ComboPart& p, const Comb
     const float glint_size = odd(p.tick) ? kGlintOdd : kGlintEven;
     for (int32_t i = 0; i < kSparks; ++i) {
         if (!fx_sprite_alive(timers[i])) continue;
-        if (!glints) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const float* tile = kGlintTile[i % kGlintTiles];
         const float us[4] = {tile[0], tile[1], tile[1], tile[0]}, vs[4] = {tile[2], tile[2], tile[3], tile[3]};
         for (int32_t c = 0; c < 4; ++c) glint.corners[c].s = us[c], glint.corners[c].t = vs[c];
@@ -322,14 +312,10 @@ void fx_combo_spoke_draw(const EffectWorkHeader* h, const ComboPart& p, const Co
 
 void fx_burst_set_draw(const EffectWorkHeader* h, const ComboPart& p, const ComboScratch& s) {
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tex_burst), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tex_burst), kBlendAdd);
     const int64_t spin = int64_t{p.tick} * p.burst_spin_step;
     for (int32_t i = 0; i < kBursts; ++i) {
         if (!fx_sprite_alive(p.burst_timer[i])) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const float size = s.burst_size[i];
         const uint8_t a = s.burst_alphas[i];
         const int64_t turn = fx_sprite_set_turn(spin, i);

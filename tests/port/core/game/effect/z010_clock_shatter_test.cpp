@@ -1,6 +1,7 @@
 // z010's schedule and its clock: the dial shows from frame 56, the hands from
 // 72; the hour hand starts straight down at six o'clock and both hands point
-// straight up at midnight; after frame 140 no sprite starts again.
+// straight up at midnight; after frame 140 no sprite starts again. Hands and
+// dial whose textures go while the clock runs are queued without them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -98,6 +100,10 @@ TEST_F(Z010Clock, TheHourHandHangsDownAtSixAndBothHandsStandUpAtMidnight) {
     corner0_offset(hands[1], &dx, &dy);
     EXPECT_NEAR(dx, -4.0f, 1e-3f);
     EXPECT_NEAR(dy, 10.0f, 1e-3f);
+}
+
+TEST(Z010ClockShatter, HandsAndDialWhoseTexturesGoAreQueuedWithoutThem) {
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(*effect_module_find(kEffectKindSpecial, 10), {kHands, kDial}, 80));
 }
 
 }  // namespace

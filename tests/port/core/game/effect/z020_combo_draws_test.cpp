@@ -1,14 +1,18 @@
 // z020's layouts and draws from a filled part record: the cut-in's queue order
 // and panels, the tendrils' and lens rings' fades, the burst's shadows (also
-// with a zero burst alpha), and the spark glints' tiles and depth test.
+// with a zero burst alpha), and the spark glints' tiles and depth test; the
+// panel tint, sparks, glints and bursts queued without a texture that is missing.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/z020_combo.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -69,12 +73,17 @@ TEST_F(Z020ComboDraws, CutInQueuesFlashThenEachPanelsPictureAndTint) {
     EXPECT_EQ(tint.v[1].colour.r, 0x60);
     for (const auto& p : state->prims) EXPECT_EQ(p.bucket, 0);
 
-    // The panel's own texture is not required: without it only the pictures show.
+    // The panel's own texture is not required: without it each tint is queued
+    // all the same, binding nothing.
     state->prims.clear();
     part->tex_panel = kMissing;
     part->flash_level = 0;
     z020::fx_cut_in_draw(*part, 633.0f, 4.0f / 3.0f);
-    EXPECT_EQ(state->prims.size(), 2u);
+    ASSERT_EQ(state->prims.size(), 4u);
+    EXPECT_EQ(prim<FxQuadTexColours>(1).tex.tex, 0u) << "the left tint";
+    EXPECT_EQ(prim<FxQuadTexColours>(1).v[1].colour.r, 0x60);
+    EXPECT_EQ(prim<FxQuadTexColours>(3).tex.tex, 0u) << "the right tint";
+    EXPECT_EQ(prim<FxQuadTexColours>(3).v[0].colour.r, 0x60);
 }
 
 TEST_F(Z020ComboDraws, TendrilsFadeOverTheirLastQuarterAndStartAtThePoint) {
@@ -163,6 +172,20 @@ TEST_F(Z020ComboDraws, SparkGlintsCycleSixTilesAndTestDepthUnlikeTheSparks) {
     EXPECT_FLOAT_EQ(glint0.corners[0].t, 0.5f);
     EXPECT_FLOAT_EQ(prim<GfxQuadTex>(12).corners[0].t, 0.0f);  // tile 5 lies in the top row
     EXPECT_EQ(state->prims[7].bucket, state->prims[0].bucket) << "glints bucket by their spark's size";
+}
+
+// The panel tint's texture is not checked at the start; the others may go while the effect runs.
+TEST(Z020ComboTextures, QuadsWhoseTextureIsMissingAreQueuedWithoutIt) {
+    constexpr int32_t kPanelTint = 62, kSparks = 18, kGlints = 45, kBursts = 40;
+    struct Case {
+        std::set<int32_t> textures;
+        int32_t from_tick;
+    };
+    const Case cases[] = {{{kPanelTint}, -1}, {{kSparks, kGlints, kBursts}, 100}};
+    const EffectModuleDef& z020 = *effect_module_find(kEffectKindSpecial, 20);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(z020, c.textures, c.from_tick)) << c.from_tick;
+    }
 }
 
 }  // namespace
