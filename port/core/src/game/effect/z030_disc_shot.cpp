@@ -2,7 +2,8 @@
 // the targets' centre shedding sprites while a red wave ring spreads from the
 // attacker, then streams, sprays and fountains of sprites rise from the ground
 // under the targets toward two target points while they are hit. Two orange
-// point lights follow the attacker and sit at the impact.
+// point lights follow the attacker and sit at the impact. A texture that no
+// longer resolves leaves its quads without one; they are queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -387,10 +388,9 @@ void queue_square(const EffectWorkHeader* h, GfxQuadTex* q, const Vec& at, float
 
 void draw_trio(const EffectWorkHeader* h, const ShotPart* p, const ShotScratch& s) {
     GfxQuadTex q[3];
-    const bool ready[3] = {
-        fx_quad_tex_prepare(&q[0], kFxCameraSpace, fx_texture(p->tex[kTexTrioAc]), kBlendAdd) != 0,
-        fx_quad_tex_prepare(&q[1], kFxCameraSpace, fx_texture(p->tex[kTexTrioB]), kBlendAdd) != 0,
-        fx_quad_tex_prepare(&q[2], kFxCameraSpace, fx_texture(p->tex[kTexTrioAc]), kBlendSubtract) != 0};
+    fx_quad_tex_prepare(&q[0], kFxCameraSpace, fx_texture(p->tex[kTexTrioAc]), kBlendAdd);
+    fx_quad_tex_prepare(&q[1], kFxCameraSpace, fx_texture(p->tex[kTexTrioB]), kBlendAdd);
+    fx_quad_tex_prepare(&q[2], kFxCameraSpace, fx_texture(p->tex[kTexTrioAc]), kBlendSubtract);
     for (int32_t k = 0; k < kTrio; ++k) {
         if (!alive(p->trio_timer[k])) continue;
         const int64_t n = (k + 7) / 5;
@@ -399,10 +399,6 @@ void draw_trio(const EffectWorkHeader* h, const ShotPart* p, const ShotScratch& 
             const TrioLayer& layer = p->trio[l];
             const uint8_t a = s.trio_alpha[l][k];
             if (l == 2 && a == 0) continue;
-            if (!ready[l]) {
-                fx_note_untextured_skip();
-                continue;
-            }
             // Layers a and b turn by their float turn added to the base; c by the base.
             const int64_t angle = l < 2 ? fx_trunc(layer.turn + static_cast<float>(base)) : base;
             const uint8_t rgb[3] = {layer.color.r, layer.color.g, layer.color.b};
@@ -645,15 +641,11 @@ void draw_shadowed(const EffectWorkHeader* h, const ImpactPart* p, const Shadowe
                    const int32_t* timers, const Vec* pos, const Vec* shadow, const float* size, const uint8_t* alpha) {
     GfxQuadTex lit, dark;
     const void* texture = fx_texture(p->tex[kTexStreams]);
-    const bool ready = fx_quad_tex_prepare(&lit, kFxCameraSpace, texture, kBlendAdd) &&
-                       fx_quad_tex_prepare(&dark, kFxCameraSpace, texture, kBlendSubtract);
+    fx_quad_tex_prepare(&lit, kFxCameraSpace, texture, kBlendAdd);
+    fx_quad_tex_prepare(&dark, kFxCameraSpace, texture, kBlendSubtract);
     const int64_t spin = int64_t{p->tick} * k.spin_step;
     for (int32_t i = 0; i < count; ++i) {
         if (!alive(timers[i])) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int64_t turn = fx_sprite_set_turn(fx_angle(spin), i);
         queue_square(h, &lit, pos[i], size[i], turn, {k.color.r, k.color.g, k.color.b, alpha[i]}, true);
         if ((i & 1) != 0) {

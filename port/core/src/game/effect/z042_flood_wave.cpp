@@ -4,7 +4,8 @@
 // viewer and the whole picture wobbles as if seen through water, then all of
 // it fades and the camera goes back. Sheet and wave are drawn twice: in their
 // own texture, and as quads that show the screen behind them displaced. Only
-// the side the actor stands on (the sign of its z) mirrors the wave.
+// the side the actor stands on (the sign of its z) mirrors the wave. A texture
+// that no longer resolves leaves its quads without one; they are queued all the same.
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -258,7 +259,7 @@ struct Cell {
 
 // One cell of a two-layer mesh: the textured quad, then the quad that shows the
 // screen where the twin corners lie, drawn where the textured one is.
-void mesh_cell(const EffectWorkHeader* h, FxQuadTexColours* textured, bool have_texture, FxQuadTexColours* refraction,
+void mesh_cell(const EffectWorkHeader* h, FxQuadTexColours* textured, FxQuadTexColours* refraction,
                const Cell& c, const float uv[4][2], float bucket_offset) {
     float depth = 0.0f;
     prim_view_transform(c.world, h->view, textured, &depth);
@@ -266,11 +267,7 @@ void mesh_cell(const EffectWorkHeader* h, FxQuadTexColours* textured, bool have_
         textured->v[n].colour = c.colour[n];
         textured->v[n].u = uv[n][0], textured->v[n].v = uv[n][1];
     }
-    if (have_texture) {
-        fx_host().prim_add(textured, fx_bucket(depth, bucket_offset));
-    } else {
-        fx_note_untextured_skip();
-    }
+    fx_host().prim_add(textured, fx_bucket(depth, bucket_offset));
     Vec twin[4];
     for (int n = 0; n < 4; ++n) point_view_transform(&c.twin[n], h->view, &twin[n], nullptr);
     fx_quad_screen_uv(refraction, twin);
@@ -285,8 +282,7 @@ FxRgba with_alpha(FxRgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
 
 void sheet_draw(const EffectWorkHeader* h, const WavePart* p, const Scratch& s) {
     FxQuadTexColours textured, refraction;
-    const void* texture = fx_texture(p->tex[kTexSheet]);
-    layer(&textured, texture, false, kBlendAdd, false);
+    layer(&textured, fx_texture(p->tex[kTexSheet]), false, kBlendAdd, false);
     layer(&refraction, nullptr, true, kBlendAlpha, false);
     const float u = static_cast<float>(p->ticks) * 0.01f;
     const float uv[4][2] = {{u, u + 2.0f}, {u + 2.0f, u + 2.0f}, {u + 2.0f, u}, {u, u}};
@@ -301,15 +297,14 @@ void sheet_draw(const EffectWorkHeader* h, const WavePart* p, const Scratch& s) 
                 c.colour[n] = with_alpha(kSheetColour, s.sheet_alpha1[x][z]);
                 c.refraction[n] = with_alpha(kSheetRefraction, s.sheet_alpha2[x][z]);
             }
-            mesh_cell(h, &textured, texture != nullptr, &refraction, c, uv, 0.0f);
+            mesh_cell(h, &textured, &refraction, c, uv, 0.0f);
         }
     }
 }
 
 void wave_draw(const EffectWorkHeader* h, const WavePart* p, const Scratch& s) {
     FxQuadTexColours textured, refraction;
-    const void* texture = fx_texture(p->tex[kTexWave]);
-    layer(&textured, texture, false, kBlendAdd, false);
+    layer(&textured, fx_texture(p->tex[kTexWave]), false, kBlendAdd, false);
     layer(&refraction, nullptr, true, kBlendAlpha, false);
     const float n = static_cast<float>(p->ticks);
     const float su = n * kWaveScrollU, sv = n * kWaveScrollV;
@@ -332,23 +327,18 @@ void wave_draw(const EffectWorkHeader* h, const WavePart* p, const Scratch& s) {
                     c.refraction[v] = with_alpha(s.wave_refraction[col], s.wave_alpha2[col]);
                 }
             }
-            mesh_cell(h, &textured, texture != nullptr, &refraction, c, uv, kWaveBucketOffset);
+            mesh_cell(h, &textured, &refraction, c, uv, kWaveBucketOffset);
         }
     }
 }
 
 void foam_draw(const EffectWorkHeader* h, const WavePart* p, const Scratch& s) {
     GfxQuadTex white, spray_odd, spray_even;
-    const bool have_white = fx_quad_tex_prepare(&white, kFxCameraSpace, fx_texture(p->tex[kTexFoam]), kBlendAdd) != 0;
-    const bool have_odd = fx_quad_tex_prepare(&spray_odd, kFxCameraSpace, fx_texture(p->tex[kTexSpray]), kBlendAdd) != 0;
-    const bool have_even =
-        fx_quad_tex_prepare(&spray_even, kFxCameraSpace, fx_texture(p->tex[kTexSprayEven]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&white, kFxCameraSpace, fx_texture(p->tex[kTexFoam]), kBlendAdd);
+    fx_quad_tex_prepare(&spray_odd, kFxCameraSpace, fx_texture(p->tex[kTexSpray]), kBlendAdd);
+    fx_quad_tex_prepare(&spray_even, kFxCameraSpace, fx_texture(p->tex[kTexSprayEven]), kBlendAdd);
     for (GfxQuadTex* q : {&white, &spray_odd, &spray_even}) q->head.tag &= ~kPrimCompareAlways;
-    const auto put = [&](GfxQuadTex* q, bool have, const Vec& world, float size, FxRgba colour, int64_t turn) {
-        if (!have) {
-            fx_note_untextured_skip();
-            return;
-        }
+    const auto put = [&](GfxQuadTex* q, const Vec& world, float size, FxRgba colour, int64_t turn) {
         colour.a = s.foam_alpha;
         std::memcpy(&q->colour, &colour, sizeof colour);
         Vec c;
@@ -366,20 +356,17 @@ void foam_draw(const EffectWorkHeader* h, const WavePart* p, const Scratch& s) {
             const float u0 = static_cast<float>(480 + 32 * k - ((14 + k) / 3) * 96) / 128.0f;
             const float u1 = static_cast<float>(512 + 32 * k - ((14 + k) / 3) * 96) / 128.0f;
             white.corners[0].s = u0, white.corners[1].s = u1, white.corners[2].s = u1, white.corners[3].s = u0;
-            put(&white, have_white, s.foam1[row][m], s.foam_size[row][m], kFoamWhite, turn);
+            put(&white, s.foam1[row][m], s.foam_size[row][m], kFoamWhite, turn);
             const bool odd = (m & 1) != 0;
-            put(odd ? &spray_odd : &spray_even, odd ? have_odd : have_even, s.foam2[row][m], s.foam_size[row][m],
-                odd ? kSprayOdd : kSprayEven, turn);
+            put(odd ? &spray_odd : &spray_even, s.foam2[row][m], s.foam_size[row][m], odd ? kSprayOdd : kSprayEven,
+                turn);
         }
     }
 }
 
 void drop_draw(const WavePart* p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFoam]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFoam]), kBlendAdd);
     const FxRgba colour = with_alpha(kDropColour, p->drop_alpha);
     std::memcpy(&q.colour, &colour, sizeof colour);
     for (int32_t k = 0; k < kDrops; ++k) {

@@ -4,7 +4,8 @@
 // the first target swinging from side to side, and follows a lead point from
 // target to target. Sheet and spout draw a second layer that shows the screen
 // behind them displaced. The hit holds from the spout's arrival until its fade
-// has run out; the frame cap ends the module.
+// has run out; the frame cap ends the module. A texture that no longer resolves
+// leaves its quads without one; they are queued all the same.
 #include <cmath>
 #include <cstring>
 
@@ -283,8 +284,7 @@ FxRgba tint(FxRgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
 
 void sheet_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s) {
     FxQuadTexColours x, y;
-    const void* texture = fx_texture(p->tex[kTexSheet]);
-    tex_layer(&x, texture, kBlendAdd, false);
+    tex_layer(&x, fx_texture(p->tex[kTexSheet]), kBlendAdd, false);
     copy_layer(&y, false);
     const float s0 = static_cast<float>(p->tick) * 0.01f, s1 = s0 + 2.0f;
     const float uv[4][2] = {{s0, s1}, {s1, s1}, {s1, s0}, {s0, s0}};
@@ -302,11 +302,7 @@ void sheet_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s)
             }
             float depth = 0.0f;
             prim_view_transform(corners, h->view, &x, &depth);
-            if (texture != nullptr) {
-                fx_host().prim_add(&x, fx_bucket(depth));
-            } else {
-                fx_note_untextured_skip();
-            }
+            fx_host().prim_add(&x, fx_bucket(depth));
             refraction(h, &y, twin, x, refr, fx_bucket(depth));
         }
     }
@@ -314,8 +310,7 @@ void sheet_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s)
 
 void spout_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s) {
     FxQuadTexColours x, y;
-    const void* texture = fx_texture(p->tex[kTexSpout]);
-    tex_layer(&x, texture, kBlendAdd, true);
+    tex_layer(&x, fx_texture(p->tex[kTexSpout]), kBlendAdd, true);
     copy_layer(&y, true);
     const int32_t su = s16(fx_trunc(static_cast<float>(p->tick) * 4.0f));
     const int32_t sv = s16(fx_trunc(static_cast<float>(p->tick) * 8.0f));
@@ -338,11 +333,7 @@ void spout_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s)
             }
             float depth = 0.0f;
             prim_view_transform(corners, h->view, &x, &depth);
-            if (texture != nullptr) {
-                fx_host().prim_add(&x, fx_bucket(depth));
-            } else {
-                fx_note_untextured_skip();
-            }
+            fx_host().prim_add(&x, fx_bucket(depth));
             refraction(h, &y, twin, x, refr, fx_bucket(depth + 2.0f));
         }
     }
@@ -353,12 +344,7 @@ bool running(int32_t progress) { return progress >= 1 && progress <= kLife - 1; 
 struct Sprites {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
     void put(const Vec& at, float size, FxRgba colour, int64_t turn, bool by_depth) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
         float depth = 0.0f;
@@ -369,8 +355,8 @@ struct Sprites {
 };
 
 Sprites sprites(const EffectWorkHeader* h, uint32_t tex, int32_t blend, bool compare_always) {
-    Sprites out{h, {}, false};
-    out.textured = fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
+    Sprites out{h, {}};
+    fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend);
     if (!compare_always) out.q.head.tag &= ~kPrimCompareAlways;
     return out;
 }
@@ -397,7 +383,6 @@ void spray_and_blob_draw(const EffectWorkHeader* h, const SpoutPart* p, const Sc
 void arc_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s) {
     FxQuadTexColours q;
     tex_layer(&q, fx_texture(p->tex[kTexArc]), kBlendAdd, false);
-    const bool textured = fx_texture(p->tex[kTexArc]) != nullptr;
     // Every arc is drawn, the ones still waiting at alpha 0.
     for (int32_t i = 0; i < kArcs; ++i) {
         for (auto& v : q.v) v.colour = tint(kArc, s.arc_alpha[i]);
@@ -407,11 +392,7 @@ void arc_draw(const EffectWorkHeader* h, const SpoutPart* p, const Scratch& s) {
             for (int n = 0; n < 4; ++n) q.v[n].u = us[n], q.v[n].v = vs[n];
             const Vec corners[4] = {s.arc_inner[i][j], s.arc_inner[i][j + 1], s.arc_outer[i][j + 1], s.arc_outer[i][j]};
             prim_view_transform(corners, h->view, &q, nullptr);
-            if (textured) {
-                fx_host().prim_add(&q, 0);
-            } else {
-                fx_note_untextured_skip();
-            }
+            fx_host().prim_add(&q, 0);
         }
     }
 }

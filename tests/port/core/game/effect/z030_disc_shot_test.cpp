@@ -1,6 +1,7 @@
 // z030's schedule: the gather sparks end on tick 43; the disc shows only
 // during its flight (ticks 57 to 71) and the wave ring until it has run out
-// on tick 77; the impact copies the screen on every tick it runs.
+// on tick 77; the impact copies the screen on every tick it runs. Trio sprites
+// and shadowed streams and sprays whose textures go are queued without them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -35,6 +37,11 @@ TEST(Z030DiscShot, GatherDiscAndWaveShowOnTheirTicks) {
         EXPECT_EQ(fx_bench_prims_showing(run, t, kUntextured), expected) << t;
         EXPECT_EQ(disc_shot_copies(run, t), t >= 70 ? 1u : 0u) << t;
     }
+}
+
+TEST(Z030DiscShot, TrioAndStreamSpritesWhoseTexturesGoAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 30);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {1, 22, 40}, 50));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // z042: the battle camera's side view, set at the start and on every tick and
 // given back at the end, but never moved by a start that cannot run; the
-// screen copies around the layers; which layers show in which stage.
+// screen copies around the layers; which layers show in which stage; sheet,
+// wave, foam and drops queued without textures that go while it runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ TEST(Z042FloodWave, LayersAndScreenCopiesFollowTheStages) {
     EXPECT_EQ(run.ticks[0].prims, 2u * 256 + 2 * 256);
     EXPECT_EQ(run.ticks[146].prims, 2u * 256 + 2 * 256 + 2 * 17 * 16 + 80 + 2 * 256);
     for (size_t t = 154; t <= 212; ++t) EXPECT_LE(run.ticks[t].prims, 80u + 2 * 256) << t;
+}
+
+TEST(Z042FloodWave, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 42);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {21, 44, 18, 40}, 30));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // z069: the ripple arcs are drawn from the first tick, still at rest; the drops
 // only once they run in (frame 22); the spray and the blobs once the spout
-// rises (frame 52); the sheet and the spout with their refracting twins always.
+// rises (frame 52); the sheet and the spout with their refracting twins always;
+// all of them queued without textures that go while it runs.
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -23,6 +25,11 @@ TEST(Z069WaterSpout, EachLayerShowsFromItsOwnStage) {
     // Drops only, every second one with its glow, until the spout rises after frame 50.
     for (size_t t = 22; t <= 51; ++t) EXPECT_LE(showing(t, kBlobs), (showing(t, kDroplets) + 1) / 2) << t;
     EXPECT_GT(run.ticks[52].prims, run.ticks[51].prims);
+}
+
+TEST(Z069WaterSpout, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 69);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {21, 37, 58, 43, 18}, 30));
 }
 
 }  // namespace
