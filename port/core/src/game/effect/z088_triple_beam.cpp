@@ -2,7 +2,9 @@
 // beams from them at a lead point that starts on the first target and runs
 // from target to target; where they meet a burst of sparks, dust, wiggling
 // strands and rings that bend the picture behind them plays under the hit. A
-// blue light glows at the actor throughout; the frame cap ends the module.
+// blue light glows at the actor throughout; the frame cap ends the module. A
+// texture that does not resolve (the burst takes its own again on frame 55)
+// leaves its quads without one; they are queued all the same.
 #include <cmath>
 #include <cstring>
 
@@ -187,10 +189,7 @@ void ribbon_and_tube(const EffectWorkHeader* h, const BeamPart* p, const Vec& so
         }
     }
     FxQuadTexColours t;
-    if (!fx_quad_tex_colours_prepare(&t, kFxCameraSpace, fx_texture(p->tex[kTexTube]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&t, kFxCameraSpace, fx_texture(p->tex[kTexTube]), kBlendAdd);
     for (auto& v : t.v) v.colour = kTube;
     Vec grid[9][9];
     for (int32_t i = 0; i < 9; ++i) {
@@ -218,10 +217,7 @@ void ribbon_and_tube(const EffectWorkHeader* h, const BeamPart* p, const Vec& so
 
 void rays(const EffectWorkHeader* h, const BeamPart* p, int32_t source) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexRay]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexRay]), kBlendAdd);
     const bool odd = (p->tick & 1) != 0;
     const int64_t ang = int64_t{p->tick} * 512;
     const int32_t bursts = source + 1 >= kSources ? 2 : 1;

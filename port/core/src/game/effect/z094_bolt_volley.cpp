@@ -3,7 +3,8 @@
 // trailing sparks and swelling into a fading disc where it lands. From the
 // first impact every target is ringed by radial streaks and glows under a
 // green light while the camera shakes; the effect ends once the last streak
-// and glow have faded.
+// and glow have faded. A texture that no longer resolves leaves its quads
+// without one; they are queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -197,12 +198,7 @@ void bolt_draw(const VolleyPart* p, const Scratch& s) {
 
 struct Sprite {
     GfxQuadTex q;
-    bool textured;
     void put(const Mtx m, const Vec& at, float size, FxRgba colour, int64_t turn, float offset) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;
         float depth = 0.0f;
@@ -214,7 +210,7 @@ struct Sprite {
 
 Sprite sprite(uint32_t tex, int32_t blend) {
     Sprite out{};
-    out.textured = fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend) != 0;
+    fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(tex), blend);
     return out;
 }
 
@@ -234,10 +230,7 @@ void spark_draw(const VolleyPart* p, const Scratch& s) {
 
 void streak_draw(const VolleyPart* p, const Scratch& s, const Mtx m) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexStreak]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexStreak]), kBlendAdd);
     const float u[4] = {kStreakU0, kStreakU1, kStreakU1, kStreakU0}, v[4] = {0.0f, 0.0f, kStreakV1, kStreakV1};
     for (int n = 0; n < 4; ++n) q.v[n].u = u[n], q.v[n].v = v[n];
     for (int32_t k = 0; k < kStreaks; ++k) {

@@ -3,7 +3,8 @@
 // targets; then pointed streams fly from the actor along the line to each
 // target in turn and beyond, while at every target a glow swells, stars
 // flicker and sparks burst outward under the hit. All of it fades and the
-// effect ends 22 ticks after the fade begins.
+// effect ends 22 ticks after the fade begins. A texture that no longer resolves
+// leaves its quads without one; they are queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -241,12 +242,11 @@ void orb_and_ring_shapes(const StreamPart* p, Scratch* s) {
 
 struct Beams {
     GfxQuadTex q;
-    bool textured;
 };
 
 Beams beams(uint32_t tex, FxRgba colour) {
     Beams b{};
-    b.textured = fx_quad_tex_prepare(&b.q, kFxCameraSpace, fx_texture(tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&b.q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     std::memcpy(&b.q.colour, &colour, sizeof colour);
     return b;
 }
@@ -264,10 +264,6 @@ void segment_uv(GfxQuadTex* q, int32_t k) {
 
 // A spark's trail of points as beams of one width, placed from `at`.
 void spark_trail(Beams* b, const Mtx view, const Vec* points, const Vec& at, float width, uint8_t alpha) {
-    if (!b->textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     set_alpha(&b->q, alpha);
     Vec c[kSparkPoints];
     float depth[kSparkPoints];
@@ -293,7 +289,7 @@ void particle_draws(const EffectWorkHeader* h, const StreamPart* p, const Scratc
         spark_trail(&b, h->view, s.gather[i], none, kGatherWidth, s.gather_alpha[i]);
     }
     const int32_t n = h->target_count;
-    for (int32_t i = 0; i < kStreams && n > 0 && b.textured; ++i) {
+    for (int32_t i = 0; i < kStreams && n > 0; ++i) {
         const float (*m)[4] = s.target_mtx[i % n];
         set_alpha(&b.q, s.stream_alpha[i]);
         Vec c[kStreamPoints];
@@ -335,10 +331,7 @@ void ring_draw(const EffectWorkHeader* h, const StreamPart* p, const Scratch& s)
 void orb_draw(const EffectWorkHeader* h, const StreamPart* p, const Scratch& s) {
     if (p->orb_growth < 0) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexOrb]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexOrb]), kBlendAdd);
     for (int n = 0; n < 4; ++n) q.v[n].colour = n < 2 ? kOrbCentre : kOrbTip;
     Vec c;
     float pair[2] = {0.0f, 0.0f};

@@ -2,7 +2,8 @@
 // particles pours from the actor to the first target; where it lands a spray
 // and a splash spring up under the hit, and with several targets the landing
 // point and the flow's aim run on from target to target. The effect ends once
-// the flow and its last sprites have run out.
+// the flow and its last sprites have run out. A texture that no longer resolves
+// leaves its quads without one; they are queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -163,10 +164,7 @@ void burst_points(const int32_t* counters, Vec* homes, int32_t count, const Vec&
 void draw(const EffectWorkHeader* h, uint32_t tex, const int32_t* counters, const Sprite* s, int32_t count,
           FxRgba colour, bool spray, int64_t spin_turn) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     if (spray) {
         const float us[4] = {kSprayU0, kSprayU1, kSprayU1, kSprayU0};
         for (int n = 0; n < 4; ++n) q.corners[n].s = us[n];

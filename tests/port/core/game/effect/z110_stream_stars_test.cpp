@@ -1,6 +1,7 @@
 // z110: the light's colour through the attack: dim at the actor, brightening
 // with the orb, full while it travels to the targets and stands there, then
-// dimming over the fade to black on the last tick.
+// dimming over the fade to black on the last tick. Sparks, streams and orb
+// beams whose textures go while it runs are queued without them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ TEST(Z110StreamStars, TheLightBrightensByStagesAndDimsOverTheFade) {
                           {57, "0c1963ff"},  {58, "10207fff"},  {60, "10207fff"},  {61, "2040ffff"},
                           {150, "2040ffff"}, {151, "1e3df3ff"}, {171, "000103ff"}, {172, "000000ff"}};
     for (const Case& c : cases) EXPECT_EQ(light_colour(run.ticks[c.frame]), c.colour) << c.frame;
+}
+
+TEST(Z110StreamStars, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 110);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {1, 37, 36, 23}, 20));
 }
 
 }  // namespace
