@@ -3,7 +3,8 @@
 // circling it, drawn in two scrolling layers and once more as a haze that shows
 // the screen behind it displaced. From frame 71 its foot swings over to the
 // first target, and the hit holds from its arrival until the fade has run
-// out, which ends the module.
+// out, which ends the module. A texture that no longer resolves leaves its
+// quads without one; they are queued all the same.
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -206,8 +207,7 @@ FxRgba tint(FxRgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
 
 void tube_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratch& s) {
     FxQuadTexColours x, y;
-    const void* texture = fx_texture(p->tex[kTexTube]);
-    fx_quad_tex_colours_prepare(&x, kFxCameraSpace, texture, kBlendTube);
+    fx_quad_tex_colours_prepare(&x, kFxCameraSpace, fx_texture(p->tex[kTexTube]), kBlendTube);
     fx_quad_tex_colours_prepare(&y, kFxCameraSpace, nullptr, kBlendTube);
     fx_copy_quad_preset(&y, kBlendTube);
     const int32_t su = fx_trunc(4.0f * static_cast<float>(p->age)), sv = fx_trunc(8.0f * static_cast<float>(p->age));
@@ -229,11 +229,7 @@ void tube_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratch&
                 const float vs[4] = {static_cast<float>(v), static_cast<float>(v), static_cast<float>(v + 8),
                                      static_cast<float>(v + 8)};
                 for (int n = 0; n < 4; ++n) x.v[n].u = us[n] / 64.0f, x.v[n].v = vs[n] / 128.0f;
-                if (texture != nullptr) {
-                    fx_host().prim_add(&x, fx_bucket(depth));
-                } else {
-                    fx_note_untextured_skip();
-                }
+                fx_host().prim_add(&x, fx_bucket(depth));
             }
             Vec cam[4];
             for (int n = 0; n < 4; ++n) point_view_transform(&shifted[n], h->view, &cam[n], nullptr);
@@ -269,8 +265,7 @@ void debris_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Debris
 
 void funnel_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    const void* texture = fx_texture(p->tex[kTexFunnel]);
-    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, texture, kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFunnel]), kBlendAdd);
     q.head.tag &= ~kPrimCompareAlways;
     // Every arc is drawn; its alpha hides one that waits or has closed.
     for (int32_t r = 0; r < kArcs; ++r) {
@@ -282,10 +277,6 @@ void funnel_draw(const EffectWorkHeader* h, const WhirlwindPart* p, const Scratc
             const Vec corners[4] = {s.arc_inner[r][j], s.arc_inner[r][j + 1], s.arc_outer[r][j + 1], s.arc_outer[r][j]};
             float depth = 0.0f;
             prim_view_transform(corners, h->view, &q, &depth);
-            if (texture == nullptr) {
-                fx_note_untextured_skip();
-                continue;
-            }
             fx_host().prim_add(&q, fx_bucket(depth));
             fx_host().prim_add(&q, 0);
         }

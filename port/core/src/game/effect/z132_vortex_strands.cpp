@@ -4,6 +4,8 @@
 // it), travels to the targets' centre and strikes on frame 79: side beams of
 // strands run to the targets, rings that bend the screen keep rising there and
 // a blue light shines, until everything fades and the module ends on frame 200.
+// Handles are not checked when drawing: a texture that does not resolve leaves
+// its ribbons without one, and they are queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -180,12 +182,11 @@ void beam_strands(const StrandSet<kStrands>& set, const StrandLook& look, float 
 
 struct Ribbon {
     GfxQuadTex q;
-    bool textured;
 };
 
 Ribbon ribbon(uint32_t tex) {
     Ribbon r{};
-    r.textured = fx_quad_tex_prepare(&r.q, kFxCameraSpace, fx_texture(tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&r.q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     return r;
 }
 
@@ -199,10 +200,6 @@ void set_segment(GfxQuadTex* q, const Vec c[4], int32_t s, FxRgba colour) {
 // World-space ribbons of even width; at bucket 0 when `by_depth` is false.
 void draw_burst(const EffectWorkHeader* h, Ribbon* r, const Strands& s, int32_t count, const StrandLook& look, float width,
                 int32_t shift, bool by_depth) {
-    if (!r->textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     for (int32_t j = 0; j < count; ++j) {
         const FxRgba colour = {look.colour.r, look.colour.g, look.colour.b, static_cast<uint8_t>(s.alpha[j] >> shift)};
         for (int32_t k = 0; k < kSegments; ++k) {
@@ -220,10 +217,6 @@ void draw_burst(const EffectWorkHeader* h, Ribbon* r, const Strands& s, int32_t 
 
 // Ribbons in a beam's frame, pointed at both ends and joined between.
 void draw_beam_strands(Ribbon* r, const Strands& s, const StrandLook& look, const Mtx m, float width, int32_t shift) {
-    if (!r->textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     for (int32_t j = 0; j < kStrands; ++j) {
         const FxRgba colour = {look.colour.r, look.colour.g, look.colour.b, static_cast<uint8_t>(s.alpha[j] >> shift)};
         Vec p[kPoints];

@@ -4,7 +4,9 @@
 // first streak is most of the way there the strike lands: the camera shakes,
 // a green light flashes between the actor and the struck point, and sixteen
 // bolts of soft blossoms and radial sparks burst there. From frame 116 nothing
-// restarts, and the effect ends once every bolt and particle has run out.
+// restarts, and the effect ends once every bolt and particle has run out. A
+// texture that no longer resolves leaves its quads without one; they are
+// queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -219,10 +221,6 @@ FxViewSprite sprite(const EffectWorkHeader* h, uint32_t tex, int32_t blend) {
 
 void draw_muzzle(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
     FxViewSprite m = sprite(h, p->tex[kTexMuzzle], kBlendAdd);
-    if (!m.textured) {
-        fx_note_untextured_skip();
-        return;
-    }
     const float grow = odd(p) ? kOddGrowth : 1.0f;
     m.put(s.muzzle[0], kMuzzleSize * grow, kMuzzle, int64_t{p->ticks} * kMuzzleTurn);
     Vec a, b;
@@ -297,10 +295,7 @@ void draw_bolts(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
         }
     }
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), kBlendAdd);
     const float u[4] = {kSparkU0, kSparkU1, kSparkU1, kSparkU0}, v[4] = {kSparkV0, kSparkV0, kSparkV1, kSparkV1};
     for (int n = 0; n < 4; ++n) q.v[n].u = u[n], q.v[n].v = v[n];
     // Only the first sixteen sparks of a bolt are drawn.

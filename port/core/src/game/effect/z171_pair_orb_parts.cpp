@@ -1,5 +1,7 @@
 // z171's pieces: each monster's sparks, orb disc, refraction vortex and wisps,
 // and the burst particles, refraction shells and rays at the targets' centre.
+// A texture that no longer resolves leaves its quads without one; they are
+// queued all the same.
 #include <cstring>
 
 #include "game/sbl/mtx.h"
@@ -141,10 +143,7 @@ void sparks_build(Work* w, Scratch* s) {
 
 void sparks_draw(const Work& w, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(w.cast.spark_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(w.cast.spark_tex), kBlendAdd);
     const int32_t side = w.cast.side;
     for (int32_t i = 0; i < kSparks; ++i) {
         if (!fx_sprite_alive(w.sparks.spark_count[side][i])) continue;
@@ -228,10 +227,7 @@ void wisps_build(const Work& w, Scratch* s) {
 
 void wisps_draw(const Work& w, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(w.cast.wisp_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(w.cast.wisp_tex), kBlendAdd);
     const float width = odd(w.cast.ticks) ? kWispOddWidth : w.wisps.wisp_width;
     for (int32_t k = 0; k < kWisps; ++k) {
         const FxRgba colour = {w.wisps.wisp_rgba[0], w.wisps.wisp_rgba[1], w.wisps.wisp_rgba[2], s.wisp_alpha[k]};
@@ -373,11 +369,8 @@ void burst_build(Work* w, Scratch* s) {
 void burst_draw(const Work& w, const Scratch& s) {
     GfxQuadTex bright, dim;
     const void* tex = fx_texture(w.cast.burst_tex);
-    if (!fx_quad_tex_prepare(&bright, kFxCameraSpace, tex, kBlendAdd) ||
-        !fx_quad_tex_prepare(&dim, kFxCameraSpace, tex, kBlendDim)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&bright, kFxCameraSpace, tex, kBlendAdd);
+    fx_quad_tex_prepare(&dim, kFxCameraSpace, tex, kBlendDim);
     for (int32_t i = 0; i < kBursts; ++i) {
         if (!fx_sprite_alive(w.burst.burst_count[i])) continue;
         const uint8_t a = s.burst_alpha[i];
@@ -409,10 +402,7 @@ void rays_build(const Work& w, Scratch* s) {
 void rays_draw(const Work& w, const Scratch& s) {
     if (w.rays.ray_growth <= 0) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.cast.ray_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(w.cast.ray_tex), kBlendAdd);
     constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     const FxRgba root = {w.rays.ray_rgb[0], w.rays.ray_rgb[1], w.rays.ray_rgb[2], w.rays.ray_alpha};
     const FxRgba tip = {root.r, root.g, root.b, 0};

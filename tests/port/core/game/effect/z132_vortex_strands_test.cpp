@@ -1,6 +1,7 @@
 // z132: the beam part copies the screen twice on every tick it runs, and its
 // blue light comes up over four ticks after the strike and falls over the
-// fade to black on frame 173.
+// fade to black on frame 173. Its ribbons are queued without their texture
+// when it goes while the effect runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -25,6 +27,11 @@ TEST(Z132VortexStrands, TheBeamCopiesTheScreenAndItsLightRisesAndFalls) {
     const Case cases[] = {{29, ""},          {30, "000000ff"},  {80, "000000ff"},  {81, "00083fff"},
                           {84, "0020ffff"},  {151, "0020ffff"}, {152, "001ef3ff"}, {173, "000000ff"}};
     for (const Case& c : cases) EXPECT_EQ(light_colour(run.ticks[c.frame]), c.colour) << c.frame;
+}
+
+TEST(Z132VortexStrands, RibbonsWhoseTextureGoesAreQueuedWithoutIt) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 132);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {36}, 40));
 }
 
 }  // namespace

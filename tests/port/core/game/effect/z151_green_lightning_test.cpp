@@ -1,13 +1,15 @@
 // z151: the camera shakes in y over the strike, in steps of four frames, and is
 // given its own eye back on every other tick; the green light is on at full
 // from the tick after the strike until the bolts stop restarting, alternating
-// between the struck point and the actor.
+// between the struck point and the actor. Muzzle, blossoms and sparks whose
+// textures go while it runs are queued without them.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ TEST(Z151GreenLightning, TheCameraShakesAndTheLightFlashesOverTheStrike) {
     const auto where = [&](size_t t) { return line_starting(run.ticks[t], "light 3 4 ").substr(9); };
     EXPECT_NE(where(79), where(80));
     EXPECT_EQ(where(79), where(81));
+}
+
+TEST(Z151GreenLightning, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 151);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {5, 40, 45}, 80));
 }
 
 }  // namespace

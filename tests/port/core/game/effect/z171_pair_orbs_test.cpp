@@ -2,7 +2,8 @@
 // (the first monster on its own side of the centre), the third monster of the
 // side is lifted away and the model camera named in the owner mask's upper
 // half starts; on frame 239 everyone goes home and the camera is released. The
-// header's actor point comes from whoever holds actor row 0.
+// header's actor point comes from whoever holds actor row 0. Sparks, wisps,
+// bursts and rays whose textures go while it runs are queued without them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "port/core/src/game/effect/effect_built_modules.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "tests/support/core_fx_host_fakes.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 // The fake host's hooks keep their plain names, apart from other tests' fakes.
 namespace z171_pair_orbs_test {
@@ -162,6 +165,11 @@ TEST_F(Z171PairOrbs, EveryoneGoesHomeOnFrame239AndTheEndComesOnFrame259) {
     while (answer == 0 && frame < 300) answer = z171_main(work_.get(), -1), ++frame;
     EXPECT_EQ(answer, 5);
     EXPECT_EQ(frame, 259);
+}
+
+TEST(Z171PairOrbTextures, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 171);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {45, 40, 37, 36, 63}, 60));
 }
 
 }  // namespace
