@@ -167,11 +167,10 @@ void draw_rings(const EffectWorkHeader* h, const FxBarragePart* p, const Barrage
 
 void draw_trails(const EffectWorkHeader* h, const FxBarragePart* p, const BarrageScratch& s) {
     GfxQuadTex first, second, third;
-    const bool ok_first = fx_quad_tex_prepare(&first, kFxCameraSpace, fx_texture(p->textures[kTrailTex]), kBlendAdd);
-    const bool ok_second = fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(p->textures[kTrailSecondTex]), kBlendAdd);
-    const bool ok_third = fx_quad_tex_prepare(&third, kFxCameraSpace, fx_texture(p->textures[kTrailTex]), kBlendGlow);
+    fx_quad_tex_prepare(&first, kFxCameraSpace, fx_texture(p->textures[kTrailTex]), kBlendAdd);
+    fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(p->textures[kTrailSecondTex]), kBlendAdd);
+    fx_quad_tex_prepare(&third, kFxCameraSpace, fx_texture(p->textures[kTrailTex]), kBlendGlow);
     GfxQuadTex* quads[3] = {&first, &second, &third};
-    const bool ok[3] = {ok_first, ok_second, ok_third};
     for (int32_t i = 0; i < kFxBarrageShots; ++i) {
         const int32_t seed = 7 + 25 * i;
         for (int32_t j = 0; j < kFxTrailElements; ++j) {
@@ -182,10 +181,6 @@ void draw_trails(const EffectWorkHeader* h, const FxBarragePart* p, const Barrag
                 const FxTrailLayer& layer = p->trail_layers[l];
                 const uint8_t alpha = s.trail_alpha[i][j][l];
                 if (l == 2 && alpha == 0) continue;
-                if (!ok[l]) {
-                    fx_note_untextured_skip();
-                    continue;
-                }
                 // The first two layers' roll goes through single precision, as the sum was formed.
                 const int64_t g = l < 2 ? fx_trunc(static_cast<float>(fx_angle(base + c)) + layer.roll_add) : base + c;
                 const FxRgba colour = l < 2 ? rgba(layer.rgb, alpha)
@@ -372,8 +367,8 @@ void build_sparks(const FxBlastPart* p, BlastScratch* s) {
 
 void draw_clusters(const EffectWorkHeader* h, const FxBlastPart* p, const BlastScratch& s) {
     GfxQuadTex sprite, glint;
-    const bool ok_sprite = fx_quad_tex_prepare(&sprite, kFxCameraSpace, fx_texture(p->textures[0]), kBlendAdd);
-    const bool ok_glint = fx_quad_tex_prepare(&glint, kFxCameraSpace, fx_texture(p->textures[0]), kBlendGlow);
+    fx_quad_tex_prepare(&sprite, kFxCameraSpace, fx_texture(p->textures[0]), kBlendAdd);
+    fx_quad_tex_prepare(&glint, kFxCameraSpace, fx_texture(p->textures[0]), kBlendGlow);
     for (int32_t i = 0; i < kFxBlastSlots; ++i) {
         if (!running(p->burst_timer[i])) continue;
         const FxRgba colour = rgba(p->cluster_rgb, s.sprite_alpha[i]);
@@ -387,18 +382,10 @@ void draw_clusters(const EffectWorkHeader* h, const FxBlastPart* p, const BlastS
                 const float size = s.sizes[i][c][n];
                 float depth = 0.0f;
                 const Vec at = to_view(h->view, s.sprites[i][c][n], &depth);
-                if (!ok_sprite) {
-                    fx_note_untextured_skip();
-                } else {
-                    fx_sprite_corners(&sprite, at, size, roll - 0x4000);
-                    std::memcpy(&sprite.colour, &colour, sizeof colour);
-                    queue(&sprite, fx_bucket(depth));
-                }
+                fx_sprite_corners(&sprite, at, size, roll - 0x4000);
+                std::memcpy(&sprite.colour, &colour, sizeof colour);
+                queue(&sprite, fx_bucket(depth));
                 if ((n != 0 && n != 3) || ga == 0) continue;
-                if (!ok_glint) {
-                    fx_note_untextured_skip();
-                    continue;
-                }
                 fx_sprite_corners(&glint, at, size * 1.2f, roll - 0x4000);
                 std::memcpy(&glint.colour, &glint_colour, sizeof glint_colour);
                 queue(&glint, fx_bucket(depth));
@@ -409,14 +396,10 @@ void draw_clusters(const EffectWorkHeader* h, const FxBlastPart* p, const BlastS
 
 void draw_blast_rings(EffectWorkHeader* h, const FxBlastPart* p, const BlastScratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->textures[1]), kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->textures[1]), kBlendAdd);
     for (int32_t i = 0; i < kFxBlastSlots; ++i) {
         for (int32_t k = 0; k < kFxBlastRings; ++k) {
             if (!running(p->ring_timer[i][k])) continue;
-            if (!textured) {
-                fx_note_untextured_skip();
-                continue;
-            }
             h->root_position = p->centre;
             h->root_rotation[0] = s.tilt[i][k][0];
             h->root_rotation[1] = s.tilt[i][k][1];
@@ -445,13 +428,9 @@ void draw_blast_rings(EffectWorkHeader* h, const FxBlastPart* p, const BlastScra
 
 void draw_blast_sparks(const EffectWorkHeader* h, const FxBlastPart* p, const BlastScratch& s) {
     FxQuadTexColours q;
-    const bool textured = fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->textures[2]), kBlendAdd);
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->textures[2]), kBlendAdd);
     for (int32_t i = 0; i < kFxBlastSlots; ++i) {
         if (!running(p->spark_timer[i])) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba head = rgba(p->spark_head_rgb, 0), tail = rgba(p->spark_tail_rgb, s.spark_alpha[i]);
         for (int32_t j = 0; j < kBlastSparks; ++j) {
             float depth[2];
@@ -556,13 +535,9 @@ void build_embers(FxEmberPart* p, EmberScratch* s) {
 
 void draw_embers(const EffectWorkHeader* h, const FxEmberPart* p, const EmberScratch& s) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->texture), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->texture), kBlendAdd);
     for (int32_t i = 0; i < kFxEmbers; ++i) {
         if (!s.visible[i]) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int64_t roll = int64_t{p->roll_speed} * p->count + int64_t{8352} * i - int64_t{6384} * (i / 3);
         const uint8_t a = p->ember_alpha[i];
         const FxRgba colour = {share(p->ember_rgb[0], a, p->alpha_max), share(p->ember_rgb[1], a, p->alpha_max),

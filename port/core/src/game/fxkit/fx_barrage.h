@@ -3,7 +3,9 @@
 // ten glowing shots with sprite trails and launch glows fly from the attacker
 // to where the target stood, every arrival answers with a burst of sprite
 // clusters, tilted rings and sparks at the target, and a cloud of embers
-// gathers at the attacker before the shots. Main thread only.
+// gathers at the attacker before the shots. A missing texture leaves the
+// quads that show it without one; they are queued all the same. Main thread
+// only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"
