@@ -96,7 +96,7 @@ void build(const FxBeamTubePart& p, Scratch* s) {
 void tube_draw(EffectWorkHeader* h, FxBeamTubePart* p, const Scratch& s) {
     if (p->reach <= 0) return;
     FxQuadTexColours skin, refract;
-    const bool textured = fx_quad_tex_colours_prepare(&skin, kFxCameraSpace, fx_texture(p->tube_tex), kBlendAdd) != 0;
+    fx_quad_tex_colours_prepare(&skin, kFxCameraSpace, fx_texture(p->tube_tex), kBlendAdd);
     fx_quad_tex_colours_prepare(&refract, kFxCameraSpace, nullptr, kBlendAlpha);
     fx_copy_quad_preset(&refract, kBlendAlpha);
     const float tw = p->tube_tex_size[0], th = p->tube_tex_size[1];
@@ -121,11 +121,7 @@ void tube_draw(EffectWorkHeader* h, FxBeamTubePart* p, const Scratch& s) {
             const Vec at[4] = {s.skin[r][j], s.skin[r][j + 1], s.skin[r + 1][j + 1], s.skin[r + 1][j]};
             float depth = 0.0f;
             prim_view_transform(at, h->root_modelview, &skin, &depth);
-            if (textured) {
-                fx_host().prim_add(&skin, fx_bucket(depth, p->bucket_bias));
-            } else {
-                fx_note_untextured_skip();
-            }
+            fx_host().prim_add(&skin, fx_bucket(depth, p->bucket_bias));
             const Vec from[4] = {s.refract[r][j], s.refract[r][j + 1], s.refract[r + 1][j + 1], s.refract[r + 1][j]};
             prim_view_transform(from, h->root_modelview, &refract, nullptr);
             Vec shown_from[4];

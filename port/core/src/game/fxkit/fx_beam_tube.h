@@ -4,7 +4,9 @@
 // shows the screen behind it displaced; rings of sprites flow along it, rims
 // spread at both ends, and once it has reached the target sprite bursts
 // fountain past it. A point light swells at the attacker while it charges.
-// Then its tail runs into the target and the bursts play out. Main thread only.
+// Then its tail runs into the target and the bursts play out. A missing skin
+// texture leaves the skin's quads without one; they are queued all the same.
+// Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_frame.h"
