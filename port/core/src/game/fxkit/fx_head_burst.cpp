@@ -185,11 +185,8 @@ void add_square(GfxQuadTex* q, const EffectWorkHeader& h, const Vec& p, float ha
 void draw_sparks(const EffectWorkHeader& h, const FxHeadBurst& b, const Scratch& s) {
     GfxQuadTex bright, dim;
     const void* tex = fx_texture(b.tex[1]);
-    if (!fx_quad_tex_prepare(&bright, kFxCameraSpace, tex, kBlendAdd) ||
-        !fx_quad_tex_prepare(&dim, kFxCameraSpace, tex, kBlendDim)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&bright, kFxCameraSpace, tex, kBlendAdd);
+    fx_quad_tex_prepare(&dim, kFxCameraSpace, tex, kBlendDim);
     for (int32_t k = 0; k < kFxBurstSparks; ++k) {
         if (!fx_sprite_alive(b.spark_progress[k])) continue;
         const int64_t turn = fx_sprite_set_turn(int64_t{kSparkSpin} * b.count, k);
@@ -200,10 +197,7 @@ void draw_sparks(const EffectWorkHeader& h, const FxHeadBurst& b, const Scratch&
 
 void draw_motes(const EffectWorkHeader& h, const FxHeadBurst& b, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(b.tex[3]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(b.tex[3]), kBlendAdd);
     // One cell of the sheet.
     constexpr float kU[4] = {0.75f, 1.0f, 1.0f, 0.75f}, kV[4] = {0.0f, 0.0f, 0.5f, 0.5f};
     for (int n = 0; n < 4; ++n) q.corners[n].s = kU[n], q.corners[n].t = kV[n];
@@ -216,10 +210,7 @@ void draw_motes(const EffectWorkHeader& h, const FxHeadBurst& b, const Scratch& 
 
 void draw_streamers(const EffectWorkHeader& h, const FxHeadBurst& b, const FxHeadBurstSizes& z, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(b.tex[4]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(b.tex[4]), kBlendAdd);
     const float w = odd(b.count) ? z.streamer_width_odd : z.streamer_width_even;
     for (int32_t j = 0; j < kFxBurstStreamers; ++j) {
         const FxRgba colour = {kStreamerRgb[0], kStreamerRgb[1], kStreamerRgb[2], s.streamer_alpha[j]};

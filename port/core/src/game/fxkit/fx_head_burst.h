@@ -2,7 +2,9 @@
 // The burst of sparks, motes, spiralling streamers and tilted shock rings that
 // bend the screen copy behind them: while the attack charges, sparks and motes
 // fly in onto the actor; once restarted at the beam's head, everything bursts
-// out of the head. Main thread only.
+// out of the head. The restart takes the textures again without checking
+// them: a quad whose texture is gone by then is queued without one. Main
+// thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_work_header.h"

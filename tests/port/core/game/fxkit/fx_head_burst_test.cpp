@@ -1,14 +1,19 @@
 // The head burst: while charging a spark whose life runs out is born again at
 // the actor and flies in again, once the charge ends it stops; unborn sparks
 // follow the actor; only the impact sets the hit flag; a restart keeps the
-// places but sets the lives anew.
+// places but sets the lives anew, and queues the pieces whose texture is gone
+// by then without it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_head_burst.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 // The fake host's hooks keep their plain names, apart from other tests' fakes.
 namespace fx_head_burst_test {
@@ -105,6 +110,28 @@ TEST_F(FxHeadBurstTest, ARestartSetsTheLivesAnewAndKeepsThePlaces) {
     EXPECT_EQ(burst_.streamer_wraps[2], 0);
     EXPECT_EQ(burst_.count, 0);
     EXPECT_EQ(burst_.spark_pos[3].x, kept.x);
+}
+
+// The restart at the impact (frame 148) takes the burst's textures again and
+// does not check them: one gone by then leaves its motes or streamers without
+// a texture, and they are queued all the same, as many a tick as with it. The
+// sparks' texture shows on the actor's sparkles too until frame 246, so it
+// goes after them, while the sparks burst from the head.
+TEST(FxHeadBurstRestart, PiecesWhoseTextureIsGoneAreQueuedWithoutIt) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+        int32_t from_tick;
+    };
+    const Case cases[] = {
+        {164, {45, 36}, 140},
+        {182, {45, 36}, 140},
+        {164, {40}, 247},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, c.from_tick)) << "z" << c.module;
+    }
 }
 
 }  // namespace
