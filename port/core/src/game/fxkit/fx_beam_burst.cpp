@@ -137,10 +137,7 @@ void draw_core(const FxBeamHead* head, const FxBeamBody* b, float length, int32_
             grid[i][j] = {fx_sin16(j * 0x2000) * b->core_radius, bottom + static_cast<float>(i) * row,
                           fx_cos16(j * 0x2000) * b->core_radius};
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kCoreTex]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kCoreTex]), kBlendAdd);
     const int32_t c = head->counter;
     const float su = b->core_size[0], sv = b->core_size[1];
     const float cu = b->core_cell[0], cv = b->core_cell[1];
@@ -178,10 +175,7 @@ void draw_fan(const EffectWorkHeader* h, const FxBeamHead* head, const FxBeamBod
     const bool near_gates = look.near_fan_gates_both;
     if ((near_gates ? b->near_fan : ramp) <= 0 || (near_gates ? b->near_fan_fade : fade) <= 0) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kRayTex]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kRayTex]), kBlendAdd);
     const Vec& centre = fan == 0 ? b->from : b->to;
     const float radius = (fan == 0 ? b->near_fan_radius : b->far_fan_radius) * static_cast<float>(ramp) / kFullF *
                          (odd(head->counter) ? kRayFlicker : 1.0f);
@@ -287,7 +281,7 @@ int64_t square_turn(int32_t counter, int32_t spin, int32_t k) {
 
 void draw_sparks(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody* b, const Vec& spawn) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kSparkTex]), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kSparkTex]), kBlendAdd);
     const bool flicker = odd(b->counter) && b->spark_flicker != 0.0f;
     for (int32_t k = 0; k < kFxSparks; ++k) {
         const int32_t ramp = b->spark_ramps[k];
@@ -295,10 +289,6 @@ void draw_sparks(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody
         const CloudElement el = cloud_element(b, b->spark_bases[k], k, ramp, 0.0f, b->spark_shape[0],
                                               b->spark_shape[1], b->spark_shape[2], b->spark_shape[3], true);
         if (ramp < 1 || ramp > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t top = b->spark_colour.a;
         uint8_t alpha = el.e < 0x2000 ? top : static_cast<uint8_t>(top * (kFull - el.e) >> 13);
         float size = el.size;
@@ -318,7 +308,7 @@ void draw_sparks(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody
 
 void draw_motes(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody* b, const Vec& spawn) {
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kMoteTex]), kBlendAdd);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kMoteTex]), kBlendAdd);
     const bool flicker = odd(b->counter) && b->mote_flicker != 0.0f;
     const uint16_t* cells = b->mote_cell_table;
     const int32_t in_use = b->mote_cells < 1 ? 1 : (b->mote_cells > 4 ? 4 : b->mote_cells);
@@ -328,10 +318,6 @@ void draw_motes(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody*
         const CloudElement el = cloud_element(b, b->mote_bases[k], k, ramp, b->mote_base_distance, b->mote_spread,
                                               b->mote_base_size, b->mote_size_add, b->mote_wobble, false);
         if (ramp < 1 || ramp > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t top = b->mote_colour.a;
         uint8_t alpha = el.e < 0x2000 ? top : static_cast<uint8_t>(top * (kFull - el.e) >> 13);
         float size = el.size;
@@ -351,10 +337,7 @@ void draw_motes(const EffectWorkHeader* h, const FxBurstHead* head, FxBurstBody*
 
 void draw_swirls(const EffectWorkHeader* h, const FxBurstHead* head, const FxBurstBody* b, const Vec& spawn) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kSwirlTex]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kSwirlTex]), kBlendAdd);
     const float width = b->swirl_width * (odd(b->counter) ? kSwirlFlicker : 1.0f);
     for (int32_t k = 0; k < kFxSwirls; ++k) {
         const int32_t ramp = b->swirl_ramps[k];

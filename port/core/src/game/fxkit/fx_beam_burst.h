@@ -3,7 +3,9 @@
 // scrolling core, ribbons, fans of rays, a flash ring and the point light) and
 // the burst (sparks, motes, swirling streaks and rings that bend the picture
 // behind them). Modules that insert fields of their own into a part keep its
-// head and body apart, so the part functions take both. Main thread only.
+// head and body apart, so the part functions take both. A texture that
+// resolves to nothing leaves the quads that show it without one; they are
+// queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 
