@@ -241,10 +241,7 @@ void set_colour(GfxQuadTex* q, const FxRgba& rgb, uint8_t alpha) {
 void strands_draw(const EffectWorkHeader* h, const FxSurgePart* p, const FxSurgeStrands& set,
                   const Vec points[][kStrandPoints], const uint8_t* alpha) {
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->surge_tex[2]), kBlendAdd) == 0) {
-        for (int32_t n = 0; n < kFxSurgeStrands * (kStrandPoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->surge_tex[2]), kBlendAdd);
     for (int32_t k = 0; k < kFxSurgeStrands; ++k) {
         set_colour(&q, set.color, alpha[k]);
         for (int32_t seg = 0; seg < kStrandPoints - 1; ++seg) {
@@ -263,10 +260,7 @@ void strands_draw(const EffectWorkHeader* h, const FxSurgePart* p, const FxSurge
 
 void bolt_draw(const FxSurgePart* p, const Scratch& s) {
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->surge_tex[2]), kBlendAdd) == 0) {
-        for (int32_t n = 0; n < kFxSurgeBolts * (kBoltPoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->surge_tex[2]), kBlendAdd);
     const float w = p->bolt.width;
     for (int32_t k = 0; k < kFxSurgeBolts; ++k) {
         set_colour(&q, p->bolt.color, s.bolt_alpha[k]);
@@ -332,10 +326,7 @@ void rings_draw(const EffectWorkHeader* h, const FxSurgePart* p, const Scratch& 
 void ray_draw(const EffectWorkHeader* h, const FxSurgePart* p, const Scratch& s) {
     if (s.ray_on == 0) return;
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->surge_tex[1]), kBlendAdd) == 0) {
-        for (int32_t m = 0; m < kRays; ++m) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->surge_tex[1]), kBlendAdd);
     const float u[4] = {0.0f, 1.0f, 1.0f, 0.0f}, v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const uint8_t* in = p->ray_inner_color;
     const uint8_t* out = p->ray_outer_color;

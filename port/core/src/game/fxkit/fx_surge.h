@@ -3,8 +3,9 @@
 // there with a star of rays and a widening shock ring, zigzag bolts and a
 // light fly to where the target stood, and strands and flashes burst there
 // under a second glowing ring while the target counts as hit. The module's
-// schedule moves the phase; with the main of the modules that run it.
-// Main thread only.
+// schedule moves the phase; with the main of the modules that run it. A
+// texture that resolves to nothing leaves the quads that show it without one;
+// they are queued all the same. Main thread only.
 #include <cstddef>
 #include <cstdint>
 
