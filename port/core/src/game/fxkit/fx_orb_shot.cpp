@@ -192,10 +192,7 @@ void glow_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratch&
 void spikes_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratch& s) {
     if (p.spikes.ramp <= 0) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spike_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.spike_tex), kBlendAdd);
     const FxBurstGeom& g = s.spikes;
     const FxRgba root = {p.spikes.core_rgb[0], p.spikes.core_rgb[1], p.spikes.core_rgb[2], g.alpha};
     const FxRgba tip = {p.spikes.tip_rgb[0], p.spikes.tip_rgb[1], p.spikes.tip_rgb[2], 0};
@@ -216,10 +213,7 @@ void spikes_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratc
 
 void tendrils_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tendril_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tendril_tex), kBlendAdd);
     const float width = odd(p.tick) ? p.tendril_width * kTendrilThin : p.tendril_width;
     const int32_t bucket = part_bucket(p);
     for (int32_t j = 0; j < p.tendrils; ++j) {
@@ -242,10 +236,7 @@ void tendrils_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const Scra
 void sparks_draw(const EffectWorkHeader* h, const FxOrbShotPart& p, const FxOrbSparkLayer& layer, uint32_t texture,
                  const Scratch::Spark* sparks) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd);
     const FxSparkAtlas& at = layer.atlas;
     // A table of at most four cells: any other count shows the first cell.
     const int32_t cells = at.cells >= 1 && at.cells <= kFxAtlasCells ? at.cells : 1;

@@ -5,7 +5,8 @@
 // two points and from the head, and after the landing a turning spike sphere
 // and ripples of the screen copy. One design in two builds: the shot puts its
 // prims on top and lights the head; the blast sorts them at the source's depth
-// and has no light. Main thread only.
+// and has no light. A texture that resolves to nothing leaves the quads that
+// show it without one; they are queued all the same. Main thread only.
 #include <cstdint>
 #include <limits>
 
