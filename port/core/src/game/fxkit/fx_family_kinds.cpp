@@ -163,10 +163,7 @@ void fx_burst_build(int32_t counter, const FxBurstPart& p, const Vec& centre, Fx
 void fx_burst_draw(const EffectWorkHeader* h, const FxBurstPart& p, uint32_t texture, const FxBurstGeom& g) {
     if (!g.visible) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd);
     const FxRgba core = {p.core_rgb[0], p.core_rgb[1], p.core_rgb[2], g.alpha};
     const FxRgba tip = {p.tip_rgb[0], p.tip_rgb[1], p.tip_rgb[2], 0};
     float depth[2];
@@ -226,10 +223,7 @@ template <int32_t N>
 void fx_strands_draw(const EffectWorkHeader* h, const FxStrandBundlePart<N>& p, uint32_t texture,
                      const FxStrandBundleGeom<N>& g) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd);
     for (int32_t s = 0; s < N; ++s) {
         const FxRgba colour = {p.rgb[0], p.rgb[1], p.rgb[2], g.alpha[s]};
         std::memcpy(&q.colour, &colour, sizeof colour);
@@ -303,10 +297,7 @@ void fx_ribbons_build(const FxRibbonBundlePart& p, float aim_length, FxRibbonGeo
 
 void fx_ribbons_draw(const FxRibbonBundlePart& p, const Mtx aim_mtx, uint32_t texture, const FxRibbonGeom& g) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(texture), kBlendAdd);
     const int32_t last = kFxRibbonPoints - 2;
     for (int32_t s = 0; s < kFxRibbons; ++s) {
         const FxRgba colour = {p.rgb[0], p.rgb[1], p.rgb[2], g.alpha[s]};

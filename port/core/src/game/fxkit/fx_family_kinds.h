@@ -3,7 +3,9 @@
 // a build step that turns a parameter block into this tick's geometry and a
 // draw step that queues its quads: shock rings, twin glow discs, ray bursts,
 // strand swarms, and the inner swarm, disc cluster and ribbon bundle of the
-// first of them. The owning module advances the blocks. Main thread only.
+// first of them. The owning module advances the blocks. A texture that
+// resolves to nothing leaves the quads that show it without one; they are
+// queued all the same. Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/fxkit/fx_quads.h"

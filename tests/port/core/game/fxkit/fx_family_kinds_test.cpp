@@ -1,8 +1,14 @@
 // The swarm family's strand swarm: one builder serves 64 and 96 strands, and a
-// strand's path depends only on its own progress, lap and index.
+// strand's path depends only on its own progress, lap and index. Strands,
+// ribbons and ray bursts whose texture is gone are queued without it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
+
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_family_kinds.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -57,6 +63,23 @@ TEST(FxSwarmBuild, StrandsFadeOverTheirLastQuarterAndStartOnTheTarget) {
             // Not started: every point sits on the target, so the strand draws as zero-length quads.
             for (const Vec& point : g.points[7]) EXPECT_TRUE(point.x == to.x && point.y == to.y && point.z == to.z);
         }
+    }
+}
+
+// The swarm beam draws all three kinds. Every module that draws them refuses
+// to start without their textures, so they go after the start.
+TEST(FxFamilyKinds, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
+    struct Case {
+        int32_t module;  // a basic attack
+        std::set<int32_t> textures;
+    };
+    const Case cases[] = {
+        {8, {1, 37, 36, 23}},
+        {156, {1, 37, 65, 23}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindBasic, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 0)) << "b" << c.module;
     }
 }
 
