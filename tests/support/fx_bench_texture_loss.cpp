@@ -1,6 +1,7 @@
 #include "tests/support/fx_bench_texture_loss.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,42 @@ constexpr int32_t kNoTexture = -2;
 // Past this many faults only their count is told.
 constexpr size_t kToldFaults = 8;
 
+FxBenchOptions options_without(const std::set<int32_t>& textures, int32_t from_tick,
+                               int32_t max_ticks = FxBenchOptions{}.max_ticks) {
+    FxBenchOptions options;
+    options.max_ticks = max_ticks;
+    for (int32_t texture : textures) {
+        if (texture >= kFxBenchSystemTexture) {
+            options.missing_system_textures.insert(texture - kFxBenchSystemTexture);
+        } else {
+            options.missing_textures.insert(texture);
+        }
+    }
+    options.textures_gone_from_tick = from_tick;
+    return options;
+}
+
+// The prims of tick `t` that show `texture`, in order, each as its bucket, tag
+// and bytes (the texture itself left out).
+std::vector<std::string> prims_showing(const FxBenchRun& run, size_t t, int32_t texture) {
+    std::vector<std::string> out;
+    for (const std::string& l : run.ticks.at(t).lines) {
+        char bucket[16], tag[16], bytes[24];
+        int32_t shown = 0;
+        if (std::sscanf(l.c_str(), "prim %15s %15s %d %23s", bucket, tag, &shown, bytes) == 4 && shown == texture)
+            out.push_back(std::string(bucket) + " " + tag + " " + bytes);
+    }
+    return out;
+}
+
 }  // namespace
 
 testing::AssertionResult fx_bench_queues_untextured(const EffectModuleDef& module, const std::set<int32_t>& textures,
-                                                    int32_t from_tick) {
-    const FxBenchRun full = fx_bench_run(module);
+                                                    int32_t from_tick, int32_t max_ticks) {
     FxBenchOptions options;
-    options.missing_textures = textures;
-    options.textures_gone_from_tick = from_tick;
-    const FxBenchRun lost = fx_bench_run(module, options);
+    options.max_ticks = max_ticks;
+    const FxBenchRun full = fx_bench_run(module, options);
+    const FxBenchRun lost = fx_bench_run(module, options_without(textures, from_tick, max_ticks));
     std::vector<std::string> faults;
     size_t untold = 0;
     const auto fault = [&](const std::string& sentence) {
@@ -66,6 +94,31 @@ testing::AssertionResult fx_bench_queues_untextured(const EffectModuleDef& modul
     for (const std::string& f : faults) failure << f << "\n";
     if (untold != 0) failure << "and " << untold << " more\n";
     return failure;
+}
+
+testing::AssertionResult fx_bench_queues_own_untextured(const EffectModuleDef& module, int32_t texture,
+                                                        int32_t from_tick, FxBenchOwnPrims own) {
+    const FxBenchRun full = fx_bench_run(module);
+    const FxBenchRun lost = fx_bench_run(module, options_without({texture}, from_tick));
+    if (lost.start_result != full.start_result || lost.ticks.size() != full.ticks.size())
+        return testing::AssertionFailure() << "the runs differ in their start or length";
+    uint32_t owned = 0;
+    for (size_t t = static_cast<size_t>(std::max(from_tick, 0)); t < full.ticks.size(); ++t) {
+        const std::vector<std::string> had = prims_showing(full, t, texture);
+        const std::vector<std::string> bare = prims_showing(lost, t, kNoTexture);
+        const auto n = static_cast<std::ptrdiff_t>(own(full, t));
+        const bool alike = n <= static_cast<std::ptrdiff_t>(had.size()) &&
+                           n <= static_cast<std::ptrdiff_t>(bare.size()) &&
+                           std::equal(had.end() - n, had.end(), bare.end() - n);
+        if (!alike || fx_bench_prims_showing(lost, t, texture) != 0) {
+            return testing::AssertionFailure() << "tick " << t << " does not end its " << bare.size()
+                                               << " prims without a texture with its own " << n << " of "
+                                               << had.size() << " that showed texture " << texture;
+        }
+        owned += static_cast<uint32_t>(n);
+    }
+    if (owned == 0) return testing::AssertionFailure() << "no own prim showed texture " << texture;
+    return testing::AssertionSuccess();
 }
 
 }  // namespace test_support

@@ -5,18 +5,39 @@
 // showing none. Main thread only.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "tests/support/fx_bench.h"
 
 namespace test_support {
+
+// A system texture among the textures taken away: kFxBenchSystemTexture + its
+// index, as fx_bench_prims_showing names it.
+inline constexpr int32_t kFxBenchSystemTexture = 128;
 
 // Runs `module` with every texture, then with `textures` gone from tick
 // `from_tick` on (-1: from the start, takes included), and compares the ticks
 // from there on. Fails, telling the ticks, when a tick queues other prims than
 // with them, or when those textures showed on no tick (nothing was compared).
+// Both runs stop after `max_ticks`, for a long effect whose first ticks tell.
 testing::AssertionResult fx_bench_queues_untextured(const EffectModuleDef& module, const std::set<int32_t>& textures,
-                                                    int32_t from_tick);
+                                                    int32_t from_tick,
+                                                    int32_t max_ticks = FxBenchOptions{}.max_ticks);
+
+// How many of a tick's prims that show the texture, in the run with every
+// texture, are the module's own: the last ones that show it.
+using FxBenchOwnPrims = uint32_t (*)(const FxBenchRun& full, size_t tick);
+
+// Where a kit the module calls shows the same texture before the module's own
+// prims do, and may drop its own without it: compares only the module's own.
+// With `texture` gone from `from_tick` on, each tick's last prims without a
+// texture are the module's own prims of the run with it, alike and in order
+// (bucket, tag and bytes). Fails, telling the tick, when they are not, when
+// the texture still shows, or when no own prim showed it.
+testing::AssertionResult fx_bench_queues_own_untextured(const EffectModuleDef& module, int32_t texture,
+                                                        int32_t from_tick, FxBenchOwnPrims own);
 
 }  // namespace test_support

@@ -184,14 +184,11 @@ void wave_build(const LensSwirlPart* p, Scratch* s) {
 }
 
 void sparks_draw(const EffectWorkHeader* h, const LensSwirlPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the sparks queued without one.
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[3]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[3]), kBlendAdd);
     for (int32_t i = 0; i < kSparks; ++i) {
         if (p->spark_life[i] < 1 || p->spark_life[i] > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {p->spark_rgb[0], p->spark_rgb[1], p->spark_rgb[2], s.spark_alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;

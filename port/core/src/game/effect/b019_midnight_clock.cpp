@@ -225,9 +225,10 @@ void clock_hands_build(ClockPart* c, ClockGeom* g) {
 
 void clock_hands_draw(const EffectWorkHeader* h, const Record& r, const ClockGeom& g) {
     const ClockPart& c = r.clock;
+    // A texture gone since the start leaves its hand or digit queued without one.
     GfxQuadTex hands, digit;
-    const bool hands_ready = fx_quad_tex_prepare(&hands, kFxCameraSpace, fx_texture(r.tex_hands), kBlendAlpha);
-    const bool digit_ready = fx_quad_tex_prepare(&digit, kFxCameraSpace, fx_texture(r.tex_digits), kBlendAlpha);
+    fx_quad_tex_prepare(&hands, kFxCameraSpace, fx_texture(r.tex_hands), kBlendAlpha);
+    fx_quad_tex_prepare(&digit, kFxCameraSpace, fx_texture(r.tex_digits), kBlendAlpha);
     const float x = static_cast<float>(c.countdown % 10 * c.digit_cell[2] + c.digit_cell[0]);
     const float y = c.digit_cell[1];
     const float ua = fx_div(x, c.digit_sheet[0]), va = fx_div(y, c.digit_sheet[1]);
@@ -238,10 +239,6 @@ void clock_hands_draw(const EffectWorkHeader* h, const Record& r, const ClockGeo
     for (int32_t i = 0; i <= last; ++i) {
         if (g.element_alpha[i] == 0 || (i == 0 && !c.show_digit)) continue;
         GfxQuadTex& q = i == 0 ? digit : hands;
-        if (!(i == 0 ? digit_ready : hands_ready)) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const Vec centre = to_view(h->view, g.element_pos[i]);
         const float s = fx_sin16(c.hand_angle[i]), co = fx_cos16(c.hand_angle[i]);
         const float w = c.hand_half_width[i], l = c.hand_half_length[i];
@@ -283,10 +280,8 @@ void clock_face_draw(const EffectWorkHeader* h, const Record& r, const ClockGeom
     const ClockPart& c = r.clock;
     GfxQuadTex q;
     const void* texture = fx_texture(r.tex_face);
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, texture, kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the tiles queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, texture, kBlendAdd);
     prim_set_tex(&q, static_cast<const GfxTexture*>(texture), 0, kWrapMirror, kWrapMirror, kFilterLinear,
                  kFilterLinear);
     const FxRgba colour = {c.face_rgba.r, c.face_rgba.g, c.face_rgba.b, g.face_alpha};
@@ -356,11 +351,9 @@ void sparks_advance(int32_t counter, SparkTrailPart* s, const Vec& hand) {
 
 void sparks_draw(const EffectWorkHeader* h, const Record& r, const SparkTrailGeom& g) {
     const SparkTrailPart& s = r.sparks;
+    // A texture gone since the start leaves the sparks queued without one.
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(r.tex_sparks), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(r.tex_sparks), kBlendAdd);
     const int32_t cells = s.cell_count > 0 && s.cell_count <= kSparkCells ? s.cell_count : kSparkCells;
     for (int32_t k = 0; k < kSparks; ++k) {
         if (s.progress[k] <= 0 || s.progress[k] >= kFull) continue;

@@ -199,11 +199,9 @@ void strands_build(const TendrilLensPart* p, Scratch* s) {
 }
 
 void strands_draw(const EffectWorkHeader* h, const TendrilLensPart* p, const Scratch& s, int32_t level) {
+    // A texture gone since the start leaves the strands queued without one.
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kStrandTex]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kStrandTex]), kBlendAdd);
     const float w = odd(p->count) ? p->strand_width * 0.3f : p->strand_width;
     for (int32_t i = 0; i < kStrands; ++i) {
         const FxRgba colour = {p->strand_rgb[0], p->strand_rgb[1], p->strand_rgb[2], s.strand_alpha[i]};
@@ -253,15 +251,12 @@ void motes_build(const TendrilLensPart* p, Scratch* s) {
 }
 
 void motes_draw(const EffectWorkHeader* h, const TendrilLensPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the motes queued without one.
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kMoteTex]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kMoteTex]), kBlendAdd);
     atlas_uv(&q, p->mote);
     for (int32_t i = 0; i < kMotes; ++i) {
         if (p->mote_life[i] < 1 || p->mote_life[i] > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {p->mote.rgba.r, p->mote.rgba.g, p->mote.rgba.b, s.mote_alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         float d = 0.0f;
@@ -349,15 +344,12 @@ void sparks_build(TendrilLensPart* p, Scratch* s) {
 }
 
 void sparks_draw(const EffectWorkHeader* h, const TendrilLensPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the sparks queued without one.
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kSparkTex]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kSparkTex]), kBlendAdd);
     atlas_uv(&q, p->spark);
     for (int32_t i = 0; i < kSparks; ++i) {
         if (p->spark_life[i] < 1 || p->spark_life[i] > kFull - 1) continue;
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const FxRgba colour = {p->spark.rgba.r, p->spark.rgba.g, p->spark.rgba.b, s.spark_alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
         float d = 0.0f;

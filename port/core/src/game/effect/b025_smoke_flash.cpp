@@ -130,22 +130,16 @@ int part_init(EffectWorkHeader* h, Record* record) {
 }
 
 // A camera-facing textured rectangle between two corners: the puffs' and the flash card's prim.
-struct Card {
-    GfxRectTex prim;
-    bool ready;
-};
-
-Card card(uint32_t texture, int32_t blend) {
-    Card c;
-    std::memset(&c.prim, 0, sizeof c.prim);
-    c.prim.head.tag = kRectTexTag;
-    c.prim.head.program = kRectTexProgram;
-    prim_set_matrix(&c.prim, kFxCameraSpace);
-    const void* t = fx_texture(texture);
-    c.ready = t != nullptr && prim_set_tex_keep_mode(&c.prim, static_cast<const GfxTexture*>(t), 0) != 0;
-    prim_set_blend(&c.prim, blend);
-    prim_set_flags(&c.prim, kFxCompareAlways);
-    c.prim.s0 = 0.0f, c.prim.t0 = 0.0f, c.prim.s1 = 1.0f, c.prim.t1 = 1.0f;
+GfxRectTex card(uint32_t texture, int32_t blend) {
+    GfxRectTex c;
+    std::memset(&c, 0, sizeof c);
+    c.head.tag = kRectTexTag;
+    c.head.program = kRectTexProgram;
+    prim_set_matrix(&c, kFxCameraSpace);
+    prim_set_tex_keep_mode(&c, static_cast<const GfxTexture*>(fx_texture(texture)), 0);
+    prim_set_blend(&c, blend);
+    prim_set_flags(&c, kFxCompareAlways);
+    c.s0 = 0.0f, c.t0 = 0.0f, c.s1 = 1.0f, c.t1 = 1.0f;
     return c;
 }
 
@@ -177,17 +171,14 @@ void puffs_build(int32_t counter, const PuffColumnPart& p, PuffColumnGeom* g) {
 }
 
 void puffs_draw(const Record& r, const PuffColumnGeom& g) {
-    Card c = card(r.tex_puffs, kBlendAlpha);
+    // A texture gone since the start leaves the puffs queued without one.
+    GfxRectTex c = card(r.tex_puffs, kBlendAlpha);
     for (int32_t i = 0; i < kPuffs; ++i) {
         if (g.alpha[i] == 0) continue;
-        if (!c.ready) {
-            fx_note_untextured_skip();
-            return;
-        }
         float d = 0.0f;
         const Vec at = to_view(r.column_mtx, g.pos[i], &d);
-        card_place(&c.prim, at, g.half_w[i], g.half_h[i], {r.puffs.rgba.r, r.puffs.rgba.g, r.puffs.rgba.b, g.alpha[i]});
-        queue(&c.prim, fx_bucket(d));
+        card_place(&c, at, g.half_w[i], g.half_h[i], {r.puffs.rgba.r, r.puffs.rgba.g, r.puffs.rgba.b, g.alpha[i]});
+        queue(&c, fx_bucket(d));
     }
 }
 
@@ -214,11 +205,9 @@ void ribbons_build(const FxRibbonBundlePart& p, float aim_length, RibbonGeom* g)
 
 void ribbons_draw(const Record& r, const RibbonGeom& g) {
     const FxRibbonBundlePart& p = r.ribbons;
+    // A texture gone since the start leaves the ribbons queued without one.
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(r.tex_strands), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(r.tex_strands), kBlendAdd);
     for (int32_t s = 0; s < kFxRibbons; ++s) {
         const FxRgba colour = {p.rgb[0], p.rgb[1], p.rgb[2], g.alpha[s]};
         std::memcpy(&q.colour, &colour, sizeof colour);
@@ -253,16 +242,15 @@ void flash_draw(const EffectWorkHeader* h, const Record& r, const FlashCardGeom&
     const Vec c = to_view(h->view, g.pos, &d);
     const FlashCardPart& f = r.flash;
     // Added last within the bucket, the alpha-blended card is drawn first: the additive one lies on top.
+    // A texture gone since the start leaves the cards queued without one.
     if (r.phase > 2) {
-        Card add = card(r.tex_flash, kBlendAdd);
-        card_place(&add.prim, c, g.half_width, g.half_height, {f.add_rgba.r, f.add_rgba.g, f.add_rgba.b, g.alpha});
-        if (add.ready) queue(&add.prim, fx_bucket(d));
-        else fx_note_untextured_skip();
+        GfxRectTex add = card(r.tex_flash, kBlendAdd);
+        card_place(&add, c, g.half_width, g.half_height, {f.add_rgba.r, f.add_rgba.g, f.add_rgba.b, g.alpha});
+        queue(&add, fx_bucket(d));
     }
-    Card blended = card(r.tex_flash, kBlendAlpha);
-    card_place(&blended.prim, c, g.half_width, g.half_height, {f.rgba.r, f.rgba.g, f.rgba.b, g.alpha});
-    if (blended.ready) queue(&blended.prim, fx_bucket(d));
-    else fx_note_untextured_skip();
+    GfxRectTex blended = card(r.tex_flash, kBlendAlpha);
+    card_place(&blended, c, g.half_width, g.half_height, {f.rgba.r, f.rgba.g, f.rgba.b, g.alpha});
+    queue(&blended, fx_bucket(d));
 }
 
 void ramps(EffectWorkHeader* h, Record& r, int32_t n) {

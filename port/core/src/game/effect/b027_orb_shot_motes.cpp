@@ -159,11 +159,9 @@ void motes_place(RisingMotePart* m, MoteScratch* s) {
 }
 
 void mote_layer(const EffectWorkHeader* h, const RisingMotePart& m, bool glow, const MoteScratch::Sprite* sprites) {
+    // A texture gone since the start leaves the layer queued without one.
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(glow ? m.rise_glow_tex : m.rise_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(glow ? m.rise_glow_tex : m.rise_tex), kBlendAdd);
     const FxRgba rgb = glow ? m.rise_glow_color : m.rise_color;
     const StripFrames& st = m.rise_strip;
     for (int32_t n = 0; n < kMotes; ++n) {

@@ -205,20 +205,16 @@ void strip_cell(GfxQuadTex* q, const Strip& st, int32_t tick, int32_t index) {
     for (int n = 0; n < 4; ++n) q->corners[n].s = us[n], q->corners[n].t = vs[n];
 }
 
+// A texture gone since the start leaves the layer's squares queued without one.
 struct Layer {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
     FxRgba rgb;
 
     Layer(const EffectWorkHeader* header, uint32_t handle, int32_t blend, FxRgba colour) : h(header), rgb(colour) {
-        textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), blend) != 0;
+        fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), blend);
     }
     void square(const Item& item, int64_t turn) {
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         const FxRgba colour = {rgb.r, rgb.g, rgb.b, item.alpha};
         std::memcpy(&q.colour, &colour, sizeof colour);
         Vec c;

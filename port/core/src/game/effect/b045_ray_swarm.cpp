@@ -166,23 +166,19 @@ void place(const EffectWorkHeader* h, RaySwarmPart* s, Scratch* out) {
     }
 }
 
+// A missing texture leaves the layer's squares queued without one.
 struct Layer {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;
 
     Layer(const EffectWorkHeader* header, uint32_t handle) : h(header) {
-        textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd) != 0;
+        fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd);
     }
     void square(const Item& item, FxRgba rgb, float cull, int64_t turn) {
         Vec c;
         float depth = 0.0f;
         point_view_transform(&item.at, h->view, &c, &depth);
         if (!(depth > cull)) return;
-        if (!textured) {
-            fx_note_untextured_skip();
-            return;
-        }
         const FxRgba colour = {rgb.r, rgb.g, rgb.b, item.alpha};
         std::memcpy(&q.colour, &colour, sizeof colour);
         fx_sprite_corners(&q, c, item.size, turn);

@@ -121,11 +121,9 @@ void arcs_place(const BoneArcPart& a, Vec (*out)[kArcPoints]) {
 }
 
 void arcs_draw(const EffectWorkHeader* h, const BoneArcPart& a, const Vec (*points)[kArcPoints]) {
+    // A texture gone since the start leaves the arcs queued without one.
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.arc_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.arc_tex), kBlendAdd);
     const int32_t cells = a.tex_repeat != 0 ? a.tex_span / a.tex_repeat : 0;
     const float step = cells != 0 ? 1.0f / static_cast<float>(cells) : 0.0f;
     const float offset = fx_div(static_cast<float>(a.tex_offset), static_cast<float>(a.tex_span));

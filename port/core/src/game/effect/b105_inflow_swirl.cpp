@@ -163,15 +163,12 @@ void inflow_place(InflowPart* p, InflowScratch* s) {
 }
 
 void inflow_draw(const EffectWorkHeader* h, const InflowPart* p, const InflowScratch& s) {
+    // A missing texture leaves the motes queued without one.
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_motes), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_motes), kBlendAdd);
     const uint8_t full = p->mote_alpha_max;
     for (int32_t i = 0; i < kMotes; ++i) {
         if (!s.drawn[i]) continue;
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t a = p->mote_alpha[i];
         auto channel = [&](uint8_t c) { return full == 0 ? uint8_t{0} : static_cast<uint8_t>(c * a / full); };
         const FxRgba colour = {channel(p->mote_colour[0]), channel(p->mote_colour[1]), channel(p->mote_colour[2]), a};
@@ -289,15 +286,12 @@ void streams_draw(const EffectWorkHeader* h, const SwirlPart* p, const SwirlScra
 }
 
 void pillar_draw(const EffectWorkHeader* h, const SwirlPart* p, const SwirlScratch& s) {
+    // A missing texture leaves the sparks queued without one.
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_sparks), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex_sparks), kBlendAdd);
     for (int32_t r = 0; r < kRows; ++r) {
         for (int32_t j = 0; j < kRowSparks; ++j) {
             if (!shown(p->spark_life[r][j])) continue;
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             const FxRgba colour = {p->spark_colour[0], p->spark_colour[1], p->spark_colour[2], s.spark_alpha[r][j]};
             std::memcpy(&q.colour, &colour, sizeof colour);
             Vec c;

@@ -265,11 +265,9 @@ void sparks_place(const WhirlPart* p, Scratch* s) {
 }
 
 void tube_draw(const EffectWorkHeader* h, const WhirlPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the tube queued without one.
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_tube), blend_of(p)) == 0) {
-        for (int32_t n = 0; n < 2 * kTubeRings * (kTubePoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_tube), blend_of(p));
     const float size_u = p->tube_tex_size[0], size_v = p->tube_tex_size[1];
     const int32_t win_u = p->tube_window[0], win_v = p->tube_window[1];
     const int32_t u1 = fx_trunc(static_cast<float>(p->count) * p->scroll_u1);
@@ -303,17 +301,14 @@ void tube_draw(const EffectWorkHeader* h, const WhirlPart* p, const Scratch& s) 
 
 void sprites_draw(const EffectWorkHeader* h, const int32_t* counters, int32_t rings, int32_t sprites, const Vec* at,
                   const float* size, const uint8_t* alpha, uint32_t tex, int32_t blend, FxRgba colour) {
+    // A texture gone since the start leaves the sprites queued without one.
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), blend) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), blend);
     for (int32_t i = 0; i < rings; ++i) {
         if (!shown(counters[i])) continue;
         const FxRgba c = {colour.r, colour.g, colour.b, alpha[i]};
         std::memcpy(&q.colour, &c, sizeof c);
         for (int32_t j = 0; j < sprites; ++j) {
-            if (!ready) {
-                fx_note_untextured_skip();
-                continue;
-            }
             Vec centre;
             float depth = 0.0f;
             point_view_transform(&at[i * sprites + j], h->view, &centre, &depth);
@@ -325,11 +320,9 @@ void sprites_draw(const EffectWorkHeader* h, const int32_t* counters, int32_t ri
 }
 
 void fans_draw(const EffectWorkHeader* h, const WhirlPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the fans queued without one.
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_fan), kBlendAdd) == 0) {
-        for (int32_t n = 0; n < kFans * (kFanPoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex_fan), kBlendAdd);
     for (int32_t i = 0; i < kFans; ++i) {
         const FxRgba c = {p->fan_color.r, p->fan_color.g, p->fan_color.b, s.fan_alpha[i]};
         for (int32_t k = 0; k + 1 < kFanPoints; ++k) {

@@ -226,11 +226,9 @@ void disc_draw(const EffectWorkHeader* h, const VortexPart& v, const Scratch& s)
 }
 
 void motes_draw(const EffectWorkHeader* h, const VortexPart& v, const Scratch& s) {
+    // A texture gone since the start leaves the motes queued without one.
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v.tex[3]), kBlendAlpha)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v.tex[3]), kBlendAlpha);
     for (int32_t i = 0; i < kMotes; ++i) {
         if (!shown(v.mote_level[i])) continue;
         const FxRgba colour = {v.mote_rgb[0], v.mote_rgb[1], v.mote_rgb[2], s.mote_alpha[i]};

@@ -139,11 +139,9 @@ void streak_points(const FxVortexPart* p, Scratch* s) {
 }
 
 void draw_grid(const EffectWorkHeader* h, const FxVortexPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the squares queued without one.
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kGridTex]), kBlendAlpha) == 0) {
-        for (int32_t n = 0; n < kGridSide * kGridSide; ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kGridTex]), kBlendAlpha);
     // The backdrop keeps its place in the depth test.
     q.head.tag &= ~kPrimCompareAlways;
     const FxRgba colour = {p->grid_rgba.r, p->grid_rgba.g, p->grid_rgba.b, s.grid_alpha};
@@ -163,11 +161,9 @@ void draw_grid(const EffectWorkHeader* h, const FxVortexPart* p, const Scratch& 
 }
 
 void draw_streaks(const EffectWorkHeader* h, const FxVortexPart* p, const Scratch& s) {
+    // A texture gone since the start leaves the streaks queued without one.
     GfxQuadTex q;
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kStreakTex]), kBlendAdd) == 0) {
-        for (int32_t n = 0; n < kStreaks * (kStreakPoints - 1); ++n) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kStreakTex]), kBlendAdd);
     q.head.tag &= ~kPrimCompareAlways;
     const float width = odd(p->frame) ? p->streak_width * kStreakThin : p->streak_width;
     for (int32_t k = 0; k < kStreaks; ++k) {

@@ -214,11 +214,9 @@ void set_colours(FxQuadTexColours* q, const FxRgba (&c)[4]) {
 
 void draw_rays(const EffectWorkHeader* h, const FxWarpPart* p, const Scratch& s) {
     if (p->ray_level <= 0) return;
+    // A texture gone since the start leaves the rays queued without one.
     FxQuadTexColours q;
-    if (fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kRayTex]), kBlendAdd) == 0) {
-        for (int32_t k = 0; k < kRays; ++k) fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kRayTex]), kBlendAdd);
     q.head.tag &= ~kPrimCompareAlways;
     const float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     for (int32_t n = 0; n < 4; ++n) q.v[n].u = u[n], q.v[n].v = 0.5f;

@@ -1,17 +1,19 @@
 // b019: nothing shows for the first ten ticks; the clock's face comes with its
 // first phase, the countdown digit and the hands with the next; sparks stop
-// restarting from frame 140, so none is left by the last tick.
+// restarting from frame 140, so none is left by the last tick. A texture gone
+// while it runs leaves its quads queued without it.
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
 using test_support::fx_bench_prims_showing;
 
 constexpr int32_t kClockHands = 61, kFace = 60, kSparks = 45;
-constexpr int32_t kDigits = 128 + 6;  // the system texture of the digits
+constexpr int32_t kDigits = test_support::kFxBenchSystemTexture + 6;  // the system texture of the digits
 constexpr uint32_t kTiles = 144;
 
 TEST(B019MidnightClock, PartsAppearWithTheirPhasesAndTheSparksRunOut) {
@@ -41,6 +43,16 @@ TEST(B019MidnightClock, AMissingDigitSheetEndsTheStart) {
     EXPECT_EQ(run.start_result, 5);
     EXPECT_EQ(run.system_textures, std::vector<int32_t>{6});
     EXPECT_TRUE(run.binds.empty()) << "no point is bound after a missing texture";
+}
+
+TEST(B019MidnightClock, QuadsAreQueuedWithoutATextureGoneWhileItRuns) {
+    const EffectModuleDef& b019 = *effect_module_find(kEffectKindBasic, 19);
+    // The hands and digit show from frame 72, the face from 56, the sparks from the first update.
+    struct Loss {
+        int32_t texture, from_tick;
+    };
+    for (const Loss& loss : {Loss{kClockHands, 80}, Loss{kDigits, 80}, Loss{kFace, 60}, Loss{kSparks, 20}})
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(b019, {loss.texture}, loss.from_tick)) << loss.texture;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // b023: every update copies the screen before and after its prims, and the
-// strands are queued on every update whatever their life.
+// strands are queued on every update whatever their life. A texture gone while
+// it runs leaves its quads queued without it.
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -20,6 +22,16 @@ TEST(B023TendrilLens, EveryUpdateCopiesTheScreenTwiceAndDrawsItsStrands) {
         EXPECT_EQ(lines.back().rfind("efb 3 ", 0), 0u) << t << ": the second copy comes last";
         EXPECT_EQ(test_support::fx_bench_prims_showing(run, t, kTendrilStrands), kStrandQuads) << t;
     }
+}
+
+TEST(B023TendrilLens, QuadsAreQueuedWithoutATextureGoneWhileItRuns) {
+    const EffectModuleDef& b023 = *effect_module_find(kEffectKindBasic, 23);
+    constexpr int32_t kMotesAndSparks = 45;
+    struct Loss {
+        int32_t texture, from_tick;
+    };
+    for (const Loss& loss : {Loss{kTendrilStrands, 30}, Loss{kMotesAndSparks, 30}})
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(b023, {loss.texture}, loss.from_tick)) << loss.texture;
 }
 
 }  // namespace

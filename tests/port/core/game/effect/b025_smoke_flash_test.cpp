@@ -1,10 +1,12 @@
 // b025: the smoke puffs and the flash card add nothing while their alpha is 0;
 // the flash shows one alpha-blended card in its first phase and the additive
-// card on top from the next.
+// card on top from the next. A texture gone while it runs leaves its quads
+// queued without it.
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -30,6 +32,20 @@ TEST(B025SmokeFlash, PuffsAndCardsShowOnlyOnceTheyHaveAlpha) {
     // The strands and ribbons draw from the first update, all collapsed.
     EXPECT_EQ(fx_bench_prims_showing(run, 10, kStrands), 96u * 6 + 32u * 10);
     EXPECT_EQ(run.ticks.back().result, 5);
+}
+
+TEST(B025SmokeFlash, QuadsAreQueuedWithoutATextureGoneWhileItRuns) {
+    const EffectModuleDef& b025 = *effect_module_find(kEffectKindBasic, 25);
+    // Both flash cards show from frame 71.
+    struct Loss {
+        int32_t texture, from_tick;
+    };
+    for (const Loss& loss : {Loss{kPuffs, 20}, Loss{kFlash, 75}})
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(b025, {loss.texture}, loss.from_tick)) << loss.texture;
+    // The ribbons share their texture with the comet strands queued before them:
+    // 32 ribbons of 10 segments on every update.
+    EXPECT_TRUE(test_support::fx_bench_queues_own_untextured(
+        b025, kStrands, 20, [](const test_support::FxBenchRun&, size_t) { return 32u * 10; }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // b178's and b179's schedules as the bench sees them: what each tick queues
-// and when each layer starts, stops and ends.
+// and when each layer starts, stops and ends. A texture gone while they run
+// leaves their quads queued without it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -63,6 +65,12 @@ TEST(B178VortexGrid, MissingTextureEndsTheStartAndTheEpilogClearsTheOverlay) {
     EXPECT_EQ(run.epilog_lines, std::vector<std::string>{"overlay 0"});
 }
 
+TEST(B178VortexGrid, GridAndStreaksAreQueuedWithoutATextureGoneWhileItRuns) {
+    constexpr int32_t kGridTexture = 1, kStreakTexture = 36;
+    const EffectModuleDef& b178 = *effect_module_find(kEffectKindBasic, 178);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(b178, {kGridTexture, kStreakTexture}, 5, 40));
+}
+
 TEST(B179WarpMirage, WhirlpoolUnwindsAndFadesThenRaysOpen) {
     constexpr int32_t kRayTexture = 37, kMoteTexture = 58;
     constexpr int32_t kScreenCopy = -2;  // copy target 3 rather than a battle effect texture
@@ -108,6 +116,13 @@ TEST(B179WarpMirage, StartEndsWhenTheAuxTextureIsMissing) {
     const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 179), options);
     EXPECT_EQ(run.start_result, kEffectAnswerFinished);
     EXPECT_EQ(run.textures, std::vector<int32_t>{23});
+}
+
+TEST(B179WarpMirage, RaysAreQueuedWithoutATextureGoneWhileItRuns) {
+    constexpr int32_t kRayTexture = 37;
+    // The rays show from tick 472.
+    const EffectModuleDef& b179 = *effect_module_find(kEffectKindBasic, 179);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(b179, {kRayTexture}, 480, 500));
 }
 
 }  // namespace
