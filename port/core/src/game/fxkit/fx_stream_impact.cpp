@@ -58,7 +58,7 @@ void set_light(int32_t slot, int32_t flags, const uint8_t rgb[3], int32_t level,
 
 void draw_blobs(const EffectWorkHeader* h, FxStreamPart* s) {
     GfxQuadTex q;
-    GfxQuadTex* quad = sprite_quad(&q, s->tex[kBlobTex], kBlendAdd);
+    sprite_quad(&q, s->tex[kBlobTex], kBlendAdd);
     const float aw = s->atlas_w, ah = s->atlas_h;
     for (int32_t i = 0; i < kFxBlobs; ++i) {
         const int32_t p = s->flow_phase[i];
