@@ -111,8 +111,11 @@ bool bare_clear_and_present(double shade) {
     wgpuRenderPassEncoderEnd(p);
     wgpuRenderPassEncoderRelease(p);
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-    wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
-    wgpuSurfacePresent(surface);
+    {
+        const platform::gpu::QueueLock queue;
+        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        wgpuSurfacePresent(surface);
+    }
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
     wgpuTextureViewRelease(view);
@@ -135,8 +138,11 @@ void BM_SdkBareClearAndPresent(benchmark::State& state) {
             return state.SkipWithError("The surface gave no texture to draw into.");
     }
     char text[256] = {};
-    platform::gpu::wait_for_queue(platform::gpu::instance_handle(), platform::gpu::queue_handle(),
-                                  platform::gpu::kRequestTimeoutNs, text, sizeof text);
+    {
+        const platform::gpu::QueueLock queue;
+        platform::gpu::wait_for_queue(platform::gpu::instance_handle(), queue.queue(), platform::gpu::kRequestTimeoutNs,
+                                      text, sizeof text);
+    }
     s.bare_fps = frames / std::max(1e-9, seconds_since(begin));
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }

@@ -82,7 +82,9 @@ bool draw_and_read(CapturedFrame& out, std::string& why) {
     const WGPUExtent3D extent{width, height, 1};
     wgpuCommandEncoderCopyTextureToBuffer(encoder, &source, &destination, &extent);
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-    wgpuQueueSubmit(queue_handle(), 1, &commands);
+    // Held until the buffer is unmapped: the wait for the map runs the queue too.
+    const QueueLock queue;
+    wgpuQueueSubmit(queue.queue(), 1, &commands);
 
     char error[256] = {};
     bool ok = map_buffer(instance_handle(), buffer, WGPUMapMode_Read, 0, bd.size, kReadTimeoutNs, error, sizeof error);

@@ -161,7 +161,8 @@ void encode_pass_commands(WGPURenderPassEncoder encoder, const RenderPass& pass)
             const DrawTypeEntry entry = find_draw_type(type);
             if (entry.found) {
                 const SharedResources& shared = shared_resources();
-                const EncoderTaskContext context{platform::gpu::device_handle(), platform::gpu::queue_handle(),
+                const platform::gpu::QueueLock queue;
+                const EncoderTaskContext context{platform::gpu::device_handle(), queue.queue(),
                                                  shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
                                                  shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
                 RenderTargetLayout layout;
@@ -183,17 +184,21 @@ void execute_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& p, co
     const EncoderTaskTypeEntry entry = find_encoder_task_type(task.type);
     if (!entry.found) return;
     const SharedResources& shared = shared_resources();
-    const EncoderTaskContext context{platform::gpu::device_handle(), platform::gpu::queue_handle(),
-                                     shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
-                                     shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
     const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(task.payload_size, 128));
-    entry.encode(context, encoder, task.payload, size, entry.user);
+    {
+        const platform::gpu::QueueLock queue;
+        const EncoderTaskContext context{platform::gpu::device_handle(), queue.queue(),
+                                         shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
+                                         shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
+        entry.encode(context, encoder, task.payload, size, entry.user);
+    }
     if (entry.after_submit != nullptr) {
         detail::EncoderTask copy = task;
         AfterSubmitCallback after = entry.after_submit;
         void* user = entry.user;
         p.post_submit.emplace_back([copy, size, after, user] {
-            after(platform::gpu::device_handle(), platform::gpu::queue_handle(), copy.payload, size, user);
+            const platform::gpu::QueueLock queue;
+            after(platform::gpu::device_handle(), queue.queue(), copy.payload, size, user);
         });
     }
 }

@@ -138,7 +138,10 @@ WGPUSurfaceGetCurrentTextureStatus draw_to_surface() {
     WGPUSurface surface = surface_handle();
     if (surface == nullptr) return WGPUSurfaceGetCurrentTextureStatus_Error;
     WGPUSurfaceTexture current{};
-    wgpuSurfaceGetCurrentTexture(surface, &current);
+    {
+        const QueueLock queue;
+        wgpuSurfaceGetCurrentTexture(surface, &current);
+    }
     if (current.status != WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal) {
         if (current.texture != nullptr) wgpuTextureRelease(current.texture);
         return current.status;
@@ -157,7 +160,10 @@ void submit_frame() {
     WGPUCommandBufferDescriptor d{};
     d.label = string_view("Frame command buffer");
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(g_encoder, &d);
-    wgpuQueueSubmit(queue_handle(), 1, &commands);
+    {
+        const QueueLock queue;
+        wgpuQueueSubmit(queue.queue(), 1, &commands);
+    }
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(g_encoder);
     g_encoder = nullptr;
@@ -166,7 +172,10 @@ void submit_frame() {
 bool present_surface() {
     WGPUSurface surface = surface_handle();
     const bool ok = surface != nullptr && g_surface_texture != nullptr;
-    if (ok) wgpuSurfacePresent(surface);
+    if (ok) {
+        const QueueLock queue;
+        wgpuSurfacePresent(surface);
+    }
     if (g_surface_texture != nullptr) wgpuTextureRelease(g_surface_texture);
     g_surface_texture = nullptr;
     return ok;

@@ -164,6 +164,14 @@ Core& core() {
 
 LiveStats g_live;
 
+// Ticks the device, which finishes maps and frees what finished submissions held.
+void process_events() {
+    WGPUInstance instance = platform::gpu::instance_handle();
+    if (instance == nullptr) return;
+    const platform::gpu::QueueLock queue;
+    wgpuInstanceProcessEvents(instance);
+}
+
 int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -179,7 +187,10 @@ void clear_at_once(WGPUBuffer buffer) {
         WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
         wgpuCommandEncoderClearBuffer(encoder, buffer, 0, WGPU_WHOLE_SIZE);
         WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-        wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuQueueSubmit(queue.queue(), 1, &commands);
+        }
         wgpuCommandBufferRelease(commands);
         wgpuCommandEncoderRelease(encoder);
         wgpuBufferRelease(buffer);
@@ -248,6 +259,7 @@ void map_staging_buffer(size_t index, bool release) {
     info.callback = map_callback;
     info.userdata1 = reinterpret_cast<void*>(static_cast<uintptr_t>(index));
     info.userdata2 = release ? reinterpret_cast<void*>(uintptr_t{1}) : nullptr;
+    const platform::gpu::QueueLock queue;
     wgpuBufferMapAsync(s.buffer, WGPUMapMode_Write, 0, s.size(), info);
 }
 
@@ -543,7 +555,10 @@ bool begin_frame() {
     }
     StagingBuffer& s = c.staging[staging];
     if (!std::equal(c.capacity, c.capacity + kFrameBufferKinds, s.capacities)) {
-        wgpuBufferUnmap(s.buffer);
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuBufferUnmap(s.buffer);
+        }
         create_staging_buffer(staging);
         if (!wait_staging_mapped(staging)) {
             c.staging_pool.release(staging);
@@ -580,7 +595,10 @@ void end_frame(void (*present)()) {
     render_worker::submit([packet, staging] {
         Core& cc = core();
         set_post_submit_packet(packet);
-        wgpuBufferUnmap(cc.staging[staging].buffer);
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuBufferUnmap(cc.staging[staging].buffer);
+        }
         cc.staging[staging].state.store(kUnmapped);
         const detail::FrameCounters& n = packet->counters;
         std::lock_guard<std::mutex> lock(cc.stats_mutex);
@@ -602,7 +620,7 @@ void end_frame(void (*present)()) {
         cc.slot_pool.release(slot);
         evict_bind_groups();
         map_staging_buffer(staging, true);
-        if (WGPUInstance instance = platform::gpu::instance_handle()) wgpuInstanceProcessEvents(instance);
+        process_events();
     });
 }
 
@@ -680,13 +698,13 @@ float present_rate() {
 
 void enqueue_process_events() {
     if (render_worker::is_worker_thread()) {
-        if (WGPUInstance instance = platform::gpu::instance_handle()) wgpuInstanceProcessEvents(instance);
+        process_events();
         return;
     }
     bool expected = false;
     if (!core().process_events_pending.compare_exchange_strong(expected, true)) return;
     render_worker::submit([] {
-        if (WGPUInstance instance = platform::gpu::instance_handle()) wgpuInstanceProcessEvents(instance);
+        process_events();
         core().process_events_pending.store(false);
     });
 }

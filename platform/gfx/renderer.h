@@ -17,6 +17,8 @@
 
 namespace platform::gfx {
 
+// The queue in a context, and the one an after-submit callback is given, is held
+// (platform::gpu::QueueLock) for the length of the call.
 struct EncoderTaskContext {
     WGPUDevice device;
     WGPUQueue queue;

@@ -50,7 +50,10 @@ void write_empty_texel(WGPUTexture texture) {
         layout.bytesPerRow = sizeof texel;
         layout.rowsPerImage = 1;
         const WGPUExtent3D extent{1, 1, 1};
-        wgpuQueueWriteTexture(platform::gpu::queue_handle(), &destination, texel, sizeof texel, &layout, &extent);
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuQueueWriteTexture(queue.queue(), &destination, texel, sizeof texel, &layout, &extent);
+        }
         wgpuTextureRelease(texture);
     });
 }

@@ -54,6 +54,11 @@ struct DeviceState {
 };
 
 DeviceState g_state;
+// Outlives every static whose destruction might still touch the queue.
+std::recursive_mutex& queue_mutex() {
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
 bool g_leave_to_process_end = false;
 std::atomic<bool> g_presenting{true};  // read by the present job on the render worker
 std::atomic<bool> g_vsync{false};
@@ -99,6 +104,12 @@ template <typename Handle, typename Release>
 void release(Handle& handle, Release release_fn) {
     if (handle != nullptr) release_fn(handle);
     handle = nullptr;
+}
+
+// A configured surface's swapchain goes with it, through the queue.
+void release_surface_now() {
+    const QueueLock queue;
+    release(g_state.surface, wgpuSurfaceRelease);
 }
 
 bool request_adapter(WGPUBackendType backend, bool allow_cpu_adapter) {
@@ -295,20 +306,24 @@ bool read_surface_capabilities() {
 void run_deferred_deletions() {
     WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(g_state.device, nullptr);
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-    wgpuQueueSubmit(g_state.queue, 1, &commands);
+    char error[256] = {};
+    bool waited = false;
+    {
+        const QueueLock queue;
+        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        waited = wait_for_queue(g_state.instance, queue.queue(), kRequestTimeoutNs, error, sizeof error);
+        wgpuDeviceTick(g_state.device);
+    }
+    if (!waited) kLog.warn("{}", error);
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
-    char error[256] = {};
-    if (!wait_for_queue(g_state.instance, g_state.queue, kRequestTimeoutNs, error, sizeof error))
-        kLog.warn("{}", error);
-    wgpuDeviceTick(g_state.device);
 }
 
 // The swapchain's presentation threads talk to the window's display connection, so
 // the swapchain goes before the window closes that connection; the rest waits for
 // the process's end.
 void leave_device() {
-    release(g_state.surface, wgpuSurfaceRelease);
+    release_surface_now();
     for (int step = 0; step < 2; ++step) run_deferred_deletions();
     cache::shutdown();
 }
@@ -365,8 +380,11 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
         platform::os::keep_heap_top(kCpuRasteriserHeapTop);
     }
     if (!request_device()) return false;
-    release(g_state.queue, wgpuQueueRelease);
-    g_state.queue = wgpuDeviceGetQueue(g_state.device);
+    {
+        const QueueLock queue;
+        release(g_state.queue, wgpuQueueRelease);
+        g_state.queue = wgpuDeviceGetQueue(g_state.device);
+    }
     if (!read_surface_capabilities()) return false;
 
     const WGPUTextureFormat format =
@@ -411,11 +429,14 @@ void shutdown() {
         return;
     }
     release_render_targets();
-    release(g_state.queue, wgpuQueueRelease);
-    release(g_state.surface, wgpuSurfaceRelease);
-    release(g_state.device, wgpuDeviceRelease);
-    release(g_state.adapter, wgpuAdapterRelease);
-    if (g_state.instance != nullptr) wgpuInstanceProcessEvents(g_state.instance);
+    {
+        const QueueLock queue;
+        release(g_state.queue, wgpuQueueRelease);
+        release(g_state.surface, wgpuSurfaceRelease);
+        release(g_state.device, wgpuDeviceRelease);
+        release(g_state.adapter, wgpuAdapterRelease);
+        if (g_state.instance != nullptr) wgpuInstanceProcessEvents(g_state.instance);
+    }
     release(g_state.instance, wgpuInstanceRelease);
     if (g_state.has_adapter_info) wgpuAdapterInfoFreeMembers(g_state.adapter_info);
     g_state.has_adapter_info = false;
@@ -432,7 +453,7 @@ bool create_surface() {
         kLog.error("Failed to create surface: no window");
         return false;
     }
-    release(g_state.surface, wgpuSurfaceRelease);
+    release_surface_now();
     g_state.surface = window_hooks().create_surface(g_state.instance, win, "Surface");
     if (g_state.surface == nullptr) {
         kLog.error("Failed to create surface");
@@ -443,16 +464,16 @@ bool create_surface() {
 
 void release_surface() {
     gfx::render_worker::drain();
-    release(g_state.surface, wgpuSurfaceRelease);
+    release_surface_now();
 }
 
-void drop_surface() { release(g_state.surface, wgpuSurfaceRelease); }
+void drop_surface() { release_surface_now(); }
 
 bool refresh_surface(bool recreate) {
     gfx::render_worker::drain();
     if (g_state.instance == nullptr || g_state.device == nullptr) return false;
     if (!window_hooks().presentable()) {
-        release(g_state.surface, wgpuSurfaceRelease);
+        release_surface_now();
         return false;
     }
     if ((recreate || g_state.surface == nullptr) && !create_surface()) return false;
@@ -488,7 +509,10 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
     cfg.surface.height = surface_height;
     WGPUSurfaceConfiguration surface = cfg.surface;
     surface.device = g_state.device;
-    wgpuSurfaceConfigure(g_state.surface, &surface);
+    {
+        const QueueLock queue;
+        wgpuSurfaceConfigure(g_state.surface, &surface);
+    }
     if (device_hooks().surface_configured != nullptr) device_hooks().surface_configured();
     recreate_targets(render_width, render_height);
 }
@@ -504,15 +528,20 @@ WGPUDevice device() {
     return g_state.device;
 }
 
-WGPUQueue queue() {
-    if (g_state.queue != nullptr) wgpuQueueAddRef(g_state.queue);
-    return g_state.queue;
+QueueLock::QueueLock() : lock_(queue_mutex()) {
+    if (void (*taken)() = queue_hooks().taken.load(std::memory_order_relaxed)) taken();
+}
+
+WGPUQueue QueueLock::queue() const { return g_state.queue; }
+
+QueueHooks& queue_hooks() {
+    static QueueHooks hooks;
+    return hooks;
 }
 
 WGPUInstance instance_handle() { return g_state.instance; }
 bool refused_software_adapter() { return g_state.instance != nullptr && refused_cpu_adapter(g_state.instance); }
 WGPUDevice device_handle() { return g_state.device; }
-WGPUQueue queue_handle() { return g_state.queue; }
 WGPUSurface surface_handle() { return g_state.surface; }
 WGPUTextureFormat surface_format() { return g_state.config.surface.format; }
 

@@ -6,9 +6,11 @@
 // main thread; everything that replaces the surface configuration or the
 // size-dependent targets drains the render worker first. The accessors may be
 // read from any thread while the device stands. The device-lost and error
-// callbacks may run on any thread and read only atomics.
+// callbacks may run on any thread and read only atomics. The queue is reached
+// only through a QueueLock, from any thread.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/base/start_config.h"
 #include "platform/gpu/webgpu.h"
@@ -92,15 +94,40 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
                        uint32_t surface_height, bool force);
 void set_vsync(bool on);
 
-// New references; the caller releases them.
+// A new reference; the caller releases it.
 WGPUDevice device();
-WGPUQueue queue();
 
 // Borrowed handles, valid until shutdown (or, for the surface, until it is released).
 WGPUInstance instance_handle();
 WGPUDevice device_handle();
-WGPUQueue queue_handle();
 WGPUSurface surface_handle();
+
+// The device's queue, held. The library's queue takes calls from one thread at a
+// time, and the render worker, the FIFO processor, the main thread (uploads outside
+// a frame) and the flight recorder's collector all use it: every queue write and
+// submit, buffer map and unmap, event processing, and surface configure, acquire,
+// present and release happens while one of these lives on the calling thread.
+// Recursive, so that a map callback or an encode inside a held span may take it
+// again. Never wait for the render worker while holding it: a queued job may be
+// waiting for it.
+class QueueLock {
+public:
+    QueueLock();
+    QueueLock(const QueueLock&) = delete;
+    QueueLock& operator=(const QueueLock&) = delete;
+    // Empty without a device.
+    WGPUQueue queue() const;
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+
+// A seam for tests: `taken` runs each time a thread has taken the queue, before
+// its calls (a delay there widens the window in which others must wait).
+struct QueueHooks {
+    std::atomic<void (*)()> taken{nullptr};
+};
+QueueHooks& queue_hooks();
 
 WGPUTextureFormat surface_format();
 // The device's largest 2D texture side in texels; 0 without a device.

@@ -230,13 +230,16 @@ void clear_targets(std::vector<WGPUTexture> colour, WGPUTexture depth) {
     for (WGPUTexture texture : colour) clear(texture, false);
     if (depth != nullptr) clear(depth, true);
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-    wgpuQueueSubmit(queue_handle(), 1, &commands);
+    {
+        const QueueLock queue;
+        wgpuQueueSubmit(queue.queue(), 1, &commands);
+    }
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
 }
 
 // Queues the first clear of the frame targets: on the render worker when it runs,
-// since every queue submission goes there, else at once.
+// so that it comes in order with the frames, else at once.
 void queue_first_clear() {
     std::vector<WGPUTexture> colour;
     for (const TextureWithSampler* target : {&g_targets.frame_buffer, &g_targets.frame_resolve, &g_targets.normals}) {
@@ -405,7 +408,10 @@ const TextureWithSampler& present_resample(WGPUCommandEncoder encoder, const Vie
         float frame_height;
     } uniforms{present_sampler_mode() == 1 ? 1u : 0u, static_cast<float>(w), static_cast<float>(h)};
     static_assert(sizeof(uniforms) == 12);
-    wgpuQueueWriteBuffer(queue_handle(), g_targets.resample_uniforms, 0, &uniforms, sizeof(uniforms));
+    {
+        const QueueLock queue;
+        wgpuQueueWriteBuffer(queue.queue(), g_targets.resample_uniforms, 0, &uniforms, sizeof(uniforms));
+    }
 
     WGPUBindGroupEntry entries[3]{};
     entries[0].binding = 0;

@@ -329,6 +329,8 @@ ImTextureID platform_imgui_add_texture(uint32_t width, uint32_t height, const ui
     // The task holds its own references until it ran, whatever happens to the lists.
     wgpuTextureAddRef(texture);
     gfx::render_worker::submit([buffer, texture, pitch, width, height] {
+        // Unmapping a buffer made mapped copies its data in through the queue.
+        const gpu::QueueLock queue;
         wgpuBufferUnmap(buffer);
         WGPUCommandEncoderDescriptor ed{};
         ed.label = gpu::string_view("imgui texture upload encoder");
@@ -344,7 +346,7 @@ ImTextureID platform_imgui_add_texture(uint32_t width, uint32_t height, const ui
         WGPUCommandBufferDescriptor cd{};
         cd.label = gpu::string_view("imgui texture upload command buffer");
         WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, &cd);
-        wgpuQueueSubmit(gpu::queue_handle(), 1, &commands);
+        wgpuQueueSubmit(queue.queue(), 1, &commands);
         wgpuCommandBufferRelease(commands);
         wgpuCommandEncoderRelease(encoder);
         wgpuBufferRelease(buffer);

@@ -299,8 +299,8 @@ bool create_device_objects() {
         destination.aspect = WGPUTextureAspect_All;
         WGPUTexelCopyBufferLayout layout{0, static_cast<uint32_t>(width) * 4, static_cast<uint32_t>(height)};
         const WGPUExtent3D extent{static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1};
-        WGPUQueue queue = gpu::queue_handle();
-        wgpuQueueWriteTexture(queue, &destination, bytes->data(), bytes->size(), &layout, &extent);
+        const gpu::QueueLock queue;
+        wgpuQueueWriteTexture(queue.queue(), &destination, bytes->data(), bytes->size(), &layout, &extent);
         wgpuTextureRelease(font);
     });
     ImGui::GetIO().Fonts->SetTexID(static_cast<ImTextureID>(r.font_view));
@@ -322,7 +322,8 @@ void render_draw_data(const ImDrawData* data, WGPURenderPassEncoder pass) {
     const uint64_t index_bytes = align_up(uint64_t(data->TotalIdxCount) * sizeof(ImDrawIdx), 4);
     ensure_buffer(r.vertices, r.vertex_capacity, vertex_bytes, WGPUBufferUsage_Vertex, "imgui vertex buffer");
     ensure_buffer(r.indices, r.index_capacity, index_bytes, WGPUBufferUsage_Index, "imgui index buffer");
-    WGPUQueue queue = gpu::queue_handle();
+    const gpu::QueueLock held;
+    WGPUQueue queue = held.queue();
     r.staging.clear();
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];

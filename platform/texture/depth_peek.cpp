@@ -320,7 +320,10 @@ void depth_peek_encode(WGPUCommandEncoder encoder, WGPUTextureView depth_view, c
     }
     WGPUBuffer readback = s.slots[index].readback;
     if (!render_worker::is_worker_thread()) kLog.fatal("Depth peek queue write must run on the render worker");
-    wgpuQueueWriteBuffer(platform::gpu::queue_handle(), params_buffer, 0, &params, sizeof params);
+    {
+        const platform::gpu::QueueLock queue;
+        wgpuQueueWriteBuffer(queue.queue(), params_buffer, 0, &params, sizeof params);
+    }
     WGPUBindGroupEntry entries[3]{};
     entries[0].binding = 0;
     entries[0].textureView = depth_view;
@@ -375,7 +378,10 @@ void depth_peek_map_readbacks() {
         info.mode = WGPUCallbackMode_AllowSpontaneous;
         info.callback = on_mapped;
         info.userdata1 = reinterpret_cast<void*>(static_cast<uintptr_t>(p.index));
-        wgpuBufferMapAsync(p.buffer, WGPUMapMode_Read, 0, p.bytes, info);
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuBufferMapAsync(p.buffer, WGPUMapMode_Read, 0, p.bytes, info);
+        }
         wgpuBufferRelease(p.buffer);
     }
 }

@@ -38,12 +38,13 @@ void write_level(WGPUTexture texture, uint32_t level, const uint8_t* data, uint3
     destination.aspect = WGPUTextureAspect_All;
     const FrameUpload frame_upload = g_frame_upload.load(std::memory_order_acquire);
     if (frame_upload != nullptr && frame_upload(data, bytes_per_row, rows, destination, extent)) return;
-    // No frame is being recorded (start-up, tools): the queue takes it now.
+    // No frame is being recorded (start-up, tools): the queue takes it now, on
+    // this thread, while the render worker may be using it too.
     WGPUTexelCopyBufferLayout layout{};
     layout.bytesPerRow = bytes_per_row;
     layout.rowsPerImage = rows;
-    wgpuQueueWriteTexture(platform::gpu::queue_handle(), &destination, data, uint64_t{bytes_per_row} * rows,
-                          &layout, &extent);
+    const platform::gpu::QueueLock queue;
+    wgpuQueueWriteTexture(queue.queue(), &destination, data, uint64_t{bytes_per_row} * rows, &layout, &extent);
 }
 
 // Converts when the record takes GX data, then writes every level; returns

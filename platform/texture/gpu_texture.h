@@ -6,7 +6,8 @@
 //
 // Threads: new_static_texture_2d and write_texture record texture writes into
 // the frame being recorded (FIFO processor thread, or the main thread while
-// the FIFO is drained); without a frame they write through the queue at once.
+// the FIFO is drained); without a frame they write through the queue at once,
+// under the queue's lock, on whichever thread calls them.
 // set_frame_upload runs on the main thread while nothing uploads.
 // The other functions keep no state and run on any thread. A TextureHandle may be
 // shared between threads; its fields are fixed before other threads see it.

@@ -348,7 +348,10 @@ void flight_collector_main() {
                 flight_frame_fail(f, "the mapped range was not available");
             }
         }
-        wgpuBufferUnmap(s.buffer);
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuBufferUnmap(s.buffer);
+        }
         s.frame.store(nullptr);
         s.state.store(kSlotFree);
         if (f != nullptr) f->busy.store(0);
@@ -438,5 +441,8 @@ void flight_gpu_release() {
 }
 
 void flight_gpu_process_events() {
-    if (WGPUInstance instance = platform::gpu::instance_handle()) wgpuInstanceProcessEvents(instance);
+    WGPUInstance instance = platform::gpu::instance_handle();
+    if (instance == nullptr) return;
+    const platform::gpu::QueueLock queue;
+    wgpuInstanceProcessEvents(instance);
 }

@@ -134,15 +134,21 @@ std::vector<uint8_t> read_texels(WGPUTexture texture, uint32_t width, uint32_t h
     const WGPUExtent3D extent{width, height, 1};
     wgpuCommandEncoderCopyTextureToBuffer(encoder, &source, &destination, &extent);
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-    wgpuQueueSubmit(platform::gpu::queue_handle(), 1, &commands);
     bool done = false;
     WGPUBufferMapCallbackInfo info{};
     info.mode = WGPUCallbackMode_AllowProcessEvents;
     info.callback = [](WGPUMapAsyncStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
     info.userdata1 = &done;
-    wgpuBufferMapAsync(buffer, WGPUMapMode_Read, 0, bd.size, info);
+    {
+        const platform::gpu::QueueLock queue;
+        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        wgpuBufferMapAsync(buffer, WGPUMapMode_Read, 0, bd.size, info);
+    }
     for (int i = 0; i < 2000 && !done; ++i) {
-        wgpuInstanceProcessEvents(platform::gpu::instance_handle());
+        {
+            const platform::gpu::QueueLock queue;
+            wgpuInstanceProcessEvents(platform::gpu::instance_handle());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::vector<uint8_t> texels(size_t{width} * height * 4);
@@ -150,6 +156,7 @@ std::vector<uint8_t> read_texels(WGPUTexture texture, uint32_t width, uint32_t h
         const uint8_t* mapped = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(buffer, 0, bd.size));
         for (uint32_t y = 0; mapped != nullptr && y < height; ++y)
             std::memcpy(texels.data() + size_t{y} * width * 4, mapped + size_t{y} * pitch, size_t{width} * 4);
+        const platform::gpu::QueueLock queue;
         wgpuBufferUnmap(buffer);
     }
     wgpuCommandBufferRelease(commands);
