@@ -144,6 +144,9 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     kLog.info("Using framebuffer size {}x{} scale {}", size.renderWidth, size.renderHeight, size.scale);
     if (cfg.imguiInitCallback != nullptr) cfg.imguiInitCallback(&size);
     services.imgui_start_backends();
+    // The render worker still clears the new buffers and textures and uploads the
+    // menu's font: the host starts on a device that has done its start-up work.
+    platform::gfx::render_worker::drain();
 
     g_first_poll = true;
     cfg.backend = backend;

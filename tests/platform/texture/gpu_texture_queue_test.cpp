@@ -1,7 +1,7 @@
 // A texture made outside a frame writes through the device's queue on the
 // caller's thread, while the render worker may be using the queue for its own
-// work: the render targets' first clear after a resize, the menu's font and
-// texture uploads. The queue hook slows the
+// work: the start's buffer and texture clears, the render targets' first clear
+// after a resize, the menu's font and texture uploads. The queue hook slows the
 // worker each time it holds the queue, so that a caller who does not wait for
 // it lands inside that window; the hook counts such overlaps.
 #include <gtest/gtest.h>
@@ -71,6 +71,17 @@ protected:
                                           "Outside a frame");
     }
 };
+
+TEST_F(GpuTextureQueueTest, StartFinishesTheWorkersQueueWorkBeforeATextureIsMade) {
+    g_watch.slow_worker = true;
+    start();
+    const int holds_at_return = g_watch.worker_holds;
+    ASSERT_TRUE(make_texture());
+    gfx::render_worker::drain();
+    EXPECT_GT(holds_at_return, 0) << "no start-up queue work of the worker had ended when the start returned";
+    EXPECT_EQ(g_watch.worker_holds.load(), holds_at_return) << "the start returned before the worker's queue work ended";
+    EXPECT_EQ(g_watch.overlaps.load(), 0);
+}
 
 TEST_F(GpuTextureQueueTest, TextureWriteWaitsWhileTheWorkerHoldsTheQueue) {
     struct Case {
