@@ -19,6 +19,7 @@
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/host/os_layer.h"
 
@@ -260,11 +261,11 @@ void pose_root(ModelSlot* s, const ModelTransform& t) {
     SBL_JObjSetMtxStale(r);
 }
 
+// Any monster with a definition has a size, a mod's new monsters as much as the disc's.
 bool monster_size(const ModelSlot* s, Vec* out) {
-    const int32_t m = s->monster;
-    if (m < 0 || m >= kMonsterDiscCount) return false;
-    const MonsterDef& d = game_monster_defs[m];
-    *out = {d.size_x / 10.0f, d.size_y / 10.0f, d.size_z / 10.0f};
+    float size[3];
+    if (!monster_def_get_size(s->monster, size)) return false;
+    *out = {size[0], size[1], size[2]};
     return true;
 }
 

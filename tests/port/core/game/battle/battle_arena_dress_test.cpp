@@ -232,22 +232,28 @@ TEST_F(ArenaDressing, ASummoningOfEitherSideDressesItsNewArena) {
 // to s * 633 plus the widened box's nearest z.
 TEST_F(ArenaDressing, ChoiceViewFramesTheModelsBounds) {
     struct Case {
+        int32_t id;
         Vec centre;
         uint16_t size[3];  // tenths
         Vec min, max;      // by hand: centre -/+ half the size
         float distance;    // by hand from those corners
     } cases[] = {
         // 210 wide by 50 high: the width rules; nearest z 10 + 8.
-        {{0, 25, 0}, {2000, 500, 200}, {-100, 0, -10}, {100, 50, 10}, 210.0f / 640.0f * 633.0f + 18.0f},
+        {10, {0, 25, 0}, {2000, 500, 200}, {-100, 0, -10}, {100, 50, 10}, 210.0f / 640.0f * 633.0f + 18.0f},
         // 40 wide by 80 high: the height rules; nearest z 27 + 8.
-        {{10, 40, -5}, {300, 800, 640}, {-5, 0, -37}, {25, 80, 27}, 80.0f / 480.0f * 633.0f + 35.0f},
+        {10, {10, 40, -5}, {300, 800, 640}, {-5, 0, -37}, {25, 80, 27}, 80.0f / 480.0f * 633.0f + 35.0f},
+        // A mod's new monster, past the disc's ids, is framed by its own size: 60 wide by
+        // 120 high, the height rules; nearest z 15 + 8.
+        {kMonsterDiscCount + 5, {0, 60, 0}, {600, 1200, 300}, {-30, 0, -15}, {30, 120, 15},
+         120.0f / 480.0f * 633.0f + 23.0f},
     };
     game_arena_defs[kDressArena].cam_max = 5000.0f;
     battle_state().arena = kDressArena;
     const Vec target{0.0f, 0.0f, 0.0f};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "centre " << c.centre.x << " " << c.centre.y << " " << c.centre.z);
-        put(0, 0, 10);
+        SCOPED_TRACE(testing::Message() << "monster " << c.id << ", centre " << c.centre.x << " " << c.centre.y << " "
+                                        << c.centre.z);
+        put(0, 0, c.id);
         place_monster(0, 0, c.centre, c.size[0], c.size[1], c.size[2]);
         ModelBounds box;
         ASSERT_EQ(model_get_bounds(battle_unit_model(0, 0), &box), 1);

@@ -23,6 +23,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
 
@@ -209,6 +210,51 @@ TEST_F(ModelObjectTest, PointsAndBoundsComeFromTheLastStep) {
     EXPECT_EQ(model_get_bound_center(kRow, &c), 0);
     EXPECT_EQ(model_get_point_pos(kRow, 3, &p), 0);
     EXPECT_FALSE(s->state_flags & kModelCentreValid);
+}
+
+// Without a joint box the sphere and the box come from the monster's size times the
+// row's scale, for a mod's new monster as for a disc monster; a monster without a
+// definition has neither.
+TEST_F(ModelObjectTest, BoundsWithoutABoxComeFromTheMonstersSize) {
+    constexpr int32_t kNewMonster = kMonsterDiscCount + 3;
+    constexpr int32_t kNoDef = kMonsterDiscCount + 4;
+    const MonsterDef saved_new = game_monster_defs[kNewMonster];
+    const uint8_t saved_flags[2] = {monster_flags[kNewMonster], monster_flags[kNoDef]};
+    monster_flags[kNewMonster] |= kMonsterHasDef;
+    monster_flags[kNoDef] &= static_cast<uint8_t>(~kMonsterHasDef);
+    struct Case {
+        int32_t id;
+        uint16_t size[3];  // tenths
+        float radius;      // by hand: the largest half size times scale, at least 1
+        float box[6];      // by hand: centre (1, 2, 3) -/+ half the size times scale (2, 1, 1)
+    } cases[] = {
+        {0, {100, 40, 60}, 10.0f, {-9, 0, 0, 11, 4, 6}},
+        {kNewMonster, {40, 300, 10}, 15.0f, {-3, -13, 2.5f, 5, 17, 3.5f}},
+        {kNewMonster, {4, 6, 8}, 1.0f, {0.6f, 1.7f, 2.6f, 1.4f, 2.3f, 3.4f}},
+    };
+    ModelSlot* s = load(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        game_monster_defs[c.id].size_x = c.size[0];
+        game_monster_defs[c.id].size_y = c.size[1];
+        game_monster_defs[c.id].size_z = c.size[2];
+        s->monster = static_cast<int16_t>(c.id);
+        s->flags = static_cast<uint16_t>(s->flags & ~kModelBoxBounds);
+        s->state_flags |= kModelCentreValid;
+        s->bound_centre = {1, 2, 3};
+        s->transform.scale = {2, 1, 1};
+        EXPECT_FLOAT_EQ(model_get_bound_radius(kRow), c.radius);
+        float box[6] = {};
+        EXPECT_EQ(model_get_bound_box(kRow, box), 1);  // no ASSERT: the monster tables are put back below
+        for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(box[i], c.box[i]) << "corner value " << i;
+    }
+    s->monster = static_cast<int16_t>(kNoDef);
+    float box[6];
+    EXPECT_EQ(model_get_bound_radius(kRow), -1.0f);
+    EXPECT_EQ(model_get_bound_box(kRow, box), 0);
+    game_monster_defs[kNewMonster] = saved_new;
+    monster_flags[kNewMonster] = saved_flags[0];
+    monster_flags[kNoDef] = saved_flags[1];
 }
 
 TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
