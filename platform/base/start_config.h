@@ -21,6 +21,14 @@ inline constexpr PlatformBackend kPlatformBackendOpenGLES = 6;
 inline constexpr PlatformBackend kPlatformBackendWebGPU = 7;
 inline constexpr PlatformBackend kPlatformBackendNull = 8;
 
+// Whether SDL's video offers a window this layer can draw in, and why not.
+enum class PlatformDisplay : uint8_t {
+    found,
+    missing,             // the driver has no display to reach (no DISPLAY, or one that does not answer)
+    driver_unknown,      // SDL_VIDEO_DRIVER names no driver of this SDL
+    driver_screenless,   // SDL_VIDEO_DRIVER chooses one of SDL's drivers without a screen (offscreen, dummy)
+};
+
 struct PlatformWindowSize {
     uint32_t width;         // points
     uint32_t height;

@@ -101,10 +101,16 @@ PlatformBackend choose_backend(PlatformBackend configured) {
         }
     }
     if (configured != kPlatformBackendNull && bring_up(kPlatformBackendNull, allow_cpu)) return kPlatformBackendNull;
-    kLog.fatal("Error creating window: {}", SDL_GetError());
+    // The device's failures leave SDL's error empty: the lines above say why.
+    const char* why = SDL_GetError();
+    kLog.fatal("Error creating window: {}", *why != '\0' ? why : "no backend could draw in it (see the lines above)");
 }
 
 }  // namespace
+
+PlatformDisplay platform_probe_display() { return platform::window::probe_display(); }
+
+PlatformDisplay platform_display_state() { return platform::window::display_state(); }
 
 PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     PlatformConfig& cfg = platform::mutable_config();
@@ -118,7 +124,7 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
     VISetRenderSizeCallback(platform::window::request_resize);
     if (!platform::window::initialize()) {
         // Nothing has started yet: the host tells the user and ends as it sees fit.
-        if (platform::window::display_missing()) return PlatformInfo{};
+        if (platform::window::display_state() != PlatformDisplay::found) return PlatformInfo{};
         kLog.fatal("Error initializing window");
     }
     const uint32_t user_base = SDL_RegisterEvents(2);

@@ -20,8 +20,13 @@ struct PlatformInfo {
 };
 
 // With no display to open a window on it returns at once, with a null window and
-// nothing started (no platform_shutdown); any other failure to start is fatal.
+// nothing started (no platform_shutdown); platform_display_state says why. Any other
+// failure to start is fatal.
 PlatformInfo platform_initialize(int argc, char** argv, const PlatformConfig* config);
+PlatformDisplay platform_display_state();
+// Whether a window could be opened, asked before the host makes anything: SDL's
+// video is started for the question and stopped again.
+PlatformDisplay platform_probe_display();
 void platform_shutdown();
 const PlatformEvent* platform_poll_events();
 bool platform_begin_frame();

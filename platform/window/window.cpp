@@ -44,7 +44,7 @@ std::atomic<bool> g_presentable{true};  // read by the present job on the render
 bool g_had_focus = false;
 bool g_last_paused = false;
 bool g_watch_installed = false;
-bool g_display_missing = false;
+PlatformDisplay g_display_state = PlatformDisplay::found;
 MouseWheel g_mouse_wheel;
 
 bool event_watch(void*, SDL_Event*) { return true; }
@@ -124,21 +124,45 @@ bool video_driver_choice_known() {
     return false;
 }
 
+// SDL's own drivers that open no window on a screen: a surface needs an X11 window.
+bool driver_without_screen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// What a failed start of SDL's video means: a driver it does not have, or, with one it
+// has, no display to reach.
+PlatformDisplay video_start_failure() {
+    return video_driver_choice_known() ? PlatformDisplay::missing : PlatformDisplay::driver_unknown;
+}
+
 }  // namespace
 
 MouseWheel& mouse_wheel() { return g_mouse_wheel; }
 
+// Silent: the host has not handed its log over yet, and its sentence says it all.
+PlatformDisplay probe_display() {
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) return video_start_failure();
+    const PlatformDisplay state = driver_without_screen() ? PlatformDisplay::driver_screenless : PlatformDisplay::found;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return state;
+}
+
 bool initialize() {
-    g_display_missing = false;
+    g_display_state = PlatformDisplay::found;
     gpu::window_hooks() = {get_window, get_window_size, is_presentable, create_surface,
                            [] { push_user_event(kUserEventReconfigure); }};
     if (!set_hint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight")) return false;
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
-        // With a driver it has, SDL's video fails only when no display can be reached:
-        // the host explains that to the user, this line keeps SDL's own words.
-        g_display_missing = video_driver_choice_known();
-        if (g_display_missing) kLog.info("SDL's video found no display: {}", SDL_GetError());
-        else kLog.error("Error initializing SDL: {}", SDL_GetError());
+        // The host explains this to the user; the log line keeps SDL's own words.
+        g_display_state = video_start_failure();
+        kLog.info("SDL's video did not start: {}", SDL_GetError());
+        return false;
+    }
+    if (driver_without_screen()) {
+        kLog.info("SDL's video driver {} has no screen", SDL_GetCurrentVideoDriver());
+        g_display_state = PlatformDisplay::driver_screenless;
+        SDL_Quit();
         return false;
     }
     clock_set_paused(kClockPausePresentation, !g_presentable);
@@ -155,7 +179,7 @@ bool initialize() {
     return true;
 }
 
-bool display_missing() { return g_display_missing; }
+PlatformDisplay display_state() { return g_display_state; }
 
 bool add_event_watch() {
     if (!SDL_AddEventWatch(event_watch, nullptr)) {

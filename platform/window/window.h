@@ -18,8 +18,11 @@
 namespace platform::window {
 
 bool initialize();
-// Whether the last initialize failed because SDL's video found no display to use.
-bool display_missing();
+// Why the last initialize failed for want of a display: found when it did not.
+PlatformDisplay display_state();
+// The same judgement as initialize's, with SDL's video started for the question and
+// stopped again: the host asks before it makes any folder.
+PlatformDisplay probe_display();
 bool add_event_watch();
 bool create_window(PlatformBackend backend);
 void destroy_window();

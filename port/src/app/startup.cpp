@@ -88,13 +88,19 @@ bool env_set_not_zero(platform::EnvSwitch which) {
 }
 
 // The one line a start without a display prints: what is missing, and how to run anyway.
-void print_no_display() {
+void print_no_display(PlatformDisplay display) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEO_DRIVER");
     std::string named;
     if (x11 && *x11) named = std::string("DISPLAY=") + x11;
     if (wayland && *wayland) named += (named.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=") + wayland;
-    const std::string why = named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : named + " cannot be reached";
+    std::string why = named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : named + " cannot be reached";
+    const std::string chosen = std::string("SDL_VIDEO_DRIVER=") + (driver ? driver : "");
+    if (display == PlatformDisplay::driver_unknown)
+        why = chosen + " names no video driver of this build; unset it or set it to x11";
+    else if (display == PlatformDisplay::driver_screenless)
+        why = chosen + " chooses a video driver without a screen; unset it or set it to x11";
     std::fprintf(stderr,
                  "talvor_qz needs a display for its window and found none (%s): start it from a desktop session, or "
                  "with tools/run.sh, which runs it in a virtual X server (Xvfb) when there is no display\n",
@@ -328,6 +334,20 @@ int port_main(int argc, char** argv) {
         return kExitOk;
     }
 
+    // Tool modes run without crash handling, settings menu or window.
+    bool tool_mode = false;
+    for (int i = 1; i < argc; ++i)
+        tool_mode = tool_mode || is(argv[i], "--verify-disc") || (is(argv[i], "--dump-data") && i + 1 < argc);
+
+    // A run that needs a window and cannot have one ends before it makes any folder.
+    if (!tool_mode) {
+        const PlatformDisplay display = platform_probe_display();
+        if (display != PlatformDisplay::found) {
+            print_no_display(display);
+            return kExitNoDisplay;
+        }
+    }
+
     char paths_error[kPathsErrorBytes] = {};
     if (!paths_init(paths_error, sizeof paths_error)) {
         std::fprintf(stderr, "%s\n", paths_error);
@@ -335,11 +355,7 @@ int port_main(int argc, char** argv) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, paths_error, nullptr);
         return kExitStartFailed;
     }
-
-    // Tool modes run without crash handling, settings menu or window.
-    for (int i = 1; i < argc; ++i)
-        if (is(argv[i], "--verify-disc") || (is(argv[i], "--dump-data") && i + 1 < argc))
-            return port_tool_mode(argc, argv);
+    if (tool_mode) return port_tool_mode(argc, argv);
 
     crash_install();
     crash_set_version(kPortVersionText);
@@ -397,7 +413,7 @@ int port_main(int argc, char** argv) {
         "code here is the log callback and, at the end, the settings menu's ImGui setup)");
     PlatformInfo platform_info = platform_initialize(argc, argv, &config);
     if (platform_info.window == nullptr) {
-        print_no_display();
+        print_no_display(platform_display_state());
         return kExitNoDisplay;
     }
     gpu_pipeline_wait_option();

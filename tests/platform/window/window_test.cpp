@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <memory>
@@ -430,17 +431,36 @@ TEST(WindowRules, PauseRule) {
     }
 }
 
-TEST(SdkStart, RefusedVideoDriverEndsThroughTheFatalPath) {
+// A video driver SDL does not have, or one of its drivers without a screen, is no
+// fault of the program: the start returns without a window and says why, as the
+// probe the host asks before it makes anything does.
+TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            setenv("SDL_VIDEO_DRIVER", "no-such-driver", 1);
-            PlatformConfig config{};
-            config.userPath = "/tmp";
-            config.cachePath = "/tmp";
-            platform_initialize(0, nullptr, &config);
-        },
-        "\\[error\\] \\[platform::window\\] Error initializing SDL: .*\\[fatal\\] \\[platform\\] Error initializing window");
+    const struct {
+        const char* driver;
+        PlatformDisplay state;
+    } cases[] = {
+        {"no-such-driver", PlatformDisplay::driver_unknown},
+        {"offscreen", PlatformDisplay::driver_screenless},
+        {"dummy", PlatformDisplay::driver_screenless},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        // In a child of its own: the driver is read from the environment when SDL's video starts.
+        EXPECT_EXIT(
+            {
+                setenv("SDL_VIDEO_DRIVER", c.driver, 1);
+                const bool probed = platform_probe_display() == c.state;
+                PlatformConfig config{};
+                config.userPath = "/tmp";
+                config.cachePath = "/tmp";
+                const PlatformInfo info = platform_initialize(0, nullptr, &config);
+                const bool started = info.window == nullptr && platform_display_state() == c.state;
+                std::fprintf(stderr, "probe %s, start %s\n", probed ? "right" : "wrong", started ? "right" : "wrong");
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "probe right, start right");
+    }
 }
 
 // The adapter walk on a machine whose only adapters are software ones: every

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,16 +47,20 @@ TEST(SdkStartWithPortLog, PrintsTheStartLinesInOrder) {
     EXPECT_EQ(lines.back(), "[INFO: platform;Using framebuffer size 1280x960 scale 1]");
 }
 
-TEST(SdkStartWithPortLog, RefusedVideoDriverIsFatal) {
+// An unknown video driver ends the start without a window; the port's log keeps SDL's words.
+TEST(SdkStartWithPortLog, AnUnknownVideoDriverIsLoggedAndGivesNoWindow) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             setenv("SDL_VIDEO_DRIVER", "no-such-driver", 1);
             PlatformConfig config{};
             config.userPath = "/tmp";
             config.cachePath = "/tmp";
             config.logCallback = port_platform_log;
-            platform_initialize(0, nullptr, &config);
+            PlatformInfo info{};
+            const std::string out = test_support::capture_stdout([&] { info = platform_initialize(0, nullptr, &config); });
+            std::fprintf(stderr, "%s%s", info.window == nullptr ? "no window\n" : "a window\n", out.c_str());
+            std::_Exit(0);
         },
-        "\\[ERROR: platform::window;Error initializing SDL: .*\\]\n\\[FATAL: platform;Error initializing window\\]");
+        testing::ExitedWithCode(0), "no window\n(.|\n)*\\[INFO: platform::window;SDL's video did not start: .*\\]\n");
 }

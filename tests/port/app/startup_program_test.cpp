@@ -224,27 +224,35 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
 }
 
 // A machine without a display is no crash: one line says what is missing and how
-// to run anyway, the run ends with its own code and leaves no crash report.
-TEST_F(Program, WithoutADisplayItSaysSoAndEndsWithoutACrashReport) {
+// to run anyway, the run ends with its own code, leaves no crash report and makes no
+// folder. A video driver that SDL lacks, or one without a screen, is met the same way.
+TEST_F(Program, WithoutADisplayItSaysSoAndEndsLeavingNothingBehind) {
     const struct {
-        const char* display;  // null: unset
+        const char* display;  // null: unset; "inherited": the test's own X server
+        const char* driver;
         std::string why;
     } cases[] = {
-        {nullptr, "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        {":4711", "(DISPLAY=:4711 cannot be reached)"},
+        {nullptr, "x11", "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {":4711", "x11", "(DISPLAY=:4711 cannot be reached)"},
+        {"inherited", "offscreen",
+         "(SDL_VIDEO_DRIVER=offscreen chooses a video driver without a screen; unset it or set it to x11)"},
+        {"inherited", "no-such-driver",
+         "(SDL_VIDEO_DRIVER=no-such-driver names no video driver of this build; unset it or set it to x11)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ProgramOptions options;
         options.env_unset = {"WAYLAND_DISPLAY"};
-        if (c.display) options.env_set.emplace("DISPLAY", c.display);
-        else options.env_unset.push_back("DISPLAY");
+        options.env_set["SDL_VIDEO_DRIVER"] = c.driver;
+        if (!c.display) options.env_unset.push_back("DISPLAY");
+        else if (std::string(c.display) != "inherited") options.env_set.emplace("DISPLAY", c.display);
         ProgramResult r = run({"--disc", dir_.file("qz.iso")}, options);
         EXPECT_EQ(r.exit_code, 7) << r.out;
         EXPECT_EQ(r.err, "talvor_qz needs a display for its window and found none " + c.why +
                              ": start it from a desktop session, or with tools/run.sh, which runs it in a virtual X "
                              "server (Xvfb) when there is no display\n");
-        EXPECT_FALSE(fs::exists(data() + "/crash")) << "a crash report was written";
+        EXPECT_FALSE(fs::exists(data())) << "the data folder was made: "
+                                         << (fs::exists(data() + "/crash") ? "with a crash report" : "");
     }
 }
 
