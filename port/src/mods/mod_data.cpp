@@ -163,9 +163,12 @@ int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, cons
     if (at >= parts.size()) return c.fail("%s: a member name is missing", c.path.c_str());
     const ModDataMember* member = moddata_member_find(list, parts[at].c_str());
     if (!member) {
-        char names[400];
-        moddata_member_names(list, names);
-        return c.fail("%s has no member \"%s\" (members: %s)", c.path.c_str(), parts[at].c_str(), names);
+        // The names that fit the caller's buffer whole, the rest counted.
+        const int head = std::snprintf(nullptr, 0, "%s has no member \"%s\" (members: ", c.path.c_str(),
+                                       parts[at].c_str());
+        const size_t used = static_cast<size_t>(head) + 1;  // and the closing parenthesis
+        const std::string names = moddata_member_names(list, c.error_size > used ? c.error_size - used : 0);
+        return c.fail("%s has no member \"%s\" (members: %s)", c.path.c_str(), parts[at].c_str(), names.c_str());
     }
     const std::string saved_path = c.path;
     const int32_t saved_count = c.index_count;

@@ -254,14 +254,16 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
     if (!read.inside) return reader.say(kModRefused, "data/%s: a link that leaves the data folder", name.c_str());
     if (!read.loaded) return reader.say(kModRefused, "data/%s: %s", name.c_str(), read.error.c_str());
     const TomlDoc& doc = read.doc;
-    char error[300];
+    char error[kModMessageMax + 1];
     if (doc.entries.empty()) return reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());
     int32_t problems = 0, accepted = 0;
     for (const TomlEntry& entry : doc.entries) {
         if (entry.key.empty()) continue;
         const size_t before = folder.edits.size();
-        if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &folder.edits, error,
-                               sizeof error)) {
+        // The refusal gets the room its message leaves after the file and line.
+        const size_t prefix = static_cast<size_t>(std::snprintf(nullptr, 0, "data/%s line %d: ", name.c_str(), entry.line));
+        const size_t room = sizeof error - std::min(prefix, sizeof error - 1);
+        if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &folder.edits, error, room)) {
             if (problems++ < kModDataProblemsListed)
                 reader.say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line, error);
             continue;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -307,17 +308,21 @@ const ModDataMember* moddata_member_find(const ModDataMemberList& list, const ch
     return nullptr;
 }
 
-void moddata_member_names(const ModDataMemberList& list, char out[400]) {
-    out[0] = 0;
-    size_t used = 0;
+std::string moddata_member_names(const ModDataMemberList& list, size_t room) {
+    std::string names;
+    for (int32_t i = 0; i < list.count; ++i) names += std::string(i ? ", " : "") + list.members[i].name;
+    if (names.size() < room) return names;
+    names.clear();
     for (int32_t i = 0; i < list.count; ++i) {
-        if (400 - used < 24) break;
-        used += size_t(std::snprintf(out + used, 400 - used, "%s%s", i ? ", " : "", list.members[i].name));
-        if (used >= 400) {
-            used = 399;
-            break;
+        const std::string next = names + (i ? ", " : "") + list.members[i].name;
+        const std::string more = ", and " + std::to_string(list.count - i - 1) + " more";
+        if (next.size() + more.size() >= room) {
+            if (i == 0) return std::to_string(list.count) + " members";
+            return names + ", and " + std::to_string(list.count - i) + " more";
         }
+        names = next;
     }
+    return names;
 }
 
 bool moddata_member_read(const ModDataMember& member, const uint8_t* element, const uint8_t* record, int64_t* integer,

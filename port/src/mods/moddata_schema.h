@@ -4,6 +4,7 @@
 // values it accepts. Static data; main thread only for the record addresses.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum ModDataKind : uint8_t {
     kModU8 = 0,
@@ -70,7 +71,10 @@ ModDataMemberList moddata_stage_base_members();
 const ModDataTable* moddata_table_find(const char* name);
 uint8_t* moddata_table_record(const ModDataTable* table, uint32_t first, uint32_t second);
 const ModDataMember* moddata_member_find(const ModDataMemberList& list, const char* name);
-void moddata_member_names(const ModDataMemberList& list, char out[400]);
+// The members' names joined by ", " in at most room - 1 bytes, whole names only: when
+// they do not all fit, the last ones are counted (", and 6 more"), and when not even
+// the first fits, all of them ("32 members").
+std::string moddata_member_names(const ModDataMemberList& list, size_t room);
 // Reads an element: integers (sign-extended) or a float; false for text and records.
 bool moddata_member_read(const ModDataMember& member, const uint8_t* element, const uint8_t* record, int64_t* integer,
                          double* number);

@@ -2,6 +2,7 @@
 // mods merged by path with their sentences and their own lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/png_codec.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
@@ -83,6 +85,38 @@ TEST_F(ModDataFolders, ReadsTheTomlFilesInNameOrderAndListsTheirProblems) {
     mods_.put("file_only/data", "not a folder");
     EXPECT_EQ(load("file_only", &none), nullptr);
     EXPECT_TRUE(none.empty());
+}
+
+// A refusal that names the members fits the mod's message after its file and line:
+// whole when there is room, else in whole names with the rest counted.
+TEST_F(ModDataFolders, AnUnknownMembersRefusalIsNeverCutMidWord) {
+    const std::string all =
+        "class_id, growth_class, slot_mask, energy, move_kind, speed, size_class, luck, initiative, aff, unk9, "
+        "book_order, alpha_order, fx_module, fx_arg, base_hp, base_atk, base_def, size_x, size_y, size_z, anim_win, "
+        "battle_art, special, ability, card_number, basic_effect, name, battle_art_name, battle_art_desc, special_name, "
+        "special_desc";
+    const std::string long_name = std::string(kModDataFileNameMax - 5, 'n') + ".toml";
+    mods_.put("m/data/m.toml", "[monster.5]\nbogus = 1\n");
+    mods_.put("m/data/" + long_name, "[monster.5]\nbogus = 1\n");
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    moddata_folder_free(folder);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "2 data/m.toml line 2: monster.5 has no member \"bogus\" (members: " + all + ")");
+
+    // The longest file name leaves room for part of the list: the names it gives are
+    // whole and in order, and the count says how many are left out.
+    const std::string lead = "2 data/" + long_name + " line 2: monster.5 has no member \"bogus\" (members: ";
+    const std::string& cut = messages[1];
+    ASSERT_EQ(cut.rfind(lead, 0), 0u) << cut;
+    EXPECT_LE(cut.size(), 2 + kModMessageMax);  // the severity and its space come from the test's sink
+    const size_t tail = cut.rfind(", and ");
+    ASSERT_NE(tail, std::string::npos) << cut;
+    const std::string given = cut.substr(lead.size(), tail - lead.size());
+    EXPECT_EQ(all.rfind(given + ", ", 0), 0u) << given;
+    const int32_t listed = static_cast<int32_t>(std::count(given.begin(), given.end(), ',')) + 1;
+    EXPECT_EQ(cut.substr(tail), ", and " + std::to_string(32 - listed) + " more)");
 }
 
 TEST_F(ModDataFolders, LaterModsReplacePathsAndOwnLinesMoveToFreeRanges) {

@@ -155,6 +155,35 @@ TEST_F(ModData, TableEntriesBecomeEditsOrOneSentence) {
     for (const auto& c : cases) EXPECT_EQ(entry(c.table, c.key, c.value), c.expected) << c.table << " " << c.key;
 }
 
+// An unknown member's refusal lists the table's members in whole names, as many as the
+// caller's buffer holds, and counts the rest.
+TEST_F(ModData, AnUnknownMemberListsTheMembersWholeOrCountsTheRest) {
+    const std::string head = "monster.5 has no member \"bogus\" (members: ";
+    const std::string first25 =
+        "class_id, growth_class, slot_mask, energy, move_kind, speed, size_class, luck, initiative, aff, unk9, "
+        "book_order, alpha_order, fx_module, fx_arg, base_hp, base_atk, base_def, size_x, size_y, size_z, anim_win, "
+        "battle_art, special, ability";
+    const struct {
+        size_t buffer;
+        std::string expected;
+    } cases[] = {
+        {480, head + first25 +
+                  ", card_number, basic_effect, name, battle_art_name, battle_art_desc, special_name, special_desc)"},
+        {300, head + first25 + ", and 7 more)"},
+        {60, head + "32 members)"},
+    };
+    TomlDoc doc;
+    char parse_error[100];
+    ASSERT_TRUE(toml_parse("v = 1", 5, &doc, parse_error, sizeof parse_error));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buffer);
+        std::vector<char> error(c.buffer);
+        ModDataEditList edits;
+        ASSERT_FALSE(moddata_add_entry("monster.5", "bogus", doc.entries[0].value, &edits, error.data(), error.size()));
+        EXPECT_EQ(std::string(error.data()), c.expected);
+    }
+}
+
 TEST_F(ModData, ArraysOfNestedIndexesFillInOrderAndPathsAreCut) {
     const std::string nine = "[1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0]";
     const std::string out = entry("arena.3", "cam_pos_a.2", nine);
