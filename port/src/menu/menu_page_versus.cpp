@@ -202,10 +202,7 @@ void series_line(const VsoView& v) {
     const VersusSession* session = v.versus.session;
     if (!series || !session || series->played == 0) return;
     const VersusRules& r = session->rules;
-    char format[32];
-    if (r.format == static_cast<uint8_t>(VersusFormat::Single)) std::snprintf(format, sizeof format, "a single round");
-    else std::snprintf(format, sizeof format, "%s %d", r.format == 1 ? "best of" : "first to", r.rounds);
-    menu_text_plain("%s", menu_typeset(("Round " + std::to_string(v.versus.round) + ", " + format + ". " +
+    menu_text_plain("%s", menu_typeset(("Round " + std::to_string(v.versus.round) + ", " + vso_series_text(r) + ". " +
                                         session->player[0].name + " " + std::to_string(series->wins[0]) + " - " +
                                         std::to_string(series->wins[1]) + " " + session->player[1].name)
                                            .c_str())
@@ -346,8 +343,7 @@ void rules_editor(const VsoView& v) {
 }
 
 void rules_view(const VersusRules& r) {
-    menu_label_value("Series", "%s %d", r.format == 0 ? "a single round" : r.format == 1 ? "best of" : "first to",
-                     r.format == 0 ? 1 : r.rounds);
+    menu_label_value("Series", "%s", vso_series_text(r).c_str());
     if (r.levels == 0) menu_label_value("Levels", "%s", "Any (each player picks)");
     else menu_label_value("Levels", "%s %d", r.levels == 1 ? "All at" : "At most", r.level);
     menu_label_value("Ashen Gods", "%s", r.gods ? "Allowed" : "Off");
@@ -582,6 +578,12 @@ std::string vso_menu_last_round_text(const VersusSession& session, const VersusR
                   round.winner < 2 ? session.player[round.winner].name : "a draw", round.score[0], round.score[1],
                   round.counts ? "" : " (played again)");
     return text;
+}
+
+std::string vso_series_text(const VersusRules& rules) {
+    if (rules.format == static_cast<uint8_t>(VersusFormat::Single)) return "a single round";
+    return std::string(rules.format == static_cast<uint8_t>(VersusFormat::BestOf) ? "best of " : "first to ") +
+           std::to_string(rules.rounds);
 }
 
 std::string vso_menu_round_hint(const VersusRoundResult& round) {

@@ -22,6 +22,8 @@ bool vso_menu_toggle_arena(VersusRules* rules, uint8_t arena, bool on);
 // The series line's note on the last round: "Last round: <winner or a draw>, <scores>",
 // with " (played again)" for a round that did not count.
 std::string vso_menu_last_round_text(const VersusSession& session, const VersusRoundResult& round);
+// The series as the rules set it: "a single round", "best of 3" or "first to 2".
+std::string vso_series_text(const VersusRules& rules);
 // A round's hint on the series result: how it ended, ", played again" when it did
 // not count, its first letter a capital.
 std::string vso_menu_round_hint(const VersusRoundResult& round);

@@ -105,7 +105,26 @@ std::string versus_page_drawn(VsoState state) {
     return text;
 }
 
-TEST(VersusPage, TheSeriesResultAndTheBattlePanelDrawHowRoundsEnded) {
+// The series as told on the series line and in the guest's view of the host's rules.
+TEST(VersusPage, TheSeriesIsToldByItsFormat) {
+    const struct {
+        VersusFormat format;
+        uint8_t rounds;
+        const char* text;
+    } cases[] = {
+        {VersusFormat::Single, 3, "a single round"},
+        {VersusFormat::BestOf, 3, "best of 3"},
+        {VersusFormat::FirstTo, 2, "first to 2"},
+    };
+    for (const auto& c : cases) {
+        VersusRules r{};
+        r.format = static_cast<uint8_t>(c.format);
+        r.rounds = c.rounds;
+        EXPECT_EQ(menu::vso_series_text(r), c.text);
+    }
+}
+
+TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
     settings_clear();
     port_register_settings();
     ImGui::CreateContext();
@@ -121,7 +140,13 @@ TEST(VersusPage, TheSeriesResultAndTheBattlePanelDrawHowRoundsEnded) {
         {VsoState::End,
          {"Round 1", "Stalemate cap, by score", "Round 2", "Fled, played again", "Round 3", "All monsters down"}},
         {VsoState::Battle, {"Battle", "Last round: Bob, 0\xE2\x80\x93" "3"}},
+        // The guest's view of the host's rules: a single round is not counted.
+        {VsoState::Rules, {"The host's rules", "Series", "a single round\n", "Levels"}},
     };
+    vso_session().host = false;
+    vso_session().rules_here = true;
+    vso_session().rules.format = static_cast<uint8_t>(VersusFormat::Single);
+    vso_session().rules.rounds = 3;
     for (const auto& c : cases) {
         const std::string text = versus_page_drawn(c.state);
         size_t at = 0;
