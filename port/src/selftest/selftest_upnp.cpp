@@ -116,13 +116,9 @@ void mapping(SelftestReporter& r, UpnpMockRouter& router) {
 }
 
 void refusals(SelftestReporter& r, UpnpMockRouter& router) {
-    router.reset();
-    router.set_permanent_only(true);
-    UpnpStatus s = start(kPort, nullptr, 5000);
-    r.check(selftest_upnp_lease_refused_then_permanent(s, router, kPort),
-            "upnp: lease refused (725): retried without a lease, MAPPED, permanent");
-    r.check(stop_wait(router) && router.entry_count() == 0, "upnp: permanent mapping removed at stop");
+    selftest_upnp_permanent_only(r, router);
 
+    UpnpStatus s;
     router.reset();
     router.put_entry(kPort, "192.168.1.50", "someone else", 0);
     s = start(kPort, nullptr, 5000);
@@ -241,6 +237,15 @@ bool selftest_upnp_lease_refused_then_permanent(const UpnpStatus& status, UpnpMo
     const UpnpMockEntry entry = router.entry(port);
     return status.state == UpnpState::Mapped && status.lease == 0 && router.counts().adds == 2 && entry.in_use &&
            entry.lease == 0;
+}
+
+void selftest_upnp_permanent_only(SelftestReporter& r, UpnpMockRouter& router) {
+    router.reset();
+    router.set_permanent_only(true);
+    const UpnpStatus s = start(kPort, nullptr, 5000);
+    r.check(selftest_upnp_lease_refused_then_permanent(s, router, kPort),
+            "upnp: lease refused (725): retried without a lease, MAPPED, permanent");
+    r.check(stop_wait(router) && router.entry_count() == 0, "upnp: permanent mapping removed at stop");
 }
 
 int selftest_upnp() {

@@ -1,5 +1,6 @@
 // The UPnP group's check of a router that takes only permanent forwardings, held
-// against the port's client and against a client that skips the leased add.
+// against the port's client and against a client that skips the leased add, and the
+// two lines that step prints.
 #include "port/src/selftest/selftest_upnp.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -91,6 +94,26 @@ TEST(UpnpSelftest, APermanentOnlyRouterMustSeeTheLeasedAddRefusedFirst) {
     add_mapping(router, kUpnpLeaseSeconds);
     add_mapping(router, kUpnpLeaseSeconds);
     EXPECT_FALSE(selftest_upnp_lease_refused_then_permanent(mapped_permanently(), router, kPort));
+    router.stop();
+}
+
+// The step's two checks as the self test prints them, the client's own lines aside.
+TEST(UpnpSelftest, ThePermanentOnlyStepPrintsItsTwoChecks) {
+    UpnpMockRouter router;
+    ASSERT_TRUE(router.start());
+    upnp_set_igd_url(router.description_url().c_str());
+    SelftestReporter report;
+    const std::string out =
+        test_support::capture_stdout([&] { selftest_upnp_permanent_only(report, router); });
+    std::string checks;
+    for (const std::string& line : test_support::lines_of(out))
+        if (line.rfind("[selftest] ", 0) == 0) checks += line + "\n";
+    EXPECT_EQ(checks,
+              "[selftest] PASS: upnp: lease refused (725): retried without a lease, MAPPED, permanent\n"
+              "[selftest] PASS: upnp: permanent mapping removed at stop\n");
+    EXPECT_EQ(report.failures(), 0);
+    EXPECT_TRUE(upnp_shutdown(kUpnpShutdownMs));
+    upnp_set_igd_url(nullptr);
     router.stop();
 }
 
