@@ -8,7 +8,8 @@
 #   tools/run.sh --test-disc --debug-menu   the same disc, started in the game's
 #   debug menu instead of the tour.
 # Without a display the program runs in a virtual X server, takes screenshots
-# (of each stop of the tour) and says where they went.
+# (of each stop of the tour, or of the start of any other run, which then ends)
+# and says where they went.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -79,6 +80,12 @@ if [ "$tour" = 1 ] && ! has_option --shot --frames --seconds; then
 elif [ "$test_disc" = 1 ] && ! has_option --shot --frames --seconds; then
     # Long enough for the start's fade-in and the debug menu, then the run ends.
     args+=(--shot 150,300 --frames 310)
+elif ! has_option --shot --frames --seconds; then
+    # Nobody can watch or play this run: without an end of its own it would run until
+    # it is killed. A minute of game time from the start, kept as screenshots; unpaced.
+    echo "[run] nobody can watch or play a run without a display: this one takes screenshots at game frames 300, 900 and 1800 and ends there (--shot, --frames or --seconds choose otherwise)"
+    export PORT_TURBO=1
+    args+=(--shot 300,900,1800 --frames 1810)
 fi
 mkdir -p "$shots"
 shots=$(realpath "$shots")
