@@ -42,8 +42,9 @@ int sparkles_init(EffectWorkHeader* h, Sparkles* s) {
 }
 
 void sparkles_draw(const EffectWorkHeader& h, Sparkles* s) {
+    // A texture gone since the start leaves the sparkles queued without one.
     GfxQuadTex q;
-    const bool textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex), 1);
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s->tex), 1);
     q.head.tag &= ~kDepthCompareAlways;  // drawn with the depth test, unlike the beam's pieces
     for (int64_t n = 0; n < kSparkles; ++n) {
         int32_t d = s->progress[n];
@@ -54,11 +55,6 @@ void sparkles_draw(const EffectWorkHeader& h, Sparkles* s) {
             d = 0;
         }
         if (!fx_sprite_alive(s->progress[n])) continue;
-        // Missing only when lost after the start: z164 and z182 refuse to start without the sparkle texture.
-        if (!textured) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int64_t lon = 9046 + 21336 * n, lat = 39011 + 9048 * n, wob = 21539 + 22611 * n;
         const float sn = fx_sin16(d);
         const float half = (fx_sin16(wob) * s->size_swing + s->size_grow) * sn + s->size_base;

@@ -47,12 +47,9 @@ void points(const FxBloomPart* p, FxBloomLayer* layer, const FxBloomLook::Layer&
 
 void draw(const EffectWorkHeader* h, const FxBloomPart* p, const FxBloomLayer& layer, const FxBloomLook::Layer& look,
           uint32_t tex, bool cell, const Sprite* s) {
+    // A texture gone since the start leaves the layer queued without one.
     GfxQuadTex q;
-    // Missing only when lost after the start: z111 refuses to start without either layer's texture.
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     if (cell) {
         const FxBloomLook& l = p->look;
         const float u0 = static_cast<float>(l.cell_left) / l.cell_w, u1 = static_cast<float>(l.cell_left + l.cell_width) / l.cell_w;

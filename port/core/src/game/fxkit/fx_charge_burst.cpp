@@ -96,16 +96,12 @@ void rain_place(const FxChargeBurstPart& p, Scratch* s) {
     }
 }
 
-// Quads along each streak's trail, each at the nearer end of its segment.
+// Quads along each streak's trail, each at the nearer end of its segment; a
+// texture gone since the start leaves them queued without one.
 struct Streaks {
     GfxQuadTex q;
-    bool textured;
 
-    explicit Streaks(uint32_t handle) {
-        textured = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd) != 0;
-        // Missing only when lost after the start: b048 and b082 refuse to start without the streak texture.
-        if (!textured) fx_note_untextured_skip();
-    }
+    explicit Streaks(uint32_t handle) { fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(handle), kBlendAdd); }
     void segment(const Mtx m, const Vec& p0, const Vec& p1, int32_t k, float w0, float w1) {
         float depth[2];
         Vec a, b;
@@ -126,7 +122,6 @@ struct Streaks {
 
 void gather_draw(const EffectWorkHeader* h, const FxChargeBurstPart& p, const Scratch& s) {
     Streaks st(p.streak_tex);
-    if (!st.textured) return;
     for (int32_t i = 0; i < kFxGatherStreaks; ++i) {
         if (p.gather.progress[i] < 0 || p.gather.progress[i] > kFull - 1) continue;
         st.colour(p.gather.rgb, s.gather.alpha[i]);
@@ -137,7 +132,6 @@ void gather_draw(const EffectWorkHeader* h, const FxChargeBurstPart& p, const Sc
 
 void rain_draw(const FxChargeBurstPart& p, const Scratch& s) {
     Streaks st(p.streak_tex);
-    if (!st.textured) return;
     const float w = p.rain.width;
     for (int32_t i = 0; i < kFxRainStreaks; ++i) {
         st.colour(p.rain.rgb, s.rain_alpha[i]);

@@ -96,11 +96,8 @@ void haze_place(const FxChargeShotPart& p, Haze* out) {
 void haze_draw(const FxChargeShotPart& p, const Haze& haze) {
     if (haze.alpha == 0) return;
     GfxRectTex r;
-    // Missing only when lost after the start: b026 and b040 refuse to start without any of the shot's four textures.
-    if (!fx_rect_tex_prepare(&r, kFxCameraSpace, fx_texture(p.haze_tex), kBlendAlpha)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the haze queued without one.
+    fx_rect_tex_prepare(&r, kFxCameraSpace, fx_texture(p.haze_tex), kBlendAlpha);
     const FxRgba colour = {p.haze_color.r, p.haze_color.g, p.haze_color.b, haze.alpha};
     std::memcpy(&r.colour, &colour, sizeof colour);
     for (int32_t i = 0; i < kFxHazePoints; ++i) {
@@ -133,11 +130,8 @@ void shots_place(const FxChargeShotPart& p, Shots* out) {
 
 void shots_draw(const FxChargeShotPart& p, const Shots& shots) {
     GfxQuadTex q;
-    // Missing only when lost after the start: both modules refuse to start without the streak texture.
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.streak_tex), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the streaks queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.streak_tex), kBlendAdd);
     for (int32_t i = 0; i < kFxShotStreaks; ++i) {
         const FxRgba colour = {p.shot_color.r, p.shot_color.g, p.shot_color.b, shots.alpha[i]};
         std::memcpy(&q.colour, &colour, sizeof colour);
@@ -168,11 +162,8 @@ void core_draw(const EffectWorkHeader* h, const FxChargeShotPart& p) {
     const int32_t bucket = fx_bucket(depth);
     const auto rect = [&](const uint8_t rgb[3], int32_t blend) {
         GfxRectTex r;
-        // Missing only when lost after the start: both modules refuse to start without the core texture.
-        if (!fx_rect_tex_prepare(&r, kFxCameraSpace, fx_texture(p.core_tex), blend)) {
-            fx_note_untextured_skip();
-            return;
-        }
+        // A texture gone since the start leaves the core queued without one.
+        fx_rect_tex_prepare(&r, kFxCameraSpace, fx_texture(p.core_tex), blend);
         const FxRgba colour = {rgb[0], rgb[1], rgb[2], alpha};
         std::memcpy(&r.colour, &colour, sizeof colour);
         r.x0 = c.x - p.core_half_w, r.y0 = c.y + p.core_half_h, r.z0 = c.z;

@@ -94,18 +94,14 @@ void sprite(const EffectWorkHeader* h, GfxQuadTex* q, const Vec& at, float size,
 }
 
 void fountain_draws(const EffectWorkHeader* h, const FxFountainSplashPart* p, const Scratch& s) {
+    // A texture gone since the start leaves its sprites queued without one.
     GfxQuadTex glow, shade, second;
     const void* first_texture = fx_texture(p->tex[kTexFirst]);
-    const bool have_first = fx_quad_tex_prepare(&glow, kFxCameraSpace, first_texture, kBlendAdd) != 0;
+    fx_quad_tex_prepare(&glow, kFxCameraSpace, first_texture, kBlendAdd);
     fx_quad_tex_prepare(&shade, kFxCameraSpace, first_texture, kBlendShade);
-    const bool have_second = fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(p->tex[kTexSecond]), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&second, kFxCameraSpace, fx_texture(p->tex[kTexSecond]), kBlendAdd);
     for (int32_t k = 0; k < kN; ++k) {
         if (!alive(p->life[0][k])) continue;
-        // Missing only when lost after the start: z064, z068 and z154 refuse to start without the splash's textures.
-        if (!have_first) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const uint8_t a = s.alpha[0][k];
         sprite(h, &glow, s.at[0][k], s.size[0][k], {kColour[0].r, kColour[0].g, kColour[0].b, a}, turn(p, 0, k));
         if ((k & 1) == 0) continue;
@@ -117,11 +113,6 @@ void fountain_draws(const EffectWorkHeader* h, const FxFountainSplashPart* p, co
     }
     for (int32_t k = 0; k < kN; ++k) {
         if (!alive(p->life[1][k])) continue;
-        // Missing only when lost after the start, as above.
-        if (!have_second) {
-            fx_note_untextured_skip();
-            continue;
-        }
         sprite(h, &second, s.at[1][k], s.size[1][k], {kColour[1].r, kColour[1].g, kColour[1].b, s.alpha[1][k]},
                turn(p, 1, k));
     }

@@ -10,8 +10,6 @@ namespace {
 constexpr float kAngleToRadians = 3.1415927f * 0.000030517578f;
 constexpr float kProgressScale = 1.0f / 65536.0f;
 
-uint32_t g_untextured_skips = 0;
-
 float radians(int32_t angle) { return static_cast<float>(angle) * kAngleToRadians; }
 
 void bind(MonsterMask mask, int32_t point, int32_t joint) {
@@ -140,9 +138,6 @@ int fx_textures_take(uint32_t* handles, const int32_t* indices, int32_t count) {
 }
 
 const void* fx_texture(uint32_t handle) { return fx_host().texture_from_handle(handle); }
-
-void fx_note_untextured_skip() { ++g_untextured_skips; }
-uint32_t fx_untextured_skips() { return g_untextured_skips; }
 
 void fx_light_point(int32_t slot, uint16_t flags, const uint8_t rgb[3], int32_t ramp, const Vec& position,
                     const SBL_LightPointDesc& description) {

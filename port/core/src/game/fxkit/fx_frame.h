@@ -82,10 +82,8 @@ void fx_transform(EffectWorkHeader* header);
 // The handles of battle effect textures `indices`, in order, into `handles`;
 // 1 when every one was had.
 int fx_textures_take(uint32_t* handles, const int32_t* indices, int32_t count);
-// The texture of a handle; null (and counted) for none.
+// The texture of a handle; null for none.
 const void* fx_texture(uint32_t handle);
-uint32_t fx_untextured_skips();
-void fx_note_untextured_skip();
 
 // The lighting part's point light: `rgb` scaled by ramp / 0x4000, alpha 0xFF.
 void fx_light_point(int32_t slot, uint16_t flags, const uint8_t rgb[3], int32_t ramp, const Vec& position,

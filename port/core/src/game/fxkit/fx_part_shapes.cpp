@@ -27,11 +27,8 @@ void put(FxQuadColours* q, int32_t k, const Vec& p, const FxRgba& colour) {
 
 void fx_strip_set_draw(const EffectWorkHeader* h, const FxStripSet& s) {
     GfxQuadTex q;
-    // Missing only when lost after the start: z010 and z020, which draw strips, refuse to start without their texture.
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s.texture), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the strips queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(s.texture), kBlendAdd);
     const int32_t points = s.segments + 1;
     for (int32_t k = 0; k < s.count; ++k) {
         const FxRgba colour = {s.rgb[0], s.rgb[1], s.rgb[2], s.alphas[k]};
@@ -80,11 +77,8 @@ void fx_disc_draw(const EffectWorkHeader* h, const FxDiscLook& look, const Vec& 
 
 void fx_spoke_fan_draw(const EffectWorkHeader* h, const FxSpokeFan& f) {
     FxQuadTexColours q;
-    // Missing only when lost after the start: z010 and z020, which draw fans, refuse to start without their texture.
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(f.texture), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the spokes queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(f.texture), kBlendAdd);
     Vec o;
     float centre_depth = 0.0f;
     point_view_transform(&f.centre, h->view, &o, &centre_depth);

@@ -182,22 +182,19 @@ void build_shell(const SkyfallPart* p, SkyfallGeometry* g) {
     g->ray_width_out = left * p->ray_width_out * kInvFull;
 }
 
-// One textured quad for every segment of a set of trails.
+// One textured quad for every segment of a set of trails; a texture gone since
+// the start leaves them queued without one.
 class TrailDrawer {
 public:
-    explicit TrailDrawer(const SkyfallPart* p)
-        : textured_(fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(p->tex_trails), kBlendAdd) != 0) {}
+    explicit TrailDrawer(const SkyfallPart* p) {
+        fx_quad_tex_prepare(&q_, kFxCameraSpace, fx_texture(p->tex_trails), kBlendAdd);
+    }
 
     void colour(FxRgba c) { std::memcpy(&q_.colour, &c, sizeof c); }
 
     // Segment j from a to b (camera space); `joined` takes corners 0 and 1 from
     // the previous segment's 3 and 2.
     void segment(const Vec& a, float da, const Vec& b, float db, int32_t j, float wa, float wb, bool joined) {
-        // Missing only when lost after the start: b099 and b100 refuse to start without the trails' texture.
-        if (!textured_) {
-            fx_note_untextured_skip();
-            return;
-        }
         float pair[2] = {da, db};
         Vec corners[4];
         fx_beam_quad(corners, a, b, pair, wa, wb);
@@ -225,7 +222,6 @@ public:
 private:
     GfxQuadTex q_;
     Vec last_[2] = {};
-    bool textured_;
 };
 
 FxRgba with_alpha(FxRgba c, uint8_t a) {

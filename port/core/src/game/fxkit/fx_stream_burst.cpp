@@ -187,13 +187,9 @@ void strip_cell(GfxQuadTex* q, const FxStrip& strip, int32_t age, int32_t index)
     q->corners[3].s = left, q->corners[3].t = bottom;
 }
 
-void queue(const EffectWorkHeader* h, GfxQuadTex* q, bool textured, const FxRgba& rgb, uint8_t alpha,
-           const Vec& pos, float size, int64_t turn) {
-    // Missing only when lost after the start: every stream module refuses to start without the part's textures.
-    if (!textured) {
-        fx_note_untextured_skip();
-        return;
-    }
+// A texture gone since the start leaves the sprite queued without one.
+void queue(const EffectWorkHeader* h, GfxQuadTex* q, const FxRgba& rgb, uint8_t alpha, const Vec& pos, float size,
+           int64_t turn) {
     const FxRgba colour = {rgb.r, rgb.g, rgb.b, alpha};
     std::memcpy(&q->colour, &colour, sizeof colour);
     Vec c;
@@ -208,12 +204,11 @@ int32_t blend_of(int32_t mode) { return mode == kBlendNone ? 0 : mode; }
 void draw_stream(const EffectWorkHeader* h, const FxStreamBurstPart* p, const Sprites& s) {
     const bool strips = form_of(p).strips;
     GfxQuadTex q;
-    const bool textured =
-        fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), blend_of(p->stream_blend)) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[0]), blend_of(p->stream_blend));
     for (int32_t k = 0; k < kFxStreamBurstSprites; ++k) {
         if (!alive(p->stream_counter[k])) continue;
         if (strips) strip_cell(&q, p->look.stream_strip, p->age, k);
-        queue(h, &q, textured, p->look.stream_colour, s.stream_alpha[k], s.stream_pos[k], s.stream_size[k],
+        queue(h, &q, p->look.stream_colour, s.stream_alpha[k], s.stream_pos[k], s.stream_size[k],
               (strips ? 0 : burst_turn(k)) + kUpright);
     }
 }
@@ -225,14 +220,16 @@ void draw_bursts(const EffectWorkHeader* h, const FxStreamBurstPart* p, const Sp
     // Strips: bursts and flares share one prim, the spark bodies another.
     // Many sparks: bursts and sparks share the one prim.
     GfxQuadTex flare, body;
-    const bool flare_ok = f.strips ? fx_quad_tex_prepare(&flare, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd) != 0
-                                   : fx_quad_tex_prepare(&flare, kFxCameraSpace, fx_texture(p->tex[1]),
-                                                         blend_of(p->body_blend)) != 0;
+    if (f.strips) {
+        fx_quad_tex_prepare(&flare, kFxCameraSpace, fx_texture(p->tex[2]), kBlendAdd);
+    } else {
+        fx_quad_tex_prepare(&flare, kFxCameraSpace, fx_texture(p->tex[1]), blend_of(p->body_blend));
+    }
     for (int32_t t = 0; t < targets; ++t) {
         for (int32_t j = 0; j < f.bursts; ++j) {
             if (!alive(p->burst_counter[t][j])) continue;
             const int32_t b = t * f.bursts + j;
-            queue(h, &flare, flare_ok, l.burst_colour, s.burst_alpha[b], s.burst_pos[b], s.burst_size[b],
+            queue(h, &flare, l.burst_colour, s.burst_alpha[b], s.burst_pos[b], s.burst_size[b],
                   burst_turn(j) + kUpright);
         }
     }
@@ -242,22 +239,21 @@ void draw_bursts(const EffectWorkHeader* h, const FxStreamBurstPart* p, const Sp
                 for (int32_t m = 0; m < f.sparks; ++m) {
                     if (!alive(p->spark_counter[t][j][m])) continue;
                     const int32_t i = (t * f.bursts + j) * f.sparks + m;
-                    queue(h, &flare, flare_ok, l.body_colour, s.body_alpha[i], s.body_pos[i], s.body_size[i],
+                    queue(h, &flare, l.body_colour, s.body_alpha[i], s.body_pos[i], s.body_size[i],
                           flare_turn(j) + kUpright);
                 }
             }
         }
         return;
     }
-    const bool body_ok =
-        fx_quad_tex_prepare(&body, kFxCameraSpace, fx_texture(p->tex[1]), blend_of(p->body_blend)) != 0;
+    fx_quad_tex_prepare(&body, kFxCameraSpace, fx_texture(p->tex[1]), blend_of(p->body_blend));
     for (int32_t t = 0; t < targets; ++t) {
         for (int32_t j = 0; j < f.bursts; ++j) {
             for (int32_t m = 0; m < f.sparks; ++m) {
                 if (!alive(p->spark_counter[t][j][m])) continue;
                 const int32_t i = (t * f.bursts + j) * f.sparks + m;
                 strip_cell(&body, l.spark_strip, p->age, j);
-                queue(h, &body, body_ok, l.body_colour, s.body_alpha[i], s.body_pos[i], s.body_size[i], kUpright);
+                queue(h, &body, l.body_colour, s.body_alpha[i], s.body_pos[i], s.body_size[i], kUpright);
             }
         }
     }
@@ -266,7 +262,7 @@ void draw_bursts(const EffectWorkHeader* h, const FxStreamBurstPart* p, const Sp
             for (int32_t m = 0; m < f.sparks; ++m) {
                 if (!alive(p->spark_counter[t][j][m])) continue;
                 const int32_t i = (t * f.bursts + j) * f.sparks + m;
-                queue(h, &flare, flare_ok, l.flare_colour, s.flare_alpha[i], s.flare_pos[i], s.flare_size[i],
+                queue(h, &flare, l.flare_colour, s.flare_alpha[i], s.flare_pos[i], s.flare_size[i],
                       flare_turn(j) + kUpright);
             }
         }

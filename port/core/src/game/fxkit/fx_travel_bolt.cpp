@@ -160,11 +160,8 @@ void tube_points(const FxTravelBoltPart* p, Scratch* s) {
 
 void tube_draw(const FxTravelBoltPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    // Missing only when lost after the start: z064, z068 and z154 refuse to start without the bolt's textures.
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexTube]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the tube queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexTube]), kBlendAdd);
     for (auto& v : q.v) v.colour = kTube;
     const int32_t u0 = s16(p->age * kTubeScrollU), v0 = s16(p->age * kTubeScrollV);
     const auto set_uv = [&](int32_t u, int32_t v) {
@@ -210,11 +207,8 @@ void ray_points(const FxTravelBoltPart* p, Scratch* s) {
 
 void ray_draw(const EffectWorkHeader* h, const FxTravelBoltPart* p, const Scratch& s) {
     FxQuadTexColours q;
-    // Missing only when lost after the start: z064, z068 and z154 refuse to start without the bolt's textures.
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexRay]), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the rays queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexRay]), kBlendAdd);
     const Vec centres[2] = {p->origin, p->travel_point};
     for (int b = 0; b < 2; ++b) {
         if (p->burst_size[b] <= 0 || p->burst_fade[b] <= 0) continue;

@@ -48,17 +48,13 @@ void fx_vortex_motes_points(FxVortexMotes* m, int32_t frame, const Vec& home, Fx
 
 void fx_vortex_motes_draw(const FxVortexMotes& m, const FxVortexMoteTick& laid, const Mtx view, uint32_t tex,
                           int32_t frame, bool scaled) {
+    // A texture gone since the start leaves the motes queued without one.
     GfxQuadTex q;
-    const bool ready = fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd) != 0;
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(tex), kBlendAdd);
     const int32_t alpha_max = m.rgba.a;
     const int64_t base = int64_t{frame} * m.spin - 0x2000;
     for (int32_t k = 0; k < kFxVortexMotes; ++k) {
         if (m.level[k] < 1 || m.level[k] >= kFull) continue;
-        // Missing only when lost after the start: b178 and b179 refuse to start without the motes' texture.
-        if (!ready) {
-            fx_note_untextured_skip();
-            continue;
-        }
         const int32_t a = laid.alpha[k];
         FxRgba colour = {m.rgba.r, m.rgba.g, m.rgba.b, laid.alpha[k]};
         if (scaled) {

@@ -187,11 +187,8 @@ void set_corners(FxQuadTexColours* q, const Vec c[4]) {
 
 void draw_rays(const EffectWorkHeader& h, const FxWalkingBeam& b, const Scratch& s) {
     FxQuadTexColours q;
-    // Missing only when lost after the start: z164 and z182 refuse to start without the beam's textures, taken once.
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex_rays), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the rays queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex_rays), kBlendAdd);
     const bool shown[2] = {b.rays_grow > 0 && b.rays_fade > 0, b.head_rays_grow > 0 && b.head_rays_fade > 0};
     const float grow[2] = {static_cast<float>(b.rays_grow), static_cast<float>(b.head_rays_grow)};
     const float base_w[2] = {b.rays_width_base, b.head_rays_width_base};
@@ -222,11 +219,8 @@ void draw_rays(const EffectWorkHeader& h, const FxWalkingBeam& b, const Scratch&
 
 void draw_core(const FxWalkingBeam& b, const Scratch& s) {
     FxQuadTexColours q;
-    // Missing only when lost after the start: z164 and z182 refuse to start without the beam's textures, taken once.
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex_core), kBlendAdd)) {
-        fx_note_untextured_skip();
-        return;
-    }
+    // A texture gone since the start leaves the core queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(b.tex_core), kBlendAdd);
     q.v[0].colour = q.v[1].colour = b.core_colour[0];
     q.v[2].colour = q.v[3].colour = b.core_colour[1];
     const int16_t su = static_cast<int16_t>(b.count * b.core_uv_speed[0]);

@@ -102,8 +102,9 @@ TEST_F(Z010Clock, TheHourHandHangsDownAtSixAndBothHandsStandUpAtMidnight) {
     EXPECT_NEAR(dy, 10.0f, 1e-3f);
 }
 
-TEST(Z010ClockShatter, HandsAndDialWhoseTexturesGoAreQueuedWithoutThem) {
-    EXPECT_TRUE(test_support::fx_bench_queues_untextured(*effect_module_find(kEffectKindSpecial, 10), {kHands, kDial}, 80));
+TEST(Z010ClockShatter, PiecesWhoseTexturesGoAreQueuedWithoutThem) {
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(*effect_module_find(kEffectKindSpecial, 10),
+                                                         {kHands, kBeams, kRibbons, kDial, kSparkSprites}, 10));
 }
 
 }  // namespace

@@ -176,12 +176,12 @@ TEST_F(Z020ComboDraws, SparkGlintsCycleSixTilesAndTestDepthUnlikeTheSparks) {
 
 // The panel tint's texture is not checked at the start; the others may go while the effect runs.
 TEST(Z020ComboTextures, QuadsWhoseTextureIsMissingAreQueuedWithoutIt) {
-    constexpr int32_t kPanelTint = 62, kSparks = 18, kGlints = 45, kBursts = 40;
+    constexpr int32_t kPanelTint = 62, kSparks = 18, kGlints = 45, kBursts = 40, kSpokes = 37, kTendrils = 36;
     struct Case {
         std::set<int32_t> textures;
         int32_t from_tick;
     };
-    const Case cases[] = {{{kPanelTint}, -1}, {{kSparks, kGlints, kBursts}, 100}};
+    const Case cases[] = {{{kPanelTint}, -1}, {{kSparks, kGlints, kBursts, kSpokes, kTendrils}, 100}};
     const EffectModuleDef& z020 = *effect_module_find(kEffectKindSpecial, 20);
     for (const Case& c : cases) {
         EXPECT_TRUE(test_support::fx_bench_queues_untextured(z020, c.textures, c.from_tick)) << c.from_tick;

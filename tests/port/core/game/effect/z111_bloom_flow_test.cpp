@@ -7,10 +7,10 @@
 
 namespace {
 
-// From tick 120 the bloom has run out, so every prim left is the flow's.
+// The textures go as the flow starts, while the bloom still shows them too.
 TEST(Z111BloomFlow, FlowSpritesWhoseTexturesGoAreQueuedWithoutThem) {
     const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 111);
-    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {20, 44}, 120));
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {20, 44}, 30));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The bloom: a spark that lands exactly on a full run starts again at once, a
 // glow waits for the next step; sparks take their homes in turn from the
-// part's points; in the fade the part ends once every sprite has run out.
+// part's points; in the fade the part ends once every sprite has run out; its
+// sprites are queued without a texture gone while z111 runs.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_bloom.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -68,6 +71,14 @@ TEST_F(FxBloom, TheFadeEndsThePartOnceEverySpriteHasRunOut) {
     // The longest run left is a full one at 768 a step, plus the update that counts the glows held at once.
     EXPECT_LE(updates, 23);
     EXPECT_GE(updates, 2);
+}
+
+// z111 refuses to start without either layer's texture, so they go only after
+// the start, here from the first tick, while the bloom is at its fullest.
+TEST(FxBloomTextureLoss, SparksAndGlowsAreQueuedWithoutATextureGoneWhileTheyRun) {
+    constexpr int32_t kSparkTexture = 44, kGlowTexture = 20;
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(*effect_module_find(kEffectKindSpecial, 111),
+                                                         {kSparkTexture, kGlowTexture}, 0));
 }
 
 }  // namespace

@@ -113,10 +113,9 @@ TEST_F(FxHeadBurstTest, ARestartSetsTheLivesAnewAndKeepsThePlaces) {
 }
 
 // The restart at the impact (frame 148) takes the burst's textures again and
-// does not check them: one gone by then leaves its motes or streamers without
-// a texture, and they are queued all the same, as many a tick as with it. The
-// sparks' texture shows on the actor's sparkles too until frame 246, so it
-// goes after them, while the sparks burst from the head.
+// does not check them: one gone by then leaves its sparks, motes or streamers
+// without a texture, and they are queued all the same, as many a tick as with
+// it.
 TEST(FxHeadBurstRestart, PiecesWhoseTextureIsGoneAreQueuedWithoutIt) {
     struct Case {
         int32_t module;  // a special attack
@@ -124,9 +123,8 @@ TEST(FxHeadBurstRestart, PiecesWhoseTextureIsGoneAreQueuedWithoutIt) {
         int32_t from_tick;
     };
     const Case cases[] = {
-        {164, {45, 36}, 140},
-        {182, {45, 36}, 140},
-        {164, {40}, 247},
+        {164, {45, 40, 36}, 140},
+        {182, {45, 40, 36}, 140},
     };
     for (const Case& c : cases) {
         const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);

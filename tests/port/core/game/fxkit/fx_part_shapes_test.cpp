@@ -1,13 +1,18 @@
 // Strips, discs and beam fans of the special attacks: how many pieces each
-// queues, their colours and texture rows, their buckets, and nothing queued
-// when a texture is missing.
+// queues, their colours and texture rows, their buckets, and every piece still
+// queued, unbound, when its texture is missing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_part_shapes.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -57,7 +62,8 @@ TEST_F(FxPartShapes, StripsRepeatTheirTextureAndBucketByTheNearerEndOrNotAtAll) 
     state->prims.clear();
     set.texture = kMissingTexture;
     fx_strip_set_draw(&header, set);
-    EXPECT_TRUE(state->prims.empty());
+    ASSERT_EQ(state->prims.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(prim<GfxQuadTex>(i).head.tag & kPrimBound, 0u) << i;
 }
 
 TEST_F(FxPartShapes, DiscsFillFromTheCentreAndFadeTheirRim) {
@@ -113,7 +119,27 @@ TEST_F(FxPartShapes, BeamFansFadeFromTheCentreAndUseTheirTextureRows) {
     state->prims.clear();
     fan.texture = kMissingTexture;
     fx_spoke_fan_draw(&header, fan);
-    EXPECT_TRUE(state->prims.empty());
+    ASSERT_EQ(state->prims.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(prim<FxQuadTexColours>(i).head.tag & kPrimBound, 0u) << i;
+}
+
+// z010 and z020 refuse to start without their strips' and fans' textures, so
+// those go only after the start; each tick then queues as many prims as with
+// them.
+TEST(FxPartShapesTextureLoss, StripsAndFansAreQueuedWithoutATextureGoneWhileTheyRun) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;  // the fans' and the strips'
+        int32_t from_tick;
+    };
+    const Case cases[] = {
+        {10, {37, 36}, 10},
+        {20, {37, 36}, 100},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, c.from_tick)) << "z" << c.module;
+    }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The special attacks' stream and burst part: the stream's first flights and
 // restarts, the raising of the hit flag, the sweep of the head point along the
 // targets and the reach of the bursts, and its end with no target or with more
-// targets than its arrays hold.
+// targets than its arrays hold; its sprites are queued without a texture gone
+// while a module runs it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <set>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_stream_burst.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -190,6 +195,22 @@ TEST_F(FxStreamBurst, TheManySparkFormRestartsAtOnceAndShrinksItsBursts) {
     // At a quarter of its run the burst is 4 + 6 x 3/4 across its half diagonal.
     const float half = std::hypot(q0.corners[0].x - q0.corners[2].x, q0.corners[0].y - q0.corners[2].y) / 2.0f;
     EXPECT_NEAR(half, 8.5f, 1e-3f);
+}
+
+// Every module of the part refuses to start without its textures, so they go
+// only after the start; each tick then queues as many prims as with them.
+TEST(FxStreamBurstTextureLoss, SpritesAreQueuedWithoutATextureGoneWhileTheyRun) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;  // the part's
+    };
+    const Case cases[] = {
+        {37, {18, 1}}, {47, {46, 18, 1}}, {48, {40}}, {71, {46, 18, 1}}, {97, {1}}, {149, {40, 1}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 10)) << "z" << c.module;
+    }
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The travelling bolt and its splash: the target point's run along three
 // targets, the bolt's own raise to 5 with the hit, its sizes in the last fade,
-// and the flat trail ribbon's width and its segments too short to draw.
+// the flat trail ribbon's width and its segments too short to draw, and the
+// bolt's and the splash's quads queued without a texture gone while they run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_bolt_splash_module.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -86,6 +91,25 @@ TEST(FxFlatRibbon, LiesFlatAcrossTheSegmentAndRefusesSegmentsShorterThanHalfAUni
     // A vertical segment has no width.
     EXPECT_EQ(fx_flat_ribbon(c, {0.0f, 0.0f, 0.0f}, {0.0f, 5.0f, 0.0f}, 2.0f, 1.0f, 3.0f), 1);
     EXPECT_TRUE(same(c[0], Vec{0.0f, 0.0f, 0.0f}));
+}
+
+// z064, z068 and z154 refuse to start without these textures, so they go only
+// after the start; each tick then queues as many prims as with them.
+TEST(FxBoltSplashTextureLoss, QuadsWhoseTextureGoesWhileTheyRunAreQueuedWithoutIt) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // The bolt's tube 18 and rays 37; the splash's first sprites 40 and second 18.
+    const Case cases[] = {
+        {64, {18, 37, 40}},
+        {68, {18, 37, 40}},
+        {154, {18, 37, 40}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 10)) << "z" << c.module;
+    }
 }
 
 }  // namespace

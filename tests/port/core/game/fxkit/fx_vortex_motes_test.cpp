@@ -1,12 +1,15 @@
 // The vortex motes: staggered starts, the alpha ramp of the first half of a
 // spiral, the colour darkened with the alpha or kept whole, and a mote that
-// arrives starting again round the current home point.
+// arrives starting again round the current home point; motes whose texture
+// goes while b178 or b179 runs are queued without it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_vortex_motes.h"
+#include "tests/support/fx_bench_texture_loss.h"
 #include "tests/support/fx_timeline_host.h"
 
 namespace {
@@ -76,6 +79,18 @@ TEST_F(FxVortexMotesTest, AnArrivedMoteStartsAgainRoundTheNewHome) {
     EXPECT_EQ(m.level[5], 16000 + 903 - 16384);
     EXPECT_EQ(m.home[5].x, 1.0f);
     EXPECT_EQ(m.level[6], 903 - 16384 * 6 / 192);
+}
+
+// Both modules refuse to start without the motes' texture, so it goes only
+// after the start; each tick then queues as many prims as with it. The first
+// ticks tell: the motes show from tick 1.
+TEST(FxVortexMotesTextureLoss, MotesAreQueuedWithoutATextureGoneWhileTheyRun) {
+    constexpr int32_t kMoteTexture = 58;
+    for (const int32_t module : {178, 179}) {
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(*effect_module_find(kEffectKindBasic, module),
+                                                             {kMoteTexture}, 5, 200))
+            << "b" << module;
+    }
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The walking beam: its head walks from target to target one every 32 updates
 // once asked to, its front reaches the head in the eighth update of extending
 // (striking and hitting in that same update), its fade holds the tail flare and
-// the head rays at their sizes while their alphas run out, and a beam of no
-// length still gets a finite frame.
+// the head rays at their sizes while their alphas run out, a beam of no length
+// still gets a finite frame, and its core and rays are queued without a texture
+// gone while it runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "game/sbl/mtx.h"
+#include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_walking_beam.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 // The fake host's hooks keep their plain names, apart from other tests' fakes.
 namespace fx_walking_beam_test {
@@ -117,6 +120,17 @@ TEST_F(FxWalkingBeamTest, ABeamOfNoLengthGetsAFiniteFrame) {
     EXPECT_EQ(header_.root_rotation[1], 0x4000);
     for (const auto& row : beam_.model_view) {
         for (float v : row) EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
+// z164 and z182 refuse to start without the beam's textures, so they go only
+// after the start; each tick then queues as many prims as with them.
+TEST(FxWalkingBeamTextureLoss, CoreAndRaysAreQueuedWithoutATextureGoneWhileItRuns) {
+    constexpr int32_t kCoreTexture = 49, kRayTexture = 37;
+    for (const int32_t module : {164, 182}) {
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(*effect_module_find(kEffectKindSpecial, module),
+                                                             {kCoreTexture, kRayTexture}, 10))
+            << "z" << module;
     }
 }
 
