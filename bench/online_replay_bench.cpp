@@ -14,7 +14,7 @@
 #include "port/src/lockstep/lockstep.h"
 #include "port/src/online/secure_channel.h"
 #include "port/src/replay/replay_recorder.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "platform/os/os_time.h"
 #include "platform/os/system_info.h"
 #include "platform/os/thread_config.h"
+#include "platform/start/services.h"
 #include "platform/vi/vi.h"
 
 namespace {
@@ -113,6 +114,7 @@ PlatformDisplay platform_probe_display() { return platform::window::probe_displa
 PlatformDisplay platform_display_state() { return platform::window::display_state(); }
 
 PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
+    platform::fill_sdk_services();
     PlatformConfig& cfg = platform::mutable_config();
     cfg = config != nullptr ? *config : PlatformConfig{};
     platform::set_log_callback(cfg.logCallback);

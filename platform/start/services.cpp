@@ -1,5 +1,6 @@
 #include "platform/start/services.h"
 
+#include <type_traits>
 #include <variant>
 
 #include <SDL3/SDL_gamepad.h>
@@ -33,6 +34,12 @@ constexpr const char* kDeviceFolder = "/dev";
 const LogModule kGamepadLog{"platform::gamepad"};
 
 constexpr uint32_t kControllerRefused = 0xFFFFFFFF;
+
+// An entry someone set before the start-up keeps its value.
+template <typename Entry>
+void keep_or(Entry& entry, std::type_identity_t<Entry> value) {
+    if (entry == nullptr) entry = value;
+}
 
 // The renderer records the GX stream's draws from its start to its stop.
 void start_renderer() {
@@ -101,68 +108,73 @@ void default_close_controller(uint32_t instance_id) {
     gamepad::remove_controller(static_cast<int32_t>(instance_id));
 }
 
+// Every entry still empty gets the default: the least the SDK's start, frame and
+// event pump rely on.
+void fill_empty(SdkServices& s) {
+    keep_or(s.gpu_initialize,
+            [](PlatformBackend backend, bool allow_cpu) { return gpu::initialize(backend, allow_cpu); });
+    keep_or(s.gpu_shutdown, gpu::shutdown);
+    keep_or(s.gpu_is_null_adapter, [] { return gpu::backend_type() == WGPUBackendType_Null; });
+    keep_or(s.gpu_software_only,
+            [] { return gpu::refused_software_adapter() && !gpu_device_nodes_present(kDeviceFolder); });
+    keep_or(s.gpu_has_surface, [] { return gpu::surface_handle() != nullptr; });
+    keep_or(s.gpu_release_surface, gpu::release_surface);
+    keep_or(s.gpu_refresh_surface, [](bool recreate) { gpu::refresh_surface(recreate); });
+    keep_or(s.gpu_resize_surface, resize_surface);
+    keep_or(s.gpu_drop_surface, gpu::drop_surface);
+    keep_or(s.gpu_draw_to_surface, gpu::draw_to_surface);
+    keep_or(s.gpu_submit_frame, gpu::submit_frame);
+    keep_or(s.gpu_present_surface, gpu::present_surface);
+    keep_or(s.gfx_initialize, start_renderer);
+    keep_or(s.gfx_shutdown, stop_renderer);
+    keep_or(s.gfx_begin_frame, gfx::begin_frame);
+    keep_or(s.gfx_finish, gfx::finish);
+    keep_or(s.gfx_end_frame, gfx::end_frame);
+    keep_or(s.gfx_record_present, gfx::record_present);
+    keep_or(s.gfx_after_present, gfx::after_present);
+    keep_or(s.texture_end_frame, gfx::texture_cache_end_frame);
+    keep_or(s.gfx_set_widescreen, gx::set_widescreen_mode);
+    keep_or(s.take_widescreen_request, gx::take_widescreen_request);
+    // The GX state starts right after its FIFO; the console FIFO object it
+    // is given is only remembered.
+    keep_or(s.fifo_init, [] {
+        gx::fifo::init();
+        GXInitialize(nullptr, 0);
+    });
+    keep_or(s.fifo_shutdown, gx::fifo::shutdown);
+    keep_or(s.fifo_begin_frame, gx::fifo::begin_frame);
+    keep_or(s.fifo_end_frame, [] {
+        gx::fifo::end_frame();
+        gx::forget_loaded_texture_ids();
+    });
+    keep_or(s.fifo_publish_and_wait, gx::fifo::publish_and_wait);
+    keep_or(s.imgui_create_context, imgui::create_context);
+    keep_or(s.imgui_start_backends, start_menu);
+    keep_or(s.imgui_new_frame, imgui::new_frame);
+    keep_or(s.imgui_snapshot, imgui::snapshot_frame);
+    keep_or(s.imgui_shutdown, stop_menu);
+    keep_or(s.imgui_process_event, [](const SDL_Event& event) { imgui::process_event(event); });
+    keep_or(s.input_initialize_sdl, default_initialize_sdl);
+    keep_or(s.input_shutdown_controllers, gamepad::shutdown);
+    keep_or(s.input_flush_deferred, input::flush_deferred);
+    keep_or(s.input_router_update, input::update_cursor);
+    keep_or(s.input_dispatch_sdl_event, input::translate_sdl_event);
+    keep_or(s.input_focus_lost, input::detail::focus_lost);
+    keep_or(s.input_open_controller, default_open_controller);
+    keep_or(s.input_close_controller, default_close_controller);
+    keep_or(s.input_add_controller_device, add_controller_device);
+    keep_or(s.input_remove_controller_device, input::on_gamepad_removed);
+    keep_or(s.input_remap_controller_device, input::on_gamepad_remapped);
+}
+
 }  // namespace
 
 SdkServices default_sdk_services() {
-    SdkServices s{};
-    s.gpu_initialize = [](PlatformBackend backend, bool allow_cpu) { return gpu::initialize(backend, allow_cpu); };
-    s.gpu_shutdown = gpu::shutdown;
-    s.gpu_is_null_adapter = [] { return gpu::backend_type() == WGPUBackendType_Null; };
-    s.gpu_software_only = [] { return gpu::refused_software_adapter() && !gpu_device_nodes_present(kDeviceFolder); };
-    s.gpu_has_surface = [] { return gpu::surface_handle() != nullptr; };
-    s.gpu_release_surface = gpu::release_surface;
-    s.gpu_refresh_surface = [](bool recreate) { gpu::refresh_surface(recreate); };
-    s.gpu_resize_surface = resize_surface;
-    s.gpu_drop_surface = gpu::drop_surface;
-    s.gpu_draw_to_surface = gpu::draw_to_surface;
-    s.gpu_submit_frame = gpu::submit_frame;
-    s.gpu_present_surface = gpu::present_surface;
-    s.gfx_initialize = start_renderer;
-    s.gfx_shutdown = stop_renderer;
-    s.gfx_begin_frame = gfx::begin_frame;
-    s.gfx_finish = gfx::finish;
-    s.gfx_end_frame = gfx::end_frame;
-    s.gfx_record_present = gfx::record_present;
-    s.gfx_after_present = gfx::after_present;
-    s.texture_end_frame = gfx::texture_cache_end_frame;
-    s.gfx_set_widescreen = gx::set_widescreen_mode;
-    s.take_widescreen_request = gx::take_widescreen_request;
-    // The GX state starts right after its FIFO; the console FIFO object it
-    // is given is only remembered.
-    s.fifo_init = [] {
-        gx::fifo::init();
-        GXInitialize(nullptr, 0);
-    };
-    s.fifo_shutdown = gx::fifo::shutdown;
-    s.fifo_begin_frame = gx::fifo::begin_frame;
-    s.fifo_end_frame = [] {
-        gx::fifo::end_frame();
-        gx::forget_loaded_texture_ids();
-    };
-    s.fifo_publish_and_wait = gx::fifo::publish_and_wait;
-    s.imgui_create_context = imgui::create_context;
-    s.imgui_start_backends = start_menu;
-    s.imgui_new_frame = imgui::new_frame;
-    s.imgui_snapshot = imgui::snapshot_frame;
-    s.imgui_shutdown = stop_menu;
-    s.imgui_process_event = [](const SDL_Event& event) { imgui::process_event(event); };
-    s.input_initialize_sdl = default_initialize_sdl;
-    s.input_shutdown_controllers = gamepad::shutdown;
-    s.input_flush_deferred = input::flush_deferred;
-    s.input_router_update = input::update_cursor;
-    s.input_dispatch_sdl_event = input::translate_sdl_event;
-    s.input_focus_lost = input::detail::focus_lost;
-    s.input_open_controller = default_open_controller;
-    s.input_close_controller = default_close_controller;
-    s.input_add_controller_device = add_controller_device;
-    s.input_remove_controller_device = input::on_gamepad_removed;
-    s.input_remap_controller_device = input::on_gamepad_remapped;
-    return s;
-}
-
-SdkServices& sdk_services() {
-    static SdkServices services = default_sdk_services();
+    SdkServices services{};
+    fill_empty(services);
     return services;
 }
+
+void fill_sdk_services() { fill_empty(sdk_services()); }
 
 }  // namespace platform

@@ -12,4 +12,8 @@ namespace platform {
 // event pump rely on.
 SdkServices default_sdk_services();
 
+// Gives every entry of sdk_services() still empty its default; platform_initialize
+// calls it first, so an entry set before (by a test) stays.
+void fill_sdk_services();
+
 }  // namespace platform

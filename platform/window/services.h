@@ -2,8 +2,8 @@
 // What the SDK's start, its frame, the window's event pump and the present call in
 // the neighbouring services: the WebGPU device and surface, the renderer core, the
 // GX FIFO, the menu library and the controller input service. The table sits below
-// them all so that the window can call through it; the start-up's defaults
-// (start/services.h) fill it, and tests replace single entries.
+// them all so that the window can call through it; it starts empty, the start-up
+// fills it with its defaults (start/services.h), and tests replace single entries.
 //
 // Threads: installed on the main thread before platform_initialize; the
 // present hook runs on the render worker, everything else on the main thread.
@@ -79,8 +79,7 @@ struct SdkServices {
     void (*input_remap_controller_device)(uint32_t instance_id);
 };
 
-// The services in force: the start-up's defaults until an entry is replaced.
-// Defined with the defaults, in start/services.cpp.
+// The services in force: empty until the start-up fills the entries no one set.
 SdkServices& sdk_services();
 
 }  // namespace platform

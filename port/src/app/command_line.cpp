@@ -23,7 +23,9 @@
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
 #include "port/src/display/shader_message.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/online/vso_options.h"
+#include "port/src/replay/replay_options.h"
+#include "port/src/versus/versus_view.h"
 
 const char* const kPortVersionText = "v" TALVOR_VERSION;
 

@@ -19,7 +19,7 @@
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 
 namespace {
 

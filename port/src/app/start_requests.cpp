@@ -9,7 +9,9 @@
 #include "port/src/selftest/selftest_versus.h"
 #include "port/src/session/replay_hooks.h"
 #include "port/src/versus/versus_driver.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/online/vso_options.h"
+#include "port/src/replay/replay_options.h"
+#include "port/src/session/net_options.h"
 
 namespace {
 

@@ -53,7 +53,9 @@
 #include "port/src/app/start_requests.h"
 #include "port/src/trace/traces.h"
 #include "port/src/mods/game_data.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/online/vso_options.h"
+#include "port/src/replay/replay_options.h"
+#include "port/src/session/net_options.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "port/src/session/replay_status.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/screenshot.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 
 namespace menu {
 namespace {

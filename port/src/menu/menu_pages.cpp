@@ -34,7 +34,7 @@
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/src/menu/menu_page_versus.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 
 namespace menu {
 namespace {

@@ -21,7 +21,7 @@
 #include "port/src/system/os_services.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/online/vso_options.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_win_screen.h"
 

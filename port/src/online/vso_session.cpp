@@ -22,7 +22,7 @@
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/relaunch.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/online/vso_options.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_win_screen.h"
 

@@ -12,7 +12,7 @@
 #include "port/src/replay/replay_names.h"
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 
 namespace {
 

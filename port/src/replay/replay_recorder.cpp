@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "port/src/replay/replay_keeping.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 #include "port/src/versus/versus_text.h"
 
 namespace {

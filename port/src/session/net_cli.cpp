@@ -16,7 +16,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/session/pad_hook.h"
 #include "port/src/system/os_services.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/session/net_options.h"
 
 namespace {
 

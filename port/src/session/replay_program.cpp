@@ -27,7 +27,7 @@
 #include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/versus/versus_driver.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 #include "port/src/versus/versus_text.h"
 
 namespace {

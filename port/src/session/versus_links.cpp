@@ -2,6 +2,7 @@
 
 #include "port/src/input/input.h"
 #include "port/src/online/vso_session.h"
+#include "port/src/replay/replay_options.h"
 #include "port/src/session/net_cli.h"
 #include "port/src/session/pad_hook.h"
 #include "port/src/versus/versus_online.h"
@@ -14,5 +15,6 @@ void versus_links_install() {
                        .page_due = [] {
                            const VsoState state = vso_state();
                            return vso_active() && state != VsoState::Starting && state != VsoState::Battle ? 1 : 0;
-                       }});
+                       },
+                       .replay_playing = replay_requested});
 }

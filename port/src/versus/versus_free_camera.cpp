@@ -14,7 +14,7 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/versus/versus_online.h"
 
 namespace {
 
@@ -313,7 +313,7 @@ void vscam_frame(int in_versus_battle) {
         c.started = true;
         c.in_battle = true;
         c.enabled = settings_get_int("versus.free_camera") != 0;
-        c.stay = replay_requested() != 0 || g_test == CamTest::Hold;
+        c.stay = versus_online().replay_playing() != 0 || g_test == CamTest::Hold;
         if (!c.enabled) return;
         std::printf("[vscam] arena %d: the free camera is on (%s)\n", battle_state().arena,
                     c.stay ? "the view stays where it is put" : "the view eases back when Z is let go");

@@ -7,6 +7,7 @@ VersusOnline g_online = {
     .session_active = [] { return 0; },
     .my_side = [] { return -1; },
     .page_due = [] { return 0; },
+    .replay_playing = [] { return 0; },
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// What the versus layer asks of online play, which sits above it: one table that
-// the start-up installs. Until then no lockstep and no online session runs.
+// What the versus layer asks of online play and replays, which sit above it: one
+// table that the start-up installs. Until then no lockstep, no online session and
+// no replay runs.
 // Main thread only.
 
 struct VersusOnline {
@@ -13,6 +14,8 @@ struct VersusOnline {
     // The online session's page is due on show: a session runs, neither starting
     // nor in a battle.
     int (*page_due)();
+    // A --replay file is played.
+    int (*replay_playing)();
 };
 
 void versus_set_online(const VersusOnline& online);

@@ -24,6 +24,24 @@
 
 namespace {
 
+const char* const kOffOn[] = {"off", "on", nullptr};
+
+const SettingDesc kVersusViewSettings[] = {
+    {.key = "versus.bottom_side", .type = SettingType::Bool, .section = "Versus", .label = "Show my side at the bottom",
+     .int_default = 1,
+     .help = "online, as the guest: your own plates at the bottom of the battle screen, where the host sees its own "
+             "(presentation only)"},
+    {.key = "versus.mirror", .type = SettingType::Choice, .section = "Versus", .label = "Turn the arena for the guest",
+     .int_default = 1, .choices = kOffOn,
+     .help = "online, as the guest: the battle drawn from your own end of the arena, left and right swapped to match "
+             "(presentation only; docs/online-versus.md)"},
+    {.key = "versus.free_camera", .type = SettingType::Bool, .section = "Versus", .label = "Free camera",
+     .int_default = 1,
+     .help = "in a versus battle or a replay: hold Z (Tab) and move the C-stick (I J K L) to look around, L and R (Q "
+             "and E) to zoom; the view eases back when Z is let go, a tap of Z resets it. Your own screen only "
+             "(docs/online-versus.md)"},
+};
+
 constexpr float kBillboardAxisShare = 0.001f;
 constexpr int kMarkedSlots = 30;
 constexpr int kSlotsPerMark = 3;
@@ -280,6 +298,10 @@ void report_battle_end() {
 }
 
 }  // namespace
+
+void versus_view_register_settings() {
+    for (const auto& desc : kVersusViewSettings) settings_register(&desc);
+}
 
 int vsview_is_screen_space(const VsMtx m) {
     static const float kScreen[3][4] = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};

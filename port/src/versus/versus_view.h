@@ -18,6 +18,9 @@ void vsview_half_turn(const VsMtx v, VsMtx out);
 // out = a x b for rigid 3 x 4 matrices.
 void vsview_concat(const VsMtx a, const VsMtx b, VsMtx out);
 
+// The view's settings: my side at the bottom, the guest's turned arena, the free camera.
+void versus_view_register_settings();
+
 // The per-tick step, run first in the versus driver's step, with or without a session.
 void vsview_frame();
 // With PORT_VS_VIEW_SHOTS: a screenshot named after what it shows, numbered with the view's own.

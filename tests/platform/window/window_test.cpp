@@ -189,6 +189,19 @@ TEST_F(SdkTest, StartLogsItsLinesInOrderAndFillsDefaults) {
     EXPECT_TRUE(platform::gfx::render_worker::is_running());
 }
 
+TEST_F(SdkTest, TheStartFillsTheServiceEntriesNoOneSet) {
+    // The table lives below the window, empty; the start keeps what was set before it.
+    auto resize = [](const PlatformWindowSize&, bool) { g_calls.push_back("resize"); };
+    platform::sdk_services() = platform::SdkServices{};
+    platform::sdk_services().gpu_resize_surface = resize;
+    start();
+    const platform::SdkServices& services = platform::sdk_services();
+    EXPECT_EQ(services.gpu_resize_surface, static_cast<void (*)(const PlatformWindowSize&, bool)>(resize));
+    EXPECT_NE(services.gpu_initialize, nullptr);
+    EXPECT_NE(services.imgui_process_event, nullptr);
+    EXPECT_NE(services.input_remap_controller_device, nullptr);
+}
+
 TEST_F(SdkTest, AllZeroConfigurationTakesTheDefaults) {
     setenv("XDG_DATA_HOME", dir_.path().c_str(), 1);
     config_ = PlatformConfig{};

@@ -8,14 +8,18 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/app/start_requests.h"
 #include "port/src/versus/versus_driver.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/online/vso_options.h"
+#include "port/src/replay/replay_options.h"
+#include "port/src/session/net_options.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 // Hands the options to the versus parsers as the option loop does.
 void parse_versus_options(std::vector<std::string> args) {
-    versus_options_reset();
+    net_options_reset();
+    replay_options_reset();
+    vso_options_reset();
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     const int argc = static_cast<int>(argv.size());
@@ -78,7 +82,9 @@ TEST(StartRequests, RefusalsAndForbiddenCombinationsEndWithCodeTwo) {
     int rc = -1;
     EXPECT_EQ(test_support::capture_stderr([&] { rc = start_requests_apply({}); }), "") << "nothing asked for";
     EXPECT_EQ(rc, 0);
-    versus_options_reset();
+    net_options_reset();
+    replay_options_reset();
+    vso_options_reset();
 }
 
 }  // namespace

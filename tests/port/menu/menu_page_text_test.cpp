@@ -14,7 +14,7 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 

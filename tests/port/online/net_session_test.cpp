@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "port/src/session/net_cli.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/session/net_options.h"
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST(NetSession, SimulatedNetworkText) {
 }
 
 TEST(NetCommandLine, AHostWithoutAJoinCodeIsRefused) {
-    versus_options_reset();
+    net_options_reset();
     unsetenv("PORT_NET_CODE");
     std::string args[] = {"qz", "--net-host", "7777"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
@@ -267,7 +267,7 @@ TEST(NetCommandLine, AHostWithoutAJoinCodeIsRefused) {
     EXPECT_EQ(net_start(), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "--net-host needs --net-code: the guest has to type the same code\n");
     EXPECT_EQ(online::net_session().state(), NetState::Idle) << "nothing was opened";
-    versus_options_reset();
+    net_options_reset();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/run_program.h"
 

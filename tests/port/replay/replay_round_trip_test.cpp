@@ -13,7 +13,7 @@
 #include "port/src/mods/manifest.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/replay/replay_options.h"
 #include "tests/support/run_program.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
-#include "port/src/versus/versus_options.h"
+#include "port/src/versus/versus_online.h"
+#include "port/src/versus/versus_view.h"
 #include "tests/support/model_camera_row.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -168,6 +169,36 @@ TEST(VersusFreeCamera, AModelCameraPutsAMovedViewBackAtOnce) {
     EXPECT_EQ(first_tick, "[vscam] a model camera started: the view back to the game's\n");
     const std::string over = test_support::capture_stdout([] { vscam_frame(0); });
     EXPECT_NE(over.find(", 1 ticks of a model camera,"), std::string::npos) << over;
+    SBL_CObjEndCurrent();
+}
+
+TEST(VersusFreeCamera, InAReplayTheViewStaysWhereItIsPut) {
+    model_test_memory();
+    effect_camera_init();
+    effect_runtime_init();
+    versus_view_register_settings();
+    const Vec eye = {0, 150, 260}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    const VersusOnline before = versus_online();
+    struct Case {
+        int (*replay_playing)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { return 1; }, "the free camera is on (the view stays where it is put)"},
+        {[] { return 0; }, "the free camera is on (the view eases back when Z is let go)"},
+    };
+    for (const Case& c : cases) {
+        VersusOnline online = before;
+        online.replay_playing = c.replay_playing;
+        versus_set_online(online);
+        test_support::capture_stdout([] { vscam_frame(0); });
+        const std::string start = test_support::capture_stdout([] { vscam_frame(1); });
+        test_support::capture_stdout([] { vscam_frame(0); });
+        EXPECT_NE(start.find(c.line), std::string::npos) << start;
+    }
+    versus_set_online(before);
     SBL_CObjEndCurrent();
 }
 

@@ -11,7 +11,6 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/versus/versus_driver_state.h"
-#include "port/src/versus/versus_options.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_heap.h"
 

@@ -1,0 +1,61 @@
+// The --net-* options: each number's range, the simulated network's fields, and
+// where the join code comes from.
+#include "port/src/session/net_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<char*> argv_of(std::vector<std::string>& args) {
+    std::vector<char*> out;
+    for (auto& a : args) out.push_back(a.data());
+    return out;
+}
+
+TEST(NetOptions, JoinCodeComesFromTheOptionOrTheEnvironment) {
+    net_options_reset();
+    setenv("PORT_NET_CODE", "from-env", 1);
+    EXPECT_EQ(net_join_code(), "from-env") << "a relaunched process gets the code this way";
+    std::vector<std::string> args = {"qz", "--net-code", "given"};
+    auto argv = argv_of(args);
+    int i = 1;
+    EXPECT_EQ(net_parse_option(3, argv.data(), &i), 1);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(net_join_code(), "given");
+    unsetenv("PORT_NET_CODE");
+    net_options_reset();
+    EXPECT_EQ(net_join_code(), "");
+}
+
+TEST(NetOptions, NumbersAndSimulationAreChecked) {
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"qz", "--net-host", "7777"}, 1, ""},
+        {{"qz", "--net-host", "0"}, -1, "--net-host: expected a number from 1 to 65535, got '0'\n"},
+        {{"qz", "--net-timeout", "12x"}, -1, "--net-timeout: expected a number from 100 to 600000, got '12x'\n"},
+        {{"qz", "--net-sim", "lat=20,jitter=5,loss=10"}, 1, ""},
+        {{"qz", "--net-sim", "loss=95"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss=95'\n"},
+        {{"qz", "--net-sim", "lat=-1"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'lat=-1'\n"},
+        {{"qz", "--net-host"}, -1, "--net-host needs a value\n"},
+        {{"qz", "--netx", "1"}, 0, ""},
+    };
+    for (auto c : cases) {
+        net_options_reset();
+        auto argv = argv_of(c.args);
+        int i = 1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(net_parse_option(static_cast<int>(argv.size()), argv.data(), &i), c.result) << c.args[1];
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    }
+    EXPECT_EQ(net_session_requested(), 0);
+}
+
+}  // namespace
