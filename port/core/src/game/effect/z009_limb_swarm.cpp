@@ -269,40 +269,40 @@ void draw(const EffectWorkHeader* h, const Part* p, const Scratch& s) {
     GfxQuadTex q;
     const int32_t flip_blend = p->flip_blend == -1 ? 0 : p->flip_blend;
     const Sprite aura = {s.aura_pos, s.aura_size, s.aura_alpha, p->aura_colour};
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFlip]), flip_blend)) {
-        for (int32_t k = 0; k < kAura; ++k) {
-            if (!fx_sprite_alive(p->aura_timer[k])) continue;
-            flip(p, &q, k / kRingSprites);
-            queue(h, &q, aura, k, kUpright, true);
-        }
+    // A texture gone since the start leaves the aura queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFlip]), flip_blend);
+    for (int32_t k = 0; k < kAura; ++k) {
+        if (!fx_sprite_alive(p->aura_timer[k])) continue;
+        flip(p, &q, k / kRingSprites);
+        queue(h, &q, aura, k, kUpright, true);
     }
     const Sprite aura2 = {s.aura2_pos, s.aura2_size, s.aura2_alpha, p->aura2_colour};
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexGlow]), 1)) {
-        for (int32_t k = 0; k < kAura; ++k) {
-            if (!fx_sprite_alive(p->aura_timer[k])) continue;
-            const int32_t r = k / kRingSprites;
-            queue(h, &q, aura2, k, int64_t{r % 5} * 0x6983 + int64_t{r} * 0x6580 - 0x2000, true);
-        }
+    // A texture gone since the start leaves the aura's second layer queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexGlow]), 1);
+    for (int32_t k = 0; k < kAura; ++k) {
+        if (!fx_sprite_alive(p->aura_timer[k])) continue;
+        const int32_t r = k / kRingSprites;
+        queue(h, &q, aura2, k, int64_t{r % 5} * 0x6983 + int64_t{r} * 0x6580 - 0x2000, true);
     }
     const Sprite fan = {s.fan_pos, s.fan_size, s.fan_alpha, p->fan_colour};
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFlip]), flip_blend)) {
-        for (int32_t k = 0; k < kFan; ++k) {
-            // A finished fan sprite is still queued, at alpha 0.
-            if (p->fan_timer[k] < 1 || p->fan_timer[k] > kFxLifeFull) continue;
-            flip(p, &q, k / kFanRowSprites);
-            queue(h, &q, fan, k, kUpright, true);
-        }
+    // A texture gone since the start leaves the fan queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexFlip]), flip_blend);
+    for (int32_t k = 0; k < kFan; ++k) {
+        // A finished fan sprite is still queued, at alpha 0.
+        if (p->fan_timer[k] < 1 || p->fan_timer[k] > kFxLifeFull) continue;
+        flip(p, &q, k / kFanRowSprites);
+        queue(h, &q, fan, k, kUpright, true);
     }
     const int32_t groups = h->target_count < kGroups ? h->target_count : kGroups;
     const Sprite shell = {s.shell_pos, s.shell_size, s.shell_alpha, p->shell.colour};
-    if (fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexShell]), 1)) {
-        for (int32_t g = 0; g < groups; ++g) {
-            for (int32_t i = 0; i < kGroupSprites; ++i) {
-                const int32_t k = g * kGroupSprites + i;
-                if (!fx_sprite_alive(p->shell.timer[k])) continue;
-                flip(p, &q, i);
-                queue(h, &q, shell, k, fx_sprite_set_turn(int64_t{p->frame} * p->shell.spin, i), false);
-            }
+    // A texture gone since the start leaves the shells queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexShell]), 1);
+    for (int32_t g = 0; g < groups; ++g) {
+        for (int32_t i = 0; i < kGroupSprites; ++i) {
+            const int32_t k = g * kGroupSprites + i;
+            if (!fx_sprite_alive(p->shell.timer[k])) continue;
+            flip(p, &q, i);
+            queue(h, &q, shell, k, fx_sprite_set_turn(int64_t{p->frame} * p->shell.spin, i), false);
         }
     }
     for (int32_t g = 0; g < groups; ++g) {

@@ -315,7 +315,8 @@ void ring_draw(const EffectWorkHeader* h, const VolleyPart* p, const Scratch& s)
 
 void spark_draw(const EffectWorkHeader* h, const VolleyPart* p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), kBlendAdd)) return;
+    // A texture gone since the start leaves the sparks queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), kBlendAdd);
     for (int32_t n = 0; n < kSparks; ++n) {
         if (!drawn(p->spark[n])) continue;
         const int32_t g = n / kSparksPerGroup;
@@ -332,7 +333,8 @@ void spark_draw(const EffectWorkHeader* h, const VolleyPart* p, const Scratch& s
 
 void streak_draw(const VolleyPart* p, const Scratch& s, const Mtx m) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexStreak]), kBlendAdd)) return;
+    // A texture gone since the start leaves the streaks queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexStreak]), kBlendAdd);
     const float u[4] = {kStreakU0, kStreakU1, kStreakU1, kStreakU0}, v[4] = {0.0f, 0.0f, kStreakV1, kStreakV1};
     for (int n = 0; n < 4; ++n) q.v[n].u = u[n], q.v[n].v = v[n];
     for (int32_t j = 0; j < kStreaks; ++j) {
@@ -353,16 +355,17 @@ void streak_draw(const VolleyPart* p, const Scratch& s, const Mtx m) {
 
 void flare_draw(const VolleyPart* p, const Scratch& s, const Mtx m) {
     GfxQuadTex even, odd, shade;
-    const bool have_even = fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(p->tex[kTexFlare]), kBlendAdd);
-    const bool have_odd = fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(p->tex[kTexFlareOdd]), kBlendAdd);
-    const bool have_shade = fx_quad_tex_prepare(&shade, kFxCameraSpace, fx_texture(p->tex[kTexFlare]), kBlendShade);
+    // A texture gone since the start leaves the flares queued without one.
+    fx_quad_tex_prepare(&even, kFxCameraSpace, fx_texture(p->tex[kTexFlare]), kBlendAdd);
+    fx_quad_tex_prepare(&odd, kFxCameraSpace, fx_texture(p->tex[kTexFlareOdd]), kBlendAdd);
+    fx_quad_tex_prepare(&shade, kFxCameraSpace, fx_texture(p->tex[kTexFlare]), kBlendShade);
     for (int32_t i = 0; i < kFlares; ++i) {
         if (!drawn(p->flare[i])) continue;
         const int64_t turn = 8192 + int64_t{8352} * i - int64_t{i / 3} * 6384;
         const float size = s.flare_size[i];
         const bool is_odd = (i & 1) != 0;
         GfxQuadTex* first = is_odd ? &odd : &even;
-        if (s.flare_alpha1[i] != 0 && (is_odd ? have_odd : have_even)) {
+        if (s.flare_alpha1[i] != 0) {
             Vec c;
             float depth = 0.0f;
             point_view_transform(&s.flare1[i], m, &c, &depth);
@@ -371,7 +374,7 @@ void flare_draw(const VolleyPart* p, const Scratch& s, const Mtx m) {
             fx_sprite_corners(first, c, size, turn - 0x4000);
             fx_host().prim_add(first, fx_bucket(depth, size));
         }
-        if (is_odd && s.flare_alpha2[i] != 0 && have_shade) {
+        if (is_odd && s.flare_alpha2[i] != 0) {
             Vec c;
             float depth = 0.0f;
             point_view_transform(&s.flare2[i], m, &c, &depth);

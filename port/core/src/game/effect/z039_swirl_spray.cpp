@@ -306,7 +306,7 @@ void z039_prolog() {}
 
 void z039_epilog() { fx_release_lights(1); }
 
-// Missing textures do not stop it: its sprites without one are left out.
+// Missing textures do not stop it: its sprites without one are queued all the same.
 int32_t z039_main(void* work, int32_t command) {
     auto* l = static_cast<Layout*>(work);
     if (command < 0) return tick(l);

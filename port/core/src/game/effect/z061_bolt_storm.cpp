@@ -300,7 +300,8 @@ void impact_draws(const EffectWorkHeader* h, const BoltPart* p, const Scratch& s
         if (m != nullptr) fx_ring_draw(m, at(kImpactRing, p->ring_growth[i]), s.ring[i]);
     }
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), 1)) return;
+    // A texture gone since the start leaves the bursts queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), 1);
     for (int32_t i = 0; i < kBoltCount; ++i) {
         const auto m = bolt_mtx(h, p, i);
         if (m == nullptr || p->burst_growth[i] < 1 || p->burst_growth[i] > kLife - 1) continue;
@@ -312,8 +313,10 @@ void impact_draws(const EffectWorkHeader* h, const BoltPart* p, const Scratch& s
 void core_draws(const EffectWorkHeader* h, const BoltPart* p, const Scratch& s) {
     glow_draw(h->view, p->centre, 0, {kGlowCentre.r, kGlowCentre.g, kGlowCentre.b, p->core_centre_alpha},
               {kGlowRim.r, kGlowRim.g, kGlowRim.b, p->core_rim_alpha}, s.core);
-    FxQuadTexColours q;
-    if (p->orb_growth >= 0 && fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), 1)) {
+    if (p->orb_growth >= 0) {
+        FxQuadTexColours q;
+        // A texture gone since the start leaves the orb queued without one.
+        fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p->tex[kTexSpark]), 1);
         spark_beams(h->view, &q, h->root_position, s.orb, kOrbBeams, p->orb_width_centre, p->orb_width_tip,
                     p->orb_alpha);
     }

@@ -447,7 +447,8 @@ void streak_segment(GfxQuadTex* q, const Vec& pa, const Vec& pb, const Mtx mtx, 
 void gather_draw(const Layout& l, const Scratch& s) {
     const Group& g = l.main.gather;
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(l.main.tex_streak), kBlend)) return;
+    // A texture gone since the start leaves the gathering streaks queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(l.main.tex_streak), kBlend);
     for (int32_t n = 0; n < kGathers; ++n) {
         if (g.progress[n] < 0 || g.progress[n] >= kFull) continue;
         set_colour(&q, g.colour, s.gather_alpha[n]);
@@ -461,7 +462,8 @@ void burst_draw(const Layout& l, const Scratch& s) {
     const int32_t targets = targets_of(l.header);
     if (targets == 0) return;
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(l.main.tex_streak), kBlend)) return;
+    // A texture gone since the start leaves the burst's streaks queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(l.main.tex_streak), kBlend);
     for (int32_t n = 0; n < kBursts; ++n) {
         set_colour(&q, g.colour, s.burst_alpha[n]);
         for (int32_t i = 0; i < targets; ++i) {
@@ -479,7 +481,8 @@ void bolts_draw(const Layout& l, const Scratch& s) {
     // With no target no beam was aimed, so there is nothing for a bolt to run on.
     if (targets == 0) return;
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(m.tex_streak), kBlend)) return;
+    // A texture gone since the start leaves the bolts queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(m.tex_streak), kBlend);
     const Group& g = m.bolts;
     for (int32_t n = 0; n < kBolts; ++n) {
         int32_t seg = 0, i = 0;
@@ -602,7 +605,8 @@ void rays_draw(const Layout& l, const Scratch& s) {
     if (!s.ray_visible) return;
     const Rays& r = l.main.rays;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(l.main.tex_rays), kBlend)) return;
+    // A texture gone since the start leaves the rays queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(l.main.tex_rays), kBlend);
     const FxRgba inner = {r.centre_rgb[0], r.centre_rgb[1], r.centre_rgb[2], s.ray_alpha};
     const FxRgba tip = {r.tip_rgb[0], r.tip_rgb[1], r.tip_rgb[2], 0};
     q.v[0].colour = q.v[1].colour = inner;

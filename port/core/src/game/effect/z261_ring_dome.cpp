@@ -216,7 +216,8 @@ void draw_dome(const Aura& a, const Scratch& s, const Mtx m) {
     FxQuadTexColours q;
     // A blend of -1 leaves the template's.
     const int32_t blend = a.blend == -1 ? 0 : a.blend;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_dome), blend)) return;
+    // A texture gone since the start leaves the dome queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_dome), blend);
     const int32_t tu = a.tex_size[0] != 0 ? a.ticks % a.tex_size[0] : 0;
     const int32_t tv = a.tex_size[1] != 0 ? a.ticks % a.tex_size[1] : 0;
     uint8_t alpha[2];

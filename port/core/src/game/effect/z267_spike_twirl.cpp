@@ -310,7 +310,8 @@ void draw_discs(const EffectWorkHeader& h, const Part& p, const Scratch& s) {
 void draw_spikes(const EffectWorkHeader& h, const Part& p, const Scratch& s) {
     if (!s.spike_on) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.tex_spike), kBlendAdd)) return;
+    // A texture gone since the start leaves the spikes queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.tex_spike), kBlendAdd);
     const uint8_t* rr = p.spike_root_rgba;
     const uint8_t* tr = p.spike_tip_rgba;
     const FxRgba root = {rr[0], rr[1], rr[2], s.spike_root_alpha}, tip = {tr[0], tr[1], tr[2], 0};
@@ -334,7 +335,8 @@ void draw_spikes(const EffectWorkHeader& h, const Part& p, const Scratch& s) {
 
 void draw_bursts(const Part& p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tex_burst), kBlendAdd)) return;
+    // A texture gone since the start leaves the burst queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tex_burst), kBlendAdd);
     const int32_t t = p.target_index;
     for (int64_t k = 0; k < kBurstSprites; ++k) {
         if (!fx_sprite_alive(p.burst_phase[k])) continue;

@@ -229,7 +229,8 @@ void build_sparks(const Aura& a, Scratch* s) {
 
 void draw_sphere(const EffectWorkHeader& h, const Aura& a, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_sphere), a.sphere_blend)) return;
+    // A texture gone since the start leaves the sphere queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_sphere), a.sphere_blend);
     // The sphere alone keeps the depth compare.
     q.head.tag &= ~(static_cast<uint32_t>(kFxCompareAlways) << 12);
     const int32_t w = a.tex_size[0], hgt = a.tex_size[1];
@@ -271,7 +272,8 @@ void draw_glow(const EffectWorkHeader& h, const Aura& a, const Scratch& s) {
 
 void draw_funnel(const EffectWorkHeader& h, const Aura& a, const Scratch& s) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_funnel), kBlendAdd)) return;
+    // A texture gone since the start leaves the funnels queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_funnel), kBlendAdd);
     constexpr int32_t kSegments = kFunnelPoints - 1;
     for (int32_t i = 0; i < kFunnels; ++i) {
         const FxRgba colour = {a.funnel_rgba[0], a.funnel_rgba[1], a.funnel_rgba[2], s.funnel_alpha[i]};
@@ -290,8 +292,9 @@ void draw_funnel(const EffectWorkHeader& h, const Aura& a, const Scratch& s) {
 
 void draw_sparks(const EffectWorkHeader& h, const Aura& a, const Scratch& s) {
     GfxQuadTex small, big;
-    const int has_small = fx_quad_tex_prepare(&small, kFxCameraSpace, fx_texture(a.tex_spark), kBlendAlpha);
-    const int has_big = fx_quad_tex_prepare(&big, kFxCameraSpace, fx_texture(a.tex_spark_big), kBlendAdd);
+    // A texture gone since the start leaves the sparks queued without one.
+    fx_quad_tex_prepare(&small, kFxCameraSpace, fx_texture(a.tex_spark), kBlendAlpha);
+    fx_quad_tex_prepare(&big, kFxCameraSpace, fx_texture(a.tex_spark_big), kBlendAdd);
     auto add = [&](GfxQuadTex* q, const Vec& at, float size, int64_t turn, const FxRgba& colour) {
         Vec c = {};
         float depth = 0.0f;
@@ -304,8 +307,8 @@ void draw_sparks(const EffectWorkHeader& h, const Aura& a, const Scratch& s) {
         if (!fx_sprite_alive(a.spark_phase[i])) continue;
         const int64_t turn = -8192 + 20800 * i - 6384 * (i / 3);
         const FxRgba colour = {a.spark_rgba[0], a.spark_rgba[1], a.spark_rgba[2], s.spark_alpha[i]};
-        if (has_small) add(&small, s.spark_point[i], s.spark_size[i], turn, colour);
-        if (has_big && i % 3 != 0) {
+        add(&small, s.spark_point[i], s.spark_size[i], turn, colour);
+        if (i % 3 != 0) {
             const FxRgba big_colour = {a.spark_big_rgba[0], a.spark_big_rgba[1], a.spark_big_rgba[2], s.spark_alpha[i]};
             add(&big, s.spark_point2[i], kBigSparkScale * s.spark_size[i], turn, big_colour);
         }

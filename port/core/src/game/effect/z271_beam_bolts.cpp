@@ -272,7 +272,8 @@ void draw_bolts(const Layout& l, const Scratch& s) {
     // With no target no beam was aimed, so there is nothing for a bolt to fly down.
     if (targets == 0) return;
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(m.tex_streak), kBlend)) return;
+    // A texture gone since the start leaves the bolts queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(m.tex_streak), kBlend);
     const Group& g = m.bolts;
     for (int32_t k = 0; k < kBolts; ++k) {
         int32_t seg = 0, t = 0;
@@ -325,7 +326,8 @@ void draw_burst(const Layout& l, const Scratch& s) {
     const int32_t targets = targets_of(l.header);
     if (targets == 0) return;
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(m.tex_streak), kBlend)) return;
+    // A texture gone since the start leaves the burst's streaks queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(m.tex_streak), kBlend);
     const Group& g = m.burst;
     for (int32_t k = 0; k < kBursts; ++k) {
         const FxRgba colour = {g.rgba.r, g.rgba.g, g.rgba.b, s.burst_alpha[k]};

@@ -181,7 +181,8 @@ void draw_ground_ring(const Aura& a, const Scratch& s, const Mtx m) {
 
 void draw_pillar(const Aura& a, const Scratch& s, const Mtx m) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_pillar), kBlend)) return;
+    // A texture gone since the start leaves the pillar queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_pillar), kBlend);
     const int32_t tu = a.tex_size[0] != 0 ? a.ticks % a.tex_size[0] : 0;
     const int32_t tv = a.tex_size[1] != 0 ? a.ticks % a.tex_size[1] : 0;
     FxRgba colour[2];
@@ -216,7 +217,8 @@ void draw_motes(const Aura& a, const Scratch& s, const Mtx m) {
 
 void draw_streaks(const Aura& a, const Scratch& s, const Mtx m) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_atlas), kBlend)) return;
+    // A texture gone since the start leaves the streaks queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex_atlas), kBlend);
     const float w = a.streak_atlas_size[0], h = a.streak_atlas_size[1];
     const float x0 = a.streak_cell[0], y0 = a.streak_cell[1], cw = a.streak_cell_size[0], ch = a.streak_cell_size[1];
     // The cell inset by one texel, so that no neighbour bleeds in.

@@ -188,7 +188,8 @@ void draw_flames(const Layout& l, const Scratch& s, const Vec& emitter) {
     const Flames& f = l.flames;
     GfxQuadTex main, glow;
     const void* tex = fx_texture(l.core.flame_tex);
-    if (!fx_quad_tex_prepare(&main, kFxCameraSpace, tex, kFlameBlend)) return;
+    // A texture gone since the start leaves the flames queued without one.
+    fx_quad_tex_prepare(&main, kFxCameraSpace, tex, kFlameBlend);
     fx_quad_tex_prepare(&glow, kFxCameraSpace, tex, kGlowBlend);
     for (int32_t j = 0; j < kFlames; ++j) {
         if (!drawn(f.count[j])) continue;
@@ -207,7 +208,8 @@ void draw_flames(const Layout& l, const Scratch& s, const Vec& emitter) {
 void draw_embers(const Layout& l, const Scratch& s, const Vec& emitter) {
     const Embers& e = l.embers;
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(l.core.ember_tex), kEmberBlend)) return;
+    // A texture gone since the start leaves the embers queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(l.core.ember_tex), kEmberBlend);
     const float iw = e.image_size[0], ih = e.image_size[1];
     for (int32_t j = 0; j < kEmbers; ++j) {
         if (!drawn(e.count[j])) continue;

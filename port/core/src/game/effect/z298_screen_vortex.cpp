@@ -185,7 +185,8 @@ void draw_flash(const Part& p) {
 
 void draw_sparks(const Part& p, const Scratch& s) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tex_spark), kBlendAdd)) return;
+    // A texture gone since the start leaves the sparks queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(p.tex_spark), kBlendAdd);
     for (int32_t k = 0; k < kSparks; ++k) {
         if (p.spark_phase[k] < 1 || p.spark_phase[k] > kFxLifeFull - 1) continue;
         const FxRgba colour = {p.spark_rgba[0], p.spark_rgba[1], p.spark_rgba[2], s.spark_alpha[k]};
@@ -207,7 +208,8 @@ void draw_sparks(const Part& p, const Scratch& s) {
 void draw_spikes(const Part& p, const Scratch& s) {
     if (p.spike_level <= 0) return;
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.tex_spike), kBlendAdd)) return;
+    // A texture gone since the start leaves the spikes queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(p.tex_spike), kBlendAdd);
     const FxRgba root = {p.spike_root_rgb[0], p.spike_root_rgb[1], p.spike_root_rgb[2], s.spike_root_alpha};
     const FxRgba tip = {p.spike_tip_rgb[0], p.spike_tip_rgb[1], p.spike_tip_rgb[2], 0};
     for (int32_t n = 0; n < kSpikes; ++n) {

@@ -131,7 +131,8 @@ void draw_streaks(const EffectWorkHeader& h, const FxAuraPart& a, const Mesh& m)
 
 void draw_sphere(const EffectWorkHeader& h, const FxAuraPart& a, const Mesh& m) {
     FxQuadTexColours q;
-    if (!fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex[kSphereTex]), a.sphere_blend)) return;
+    // A texture gone since the start leaves the sphere queued without one.
+    fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(a.tex[kSphereTex]), a.sphere_blend);
     const int32_t size_u = a.uv_size[0], size_v = a.uv_size[1];
     const int32_t cu = size_u != 0 ? a.count % size_u : 0, cv = size_v != 0 ? a.count % size_v : 0;
     const float su = static_cast<float>(size_u), sv = static_cast<float>(size_v);

@@ -57,7 +57,8 @@ void fx_aura_fade(int32_t* master, int32_t step, int32_t* phase) {
 
 void fx_aura_motes_draw(const FxAuraMotes& motes, const Mtx m) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(motes.texture), kBlendAdd)) return;
+    // A texture gone since the start leaves the motes queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(motes.texture), kBlendAdd);
     const float w = motes.atlas_size[0], h = motes.atlas_size[1];
     const float x0 = motes.cell[0], y0 = motes.cell[1], cw = motes.cell_size[0], ch = motes.cell_size[1];
     const float us[4] = {fx_div(x0, w), fx_div(x0 + cw, w), fx_div(x0 + cw, w), fx_div(x0, w)};

@@ -38,7 +38,8 @@ uint8_t fx_strand_alpha(int32_t progress, uint8_t full) {
 
 void fx_strands_draw(const FxStrandSet& set, const Mtx view) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(set.tex), kStrandBlend)) return;
+    // A texture gone since the start leaves the strands queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(set.tex), kStrandBlend);
     for (int32_t k = 0; k < set.strands; ++k) {
         const FxRgba colour = {set.colour.r, set.colour.g, set.colour.b, set.alphas[k]};
         std::memcpy(&q.colour, &colour, sizeof colour);

@@ -17,7 +17,7 @@ void FxViewSprite::put(const Vec& at, float size, FxRgba colour, int64_t turn) {
 }
 
 FxViewSprite fx_view_sprite(const EffectWorkHeader* h, uint32_t texture, int32_t blend, bool nearer_by_size) {
-    FxViewSprite out{h, {}, false, nearer_by_size};
-    out.textured = fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(texture), blend) != 0;
+    FxViewSprite out{h, {}, nearer_by_size};
+    fx_quad_tex_prepare(&out.q, kFxCameraSpace, fx_texture(texture), blend);
     return out;
 }

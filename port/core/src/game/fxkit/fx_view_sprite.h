@@ -10,7 +10,6 @@
 struct FxViewSprite {
     const EffectWorkHeader* h;
     GfxQuadTex q;
-    bool textured;  // the texture was had
     bool nearer_by_size;  // its draw order moved nearer by its size
     void put(const Vec& at, float size, FxRgba colour, int64_t turn);
 };

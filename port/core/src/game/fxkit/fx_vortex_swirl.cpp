@@ -113,7 +113,8 @@ void draw_strands(const FxVortexPart& v, const Mesh& m) {
 
 void draw_orbs(const FxVortexPart& v, const Mesh& m) {
     GfxQuadTex q;
-    if (!fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v.tex[kOrbTex]), kOrbBlend)) return;
+    // A texture gone since the start leaves the orbs queued without one.
+    fx_quad_tex_prepare(&q, kFxCameraSpace, fx_texture(v.tex[kOrbTex]), kOrbBlend);
     const float w = v.orb_sheet_size[0], h = v.orb_sheet_size[1];
     for (int32_t i = 0; i < kFxVortexOrbs; ++i) {
         const int32_t progress = v.orb_progress[i];

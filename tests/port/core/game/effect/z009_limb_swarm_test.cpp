@@ -4,6 +4,7 @@
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ TEST(Z009LimbSwarm, TheFanComesOnFrame28AndStaysQueuedToTheEnd) {
               test_support::fx_bench_prims_showing(run, 29, kGlow));
     // The aura has run out by frame 107; every fan sprite is still queued.
     for (size_t t = 107; t <= 116; ++t) EXPECT_GE(test_support::fx_bench_prims_showing(run, t, kFlipBook), kFan) << t;
+}
+
+// Its start refuses a missing texture, so they go only after it.
+TEST(Z009LimbSwarm, SpritesWhoseTexturesGoWhileItRunsAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 9);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {46, 18, 1}, 1));
 }
 
 }  // namespace

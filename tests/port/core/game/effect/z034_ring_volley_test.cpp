@@ -6,6 +6,7 @@
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -78,6 +79,12 @@ TEST(Z034RingVolley, SparksFlyWithTheRingsAndStreaksAndFlaresOnlyFromTheStrike) 
     // The streaks have stopped within a run's 13 ticks of the fade; the flares go on a little longer.
     EXPECT_EQ(showing(kStrikeLast + 14, kStreak), 0u);
     EXPECT_GT(showing(kStrikeLast + 14, kFlareEven) + showing(kStrikeLast + 14, kFlareOdd), 0u);
+}
+
+// Its start refuses a missing texture, so they go only after it: sparks, streaks and flares alike.
+TEST(Z034RingVolley, QuadsWhoseTexturesGoWhileItRunsAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 34);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {5, 40, 1, 22, 45, 18, 23}, 1));
 }
 
 }  // namespace

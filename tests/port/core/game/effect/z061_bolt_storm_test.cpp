@@ -6,6 +6,7 @@
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ TEST(Z061BoltStorm, TheStreaksGatherFromFrame10UntilAllHaveArrived) {
     EXPECT_GT(streaks(20), 0u);
     EXPECT_GT(streaks(47), 0u);
     for (size_t t = 49; t < storm_run().ticks.size(); ++t) EXPECT_EQ(streaks(t), 0u) << t;
+}
+
+// Its start refuses a missing texture, so they go only after it: the bursts and the orb as well.
+TEST(Z061BoltStorm, QuadsWhoseTexturesGoWhileItRunsAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 61);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {49, 37, 2, 38}, 1));
 }
 
 }  // namespace

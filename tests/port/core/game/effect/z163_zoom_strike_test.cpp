@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -48,6 +51,22 @@ TEST(Z163ZoomStrike, LightGlowsAtTheActorTravelsWithTheBoltsAndFades) {
     EXPECT_EQ(light_of(run.ticks[201]).colour, "1e3df3ff");
     EXPECT_EQ(light_of(run.ticks[221]).colour, "000103ff");
     EXPECT_EQ(light_of(run.ticks[222]).colour, "000000ff");
+}
+
+TEST(Z163ZoomStrike, QuadsWhoseTexturesGoWhileItRunsAreQueuedWithoutThem) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // Both refuse a missing texture at their start, so the textures go only after it.
+    const Case cases[] = {
+        {163, {1, 37, 65, 23}},
+        {181, {1, 37, 65, 23}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 1)) << "z" << c.module;
+    }
 }
 
 }  // namespace

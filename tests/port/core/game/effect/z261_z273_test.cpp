@@ -3,10 +3,12 @@
 // before frame 10, then only the ground ring until the rest sets out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -46,6 +48,22 @@ TEST(GroundAuras, NothingBeforeFrame10ThenTheRingAlone) {
         for (size_t f = 10; f <= c.ring_only_until; ++f)
             EXPECT_EQ(run.ticks[f].prims, c.ring_prims) << "z" << c.number << " frame " << f;
         EXPECT_GT(run.ticks[c.ring_only_until + 1].prims, c.ring_prims) << "z" << c.number;
+    }
+}
+
+TEST(GroundAuras, QuadsWhoseTexturesGoWhileTheyRunAreQueuedWithoutThem) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // Both refuse a missing texture at their start, so the textures go only after it: the dome, the pillar and the streaks.
+    const Case cases[] = {
+        {261, {4, 58, 45, 7, 37}},
+        {273, {37, 58, 45, 7}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 1)) << "z" << c.module;
     }
 }
 

@@ -2,12 +2,15 @@
 // lights rise and fall, and when z269's echoes of the monster are drawn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -97,6 +100,22 @@ TEST(Z269EchoAura, LightRisesFromTick72AndFallsFrom152) {
     for (const Case& c : {Case{71, "000000ff"}, Case{72, "00020fff"}, Case{87, "0020ffff"}, Case{151, "0020ffff"},
                           Case{152, "001ef3ff"}, Case{172, "000003ff"}}) {
         EXPECT_EQ(first_light_colour(run, c.tick), c.colour) << c.tick;
+    }
+}
+
+TEST(SpikeTwirlAndEchoAura, QuadsWhoseTexturesGoWhileTheyRunAreQueuedWithoutThem) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // Both refuse a missing texture at their start, so the textures go only after it.
+    const Case cases[] = {
+        {267, {46, 37, 1, 18, 45}},
+        {269, {23, 45, 49, 1, 43, 36, 18}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 1)) << "z" << c.module;
     }
 }
 

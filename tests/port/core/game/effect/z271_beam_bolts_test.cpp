@@ -10,6 +10,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/core_fx_bench_lines.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -80,6 +81,12 @@ TEST(Z271BeamBolts, WithoutTargetsOnlyTheLightRuns) {
         EXPECT_EQ(t.lights, 1u);
     }
     EXPECT_EQ(run.ticks.back().result, 5);
+}
+
+// Its start refuses a missing texture, so they go only after it: the bolts and the burst's streaks as well.
+TEST(Z271BeamBolts, QuadsWhoseTexturesGoWhileItRunsAreQueuedWithoutThem) {
+    const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, 271);
+    EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, {1, 37, 36, 23}, 1));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
 
@@ -105,6 +108,22 @@ TEST(Z310ScreenDim, DarkensBy8ToHalfThenAnswersTheHitOnceAndHolds) {
     z310_main(work, -1);
     EXPECT_EQ(alpha_of(g_rects[0]), 8);
     fx_host_install(before);
+}
+
+TEST(Z276GroundFlames, QuadsWhoseTexturesGoWhileItRunsAreQueuedWithoutThem) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // Both refuse a missing texture at their start, so the textures go only after it: the flames and the embers as well.
+    const Case cases[] = {
+        {276, {23, 45, 40, 1, 18, 36}},
+        {278, {23, 45, 40, 1, 18, 36}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 1)) << "z" << c.module;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // z257's glow steps from frame 25 to the tick its fade runs out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_aura_gather.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 // The fake host's hooks keep their plain names, apart from other tests' fakes.
 namespace fx_aura_gather_test {
@@ -118,6 +121,22 @@ TEST(Z257GatheringAura, GlowStepsFromFrame25UntilItsFadeRunsOutOnFrame132) {
         int32_t renders = 0;
         for (const std::string& l : run.ticks[t].lines) renders += l.rfind("render ", 0) == 0 ? 1 : 0;
         EXPECT_EQ(renders, t >= 25 ? 1 : 0) << "frame " << t;
+    }
+}
+
+TEST(FxAuraGatherSphere, TheSphereWhoseTextureGoesWhileItRunsIsQueuedWithoutIt) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // Both refuse a missing texture at their start, so it goes only after it.
+    const Case cases[] = {
+        {257, {58}},
+        {299, {58}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 1)) << "z" << c.module;
     }
 }
 

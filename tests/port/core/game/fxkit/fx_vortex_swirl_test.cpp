@@ -3,12 +3,15 @@
 // with a transparent rim, and the orbs that never set out staying hidden.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/fxkit/fx_vortex_swirl.h"
+#include "tests/support/fx_bench_texture_loss.h"
 
 // The fake host's hooks keep their plain names, apart from other tests' fakes.
 namespace fx_vortex_swirl_test {
@@ -138,6 +141,22 @@ TEST_F(FxVortexSwirl, OrbsThatNeverSetOutStayHidden) {
         orbs += one_colour && prim_kind(tag) == kPrimQuads ? 1 : 0;
     }
     EXPECT_EQ(orbs, 40 * 6 + (48 - hidden));  // the strands share the orbs' kind
+}
+
+TEST(FxVortexSwirlOrbs, OrbsWhoseTextureGoesWhileItRunsAreQueuedWithoutIt) {
+    struct Case {
+        int32_t module;  // a special attack
+        std::set<int32_t> textures;
+    };
+    // Both refuse a missing texture at their start, so it goes only after it.
+    const Case cases[] = {
+        {270, {1}},
+        {299, {1}},
+    };
+    for (const Case& c : cases) {
+        const EffectModuleDef& module = *effect_module_find(kEffectKindSpecial, c.module);
+        EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, 1)) << "z" << c.module;
+    }
 }
 
 }  // namespace
