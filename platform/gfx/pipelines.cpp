@@ -191,6 +191,8 @@ void set_pipeline_config_check(ShaderType type, PipelineConfigCheck check) {
     state().checks[static_cast<int>(type) & 1] = check;
 }
 
+PipelineConfigCheck pipeline_config_check(ShaderType type) { return state().checks[static_cast<int>(type) & 1]; }
+
 bool pipeline_config_buildable(ShaderType type, const std::vector<uint8_t>& config, std::string* why) {
     const PipelineConfigCheck check = state().checks[static_cast<int>(type) & 1];
     return check == nullptr || check(config, why);

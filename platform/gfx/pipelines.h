@@ -52,6 +52,7 @@ void set_pipeline_builder(ShaderType type, PipelineBuilder builder);
 // every configuration is taken.
 using PipelineConfigCheck = bool (*)(const std::vector<uint8_t>& config, std::string* why);
 void set_pipeline_config_check(ShaderType type, PipelineConfigCheck check);
+PipelineConfigCheck pipeline_config_check(ShaderType type);
 bool pipeline_config_buildable(ShaderType type, const std::vector<uint8_t>& config, std::string* why);
 
 }  // namespace platform::gfx

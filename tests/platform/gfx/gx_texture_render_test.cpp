@@ -341,7 +341,9 @@ TEST_F(GxTextureRenderTest, SamplersWrapMirrorAndClampAsTheObjectSays) {
 }
 
 TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPicture) {
-    static Bytes texture = halves(4, 4, be16(0xF800), be16(0xF800));
+    // Kept past the test for the renderer, and red again at every start: the test rewrites it.
+    static Bytes texture;
+    texture = halves(4, 4, be16(0xF800), be16(0xF800));
     GXTexObj object;
     GXSetupTexObj(&object, texture.data(), kSide, kSide, 4, kClamp, kClamp, 0);
     GXSetupTexObjFilter(&object, kNear, kNear);

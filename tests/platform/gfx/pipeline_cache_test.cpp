@@ -90,15 +90,20 @@ protected:
         set_pipeline_cache_folders(dir_.path(), base_);
         reset_pipeline_cache_closed();
         // Rows of filler bytes stand for configurations here; the test of the checks installs them.
-        set_pipeline_config_check(ShaderType::Gx, nullptr);
-        set_pipeline_config_check(ShaderType::Clear, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            saved_checks_[k] = pipeline_config_check(kTypes[k]);
+            set_pipeline_config_check(kTypes[k], nullptr);
+        }
     }
     void TearDown() override {
-        stop_pipeline_cache_writer();
-        close_pipeline_cache();
-        reset_pipeline_cache_closed();
+        // The loaded rows are known configurations: a renderer started later would build the filler.
+        shutdown_pipelines();
+        set_pipeline_cache_folders("", "");
+        for (int k = 0; k < 2; ++k) set_pipeline_config_check(kTypes[k], saved_checks_[k]);
         platform::set_log_callback(nullptr);
     }
+    static constexpr ShaderType kTypes[2] = {ShaderType::Gx, ShaderType::Clear};
+    PipelineConfigCheck saved_checks_[2] = {};
     std::string db() const { return dir_.file("pipeline_cache.db"); }
     test_support::TempDir dir_;
     std::string base_;
