@@ -208,6 +208,8 @@ void prim_draw_main_table(int draw);
 void gxstate_release();
 void gxstate_restore();
 void gxstate_apply_defaults();
+// The skipped-prim line is printed a few times in a run; this starts the count again.
+void gxstate_skip_reports_reset();
 
 // State setters; in the HUD analysis they are recorded in the batch instead.
 void gxstate_set_zmode(int32_t flags);

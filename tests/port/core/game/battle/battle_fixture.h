@@ -12,10 +12,12 @@
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/fade_layers.h"
+#include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "tests/support/saved_tables.h"
 #include "tests/support/sbl_heap.h"
 
 namespace battle_test {
@@ -33,15 +35,15 @@ inline void set_monster(int32_t side, int32_t id, uint16_t hp, uint8_t energy) {
 class BattleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_game_ = game_state();
+        saved_.keep(game_state());
+        saved_.keep(game_arena_defs);
+        saved_.keep(game_monster_defs);
         game_config_init();
         monster_flags_reset();
         sbl_test_reset_memory();
         effect_camera_init();
         effect_module_init();  // a battle starts with no effect running
         fade_stop_all();
-        std::memcpy(saved_arenas_, game_arena_defs, sizeof game_arena_defs);
-        std::memcpy(saved_monsters_, game_monster_defs, sizeof game_monster_defs);
         std::memset(game_arena_defs, 0, sizeof game_arena_defs);
         std::memset(game_monster_defs, 0, sizeof game_monster_defs);
         for (ArenaDef& def : game_arena_defs) {
@@ -75,14 +77,16 @@ protected:
         battle_side(0) = {};
         battle_side(1) = {};
         battle_state() = {};
-        std::memcpy(game_arena_defs, saved_arenas_, sizeof game_arena_defs);
-        std::memcpy(game_monster_defs, saved_monsters_, sizeof game_monster_defs);
-        game_state() = saved_game_;
+        saved_.restore();
+    }
+    // Sets the battle up again from these random states: the set-up draws from them too.
+    void restart(uint32_t sbl_rand_state, uint32_t rand_seed) {
+        TearDown();
+        vs_random_set(sbl_rand_state, rand_seed);
+        SetUp();
     }
     // The tables as the tests before found them.
-    ArenaDef saved_arenas_[kArenaCount];
-    MonsterDef saved_monsters_[kMonsterIdCount];
-    GameState saved_game_;
+    test_support::SavedTables saved_;
 
 public:
     static bool popped() { return game_state().scene_cur == kSceneChangePending && game_state().scene_step == -1; }

@@ -141,10 +141,9 @@ TEST_F(BattleScene, NobodyCanActSoTheBattleEndsInADrawAndCountsItsResultsUp) {
 }
 
 TEST_F(BattleScene, TwoRunsOfOneBattleHashAlike) {
-    const uint32_t seed = *SBL_RandStatePtr();
+    restart(0x1234, 0x5678);
     const RunResult first = run_to_pop();
-    SetUp();
-    *SBL_RandStatePtr() = seed;
+    restart(0x1234, 0x5678);
     const RunResult second = run_to_pop();
     EXPECT_NE(first.hash_at_verdict, 0u);
     EXPECT_EQ(first.hash_at_verdict, second.hash_at_verdict);
@@ -153,8 +152,7 @@ TEST_F(BattleScene, TwoRunsOfOneBattleHashAlike) {
 }
 
 // Both sides played by the computer: the same seed gives the same hash frame by frame.
-std::vector<uint64_t> computer_battle_hashes(uint32_t seed, int frames) {
-    *SBL_RandStatePtr() = seed;
+std::vector<uint64_t> computer_battle_hashes(int frames) {
     battle_side_set_cpu(0, 1);
     battle_side_set_cpu(1, 1);
     battle_enter(kMapBattleFlags, 3, 0);
@@ -168,17 +166,18 @@ std::vector<uint64_t> computer_battle_hashes(uint32_t seed, int frames) {
 }
 
 TEST_F(BattleScene, TwoComputerBattlesFromOneSeedHashAlikeEveryFrame) {
-    const std::vector<uint64_t> first = computer_battle_hashes(0x2468, 600);
+    restart(0x2468, 1);
+    const std::vector<uint64_t> first = computer_battle_hashes(600);
     const uint8_t phase = battle_state().phase;
-    SetUp();
-    const std::vector<uint64_t> second = computer_battle_hashes(0x2468, 600);
+    restart(0x2468, 1);
+    const std::vector<uint64_t> second = computer_battle_hashes(600);
     // The battle got under way: the computer chose and began an action.
     EXPECT_GT(battle_state().order_head, 0);
     EXPECT_GT(battle_state().phase, kPhaseMenuLast);
     EXPECT_EQ(battle_state().phase, phase);
     EXPECT_EQ(first, second);
-    SetUp();
-    EXPECT_NE(computer_battle_hashes(0x1357, 600), first);  // another seed, another battle
+    restart(0x1357, 1);
+    EXPECT_NE(computer_battle_hashes(600), first);  // another seed, another battle
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ protected:
         gxstate_set_tint_hook(nullptr);
         draw_set_asset_source(nullptr);
         fade_stop_all();
+        gxstate_skip_reports_reset();
         gxstate_frame_reset(0);  // the layer's cache and GX agree from here on
     }
     void TearDown() override {

@@ -53,6 +53,10 @@ protected:
                         .start_in_set_up = true}) {
         arena_.resize(kPrimArenaBytes + kMainTableBytes + 32);
     }
+    void TearDown() override {
+        test_support::core_end_screen_passes();
+        GxScreenTest::TearDown();
+    }
 
     // One frame: the 2-D screen matrices, a red panel, two glyphs and the fade.
     void scene() {

@@ -44,6 +44,7 @@ protected:
     }
     void TearDown() override {
         gxstate_copy_targets_free();
+        test_support::core_end_screen_passes();
         GxScreenTest::TearDown();
     }
 

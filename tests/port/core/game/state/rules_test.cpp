@@ -10,6 +10,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/saved_tables.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ protected:
     void SetUp() override {
         game_config_init();
         monster_flags_reset();
+        saved_.keep(game_exp_table);
+        saved_.keep(game_growth_table);
+        saved_.keep(game_affinity_thresholds);
+        saved_.keep(game_affinity_bonus);
+        saved_.keep(game_monster_defs);
+        saved_.keep(game_skill_defs);
         for (int32_t l = 1; l <= 100; ++l) game_exp_table[l - 1] = static_cast<uint16_t>((l - 1) * 100);
         std::memset(game_growth_table, 0, sizeof game_growth_table);
         for (int32_t g = 0; g < 20; ++g) {
@@ -44,6 +51,7 @@ protected:
         battle_set_terrain(7);
         battle_set_terrain_owner(7);
     }
+    void TearDown() override { saved_.restore(); }
 
     // How many SBL_Rand draws a call makes.
     template <typename F>
@@ -58,6 +66,8 @@ protected:
         }
         return -1;
     }
+
+    test_support::SavedTables saved_;
 };
 
 TEST_F(Rules, LevelsFromExperience) {
