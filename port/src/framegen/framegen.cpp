@@ -350,6 +350,8 @@ void framegen_note_shadow_matrix(const float m[12]) {
 
 void framegen_install_hooks() { platform::gx::set_post_tex_mtx_sink(framegen_note_shadow_matrix); }
 
+void framegen_clear_stats() { clear_stats(g_driver); }
+
 void framegen_get_stats(FramegenStats* out) {
     const FramegenDriver& d = g_driver;
     const FramegenSums& s = d.sums;

@@ -65,6 +65,8 @@ void framegen_wait_presenting(uint64_t deadline_ns);
 void framegen_present_rest();
 int framegen_present(float alpha);
 void framegen_get_stats(FramegenStats* out);
+// Starts the counts of the status lines and the end-of-run report again.
+void framegen_clear_stats();
 // The SDK layer's post-transform texture-matrix hook hands noted shadow matrices here.
 void framegen_note_shadow_matrix(const float m[12]);
 // Installs the hook above with the SDK layer.

@@ -35,6 +35,8 @@ int port_pump_events() {
     return g_window_closed ? 0 : 1;
 }
 
+void port_clear_window_closed() { g_window_closed = 0; }
+
 int port_is_paused() { return g_paused; }
 
 void port_set_frame_number(int32_t n) { g_frame_number = n; }

@@ -17,6 +17,8 @@ void port_set_event_watchers(const PortEventWatcher* watchers, size_t count);
 
 // Hands this pass's SDK events to the watchers; 0 once the window was closed.
 int port_pump_events();
+// Forgets a closed window, as for a run in a window that is open again.
+void port_clear_window_closed();
 int port_is_paused();
 // The number of the game tick in progress; the frame loop sets it before each tick.
 void port_set_frame_number(int32_t n);

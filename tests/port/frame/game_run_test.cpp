@@ -101,6 +101,8 @@ protected:
         delete xvfb_;
     }
     void SetUp() override { ASSERT_TRUE(xvfb_->running()) << xvfb_->error(); }
+    // A fast-forward run's silent ticks go through frame generation, whose lines a later run would show.
+    void TearDown() override { framegen_clear_stats(); }
 
     // Runs the game with standard output captured; answers its lines.
     static std::vector<std::string> run(const PortRunOptions& options, int* result) {
@@ -140,7 +142,7 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "[port] game_init");
     EXPECT_EQ(lines[1], "[port] game_init done: scene 8, entering the frame loop");
     const std::regex status(
@@ -380,7 +382,6 @@ TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
         << rows[1] << "\n" << rows[2];
 }
 
-// Last: a closed window stays closed for the rest of the process.
 TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     PortRunOptions options = default_options();
     SDL_Event quit{};
@@ -388,6 +389,7 @@ TEST_F(GameRun, ZClosedWindowEndsTheRunAtTheNextPump) {
     ASSERT_TRUE(SDL_PushEvent(&quit));
     int result = -1;
     std::vector<std::string> lines = run(options, &result);
+    port_clear_window_closed();  // the runs of the other tests need the window
     EXPECT_EQ(result, 0);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[2], "[port] window closed after 0 frames");
