@@ -49,6 +49,11 @@ void scene_stage_offsets_restore() {
         std::memcpy(g_stage_scene_offsets[kRetailStagesKept], g_snapshot_stages, sizeof g_snapshot_stages);
 }
 
+void scene_kept_offsets_forget() {
+    g_kept = false;
+    g_stage_snapshot = false;
+}
+
 uint32_t* port_arena_scene_offsets(int32_t arena) {
     if (arena < 0 || arena >= kPortArenaTables) return nullptr;
     if (arena < kRetailArenaTables) return g_arena_scene_offsets[arena];

@@ -18,6 +18,8 @@ void scene_retail_offsets_keep();
 void scene_stage_offsets_snapshot();
 // Writes the kept tables of stages 23..29 back (nothing before the snapshot).
 void scene_stage_offsets_restore();
+// Forgets the kept tables and the snapshot: references resolve against the live tables again.
+void scene_kept_offsets_forget();
 // The table a reference resolves against: the kept retail tables, else the live ones: arenas 0..49 and stages 0..29; null otherwise.
 const uint32_t* scene_retail_offsets(int32_t arena_flag, int32_t id);
 // 1 with the archive path, the piece's offset and size when the text names a

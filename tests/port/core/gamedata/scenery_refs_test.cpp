@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "port/core/src/game/data/scene_offsets.h"
+#include "tests/support/saved_tables.h"
 
 namespace {
 
 TEST(SceneryRefs, ReferencesResolveToPiecesThatAreNotEmpty) {
+    test_support::SavedTables saved;
+    saved.keep(g_stage_scene_offsets);
+    saved.keep(g_arena_scene_offsets);
+    scene_kept_offsets_forget();  // stages 23..26 resolve through a snapshot once one is taken
     for (int i = 0; i <= 20; ++i) g_stage_scene_offsets[26][i] = 0x100 * uint32_t(i);
     g_stage_scene_offsets[26][20] = 0x1F00;  // piece 19 holds 0x700 bytes
     for (int i = 0; i <= 20; ++i) g_arena_scene_offsets[2][i] = i < 4 ? 0 : 0x40;  // only piece 3 is not empty
@@ -47,8 +51,7 @@ TEST(SceneryRefs, ReferencesResolveToPiecesThatAreNotEmpty) {
         EXPECT_EQ(size, c.size) << c.text;
         EXPECT_STREQ(message, c.message) << c.text;
     }
-    std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);
-    std::memset(g_arena_scene_offsets, 0, sizeof g_arena_scene_offsets);
+    scene_kept_offsets_forget();
 }
 
 TEST(SceneryRefs, ArenasUpTo49HaveTables) {
