@@ -258,9 +258,12 @@ TEST_F(DvdDisc, OverlaysReplaceAndAddFilesWithStableNumbers) {
     int32_t out[7];
     platform_dvd_overlay_files(files, 7, out);
     EXPECT_EQ(out[0], grp);
-    EXPECT_EQ(out[1], disc_nodes + 1);   // "/mods" took disc_nodes
+    // New paths number on from the disc's; paths an earlier overlay set named in this
+    // process keep their numbers, so "/mods" takes the next free one.
+    const int32_t mods = DVDPathToEntry("/mods");
+    EXPECT_GE(mods, disc_nodes);
+    EXPECT_EQ(out[1], mods + 1);
     for (int i = 2; i < 7; ++i) EXPECT_EQ(out[i], -1) << files[i].path;
-    EXPECT_EQ(DVDPathToEntry("/mods"), disc_nodes);
     EXPECT_EQ(DVDPathToEntry("/escape.bin"), -1);
 
     DvdFileHandle file{};
@@ -274,7 +277,8 @@ TEST_F(DvdDisc, OverlaysReplaceAndAddFilesWithStableNumbers) {
 
     ASSERT_EQ(DVDSetCurrentDir("/mods"), 1);
     platform_dvd_overlay_files(files, 2, out);   // the same set again: the same numbers
-    EXPECT_EQ(out[1], disc_nodes + 1);
+    EXPECT_EQ(out[1], mods + 1);
+    EXPECT_EQ(DVDPathToEntry("/mods"), mods);
     char text[32];
     DVDCopyCurrentDir(text, sizeof text);
     EXPECT_STREQ(text, "/mods/");
