@@ -48,6 +48,9 @@ TEST(AudioOutput, TheDumpHoldsTheFramesLeftFirstScaledByTheMasterVolumeAndFadedI
     EXPECT_TRUE(audio_started_without_sound());
     audio_open_ax_source();
     EXPECT_TRUE(audio_wants_samples());
+    // The peak and the clips count over the process: an earlier conversion may have set them.
+    AudioStats before{};
+    audio_stats(&before);
 
     std::vector<int16_t> first = ai_frames(160, 1000);
     audio_push_ai(first.data(), 160);
@@ -65,7 +68,10 @@ TEST(AudioOutput, TheDumpHoldsTheFramesLeftFirstScaledByTheMasterVolumeAndFadedI
 
     char line[160];
     audio_status_line(line, sizeof line);
-    EXPECT_EQ(std::string(line), "audio dump q 0ms ratio 1.0000 under 0 over 0 peak 0 clip 0");
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "audio dump q 0ms ratio 1.0000 under 0 over 0 peak %.0f clip %llu",
+                  static_cast<double>(before.peak), static_cast<unsigned long long>(before.clips));
+    EXPECT_EQ(std::string(line), expected) << "samples from the AI are not converted, so they count no peak";
     AudioSource* second_source = audio_source_open("movie", 48000);
     ASSERT_NE(second_source, nullptr);
     audio_shutdown();
