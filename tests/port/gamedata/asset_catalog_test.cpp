@@ -13,11 +13,13 @@
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/scene_archive.h"
+#include "port/core/src/gamedata/scenery_refs.h"
 #include "port/core/src/gamedata/tpl.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_tables.h"
 
 namespace {
 
@@ -178,7 +180,12 @@ TEST(AssetCatalog, ModelRecordsAreCheckedByTheConverter) {
         EXPECT_EQ(std::string(v.text).rfind(c.expected, 0), 0u) << c.name << ": " << v.text;
     }
 
-    // A texture reference that cannot be read refuses the record: no disc is open here.
+    // A texture reference that cannot be read refuses the record: no disc is open
+    // here, and stage 0's table (the live one, no kept one) says its pieces are empty.
+    test_support::SavedTables saved;
+    saved.keep(g_stage_scene_offsets);
+    std::memset(g_stage_scene_offsets[0], 0, sizeof g_stage_scene_offsets[0]);
+    scene_kept_offsets_forget();
     testdisc::ModelArchiveBuilder b;
     const uint32_t root = b.joint();
     const uint32_t slot = b.image(8, 8, 14);
@@ -198,6 +205,9 @@ TEST(AssetCatalog, SceneryRecordsComeFromTheArchivesOnTheDisc) {
     const std::string path = dir.file("disc.gcm");
     ASSERT_TRUE(testdisc::write_test_disc(path, error)) << error;
     ASSERT_TRUE(dvd_open_disc(path.c_str()));
+    test_support::SavedTables saved;
+    saved.keep(g_stage_scene_offsets);
+    saved.keep(g_arena_scene_offsets);
     scene_tables_read_disc();
 
     const AssetCatalogEntry* local0 = asset_catalog_find("Model/LOCAL00.MRG");
@@ -211,7 +221,7 @@ TEST(AssetCatalog, SceneryRecordsComeFromTheArchivesOnTheDisc) {
     EXPECT_EQ(asset_catalog_file_size(local0), whole);
     EXPECT_EQ(asset_catalog_member(asset_catalog_find("Model/LOCAL01.MRG"), 0, &offset, &size), 0) << "not on the disc";
 
-    std::memset(g_stage_scene_offsets, 0, sizeof g_stage_scene_offsets);
+    scene_kept_offsets_forget();  // the disc's tables were kept as it was read
     dvd_close_disc();
 }
 
