@@ -23,13 +23,18 @@ protected:
         settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
         ImGui::CreateContext();
         menu::menu_imgui_setup(nullptr);
+        // The tab on show lasts for the process: each test starts where the program does.
+        saved_state_ = menu::menu_state();
+        menu::menu_state() = menu::MenuState{};
     }
     void TearDown() override {
         test_support::capture_stdout([] { menu::menu_set_open(false); });
+        menu::menu_state() = saved_state_;
         ImGui::DestroyContext();
         settings_clear();
     }
     test_support::TempDir dir_;
+    menu::MenuState saved_state_;
 };
 
 TEST_F(MenuCore, SetUpTurnsTheLibrarysFilesOffAndTheMenuIsReady) {
