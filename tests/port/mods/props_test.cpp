@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/gfx/recorder.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -18,6 +20,7 @@
 #include "tests/support/mod_folder.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/port_mod_toml.h"
+#include "tests/support/saved_tables.h"
 #include "tools/testdisc/model_archive.h"
 
 namespace {
@@ -96,12 +99,18 @@ std::string model(int count) {
 class PropsPlanTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // An install lays its places out in the scene tables and fills their placement rows.
+        saved_.keep(g_arena_scene_offsets);
+        saved_.keep(g_stage_scene_offsets);
+        saved_.keep(game_arena_defs);
+        saved_.keep(game_stage_table);
         rock_ = folder_.put("assets/rock.dat", model(1));
         tree_ = folder_.put("assets/tree.dat", model(3));
     }
     void TearDown() override {
         props_install(nullptr);
         moddata_free(data_);
+        saved_.restore();
     }
     void add_mod(const std::string& name, const std::string& toml) {
         ModDataFolder folder;
@@ -130,6 +139,7 @@ protected:
             this);
     }
 
+    test_support::SavedTables saved_;
     ModsFolder folder_;
     std::string rock_, tree_;
     ModData* data_ = moddata_new();
