@@ -86,6 +86,9 @@ protected:
         for (int b = 1; b <= kMouseButtons; ++b) mouse_inject_button(b, 0);
         mouse_unregister_source();
         platform::input::flush_deferred();
+        // The pad image the mouse made is merged into every pad read after the test.
+        mouse_reset();
+        mouse_set_injected_only(0);
         settings_clear();
     }
     static MousePadState pad() {
