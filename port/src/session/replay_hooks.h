@@ -6,6 +6,8 @@
 
 #include "port/src/lockstep/lockstep.h"
 
+struct ReplayPlayerLinks;
+
 // At the start of every pass.
 void replay_pump();
 // Whether a replay ended the run.
@@ -25,6 +27,9 @@ void replay_shutdown();
 // Whether --replay was given and the playback has been set up (start-up step 12,
 // after the game data and mods): 1, or 0 with a sentence when it cannot be.
 int replay_start_playback(char* error, size_t error_size);
+// The links through which playback reads and replaces the battle's skip-results
+// hook, and tells its own stand-in from a hook another module installed since.
+void replay_results_hook_links(ReplayPlayerLinks* links);
 // The playback's exit code once the run ends (0 while none is due).
 int replay_exit_code();
 // The program starts again playing that replay; or, from a playback, as the game.

@@ -23,6 +23,7 @@
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_player.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/session/replay_hooks.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
@@ -197,6 +198,12 @@ bool results_hook_is_ours() {
 
 }  // namespace
 
+void replay_results_hook_links(ReplayPlayerLinks* links) {
+    links->results_hook = results_hook;
+    links->set_results_hook = set_results_hook;
+    links->results_hook_is_ours = results_hook_is_ours;
+}
+
 int replay_start_playback(char* error, size_t error_size) {
     if (!replay_requested()) return 1;
     replay_recorder().set_playing();
@@ -230,9 +237,7 @@ int replay_start_playback(char* error, size_t error_size) {
     links.apply_stage = apply_stage;
     links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
     links.screenshot = screenshot;
-    links.results_hook = results_hook;
-    links.set_results_hook = set_results_hook;
-    links.results_hook_is_ours = results_hook_is_ours;
+    replay_results_hook_links(&links);
     links.started = [fast] {
         if (fast) ff_force(1);
     };
