@@ -9,6 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/start/services.h"
 #include "platform/gfx/pipelines.h"
+#include "platform/gpu/blob_cache.h"
 #include "platform/gpu/render_worker.h"
 
 namespace test_support {
@@ -56,6 +57,9 @@ void GxScreenTest::SetUp() {
 void GxScreenTest::TearDown() {
     if (started_) platform_shutdown();
     started_ = false;
+    // A test whose cache folder could not hold the database switched the blob cache
+    // off for the rest of the process; the next test's starts use it again.
+    platform::gpu::cache::reset_disabled();
     platform::set_log_callback(nullptr);
 }
 

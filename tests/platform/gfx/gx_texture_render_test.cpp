@@ -341,9 +341,10 @@ TEST_F(GxTextureRenderTest, SamplersWrapMirrorAndClampAsTheObjectSays) {
 }
 
 TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPicture) {
-    // Kept past the test for the renderer, and red again at every start: the test rewrites it.
-    static Bytes texture;
-    texture = halves(4, 4, be16(0xF800), be16(0xF800));
+    // Kept past the test for the renderer, at one address, and red again at every start: the test rewrites it.
+    static Bytes texture = halves(4, 4, be16(0xF800), be16(0xF800));
+    const Bytes red = halves(4, 4, be16(0xF800), be16(0xF800));
+    std::copy(red.begin(), red.end(), texture.begin());
     GXTexObj object;
     GXSetupTexObj(&object, texture.data(), kSide, kSide, 4, kClamp, kClamp, 0);
     GXSetupTexObjFilter(&object, kNear, kNear);
@@ -353,7 +354,8 @@ TEST_F(GxTextureRenderTest, RewritingTextureMemoryUnderANewVersionShowsTheNewPic
     expect_shown(s, quads, 6);
 
     // The game writes green into the same memory and tells GX the data changed.
-    texture = halves(4, 4, be16(0x07E0), be16(0x07E0));
+    const Bytes green = halves(4, 4, be16(0x07E0), be16(0x07E0));
+    std::copy(green.begin(), green.end(), texture.begin());
     GXSetupTexObjData(&quads[0].object, texture.data());
     quads[0].left = quads[0].right = {0, 255, 0};
     s = show(scene, [&](const Screen& screen) { return all_shown(screen, quads, 6); });
