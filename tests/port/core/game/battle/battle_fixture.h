@@ -10,6 +10,8 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_random.h"
@@ -41,6 +43,9 @@ protected:
         game_config_init();
         monster_flags_reset();
         sbl_test_reset_memory();
+        // The light and model objects of earlier tests were in the memory just made anew.
+        model_layer_forget();
+        lights_init();
         effect_camera_init();
         effect_module_init();  // a battle starts with no effect running
         fade_stop_all();
