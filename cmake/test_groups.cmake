@@ -1,6 +1,7 @@
 # Registers a GoogleTest program's tests with CTest when CTest runs (as
-# gtest_discover_tests does before a test run), a suite to a process:
-# cmake/test_groups.py says why and which suites keep a process per test.
+# gtest_discover_tests does before a test run): its library suites as one
+# shuffled run labelled "library", its program tests a test to a process;
+# cmake/test_groups.py says why.
 #   talvor_discover_tests(TARGET WORKING_DIRECTORY DIR [PROPERTIES name value ...])
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TALVOR_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/test_groups.py)

@@ -1,24 +1,29 @@
 #!/usr/bin/env python3
-"""Registers a GoogleTest program's tests with CTest, a suite to a process.
+"""Registers a GoogleTest program's tests with CTest.
 
 Starting a test program costs more than most of its tests (the dynamic loader
 maps and relocates WebGPU, the C++ library and their neighbours; GoogleTest
 registers every test of the program): one process per test spent more time
-starting than testing. So the tests of a suite run in one process, as one CTest
-test named "Suite.*"; a large suite runs in slices of at most SLICE tests. The
-suites whose tests start the real program (their names say Program or
-Selftest) keep one process per test: each is long, and CTest's second try
-should repeat only the test that missed a deadline.
+starting than testing. So a program's library suites run together in one
+process, as one CTest test named "PROGRAM (library, shuffled)" with the label
+"library", in an order GoogleTest shuffles: a test that leans on what another
+test left behind fails there, as it does for anyone who runs the program whole.
+GoogleTest prints the seed it shuffled with; GTEST_RANDOM_SEED (tools/test.sh
+sets one for the whole run, so that CTest's second try repeats the order) or
+--gtest_random_seed gives the same order again. The suites whose tests start
+the real program (their names say Program or Selftest) keep one process per
+test: each is long, and CTest's second try should repeat only the test that
+missed a deadline.
 
   test_groups.py PROGRAM WORKING_DIR OUTPUT [NAME=VALUE...]
       lists PROGRAM's tests and writes OUTPUT, a CTest file of add_test and
       set_tests_properties calls; each NAME=VALUE is a property of every test.
 """
+import os
 import re
 import subprocess
 import sys
 
-SLICE = 100
 ALONE = re.compile(r"Program|Selftest")
 SKIPPED = r"\[  SKIPPED \]"  # GoogleTest's line for a test that skipped itself
 
@@ -55,29 +60,29 @@ def quoted(text):
     return f"[{fence}[{text}]{fence}]"
 
 
-def groups(suites):
-    """[(CTest name, GoogleTest filter, whether one test)] covering every listed test once."""
+def groups(program, suites):
+    """[(CTest name, GoogleTest arguments, tests it runs, whether one program test)] covering every listed test once."""
     placed = []
+    alone = [suite for suite, _ in suites if ALONE.search(suite)]
+    library = sum(len(tests) for suite, tests in suites if suite not in alone)
+    if library:
+        name = os.path.basename(program)
+        skip = ("-" + ":".join(f"{suite}.*" for suite in alone)) if alone else "*"
+        placed.append((f"{name} (library, shuffled)", [f"--gtest_filter={skip}", "--gtest_shuffle"], library, False))
     for suite, tests in suites:
-        if ALONE.search(suite):
-            placed += [(f"{suite}.{test}", f"{suite}.{test}", True) for test in tests]
-        elif len(tests) <= SLICE:
-            placed.append((f"{suite}.*", f"{suite}.*", False))
-        else:
-            for first in range(0, len(tests), SLICE):
-                part = tests[first:first + SLICE]
-                name = f"{suite}.* ({first // SLICE + 1} of {(len(tests) + SLICE - 1) // SLICE})"
-                placed.append((name, ":".join(f"{suite}.{test}" for test in part), False))
+        if suite in alone:
+            placed += [(f"{suite}.{test}", [f"--gtest_filter={suite}.{test}"], 1, True) for test in tests]
     return placed
 
 
 def main(program, working_dir, output, properties):
     lines = []
-    for name, pattern, alone in groups(listed_suites(program, working_dir)):
-        lines.append(f"add_test({quoted(name)} {quoted(program)} {quoted('--gtest_filter=' + pattern)})")
-        # A test that skips itself is told as skipped; in a suite's process the others still count.
-        skip = f" SKIP_REGULAR_EXPRESSION {quoted(SKIPPED)}" if alone else ""
-        lines.append(f"set_tests_properties({quoted(name)} PROPERTIES WORKING_DIRECTORY {quoted(working_dir)}{skip} "
+    for name, arguments, count, alone in groups(program, listed_suites(program, working_dir)):
+        lines.append(f"add_test({quoted(name)} {quoted(program)} {' '.join(quoted(a) for a in arguments)})")
+        # A program test that skips itself is told as skipped; in the library run the others still count.
+        # The library run's cost is its count of tests, so that CTest starts the large ones first.
+        extra = f" SKIP_REGULAR_EXPRESSION {quoted(SKIPPED)}" if alone else f" LABELS library COST {count}"
+        lines.append(f"set_tests_properties({quoted(name)} PROPERTIES WORKING_DIRECTORY {quoted(working_dir)}{extra} "
                      + " ".join(f"{quoted(key)} {quoted(value)}" for key, value in properties) + ")")
     with open(output, "w", encoding="utf-8") as file:
         file.write("\n".join(lines) + "\n")

@@ -30,7 +30,11 @@ prebuild_sanitizers() {
 (chrt --idle -p 0 "$BASHPID" && prebuild_sanitizers) >build/sanitizer_prebuild.log 2>&1 &
 prebuild=$!
 # A test that fails is run once more before it counts: a program test under Xvfb
-# on a busy machine can miss a deadline.
+# on a busy machine can miss a deadline. The library suites of each test program
+# run whole in one shuffled order (CTest label "library"); one seed for the run
+# makes the second try repeat that order, so a test that leans on another fails.
+export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
+echo "[test] library tests shuffled with seed $GTEST_RANDOM_SEED (GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED repeats the order)"
 start=$SECONDS
 ctest --test-dir build --output-on-failure -j "$(nproc)" -LE 'fuzz|tsan|asan' --repeat until-pass:2 || failed=1
 timing+=("tests $((SECONDS - start)) s")

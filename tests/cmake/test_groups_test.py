@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The test programs' CTest registration: every listed test runs exactly once, a
-suite to a process, the program-starting suites a test to a process."""
+"""The test programs' CTest registration: every listed test runs exactly once, the
+library suites together in one shuffled process, the program-starting suites a
+test to a process."""
 import os
 import re
 import stat
@@ -26,7 +27,7 @@ Built/EffectModuleContract.
 
 class TestGroups(unittest.TestCase):
     def registered(self, listing):
-        """[(name, filter, properties)] that the script writes for a program printing listing."""
+        """[(name, [arguments], properties)] that the script writes for a program printing listing."""
         with tempfile.TemporaryDirectory() as folder:
             program = os.path.join(folder, "test_fake")
             with open(program, "w") as out:
@@ -35,35 +36,45 @@ class TestGroups(unittest.TestCase):
             output = os.path.join(folder, "tests.cmake")
             test_groups.main(program, folder, output, [["TIMEOUT", "900"], ["ENVIRONMENT", "A=1"]])
             text = open(output).read()
-        added = re.findall(r"add_test\(\[=*\[(.*?)\]=*\] \S+ \[=*\[--gtest_filter=(.*?)\]=*\]\)", text)
+        added = re.findall(r"add_test\(\[=*\[(.*?)\]=*\] \S+((?: \[=*\[.*?\]=*\])+)\)", text)
         properties = re.findall(r"set_tests_properties\(\[=*\[(.*?)\]=*\] PROPERTIES (.*)\)", text)
         self.assertEqual([name for name, _ in added], [name for name, _ in properties])
-        return [(name, pattern, props) for (name, pattern), (_, props) in zip(added, properties)]
+        return [(name, re.findall(r"\[=*\[(.*?)\]=*\]", arguments), props)
+                for (name, arguments), (_, props) in zip(added, properties)]
+
+    @staticmethod
+    def selected(pattern, suite, test):
+        """Whether a --gtest_filter pattern (positive or, after "-", negative; * as GoogleTest has it) takes the test."""
+        def matches(patterns):
+            return any(re.fullmatch(re.escape(p).replace(r"\*", ".*"), f"{suite}.{test}") for p in patterns.split(":"))
+        return not matches(pattern[1:]) if pattern.startswith("-") else matches(pattern)
 
     def test_every_listed_test_runs_once(self):
-        ran = []
         listed = test_groups.parse_listing(LISTING)
-        for _, pattern, _ in self.registered(LISTING):
-            for part in pattern.split(":"):
-                suite, test = part.rsplit(".", 1)
-                ran += [(suite, t) for s, tests in listed if s == suite for t in tests if test in ("*", t)]
         expected = [(suite, test) for suite, tests in listed for test in tests]
+        ran = []
+        for _, arguments, _ in self.registered(LISTING):
+            pattern = next(a for a in arguments if a.startswith("--gtest_filter="))[len("--gtest_filter="):]
+            ran += [(suite, test) for suite, test in expected if self.selected(pattern, suite, test)]
         self.assertEqual(sorted(ran), sorted(expected))
         self.assertEqual(len(expected), 2 + 2 + 250 + 1)
 
-    def test_suites_share_a_process_and_program_suites_do_not(self):
-        names = [name for name, _, _ in self.registered(LISTING)]
-        self.assertIn("MapScript.*", names)
-        self.assertIn("MenuProgram.OpensOnGraphics", names)
-        self.assertIn("MenuProgram.FitsItsWidth", names)
-        self.assertIn("Typed/0.*", names)
-        self.assertFalse(any("Running main" in name for name in names))
+    def test_library_suites_share_one_shuffled_process_and_program_suites_do_not(self):
+        registered = self.registered(LISTING)
+        names = [name for name, _, _ in registered]
+        self.assertEqual(names, ["test_fake (library, shuffled)", "MenuProgram.OpensOnGraphics",
+                                 "MenuProgram.FitsItsWidth"])
+        _, arguments, props = registered[0]
+        self.assertEqual(arguments, ["--gtest_filter=-MenuProgram.*", "--gtest_shuffle"])
+        self.assertIn("LABELS library COST 253", props)
+        for _, arguments, props in registered[1:]:
+            self.assertNotIn("--gtest_shuffle", arguments)
+            self.assertNotIn("library", props)
 
-    def test_a_large_suite_runs_in_slices(self):
-        slices = [(name, pattern) for name, pattern, _ in self.registered(LISTING) if "EffectModuleContract" in name]
-        self.assertEqual([name for name, _ in slices],
-                         [f"Built/EffectModuleContract.* ({i} of 3)" for i in (1, 2, 3)])
-        self.assertEqual([len(pattern.split(":")) for _, pattern in slices], [100, 100, 50])
+    def test_a_program_without_program_suites_runs_all_its_tests_shuffled(self):
+        registered = self.registered("MapScript.\n  RunsOpcode41\n")
+        self.assertEqual(registered[0][:2], ("test_fake (library, shuffled)", ["--gtest_filter=*", "--gtest_shuffle"]))
+        self.assertEqual(len(registered), 1)
 
     def test_properties_reach_every_test_and_skips_count_only_alone(self):
         for name, _, props in self.registered(LISTING):
