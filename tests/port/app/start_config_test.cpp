@@ -13,6 +13,7 @@
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
 #include "port/src/display/shader_message.h"
+#include "port/src/display/window_start.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -24,8 +25,11 @@ protected:
         paths_reset();
         paths_decide(nullptr, dir_.path().c_str());
         port_register_settings();
+        // A normal start, whatever placement PORT_WINDOW_MINIMIZED asks of the test runs.
+        window_start_mode_set(0);
     }
     void TearDown() override {
+        window_start_reset();
         for (const char* name : {"PORT_GPU_BACKEND_RAW", "PORT_ALLOW_CPU_ADAPTER", "PORT_PIPELINE_SEED"})
             unsetenv(name);
         settings_clear();
