@@ -43,6 +43,9 @@ protected:
         gxstate_frame_reset(0);  // the layer's cache and GX agree from here on
     }
     void TearDown() override {
+        // The display layer and the HUD anchor place every later 2-D prim: back to their start.
+        display_layer_reset();
+        hud_anchor_reset();
         display_hud_pass(0);
         draw_set_asset_source(nullptr);  // a test's textures end with it
         gxstate_copy_targets_free();

@@ -53,6 +53,12 @@ protected:
                         .start_in_set_up = true}) {
         arena_.resize(kPrimArenaBytes + kMainTableBytes + 32);
     }
+    void SetUp() override {
+        GxScreenTest::SetUp();
+        // The screen as the game starts: no HUD anchoring or display state of earlier tests.
+        display_layer_reset();
+        hud_anchor_reset();
+    }
     void TearDown() override {
         test_support::core_end_screen_passes();
         GxScreenTest::TearDown();

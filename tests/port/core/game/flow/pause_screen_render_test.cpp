@@ -38,6 +38,8 @@ protected:
     }
     void SetUp() override {
         GxScreenTest::SetUp();
+        display_layer_reset();  // no HUD anchoring or display state of earlier tests
+        hud_anchor_reset();
         sbl_test_reset_memory();
         gxstate_copy_targets_free();
         ASSERT_TRUE(gxstate_copy_target_create_main(kMainCopyFormat));

@@ -6,6 +6,7 @@
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         game_config_init();
         sbl_test_reset_memory();
+        model_layer_forget();  // the model objects of earlier tests were in that memory
         lights_init();  // entering the title sets lights: their objects must live in this run's memory
         effect_camera_init();  // a change resets camera slot 0: it must live in this run's library memory
         fade_stop_all();

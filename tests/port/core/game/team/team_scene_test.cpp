@@ -9,6 +9,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
@@ -272,6 +273,7 @@ protected:
         TeamScene::SetUp();
         // The screen sets its pictures and lights on entry and at a challenge's end: in this run's memory.
         sbl_test_reset_memory();
+        model_layer_forget();  // the model objects of earlier tests were in that memory
         lights_init();
         fill_challenge_table();
     }

@@ -10,6 +10,7 @@
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/title/title_scene.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         game_config_init();
         sbl_test_reset_memory();
+        model_layer_forget();  // the model objects of earlier tests were in that memory
         lights_init();
         effect_camera_init();
         fade_stop_all();
