@@ -29,6 +29,13 @@ public:
         std::memcpy(k.bytes.data(), &table, sizeof table);
         kept_.push_back(std::move(k));
     }
+    // Keeps size bytes at where, for a table a module hands out only by pointer.
+    void keep_bytes(void* where, size_t size) {
+        for (const Kept& k : kept_)
+            if (k.where == where) return;
+        const uint8_t* bytes = static_cast<const uint8_t*>(where);
+        kept_.push_back(Kept{where, size, std::vector<uint8_t>(bytes, bytes + size)});
+    }
     // Writes every kept table back, the last kept first, and forgets them.
     void restore() {
         for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) std::memcpy(it->where, it->bytes.data(), it->size);

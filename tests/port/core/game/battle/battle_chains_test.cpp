@@ -6,13 +6,11 @@
 
 #include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/battle/battle_turns.h"
-#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/port/core/game/battle/battle_rules_fixture.h"
-#include "tests/support/sbl_heap.h"
 
 namespace battle_test {
 namespace {
@@ -29,9 +27,6 @@ protected:
         effect_module_choice_reset_for_tests();
         effect_module_set_force_stub(0);
         effect_module_set_test_modules_for_tests(1);
-        // The modules look through the battle cameras: fresh ones, not what an earlier test freed.
-        sbl_test_reset_memory();
-        effect_camera_init();
         effect_module_init();
         put(0, 0, kAttacker, Stats{}, 3);
         put(1, 0, 2, Stats{.hp = 5000, .hp_now = 5000});

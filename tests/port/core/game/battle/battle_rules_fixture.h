@@ -11,9 +11,12 @@
 #include "port/core/src/game/battle/battle_popups.h"
 #include "port/core/src/game/battle/battle_targets.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "tests/support/sbl_heap.h"
 
 namespace battle_test {
 
@@ -72,6 +75,11 @@ struct Stats {
 class BattleRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Effects started by the actions look through the battle cameras: fresh ones,
+        // in a memory of this test, with no model objects of earlier tests in it.
+        sbl_test_reset_memory();
+        model_layer_forget();
+        effect_camera_init();
         std::memset(&battle_state(), 0, sizeof(BattleState));
         for (int32_t side = 0; side < kBattleSides; ++side) {
             std::memset(&battle_side(side), 0, sizeof(BattleSide));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
@@ -22,6 +23,9 @@ class TeamDrawTest : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
+        // No model loads of earlier tests (their slots were in the memory just made anew):
+        // the readiness waits for the army's models.
+        model_layer_forget();
         lights_init();
         draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
             static TestTexture plates(224, kPlateRows, 6);

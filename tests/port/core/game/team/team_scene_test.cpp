@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -20,6 +21,7 @@
 #include "port/core/src/game/team/team_state.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
+#include "tests/support/saved_tables.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -42,6 +44,14 @@ SkillDef skill(uint8_t level, uint8_t category, uint8_t target_mode, uint8_t max
 class TeamScene : public ::testing::Test {
 protected:
     void SetUp() override {
+        saved_.keep(save_ctx());
+        saved_.keep(game_skill_defs);
+        saved_.keep(game_monster_defs);
+        saved_.keep(game_marshal_defs);
+        saved_.keep(game_exp_table);
+        // A challenge's entry changes the select mode's commands.
+        saved_.keep_bytes(team_commands(0), sizeof(TeamCommand) * kTeamModesWithCommands * kTeamCommandsPerMode);
+        game_config_init();  // not in a challenge, which an earlier test may have left set
         std::memset(static_cast<void*>(&save_ctx()), 0xFF, offsetof(SaveCtx, gold));
         std::memset(static_cast<void*>(&save_ctx().gold), 0, sizeof(SaveCtx) - offsetof(SaveCtx, gold));
         monster_flags_reset();
@@ -67,11 +77,13 @@ protected:
         st.prev_mode = kTeamMonsterList;
         game_state().scene_next = 0;
     }
+    void TearDown() override { saved_.restore(); }
     static void press(test_support::GamePadFrames& pads, uint32_t buttons) {
         pads.frame(static_cast<uint16_t>(buttons));
         team_update();
         pads.frame(0);
     }
+    test_support::SavedTables saved_;
     static bool allowed(int skill_id) { return team_state().skill_bits[skill_id / 8] & (1u << (skill_id % 8)); }
 };
 
@@ -275,12 +287,14 @@ protected:
         sbl_test_reset_memory();
         model_layer_forget();  // the model objects of earlier tests were in that memory
         lights_init();
+        effect_camera_init();  // the screen's camera, which the entry points
         fill_challenge_table();
     }
     // The lights live in this test's memory: freed here, so that no later test
     // releases them after its own reset of the memory.
     void TearDown() override {
         for (int32_t slot = 0; slot < kLightSlots; ++slot) light_slot_clear(slot);
+        TeamScene::TearDown();
     }
     // Enters the screen for a challenge at this level (5: ranked), then gives team
     // kTeam the marshal and monsters of the fixture again (the entry rebuilt the army).
