@@ -7,6 +7,7 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
+#include "port/core/src/game/event/event_player.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -20,6 +21,7 @@ protected:
         lights_init();  // entering the title sets lights: their objects must live in this run's memory
         effect_camera_init();  // a change resets camera slot 0: it must live in this run's library memory
         fade_stop_all();
+        evt_stop();  // a running event holds the scene's update
         GameState& game = game_state();
         game.scene_cur = kSceneHub;
         game.scene_stack[0] = kSceneHub;

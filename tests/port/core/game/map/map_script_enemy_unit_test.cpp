@@ -46,6 +46,7 @@ public:
         saved_skills_.assign(std::begin(game_skill_defs), std::end(game_skill_defs));
     }
     void TearDown() override {
+        MapScript::TearDown();
         dvd_shutdown();
         asset_bank_forget();
         model_layer_forget();  // the model slot made here is not left to later tests

@@ -49,6 +49,8 @@ public:
         block(kThen);
         block(kElse);
     }
+    // An event a script started would hold every later scene update.
+    void TearDown() override { evt_stop(); }
     Cmd op(int32_t n, uint8_t opcode) {
         HubCmd* c = map_script_cmd(n);
         *c = HubCmd{};
