@@ -228,6 +228,9 @@ void dvd_shutdown() {
     g_dvd.flags |= kHeld;
     os_thread_cancel(&g_dvd.thread);
     DVDCancelQueueSync();
+    // No request is served after this: none is pending any more.
+    g_dvd.head = nullptr;
+    g_dvd.current = nullptr;
     g_dvd.flags &= static_cast<uint8_t>(~kStarted);
 }
 
