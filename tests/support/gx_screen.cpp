@@ -11,6 +11,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gpu/blob_cache.h"
 #include "platform/gpu/render_worker.h"
+#include "platform/gx/fifo.h"
 
 namespace test_support {
 
@@ -57,6 +58,10 @@ void GxScreenTest::SetUp() {
 void GxScreenTest::TearDown() {
     if (started_) platform_shutdown();
     started_ = false;
+    // Commands written after the last frame (a test that never draws one) stay in
+    // the FIFO after the shutdown; a later test that runs without its processor
+    // would wait on them.
+    platform::gx::fifo::clear_buffer();
     // A test whose cache folder could not hold the database switched the blob cache
     // off for the rest of the process; the next test's starts use it again.
     platform::gpu::cache::reset_disabled();
