@@ -90,7 +90,9 @@ fi
 mkdir -p "$shots"
 shots=$(realpath "$shots")
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" build/talvor_qz "${args[@]}" || status=$?
+# -noreset: the program checks for a display and leaves before its window connects;
+# a server that resets when its last client leaves could refuse the window.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" build/talvor_qz "${args[@]}" || status=$?
 if compgen -G "$shots/*.png" > /dev/null; then
     echo "[run] the run's screenshots are in $shots:"
     ls -1 "$shots"/*.png | sed 's/^/[run]   /'

@@ -327,6 +327,7 @@ void push_texture_upload(const void* data, uint32_t bytes_per_row, uint32_t rows
             if (mapped != nullptr) {
                 for (uint32_t r = 0; r < rows; ++r) std::memcpy(mapped + r * pitch, source + uint64_t{r} * bytes_per_row, bytes_per_row);
             }
+            const platform::gpu::QueueLock queue;  // an unmap is queue work too
             wgpuBufferUnmap(upload.buffer);
         }
         upload.offset = 0;

@@ -118,7 +118,7 @@ bool video_driver_choice_known() {
         const size_t comma = rest.find(',');
         const std::string_view name = rest.substr(0, comma);
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-            if (name == SDL_GetVideoDriver(i)) return true;
+            if (SDL_strcasecmp(std::string(name).c_str(), SDL_GetVideoDriver(i)) == 0) return true;  // as SDL matches
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     return false;

@@ -11,6 +11,7 @@
 #include "platform/gfx/pipelines.h"
 #include "platform/gpu/blob_cache.h"
 #include "platform/gpu/render_worker.h"
+#include "platform/gx/decoded_state.h"
 #include "platform/gx/fifo.h"
 
 namespace test_support {
@@ -60,8 +61,10 @@ void GxScreenTest::TearDown() {
     started_ = false;
     // Commands written after the last frame (a test that never draws one) stay in
     // the FIFO after the shutdown; a later test that runs without its processor
-    // would wait on them.
+    // would wait on them. The decoded GX state (the EFB clear colour, say) outlives
+    // a shutdown too: the next test's first frame would be cleared with this one's.
     platform::gx::fifo::clear_buffer();
+    platform::gx::reset_decoded_state();
     // A test whose cache folder could not hold the database switched the blob cache
     // off for the rest of the process; the next test's starts use it again.
     platform::gpu::cache::reset_disabled();

@@ -125,11 +125,7 @@ TEST_F(ReplacementDrawTest, AReplacedTextureIsDrawnAndADamagedOneLeavesTheGameTe
         textured_quad(&red_object, 100, 100, 300, 300);
         textured_quad(&blue_object, 340, 100, 540, 300);
     };
-    // The scene sets the clear colour for the frames after it: the first may still
-    // be cleared with an earlier test's colour.
-    const Screen s = show(scene, [](const Screen& s) {
-        return s.at(200, 200).g > 200 && s.at(440, 200).b > 200 && test_support::near(s.at(600, 450), Rgb{0, 0, 0});
-    });
+    const Screen s = show(scene, [](const Screen& s) { return s.at(200, 200).g > 200 && s.at(440, 200).b > 200; });
     EXPECT_TRUE(test_support::near(s.at(200, 200), Rgb{0, 255, 0}))
         << s.at(200, 200).r << " " << s.at(200, 200).g << " " << s.at(200, 200).b;
     EXPECT_TRUE(test_support::near(s.at(440, 200), Rgb{0, 0, 255}))
