@@ -9,6 +9,8 @@
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_heap.h"
 
@@ -128,6 +130,12 @@ void model_test_memory() {
     OSInit();
     if (game_arena_base() == nullptr) game_arena_init();
     sbl_test_reset_memory();
+}
+
+void model_test_memory_anew() {
+    model_test_memory();
+    model_layer_forget();
+    lights_init();
 }
 
 bool model_test_disc(const std::string& path,

@@ -17,6 +17,9 @@ std::vector<uint8_t> model_flat_quad_archive(const uint8_t colour[4]);
 
 // Memory for the model layer: the library started, the game arena reserved.
 void model_test_memory();
+// model_test_memory, with the model and light slots of earlier tests forgotten (their
+// objects lived in the memory just made anew) and the game's start-up lights set.
+void model_test_memory_anew();
 
 // Writes a disc with the given files into `path` and opens it with the DVD layer.
 bool model_test_disc(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);

@@ -19,6 +19,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/saved_tables.h"
 #include "tests/support/sbl_heap.h"
 
@@ -42,10 +43,7 @@ protected:
         saved_.keep(game_monster_defs);
         game_config_init();
         monster_flags_reset();
-        sbl_test_reset_memory();
-        // The light and model objects of earlier tests were in the memory just made anew.
-        model_layer_forget();
-        lights_init();
+        model_test_memory_anew();
         effect_camera_init();
         effect_module_init();  // a battle starts with no effect running
         fade_stop_all();

@@ -31,9 +31,7 @@ void expect_vec(const Vec& got, const Vec& want, const char* what) {
 class EffectCameraStack : public testing::Test {
 protected:
     void SetUp() override {
-        model_test_memory();
-        model_layer_forget();
-        lights_init();
+        model_test_memory_anew();
         effect_camera_init();
         effect_runtime_init();
         game_set_frames_elapsed(2);

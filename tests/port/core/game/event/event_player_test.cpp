@@ -12,12 +12,10 @@
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/event/event_scene.h"
-#include "port/core/src/game/model/light_slots.h"
-#include "port/core/src/game/model/model_slots.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/event_block.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -44,9 +42,7 @@ protected:
     void SetUp() override {
         // Commands unload models and an effect's end releases the light slots: their
         // objects must live in this test's memory, not in an earlier test's.
-        sbl_test_reset_memory();
-        model_layer_forget();
-        lights_init();
+        model_test_memory_anew();
         evt_stop();
         trace_set_level(kTraceEvt, 0);
     }

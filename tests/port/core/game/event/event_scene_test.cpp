@@ -169,9 +169,7 @@ namespace {
 class EventScene3dTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        model_test_memory();
-        model_layer_forget();
-        lights_init();
+        model_test_memory_anew();
         effect_camera_init();
         effect_runtime_init();
         effect_module_choice_reset_for_tests();

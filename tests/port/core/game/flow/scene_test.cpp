@@ -8,6 +8,7 @@
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/event/event_player.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -16,9 +17,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game_config_init();
-        sbl_test_reset_memory();
-        model_layer_forget();  // the model objects of earlier tests were in that memory
-        lights_init();  // entering the title sets lights: their objects must live in this run's memory
+        model_test_memory_anew();
         effect_camera_init();  // a change resets camera slot 0: it must live in this run's library memory
         fade_stop_all();
         evt_stop();  // a running event holds the scene's update

@@ -20,9 +20,7 @@ class MapField : public ::testing::Test {
 public:
     void SetUp() override {
         evt_stop();  // an event left running by another test would hold the map
-        model_test_memory();  // the day cycle and the pointer set lights
-        model_layer_forget();
-        lights_init();
+        model_test_memory_anew();
         effect_camera_init();  // cameras made in the memory just reset
         std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
         save_set_flags(0);

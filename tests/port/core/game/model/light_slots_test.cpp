@@ -24,9 +24,7 @@ namespace {
 class LightSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        model_test_memory();
-        model_layer_forget();
-        lights_init();
+        model_test_memory_anew();
     }
     void TearDown() override {
         for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);

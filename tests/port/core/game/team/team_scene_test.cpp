@@ -19,6 +19,7 @@
 #include "port/core/src/game/team/team_edit.h"
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/saved_tables.h"
@@ -284,9 +285,7 @@ protected:
     void SetUp() override {
         TeamScene::SetUp();
         // The screen sets its pictures and lights on entry and at a challenge's end: in this run's memory.
-        sbl_test_reset_memory();
-        model_layer_forget();  // the model objects of earlier tests were in that memory
-        lights_init();
+        model_test_memory_anew();
         effect_camera_init();  // the screen's camera, which the entry points
         fill_challenge_table();
     }

@@ -15,6 +15,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/title/title_scene.h"
 #include "port/core/src/game/title/title_state.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/sbl_heap.h"
@@ -32,9 +33,7 @@ class TitleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game_config_init();
-        sbl_test_reset_memory();
-        model_layer_forget();  // the model objects of earlier tests were in that memory
-        lights_init();
+        model_test_memory_anew();
         effect_camera_init();
         fade_stop_all();
         save_new_game();
