@@ -19,6 +19,12 @@ void release_pass_resources() {}
 
 namespace platform::gpu {
 WGPUDevice device_handle() { return nullptr; }
+
+// The queue's lock takes a real mutex, so that the race detector sees the same
+// ordering as with the device layer; there is no queue behind it.
+static std::recursive_mutex inert_queue_mutex;
+QueueLock::QueueLock() : lock_(inert_queue_mutex) {}
+WGPUQueue QueueLock::queue() const { return nullptr; }
 }  // namespace platform::gpu
 
 namespace platform::window {
