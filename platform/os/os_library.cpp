@@ -9,4 +9,12 @@ bool keep_library_loaded(const char* name) {
     return dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) != nullptr;
 }
 
+void* loaded_library_symbol(const char* library, const char* symbol) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle == nullptr) return nullptr;
+    void* found = dlsym(handle, symbol);
+    dlclose(handle);  // drops only the reference NOLOAD added
+    return found;
+}
+
 }  // namespace platform::os

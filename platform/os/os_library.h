@@ -8,4 +8,8 @@ namespace platform::os {
 // false when it cannot be loaded.
 bool keep_library_loaded(const char* name);
 
+// A symbol of a library the process has already loaded, without loading it;
+// nullptr when the library is not loaded or lacks the symbol.
+void* loaded_library_symbol(const char* library, const char* symbol);
+
 }  // namespace platform::os

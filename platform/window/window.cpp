@@ -18,6 +18,7 @@
 #include "platform/os/os_time.h"
 #include "platform/vi/vi.h"
 #include "platform/window/services.h"
+#include "platform/window/x11_errors.h"
 
 static_assert(sizeof(SDL_Event) == 128, "the raw event entry carries the whole SDL event");
 
@@ -165,6 +166,7 @@ bool initialize() {
         SDL_Quit();
         return false;
     }
+    tolerate_vanished_x11_windows();
     clock_set_paused(kClockPausePresentation, !g_presentable);
     const char* app_name = config().appName != nullptr ? config().appName : "Platform";
     if (!set_hint("SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME", app_name)) return false;

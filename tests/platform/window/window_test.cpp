@@ -29,6 +29,9 @@
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
+// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
+#include <X11/Xlib.h>
+
 namespace {
 
 struct Line {
@@ -583,6 +586,37 @@ TEST_F(SdkTest, SurfaceOnTheWindowsX11Handles) {
     EXPECT_NE(surface, nullptr);
     if (surface != nullptr) wgpuSurfaceRelease(surface);
     wgpuInstanceRelease(instance);
+}
+
+// The X errors that reached the handler set before the start.
+std::vector<int> g_earlier_handler_errors;
+int earlier_handler(Display*, XErrorEvent* error) {
+    g_earlier_handler_errors.push_back(error->error_code);
+    return 0;
+}
+
+TEST_F(SdkTest, AWindowThatVanishedWhileAskedAboutEndsNoRunAndOtherXErrorsGoOn) {
+    g_earlier_handler_errors.clear();
+    const XErrorHandler before = XSetErrorHandler(earlier_handler);
+    start();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // What a window manager does to a frame that SDL then asks about.
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, gone, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    XSync(display, False);
+    EXPECT_EQ(XGetAtomName(display, 0x0fffffff), nullptr);  // an atom no one made
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetErrorHandler(before);
+
+    EXPECT_EQ(g_earlier_handler_errors, std::vector<int>{BadAtom});
+    EXPECT_TRUE(std::any_of(g_lines.begin(), g_lines.end(), [](const Line& line) {
+        return line.message.find("an X window vanished while asked about") != std::string::npos;
+    }));
 }
 
 TEST_F(SdkTest, ControllersWheelAndDroppedTexts) {

@@ -1,0 +1,48 @@
+#include "platform/window/x11_errors.h"
+
+#include <SDL3/SDL_video.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/base/log.h"
+#include "platform/os/os_library.h"
+
+namespace platform::window {
+namespace {
+
+const LogModule kLog{"platform::window"};
+
+// SDL loads Xlib itself; the handler is set through that same library.
+constexpr const char* kXlib = "libX11.so.6";
+
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+std::atomic<XErrorHandler> g_previous{nullptr};
+std::atomic<bool> g_told{false};
+
+int on_x11_error(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) {
+        // No Xlib call here: Xlib forbids them inside its error handler.
+        if (!g_told.exchange(true))
+            kLog.info("an X window vanished while asked about (request {}); carried on",
+                      static_cast<int>(error->request_code));
+        return 0;
+    }
+    const XErrorHandler previous = g_previous.load();
+    return previous != nullptr ? previous(display, error) : 0;
+}
+
+}  // namespace
+
+void tolerate_vanished_x11_windows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    auto set_handler = reinterpret_cast<SetErrorHandler>(os::loaded_library_symbol(kXlib, "XSetErrorHandler"));
+    if (set_handler == nullptr) return;
+    g_told = false;  // once for each start
+    const XErrorHandler previous = set_handler(on_x11_error);
+    if (previous != on_x11_error) g_previous = previous;  // a second start keeps the first chain
+}
+
+}  // namespace platform::window
