@@ -45,9 +45,9 @@ std::vector<uint8_t> head(const std::string& path, size_t n) {
 }
 
 void selftest_flight_ring(SelftestReporter& report) {
-    std::string temp = os_temp_folder();
-    if (temp.empty()) temp = ".";
-    const std::string folder = temp + "/qvx_flight_selftest";
+    std::string folder = os_temp_folder();
+    if (folder.empty()) folder.push_back('.');
+    folder += "/qvx_flight_selftest";
     char error[kErrorBytes];
     const int failed = port_flight_selftest(folder.c_str(), error, sizeof error);
     report.check(failed == 0,

@@ -131,9 +131,13 @@ DecodedFrames decoded_window(const MovieShape& shape) {
 
 // 1094333 as "1,094,333".
 std::string counted(uint32_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 struct HeapBlock {

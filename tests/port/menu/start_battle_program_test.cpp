@@ -65,7 +65,9 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
             << r.out;
         EXPECT_TRUE(has(r.out, "[missionsel] battle arena=0 time=2 mission=a01 enemy=1 owned=")) << r.out;
         EXPECT_FALSE(has(r.out, " owned=0 ")) << "the mission's start army";
-        if (drawn) EXPECT_TRUE(result_screen) << r.out;
+        if (drawn) {
+            EXPECT_TRUE(result_screen) << r.out;
+        }
         EXPECT_TRUE(has(r.out, "[missionsel] the battle is over: to the title\n")) << r.out << r.err;
         hashes[run] = line_of(r.out, "[missionsel] state hash ");
         EXPECT_FALSE(hashes[run].empty()) << r.out;

@@ -61,7 +61,7 @@ struct Movie {
 std::string check(const Movie& movie, int64_t size_delta = 0) {
     test_support::TempDir dir;
     std::string bytes = movie.bytes();
-    if (size_delta < 0) bytes.resize(bytes.size() + size_delta);
+    if (size_delta < 0) bytes.erase(bytes.size() - static_cast<size_t>(-size_delta));
     test_support::write_text_file(dir.file("m.thp"), bytes);
     char text[300];
     return thp_movie_check(dir.file("m.thp").c_str(), bytes.size(), text, sizeof text) ? "ok" : text;

@@ -39,12 +39,15 @@ TEST(SessionFragments, JoinsPiecesAndRefusesBadOnes) {
         FragmentResult result = FragmentResult::More;
         for (size_t i = 0; i < c.pieces.size(); ++i) {
             result = fragments.add(c.pieces[i].data(), c.pieces[i].size());
-            if (i + 1 < c.pieces.size()) ASSERT_EQ(result, FragmentResult::More);
+            if (i + 1 < c.pieces.size()) {
+                ASSERT_EQ(result, FragmentResult::More);
+            }
         }
         EXPECT_EQ(result, c.last);
-        if (result == FragmentResult::Message)
+        if (result == FragmentResult::Message) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(fragments.message()), fragments.message_size()),
                       c.message);
+        }
     }
 }
 

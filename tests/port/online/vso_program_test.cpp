@@ -46,7 +46,7 @@ struct Sides {
     bool draw = false;     // on the CPU rasteriser, for screenshots; else on the Null device
     bool effects = false;  // the game's effect modules; else the stub
     bool host_draws = false;  // the host alone draws
-    std::map<std::string, std::string> host_env;
+    std::map<std::string, std::string> host_env = {};
 };
 
 // The program options of a side, or of the replay of its match.
@@ -368,7 +368,7 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
     bool end_shot = false, saved_shot = false;
     for (const auto& entry : std::filesystem::directory_iterator(shots)) {
         const std::string name = entry.path().filename().string();
-        end_shot = end_shot || name.find("host_") == 0 && name.find("_end.png") != std::string::npos;
+        end_shot = end_shot || (name.find("host_") == 0 && name.find("_end.png") != std::string::npos);
         saved_shot = saved_shot || name.find("_replay_saved.png") != std::string::npos;
     }
     EXPECT_TRUE(end_shot) << host.out;

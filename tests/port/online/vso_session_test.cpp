@@ -144,7 +144,8 @@ TEST_F(VsoSessionTest, ARevealOfTheNextStageIsStoredAndRefusedWhenThisSidePicksI
 TEST_F(VsoSessionTest, ARoundResultIsKeptUntilThisSideReportedThatRoundAndThenCompared) {
     VsoSession& s = vso_session();
     s.state = VsoState::Battle;
-    s.pending_result = VersusRoundResult{.winner = 1, .reason = 4, .counts = 1, .arena = 3, .score = {419, 660}};
+    s.pending_result = VersusRoundResult{.winner = 1, .reason = 4, .counts = 1, .arena = 3, .score = {419, 660},
+                                         .standing = {}, .fled = {}, .queue_rounds = 0, .ticks = 0};
     s.pending_hash = 0x654371B2F5BFA291ull;
     s.last_reported_round = 1;
     uint8_t result[kVsoRoundResultMessageBytes];

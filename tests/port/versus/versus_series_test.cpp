@@ -76,7 +76,9 @@ TEST(VersusSeries, AReplayedDrawIsStoredButNotCounted) {
 
 TEST(VersusSeries, FirstToEndsAfter99CountedRounds) {
     const VersusRules r = rules(VersusFormat::FirstTo, 99, 0, 0);
-    const VersusSeries s = play(r, std::string(98, 'd') + "0");
+    std::string rounds(98, 'd');
+    rounds += '0';
+    const VersusSeries s = play(r, rounds);
     EXPECT_EQ(s.state, kWon);
     EXPECT_EQ(s.winner, 0);
     EXPECT_EQ(s.stored, 99);

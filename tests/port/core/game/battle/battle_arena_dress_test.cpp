@@ -3,6 +3,7 @@
 // from the monsters' sizes about their models' centres.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,17 @@ namespace {
 constexpr int32_t kDressArena = 5;
 constexpr int32_t kDressRows = 40;
 constexpr int32_t kFirstScenery = 20;
+
+// A light record with the members a test names; the rest zero.
+SceneLight light_record(uint8_t flags, std::array<uint8_t, 4> color = {}, std::array<float, 3> pos = {},
+                        std::array<float, 3> interest = {}) {
+    SceneLight light{};
+    light.flags = flags;
+    std::memcpy(light.color, color.data(), sizeof light.color);
+    std::memcpy(light.pos, pos.data(), sizeof light.pos);
+    std::memcpy(light.interest, interest.data(), sizeof light.interest);
+    return light;
+}
 
 class ArenaDressing : public BattleRulesTest {
 protected:
@@ -118,11 +130,11 @@ TEST_F(ArenaDressing, LightsFogMasksAndPlacesOfOneTimeOfDay) {
     env.fog_end = 500.0f;
     // Slot 0 ambient; slot 1 cleared; slot 2 an infinite light with the shadow bit and
     // options 3; slot 3 a spot; slot 7 of kind 7 leaves its light where it was.
-    env.light[0] = {0x10, {1, 2, 3, 4}};
-    env.light[1] = {0x00};
-    env.light[2] = {0x2B, {9, 9, 9, 255}, {}, {0, 100, 0}};
-    env.light[3] = {0x50, {5, 6, 7, 8}, {}, {0, 100, 0}, {0, 0, 0}};
-    env.light[7] = {0x70};
+    env.light[0] = light_record(0x10, {1, 2, 3, 4});
+    env.light[1] = light_record(0x00);
+    env.light[2] = light_record(0x2B, {9, 9, 9, 255}, {0, 100, 0});
+    env.light[3] = light_record(0x50, {5, 6, 7, 8}, {0, 100, 0}, {0, 0, 0});
+    env.light[7] = light_record(0x70);
     const GXColor kept{77, 77, 77, 255};
     light_set_ambient(7, 4, &kept);
     def.place[2].joint_mask[1] = 0x04030201;
@@ -212,7 +224,7 @@ TEST_F(ArenaDressing, ASummoningOfEitherSideDressesItsNewArena) {
         lights_init();
         ArenaDef& def = game_arena_defs[17];
         for (SceneEnv& env : def.env) env = {};
-        def.env[1].light[0] = {0x10, {42, 0, 0, 255}};
+        def.env[1].light[0] = light_record(0x10, {42, 0, 0, 255});
         def.env[1].fog_type = 2;
         def.place[0].flags_e = 0x08;  // seen in environment record 1
         battle_state().arena = 17;

@@ -38,7 +38,10 @@ const EffectModuleDef& module_of(const FxContract& c) { return module_named(c.mo
 
 // "b120" for a module's own trace, "b120.shore" for a run under other options.
 std::string golden_path(const std::string& trace) {
-    return std::string(TALVOR_SOURCE_DIR) + "/tests/port/core/game/effect/golden/" + trace + ".trace";
+    std::string path = TALVOR_SOURCE_DIR "/tests/port/core/game/effect/golden/";
+    path += trace;
+    path += ".trace";
+    return path;
 }
 
 std::string read_file(const std::string& path) {
