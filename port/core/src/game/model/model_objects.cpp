@@ -374,9 +374,10 @@ void offscreen_composite(uint32_t blend, const uint8_t colour[4], ModelDrawCallb
 
 int32_t model_anim_remap(const ModelSlot* s, int32_t n) {
     if (n != 3 && n != 4) return n;
-    const int32_t m = s->monster;
-    if (m < 0 || m >= kMonsterDiscCount) return n;
-    const uint32_t bits = game_monster_defs[m].slot_energy & 0x0F;
+    // A mod's new monster has a record too; an index without one keeps 3 and 4.
+    const MonsterDef* def = monster_def_get(s->monster);
+    if (def == nullptr) return n;
+    const uint32_t bits = def->slot_energy & 0x0F;
     if (n == 4) return (bits & 1) ? 4 : 0;
     return (bits & 2) ? 3 : 1;
 }

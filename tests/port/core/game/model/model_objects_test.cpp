@@ -69,18 +69,38 @@ protected:
 };
 
 TEST_F(ModelObjectTest, AnimationsThreeAndFourFallBackByTheMonstersRecord) {
-    load(5);
+    ModelSlot* s = load(5);
+    constexpr int32_t kNewMonster = kMonsterDiscCount + 3;  // a mod's, with a record
+    constexpr int32_t kNoDef = kMonsterDiscCount + 4;
+    const MonsterDef saved_defs[2] = {game_monster_defs[kNewMonster], game_monster_defs[kNoDef]};
+    const uint8_t saved_flags[3] = {monster_flags[0], monster_flags[kNewMonster], monster_flags[kNoDef]};
+    monster_flags[0] |= kMonsterHasDef;
+    monster_flags[kNewMonster] |= kMonsterHasDef;
+    monster_flags[kNoDef] &= static_cast<uint8_t>(~kMonsterHasDef);
     struct Case {
+        int32_t monster;
         uint8_t bits;
         int32_t asked;
         int32_t played;
     };
-    const Case cases[] = {{0, 3, 1}, {0, 4, 0}, {2, 3, 3}, {1, 4, 4}, {0, 2, 2}};
+    const Case cases[] = {{0, 0, 3, 1},           {0, 0, 4, 0},           {0, 2, 3, 3},
+                          {0, 1, 4, 4},           {0, 0, 2, 2},           {kNewMonster, 0, 3, 1},
+                          {kNewMonster, 0, 4, 0}, {kNewMonster, 3, 3, 3}, {kNewMonster, 3, 4, 4},
+                          {kNoDef, 0, 3, 3},      {kNoDef, 0, 4, 4}};
     for (const Case& c : cases) {
-        game_monster_defs[0].slot_energy = c.bits;
-        ASSERT_EQ(model_anim_play(kRow, c.asked), 1) << int(c.bits) << " " << c.asked;
-        EXPECT_EQ(model_anim_current(kRow), c.played) << int(c.bits) << " " << c.asked;
+        SCOPED_TRACE(testing::Message() << "monster " << c.monster << " bits " << int(c.bits) << " asked "
+                                        << c.asked);
+        s->monster = static_cast<int16_t>(c.monster);
+        game_monster_defs[c.monster].slot_energy = c.bits;
+        EXPECT_EQ(model_anim_play(kRow, c.asked), 1);  // no ASSERT: the monster tables are put back below
+        EXPECT_EQ(model_anim_current(kRow), c.played);
     }
+    game_monster_defs[kNewMonster] = saved_defs[0];
+    game_monster_defs[kNoDef] = saved_defs[1];
+    monster_flags[0] = saved_flags[0];
+    monster_flags[kNewMonster] = saved_flags[1];
+    monster_flags[kNoDef] = saved_flags[2];
+    s->monster = 0;
     EXPECT_EQ(model_anim_play(kRow, 7), 0);  // no animation 7
     EXPECT_EQ(model_anim_play(kRow, 9), 0);
     EXPECT_EQ(model_anim_get(kRow, 3), -1);
