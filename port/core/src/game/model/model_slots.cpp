@@ -25,6 +25,7 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/host/port_services.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "platform/base/trace_channels.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/texture_refs.h"
@@ -132,7 +133,8 @@ void wait_pending(ModelSlot* s) {
     os_restore_interrupts(interrupts);
 }
 
-bool monster_has_record(int32_t m) { return m >= 0 && m < kMonsterDiscCount; }
+// A mod's new monster has a record as a disc monster has.
+bool monster_has_record(int32_t m) { return monster_def_get(m) != nullptr; }
 
 // ---- Walks over the translated descriptions ----
 

@@ -14,6 +14,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -65,7 +66,8 @@ protected:
         ASSERT_TRUE(model_test_disc(dir_.file("disc.gcm"), {{"Model/MONSTER.MRG", member(archive, 0x80000)},
                                                             {"Model/LOCAL01.MRG", scene},
                                                             {"Model/LOCAL02.MRG", walked},
-                                                            {"Model/LOCAL03.MRG", cut}}));
+                                                            {"Model/LOCAL03.MRG", cut},
+                                                            {"Model/OWN.MRG", archive}}));
         port_.services.scene_buffer = [] { return g_scene_buffer.data(); };
         port_.services.stage_offsets = [](int32_t stage) { return stage == 1 ? kStageOffsets : kNoOffsets; };
         port_.services.arena_offsets = [](int32_t) -> const uint32_t* { return nullptr; };
@@ -134,6 +136,35 @@ TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
     model_archive_stats(&converted, &alive, &released, &bytes);
     EXPECT_EQ(alive, 1);
     EXPECT_GT(bytes, 0u);
+}
+
+// A mod's new monster with a record and a model of its own loads that file whole; a
+// monster index without a record only assigns.
+TEST_F(ModelSlotTest, ANewMonsterLoadsItsOwnModelAndOneWithoutARecordOnlyAssigns) {
+    constexpr int32_t kNewMonster = kMonsterDiscCount + 5, kNoRecord = kMonsterDiscCount + 6;
+    constexpr int32_t kNewCard = 4444, kNoRecordCard = 4445;
+    const uint16_t saved_cards[2] = {monster_card_numbers[kNewMonster], monster_card_numbers[kNoRecord]};
+    const uint8_t saved_flags[2] = {monster_flags[kNewMonster], monster_flags[kNoRecord]};
+    monster_card_numbers[kNewMonster] = kNewCard;
+    monster_card_numbers[kNoRecord] = kNoRecordCard;
+    monster_flags[kNewMonster] |= kMonsterHasDef;
+    monster_flags[kNoRecord] &= static_cast<uint8_t>(~kMonsterHasDef);
+    port_.services.monster_model_path = [](int32_t m) -> const char* {
+        return m == kNewMonster ? "Model/OWN.MRG" : nullptr;
+    };
+    ASSERT_EQ(model_slot_create(4), 1);
+    ASSERT_EQ(model_slot_create(5), 1);
+    EXPECT_EQ(model_load(4, kNewCard), 1);
+    dvd_pump();
+    EXPECT_EQ(model_is_loaded(4), 1);
+    EXPECT_EQ(model_slot(4)->monster, kNewMonster);
+    EXPECT_EQ(model_load(5, kNoRecordCard), 0);
+    EXPECT_TRUE(model_slot(5)->flags & kModelAssigned);
+    EXPECT_EQ(model_is_loaded(5), 0);
+    monster_card_numbers[kNewMonster] = saved_cards[0];
+    monster_card_numbers[kNoRecord] = saved_cards[1];
+    monster_flags[kNewMonster] = saved_flags[0];
+    monster_flags[kNoRecord] = saved_flags[1];
 }
 
 TEST_F(ModelSlotTest, RefusedRequestsOnlyAssign) {
