@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "imgui.h"
+#include "platform/base/grouped_digits.h"
 #include "port/src/display/shader_message.h"
 #include "port/src/display/display.h"
 #include "port/src/pacing/fast_forward.h"
@@ -22,20 +23,6 @@ namespace {
 constexpr float kPanelAlpha = 0.96f;
 constexpr float kPromptX = -164.0f, kPromptY = -40.0f;
 constexpr float kPositionX = -37.0f, kPositionY = -225.0f;
-
-// 1234 is "1,234".
-void grouped(int32_t n, char* out, size_t size) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", n < 0 ? -n : n);
-    const size_t len = std::strlen(digits);
-    size_t at = 0;
-    if (n < 0 && at + 1 < size) out[at++] = '-';
-    for (size_t i = 0; i < len && at + 1 < size; ++i) {
-        if (i > 0 && (len - i) % 3 == 0 && at + 1 < size) out[at++] = ',';
-        if (at + 1 < size) out[at++] = digits[i];
-    }
-    out[at] = '\0';
-}
 
 // A game point in the menu library's display pixels.
 bool game_point(float gx, float gy, ImVec2* out) {
@@ -73,8 +60,8 @@ void menu_draw_card_jump_overlay() {
     }
     if (o.show_position && game_point(kPositionX, kPositionY, &at)) {
         char position[16], total[16], text[40];
-        grouped(o.position, position, sizeof position);
-        grouped(o.total, total, sizeof total);
+        platform::grouped_digits(o.position, position, sizeof position);
+        platform::grouped_digits(o.total, total, sizeof total);
         std::snprintf(text, sizeof text, "%s / %s", position, total);
         ImFont* font = menu::menu_font(menu::kFontSmall);
         const float size = menu::menu_font_size(menu::kFontSmall);

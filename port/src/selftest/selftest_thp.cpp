@@ -22,6 +22,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/audio/ax.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/grouped_digits.h"
 #include "platform/start/platform.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -129,14 +130,9 @@ DecodedFrames decoded_window(const MovieShape& shape) {
     return {last + 1 > kDecodedFrames ? last + 1 - kDecodedFrames : 0, last};
 }
 
-// 1094333 as "1,094,333".
 std::string counted(uint32_t n) {
-    const std::string digits = std::to_string(n);
-    std::string text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
+    char text[16];
+    platform::grouped_digits(n, text, sizeof text);
     return text;
 }
 
