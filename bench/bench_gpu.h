@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gpu/webgpu.h"
+#include "platform/gpu/webgpu_queue.h"  // a device of its own, with its own queue
 
 namespace bench {
 

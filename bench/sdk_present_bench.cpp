@@ -113,7 +113,7 @@ bool bare_clear_and_present(double shade) {
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
     {
         const platform::gpu::QueueLock queue;
-        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        queue.submit(commands);
         wgpuSurfacePresent(surface);
     }
     wgpuCommandBufferRelease(commands);
@@ -140,8 +140,7 @@ void BM_SdkBareClearAndPresent(benchmark::State& state) {
     char text[256] = {};
     {
         const platform::gpu::QueueLock queue;
-        platform::gpu::wait_for_queue(platform::gpu::instance_handle(), queue.queue(), platform::gpu::kRequestTimeoutNs,
-                                      text, sizeof text);
+        queue.wait_for_submitted_work(platform::gpu::kRequestTimeoutNs, text, sizeof text);
     }
     s.bare_fps = frames / std::max(1e-9, seconds_since(begin));
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

@@ -79,8 +79,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first"},
     {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend"},
     {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",
-     "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows "
-     "(single-threaded tests: the fill is GPU work at creation, which races with the render worker)"},
+     "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows"},
     {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
     {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
     {Mods, "PORT_MODS", "0: run without mods (--no-mods)"},

@@ -84,7 +84,7 @@ bool draw_and_read(CapturedFrame& out, std::string& why) {
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
     // Held until the buffer is unmapped: the wait for the map runs the queue too.
     const QueueLock queue;
-    wgpuQueueSubmit(queue.queue(), 1, &commands);
+    queue.submit(commands);
 
     char error[256] = {};
     bool ok = map_buffer(instance_handle(), buffer, WGPUMapMode_Read, 0, bd.size, kReadTimeoutNs, error, sizeof error);

@@ -162,7 +162,7 @@ void encode_pass_commands(WGPURenderPassEncoder encoder, const RenderPass& pass)
             if (entry.found) {
                 const SharedResources& shared = shared_resources();
                 const platform::gpu::QueueLock queue;
-                const EncoderTaskContext context{platform::gpu::device_handle(), queue.queue(),
+                const EncoderTaskContext context{platform::gpu::device_handle(), queue,
                                                  shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
                                                  shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
                 RenderTargetLayout layout;
@@ -187,7 +187,7 @@ void execute_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& p, co
     const uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(task.payload_size, 128));
     {
         const platform::gpu::QueueLock queue;
-        const EncoderTaskContext context{platform::gpu::device_handle(), queue.queue(),
+        const EncoderTaskContext context{platform::gpu::device_handle(), queue,
                                          shared.buffers[kVertexBuffer], shared.buffers[kIndexBuffer],
                                          shared.buffers[kUniformBuffer], shared.buffers[kStorageBuffer]};
         entry.encode(context, encoder, task.payload, size, entry.user);
@@ -198,7 +198,7 @@ void execute_encoder_task(WGPUCommandEncoder encoder, detail::FramePacket& p, co
         void* user = entry.user;
         p.post_submit.emplace_back([copy, size, after, user] {
             const platform::gpu::QueueLock queue;
-            after(platform::gpu::device_handle(), queue.queue(), copy.payload, size, user);
+            after(platform::gpu::device_handle(), queue, copy.payload, size, user);
         });
     }
 }

@@ -162,7 +162,7 @@ void submit_frame() {
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(g_encoder, &d);
     {
         const QueueLock queue;
-        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        queue.submit(commands);
     }
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(g_encoder);

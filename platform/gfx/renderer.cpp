@@ -189,7 +189,7 @@ void clear_at_once(WGPUBuffer buffer) {
         WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
         {
             const platform::gpu::QueueLock queue;
-            wgpuQueueSubmit(queue.queue(), 1, &commands);
+            queue.submit(commands);
         }
         wgpuCommandBufferRelease(commands);
         wgpuCommandEncoderRelease(encoder);

@@ -12,16 +12,17 @@
 #include <cstdint>
 
 #include "platform/gfx/recorder.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gpu/pipeline_types.h"
 #include "platform/gpu/webgpu.h"
 
 namespace platform::gfx {
 
 // The queue in a context, and the one an after-submit callback is given, is held
-// (platform::gpu::QueueLock) for the length of the call.
+// for the length of the call.
 struct EncoderTaskContext {
     WGPUDevice device;
-    WGPUQueue queue;
+    const platform::gpu::QueueLock& queue;
     WGPUBuffer vertex, index, uniform, storage;
 };
 
@@ -29,8 +30,8 @@ using DrawTypeCallback = void (*)(const EncoderTaskContext& context, const Rende
                                   WGPURenderPassEncoder pass, const void* payload, uint32_t size, void* user);
 using EncoderTaskCallback = void (*)(const EncoderTaskContext& context, WGPUCommandEncoder encoder,
                                      const void* payload, uint32_t size, void* user);
-using AfterSubmitCallback = void (*)(WGPUDevice device, WGPUQueue queue, const void* payload, uint32_t size,
-                                     void* user);
+using AfterSubmitCallback = void (*)(WGPUDevice device, const platform::gpu::QueueLock& queue,
+                                     const void* payload, uint32_t size, void* user);
 
 struct DrawTypeDesc {
     const char* name;

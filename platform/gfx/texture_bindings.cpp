@@ -52,7 +52,7 @@ void write_empty_texel(WGPUTexture texture) {
         const WGPUExtent3D extent{1, 1, 1};
         {
             const platform::gpu::QueueLock queue;
-            wgpuQueueWriteTexture(queue.queue(), &destination, texel, sizeof texel, &layout, &extent);
+            queue.write_texture(destination, texel, sizeof texel, layout, extent);
         }
         wgpuTextureRelease(texture);
     });

@@ -14,6 +14,7 @@
 #include "platform/gpu/render_worker.h"
 #include "platform/gpu/surface_choice.h"
 #include "platform/gpu/webgpu_names.h"
+#include "platform/gpu/webgpu_queue.h"
 #include "platform/os/os_memory.h"
 
 namespace platform::gpu {
@@ -203,6 +204,9 @@ bool request_device() {
         case WGPUFeatureName_TextureCompressionBC: flag = &g_state.features.texture_compression_bc; break;
         case WGPUFeatureName_TextureCompressionASTC: flag = &g_state.features.texture_compression_astc; break;
         case WGPUFeatureName_DualSourceBlending: flag = &g_state.features.dual_source_blending; break;
+        case WGPUFeatureName_ImplicitDeviceSynchronization:
+            flag = &g_state.features.implicit_device_synchronization;
+            break;
         default: break;
         }
         if (flag == nullptr) continue;
@@ -212,6 +216,14 @@ bool request_device() {
     }
     kLog.info("Enabling features: {}", names);
     wgpuSupportedFeaturesFreeMembers(offered);
+    if (!g_state.features.implicit_device_synchronization) {
+        // The FIFO processor, the main thread and the render worker all make and
+        // release textures, buffers and bind groups; without the library's device
+        // lock those calls race with the worker's submits.
+        kLog.error("The graphics adapter does not offer {}, which drawing from several threads needs",
+                   feature_name(WGPUFeatureName_ImplicitDeviceSynchronization));
+        return false;
+    }
 
     std::vector<const char*> enabled = {"use_dxc",
                                         "skip_validation",
@@ -310,8 +322,8 @@ void run_deferred_deletions() {
     bool waited = false;
     {
         const QueueLock queue;
-        wgpuQueueSubmit(queue.queue(), 1, &commands);
-        waited = wait_for_queue(g_state.instance, queue.queue(), kRequestTimeoutNs, error, sizeof error);
+        queue.submit(commands);
+        waited = queue.wait_for_submitted_work(kRequestTimeoutNs, error, sizeof error);
         wgpuDeviceTick(g_state.device);
     }
     if (!waited) kLog.warn("{}", error);
@@ -532,7 +544,23 @@ QueueLock::QueueLock() : lock_(queue_mutex()) {
     if (void (*taken)() = queue_hooks().taken.load(std::memory_order_relaxed)) taken();
 }
 
-WGPUQueue QueueLock::queue() const { return g_state.queue; }
+void QueueLock::submit(WGPUCommandBuffer commands) const {
+    if (g_state.queue != nullptr) wgpuQueueSubmit(g_state.queue, 1, &commands);
+}
+
+void QueueLock::write_buffer(WGPUBuffer buffer, uint64_t offset, const void* data, size_t size) const {
+    if (g_state.queue != nullptr) wgpuQueueWriteBuffer(g_state.queue, buffer, offset, data, size);
+}
+
+void QueueLock::write_texture(const WGPUTexelCopyTextureInfo& destination, const void* data, size_t size,
+                              const WGPUTexelCopyBufferLayout& layout, const WGPUExtent3D& extent) const {
+    if (g_state.queue != nullptr) wgpuQueueWriteTexture(g_state.queue, &destination, data, size, &layout, &extent);
+}
+
+bool QueueLock::wait_for_submitted_work(uint64_t timeout_ns, char* error, size_t error_size) const {
+    if (g_state.queue == nullptr) return true;
+    return wait_for_queue(g_state.instance, g_state.queue, timeout_ns, error, error_size);
+}
 
 QueueHooks& queue_hooks() {
     static QueueHooks hooks;

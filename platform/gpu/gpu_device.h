@@ -32,6 +32,9 @@ struct DeviceFeatures {
     bool dual_source_blending = false;
     bool texture_compression_bc = false;
     bool texture_compression_astc = false;
+    // Always asked for: textures, buffers and bind groups are made and released on
+    // several threads while the render worker submits.
+    bool implicit_device_synchronization = false;
     // Never set: this Dawn names no such feature and has no struct to chain a
     // swizzle to a texture view.
     bool texture_component_swizzle = false;
@@ -110,13 +113,23 @@ WGPUSurface surface_handle();
 // Recursive, so that a map callback or an encode inside a held span may take it
 // again. Never wait for the render worker while holding it: a queued job may be
 // waiting for it.
+//
+// The queue's own calls are made only through a held lock: the raw handle stays in
+// the device layer (webgpu_queue.h declares the library's queue calls, and only
+// this folder includes it). Without a device the calls do nothing.
 class QueueLock {
 public:
     QueueLock();
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
-    // Empty without a device.
-    WGPUQueue queue() const;
+
+    void submit(WGPUCommandBuffer commands) const;
+    void write_buffer(WGPUBuffer buffer, uint64_t offset, const void* data, size_t size) const;
+    void write_texture(const WGPUTexelCopyTextureInfo& destination, const void* data, size_t size,
+                       const WGPUTexelCopyBufferLayout& layout, const WGPUExtent3D& extent) const;
+    // Waits, still holding the queue, until the work submitted so far has finished;
+    // false with the reason in `error` when it did not within timeout_ns.
+    bool wait_for_submitted_work(uint64_t timeout_ns, char* error, size_t error_size) const;
 
 private:
     std::unique_lock<std::recursive_mutex> lock_;

@@ -11,6 +11,7 @@
 
 #include "platform/base/error_text.h"
 #include "platform/gpu/webgpu_names.h"
+#include "platform/gpu/webgpu_queue.h"
 #include "platform/os/os_library.h"
 
 namespace platform::gpu {

@@ -232,7 +232,7 @@ void clear_targets(std::vector<WGPUTexture> colour, WGPUTexture depth) {
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
     {
         const QueueLock queue;
-        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        queue.submit(commands);
     }
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
@@ -410,7 +410,7 @@ const TextureWithSampler& present_resample(WGPUCommandEncoder encoder, const Vie
     static_assert(sizeof(uniforms) == 12);
     {
         const QueueLock queue;
-        wgpuQueueWriteBuffer(queue.queue(), g_targets.resample_uniforms, 0, &uniforms, sizeof(uniforms));
+        queue.write_buffer(g_targets.resample_uniforms, 0, &uniforms, sizeof(uniforms));
     }
 
     WGPUBindGroupEntry entries[3]{};

@@ -6,7 +6,9 @@
 // struct here against the library's debug information and every enum against the
 // library's own tables, so a field added here must match the library exactly.
 //
-// Thread rules are Dawn's: create calls from any thread, one thread per encoder.
+// Threads: the device is made with Dawn's implicit device synchronisation, so
+// objects are made and released on any thread; one thread per encoder; the queue's
+// calls (webgpu_queue.h) only through gpu::QueueLock.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -213,6 +215,9 @@ typedef enum WGPUFeatureName {
     WGPUFeatureName_DualSourceBlending = 0x00000010,
     WGPUFeatureName_Subgroups = 0x00000011,
     WGPUFeatureName_CoreFeaturesAndLimits = 0x00000012,
+    // Dawn's own: the library takes a device-wide lock in every call on the device's
+    // objects, so that objects may be made and released on several threads.
+    WGPUFeatureName_ImplicitDeviceSynchronization = 0x00050004,
     WGPUFeatureName_Force32 = 0x7FFFFFFF
 } WGPUFeatureName;
 
@@ -1293,7 +1298,6 @@ WGPUTexture wgpuDeviceCreateTexture(WGPUDevice device, const WGPUTextureDescript
 void wgpuDeviceDestroy(WGPUDevice device);
 void wgpuDeviceGetFeatures(WGPUDevice device, WGPUSupportedFeatures* features);
 WGPUStatus wgpuDeviceGetLimits(WGPUDevice device, WGPULimits* limits);
-WGPUQueue wgpuDeviceGetQueue(WGPUDevice device);
 // Dawn's own: runs the device's deferred work (deletions of objects the GPU has finished with).
 void wgpuDeviceTick(WGPUDevice device);
 WGPUBool wgpuDeviceHasFeature(WGPUDevice device, WGPUFeatureName feature);
@@ -1302,16 +1306,6 @@ void wgpuDevicePushErrorScope(WGPUDevice device, WGPUErrorFilter filter);
 void wgpuDeviceSetLoggingCallback(WGPUDevice device, WGPULoggingCallbackInfo callbackInfo);
 void wgpuDeviceAddRef(WGPUDevice device);
 void wgpuDeviceRelease(WGPUDevice device);
-
-WGPUFuture wgpuQueueOnSubmittedWorkDone(WGPUQueue queue, WGPUQueueWorkDoneCallbackInfo callbackInfo);
-void wgpuQueueSubmit(WGPUQueue queue, size_t commandCount, const WGPUCommandBuffer* commands);
-void wgpuQueueWriteBuffer(WGPUQueue queue, WGPUBuffer buffer, uint64_t bufferOffset, const void* data,
-                          size_t size);
-void wgpuQueueWriteTexture(WGPUQueue queue, const WGPUTexelCopyTextureInfo* destination, const void* data,
-                           size_t dataSize, const WGPUTexelCopyBufferLayout* dataLayout,
-                           const WGPUExtent3D* writeSize);
-void wgpuQueueAddRef(WGPUQueue queue);
-void wgpuQueueRelease(WGPUQueue queue);
 
 void wgpuSurfaceConfigure(WGPUSurface surface, const WGPUSurfaceConfiguration* config);
 WGPUStatus wgpuSurfaceGetCapabilities(WGPUSurface surface, WGPUAdapter adapter,

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/gpu/webgpu.h"
+
 namespace platform::gpu {
 
 namespace {
@@ -77,6 +79,9 @@ const char* present_mode_name(uint32_t value) { return lookup(kPresentModes, 0, 
 const char* map_async_status_name(uint32_t value) { return lookup(kMapAsyncStatuses, 1, value); }
 const char* surface_texture_status_name(uint32_t value) { return lookup(kSurfaceTextureStatuses, 1, value); }
 const char* texture_format_name(uint32_t value) { return lookup(kTextureFormats, 0, value); }
-const char* feature_name(uint32_t value) { return lookup(kFeatureNames, 1, value); }
+const char* feature_name(uint32_t value) {
+    if (value == WGPUFeatureName_ImplicitDeviceSynchronization) return "ImplicitDeviceSynchronization";
+    return lookup(kFeatureNames, 1, value);
+}
 
 }  // namespace platform::gpu

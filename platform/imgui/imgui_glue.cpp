@@ -346,7 +346,7 @@ ImTextureID platform_imgui_add_texture(uint32_t width, uint32_t height, const ui
         WGPUCommandBufferDescriptor cd{};
         cd.label = gpu::string_view("imgui texture upload command buffer");
         WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, &cd);
-        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        queue.submit(commands);
         wgpuCommandBufferRelease(commands);
         wgpuCommandEncoderRelease(encoder);
         wgpuBufferRelease(buffer);

@@ -112,8 +112,8 @@ void ensure_buffer(WGPUBuffer& buffer, uint64_t& capacity, uint64_t needed, WGPU
     capacity = size;
 }
 
-void write_padded(WGPUQueue queue, WGPUBuffer buffer, const std::vector<uint8_t>& bytes) {
-    wgpuQueueWriteBuffer(queue, buffer, 0, bytes.data(), bytes.size());
+void write_padded(const gpu::QueueLock& queue, WGPUBuffer buffer, const std::vector<uint8_t>& bytes) {
+    queue.write_buffer(buffer, 0, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -300,7 +300,7 @@ bool create_device_objects() {
         WGPUTexelCopyBufferLayout layout{0, static_cast<uint32_t>(width) * 4, static_cast<uint32_t>(height)};
         const WGPUExtent3D extent{static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1};
         const gpu::QueueLock queue;
-        wgpuQueueWriteTexture(queue.queue(), &destination, bytes->data(), bytes->size(), &layout, &extent);
+        queue.write_texture(destination, bytes->data(), bytes->size(), layout, extent);
         wgpuTextureRelease(font);
     });
     ImGui::GetIO().Fonts->SetTexID(static_cast<ImTextureID>(r.font_view));
@@ -322,8 +322,7 @@ void render_draw_data(const ImDrawData* data, WGPURenderPassEncoder pass) {
     const uint64_t index_bytes = align_up(uint64_t(data->TotalIdxCount) * sizeof(ImDrawIdx), 4);
     ensure_buffer(r.vertices, r.vertex_capacity, vertex_bytes, WGPUBufferUsage_Vertex, "imgui vertex buffer");
     ensure_buffer(r.indices, r.index_capacity, index_bytes, WGPUBufferUsage_Index, "imgui index buffer");
-    const gpu::QueueLock held;
-    WGPUQueue queue = held.queue();
+    const gpu::QueueLock queue;
     r.staging.clear();
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
@@ -347,7 +346,7 @@ void render_draw_data(const ImDrawData* data, WGPURenderPassEncoder pass) {
     const float projection[16] = {2.0f / (rr - l),    0.0f, 0.0f, 0.0f, 0.0f, 2.0f / (t - b), 0.0f, 0.0f,
                                   0.0f,               0.0f, 0.5f, 0.0f, (rr + l) / (l - rr), (t + b) / (b - t),
                                   0.5f,               1.0f};
-    wgpuQueueWriteBuffer(queue, r.uniforms, 0, projection, sizeof(projection));
+    queue.write_buffer(r.uniforms, 0, projection, sizeof(projection));
 
     auto setup = [&] {
         wgpuRenderPassEncoderSetViewport(pass, 0.0f, 0.0f, fb_width, fb_height, 0.0f, 1.0f);

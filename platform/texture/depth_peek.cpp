@@ -322,7 +322,7 @@ void depth_peek_encode(WGPUCommandEncoder encoder, WGPUTextureView depth_view, c
     if (!render_worker::is_worker_thread()) kLog.fatal("Depth peek queue write must run on the render worker");
     {
         const platform::gpu::QueueLock queue;
-        wgpuQueueWriteBuffer(queue.queue(), params_buffer, 0, &params, sizeof params);
+        queue.write_buffer(params_buffer, 0, &params, sizeof params);
     }
     WGPUBindGroupEntry entries[3]{};
     entries[0].binding = 0;

@@ -44,7 +44,7 @@ void write_level(WGPUTexture texture, uint32_t level, const uint8_t* data, uint3
     layout.bytesPerRow = bytes_per_row;
     layout.rowsPerImage = rows;
     const platform::gpu::QueueLock queue;
-    wgpuQueueWriteTexture(queue.queue(), &destination, data, uint64_t{bytes_per_row} * rows, &layout, &extent);
+    queue.write_texture(destination, data, uint64_t{bytes_per_row} * rows, layout, extent);
 }
 
 // Converts when the record takes GX data, then writes every level; returns

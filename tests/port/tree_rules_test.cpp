@@ -355,6 +355,23 @@ std::vector<std::string> system_includes(const fs::path& source_root, const std:
     return found;
 }
 
+// The lines of code below `dir` that name any of `words`, as "dir/file:line".
+std::vector<std::string> lines_naming(const fs::path& source_root, const std::string& dir,
+                                      const std::vector<std::string>& words) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(source_root / dir)) {
+        if (!entry.is_regular_file() || !holds_code(entry.path())) continue;
+        for (const auto& [number, line] : logical_lines(entry.path()))
+            for (const std::string& word : words)
+                if (line.find(word) != std::string::npos) {
+                    found.push_back(fs::relative(entry.path(), source_root).generic_string() + ":" +
+                                    std::to_string(number));
+                    break;
+                }
+    }
+    return found;
+}
+
 // A folder with its README ("# name/", a blank line, then `readme`) and one file.
 void write_folder(const fs::path& tree_root, const std::string& name, const std::string& readme,
                   const std::string& source = "", const std::string& file = "") {
@@ -403,6 +420,16 @@ TEST(PlatformTreeRules, OnlyTheOsFolderIncludesSystemHeaders) {
     std::vector<std::string> found;
     for (const std::string& at : system_includes(kSource, "platform"))
         if (!starts_with(at, "os/") && !starts_with(at, "dvd/disc_image/disc_streams.cpp:")) found.push_back(at);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+TEST(PlatformTreeRules, OnlyTheDeviceLayerReachesTheQueue) {
+    // The queue takes calls from one thread at a time: everyone else reaches it
+    // through gpu::QueueLock, which holds the lock for its calls.
+    std::vector<std::string> found;
+    for (const char* tree : {"platform", "port"})
+        for (const std::string& at : lines_naming(kSource, tree, {"webgpu_queue.h", "wgpuQueue", "wgpuDeviceGetQueue"}))
+            if (!starts_with(at, "platform/gpu/")) found.push_back(at);
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 

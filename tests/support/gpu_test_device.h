@@ -8,6 +8,7 @@
 
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/webgpu.h"
+#include "platform/gpu/webgpu_queue.h"  // a device of its own, with its own queue
 
 namespace gfx_test {
 

@@ -24,7 +24,6 @@ WGPUDevice device_handle() { return nullptr; }
 // ordering as with the device layer; there is no queue behind it.
 static std::recursive_mutex inert_queue_mutex;
 QueueLock::QueueLock() : lock_(inert_queue_mutex) {}
-WGPUQueue QueueLock::queue() const { return nullptr; }
 }  // namespace platform::gpu
 
 namespace platform::window {

@@ -253,7 +253,7 @@ void flight_encode_capture(const platform::gfx::EncoderTaskContext& context, WGP
         return;
     }
     const Params params{picture.size.width, picture.size.height, task.width, task.height, 0, 0, 0, 0};
-    wgpuQueueWriteBuffer(context.queue, g_gpu.params, 0, &params, sizeof params);
+    context.queue.write_buffer(g_gpu.params, 0, &params, sizeof params);
     WGPUBindGroupEntry entries[3]{};
     entries[0].binding = 0;
     entries[0].textureView = picture.view;
@@ -306,7 +306,7 @@ void flight_stage_mapped(WGPUMapAsyncStatus status, WGPUStringView, void* userda
     delete request;
 }
 
-void flight_capture_submitted(WGPUDevice, WGPUQueue, const void* payload, uint32_t size, void*) {
+void flight_capture_submitted(WGPUDevice, const platform::gpu::QueueLock&, const void* payload, uint32_t size, void*) {
     if (size != sizeof(FlightCaptureTask)) return;
     FlightCaptureTask task;
     std::memcpy(&task, payload, sizeof task);

@@ -141,7 +141,7 @@ std::vector<uint8_t> read_texels(WGPUTexture texture, uint32_t width, uint32_t h
     info.userdata1 = &done;
     {
         const platform::gpu::QueueLock queue;
-        wgpuQueueSubmit(queue.queue(), 1, &commands);
+        queue.submit(commands);
         wgpuBufferMapAsync(buffer, WGPUMapMode_Read, 0, bd.size, info);
     }
     for (int i = 0; i < 2000 && !done; ++i) {
@@ -463,7 +463,7 @@ TEST_F(EfbRenderTest, CustomDrawsAndEncoderTasksRunWhereTheyWereRecorded) {
              log_task("task", payload, size);
          },
          nullptr,
-         [](WGPUDevice, WGPUQueue, const void* payload, uint32_t size, void*) { log_task("after", payload, size); }});
+         [](WGPUDevice, const platform::gpu::QueueLock&, const void* payload, uint32_t size, void*) { log_task("after", payload, size); }});
     g_tasks.events.clear();
     const uint8_t one[1] = {7}, two[2] = {9, 9};
     frame([&] {

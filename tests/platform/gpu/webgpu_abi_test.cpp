@@ -234,7 +234,11 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-std::string header_text() { return read_file(std::string(TALVOR_SOURCE_DIR) + "/platform/gpu/webgpu.h"); }
+// The API header and the queue calls kept apart from it.
+std::string header_text() {
+    return read_file(std::string(TALVOR_SOURCE_DIR) + "/platform/gpu/webgpu.h") +
+           read_file(std::string(TALVOR_SOURCE_DIR) + "/platform/gpu/webgpu_queue.h");
+}
 
 struct Enumerator {
     std::string type;   // "WGPUTextureFormat"

@@ -1,9 +1,13 @@
 // A texture made outside a frame writes through the device's queue on the
 // caller's thread, while the render worker may be using the queue for its own
 // work: the start's buffer and texture clears, the render targets' first clear
-// after a resize, the menu's font and texture uploads. The queue hook slows the
-// worker each time it holds the queue, so that a caller who does not wait for
-// it lands inside that window; the hook counts such overlaps.
+// after a resize, the menu's font and texture uploads. The queue hook can slow the
+// worker each time it holds the queue, and can keep it there until the test's
+// thread has begun its write, so that a write which does not wait for the queue
+// returns while the worker still holds it.
+//
+// Textures, buffers and bind groups are also made and released on several threads
+// while the worker submits; the library's device lock keeps those apart.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,11 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/env_switches.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/render_worker.h"
 #include "platform/imgui/imgui_glue.h"
 #include "platform/imgui/imgui_wgpu.h"
 #include "platform/texture/gpu_texture.h"
+#include "platform/texture/texture_convert.h"
+#include "platform/texture/texture_ref.h"
 #include "tests/support/gx_screen.h"
 
 namespace {
@@ -25,26 +32,29 @@ namespace gfx = platform::gfx;
 namespace gpu = platform::gpu;
 
 constexpr auto kWorkerHold = std::chrono::milliseconds(60);
+constexpr auto kWriterWait = std::chrono::seconds(10);
 
-// What the queue hook saw of the render worker and the other threads.
+// What the queue hook does to the render worker and saw of it.
 struct QueueWatch {
     std::atomic<bool> slow_worker{false};
+    std::atomic<bool> hold_for_writer{false};  // a slowed hold first waits for writer_started
+    std::atomic<bool> writer_started{false};
     std::atomic<bool> worker_inside{false};
-    std::atomic<int> worker_holds{0};  // finished slowed holds
-    std::atomic<int> overlaps{0};      // other threads that took the queue while the worker held it
+    std::atomic<int> spans_begun{0};  // the worker's slowed holds, numbered from 1
+    std::atomic<int> spans_ended{0};  // the number of the last slowed hold that ended
 };
 QueueWatch g_watch;
 
 void on_queue_taken() {
-    if (gfx::render_worker::is_worker_thread()) {
-        if (!g_watch.slow_worker) return;
-        g_watch.worker_inside = true;
-        std::this_thread::sleep_for(kWorkerHold);
-        g_watch.worker_inside = false;
-        ++g_watch.worker_holds;
-        return;
-    }
-    if (g_watch.worker_inside) ++g_watch.overlaps;
+    if (!gfx::render_worker::is_worker_thread() || !g_watch.slow_worker) return;
+    const int span = ++g_watch.spans_begun;
+    g_watch.worker_inside = true;
+    const auto deadline = std::chrono::steady_clock::now() + kWriterWait;
+    while (g_watch.hold_for_writer && !g_watch.writer_started && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(kWorkerHold);
+    g_watch.spans_ended = span;
+    g_watch.worker_inside = false;
 }
 
 class GpuTextureQueueTest : public test_support::GxScreenTest {
@@ -58,11 +68,14 @@ protected:
 
     void TearDown() override {
         g_watch.slow_worker = false;
+        g_watch.hold_for_writer = false;
         GxScreenTest::TearDown();
         gpu::queue_hooks().taken = nullptr;
+        platform::env_switch_set(platform::EnvSwitch::GpuDirtyMemory, "0");
+        g_watch.writer_started = false;
         g_watch.worker_inside = false;
-        g_watch.worker_holds = 0;
-        g_watch.overlaps = 0;
+        g_watch.spans_begun = 0;
+        g_watch.spans_ended = 0;
     }
 
     static gfx::TextureHandle make_texture() {
@@ -75,12 +88,11 @@ protected:
 TEST_F(GpuTextureQueueTest, StartFinishesTheWorkersQueueWorkBeforeATextureIsMade) {
     g_watch.slow_worker = true;
     start();
-    const int holds_at_return = g_watch.worker_holds;
+    const int ended_at_return = g_watch.spans_ended;
     ASSERT_TRUE(make_texture());
     gfx::render_worker::drain();
-    EXPECT_GT(holds_at_return, 0) << "no start-up queue work of the worker had ended when the start returned";
-    EXPECT_EQ(g_watch.worker_holds.load(), holds_at_return) << "the start returned before the worker's queue work ended";
-    EXPECT_EQ(g_watch.overlaps.load(), 0);
+    EXPECT_GT(ended_at_return, 0) << "no start-up queue work of the worker had ended when the start returned";
+    EXPECT_EQ(g_watch.spans_begun.load(), ended_at_return) << "the start returned before the worker's queue work ended";
 }
 
 TEST_F(GpuTextureQueueTest, TextureWriteWaitsWhileTheWorkerHoldsTheQueue) {
@@ -97,20 +109,56 @@ TEST_F(GpuTextureQueueTest, TextureWriteWaitsWhileTheWorkerHoldsTheQueue) {
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.worker_work);
-        g_watch.worker_holds = 0;
-        g_watch.overlaps = 0;
+        g_watch.writer_started = false;
+        g_watch.hold_for_writer = true;
         g_watch.slow_worker = true;
         c.queue_it();
-        // The texture comes while the worker holds the queue for that work.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!g_watch.worker_inside && g_watch.worker_holds == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        // The worker now holds the queue for that work, and keeps it until the
+        // write below has begun, and a while after.
+        const auto deadline = std::chrono::steady_clock::now() + kWriterWait;
+        while (!g_watch.worker_inside && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_TRUE(g_watch.worker_inside) << "the worker's work never took the queue";
+        const int held = g_watch.spans_begun;
+        g_watch.writer_started = true;
         ASSERT_TRUE(make_texture());
-        gfx::render_worker::drain();
+        EXPECT_GE(g_watch.spans_ended.load(), held) << "the texture was written while the worker held the queue";
         g_watch.slow_worker = false;
-        EXPECT_GT(g_watch.worker_holds.load(), 0) << "the worker's work never took the queue";
-        EXPECT_EQ(g_watch.overlaps.load(), 0) << "the texture was written while the worker held the queue";
+        g_watch.hold_for_writer = false;
+        gfx::render_worker::drain();
     }
+}
+
+// With new resources filled at creation (GPU work that the library queues at
+// once), textures made on this thread while another submits: the library's device
+// lock must keep the creation's work out of a submit in progress.
+TEST_F(GpuTextureQueueTest, TexturesMadeWithDirtyMemoryWhileAnotherThreadSubmits) {
+    platform::env_switch_set(platform::EnvSwitch::GpuDirtyMemory, "1");
+    start();
+    std::atomic<bool> stop{false};
+    std::atomic<int> submits{0};
+    std::thread submitter([&] {
+        while (!stop) {
+            WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu::device_handle(), nullptr);
+            WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+            {
+                const gpu::QueueLock queue;
+                queue.submit(commands);
+            }
+            wgpuCommandBufferRelease(commands);
+            wgpuCommandEncoderRelease(encoder);
+            ++submits;
+        }
+    });
+    constexpr int kTextures = 2000;
+    int made = 0;
+    for (int i = 0; i < kTextures; ++i)
+        if (gfx::new_render_texture(64, 64, platform::texture::kTfRGBA8, "Made beside a submit")) ++made;
+    stop = true;
+    submitter.join();
+    gfx::render_worker::drain();
+    EXPECT_EQ(made, kTextures);
+    EXPECT_GT(submits.load(), 0);
+    for (const std::string& e : errors_) ADD_FAILURE() << e;
 }
 
 }  // namespace
