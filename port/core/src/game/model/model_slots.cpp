@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/dobj.h"
@@ -426,7 +427,7 @@ int model_load(int32_t slot, int32_t id) {
         return 0;
     }
     const char* path = "Model/MONSTER.MRG";
-    int32_t offset = m * static_cast<int32_t>(kModelWindowBytes);
+    int64_t offset = int64_t{m} * kModelWindowBytes;
     const SceneSource src = scene_source();
     if (src.monster_model_path != nullptr) {
         if (const char* own = src.monster_model_path(m)) {
@@ -434,10 +435,16 @@ int model_load(int32_t slot, int32_t id) {
             offset = 0;
         }
     }
+    // Disc offsets are 32-bit: a member beyond that lies past any archive, so the
+    // monster has no model, as one without a record.
+    if (offset > std::numeric_limits<int32_t>::max()) {
+        model_slot_assign(slot, id);
+        return 0;
+    }
     uint8_t* base = game_arena_base();
     if (base == nullptr) return 0;
     uint8_t* window = base + kModelWindowOffset + static_cast<uint32_t>(slot) * kModelWindowBytes;
-    return model_load_file(slot, path, window, static_cast<int32_t>(kModelWindowBytes), offset);
+    return model_load_file(slot, path, window, static_cast<int32_t>(kModelWindowBytes), static_cast<int32_t>(offset));
 }
 
 void model_load_done(DvdRequest* request, int32_t ok) {

@@ -131,6 +131,22 @@ TEST_F(GameDvd, RefusalsAndEdgeSizes) {
     EXPECT_EQ(dvd_request_read(0, 0, "map/a.bin", buffer, 8, 0, nullptr, nullptr), nullptr);
 }
 
+// A stopped layer serves nothing, so what was queued is no longer pending: whoever
+// waits for it after a reset would wait for ever. A restart does not serve it either.
+TEST_F(GameDvd, ShutdownForgetsTheQueuedRequests) {
+    Done queued;
+    uint8_t buffer[32];
+    ASSERT_NE(dvd_request_read(0x30000001, 0, "map/a.bin", buffer, 8, 0, record, &queued), nullptr);
+    ASSERT_EQ(dvd_request_in_flight(), 1);
+    dvd_shutdown();
+    EXPECT_FALSE(dvd_any_pending());
+    EXPECT_EQ(dvd_request_find(-1, 0), nullptr);
+    EXPECT_EQ(dvd_request_in_flight(), 0);
+    ASSERT_EQ(dvd_init(), 1);
+    EXPECT_EQ(dvd_pump(), 0);
+    EXPECT_EQ(queued.calls, 0);
+}
+
 TEST_F(GameDvd, AWholeWorldMapFileArrivesInHostOrderAndARangedReadAsItIs) {
     Done whole, ranged;
     std::vector<uint8_t> buffer(1236, 0), part(64, 0);

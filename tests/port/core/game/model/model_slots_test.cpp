@@ -99,6 +99,31 @@ TEST_F(ModelSlotTest, AMemberPastTheArchivesEndLeavesTheSlotEmpty) {
     monster_card_numbers[1] = saved;
 }
 
+// A monster from index 4096 on has its member past 2 GiB, beyond what a disc offset
+// holds: it has no model, whatever the archive's first members are. (8192 would wrap
+// to monster 0's member, which this archive holds.)
+TEST_F(ModelSlotTest, AMonsterWhoseMemberLiesPastTwoGibibytesHasNoModel) {
+    ASSERT_EQ(model_slot_create(3), 1);
+    for (const int32_t m : {4096, 8192, 8193, 9999}) {
+        const int32_t card = 7000 + m % 1000;
+        const uint16_t saved_card = monster_card_numbers[m];
+        const uint8_t saved_flags = monster_flags[m];
+        monster_card_numbers[m] = static_cast<uint16_t>(card);
+        monster_flags[m] |= kMonsterHasDef;
+        EXPECT_EQ(model_monster_index(card), m);
+        EXPECT_EQ(model_load(3, card), 0) << m;
+        EXPECT_FALSE(model_slot(3)->flags & kModelPending) << m;
+        EXPECT_TRUE(model_slot(3)->flags & kModelAssigned) << m;
+        EXPECT_EQ(dvd_request_find(-1, 0), nullptr) << m;
+        dvd_pump();
+        EXPECT_EQ(model_is_loaded(3), 0) << m;
+        EXPECT_EQ(model_slot_get_id(3), card) << m;
+        EXPECT_EQ(model_slot_get_card_pos(3), m) << m;
+        monster_card_numbers[m] = saved_card;
+        monster_flags[m] = saved_flags;
+    }
+}
+
 TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
     ASSERT_EQ(model_slot_create(2), 1);
     EXPECT_EQ(model_slot_create(2), 0);
