@@ -139,6 +139,8 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
         {{"--net-bogus", "1"}, "unknown option --net-bogus\n"},
         {{"--vs-auto"}, "--vs-auto needs a file\n"},
         {{"--replay"}, "--replay needs a file\n"},
+        {{"--replay-shots"}, "--replay-shots needs a folder\n"},
+        {{"--net-sim", "jitter=-1"}, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'jitter=-1'\n"},
         {{"--frames", "ten"}, "--frames expects a whole number of game frames (0 or more), not \"ten\".\n"},
         {{"--frames", "10x"}, "--frames expects a whole number of game frames (0 or more), not \"10x\".\n"},
         {{"--frames", "-3"}, "--frames expects a whole number of game frames (0 or more), not \"-3\".\n"},
