@@ -103,6 +103,9 @@ void print_no_display(PlatformDisplay display) {
         why = chosen + " names no video driver of this build; unset it or set it to x11";
     else if (display == PlatformDisplay::driver_screenless)
         why = chosen + " chooses a video driver without a screen; unset it or set it to x11";
+    else if (display == PlatformDisplay::driver_not_started)
+        why = chosen + " starts no video driver: SDL starts its drivers without a screen only when the value is one "
+                       "of their names alone, in lower case; unset it or set it to x11";
     std::fprintf(stderr,
                  "talvor_qz needs a display for its window and found none (%s): start it from a desktop session, or "
                  "with tools/run.sh, which runs it in a virtual X server (Xvfb) when there is no display\n",

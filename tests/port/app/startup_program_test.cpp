@@ -238,8 +238,16 @@ TEST_F(Program, WithoutADisplayItSaysSoAndEndsLeavingNothingBehind) {
         {":4711", "x11", "(DISPLAY=:4711 cannot be reached)"},
         {"inherited", "offscreen",
          "(SDL_VIDEO_DRIVER=offscreen chooses a video driver without a screen; unset it or set it to x11)"},
+        {"inherited", "dummy",
+         "(SDL_VIDEO_DRIVER=dummy chooses a video driver without a screen; unset it or set it to x11)"},
         {"inherited", "no-such-driver",
          "(SDL_VIDEO_DRIVER=no-such-driver names no video driver of this build; unset it or set it to x11)"},
+        // SDL matches names without case, but starts its drivers without a screen only by
+        // their exact name; a driver that needs a display, named in the list, is tried.
+        {"inherited", "OFFSCREEN",
+         "(SDL_VIDEO_DRIVER=OFFSCREEN starts no video driver: SDL starts its drivers without a screen only when the "
+         "value is one of their names alone, in lower case; unset it or set it to x11)"},
+        {":4711", "offscreen,X11", "(DISPLAY=:4711 cannot be reached)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
