@@ -26,7 +26,8 @@ enum class PlatformDisplay : uint8_t {
     found,
     missing,             // the driver has no display to reach (no DISPLAY, or one that does not answer)
     driver_unknown,      // SDL_VIDEO_DRIVER names no driver of this SDL
-    driver_screenless,   // SDL_VIDEO_DRIVER chooses one of SDL's drivers without a screen (offscreen, dummy)
+    driver_screenless,   // SDL_VIDEO_DRIVER chooses one of SDL's drivers without a screen (offscreen, dummy, evdev)
+    driver_not_started,  // SDL_VIDEO_DRIVER names only drivers without a screen, in a form SDL does not start them in
 };
 
 struct PlatformWindowSize {

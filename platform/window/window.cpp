@@ -109,32 +109,43 @@ uint32_t round_half_away(double value) {
     return r <= 0.0 ? 0u : static_cast<uint32_t>(r);
 }
 
-// Whether SDL's video may start on this machine at all: no driver is asked for
-// (SDL_VIDEO_DRIVER, a comma-separated list), or one asked for is built into SDL.
-bool video_driver_choice_known() {
-    const char* choice = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
-    if (choice == nullptr || *choice == '\0') return true;
-    std::string_view rest(choice);
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        const std::string_view name = rest.substr(0, comma);
-        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-            if (SDL_strcasecmp(std::string(name).c_str(), SDL_GetVideoDriver(i)) == 0) return true;  // as SDL matches
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
+// SDL's own drivers that open no window on a screen: a surface needs an X11 window.
+// SDL starts one of them only when SDL_VIDEO_DRIVER is exactly its name, alone and in
+// lower case; every other driver it matches by name without case, in a list.
+constexpr std::string_view kScreenlessDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool is_screenless(std::string_view driver) {
+    for (const std::string_view name : kScreenlessDrivers)
+        if (driver == name) return true;
     return false;
 }
 
-// SDL's own drivers that open no window on a screen: a surface needs an X11 window.
 bool driver_without_screen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return driver != nullptr && is_screenless(driver);
 }
 
-// What a failed start of SDL's video means: a driver it does not have, or, with one it
-// has, no display to reach.
+// What a failed start of SDL's video means, from what SDL_VIDEO_DRIVER (a comma-separated
+// list) asks for, matched as SDL matches it: a driver that needs a display was among
+// those tried, so there is no display to reach; only drivers without a screen were
+// named, in a form SDL does not start; or no driver of this SDL was named.
 PlatformDisplay video_start_failure() {
-    return video_driver_choice_known() ? PlatformDisplay::missing : PlatformDisplay::driver_unknown;
+    const char* choice = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
+    if (choice == nullptr || *choice == '\0') return PlatformDisplay::missing;
+    bool screenless_named = false;
+    std::string_view rest(choice);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string name(rest.substr(0, comma));
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* driver = SDL_GetVideoDriver(i);
+            if (SDL_strcasecmp(name.c_str(), driver) != 0) continue;
+            if (!is_screenless(driver)) return PlatformDisplay::missing;
+            screenless_named = true;
+        }
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return screenless_named ? PlatformDisplay::driver_not_started : PlatformDisplay::driver_unknown;
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ void print_no_display(PlatformDisplay display) {
         why = chosen + " names no video driver of this build; unset it or set it to x11";
     else if (display == PlatformDisplay::driver_screenless)
         why = chosen + " chooses a video driver without a screen; unset it or set it to x11";
+    else if (display == PlatformDisplay::driver_not_started)
+        why = chosen + " starts no video driver: SDL starts its drivers without a screen only when the value is one "
+                       "of their names alone, in lower case; unset it or set it to x11";
     std::fprintf(stderr,
                  "talvor_qz needs a display for its window and found none (%s): start it from a desktop session, or "
                  "with tools/run.sh, which runs it in a virtual X server (Xvfb) when there is no display\n",
@@ -281,6 +284,29 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
     return kExitOk;
 }
 
+// The input script's events; a refusal prints its sentence.
+bool parse_input_script(const char* text) {
+    char error[kInputScriptErrorBytes];
+    if (input_script_parse(text, error, sizeof error) == 0) return true;
+    std::fprintf(stderr, "%s\n", error);
+    return false;
+}
+
+// Reads the command line and its input script as the start-up does later, in a
+// settings registry and records of its own, and forgets them: only a refusal counts
+// here. Every other effect of an option is one that reading it again repeats.
+int check_command_line(int argc, char** argv) {
+    if (argc <= 1) return kExitOk;
+    port_register_settings();
+    PortRunOptions options;
+    std::memset(&options, 0, sizeof options);
+    StartLocals locals;
+    int rc = read_options(argc, argv, options, locals);
+    if (rc == kExitOk && locals.input_script && !parse_input_script(locals.input_script)) rc = kExitBadCommandLine;
+    settings_clear();
+    return rc;
+}
+
 // The window position: a bad text is reported and the start goes on.
 void apply_window_position(const char* text) {
     if (!text) return;
@@ -341,8 +367,11 @@ int port_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         tool_mode = tool_mode || is(argv[i], "--verify-disc") || (is(argv[i], "--dump-data") && i + 1 < argc);
 
-    // A run that needs a window and cannot have one ends before it makes any folder.
+    // A run that needs a window refuses a bad option, then one without a display ends,
+    // before it makes any folder: each says its own reason on any machine.
     if (!tool_mode) {
+        const int refused = check_command_line(argc, argv);
+        if (refused != kExitOk) return refused;
         const PlatformDisplay display = platform_probe_display();
         if (display != PlatformDisplay::found) {
             print_no_display(display);
@@ -402,11 +431,7 @@ int port_main(int argc, char** argv) {
     menu_fill_platform_config(&config);
 
     if (locals.input_script) {
-        char error[kInputScriptErrorBytes];
-        if (input_script_parse(locals.input_script, error, sizeof error) != 0) {
-            std::fprintf(stderr, "%s\n", error);
-            return kExitBadCommandLine;
-        }
+        if (!parse_input_script(locals.input_script)) return kExitBadCommandLine;
         std::printf("[port] input script: %d events\n", input_script_event_count());
     }
 

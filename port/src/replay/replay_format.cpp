@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/base/byte_order.h"
+#include "port/src/system/os_services.h"
 #include "port/src/versus/versus_text.h"
 
 namespace {
@@ -357,6 +358,11 @@ std::string path_text(const char* format, const char* path) {
 
 // Opens a replay file and takes its size; false with the sentence.
 bool open_replay(const char* path, OpenReplay* f, std::string& error) {
+    // A folder opens for reading here, and its size reads as huge.
+    if (os_is_directory(path)) {
+        error = path_text("%s is a folder, not a replay file.", path);
+        return false;
+    }
     f->file = std::fopen(path, "rb");
     if (f->file == nullptr) {
         error = path_text("The replay file %s could not be opened.", path);

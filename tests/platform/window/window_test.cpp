@@ -459,6 +459,10 @@ TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
         {"no-such-driver", PlatformDisplay::driver_unknown},
         {"offscreen", PlatformDisplay::driver_screenless},
         {"dummy", PlatformDisplay::driver_screenless},
+        {"evdev", PlatformDisplay::driver_screenless},
+        // SDL starts a driver without a screen only by its exact name, alone.
+        {"OFFSCREEN", PlatformDisplay::driver_not_started},
+        {"dummy,no-such-driver", PlatformDisplay::driver_not_started},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.driver);

@@ -40,6 +40,12 @@ protected:
         return test_support::run_talvor(std::move(args), data(), options);
     }
     std::string data() const { return data_dir(); }
+    // A machine without a display: no X server and no Wayland compositor to reach.
+    static ProgramOptions without_a_display() {
+        ProgramOptions options;
+        options.env_unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+        return options;
+    }
     std::string paths_line() const {
         return "[paths] data folder (--data-dir): folder " + data() + "/, settings " + data() +
                "/talvor_qz.ini, cache " + data() + "/cache/, crash reports " + data() + "/crash\n";
@@ -111,11 +117,13 @@ TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
 TEST_F(Program, SetTakesHelpAsItsValue) {
     ProgramResult r = run({"--set", "--help"});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.out, paths_line()) << "the normal start-up ran up to the option loop";
+    EXPECT_EQ(r.out, "") << "no help: \"--help\" is the value of --set";
     EXPECT_EQ(r.err, "--set expects key=value\n");
 }
 
-TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
+// A refused option ends the run with its own sentence before any folder is made or
+// the display is looked for, so that a machine without a display says the same.
+TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -139,6 +147,8 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
         {{"--net-bogus", "1"}, "unknown option --net-bogus\n"},
         {{"--vs-auto"}, "--vs-auto needs a file\n"},
         {{"--replay"}, "--replay needs a file\n"},
+        {{"--replay-shots"}, "--replay-shots needs a folder\n"},
+        {{"--net-sim", "jitter=-1"}, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'jitter=-1'\n"},
         {{"--frames", "ten"}, "--frames expects a whole number of game frames (0 or more), not \"ten\".\n"},
         {{"--frames", "10x"}, "--frames expects a whole number of game frames (0 or more), not \"10x\".\n"},
         {{"--frames", "-3"}, "--frames expects a whole number of game frames (0 or more), not \"-3\".\n"},
@@ -148,13 +158,42 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwo) {
         {{"--seconds", "1.5s"}, "--seconds expects a number of seconds (0 or more), not \"1.5s\".\n"},
         {{"--seconds", "nan"}, "--seconds expects a number of seconds (0 or more), not \"nan\".\n"},
         {{"--seconds", "1e999"}, "--seconds expects a number of seconds (0 or more), not \"1e999\".\n"},
+        {{"--input-script", "10:SELECT"}, "input script: unknown button \"SELECT\"\n"},
+    };
+    for (const bool display : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.args[0] + (display ? " with a display" : " without a display"));
+            ProgramResult r = run(c.args, display ? ProgramOptions{} : without_a_display());
+            EXPECT_EQ(r.exit_code, 2);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(data())) << "a folder was made";
+        }
+    }
+}
+
+// The pre-passes and the tool modes need no window: they run without a display, and a
+// tool mode takes the line before the option loop would refuse anything on it.
+TEST_F(Program, WithoutADisplayHelpPathsAndToolModesStillRun) {
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        const char* out_begins;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: talvor_qz [options]\n"},
+        {{"--version"}, 0, "talvor_qz v0.1.0\n"},
+        {{"--print-paths"}, 0, "mode: data-dir (everything in the --data-dir folder)\n"},
+        {{"--verify-disc", "--frames", "ten"}, 1, ""},
+        {{"--dump-data", "out", "--window", "10x10"}, 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        ProgramResult r = run(c.args);
-        EXPECT_EQ(r.exit_code, 2);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, paths_line());
+        ProgramResult r = run(c.args, without_a_display());
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_EQ(r.out.rfind(c.out_begins, 0), 0u) << r.out;
+        if (c.exit_code == 1) {
+            EXPECT_NE(r.err.find("Cannot open the game disc image. "), std::string::npos) << r.err;
+        }
     }
 }
 
@@ -236,8 +275,16 @@ TEST_F(Program, WithoutADisplayItSaysSoAndEndsLeavingNothingBehind) {
         {":4711", "x11", "(DISPLAY=:4711 cannot be reached)"},
         {"inherited", "offscreen",
          "(SDL_VIDEO_DRIVER=offscreen chooses a video driver without a screen; unset it or set it to x11)"},
+        {"inherited", "dummy",
+         "(SDL_VIDEO_DRIVER=dummy chooses a video driver without a screen; unset it or set it to x11)"},
         {"inherited", "no-such-driver",
          "(SDL_VIDEO_DRIVER=no-such-driver names no video driver of this build; unset it or set it to x11)"},
+        // SDL matches names without case, but starts its drivers without a screen only by
+        // their exact name; a driver that needs a display, named in the list, is tried.
+        {"inherited", "OFFSCREEN",
+         "(SDL_VIDEO_DRIVER=OFFSCREEN starts no video driver: SDL starts its drivers without a screen only when the "
+         "value is one of their names alone, in lower case; unset it or set it to x11)"},
+        {":4711", "offscreen,X11", "(DISPLAY=:4711 cannot be reached)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

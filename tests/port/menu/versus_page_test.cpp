@@ -76,10 +76,13 @@ TEST(VersusPage, RoundsAreToldWithTheirEnding) {
 }
 
 // The page drawn off screen in a session state over a series of three rounds
-// between Anna and Bob; everything it drew as text, one item a line.
+// between Anna and Bob, best of 5; everything it drew as text, one item a line.
 std::string versus_page_drawn(VsoState state) {
     VersusDriver& driver = versus_driver();
     driver.state = VersusState::Over;
+    driver.round = 3;
+    driver.session.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);
+    driver.session.rules.rounds = 5;
     std::snprintf(driver.session.player[0].name, sizeof driver.session.player[0].name, "Anna");
     std::snprintf(driver.session.player[1].name, sizeof driver.session.player[1].name, "Bob");
     driver.series.state = static_cast<uint8_t>(VersusSeriesState::Won);
@@ -139,7 +142,8 @@ TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
     } cases[] = {
         {VsoState::End,
          {"Round 1", "Stalemate cap, by score", "Round 2", "Fled, played again", "Round 3", "All monsters down"}},
-        {VsoState::Battle, {"Battle", "Last round: Bob, 0\xE2\x80\x93" "3"}},
+        {VsoState::Battle,
+         {"Battle\n", "\nRound 4, best of 5. Anna 2\xE2\x80\x93" "1 Bob\n", "Last round: Bob, 0\xE2\x80\x93" "3"}},
         // The guest's view of the host's rules: a single round is not counted.
         {VsoState::Rules, {"The host's rules", "Series", "a single round\n", "Levels"}},
     };

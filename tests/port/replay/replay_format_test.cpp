@@ -303,6 +303,8 @@ TEST(ReplayFormat, FilesAreReadWhole) {
     EXPECT_EQ(d.input_end_tick, 3u);
     EXPECT_FALSE(replay_read_file(dir.file("none").c_str(), &d, error));
     EXPECT_EQ(error, "The replay file " + dir.file("none") + " could not be opened.");
+    EXPECT_FALSE(replay_read_file(dir.path().c_str(), &d, error));
+    EXPECT_EQ(error, dir.path() + " is a folder, not a replay file.");
 
     ReplayBuffer big;
     std::vector<uint8_t> data(70000);

@@ -44,6 +44,13 @@ TEST(NetOptions, NumbersAndSimulationAreChecked) {
         {{"qz", "--net-sim", "lat=20,jitter=5,loss=10"}, 1, ""},
         {{"qz", "--net-sim", "loss=95"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss=95'\n"},
         {{"qz", "--net-sim", "lat=-1"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'lat=-1'\n"},
+        {{"qz", "--net-sim", "jitter=-5"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'jitter=-5'\n"},
+        // Numbers too big for the field are refused, not read as what they wrap to (here 5).
+        {{"qz", "--net-sim", "loss=4294967301"}, -1,
+         "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss=4294967301'\n"},
+        {{"qz", "--net-sim", "lat=99999999999999999999"}, -1,
+         "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'lat=99999999999999999999'\n"},
+        {{"qz", "--net-delay", "4294967301"}, -1, "--net-delay: expected a number from 1 to 8, got '4294967301'\n"},
         {{"qz", "--net-host"}, -1, "--net-host needs a value\n"},
         {{"qz", "--netx", "1"}, 0, ""},
     };
@@ -56,6 +63,30 @@ TEST(NetOptions, NumbersAndSimulationAreChecked) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
     }
     EXPECT_EQ(net_session_requested(), 0);
+}
+
+TEST(NetOptions, SimulationFieldsAreFoundAnywhereAndMissingOnesAreZero) {
+    const struct {
+        const char* value;
+        int latency, jitter, loss;
+    } cases[] = {
+        {"loss=5", 0, 0, 5},
+        {"jitter=7,loss=0,lat=30", 30, 7, 0},
+        {"lat=,jitter=,loss=", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        net_options_reset();
+        std::vector<std::string> args = {"qz", "--net-sim", c.value};
+        auto argv = argv_of(args);
+        int i = 1;
+        ASSERT_EQ(net_parse_option(3, argv.data(), &i), 1) << c.value;
+        const NetCommandLine& n = net_command_line();
+        EXPECT_TRUE(n.sim_given);
+        EXPECT_EQ(n.sim_latency, c.latency) << c.value;
+        EXPECT_EQ(n.sim_jitter, c.jitter) << c.value;
+        EXPECT_EQ(n.sim_loss, c.loss) << c.value;
+    }
+    net_options_reset();
 }
 
 }  // namespace
