@@ -18,6 +18,8 @@ using test_support::ProgramResult;
 
 constexpr const char* kShotsLine = "[run] the run's screenshots are in ";
 
+TALVOR_PROGRAM_SUITE(RunScript);
+
 // A game disc's run that nobody can watch ends by itself, and the screenshots it
 // says it takes are there and show something: the test disc has no opening movie,
 // so its title stays black until its start prompt fades in.
