@@ -11,30 +11,40 @@ test left behind fails there, as it does for anyone who runs the program whole.
 GoogleTest prints the seed it shuffled with; GTEST_RANDOM_SEED (tools/test.sh
 sets one for the whole run, so that CTest's second try repeats the order) or
 --gtest_random_seed gives the same order again. The suites whose tests start
-the real program (their names say Program or Selftest) keep one process per
-test: each is long, and CTest's second try should repeat only the test that
-missed a deadline.
+the real program keep one process per test: each is long, and CTest's second
+try should repeat only the test that missed a deadline. The program names them
+itself (PROGRAM --list-program-suites prints the suites marked
+TALVOR_PROGRAM_SUITE, tests/support/program_suites.h); a suite's name says
+nothing here.
 
   test_groups.py PROGRAM WORKING_DIR OUTPUT [NAME=VALUE...]
       lists PROGRAM's tests and writes OUTPUT, a CTest file of add_test and
       set_tests_properties calls; each NAME=VALUE is a property of every test.
 """
 import os
-import re
 import subprocess
 import sys
 
-ALONE = re.compile(r"Program|Selftest")
+LIST_PROGRAM_SUITES = "--list-program-suites"  # the test program's option (tests/support/program_suites.h)
 SKIPPED = r"\[  SKIPPED \]"  # GoogleTest's line for a test that skipped itself
+
+
+def asked(program, working_dir, option):
+    """What the program prints when run with the option alone."""
+    run = subprocess.run([program, option], cwd=working_dir, capture_output=True, text=True, timeout=60)
+    if run.returncode != 0:
+        raise SystemExit(f"{program} {option} failed ({run.returncode}):\n{run.stderr}")
+    return run.stdout
 
 
 def listed_suites(program, working_dir):
     """[(suite, [test, ...])] in the program's order."""
-    listing = subprocess.run([program, "--gtest_list_tests"], cwd=working_dir, capture_output=True,
-                             text=True, timeout=60)
-    if listing.returncode != 0:
-        raise SystemExit(f"{program} --gtest_list_tests failed ({listing.returncode}):\n{listing.stderr}")
-    return parse_listing(listing.stdout)
+    return parse_listing(asked(program, working_dir, "--gtest_list_tests"))
+
+
+def program_suites(program, working_dir):
+    """The names of the program's suites whose tests start the real program."""
+    return {line.strip() for line in asked(program, working_dir, LIST_PROGRAM_SUITES).splitlines() if line.strip()}
 
 
 def parse_listing(text):
@@ -60,10 +70,11 @@ def quoted(text):
     return f"[{fence}[{text}]{fence}]"
 
 
-def groups(program, suites):
-    """[(CTest name, GoogleTest arguments, tests it runs, whether one program test)] covering every listed test once."""
+def groups(program, suites, starting):
+    """[(CTest name, GoogleTest arguments, tests it runs, whether one program test)] covering every listed test
+    once; starting names the suites whose tests start the real program."""
     placed = []
-    alone = [suite for suite, _ in suites if ALONE.search(suite)]
+    alone = [suite for suite, _ in suites if suite in starting]
     library = sum(len(tests) for suite, tests in suites if suite not in alone)
     if library:
         name = os.path.basename(program)
@@ -77,7 +88,8 @@ def groups(program, suites):
 
 def main(program, working_dir, output, properties):
     lines = []
-    for name, arguments, count, alone in groups(program, listed_suites(program, working_dir)):
+    starting = program_suites(program, working_dir)
+    for name, arguments, count, alone in groups(program, listed_suites(program, working_dir), starting):
         lines.append(f"add_test({quoted(name)} {quoted(program)} {' '.join(quoted(a) for a in arguments)})")
         # A program test that skips itself is told as skipped; in the library run the others still count.
         # The library run's cost is its count of tests, so that CTest starts the large ones first.

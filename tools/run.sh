@@ -83,9 +83,12 @@ elif [ "$test_disc" = 1 ] && ! has_option --shot --frames --seconds; then
 elif ! has_option --shot --frames --seconds; then
     # Nobody can watch or play this run: without an end of its own it would run until
     # it is killed. A minute of game time from the start, kept as screenshots; unpaced.
-    echo "[run] nobody can watch or play a run without a display: this one takes screenshots at game frames 300, 900 and 1800 and ends there (--shot, --frames or --seconds choose otherwise)"
+    # The first is late enough to show something on any disc: a disc without the
+    # opening movie (the test disc) keeps the title black until its start prompt
+    # fades in, at about frame 400.
+    echo "[run] nobody can watch or play a run without a display: this one takes screenshots at game frames 600, 1200 and 1800 and ends there (--shot, --frames or --seconds choose otherwise)"
     export PORT_TURBO=1
-    args+=(--shot 300,900,1800 --frames 1810)
+    args+=(--shot 600,1200,1800 --frames 1810)
 fi
 mkdir -p "$shots"
 shots=$(realpath "$shots")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The test programs' CTest registration: every listed test runs exactly once, the
-library suites together in one shuffled process, the program-starting suites a
-test to a process."""
+library suites together in one shuffled process, the suites that the program names
+as starting the real program a test to a process."""
 import os
 import re
 import stat
@@ -26,12 +26,15 @@ Built/EffectModuleContract.
 
 
 class TestGroups(unittest.TestCase):
-    def registered(self, listing):
-        """[(name, [arguments], properties)] that the script writes for a program printing listing."""
+    def registered(self, listing, starting=("MenuProgram",)):
+        """[(name, [arguments], properties)] that the script writes for a program printing listing, whose
+        suites named in starting start the real program."""
         with tempfile.TemporaryDirectory() as folder:
             program = os.path.join(folder, "test_fake")
             with open(program, "w") as out:
-                out.write("#!/bin/sh\ncat <<'EOF'\n" + listing + "EOF\n")
+                out.write(f"#!/bin/sh\nif [ \"$1\" = {test_groups.LIST_PROGRAM_SUITES} ]; then\n"
+                          + "".join(f"echo {suite}\n" for suite in starting)
+                          + "exit 0\nfi\ncat <<'EOF'\n" + listing + "EOF\n")
             os.chmod(program, os.stat(program).st_mode | stat.S_IEXEC)
             output = os.path.join(folder, "tests.cmake")
             test_groups.main(program, folder, output, [["TIMEOUT", "900"], ["ENVIRONMENT", "A=1"]])
@@ -71,8 +74,16 @@ class TestGroups(unittest.TestCase):
             self.assertNotIn("--gtest_shuffle", arguments)
             self.assertNotIn("library", props)
 
+    def test_a_suite_runs_alone_when_the_program_names_it_whatever_its_name_says(self):
+        listing = "ReplaySelftest.\n  Reads\nUpnpSelftest.\n  Maps\nMenuProgram.\n  Opens\nWalkthrough.\n  Plays\n"
+        registered = self.registered(listing, starting=("Walkthrough",))
+        self.assertEqual([(name, arguments) for name, arguments, _ in registered],
+                         [("test_fake (library, shuffled)", ["--gtest_filter=-Walkthrough.*", "--gtest_shuffle"]),
+                          ("Walkthrough.Plays", ["--gtest_filter=Walkthrough.Plays"])])
+        self.assertIn("LABELS library COST 3", registered[0][2])
+
     def test_a_program_without_program_suites_runs_all_its_tests_shuffled(self):
-        registered = self.registered("MapScript.\n  RunsOpcode41\n")
+        registered = self.registered("MapScript.\n  RunsOpcode41\n", starting=())
         self.assertEqual(registered[0][:2], ("test_fake (library, shuffled)", ["--gtest_filter=*", "--gtest_shuffle"]))
         self.assertEqual(len(registered), 1)
 
@@ -80,7 +91,7 @@ class TestGroups(unittest.TestCase):
         for name, _, props in self.registered(LISTING):
             self.assertIn("[=[TIMEOUT]=] [=[900]=]", props)
             self.assertIn("[=[ENVIRONMENT]=] [=[A=1]=]", props)
-            self.assertEqual("SKIP_REGULAR_EXPRESSION" in props, "Program" in name, name)
+            self.assertEqual("SKIP_REGULAR_EXPRESSION" in props, name.startswith("MenuProgram."), name)
 
 
 if __name__ == "__main__":

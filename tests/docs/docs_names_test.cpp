@@ -82,7 +82,8 @@ const ProgramTables& tables() {
 
 bool known_option(const std::string& option) {
     const ProgramTables& t = tables();
-    if (option.rfind("--gtest_", 0) == 0) return true;  // the test programs' own
+    // The test programs' own.
+    if (option.rfind("--gtest_", 0) == 0 || option == test_support::kListProgramSuitesOption) return true;
     const std::regex whole(option + "(?![a-z0-9_-])");
     return std::regex_search(t.usage, whole) || std::regex_search(t.scripts, whole);
 }

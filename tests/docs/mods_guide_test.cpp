@@ -117,6 +117,8 @@ TEST(ModsGuide, TheWorkedModsTableAndTextEditsAreWhatTheGameReads) {
     moddata_free(data);
 }
 
+TALVOR_PROGRAM_SUITE(ModsGuideProgram);
+
 // One run of the program on the test disc with the worked mods as its mods folder:
 // every mod is read without a warning or a refusal, and each new thing is installed.
 TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {

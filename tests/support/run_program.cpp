@@ -1,6 +1,7 @@
 #include "tests/support/run_program.h"
 
 #include "platform/start/platform.h"
+#include "tests/support/program_suites.h"
 #include "tests/support/xvfb.h"
 
 #include <fcntl.h>
@@ -163,7 +164,10 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
     return result;
 }
 
-std::string talvor_qz_path() { return TALVOR_QZ_PATH; }
+std::string talvor_qz_path() {
+    note_program_start();
+    return TALVOR_QZ_PATH;
+}
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "talvor-test-XXXXXX").string();

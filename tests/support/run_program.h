@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_suites.h"  // a suite that starts the program marks itself
 #include "tests/support/screen.h"
 
 namespace test_support {
@@ -48,7 +49,8 @@ struct ProgramOptions {
 // argv[0] is the program's path.
 ProgramResult run_program(const std::vector<std::string>& argv, const ProgramOptions& options = {});
 
-// The path of build/talvor_qz.
+// The path of build/talvor_qz, for a test that starts it: its suite must be marked
+// TALVOR_PROGRAM_SUITE (tests/support/program_suites.h), or the test fails.
 std::string talvor_qz_path();
 
 // A fresh empty folder under the system's temp folder, removed with its tree by the destructor.
@@ -79,7 +81,7 @@ std::vector<std::string> lines_of(const std::string& text);
 
 // The fixture of tests that run build/talvor_qz: one private X server for the
 // suite, and run() that starts the program with its folders in the test's own
-// temporary folder (data_dir()).
+// temporary folder (data_dir()). A suite of it is marked TALVOR_PROGRAM_SUITE.
 class ProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -193,6 +193,7 @@ protected:
     test_support::ModsFolder mods_;
     std::string battle_ = kBattle;
 };
+TALVOR_PROGRAM_SUITE(BattleEffectsProgram);
 
 // The fewest sampled points that each module's colour covers on its shot over the black
 // of the battle: about half of what it covers in the test's battle (in the wide battle,

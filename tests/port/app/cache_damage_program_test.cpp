@@ -69,6 +69,7 @@ protected:
         return out;
     }
 };
+TALVOR_PROGRAM_SUITE(CacheDamageProgram);
 
 TEST_F(CacheDamageProgram, ADamagedRowInEachCacheIsSkippedOnceAndTheProgramDraws) {
     // A first run fills both caches.

@@ -77,6 +77,7 @@ protected:
         EXPECT_EQ(rest.substr(rest.find('\n') + 1), after);
     }
 };
+TALVOR_PROGRAM_SUITE(Program);
 
 TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
     ProgramResult r = run({"--help"});

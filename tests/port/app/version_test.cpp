@@ -5,6 +5,8 @@
 using test_support::run_program;
 using test_support::talvor_qz_path;
 
+TALVOR_PROGRAM_SUITE(ProgramVersion);
+
 TEST(ProgramVersion, PrintsVersionLineAndExitsZero) {
     auto result = run_program({talvor_qz_path(), "--version"});
     EXPECT_EQ(result.exit_code, 0);

@@ -17,6 +17,7 @@
 namespace {
 
 class GameSoundProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(GameSoundProgram);
 
 struct Wav {
     uint32_t rate = 0;

@@ -31,6 +31,7 @@ protected:
         return text.find(part) != std::string::npos;
     }
 };
+TALVOR_PROGRAM_SUITE(DiscProgram);
 
 TEST_F(DiscProgram, TheUsaDiscStartsTheGameAndOthersAreRefused) {
     write_disc(dir_.file("qz.iso"));

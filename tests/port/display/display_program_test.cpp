@@ -112,6 +112,7 @@ protected:
     static Background* window_manager_;
     TempDir dir_;
 };
+TALVOR_PROGRAM_SUITE(DisplayProgram);
 
 test_support::Xvfb* DisplayProgram::xvfb_ = nullptr;
 Background* DisplayProgram::window_manager_ = nullptr;

@@ -31,6 +31,7 @@ protected:
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
 };
+TALVOR_PROGRAM_SUITE(FramegenProgram);
 
 // "... N frames presented for M ticks (R per tick) ..." of the end report.
 double presents_per_tick(const std::string& out) {

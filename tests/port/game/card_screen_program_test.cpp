@@ -118,6 +118,7 @@ bool prompt_shown(const test_support::Screen& screen, const Answer& chosen, cons
 }
 
 class CardScreenProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(CardScreenProgram);
 
 TEST_F(CardScreenProgram, TheOverwritePromptShowsItsFrameAnswersAndAMovingCursor) {
     std::string error;

@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     }
 };
+TALVOR_PROGRAM_SUITE(ChallengeProgram);
 
 // The first battle of a challenge as the test disc's duel table sets it: arena 0
 // against marshal 16; the battle runs until its action machine starts.

@@ -37,6 +37,7 @@ protected:
         return result;
     }
 };
+TALVOR_PROGRAM_SUITE(GameProgram);
 
 TEST_F(GameProgram, StartsInTheTitleAndFinishesItsFirstChange) {
     ProgramOptions options;

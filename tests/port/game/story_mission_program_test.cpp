@@ -175,6 +175,7 @@ protected:
         return run(options, ready, more_args);
     }
 };
+TALVOR_PROGRAM_SUITE(StoryMissionProgram);
 
 constexpr int kHubMenuState = 0, kHubSavingState = 1;
 constexpr int kTitleLiftBlack = 2, kTitleIntro = 3, kTitleMainMenu = 4, kTitleLoadWait = 7;

@@ -49,6 +49,7 @@ protected:
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
 };
+TALVOR_PROGRAM_SUITE(TitleProgram);
 
 // Start through the intro, then A through the main menu (new game), the mode
 // menu (story), the card's preparation and the story menu: the hub follows. The

@@ -75,6 +75,7 @@ protected:
         ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("tour.iso"), error)) << error;
     }
 };
+TALVOR_PROGRAM_SUITE(TourProgram);
 
 TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsReferencesShow) {
     // Start through the intro, A through the title's menus; B leaves the army

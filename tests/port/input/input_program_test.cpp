@@ -79,6 +79,7 @@ protected:
     static test_support::Xvfb* xvfb_;
     test_support::TempDir dir_;
 };
+TALVOR_PROGRAM_SUITE(InputProgram);
 test_support::Xvfb* InputProgram::xvfb_ = nullptr;
 
 TEST_F(InputProgram, AScriptReachesPadZeroThroughTheHookAndTheSdkClamp) {

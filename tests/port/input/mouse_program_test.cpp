@@ -52,6 +52,7 @@ protected:
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
     }
 };
+TALVOR_PROGRAM_SUITE(MouseProgram);
 
 TEST_F(MouseProgram, ThePointerPlacesTheMapCursorAndAClickThereIsA) {
     std::mutex mutex;

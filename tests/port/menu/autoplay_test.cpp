@@ -163,6 +163,7 @@ protected:
         return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--autoplay"}, data_dir(), options);
     }
 };
+TALVOR_PROGRAM_SUITE(AutoplayProgram);
 
 // Each tick writes its state line before its commands are read; PAD ends the tick.
 TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {

@@ -10,6 +10,7 @@
 namespace {
 
 class FastForwardSelftest : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(FastForwardSelftest);
 
 TEST_F(FastForwardSelftest, EveryCheckPasses) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});

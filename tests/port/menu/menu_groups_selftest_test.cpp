@@ -15,6 +15,7 @@
 namespace {
 
 class MenuGroupsSelftest : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(MenuGroupsSelftest);
 
 TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;

@@ -29,6 +29,7 @@ protected:
     }
     std::string settings_file() const { return data_dir() + "/talvor_qz.ini"; }
 };
+TALVOR_PROGRAM_SUITE(MenuProgram);
 
 using test_support::has;
 

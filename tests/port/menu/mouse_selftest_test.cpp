@@ -10,6 +10,7 @@
 namespace {
 
 class MouseSelftest : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(MouseSelftest);
 
 TEST_F(MouseSelftest, EveryCheckPasses) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});

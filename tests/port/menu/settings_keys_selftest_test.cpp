@@ -11,6 +11,7 @@
 namespace {
 
 class SettingsKeysSelftest : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(SettingsKeysSelftest);
 
 TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});

@@ -24,6 +24,7 @@ protected:
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     }
 };
+TALVOR_PROGRAM_SUITE(StartBattleProgram);
 
 constexpr int kScale = 1;  // the 640 x 480 screen in a window of its size at the X screen's corner
 

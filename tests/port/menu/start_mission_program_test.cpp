@@ -60,6 +60,7 @@ protected:
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
     }
 };
+TALVOR_PROGRAM_SUITE(StartMissionProgram);
 
 using test_support::has;
 

@@ -142,6 +142,7 @@ protected:
 
     test_support::ModsFolder mods_;
 };
+TALVOR_PROGRAM_SUITE(ModPackProgram);
 
 TEST_F(ModPackProgram, TheNewMissionsMapStartsWithThePropsOfItsStage) {
     write_pack(false);

@@ -49,6 +49,7 @@ const std::set<std::string> kRetailOnly = {
 constexpr char kRetailReason[] = ": needs the retail main.dol's own values; retail digest unknown in this build";
 
 class ModdataSelftest : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(ModdataSelftest);
 
 TEST_F(ModdataSelftest, EveryCheckRunsOnTheTestDiscBesideTheRetailOnesWhichSaySo) {
     std::string error;

@@ -23,6 +23,7 @@ protected:
     }
     test_support::ModsFolder mods_;
 };
+TALVOR_PROGRAM_SUITE(ModsProgram);
 
 TEST_F(ModsProgram, InstallsTheModsOfTheFolderAndSaysWhatItRefused) {
     disc_test::write_disc(dir_.file("qz.iso"));

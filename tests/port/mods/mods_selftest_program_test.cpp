@@ -17,6 +17,7 @@ const char* const kOtherGroups =
     "layout,disc,card,depth_copy,audio";
 
 class ModsSelftest : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(ModsSelftest);
 
 TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     std::string error;

@@ -64,6 +64,7 @@ protected:
     }
     test_support::ModsFolder mods;
 };
+TALVOR_PROGRAM_SUITE(RoutesProgram);
 
 TEST_F(RoutesProgram, AMissionsMapBindsItsEnemyUnitsAndAUnitOnTheMapStartsItsRoute) {
     write_disc_and_mod();

@@ -174,6 +174,7 @@ protected:
     }
     std::string iso_;
 };
+TALVOR_PROGRAM_SUITE(VsoProgram);
 
 TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     const Sides sides{.effects = true};

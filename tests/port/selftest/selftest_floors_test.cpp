@@ -77,6 +77,7 @@ constexpr const char* kFloorOtherGroups =
     "input,mouse,settings_keys,fast_forward,cheats,cheats_v2,missionsel,versus,replay,net,vs_online,upnp";
 
 class SelftestFloors : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(SelftestFloors);
 
 TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
     std::string error;

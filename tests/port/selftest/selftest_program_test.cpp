@@ -113,6 +113,7 @@ protected:
         return text;
     }
 };
+TALVOR_PROGRAM_SUITE(SelftestProgram);
 
 TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir());

@@ -171,6 +171,7 @@ protected:
     static int host_port() { return 20000 + static_cast<int>(getpid() % 20000); }
     std::string iso_;
 };
+TALVOR_PROGRAM_SUITE(NetProgram);
 
 TEST_F(NetProgram, TwoProgramsRunInLockstepWithEqualHashes) {
     ProgramResult host, guest;

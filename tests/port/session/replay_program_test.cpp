@@ -45,6 +45,7 @@ protected:
                                         options);
     }
 };
+TALVOR_PROGRAM_SUITE(ReplayProgram);
 
 TEST_F(ReplayProgram, AnotherBuildOrADamagedGameCheckIsRefusedWithCode2) {
     test_support::ProgramResult r = run(replay("v9.9.9", "anything"));

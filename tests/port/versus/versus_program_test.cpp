@@ -29,6 +29,7 @@ protected:
                                         data_dir(), options);
     }
 };
+TALVOR_PROGRAM_SUITE(VersusProgram);
 
 // Monster 2 is a fusion result (of 0, 172 and 173): the rules let it in with fusions on.
 constexpr const char* kComputerSeries =

@@ -14,6 +14,7 @@
 namespace {
 
 class BattleProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(BattleProgram);
 
 constexpr int kScale = 1;  // the 640 x 480 screen in a window of its size at the X screen's corner
 

@@ -12,6 +12,7 @@
 namespace {
 
 class EventProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(EventProgram);
 
 constexpr const char* kEnded = "script 0 pc +0xC opcode 12  window texts: [0]=00C8\n";
 constexpr const char* kStopped = "script 0 pc 0x0 opcode 00  window texts: [0]=00C8\n";

@@ -12,6 +12,7 @@
 namespace {
 
 class SceneryProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(SceneryProgram);
 
 constexpr int kSceneryMembers = 20;
 constexpr const char* kConverted = "[model] converted ";

@@ -14,6 +14,7 @@
 namespace {
 
 class HubProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(HubProgram);
 
 using test_support::mission_script::kScriptBytes, test_support::mission_script::offset_of,
     test_support::mission_script::put16;

@@ -15,6 +15,7 @@
 namespace {
 
 class MapProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(MapProgram);
 
 using test_support::mission_script::kScriptBytes, test_support::mission_script::offset_of,
     test_support::mission_script::put16;

@@ -14,6 +14,7 @@
 namespace {
 
 class MapViewProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(MapViewProgram);
 
 using test_support::mission_script::kScriptBytes;
 constexpr int kWindowWidth = 640;

@@ -20,6 +20,7 @@
 namespace {
 
 class MovieProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(MovieProgram);
 
 // The interleaved samples of a 16-bit WAV file, empty when it cannot be read.
 std::vector<int16_t> wav_samples(const std::string& path) {
