@@ -2,6 +2,7 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_labels.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/hud_values.h"
@@ -46,14 +47,14 @@ void hud_item_text_ids(const BattleUnitMonster* entry, int32_t kind, int32_t ind
     } else if (kind == kItemArt && (index == 0 || index == 1)) {
         const uint8_t req = index == 0 ? entry->def->battle_art.req_level : entry->def->special.req_level;
         if (reached(req)) {
-            // A mod's new monster keeps these ids until the mods map them.
-            *name = id + (index == 0 ? kBattleArtName : kSpecialName);
-            *description = id + (index == 0 ? kBattleArtDescription : kSpecialDescription);
+            // A mod's new monster brings its own texts: the mods map its ids.
+            *name = monster_text_id(id, id + (index == 0 ? kBattleArtName : kSpecialName));
+            *description = monster_text_id(id, id + (index == 0 ? kBattleArtDescription : kSpecialDescription));
         }
     } else if (kind == kItemAbility && index >= 0 && index < 3) {
         const MonsterAbility& a = entry->def->ability[index];
         if (reached(a.req_level)) {
-            *name = kAbilityName + 3 * id + index;
+            *name = monster_text_id(id, kAbilityName + 3 * id + index);
             *description = kAbilityKindDescription + a.kind;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_labels.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/hud_values.h"
@@ -101,23 +102,6 @@ void draw_line(float x, float y, const uint8_t* colour) {
     hud_draw_strip_2d(&strip);
 }
 
-void draw_hp_bar(const MonsterStats& stats, float x, float y, uint8_t alpha) {
-    // A record without a maximum has no bar; more HP than the maximum fills it.
-    if (stats.hp == 0 || stats.hp_now == 0) return;
-    const float length = stats.hp_now >= stats.hp ? kBarLength : kBarLength * stats.hp_now / stats.hp;
-    HudQuad bar{};
-    bar.flags = kHudAtOnce | kHudMirrored;
-    for (int i = 0; i < 4; ++i) {
-        std::memcpy(bar.colors[i], i < 2 ? kBarTop : kBarBottom, 3);
-        bar.colors[i][3] = alpha;
-    }
-    const float x0 = x - kHudHalfWidth, x1 = x0 + length;
-    const float y0 = y + kBarY0 - kHudHalfHeight, y1 = y + kBarY1 - kHudHalfHeight;
-    bar.corners[0] = {x0, y0, 0}, bar.corners[1] = {x1, y0, 0};
-    bar.corners[2] = {x1, y1, 0}, bar.corners[3] = {x0, y1, 0};
-    hud_draw_quad(&bar, nullptr);
-}
-
 // The emblem at the page's right, coloured by three affinity bytes, pulsing.
 void draw_emblem(HudSprite* sprite, UnitPanelPulse& pulse, const uint8_t* affinity, float x, float y, uint8_t alpha) {
     sprite->flags = kHudAtOnce;
@@ -144,15 +128,17 @@ void monster_list(const BattleUnitMonster& m, float x, float y, int32_t mode, ui
         for (int32_t k = 0; k < 3; ++k)
             if (m.def != nullptr && reached(m.def->ability[k].req_level))
                 hud_draw_text_fit(x + 8, y + kListY + kListPitch * k, 11, kBigGlyph, colour,
-                                  kAbilityText + 3 * m.id + k);
+                                  monster_text_id(m.id, kAbilityText + 3 * m.id + k));
     } else if (mode == kUnitPanelBattleArts) {
         const bool art = m.def != nullptr && reached(m.def->battle_art.req_level);
         const bool special = m.def != nullptr && reached(m.def->special.req_level);
         icon_draw(kIconCardAttackArt, x + 20, y + 254, 24, 24, alpha);
         if (special) icon_draw(kIconSpecialArt, x + 20, y + 282, 24, 24, alpha);
         uint8_t yellow[4] = {kYellow[0], kYellow[1], kYellow[2], alpha};
-        hud_draw_text_fit(x + 32, y + kListY, 10, kBigGlyph, art ? yellow : colour, kBattleArtText + m.id);
-        if (special) hud_draw_text_fit(x + 32, y + kListY + kListPitch, 10, kBigGlyph, yellow, kSpecialText + m.id);
+        hud_draw_text_fit(x + 32, y + kListY, 10, kBigGlyph, art ? yellow : colour,
+                          monster_text_id(m.id, kBattleArtText + m.id));
+        if (special) hud_draw_text_fit(x + 32, y + kListY + kListPitch, 10, kBigGlyph, yellow,
+                                       monster_text_id(m.id, kSpecialText + m.id));
     } else if (mode == kUnitPanelItems) {
         for (int32_t k = 0; k < 3; ++k) {
             const CardSlot& card = m.stats.card[k];
@@ -172,6 +158,23 @@ void monster_list(const BattleUnitMonster& m, float x, float y, int32_t mode, ui
 }  // namespace
 
 UnitPanelPulse& unit_panel_pulse(int32_t which) { return g_pulses[which != 0 ? 1 : 0]; }
+
+void hud_draw_hp_bar(const MonsterStats& stats, float x, float top, uint8_t alpha) {
+    // A record without a maximum has no bar; more HP than the maximum fills it.
+    if (stats.hp == 0 || stats.hp_now == 0) return;
+    const float length = stats.hp_now >= stats.hp ? kBarLength : kBarLength * stats.hp_now / stats.hp;
+    HudQuad bar{};
+    bar.flags = kHudAtOnce | kHudMirrored;
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(bar.colors[i], i < 2 ? kBarTop : kBarBottom, 3);
+        bar.colors[i][3] = alpha;
+    }
+    const float x0 = x - kHudHalfWidth, x1 = x0 + length;
+    const float y0 = top - kHudHalfHeight, y1 = y0 + kBarY1 - kBarY0;
+    bar.corners[0] = {x0, y0, 0}, bar.corners[1] = {x1, y0, 0};
+    bar.corners[2] = {x1, y1, 0}, bar.corners[3] = {x0, y1, 0};
+    hud_draw_quad(&bar, nullptr);
+}
 
 int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, int32_t mode, uint8_t alpha) {
     window_draw(1, x, y, kPanelW, kPanelH, alpha);
@@ -208,7 +211,7 @@ int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, 
         if (mode != kUnitPanelBare && present)
             draw_picture(kPictureKind, m.id, cx + kPictureInset, y + kPictureY, kPictureSize, kPictureSize, colour);
         if (mode != kUnitPanelBare) window_draw(2, cx, y + kFrameY, kFrameSize, kFrameSize, alpha);
-        if (present) draw_hp_bar(m.stats, cx + kPictureInset, y, alpha);
+        if (present) hud_draw_hp_bar(m.stats, cx + kPictureInset, y + kBarY0, alpha);
         window_draw(2, cx, y + kBarFrameY, kFrameSize, kBarFrameH, alpha);
         if (mode != kUnitPanelBare && present)
             font_small_printf(0, alpha, "%2d", cx + kLevelX, y + kLevelY, kLevelGlyph, kLevelGlyph, kLevelSpacing,
@@ -231,7 +234,7 @@ int hud_draw_unit_panel_monster(const BattleUnit* unit, float x, float y, int32_
         uint8_t colour[4];
         grey(alpha, colour);
         const MonsterStats& s = m.stats;
-        hud_draw_text_fit(x + 44, y + 12, 9, kBigGlyph, colour, kMonsterNameText + m.id);
+        hud_draw_text_fit(x + 44, y + 12, 9, kBigGlyph, colour, monster_text_id(m.id, kMonsterNameText + m.id));
         icon_draw(kIconMoveClass + (s.move_speed & 0xF), x + 24, y + 24, 32, 32, alpha);
         font_small_printf(0, alpha, "%d", x + 80, y + 52, kValueGlyph, kValueGlyph, kValueSpacing, s.exp);
         font_small_printf(0, alpha, "%d", x + 220, y + 52, kValueGlyph, kValueGlyph, kValueSpacing, s.level);

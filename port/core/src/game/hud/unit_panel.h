@@ -18,6 +18,9 @@ enum UnitPanelMode : int32_t {
     kUnitPanelBare = 3,  // no pictures, picture frames or levels
 };
 
+// A monster's hit-point bar: 72 pixels for full hit points, 4 high, from (x, top),
+// with its mirror image below; nothing for a record without a maximum.
+void hud_draw_hp_bar(const MonsterStats& stats, float x, float top, uint8_t alpha);
 // page 0..2 a monster entry, 3 the marshal; above 3 the frame, background and lines only.
 int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, int32_t mode, uint8_t alpha);
 int hud_draw_unit_panel_monster(const BattleUnit* unit, float x, float y, int32_t page, int32_t mode, uint8_t alpha,

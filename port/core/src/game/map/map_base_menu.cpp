@@ -1,6 +1,9 @@
 // The base window's command window: the base menu, the phases' prompts and
 // running totals, and the gold and card-stock panels; it works out gold_left.
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hud/hud_sprites.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/hud_values.h"
@@ -17,10 +20,12 @@ constexpr float kMenuWidth = 136.0f, kMenuHeight = 156.0f, kWideWidth = 320.0f, 
 constexpr float kCentreLeft = 304.0f, kCentreSpan = 320.0f;
 constexpr uint8_t kAlphaFull = 128, kFadeStep = 16;
 constexpr uint8_t kKindShop = 3;
-constexpr int32_t kStyleFrame = 1;
-constexpr int32_t kKindPlace = 6;
+constexpr int32_t kStyleFrame = 1, kStyleCell = 2;
+constexpr float kPictureInset = 4.0f;
+constexpr int32_t kFacilityPictureBase = 10;
 constexpr int32_t kArmouryPicture = 17, kShopPicture = 10, kHospitalPicture = 14;
 constexpr uint8_t kNoCard = 255;
+constexpr uint16_t kNoMonster = 0xFFFF;
 constexpr int32_t kWideGold = 100000, kGoldGlyph = 24;
 
 bool in(uint32_t p, uint32_t lo, uint32_t hi) { return p >= lo && p <= hi; }
@@ -75,11 +80,28 @@ const uint8_t kGrey[3] = {128, 128, 128};
 
 void colour(uint8_t* c, const uint8_t* rgb, uint8_t alpha) { c[0] = rgb[0], c[1] = rgb[1], c[2] = rgb[2], c[3] = alpha; }
 
-void header(const BaseWindow& w, int32_t picture, int32_t message) {
+// A facility picture (`pic_head`) inside a cell frame of `frame` pixels at
+// (x, y); the picture sits 4 pixels inside the frame.
+void facility_picture(BaseWindow& w, int32_t number, float x, float y, float frame, uint8_t grey, uint8_t alpha) {
+    window_draw(kStyleCell, x, y, frame, frame, alpha);
+    HudSprite& s = w.pic_head;
+    s.flags = kHudSpriteFiltered | kHudAtOnce;
+    s.texture = draw_asset_image(kAssetBase, number, 0);
+    if (s.texture == nullptr) return;
+    s.uv0[0] = s.uv0[1] = 0.0f;
+    s.uv1[0] = s.uv1[1] = 1.0f;
+    s.color[0] = s.color[1] = s.color[2] = grey;
+    s.color[3] = alpha;
+    s.pos[0] = x + kPictureInset - kHudHalfWidth, s.pos[1] = y + kPictureInset - kHudHalfHeight;
+    s.size[0] = s.size[1] = frame - 2 * kPictureInset;
+    hud_draw_sprite(&s);
+}
+
+void header(BaseWindow& w, int32_t picture, int32_t message) {
     const float x = float(w.cmd_x), y = float(w.cmd_y);
     uint8_t c[4];
     colour(c, kGrey, w.head_alpha);
-    hud_draw_framed_picture(2, kKindPlace, picture, x + 5, y + 5, 64.0f, 64.0f, c);
+    facility_picture(w, picture, x + 5, y + 5, 64.0f, kAlphaFull, w.head_alpha);
     hud_draw_text_box(x + 71, y + 5, 1, 12, 20, c, message);
 }
 
@@ -96,7 +118,32 @@ void sum_prompt(const BaseWindow& w, const uint8_t* rgb, int32_t spent) {
     hud_draw_text_box(float(w.cmd_x + 71), float(w.cmd_y + 47), 2, 12, 20, c, 1441);
 }
 
-void contents(const MapState& m, const BaseWindow& w) {
+// The rows a finished command lists, each shown only when it was marked: the
+// refilled cards (39), the bought cards (49) and the healed monsters (59).
+void done_rows(const BaseWindow& w, uint32_t p) {
+    const float x = float(w.cmd_x), y = float(w.cmd_y);
+    const MapBase& b = *map_base_get(w.base);
+    const BattleUnitMonster* refilled = p == 39 ? base_slot_monster(w.mmon) : nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        uint8_t c[4];
+        colour(c, kGrey, (w.picks & (1u << i)) ? w.cmd_alpha : 0);
+        const float row_y = y + 28 * float(i);
+        if (p == 39 && refilled != nullptr && refilled->id != kNoMonster && refilled->stats.card[i].skill != kNoCard) {
+            const uint8_t skill = refilled->stats.card[i].skill;
+            icon_draw(hud_card_icon(skill), x + 24, row_y + 24, 24.0f, 24.0f, c[3]);
+            hud_draw_text_fit(x + 40, row_y + 12, 11, 24.0f, c, kCardNameText + skill);
+        } else if (p == 49 && b.shop[i].card != kNoCard) {
+            icon_draw(hud_card_icon(b.shop[i].card), x + 24, row_y + 24, 24.0f, 24.0f, c[3]);
+            hud_draw_text_fit(x + 40, row_y + 12, 9, 24.0f, c, kCardNameText + b.shop[i].card);
+        } else if (p == 59) {
+            const BattleUnitMonster* mon = base_slot_monster(i);
+            if (mon == nullptr || mon->id == kNoMonster) continue;
+            hud_draw_text_fit(x + 12, row_y + 12, 12, 24.0f, c, monster_text_id(mon->id, kMonsterNameText + mon->id));
+        }
+    }
+}
+
+void contents(const MapState& m, BaseWindow& w) {
     const float x = float(w.cmd_x), y = float(w.cmd_y);
     const uint32_t p = m.phase;
     const bool still = (w.flags & (kBaseWidthMotion | kBaseHeightMotion)) == 0;
@@ -117,9 +164,7 @@ void contents(const MapState& m, const BaseWindow& w) {
         const bool ok = base_build_allowed();
         if (p == 20) {
             hud_draw_text_centered_fit(x + float(w.cmd_w) / 2, y + 8, 12, 24.0f, grey, 140);
-            const uint8_t g = ok ? 128 : 64;
-            const uint8_t pic[4] = {g, g, g, w.cmd_alpha};
-            hud_draw_framed_picture(2, kKindPlace, w.slot + 11, x + 8, y + 48, 96.0f, 96.0f, pic);
+            facility_picture(w, w.slot + kFacilityPictureBase + 1, x + 8, y + 48, 96.0f, ok ? 128 : 64, w.cmd_alpha);
             hud_draw_scroll_arrows(0, x + 8, y + 48, 96.0f, 96.0f, w.cmd_alpha);
             const uint8_t price[4] = {128, uint8_t(ok ? 128 : 16), 16, w.cmd_alpha};
             font_small_printf_color(0, price, kFormatPrice, x + 14, y + 120, 20.0f, 20.0f, 4.0f, base_build_price());
@@ -130,16 +175,16 @@ void contents(const MapState& m, const BaseWindow& w) {
             const MapBase& b = *map_base_get(w.base);
             const uint8_t built = w.sub < 2 ? b.facility[w.sub] : 0;
             hud_draw_text_centered_fit(x + float(w.cmd_w) / 2, y + 8, 12, 24.0f, grey, built != 0 ? 141 : 142);
-            if (built != 0) hud_draw_framed_picture(2, kKindPlace, built + 10, x + 16, y + 48, 64.0f, 64.0f, grey);
-            else window_draw(2, x + 16, y + 48, 64.0f, 64.0f, w.cmd_alpha);
-            hud_draw_framed_picture(2, kKindPlace, w.slot + 11, x + 88, y + 48, 96.0f, 96.0f, grey);
+            if (built != 0) facility_picture(w, built + kFacilityPictureBase, x + 16, y + 48, 64.0f, 128, w.cmd_alpha);
+            else window_draw(kStyleCell, x + 16, y + 48, 64.0f, 64.0f, w.cmd_alpha);
+            facility_picture(w, w.slot + kFacilityPictureBase + 1, x + 88, y + 48, 96.0f, 128, w.cmd_alpha);
             hud_draw_icon_cell(x + 40, y + 112, w.cmd_alpha);
             hud_draw_text_fit(x + 192, y + 64, 4, 24.0f, grey, 1428 + w.slot);
             const uint8_t price[4] = {128, 96, 16, w.cmd_alpha};
             font_small_printf_color(0, price, kFormatPrice, x + 208, y + 104, 24.0f, 24.0f, 4.0f, base_build_price());
         }
     } else if (p == 29) {
-        hud_draw_framed_picture(2, kKindPlace, w.slot + 11, x + 8, y + 8, 140.0f, 140.0f, grey);
+        facility_picture(w, w.slot + kFacilityPictureBase + 1, x + 8, y + 8, 140.0f, 128, w.cmd_alpha);
         uint8_t name[4];
         colour(name, kArmoury, w.cmd_alpha);
         hud_draw_text_fit(x + 176, y + 40, 3, 32.0f, name, 1428 + w.slot);
@@ -180,15 +225,7 @@ void contents(const MapState& m, const BaseWindow& w) {
         hud_draw_text_number(x + 32, y + 99, 22.0f, grey, 150, still ? spent : 0, 151);
         hud_draw_text_number(x + 32, y + 125, 22.0f, grey, 152, still ? spent : 0, 153);
     } else if (p == 39 || p == 49 || p == 59) {
-        const MapBase& b = *map_base_get(w.base);
-        for (int32_t i = 0; i < 3; ++i) {
-            uint8_t c[4];
-            colour(c, kGrey, (w.picks & (1u << i)) ? w.cmd_alpha : 0);
-            if (p == 49 && b.shop[i].card != kNoCard) {
-                icon_draw(hud_card_icon(b.shop[i].card), x + 24, y + 24 + 28 * float(i), 24.0f, 24.0f, c[3]);
-                hud_draw_text_fit(x + 40, y + 12 + 28 * float(i), 9, 24.0f, c, 1362 + b.shop[i].card);
-            }
-        }
+        done_rows(w, p);
         hud_draw_text_box(p == 49 ? x + 133 : x + 32, p == 49 ? y + 117 : y + 125, 1, 8, 22, grey,
                           p == 39 ? 147 : p == 49 ? 1466 : 154);
     }

@@ -22,6 +22,7 @@ constexpr int32_t kReloadFull = 3600;
 constexpr uint8_t kAlphaFull = 128;
 constexpr int32_t kKindMarshal = 5, kKindPlace = 6;
 constexpr int32_t kShopPicture = 10, kFacilityPictureBase = 10;
+constexpr float kPictureInset = 4.0f;
 
 void picture(int32_t kind, int32_t number, float x, float y, float size, uint8_t grey, uint8_t alpha) {
     HudSprite s{};
@@ -49,6 +50,20 @@ void bar(float x, float y, float length, uint8_t alpha) {
 }
 
 }  // namespace
+
+void map_framed_picture(int32_t style, int32_t kind, int32_t sub, float x, float y, float w, float h,
+                        const uint8_t* colour) {
+    window_draw_color(style, colour, x, y, w, h);
+    HudSprite s{};
+    s.flags = kHudSpriteFiltered | kHudAtOnce;
+    s.texture = draw_asset_image(kind, sub, 0);
+    if (s.texture == nullptr) return;
+    s.uv1[0] = s.uv1[1] = 1.0f;
+    std::memcpy(s.color, colour, 4);
+    s.pos[0] = x + kPictureInset - kHudHalfWidth, s.pos[1] = y + kPictureInset - kHudHalfHeight;
+    s.size[0] = w - 2 * kPictureInset, s.size[1] = h - 2 * kPictureInset;
+    hud_draw_sprite(&s);
+}
 
 void map_panel_rule(int32_t x, int32_t y, const uint8_t* colour) {
     if (y >= kRuleBelow) return;

@@ -15,6 +15,10 @@ struct BasePanelPlace {
 
 void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at);
 void map_base_facility_row(const MapBase& b, const BasePanelPlace& at);
+// A window frame with a picture of any asset kind (a base's of kind 6 too) 4
+// pixels inside it, in the frame's colour.
+void map_framed_picture(int32_t style, int32_t kind, int32_t sub, float x, float y, float w, float h,
+                        const uint8_t* colour);
 // A divider line 260 pixels long from x + 10, drawn only above screen y 340.
 void map_panel_rule(int32_t x, int32_t y, const uint8_t* colour);
 // A scrolling rectangle outline; corners relative to the screen centre.

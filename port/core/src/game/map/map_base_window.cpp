@@ -30,6 +30,7 @@ constexpr uint16_t kNoMonster = 0xFFFF;
 constexpr uint8_t kNoSkill = 255;
 constexpr uint16_t kMaxUsesShift = 13, kRefillPriceMask = 0x1FFF;
 constexpr int32_t kStyleFrame = 1, kStyleCell = 2;
+constexpr int32_t kArrowsUpDown = 0, kArrowsSideways = 1;
 
 enum Phase : uint32_t {
     kMenu = 0, kSortieUnit = 10, kSortieTarget = 11, kBuildChoose = 20, kBuildConfirm = 22, kBuildDone = 29,
@@ -46,15 +47,8 @@ MapUnit* garrison_unit(int32_t slot) {
     return map_unit(b.owner, b.garrison[slot]);
 }
 
-// The monster entry shown at display position `position` of the unit at `slot`.
-BattleUnitMonster* slot_monster(int32_t position) {
-    MapUnit* u = garrison_unit(map_base_window().slot);
-    if (u == nullptr || u->unit == nullptr || position < 0 || position > 2) return nullptr;
-    return &u->unit->monster[hud_toggle01(position)];
-}
-
 CardSlot* refill_card(int32_t row) {
-    BattleUnitMonster* mon = slot_monster(map_base_window().mmon);
+    BattleUnitMonster* mon = base_slot_monster(map_base_window().mmon);
     if (mon == nullptr || mon->id == kNoMonster || row < 0 || row > 2) return nullptr;
     return &mon->stats.card[row];
 }
@@ -92,7 +86,7 @@ void pay(MapState& m, BaseWindow& w) {
         case kShopDone: m.gold = w.gold_left; break;
         case kHealDone:
             for (int32_t i = 0; i < 3; ++i) {
-                BattleUnitMonster* mon = slot_monster(i);
+                BattleUnitMonster* mon = base_slot_monster(i);
                 if ((w.picks & (1u << i)) && mon != nullptr) mon->stats.hp_now = mon->stats.hp;
             }
             m.gold = w.gold_left;
@@ -141,6 +135,22 @@ void garrison_changed(MapState& m, BaseWindow& w) {
     }
 }
 
+// The arrows around what the pad moves through in each phase.
+void scroll_arrows(const MapState& m, const BaseWindow& w) {
+    const float x = float(w.x), y = float(w.y), h = float(w.h);
+    switch (m.phase) {
+        case kSortieUnit: case kRefillUnit: case kHealUnit:
+            hud_draw_marker_anchored(kArrowsSideways, x + 13, y + 96, 256.0f, 96.0f, w.alpha);
+            break;
+        case kRefillMonster: case kHealMonsters:
+            hud_draw_marker_anchored(kArrowsSideways, x + 13, y + h - 118, 254.0f, 80.0f, w.alpha);
+            break;
+        case kBuildChoose: hud_draw_marker_anchored(kArrowsSideways, x + 13, y + h - 118, 167.0f, 80.0f, w.alpha); break;
+        case kRefillCards: hud_draw_marker_anchored(kArrowsUpDown, x + 8, y + 214, 24.0f, 80.0f, w.alpha); break;
+        default: break;
+    }
+}
+
 void cursor_step(const MapState& m, BaseWindow& w) {
     int32_t t[4] = {w.cmd_x + 8, w.cmd_y + w.kind * 28 + 8, 120, 24};
     switch (m.phase) {
@@ -179,7 +189,7 @@ void monster_row(const MapState& m, BaseWindow& w) {
     else hud_step_down_u8(&w.blink, 64, 5);
     const bool healing = m.phase == kHealMonsters || m.phase == kHealConfirm;
     for (int32_t i = 0; i < 3; ++i) {
-        const BattleUnitMonster* mon = slot_monster(i);
+        const BattleUnitMonster* mon = base_slot_monster(i);
         uint8_t c[4] = {kAlphaFull, kAlphaFull, kAlphaFull, w.alpha};
         const float left = float(w.x + 13 + 87 * i), top = float(w.y + w.h - 118);
         if (mon != nullptr && mon->id != kNoMonster) {
@@ -230,7 +240,7 @@ void draw_panel(const MapState& m, BaseWindow& w) {
         return;
     }
     font_small_printf(0, w.alpha, kLabelItem, float(w.x + 116), float(w.y + 193), 18.0f, 18.0f, 4.0f);
-    const BattleUnitMonster* mon = slot_monster(w.mmon);
+    const BattleUnitMonster* mon = base_slot_monster(w.mmon);
     if (mon == nullptr || mon->id == kNoMonster) return;
     for (int32_t r = 0; r < 3; ++r) {
         const CardSlot& card = mon->stats.card[r];
@@ -255,6 +265,12 @@ void draw_panel(const MapState& m, BaseWindow& w) {
 
 }  // namespace
 
+BattleUnitMonster* base_slot_monster(int32_t position) {
+    MapUnit* u = garrison_unit(map_base_window().slot);
+    if (u == nullptr || u->unit == nullptr || position < 0 || position > 2) return nullptr;
+    return &u->unit->monster[hud_toggle01(position)];
+}
+
 uint16_t base_build_price() {
     const BaseWindow& w = map_base_window();
     const MapState& m = map_get_state();
@@ -263,7 +279,7 @@ uint16_t base_build_price() {
 }
 
 int32_t base_heal_price(int32_t position) {
-    const BattleUnitMonster* mon = slot_monster(position);
+    const BattleUnitMonster* mon = base_slot_monster(position);
     if (mon == nullptr || mon->id == kNoMonster) return 0;
     return int32_t(mon->stats.hp) - int32_t(mon->stats.hp_now);
 }
@@ -309,7 +325,7 @@ bool base_card_allowed(int32_t entry) {
 }
 
 bool base_heal_allowed(int32_t position) {
-    const BattleUnitMonster* mon = slot_monster(position);
+    const BattleUnitMonster* mon = base_slot_monster(position);
     if (mon == nullptr || mon->id == kNoMonster) return false;
     return mon->stats.hp_now != mon->stats.hp && map_base_window().gold_left >= base_heal_price(position);
 }
@@ -379,5 +395,6 @@ void map_hud_base_window() {
         return;
     }
     map_hud_base_menu();
+    scroll_arrows(m, w);
     cursor_step(m, w);
 }

@@ -5,8 +5,14 @@
 // in the next HUD pass. Main thread only.
 #include <cstdint>
 
+struct BattleUnitMonster;
+
 void map_hud_base_window();
 void map_hud_base_menu();
+
+// The monster shown at display position `position` (0..2) of the garrison unit
+// under the cursor; null when there is none.
+BattleUnitMonster* base_slot_monster(int32_t position);
 
 uint16_t base_build_price();
 int32_t base_heal_price(int32_t position);

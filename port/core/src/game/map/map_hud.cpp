@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/hud/hud_labels.h"
+#include "port/core/src/game/hud/item_windows.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/game/hud/unit_panel.h"
 #include "port/core/src/game/hud/hud_sprites.h"
@@ -16,6 +18,7 @@
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_labels.h"
 #include "port/core/src/game/map/map_pad_input.h"
+#include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_status_window.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -40,15 +43,21 @@ constexpr uint8_t kBlinkLow = 64, kBlinkStep = 5;
 constexpr uint8_t kInfoFadeStep = 32;
 constexpr int32_t kInfoUseFrames = 30;
 constexpr uint8_t kHintStep = 16;
+constexpr int32_t kHintFirstMessage = 166;
 constexpr float kNoticeX = 160.0f, kNoticeY = 155.0f, kNoticeW = 320.0f, kNoticeH = 128.0f;
 constexpr float kPopupX = 110.0f, kPopupY = 120.0f, kPopupW = 420.0f, kPopupH = 270.0f;
 constexpr uint32_t kPhaseInfo = 10, kPhaseInfoMonster = 11, kPhaseInfoCards = 12, kPhaseInfoTarget = 13,
-                   kPhaseInfoUsed = 14;
+                   kPhaseInfoUsed = 14, kPhaseInfoAbilities = 21, kPhaseInfoArts = 22;
+constexpr uint16_t kNoMonster = 0xFFFF;
+constexpr int32_t kIconBattleArt = 54, kIconSpecial = 53;
 constexpr uint16_t kSoundCancel = 0x9001;
 constexpr uint8_t kNoCard = 255, kLastCardId = 60;
 constexpr float kDescX = 304.0f, kDescY = 88.0f;
 constexpr float kMapHalfExtentUnits = 1440.0f;
 constexpr int32_t kMiniDotPicture = 7;
+constexpr uint8_t kWalkLineWidth = 12;
+constexpr uint32_t kPulseFrames = 15, kPulseBright = 8;
+constexpr uint8_t kPulseStep = 7, kPulseLow = 32;
 constexpr float kMarkScale = 10.7f, kMarkLeft = 164.0f, kMarkTop = 84.0f, kMarkHalf = 8.0f;
 constexpr float kMarkDefeatedX = 54.0f, kMarkDefeatedY = -106.0f;
 constexpr int32_t kStyleFrame = 1;
@@ -107,8 +116,10 @@ void map_info_panel_draw(const MapState& m, UnitInfo& info) {
             hud_draw_text_fit(x + 56, y + 242 + 28 * float(r), 9, 24.0f, c, 1362 + card.skill);
         }
     }
-    // The description box: the card of the row in phase 12, the marshal's ability in phase 10.
-    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards;
+    // The description box: the marshal's ability in phase 10, the card of the row in
+    // phase 12, the monster's ability (21) or its battle art and special (22).
+    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards || m.phase == kPhaseInfoAbilities ||
+                          m.phase == kPhaseInfoArts;
     if (describe) hud_step_up_u8(&info.desc_alpha, kAlphaFull, kPopupStep);
     else hud_step_down_u8(&info.desc_alpha, 0, kPopupStep);
     if (info.desc_alpha == 0) return;
@@ -126,6 +137,21 @@ void map_info_panel_draw(const MapState& m, UnitInfo& info) {
         icon_draw(hud_card_icon(skill), kDescX + 25, kDescY + 25, 26.0f, 26.0f, info.desc_alpha);
         hud_draw_text_fit(kDescX + 38, kDescY + 12, 9, 26.0f, grey, 1362 + skill);
         hud_draw_text_box(kDescX + 12, kDescY + 44, 5, 15, 20, grey, 2073 + skill);
+    } else if (shown < 3) {
+        const BattleUnitMonster& mon = u->unit->monster[monster_entry(shown)];
+        const bool arts = m.phase == kPhaseInfoArts;
+        if (mon.id == kNoMonster || info.row > (arts ? 1 : 2)) return;
+        int32_t name = -1, description = -1;
+        hud_item_text_ids(&mon, arts ? kItemArt : kItemAbility, info.row, &name, &description);
+        if (name < 0) return;
+        if (arts) {
+            icon_draw(info.row == 0 ? kIconBattleArt : kIconSpecial, kDescX + 24, kDescY + 24, 24.0f, 24.0f,
+                      info.desc_alpha);
+            hud_draw_text_fit(kDescX + (info.row == 0 ? 36 : 32), kDescY + 12, 10, 24.0f, grey, name);
+        } else {
+            hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, name);
+        }
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, description);
     }
 }
 
@@ -145,7 +171,22 @@ void minimap_dot(const Minimap& mini, float px, float pz, float size, const uint
     hud_draw_sprite(&s);
 }
 
-void minimap_contents(const Minimap& mini) {
+// The line a moving unit walks, from where it stands to its target.
+void minimap_walk_line(const Minimap& mini, const Vec& from, const Vec& to, const uint8_t* colour) {
+    const float u = kMapHalfExtentUnits / (mini.w * 0.5f);
+    const float cx = float(mini.x) + 5.0f - kHudHalfWidth + mini.w * 0.5f;
+    const float cy = float(mini.y) + 5.0f - kHudHalfHeight + mini.h * 0.5f;
+    const Vec points[2] = {{from.x / u + cx, from.z / u + cy, 0.0f}, {to.x / u + cx, to.z / u + cy, 0.0f}};
+    HudLines line{};
+    line.count = 2;
+    line.line_width = kWalkLineWidth;
+    std::memcpy(line.color_a, colour, 4);
+    std::memcpy(line.color_b, colour, 4);
+    line.points = points;
+    hud_draw_lines(&line);
+}
+
+void minimap_contents(Minimap& mini) {
     window_draw(kStyleFrame, float(mini.x), float(mini.y), mini.w + 10, mini.h + 10, mini.alpha);
     HudSprite stage{};
     stage.flags = kHudAtOnce;
@@ -171,15 +212,22 @@ void minimap_contents(const Minimap& mini) {
             if (u == nullptr || (u->flags & kUnitDefeated) || (u->flags & kUnitOnMap) == 0) continue;
             if ((u->flags & kUnitSelected) && game_frame_count() % 30 < 15) continue;  // a selected unit blinks
             minimap_dot(mini, u->pos.x, u->pos.z, size, side_colour[side]);
+            if (side == 0 && (u->flags & kUnitMoving)) minimap_walk_line(mini, u->pos, u->target, side_colour[side]);
         }
     }
+    // The pointer's dot pulses: it brightens in the last 7 frames of every 15.
+    if (game_frame_count() % kPulseFrames >= kPulseBright) hud_step_up_u8(&mini.pulse, kAlphaFull, kPulseStep);
+    else hud_step_down_u8(&mini.pulse, kPulseLow, kPulseStep);
+    const uint8_t pointer[4] = {kAlphaFull, kAlphaFull, kAlphaFull, uint8_t(mini.alpha * mini.pulse / kAlphaFull)};
+    const Vec& ptr = map_get_pointer().ptr;
+    minimap_dot(mini, ptr.x, ptr.z, mini.large_dots ? 32.0f : 16.0f, pointer);
 }
 
 // The picture of a list row: a base's kind, else the unit's marshal.
 void row_picture(uint8_t side, int32_t row, float x, float y, float w, float h, const uint8_t* colour) {
     if (side == kSideBases) {
         const MapBase* b = map_base_get(row);
-        hud_draw_framed_picture(kStyleFrame, 6, b != nullptr ? b->kind : 0, x, y, w, h, colour);
+        map_framed_picture(kStyleFrame, kAssetBase, b != nullptr ? b->kind : 0, x, y, w, h, colour);
     } else {
         const MapUnit* u = map_unit(side, row);
         hud_draw_framed_picture(kStyleFrame, 5, u != nullptr ? u->marshal : 0, x, y, w, h, colour);
@@ -407,6 +455,11 @@ void map_info_draw() {
     }
     if (info.cursor_alpha > info.alpha) info.cursor_alpha = info.alpha;
     map_info_panel_draw(m, info);
+    const float x = float(info.x), y = float(info.y);
+    if (m.phase == kPhaseInfoMonster || m.phase == kPhaseInfoTarget)
+        hud_draw_marker_anchored(1, x + 13, y + 330, 254.0f, 80.0f, info.alpha);
+    else if (m.phase == kPhaseInfoCards || m.phase == kPhaseInfoAbilities || m.phase == kPhaseInfoArts)
+        hud_draw_marker_anchored(0, x + 8, y + 242, 24.0f, 80.0f, info.alpha);
     info.cursor.outline.color[3] = info.cursor_alpha;
     hud_box_draw(&info.cursor);
 }
@@ -460,7 +513,14 @@ void map_bottom_bar_draw() {
             else if (rise[k] < 0) hud_step_down_u8(&a[k], 0, kHintStep);
         }
     }
-    for (int32_t k = 0; k < 3; ++k) window_draw(kStyleFrame, float(86 + 160 * k), 416.0f, 144.0f, 48.0f, a[k]);
+    static constexpr int32_t kHintIcons[3] = {7, 9, 8};
+    for (int32_t k = 0; k < 3; ++k) {
+        const float x = float(86 + 160 * k);
+        const uint8_t grey[4] = {128, 128, 128, a[k]};
+        window_draw(kStyleFrame, x, 416.0f, 144.0f, 48.0f, a[k]);
+        hud_draw_text_centered_fit(x + 88, 424.0f, 3, 30.0f, grey, kHintFirstMessage + k);
+        icon_draw(kHintIcons[k], x + 24, 440.0f, 32.0f, 32.0f, a[k]);
+    }
 }
 
 void map_draw_hud() {

@@ -30,6 +30,7 @@ constexpr int32_t kIconCoin = 73;
 constexpr int32_t kCoinGold = 50;
 constexpr uint8_t kNoCard = 255;
 constexpr uint16_t kNoMessage = 0xFFFF;
+constexpr int32_t kMessageBaseTaken = 1473, kMessageBaseLost = 1474;
 
 struct Clock {
     HudRotSprite minute, hour;
@@ -172,12 +173,15 @@ void map_capture_popup_contents(float x, float y, float w, float h, uint8_t alph
         hud_draw_text_box(x + 16, y + 64, 1, 12, 24, grey, 1467);
     } else if (m.notice_kind == kNoticeBaseCaptured) {
         window_draw(kStyleFrame, x, y - 66, w, 66.0f, alpha);
-        hud_draw_text_box2(x + 16, y - 58, 2, 12, 24, grey, base_text_id(m.stage, m.notice_value, kBaseName), 1473);
+        hud_draw_text_box2(x + 16, y - 58, 2, 12, 24, grey, base_text_id(m.stage, m.notice_value, kBaseName),
+                           kMessageBaseTaken);
         icon_draw(kIconCoin, x + 28, y + 28, 24.0f, 24.0f, alpha);
         font_small_printf(0, alpha, kFormatGold, x + 44, y + 16, 24.0f, 24.0f, 4.0f, m.notice_gold);
         if (m.notice_card != kNoCard) draw_card_line(m.notice_card, x + 28, y + 60, x + 44, y + 48, grey);
         hud_draw_text_box(x + 16, y + 86, 1, 12, 24, grey, 1466);
     } else {
         window_draw(kStyleFrame, x, y, w, 66.0f, alpha);
+        const int32_t message = m.notice_kind == kNoticeBaseLost ? kMessageBaseLost : kMessageBaseTaken;
+        hud_draw_text_box2(x + 16, y + 8, 2, 12, 24, grey, base_text_id(m.stage, m.notice_value, kBaseName), message);
     }
 }

@@ -14,6 +14,7 @@ inline constexpr char kLabelOnSale[] = "\x82\x6E\x82\x6D\x81\x40\x82\x72\x82\x60
 inline constexpr char kLabelClosed[] = "\x81\x40\x82\x62\x82\x6B\x82\x6E\x82\x72\x82\x64\x82\x63";
 inline constexpr char kLabelProperty[] = "\x82\x6F\x82\x71\x82\x6E\x82\x6F\x82\x64\x82\x71\x82\x73\x82\x78";
 
-// The kinds of a base's texts, and the first of the monsters' names.
+// The kinds of a base's texts, and the first of the monsters' and the cards' names.
 inline constexpr int32_t kBaseName = 0, kBaseComment = 1;
 inline constexpr int32_t kMonsterNameText = 183;
+inline constexpr int32_t kCardNameText = 1362;

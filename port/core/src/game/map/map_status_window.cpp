@@ -1,8 +1,11 @@
+#include <cstring>
 #include <initializer_list>
 
 #include "port/core/src/game/map/map_status_window.h"
 
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/hud/hud_labels.h"
 #include "port/core/src/game/hud/hud_sprites.h"
@@ -24,6 +27,10 @@ constexpr uint8_t kPortraitFull = 16, kPortraitStep = 4;
 constexpr uint8_t kSwatchLow = 96, kSwatchHigh = 128, kSwatchStep = 2;
 constexpr int32_t kStyleFrame = 1, kStyleCell = 2;
 constexpr uint16_t kNoMonster = 0xFFFF;
+constexpr uint8_t kAlphaFull = 128;
+constexpr int32_t kSwatchTexture = 9;
+constexpr float kSwatchSize = 48.0f;
+constexpr float kPortraitU0 = 0.268835f, kPortraitU1 = 0.731165f, kPortraitW = 270.0f, kPortraitH = 438.0f;
 
 // The monster page's colour swatch.
 HudSprite g_swatch;
@@ -58,9 +65,9 @@ void motions(StatusWindow& s) {
             follow(s);
             s.page = 0;
             s.tile = 1;
-            Minimap& mini = map_minimap();
-            mini.fx = -219.0f;
-            mini.flags |= kWinShown | kMiniFadeIn;
+            // The mini-map slid out while the window was expanded: back in place, or it stays off screen.
+            map_minimap_home();
+            map_minimap().flags |= kWinShown | kMiniFadeIn;
             map_guard_end("status window leaves left");
         }
     }
@@ -136,6 +143,17 @@ void status_page_unit(const StatusWindow& s, const MapUnit& u, uint8_t alpha) {
         font_small_printf(0, alpha, kLabelActionPower, float(x + 60), float(y + 156), 18.0f, 18.0f, 4.0f);
         pips(e->life_action >> 4, 56, x + 72, x + 82, y + 184, y + 204, alpha);
     }
+    if (h > 357) {
+        HudSprite swatch{};
+        swatch.flags = kHudAtOnce;
+        swatch.texture = draw_asset_image(kAssetSystem, 0, kSwatchTexture);
+        swatch.uv1[0] = swatch.uv1[1] = 1.0f;
+        std::memcpy(swatch.color, b->marshal_stats.aff, 3);
+        swatch.color[3] = uint8_t(s.swatch_alpha * alpha / kAlphaFull);
+        swatch.pos[0] = float(x + 204) - kHudHalfWidth, swatch.pos[1] = float(y + 168) - kHudHalfHeight;
+        swatch.size[0] = swatch.size[1] = kSwatchSize;
+        if (swatch.texture != nullptr) hud_draw_sprite(&swatch);
+    }
     if (h > 356) font_small_printf(0, alpha, kLabelAbility, float(x + 89), float(y + 221), 18.0f, 18.0f, 4.0f);
     const MarshalDef* d = b->marshal_def;
     if (h > 385 && d != nullptr && d->ability_level != 0 && d->ability_level <= b->marshal_stats.level)
@@ -153,6 +171,7 @@ void status_lower_row(const StatusWindow& s, const MapState& m, const UnitList& 
             const uint8_t grey[4] = {128, 128, 128, 128};
             if (mon != nullptr && mon->id != kNoMonster) {
                 hud_draw_framed_picture(kStyleCell, 1, mon->id, left, top, 80.0f, 80.0f, grey);
+                hud_draw_hp_bar(mon->stats, left + 4, float(s.y + s.h - 26), kAlphaFull);
                 font_small_printf(0, 128, "%2d", left + 50, top + 60, 16.0f, 16.0f, 6.0f, mon->stats.level);
             } else {
                 window_draw(kStyleCell, left, top, 80.0f, 80.0f, 128);
@@ -167,6 +186,26 @@ void status_lower_row(const StatusWindow& s, const MapState& m, const UnitList& 
     const float left = float(31 + 87 * s.tile) - kHudHalfWidth;
     map_outline_draw(left, left + 76.0f, 348.0f - kHudHalfHeight, 424.0f - kHudHalfHeight,
                      kSide[list.sel_side < 3 ? list.sel_side : 2]);
+}
+
+// The large faint picture behind the expanded window: the marshal's, or the base's.
+void portrait(const StatusWindow& s, const UnitList& list) {
+    HudSprite p{};
+    p.flags = kHudAtOnce;
+    if (list.sel_side == kSideBases) {
+        const MapBase* b = map_base_get(list.sel_unit);
+        p.texture = b != nullptr ? draw_asset_image(kAssetBase, b->kind, 0) : nullptr;
+    } else {
+        const MapUnit* u = map_unit(list.sel_side, list.sel_unit);
+        p.texture = u != nullptr ? draw_asset_image(kAssetGeneral, u->marshal, 0) : nullptr;
+    }
+    if (p.texture == nullptr) return;
+    p.uv0[0] = kPortraitU0, p.uv1[0] = kPortraitU1, p.uv1[1] = 1.0f;
+    p.color[0] = p.color[1] = p.color[2] = kAlphaFull;
+    p.color[3] = s.portrait_alpha;
+    p.pos[0] = float(s.x + 5) - kHudHalfWidth, p.pos[1] = float(s.y + 5) - kHudHalfHeight;
+    p.size[0] = kPortraitW, p.size[1] = kPortraitH;
+    hud_draw_sprite(&p);
 }
 
 }  // namespace
@@ -184,8 +223,13 @@ void map_hud_status_window() {
     else hud_step_down_u8(&s.portrait_alpha, 0, kPortraitStep);
     if (m.hud_frame % 30 < 15) hud_step_down_u8(&s.swatch_alpha, kSwatchLow, kSwatchStep);
     else hud_step_up_u8(&s.swatch_alpha, kSwatchHigh, kSwatchStep);
+    if (s.portrait_alpha != 0) portrait(s, list);
     if (m.phase == 11 && unit_row) {
         const MapUnit* u = map_unit(list.sel_side, list.sel_unit);
+        const uint8_t grey[4] = {128, 128, 128, kAlphaFull};
+        static constexpr uint8_t kPageColour[3][4] = {{16, 128, 16, 128}, {128, 16, 16, 128}, {128, 96, 16, 128}};
+        for (int32_t line : {44, 80}) map_panel_rule(s.x, s.y + line, grey);
+        for (int32_t line : {226, 229, 232}) map_panel_rule(s.x, s.y + line, kPageColour[s.page < 3 ? s.page : 0]);
         if (u->unit != nullptr)
             hud_draw_unit_panel_monster(u->unit, float(s.x), float(s.y), hud_toggle01(s.tile), s.page, 128, &g_swatch);
     } else if (list.sel_side == kSideBases) {

@@ -87,6 +87,7 @@ struct BaseWindow {
     uint32_t cursor_flags;
     uint8_t cursor_alpha;
     HudBox cursor;
+    HudSprite pic_head;  // the facility picture of the command window
 };
 
 struct StatusWindow {
@@ -122,6 +123,9 @@ void hud_rect_outline_set(Vec* points, float x0, float x1, float y0, float y1);
 
 // One tagged line on the map trace channel for a window that opens or closes.
 void map_window_trace(const char* window, const char* event, int32_t index);
+
+// The mini-map panel back at its starting place (its size and flags kept).
+void map_minimap_home();
 
 // The windows as map_enter and map_reset_windows leave them: all closed.
 void map_windows_init();

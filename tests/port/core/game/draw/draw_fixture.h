@@ -25,10 +25,12 @@ namespace test_glyphs {
 inline constexpr uint16_t kNewline = 1, kSpace = 2, kLetter = 40;
 }  // namespace test_glyphs
 
-class DrawTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        sbl_test_reset_memory();
+// The drawing layer from its start, over the base library's memory as it stands:
+// a prim arena of the game's size with the main table after it, an empty display
+// and HUD state. end() puts back what later tests' 2-D prims depend on.
+class DrawLayer {
+public:
+    void begin() {
         arena_.reset(new (std::align_val_t(32)) uint8_t[kPrimArenaBytes + kMainTableBytes]);
         prim_layer_reset(arena_.get());
         display_layer_reset();
@@ -42,7 +44,7 @@ protected:
         gxstate_skip_reports_reset();
         gxstate_frame_reset(0);  // the layer's cache and GX agree from here on
     }
-    void TearDown() override {
+    void end() {
         // The display layer and the HUD anchor place every later 2-D prim: back to their start.
         display_layer_reset();
         hud_anchor_reset();
@@ -51,11 +53,23 @@ protected:
         gxstate_copy_targets_free();
         prim_arena_set(nullptr, nullptr);
     }
+    uint8_t* arena() const { return arena_.get(); }
 
+private:
     struct Deleter {
         void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(32)); }
     };
     std::unique_ptr<uint8_t[], Deleter> arena_;
+};
+
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sbl_test_reset_memory();
+        layer_.begin();
+    }
+    void TearDown() override { layer_.end(); }
+    DrawLayer layer_;
 
     static uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         const uint8_t bytes[4] = {r, g, b, a};

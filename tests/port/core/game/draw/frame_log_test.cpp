@@ -43,7 +43,7 @@ TEST_F(FrameLogTest, AFrameDrawsTheTableThenTheBatchedHudThenTheFade) {
     SblGxLog log;
     // 3-D pass: two rects and a queued EFB copy between them.
     gxstate_begin_pass(0);
-    prim_layer_reset(arena_.get());
+    prim_layer_reset(layer_.arena());
     display_hud_pass(1);
     const GfxRect back = rect(rgba(0x10, 0, 0, 0x80), -320, -240, 320, 240);
     const GfxRect front = rect(rgba(0x20, 0, 0, 0x80), -100, -100, 100, 100);

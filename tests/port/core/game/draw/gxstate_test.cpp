@@ -110,7 +110,7 @@ TEST_F(GxStateTest, APrimWithoutItsTextureIsSkipped) {
 
 TEST_F(GxStateTest, APrimAfterABaseLibraryCommandTakesTheStateBackOnce) {
     GfxTable* table = prim_get_main_table();
-    prim_layer_reset(arena_.get());
+    prim_layer_reset(layer_.arena());
     GfxCmd sbl{};
     sbl.tag = (kPrimCmdSbl << kPrimKindShift) | 0x18;
     sbl.function = [](uint64_t) {};

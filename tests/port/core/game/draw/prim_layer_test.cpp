@@ -65,7 +65,7 @@ TEST_F(PrimLayerTest, BucketChoiceReservesTheTopBuckets) {
     } cases[] = {{false, -1, 4093}, {false, 5000, 4092}, {false, -7, 4092}, {false, 12, 12},
                  {true, -1, 4095},  {true, 3, 4094},     {true, 5000, 4094}};
     for (const Case& c : cases) {
-        prim_layer_reset(arena_.get());
+        prim_layer_reset(layer_.arena());
         GfxRect r = rect(0, 0, 0, 1, 1);
         if (c.top) prim_set_flags(&r, 0x20000);
         uint8_t* stored = prim_arena_get_cursor();
@@ -73,7 +73,7 @@ TEST_F(PrimLayerTest, BucketChoiceReservesTheTopBuckets) {
         EXPECT_EQ(bucket_target(c.expected), stored) << c.bucket << (c.top ? " top" : "");
     }
     // Closing a run ignores the given prim's top flag.
-    prim_layer_reset(arena_.get());
+    prim_layer_reset(layer_.arena());
     GfxPrim* header = static_cast<GfxPrim*>(prim_queue_break());
     header->tag |= kPrimTop;
     prim_link_table(header, prim_get_main_table(), -1);
@@ -91,7 +91,7 @@ TEST_F(PrimLayerTest, PrimsAndCommandsPastTheArenaAreDroppedAndCounted) {
     prim_add(&r, nullptr, 0);
     gxstate_queue_efb_copy(3, prim_get_main_table(), 0);
     EXPECT_EQ(prim_limit_counts().prims_dropped, before + 3);
-    prim_layer_reset(arena_.get());
+    prim_layer_reset(layer_.arena());
     prim_add(&r, prim_get_main_table(), 0);
     EXPECT_EQ(prim_limit_counts().prims_dropped, before + 3) << "a fresh frame has room again";
 }
@@ -250,7 +250,7 @@ TEST_F(PrimLayerTest, QueuedLineWidthSplitsWidthAndOffset) {
         uint32_t expected_offset;
     } cases[] = {{-1, 3, 6, 5}, {10, 3, 10, 3}, {12, -1, 12, 5}};
     for (const Case& c : cases) {
-        prim_layer_reset(arena_.get());
+        prim_layer_reset(layer_.arena());
         gxstate_queue_line_width(c.width, c.offset, prim_get_main_table(), 4);
         prim_table_draw(prim_get_main_table());
         uint8_t width = 0;

@@ -84,7 +84,7 @@ TEST_F(TextTest, GlyphsAreRectsOnTheirFontPageAtTheScreenPlane) {
     draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
         return (kind == 8 && sub == 0 && index == 1) ? &page.texture : nullptr;
     });
-    prim_layer_reset(arena_.get());
+    prim_layer_reset(layer_.arena());
     gxstate_frame_reset(0);
     text_set_depth(0x80000000u);
     const uint16_t codes[2] = {123, uint16_t(124 | kGlyphHalfWidth)};

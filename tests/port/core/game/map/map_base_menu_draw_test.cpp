@@ -1,0 +1,142 @@
+// The base command window's phases: the facility pictures in their frames, the
+// prompts and sum lines, and the rows a finished command lists.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_base_window.h"
+#include "port/core/src/game/map/map_windows.h"
+#include "tests/port/core/game/map/map_hud_draw_fixture.h"
+#include "tests/support/fake_port_services.h"
+
+namespace {
+
+constexpr int32_t kCmdX = 304, kCmdY = 120;
+constexpr int32_t kPlace = 6, kCell = 2;
+
+class BaseMenuDraw : public MapHudDraw {
+public:
+    void SetUp() override {
+        MapHudDraw::SetUp();
+        state().mission = 1;
+        base(0, Vec{-300, 0, 0}, 4, 0);
+        MapUnit& u = unit(0, 0, Vec{0, 0, 0}, 10);
+        u.unit->monster[1].id = 2;
+        u.unit->monster[2].id = 3;
+        garrison(0, 0, 0);
+        BaseWindow& w = map_base_window();
+        w.base = 0;
+        w.cmd_x = kCmdX, w.cmd_y = kCmdY, w.cmd_w = 320, w.cmd_h = 156;
+        w.cmd_fx = kCmdX, w.cmd_fw = 320, w.cmd_fh = 156;
+        w.cmd_alpha = w.head_alpha = 128;
+    }
+    drawn::Items phase(uint32_t phase, uint8_t kind) {
+        state().phase = phase;
+        map_base_window().kind = kind;
+        return draw(map_hud_base_menu);
+    }
+};
+
+struct Pic {
+    int32_t sub;
+    float x, y, size;
+    uint8_t grey;
+};
+struct Cell {
+    float x, y, size;
+};
+struct Msg {
+    int32_t id;
+    float x, y;
+};
+
+TEST_F(BaseMenuDraw, EachPhaseDrawsItsFacilityPicturesFramesAndTexts) {
+    map_base_get(0)->facility[0] = 3;  // a built slot for the replacement phase
+    map_base_window().slot = 2;
+    struct Case {
+        uint32_t phase;
+        uint8_t kind;
+        std::vector<Pic> pictures;
+        std::vector<Cell> cells;
+        std::vector<Msg> texts;
+    } cases[] = {
+        // Phase 20 with no gold: the new facility is dimmed.
+        {20, 1, {{13, 12, 52, 88, 64}}, {{8, 48, 96}}, {{1430, 128, 40}, {2504, 108, 76}}},
+        {22, 1, {{13, 20 + 72, 52, 88, 128}, {13, 20, 52, 56, 128}}, {{16, 48, 64}, {88, 48, 96}}, {{1430, 192, 64}}},
+        {29, 1, {{13, 12, 12, 132, 128}}, {{8, 8, 140}}, {{1430, 176, 40}, {1466, 157, 117}}},
+        {30, 2, {{17, 9, 9, 56, 128}}, {{5, 5, 64}}, {{1434, 71, 5}, {1444, 71, 26}, {143, 32, 73}, {145, 32, 125}}},
+        {40, 3, {{10, 9, 9, 56, 128}}, {{5, 5, 64}}, {{1426, 71, 5}, {1437, 71, 26}}},
+        {50, 4, {{14, 9, 9, 56, 128}}, {{5, 5, 64}}, {{1431, 71, 5}, {1444, 71, 26}, {148, 32, 73}, {150, 32, 99}, {152, 32, 125}}},
+    };
+    for (const Case& c : cases) {
+        const drawn::Items items = phase(c.phase, c.kind);
+        const auto places = items.of_kind(kPlace);
+        EXPECT_EQ(places.size(), c.pictures.size()) << "phase " << c.phase;
+        for (const Pic& p : c.pictures) {
+            bool found = false;
+            for (const drawn::Picture& d : places)
+                found |= d.sub == p.sub && drawn::Items::near(d.x, kCmdX + p.x) && drawn::Items::near(d.y, kCmdY + p.y) &&
+                         drawn::Items::near(d.w, p.size) && drawn::Items::near(d.h, p.size) && d.colour[0] == p.grey;
+            EXPECT_TRUE(found) << "phase " << c.phase << " picture " << p.sub << " at " << p.x << ", " << p.y;
+        }
+        for (const Cell& f : c.cells)
+            EXPECT_TRUE(items.has_frame(kCell, kCmdX + f.x, kCmdY + f.y, f.size, f.size))
+                << "phase " << c.phase << " frame at " << f.x << ", " << f.y;
+        for (const Msg& t : c.texts)
+            EXPECT_TRUE(items.has_text(t.id, kCmdX + t.x, kCmdY + t.y)) << "phase " << c.phase << " message " << t.id;
+    }
+}
+
+TEST_F(BaseMenuDraw, AnEmptySlotToReplaceShowsItsFrameWithoutAPicture) {
+    map_base_window().slot = 0;
+    const drawn::Items items = phase(22, 1);
+    EXPECT_EQ(items.message(142).size(), 1u);
+    EXPECT_TRUE(items.has_frame(kCell, kCmdX + 16, kCmdY + 48, 64, 64));
+    ASSERT_EQ(items.of_kind(kPlace).size(), 1u);
+    EXPECT_EQ(items.of_kind(kPlace)[0].sub, 11);
+}
+
+// The finished commands list only what was marked: unmarked rows at alpha 0.
+TEST_F(BaseMenuDraw, FinishedCommandsListTheRefilledCardsAndTheHealedMonsters) {
+    test_support::FakePortServices port;
+    port.services.newmon_text_id = [](int32_t monster, int32_t message) { return monster == 3 ? 2600 : message; };
+    BaseWindow& w = map_base_window();
+    BattleUnit& unit = *map_unit(0, 0)->unit;
+    unit.monster[0].stats.card[0].skill = 5;
+    unit.monster[0].stats.card[1].skill = 255;
+    unit.monster[0].stats.card[2].skill = 9;
+    w.slot = 0, w.mmon = 1;  // display position 1 is entry 0
+    w.picks = 0b001;
+    struct Row {
+        int32_t message;
+        float x, y;
+        uint8_t alpha;
+    };
+    struct Case {
+        uint32_t phase;
+        std::vector<Row> rows;
+        int32_t closing;
+    } cases[] = {
+        {39, {{1362 + 5, 40, 12, 128}, {1362 + 9, 40, 12 + 56, 0}}, 147},
+        // Position 0 shows entry 1 (monster 2), 1 entry 0, 2 entry 2 (a mod's monster 3 with its own name).
+        {59, {{183 + 2, 12, 12, 128}, {183 + 1, 12, 40, 0}, {2600, 12, 68, 0}}, 154},
+    };
+    for (const Case& c : cases) {
+        const drawn::Items items = phase(c.phase, 1);
+        for (const Row& r : c.rows) {
+            const auto found = items.message(r.message);
+            ASSERT_EQ(found.size(), 1u) << "phase " << c.phase << " message " << r.message;
+            EXPECT_FLOAT_EQ(found[0].x, kCmdX + r.x) << r.message;
+            EXPECT_FLOAT_EQ(found[0].y, kCmdY + r.y) << r.message;
+            EXPECT_EQ(found[0].colour[3], r.alpha) << r.message;
+        }
+        EXPECT_TRUE(items.has_text(c.closing, kCmdX + 32, kCmdY + 125)) << "phase " << c.phase;
+        EXPECT_EQ(items.message(183 + 3).size(), 0u) << "the mod's monster keeps its own name";
+    }
+    const drawn::Items cards = phase(39, 1);
+    EXPECT_TRUE(cards.has_icon(hud_card_icon(5), kCmdX + 24, kCmdY + 24, 24, 24));
+    EXPECT_TRUE(cards.has_icon(hud_card_icon(9), kCmdX + 24, kCmdY + 24 + 56, 24, 24));
+}
+
+}  // namespace
