@@ -88,14 +88,19 @@ int32_t list_rows(const MapState& m, uint8_t side) { return m.unit_count[side < 
 
 uint8_t monster_entry(uint8_t position) { return uint8_t(hud_toggle01(position)); }
 
-// The unit panel with the card rows of phases 12..14, the monster pictures and the description box.
+// The monster the unit window highlights: the target in phases 13 and 14, the
+// chosen monster from phase 11 on, none (3) before.
+uint8_t info_shown_monster(const MapState& m, const UnitInfo& info) {
+    if (m.phase == kPhaseInfoTarget || m.phase == kPhaseInfoUsed) return info.target;
+    return m.phase >= kPhaseInfoMonster ? info.monster : 3;
+}
+
+// The unit panel with the card rows of phases 12..14 and the monster pictures.
 void map_info_panel_draw(const MapState& m, UnitInfo& info) {
     const MapUnit* u = map_unit(m.pick_kind, m.pick_index);
     if (u == nullptr || u->unit == nullptr) return;
     const bool cards = m.phase >= kPhaseInfoCards && m.phase <= kPhaseInfoUsed;
-    const uint8_t shown = m.phase == kPhaseInfoTarget || m.phase == kPhaseInfoUsed ? info.target
-                          : m.phase >= kPhaseInfoMonster                           ? info.monster
-                                                                                   : 3;
+    const uint8_t shown = info_shown_monster(m, info);
     const int32_t page = shown < 3 ? monster_entry(shown) : kUnitPanelMarshalPage;
     hud_draw_unit_panel(u->unit, float(info.x), float(info.y), page, cards ? int32_t(kUnitPanelItems) : int32_t(info.page), info.alpha);
     const float x = float(info.x), y = float(info.y);
@@ -115,43 +120,6 @@ void map_info_panel_draw(const MapState& m, UnitInfo& info) {
                 font_small_printf_color(0, c, kLabelNoCount, x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f);
             hud_draw_text_fit(x + 56, y + 242 + 28 * float(r), 9, 24.0f, c, 1362 + card.skill);
         }
-    }
-    // The description box: the marshal's ability in phase 10, the card of the row in
-    // phase 12, the monster's ability (21) or its battle art and special (22).
-    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards || m.phase == kPhaseInfoAbilities ||
-                          m.phase == kPhaseInfoArts;
-    if (describe) hud_step_up_u8(&info.desc_alpha, kAlphaFull, kPopupStep);
-    else hud_step_down_u8(&info.desc_alpha, 0, kPopupStep);
-    if (info.desc_alpha == 0) return;
-    window_draw(kStyleFrame, kDescX, kDescY, 320.0f, 156.0f, info.desc_alpha);
-    const uint8_t grey[4] = {128, 128, 128, info.desc_alpha};
-    if (m.phase == kPhaseInfo) {
-        const MarshalDef* d = u->unit->marshal_def;
-        if (d == nullptr || d->ability_level == 0 || d->ability_level > u->unit->marshal_stats.level) return;
-        hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, 41 + d->ability);
-        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, 2068 + d->ability);
-    } else if (m.phase == kPhaseInfoCards) {
-        const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
-        const uint8_t skill = mon.stats.card[info.row < 3 ? info.row : 0].skill;
-        if (skill > kLastCardId) return;
-        icon_draw(hud_card_icon(skill), kDescX + 25, kDescY + 25, 26.0f, 26.0f, info.desc_alpha);
-        hud_draw_text_fit(kDescX + 38, kDescY + 12, 9, 26.0f, grey, 1362 + skill);
-        hud_draw_text_box(kDescX + 12, kDescY + 44, 5, 15, 20, grey, 2073 + skill);
-    } else if (shown < 3) {
-        const BattleUnitMonster& mon = u->unit->monster[monster_entry(shown)];
-        const bool arts = m.phase == kPhaseInfoArts;
-        if (mon.id == kNoMonster || info.row > (arts ? 1 : 2)) return;
-        int32_t name = -1, description = -1;
-        hud_item_text_ids(&mon, arts ? kItemArt : kItemAbility, info.row, &name, &description);
-        if (name < 0) return;
-        if (arts) {
-            icon_draw(info.row == 0 ? kIconBattleArt : kIconSpecial, kDescX + 24, kDescY + 24, 24.0f, 24.0f,
-                      info.desc_alpha);
-            hud_draw_text_fit(kDescX + (info.row == 0 ? 36 : 32), kDescY + 12, 10, 24.0f, grey, name);
-        } else {
-            hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, name);
-        }
-        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, description);
     }
 }
 
@@ -409,6 +377,51 @@ void map_roster_draw() {
     roster_contents(m, list);
 }
 
+// The description box: the marshal's ability in phase 10, the card of the row in
+// phase 12, the monster's ability (21) or its battle art and special (22).
+void map_info_desc_draw() {
+    const MapState& m = map_get_state();
+    UnitInfo& info = map_unit_info();
+    const MapUnit* u = map_unit(m.pick_kind, m.pick_index);
+    if (u == nullptr || u->unit == nullptr) return;
+    const uint8_t shown = info_shown_monster(m, info);
+    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards || m.phase == kPhaseInfoAbilities ||
+                          m.phase == kPhaseInfoArts;
+    if (describe) hud_step_up_u8(&info.desc_alpha, kAlphaFull, kPopupStep);
+    else hud_step_down_u8(&info.desc_alpha, 0, kPopupStep);
+    if (info.desc_alpha == 0) return;
+    window_draw(kStyleFrame, kDescX, kDescY, 320.0f, 156.0f, info.desc_alpha);
+    const uint8_t grey[4] = {128, 128, 128, info.desc_alpha};
+    if (m.phase == kPhaseInfo) {
+        const MarshalDef* d = u->unit->marshal_def;
+        if (d == nullptr || d->ability_level == 0 || d->ability_level > u->unit->marshal_stats.level) return;
+        hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, 41 + d->ability);
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, 2068 + d->ability);
+    } else if (m.phase == kPhaseInfoCards) {
+        const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
+        const uint8_t skill = mon.stats.card[info.row < 3 ? info.row : 0].skill;
+        if (skill > kLastCardId) return;
+        icon_draw(hud_card_icon(skill), kDescX + 25, kDescY + 25, 26.0f, 26.0f, info.desc_alpha);
+        hud_draw_text_fit(kDescX + 38, kDescY + 12, 9, 26.0f, grey, 1362 + skill);
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 5, 15, 20, grey, 2073 + skill);
+    } else if (shown < 3) {
+        const BattleUnitMonster& mon = u->unit->monster[monster_entry(shown)];
+        const bool arts = m.phase == kPhaseInfoArts;
+        if (mon.id == kNoMonster || info.row > (arts ? 1 : 2)) return;
+        int32_t name = -1, description = -1;
+        hud_item_text_ids(&mon, arts ? kItemArt : kItemAbility, info.row, &name, &description);
+        if (name < 0) return;
+        if (arts) {
+            icon_draw(info.row == 0 ? kIconBattleArt : kIconSpecial, kDescX + 24, kDescY + 24, 24.0f, 24.0f,
+                      info.desc_alpha);
+            hud_draw_text_fit(kDescX + (info.row == 0 ? 36 : 32), kDescY + 12, 10, 24.0f, grey, name);
+        } else {
+            hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, name);
+        }
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, description);
+    }
+}
+
 void map_info_draw() {
     MapState& m = map_get_state();
     UnitInfo& info = map_unit_info();
@@ -455,6 +468,7 @@ void map_info_draw() {
     }
     if (info.cursor_alpha > info.alpha) info.cursor_alpha = info.alpha;
     map_info_panel_draw(m, info);
+    map_info_desc_draw();
     const float x = float(info.x), y = float(info.y);
     if (m.phase == kPhaseInfoMonster || m.phase == kPhaseInfoTarget)
         hud_draw_marker_anchored(1, x + 13, y + 330, 254.0f, 80.0f, info.alpha);

@@ -22,6 +22,9 @@ void map_roster_draw();
 // The unit list row's mark on the large mini-map.
 void map_minimap_mark_selected();
 void map_info_draw();
+// The unit window's description box: the marshal's ability, a card, a monster's
+// ability, battle art or special, by phase.
+void map_info_desc_draw();
 void map_capture_popup_draw();
 void map_mission_popup_draw();
 void map_bottom_bar_draw();

@@ -48,6 +48,11 @@ struct Quad {
     float u, v;  // texels
     uint8_t colour[4];
 };
+// A coloured line between two screen points (the HUD's line lists).
+struct Line {
+    float x0, y0, x1, y1;
+    uint8_t colour[4];
+};
 struct Text {
     int32_t message;
     float x, y, h;  // the first glyph's top left and the glyph height
@@ -87,6 +92,7 @@ struct Items {
     std::vector<Frame> frames;
     std::vector<Text> texts;
     std::vector<Quad> quads;
+    std::vector<Line> lines;
 
     // The pictures of one asset kind, the texts of one message.
     std::vector<Picture> of_kind(int32_t kind) const {
@@ -133,12 +139,31 @@ struct Items {
     static constexpr float kArrowU0 = 144, kArrowU1 = 160, kArrowV0 = 48, kArrowV1 = 64;
 };
 
+// The line prim the HUD's line lists draw: a colour and a point at each end.
+struct LinePrim {
+    GfxPrim head;
+    struct End {
+        uint32_t colour;
+        float x, y, z;
+    } ends[2];
+    uint16_t blend;
+    uint16_t pad[3];
+};
+static_assert(sizeof(LinePrim) == 0x38);
+
 // Reads the recorded prims back: texts without their shadows, frames as the
 // nine parts of a window texture, everything else textured as a picture.
 inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
     Items out;
     bool in_frame = false;
     for (const PrimRecorder::Prim& p : prims) {
+        if ((p.tag & 0xFF) == sizeof(LinePrim)) {
+            const LinePrim l = p.as<LinePrim>();
+            Line d{l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240, {}};
+            std::memcpy(d.colour, &l.ends[0].colour, 4);
+            out.lines.push_back(d);
+            continue;
+        }
         if ((p.tag & 0xFF) == sizeof(GfxQuadTex)) {
             in_frame = false;
             const GfxQuadTex q = p.as<GfxQuadTex>();
