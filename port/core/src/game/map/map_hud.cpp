@@ -131,6 +131,7 @@ void minimap_dot(const Minimap& mini, float px, float pz, float size, const uint
     HudSprite s{};
     s.flags = kHudAtOnce;
     s.texture = draw_asset_image(0, 0, kMiniDotPicture);
+    if (s.texture == nullptr) return;  // not the copy target's picture in its place
     s.uv1[0] = s.uv1[1] = 1.0f;
     std::memcpy(s.color, colour, 4);
     s.pos[0] = std::round(px / u + cx - size * 0.5f);

@@ -48,6 +48,11 @@ struct Quad {
     float u, v;  // texels
     uint8_t colour[4];
 };
+// An untextured quad (the HUD's bars): its bounds and its first corner's colour.
+struct Bar {
+    float x0, y0, x1, y1;
+    uint8_t colour[4];
+};
 // A coloured line between two screen points (the HUD's line lists).
 struct Line {
     float x0, y0, x1, y1;
@@ -93,6 +98,7 @@ struct Items {
     std::vector<Text> texts;
     std::vector<Quad> quads;
     std::vector<Line> lines;
+    std::vector<Bar> bars;
 
     // The pictures of one asset kind, the texts of one message.
     std::vector<Picture> of_kind(int32_t kind) const {
@@ -151,6 +157,18 @@ struct LinePrim {
 };
 static_assert(sizeof(LinePrim) == 0x38);
 
+// The untextured quad the HUD's bars draw: a colour and a point at each corner.
+struct ColourQuadPrim {
+    GfxPrim head;
+    struct Corner {
+        uint32_t colour;
+        float x, y, z;
+    } corners[4];
+    uint16_t blend;
+    uint16_t pad[3];
+};
+static_assert(sizeof(ColourQuadPrim) == 0x58);
+
 // Reads the recorded prims back: texts without their shadows, frames as the
 // nine parts of a window texture, everything else textured as a picture.
 inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
@@ -162,6 +180,18 @@ inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
             Line d{l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240, {}};
             std::memcpy(d.colour, &l.ends[0].colour, 4);
             out.lines.push_back(d);
+            continue;
+        }
+        if ((p.tag & 0xFF) == sizeof(ColourQuadPrim)) {
+            const ColourQuadPrim q = p.as<ColourQuadPrim>();
+            Bar d{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y, {}};
+            for (const auto& c : q.corners) {
+                d.x0 = std::fmin(d.x0, c.x), d.x1 = std::fmax(d.x1, c.x);
+                d.y0 = std::fmin(d.y0, c.y), d.y1 = std::fmax(d.y1, c.y);
+            }
+            d.x0 += 320, d.x1 += 320, d.y0 += 240, d.y1 += 240;
+            std::memcpy(d.colour, &q.corners[0].colour, 4);
+            out.bars.push_back(d);
             continue;
         }
         if ((p.tag & 0xFF) == sizeof(GfxQuadTex)) {

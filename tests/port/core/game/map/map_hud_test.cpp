@@ -162,6 +162,23 @@ TEST_F(MapHud, AClosingMiniMapShrinksFromLargeToSmall) {
     EXPECT_NE(map_minimap().flags & kWinShown, 0u);
 }
 
+// Y slid the mini-map off the screen; leaving the list to the left must bring it
+// back where it started, not show it off screen.
+TEST_F(MapHud, LeavingTheExpandedListToTheLeftBringsTheMiniMapBackOnScreen) {
+    unit(0, 0, Vec{0, 0, 0}, 10);
+    press(kZ);
+    press(kY);
+    ASSERT_EQ(map_minimap().flags & kWinShown, 0u);
+    ASSERT_EQ(map_status_window().flags & kStatusLeaveLeft, 0u);
+    press(kZ);
+    EXPECT_EQ(map_status_window().flags & kWinShown, 0u) << "the window left";
+    const Minimap& mini = map_minimap();
+    EXPECT_NE(mini.flags & kWinShown, 0u);
+    EXPECT_EQ(mini.y, 21) << "at its starting place";
+    EXPECT_EQ(mini.x, 21);
+    EXPECT_FLOAT_EQ(mini.fx, -219.0f);
+}
+
 // The guide's entries by mode and phase: (row, icon, message) of the list in front.
 TEST_F(MapHud, TheButtonGuideShowsWhatTheButtonsDo) {
     unit(0, 0, Vec{0, 0, 0}, 10);
