@@ -139,4 +139,50 @@ TEST_F(BaseMenuDraw, FinishedCommandsListTheRefilledCardsAndTheHealedMonsters) {
     EXPECT_TRUE(cards.has_icon(hud_card_icon(9), kCmdX + 24, kCmdY + 24 + 56, 24, 24));
 }
 
+// The arrows around what the pad moves through: the garrison grid, the monster
+// row, the facility slots (with the command window's own pair around the new
+// facility) and the card rows.
+TEST_F(BaseMenuDraw, TheBaseWindowsScrollArrowsFollowThePhase) {
+    BaseWindow& w = map_base_window();
+    w.flags = kWinShown;
+    w.x = 16, w.fx = 16, w.y = 16, w.h = 448;
+    w.alpha = 128;
+    struct Box {
+        bool sideways;
+        float x, y, w, h;
+    };
+    struct Case {
+        uint32_t phase;
+        uint8_t kind;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {0, 0, {}},
+        {10, 0, {{true, 16 + 13, 16 + 96, 256, 96}}},
+        {30, 2, {{true, 16 + 13, 16 + 96, 256, 96}}},
+        {31, 2, {{true, 16 + 13, 16 + 448 - 118, 254, 80}}},
+        {51, 4, {{true, 16 + 13, 16 + 448 - 118, 254, 80}}},
+        {20, 1, {{true, 16 + 13, 16 + 448 - 118, 167, 80}, {false, kCmdX + 8, kCmdY + 48, 96, 96}}},
+        {32, 2, {{false, 16 + 8, 16 + 214, 24, 80}}},
+    };
+    for (const Case& c : cases) {
+        state().phase = c.phase;
+        w.kind = c.kind;
+        const auto arrows = draw(map_hud_base_window).arrows();
+        EXPECT_EQ(arrows.size(), 2 * c.boxes.size()) << "phase " << c.phase;
+        for (const Box& b : c.boxes) {
+            size_t seen = 0;
+            for (const drawn::Quad& q : arrows) {
+                const float s = q.w;
+                if (b.sideways)
+                    seen += drawn::Items::near(q.cy, b.y + b.h / 2) &&
+                            (drawn::Items::near(q.cx, b.x - s / 2) || drawn::Items::near(q.cx, b.x + b.w + s / 2));
+                else
+                    seen += drawn::Items::near(q.cx, b.x + b.w / 2) &&
+                            (drawn::Items::near(q.cy, b.y - s / 2) || drawn::Items::near(q.cy, b.y + b.h + s / 2));
+            }
+            EXPECT_EQ(seen, 2u) << "phase " << c.phase << " box at " << b.x << ", " << b.y;
+        }
+    }
+}
+
 }  // namespace
