@@ -10,6 +10,7 @@
 #include "port/core/src/game/hud/ranking_window.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -43,6 +44,33 @@ TEST(ItemTextIds, OnlyReachedThingsHaveTexts) {
     int32_t name = 0, description = 0;
     hud_item_text_ids(&m, 1, 0, &name, &description);
     EXPECT_EQ(name, -1);
+}
+
+TEST(ItemTextIds, AModsNewMonsterTakesItsTextsFromItsMod) {
+    test_support::FakePortServices port;
+    port.services.newmon_text_id = [](int32_t monster, int32_t message) {
+        return monster == 260 ? 5000 + message : message;
+    };
+    MonsterDef def{};
+    def.ability[0] = MonsterAbility{1, 3, 0};
+    def.battle_art.req_level = 1;
+    def.special.req_level = 1;
+    RosterEntry roster{};
+    BattleUnitMonster m{&def, &roster, {}, 260};
+    m.stats.level = 10;
+    struct Case {
+        int32_t kind, index, name, description;
+    } cases[] = {
+        {0, 0, 5000 + 801 + 3 * 260, 2046 + 3},  // the ability kind's description is shared
+        {1, 0, 5000 + 427 + 260, 5000 + 1680 + 260},
+        {1, 1, 5000 + 614 + 260, 5000 + 1863 + 260},
+    };
+    for (const Case& c : cases) {
+        int32_t name = 0, description = 0;
+        hud_item_text_ids(&m, c.kind, c.index, &name, &description);
+        EXPECT_EQ(name, c.name) << c.kind << " " << c.index;
+        EXPECT_EQ(description, c.description) << c.kind << " " << c.index;
+    }
 }
 
 using test_glyphs::kNewline, test_glyphs::kSpace, test_glyphs::kLetter;

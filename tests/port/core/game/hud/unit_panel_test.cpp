@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "port/core/src/game/hud/unit_panel.h"
-#include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/port/core/game/draw/drawn_items.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -112,6 +113,46 @@ TEST_F(UnitPanelTest, TheEmblemPulsesDownForFifteenDrawsAndBackUp) {
     unit_panel_pulse(0) = UnitPanelPulse{100, 0};
     for (int i = 0; i < 15; ++i) hud_draw_unit_panel(&unit_, 0, 0, 0, kUnitPanelItems, 128);
     EXPECT_EQ(unit_panel_pulse(0).value, 96);  // never below 96
+}
+
+// A mod's new monster brings its own name, abilities, battle art and special:
+// the panel asks the mods for each text by the monster's id.
+TEST_F(UnitPanelTest, AModsNewMonsterShowsTheTextsItsModMapsForIt) {
+    test_support::FakePortServices port;
+    port.services.newmon_text_id = [](int32_t monster, int32_t message) {
+        return monster == 10 ? message + 1000 : message;
+    };
+    draw_set_asset_source(drawn::any_asset);
+    textbank_install();
+    text_init();
+    drawn::mark_messages(100, 2700);
+    MonsterDef def{};
+    for (MonsterAbility& a : def.ability) a = MonsterAbility{1, 1, 0};
+    def.battle_art.req_level = 1;
+    def.special.req_level = 1;
+    unit_.monster[0].def = &def;
+    unit_.monster[0].stats.level = 5;
+    struct Case {
+        int32_t mode;
+        std::vector<int32_t> messages;  // each the game's number for monster 10
+    } cases[] = {
+        {kUnitPanelAbilities, {183 + 10, 801 + 30 + 0, 801 + 30 + 1, 801 + 30 + 2}},
+        {kUnitPanelBattleArts, {183 + 10, 427 + 10, 614 + 10}},
+    };
+    for (const Case& c : cases) {
+        drawn::Items items;
+        {
+            PrimRecorder rec;
+            hud_draw_unit_panel(&unit_, 0, 0, 0, c.mode, 128);
+            items = drawn::read(PrimRecorder::prims());
+        }
+        for (int32_t m : c.messages) {
+            EXPECT_EQ(items.message(m + 1000).size(), 1u) << "mode " << c.mode << " message " << m;
+            EXPECT_EQ(items.message(m).size(), 0u) << "mode " << c.mode << " message " << m;
+        }
+    }
+    textbank_install();
+    text_init();
 }
 
 }  // namespace
