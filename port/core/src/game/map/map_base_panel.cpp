@@ -144,8 +144,9 @@ void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at) {
             for (int32_t c = 0; c < 4; ++c)
                 window_draw(kStyleCell, float(x + 13 + 64 * c), float(y + 96 + 48 * r), 64.0f, 48.0f, a);
     }
-    if (h > 332 && at.comment) {
-        font_small_printf(0, a, kLabelComment, float(x + 89), float(y + 193), 18.0f, 18.0f, 4.0f);
+    if (h > 332 && at.comment) font_small_printf(0, a, kLabelComment, float(x + 89), float(y + 193), 18.0f, 18.0f, 4.0f);
+    if (h > 439 && at.comment) {
+        // The comment's four lines fit only once the window has nearly reached its full height.
         const uint8_t text[4] = {96, 96, 96, a};
         hud_draw_text_box(float(x + 9), float(y + 212), 4, 11, 24, text, base_text_id(stage, base, kBaseComment));
     }

@@ -9,6 +9,7 @@
 #include "port/core/src/game/map/map_status_window.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "tests/port/core/game/map/map_hud_draw_fixture.h"
+#include "tests/support/fake_port_services.h"
 
 namespace {
 
@@ -104,6 +105,24 @@ TEST_F(StatusWindowDraw, TheMonsterPagesLowerLinesTakeThePagesColour) {
         }
         EXPECT_EQ(grey, (std::vector<float>{44, 80})) << int(page);
         EXPECT_EQ(coloured, (std::vector<float>{226, 229, 232})) << int(page);
+    }
+}
+
+// A base's comment appears only once the growing window has room for its four lines.
+TEST_F(StatusWindowDraw, ABasesCommentWaitsForTheWindowsFullHeight) {
+    test_support::FakePortServices port;
+    port.services.stage_base_name_id = [](int32_t, int32_t base, int32_t kind) { return 2000 + 10 * base + kind; };
+    base(2, Vec{0, 0, 0}, 4, 0);
+    map_unit_list().sel_side = kSideBases, map_unit_list().sel_unit = 2;
+    struct Case {
+        int32_t y;
+        bool comment;
+    } cases[] = {{16, true}, {60, false}, {302, false}};  // h 448, 404, 162
+    for (const Case& c : cases) {
+        place(c.y);
+        const drawn::Items items = draw(map_hud_status_window);
+        EXPECT_EQ(items.has_text(2021, 16 + 9, float(c.y + 212)), c.comment) << "h " << 464 - c.y;
+        EXPECT_EQ(items.message(2020).size(), 1u) << "the base's name, h " << 464 - c.y;
     }
 }
 
