@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -21,7 +22,7 @@
 
 namespace drawn {
 
-inline constexpr int32_t kFontKind = 8, kSystemKind = 0;
+inline constexpr int32_t kFontKind = kAssetFont, kSystemKind = kAssetSystem;
 inline constexpr int32_t kMarkPage = 1;        // the font page the marked messages use
 inline constexpr uint16_t kStartGlyph = 180;   // page 1, row 8, column 0
 inline constexpr uint16_t kDigitGlyph = 190;   // page 1, row 9: the digits 0..9
