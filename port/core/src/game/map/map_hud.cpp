@@ -386,8 +386,14 @@ void map_info_desc_draw() {
     const MapUnit* u = map_unit(m.pick_kind, m.pick_index);
     if (u == nullptr || u->unit == nullptr) return;
     const uint8_t shown = info_shown_monster(m, info);
-    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards || m.phase == kPhaseInfoAbilities ||
-                          m.phase == kPhaseInfoArts;
+    // A monster's ability, battle art or special: its texts, when it has one and has reached it.
+    const bool arts = m.phase == kPhaseInfoArts;
+    int32_t name = -1, description = -1;
+    if ((m.phase == kPhaseInfoAbilities || arts) && shown < 3 && info.row <= (arts ? 1 : 2)) {
+        const BattleUnitMonster& mon = u->unit->monster[monster_entry(shown)];
+        if (mon.id != kNoMonster) hud_item_text_ids(&mon, arts ? kItemArt : kItemAbility, info.row, &name, &description);
+    }
+    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards || name >= 0;
     if (describe) hud_step_up_u8(&info.desc_alpha, kAlphaFull, kPopupStep);
     else hud_step_down_u8(&info.desc_alpha, 0, kPopupStep);
     if (info.desc_alpha == 0) return;
@@ -405,13 +411,7 @@ void map_info_desc_draw() {
         icon_draw(hud_card_icon(skill), kDescX + 25, kDescY + 25, 26.0f, 26.0f, info.desc_alpha);
         hud_draw_text_fit(kDescX + 38, kDescY + 12, 9, 26.0f, grey, 1362 + skill);
         hud_draw_text_box(kDescX + 12, kDescY + 44, 5, 15, 20, grey, 2073 + skill);
-    } else if (shown < 3) {
-        const BattleUnitMonster& mon = u->unit->monster[monster_entry(shown)];
-        const bool arts = m.phase == kPhaseInfoArts;
-        if (mon.id == kNoMonster || info.row > (arts ? 1 : 2)) return;
-        int32_t name = -1, description = -1;
-        hud_item_text_ids(&mon, arts ? kItemArt : kItemAbility, info.row, &name, &description);
-        if (name < 0) return;
+    } else if (name >= 0) {
         if (arts) {
             icon_draw(info.row == 0 ? kIconBattleArt : kIconSpecial, kDescX + 24, kDescY + 24, 24.0f, 24.0f,
                       info.desc_alpha);

@@ -120,6 +120,7 @@ TEST_F(UnitWindowDraw, TheDescriptionBoxShowsTheMonstersAbilityBattleArtAndSpeci
         EXPECT_TRUE(items.has_frame(1, kBoxX, kBoxY, 320, 156)) << c.phase << "/" << int(c.row);
         if (c.name == 0) {
             EXPECT_TRUE(items.texts.empty()) << c.phase << "/" << int(c.row);
+            EXPECT_EQ(map_unit_info().desc_alpha, 128 - 16) << "nothing to describe: the box fades out";
             continue;
         }
         EXPECT_TRUE(items.has_text(c.name, kBoxX + c.name_x, kBoxY + 12)) << c.phase << "/" << int(c.row);
