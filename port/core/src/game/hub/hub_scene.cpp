@@ -218,6 +218,7 @@ void hub_enter(int32_t) {
     h.mission = uint32_t(save_get_mission());
     h.mission_stage = uint16_t(mission_get_stage());
     h.host.story = int32_t(h.story);
+    h.host.mission_is_ending = mission_at_ending(int32_t(h.story), int32_t(h.mission));
     h.host.state = h.host.mission_is_ending ? kHubMenu : kHubTitleCard;
     asset_release(kWorldMapKind, kWorldMapSub);
     asset_host_load(kWorldMapKind, kWorldMapSub, 0);
