@@ -5,6 +5,7 @@
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/save/card_op.h"
 #include "port/core/src/game/state/game_state.h"
@@ -205,7 +206,8 @@ void draw_title(HubState& h) {
     }
     if (h.story < 3) {
         uint16_t glyphs[kTitleGlyphsMax];
-        const int32_t id = kTitleBase[h.story] + int32_t(h.mission);
+        const int32_t id =
+            mission_title_message(int32_t(h.story), int32_t(h.mission), kTitleBase[h.story] + int32_t(h.mission));
         const int32_t count = std::min(text_get_message(kTitleGlyphsMax, glyphs, id), kTitleGlyphsMax);
         if (count > 0) {
             const float size = count < kTitleGlyphsLarge ? kTitleLarge : kTitleSquash / float(count);

@@ -1,0 +1,90 @@
+// The hub's title card: the mission's title as the text bank holds it, a mod's
+// new mission with its own title, shadowed in dark blue and shrunk when long.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/fake_port_services.h"
+
+namespace {
+
+using test_glyphs::kLetter;
+
+class HubTitleCard : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        textbank_install();
+        text_init();
+        draw_set_asset_source([](int32_t kind, int32_t, int32_t) -> const GfxTexture* {
+            static TestTexture page(240, 240, 6);
+            return kind == 8 ? &page.texture : nullptr;
+        });
+        save_set_flags(0);
+        hub_get_state() = HubState{};
+    }
+    void TearDown() override {
+        hub_get_state() = HubState{};
+        DrawTest::TearDown();
+    }
+    static void message(int32_t id, int32_t glyphs) {
+        const std::vector<uint16_t> codes(size_t(glyphs), kLetter);
+        ASSERT_EQ(textbank_set(id, nullptr, codes.data(), glyphs, 0), 1);
+    }
+    // The title's glyphs this frame: those of its shadow colour (0, 0, 48).
+    static std::vector<PrimRecorder::Prim> shadow_glyphs() {
+        std::vector<PrimRecorder::Prim> out;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims())
+            if (p.colour[0] == 0 && p.colour[1] == 0 && p.colour[2] == 48 && p.colour[3] > 0) out.push_back(p);
+        return out;
+    }
+};
+
+TEST_F(HubTitleCard, TheCardShowsTheMissionsTitleAndANewMissionsOwn) {
+    constexpr int32_t kRetailAfterStory0 = 1624 + 22;  // the game's own title for story 0's slot 22
+    constexpr int32_t kNewTitle = 5335;                // a mod's first new mission of story 0
+    message(kRetailAfterStory0, 3);
+    message(kNewTitle, 7);
+    message(1647 + 4, 25);
+    struct Case {
+        const char* name;
+        bool mod;
+        uint32_t story, mission;
+        size_t glyphs;
+        float size;
+    };
+    const Case cases[] = {
+        {"the game's title of the slot", false, 0, 22, 3, 36.0f},
+        {"a new mission's title from the mod", true, 0, 22, 7, 36.0f},
+        {"a title of 19 glyphs or more shrinks to 648 / glyphs", false, 1, 4, 25, 648.0f / 25.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::FakePortServices port;
+        if (c.mod)
+            port.services.mission_title_id = [](int32_t story, int32_t slot, int32_t retail) {
+                return story == 0 && slot == 22 ? kNewTitle : retail;
+            };
+        hub_get_state() = HubState{};
+        HubState& h = hub_get_state();
+        h.story = c.story;
+        h.mission = c.mission;
+        h.host.state = kHubTitleCard;
+        h.title_alpha = 64;
+        PrimRecorder rec;
+        hub_draw_hud();
+        const std::vector<PrimRecorder::Prim> glyphs = shadow_glyphs();
+        ASSERT_EQ(glyphs.size(), c.glyphs);
+        EXPECT_NEAR(glyphs[1].x0 - glyphs[0].x0, c.size, 0.01f) << "glyph advance";
+        // Centred: x = (640 - glyphs x size / 2) / 2 on the screen, the shadow 2 units right.
+        const float left = (640.0f - float(c.glyphs) * c.size / 2.0f) / 2.0f - 320.0f + 2.0f;
+        EXPECT_NEAR(glyphs[0].x0, left, 0.01f);
+    }
+}
+
+}  // namespace
