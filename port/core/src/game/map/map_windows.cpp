@@ -103,7 +103,7 @@ void hud_rect_outline_set(Vec* points, float x0, float x1, float y0, float y1) {
     for (int32_t k = 0; k < 5; ++k) points[k] = Vec{xs[k], ys[k], 0.0f};
 }
 
-void map_windows_init() {
+void map_minimap_init() {
     g_minimap = Minimap{};
     g_minimap.x = int32_t(kMiniX);
     g_minimap.y = int32_t(kMiniY);
@@ -111,6 +111,10 @@ void map_windows_init() {
     g_minimap.w = g_minimap.h = kMiniSmall;
     g_minimap.alpha = 128;
     g_minimap.pulse = 128;
+}
+
+void map_windows_init() {
+    map_minimap_init();
 
     g_list = UnitList{};
     g_list.blink = 128;

@@ -123,5 +123,7 @@ void hud_rect_outline_set(Vec* points, float x0, float x1, float y0, float y1);
 // One tagged line on the map trace channel for a window that opens or closes.
 void map_window_trace(const char* window, const char* event, int32_t index);
 
+// The mini-map closed, small and in place.
+void map_minimap_init();
 // The windows as map_enter and map_reset_windows leave them: all closed.
 void map_windows_init();
