@@ -5,6 +5,7 @@
 
 #include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -236,6 +237,7 @@ void hub_enter(int32_t) {
         h.host.overlay.color[3] = kOverlayFull;
         h.host.overlay.step = kOverlayStep;
     }
+    palettes_reset();
     window_reset(h.warning, kWarningRect);
     window_reset(h.options, kOptionsRect);
 }

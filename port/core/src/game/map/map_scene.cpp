@@ -7,6 +7,7 @@
 #include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -296,6 +297,7 @@ void map_enter(int32_t from_battle) {
     effect_camera_set_eye(0, &m.camera_eye);
     effect_camera_set_interest(0, &m.camera_interest);
     map_pointer_init();
+    palettes_reset();
     map_rings_init();
     map_draw_init();
     m.guide_rebuild = 1;

@@ -1,10 +1,12 @@
 // The hub's title card: the mission's title as the text bank holds it, a mod's
-// new mission with its own title, shadowed in dark blue and shrunk when long.
+// new mission with its own title, shadowed in dark blue and shrunk when long;
+// and the window palettes that the hub's entry sets back.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -85,6 +87,25 @@ TEST_F(HubTitleCard, TheCardShowsTheMissionsTitleAndANewMissionsOwn) {
         const float left = (640.0f - float(c.glyphs) * c.size / 2.0f) / 2.0f - 320.0f + 2.0f;
         EXPECT_NEAR(glyphs[0].x0, left, 0.01f);
     }
+}
+
+// A window palette left changed by another screen is back to its default colours
+// once the hub is entered.
+TEST_F(HubTitleCard, TheHubsEntrySetsTheWindowPalettesBack) {
+    static SystemTextures* system = nullptr;
+    SystemTextures textures;
+    system = &textures;
+    draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
+        return kind == 0 && sub == 0 && index >= 0 && index < 12 ? &system->textures[index]->texture : nullptr;
+    });
+    ASSERT_EQ(window_set_palette(0, 0x1234, 1, 2, 3), 1);
+    hub_enter(0);
+    uint16_t e3 = 0, e012[3] = {};
+    ASSERT_EQ(window_get_palette(0, &e3, e012), 2);
+    EXPECT_EQ(e012[0], 0x386C);
+    EXPECT_EQ(e012[1], 0xDAFA);
+    EXPECT_EQ(e012[2], 0xFFFF);
+    draw_set_asset_source(nullptr);
 }
 
 }  // namespace
