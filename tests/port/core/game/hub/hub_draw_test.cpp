@@ -1,13 +1,16 @@
-// The hub's title card: the mission's title as the text bank holds it, a mod's
+// The hub's drawing. The title card: the mission's title as the text bank holds it, a mod's
 // new mission with its own title, shadowed in dark blue and shrunk when long;
-// and the window palettes that the hub's entry sets back.
+// the command menu's cross-fade, which leaves the entries alike in both menus
+// alone; and the window palettes that the hub's entry sets back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
@@ -17,7 +20,7 @@ namespace {
 
 using test_glyphs::kLetter;
 
-class HubTitleCard : public DrawTest {
+class HubDraw : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
@@ -47,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(HubTitleCard, TheCardShowsTheMissionsTitleAndANewMissionsOwn) {
+TEST_F(HubDraw, TheCardShowsTheMissionsTitleAndANewMissionsOwn) {
     constexpr int32_t kRetailAfterStory0 = 1624 + 22;  // the game's own title for story 0's slot 22
     constexpr int32_t kNewTitle = 5335;                // a mod's first new mission of story 0
     message(kRetailAfterStory0, 3);
@@ -91,7 +94,7 @@ TEST_F(HubTitleCard, TheCardShowsTheMissionsTitleAndANewMissionsOwn) {
 
 // A window palette left changed by another screen is back to its default colours
 // once the hub is entered.
-TEST_F(HubTitleCard, TheHubsEntrySetsTheWindowPalettesBack) {
+TEST_F(HubDraw, TheHubsEntrySetsTheWindowPalettesBack) {
     static SystemTextures* system = nullptr;
     SystemTextures textures;
     system = &textures;
@@ -106,6 +109,42 @@ TEST_F(HubTitleCard, TheHubsEntrySetsTheWindowPalettesBack) {
     EXPECT_EQ(e012[1], 0xDAFA);
     EXPECT_EQ(e012[2], 0xFFFF);
     draw_set_asset_source(nullptr);
+}
+
+// A menu laid out again with the same entries does not blink: they are drawn once,
+// fully shown, while a changed entry cross-fades.
+TEST_F(HubDraw, MenuEntriesAlikeInBothMenusDoNotFade) {
+    for (int32_t id = 169; id <= 174; ++id) message(id, 3);
+    save_set_flags(kSaveStoryMission);
+    HubState& h = hub_get_state();
+    h.host.state = kHubMenu;
+    h.menus[0].color[3] = 128;
+    h.menu_rebuild = true;
+    for (int32_t f = 0; f < 10; ++f) hub_draw_hud();  // the menu is in and shown
+    struct Case {
+        const char* name;
+        int32_t state;
+        std::vector<int> alphas;  // of the entries' text shadows in the first frame after the change
+    };
+    const Case cases[] = {
+        {"the same entries: drawn once at full", kHubMenu, {128}},
+        {"other entries: the new fade in, the old fade out", kHubOptions, {16, 112}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.host.state = c.state;
+        h.menu_rebuild = true;
+        PrimRecorder rec;
+        hub_draw_hud();
+        std::vector<int> alphas;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims()) {
+            if (p.colour[0] != 0 || p.colour[1] != 0 || p.colour[2] != 0) continue;
+            if (std::find(alphas.begin(), alphas.end(), p.colour[3]) == alphas.end()) alphas.push_back(p.colour[3]);
+        }
+        std::sort(alphas.begin(), alphas.end());
+        EXPECT_EQ(alphas, c.alphas);
+        for (int32_t f = 0; f < 10; ++f) hub_draw_hud();
+    }
 }
 
 }  // namespace
