@@ -1,6 +1,7 @@
-// The map's end of a won mission through the sound interface: A on the reward
-// fades the fanfare's two sounds out, except in the missions that end without
-// them. Here, beside the other tests that bring the driver up on a sound disc.
+// The map's sounds through the sound interface: A on the reward fades the
+// fanfare's two sounds out, except in the missions that end without them; B in
+// the base window's done phases is silent. Here, beside the other tests that
+// bring the driver up on a sound disc.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,8 @@
 #include "platform/audio/ax.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/map/map_modes.h"
+#include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -24,7 +27,7 @@ namespace {
 
 constexpr int32_t kMusicSlot = 7;
 
-class MapFanfare : public ::testing::Test {
+class MapSounds : public ::testing::Test {
 protected:
     // Slot 7, the map's music, gets six looping sounds once the common bank is in.
     void SetUp() override {
@@ -55,6 +58,12 @@ protected:
         sound_test::stop_audio();
         save_set_flags(0);
     }
+    // Whether a voice of the sound plays.
+    static bool playing(uint16_t id) {
+        for (const SndVoiceEntry& v : snd_driver_state().voices)
+            if (v.vpb != 0 && v.owner == ((id >> 8) & 0xF) && v.slot == (id & 0xFF)) return true;
+        return false;
+    }
     // Whether a voice of the sound fades out towards a stop.
     static bool fading(uint16_t id) {
         for (const SndVoiceEntry& v : snd_driver_state().voices)
@@ -66,7 +75,7 @@ protected:
     test_support::GamePadFrames pads_;
 };
 
-TEST_F(MapFanfare, LeavingAWonMissionFadesTheFanfareUnlessTheMissionHasNone) {
+TEST_F(MapSounds, LeavingAWonMissionFadesTheFanfareUnlessTheMissionHasNone) {
     ASSERT_TRUE(disc_->ok());
     ASSERT_TRUE(snd_group_ready(kMusicSlot));
     const struct {
@@ -93,6 +102,32 @@ TEST_F(MapFanfare, LeavingAWonMissionFadesTheFanfareUnlessTheMissionHasNone) {
         EXPECT_NE(m.flags & kMapMissionOver, 0u);
         EXPECT_EQ(fading(0x8704), c.faded);
         EXPECT_EQ(fading(0x8705), c.faded);
+    }
+}
+
+// Only A leaves the base window's four done phases; B there plays nothing and
+// changes nothing, where it goes back with the cancel sound in the phase before.
+TEST_F(MapSounds, BInTheBaseWindowsDonePhasesIsSilent) {
+    const struct {
+        uint32_t phase, phase_after;
+        bool cancel;
+    } cases[] = {{22, 20, true}, {29, 29, false}, {39, 39, false}, {49, 49, false}, {59, 59, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
+        snd_group_stop_voices(0);
+        for (int f = 0; f < 200 && playing(kSoundBack); ++f) ax_run_frame();
+        ASSERT_FALSE(playing(kSoundBack));
+        MapState& m = map_get_state();
+        m = MapState{};
+        m.mode = kMapModeBase;
+        m.phase = c.phase;
+        map_base_get(0)->owner = 0;
+        map_base_window().base = 0;
+        pads_.frame(0);
+        pads_.frame(test_support::pad_buttons::kB);
+        map_mode_update();
+        EXPECT_EQ(m.phase, c.phase_after);
+        EXPECT_EQ(playing(kSoundBack), c.cancel);
     }
 }
 

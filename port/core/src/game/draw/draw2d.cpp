@@ -208,6 +208,11 @@ int window_set_palette(int32_t style, int32_t entry3, int32_t entry0, int32_t en
     return 1;
 }
 
+void palettes_reset() {
+    for (int32_t style = 0; style < kWindowStyles; ++style) window_set_palette(style, -1, -1, -1, -1);
+    font_small_set_palette(0, -1, -1, -1);
+}
+
 int32_t window_get_palette(int32_t style, uint16_t* entry3, uint16_t* entries012) {
     if (style < 0 || style >= kWindowStyles) return -1;
     const GfxTexture* texture = system_texture(kSubIcons, style);

@@ -40,6 +40,8 @@ void window_draw(int32_t style, float x, float y, float width, float height, uin
 void window_draw_color(int32_t style, const uint8_t* colour, float x, float y, float width, float height);
 int window_set_palette(int32_t style, int32_t entry3, int32_t entry0, int32_t entry1, int32_t entry2);
 int32_t window_get_palette(int32_t style, uint16_t* entry3, uint16_t* entries012);
+// The three window styles' palettes and the small font's back to their defaults.
+void palettes_reset();
 int window_textures_ready();
 
 void icon_draw_rotated(int32_t icon, int32_t blend_mode, const uint8_t* colour, float x, float y, float width,

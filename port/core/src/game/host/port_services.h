@@ -80,6 +80,11 @@ struct PortServices {
     // A new mission's map icon (20..31) on the hub: its place and picture; 0 when
     // the mission's mod gives that icon none.
     int (*mission_new_icon)(int32_t story, int32_t slot, int32_t icon, int32_t* x, int32_t* y, int32_t* picture);
+    // Whether a story's mission slot is its ending, which moves behind the mods'
+    // new missions; and a mission's title message (a new mission's own, else the
+    // game's title passed in).
+    int (*mission_is_ending)(int32_t story, int32_t slot);
+    int32_t (*mission_title_id)(int32_t story, int32_t slot, int32_t retail_title);
     void (*save_marker_write)(uint8_t* prefix, const uint8_t* data);
     int (*save_mission_check)(uint8_t* data, const uint8_t* prefix);
 

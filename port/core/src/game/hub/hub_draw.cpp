@@ -5,6 +5,7 @@
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/save/card_op.h"
 #include "port/core/src/game/state/game_state.h"
@@ -104,30 +105,51 @@ void window_fade(HubWindow& w) {
     }
 }
 
-void lay_out(HudNoticeList& list, const MenuItem* items, int32_t count) {
+// Lays the back menu out; an entry equal to the shown menu's is marked steady.
+void lay_out(HubState& h, HudNoticeList& list, const MenuItem* items, int32_t count) {
+    const HudNoticeList& shown = h.menus[h.menu_front];
     for (int32_t slot = 0; slot < kHudNoticeEntries; ++slot) list.lengths[slot] = 0;
-    for (int32_t i = 0; i < count; ++i) hud_notice_list_set(&list, items[i].slot, items[i].icon, items[i].message);
+    h.menu_steady = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t slot = items[i].slot;
+        hud_notice_list_set(&list, slot, items[i].icon, items[i].message);
+        if (list.icons[slot] == shown.icons[slot] && list.lengths[slot] == shown.lengths[slot] &&
+            list.messages[slot] == shown.messages[slot])
+            h.menu_steady |= 1u << slot;
+    }
+}
+
+// The list's entries whose steady bit is as asked, at the given alpha.
+void draw_entries(const HudNoticeList& list, uint32_t steady, bool want, uint8_t alpha) {
+    HudNoticeList part = list;
+    part.color[3] = alpha;
+    for (int32_t slot = 0; slot < kHudNoticeEntries; ++slot)
+        if (((steady >> slot) & 1u) != uint32_t(want)) part.lengths[slot] = 0;
+    hud_notice_list_draw(&part);
 }
 
 void draw_menu(HubState& h) {
     if (h.menu_rebuild) {
         HudNoticeList& back = h.menus[1 - h.menu_front];
         if (h.host.state == kHubOptions) {
-            lay_out(back, kOptionsItems, 2);
+            lay_out(h, back, kOptionsItems, 2);
         } else if (h.host.state == kHubSaving || h.host.state == kHubTitleCard) {
-            lay_out(back, nullptr, 0);
+            lay_out(h, back, nullptr, 0);
         } else if (save_get_flags() & kSaveStoryMission) {
-            lay_out(back, kMenuItems, 4);
+            lay_out(h, back, kMenuItems, 4);
         } else {
-            lay_out(back, nullptr, 0);
+            lay_out(h, back, nullptr, 0);
         }
         h.menu_front = 1 - h.menu_front;
         h.menu_rebuild = false;
     }
-    hud_step_up_u8(&h.menus[h.menu_front].color[3], kFull, kMenuFade);
-    hud_step_down_u8(&h.menus[1 - h.menu_front].color[3], 0, kMenuFade);
-    hud_notice_list_draw(&h.menus[1 - h.menu_front]);
-    hud_notice_list_draw(&h.menus[h.menu_front]);
+    HudNoticeList& front = h.menus[h.menu_front];
+    HudNoticeList& back = h.menus[1 - h.menu_front];
+    if (!hud_step_up_u8(&front.color[3], kFull, kMenuFade)) h.menu_steady = 0;
+    hud_step_down_u8(&back.color[3], 0, kMenuFade);
+    draw_entries(back, h.menu_steady, false, back.color[3]);
+    draw_entries(front, h.menu_steady, false, front.color[3]);
+    draw_entries(front, h.menu_steady, true, kFull);
 }
 
 void draw_hint(HubState& h) {
@@ -205,7 +227,8 @@ void draw_title(HubState& h) {
     }
     if (h.story < 3) {
         uint16_t glyphs[kTitleGlyphsMax];
-        const int32_t id = kTitleBase[h.story] + int32_t(h.mission);
+        const int32_t id =
+            mission_title_message(int32_t(h.story), int32_t(h.mission), kTitleBase[h.story] + int32_t(h.mission));
         const int32_t count = std::min(text_get_message(kTitleGlyphsMax, glyphs, id), kTitleGlyphsMax);
         if (count > 0) {
             const float size = count < kTitleGlyphsLarge ? kTitleLarge : kTitleSquash / float(count);

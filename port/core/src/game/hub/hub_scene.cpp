@@ -5,6 +5,7 @@
 
 #include "platform/base/trace_channels.h"
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -218,6 +219,7 @@ void hub_enter(int32_t) {
     h.mission = uint32_t(save_get_mission());
     h.mission_stage = uint16_t(mission_get_stage());
     h.host.story = int32_t(h.story);
+    h.host.mission_is_ending = mission_at_ending(int32_t(h.story), int32_t(h.mission));
     h.host.state = h.host.mission_is_ending ? kHubMenu : kHubTitleCard;
     asset_release(kWorldMapKind, kWorldMapSub);
     asset_host_load(kWorldMapKind, kWorldMapSub, 0);
@@ -235,6 +237,7 @@ void hub_enter(int32_t) {
         h.host.overlay.color[3] = kOverlayFull;
         h.host.overlay.step = kOverlayStep;
     }
+    palettes_reset();
     window_reset(h.warning, kWarningRect);
     window_reset(h.options, kOptionsRect);
 }

@@ -55,6 +55,7 @@ struct HubState {
     HudNoticeList menus[2];
     uint32_t menu_front;
     bool menu_rebuild;  // the back menu's items are laid out again
+    uint32_t menu_steady;  // bit per entry equal in both menus: shown at once, not cross-faded
     bool ending_started;
     bool script_ready;  // the mission's script has been read: until then it does not run
     HubWindow warning;

@@ -98,6 +98,8 @@ void place_records(MapState& m) {
             HudTransform* t = g_record_transforms[r];
             t[kRingTransform].translation = Vec{u.pos.x, 0.0f, u.pos.z};
             t[kEffectTransform].translation = u.pos;
+            // The trail spreads about the unit where it stopped.
+            t[kTrailTransform].translation = u.pos;
             for (int32_t k = 0; k < kRecordTransforms; ++k) hud_transform_update(&t[k]);
             Vec centre, screen;
             model_get_bound_center(r, &centre);
@@ -252,8 +254,10 @@ float map_tower_ring_radius(uint8_t a, uint8_t b) {
 }
 
 const MapUnitDraw& map_unit_draw(int32_t record) { return g_unit_draw[record]; }
+const HudTransform& map_unit_trail_transform(int32_t record) { return g_record_transforms[record][kTrailTransform]; }
 const Vec* map_pointer_ring_points() { return g_pointer_ring.points; }
 const Vec* map_tower_ring_points() { return g_tower_ring.points; }
+const Vec* map_order_line_points() { return g_order_points; }
 
 void map_rings_init() {
     const MapState& m = map_get_state();

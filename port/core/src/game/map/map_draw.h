@@ -6,6 +6,8 @@
 
 #include "platform/gx/gx.h"
 
+struct HudTransform;
+
 constexpr float kTowerRangeWatch = 500.0f;
 constexpr float kTowerRange = 250.0f;
 constexpr float kTrailScaleMoving = 0.2f;
@@ -26,6 +28,9 @@ void map_order_line_set_end(const Vec* point);
 // The tower range ring's radius for a base's two facilities; 0 without a tower.
 float map_tower_ring_radius(uint8_t a, uint8_t b);
 const MapUnitDraw& map_unit_draw(int32_t record);
-// The ring's points as last drawn: the pointer ring and the tower ring.
+// The transform a unit record's trail fan is drawn through.
+const HudTransform& map_unit_trail_transform(int32_t record);
+// The points as last drawn: the pointer ring's, the tower ring's and the order line's.
 const Vec* map_pointer_ring_points();
 const Vec* map_tower_ring_points();
+const Vec* map_order_line_points();

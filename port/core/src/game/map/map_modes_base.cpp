@@ -1,6 +1,7 @@
 // Map mode 2: the base window's five commands (sortie, build, armoury refill,
 // shop, hospital). Only flags and phases change here; the HUD pass pays.
 #include "port/core/src/game/map/map_base_window.h"
+#include "port/core/src/game/map/map_draw.h"
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
@@ -81,6 +82,7 @@ void confirm(MapState& m, BaseWindow& w, const MapBase& b) {
             if (u != nullptr) u->flags &= ~kUnitSortie;
             snd_play(kSoundConfirm);
             menu_reset(w);
+            map_order_line_set_end(&b.pos);
             m.phase = kSortieTarget;
             return;
         }
@@ -142,8 +144,10 @@ void confirm(MapState& m, BaseWindow& w, const MapBase& b) {
     }
 }
 
+// B in the four "done" phases does nothing: only A leaves them.
 void back(MapState& m, BaseWindow& w) {
     const uint32_t p = m.phase;
+    if (p == kBuildDone || p == kRefillDone || p == kShopDone || p == kHealDone) return;
     snd_play(kSoundCancel);
     switch (p) {
         case kMenu:

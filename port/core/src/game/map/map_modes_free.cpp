@@ -1,4 +1,5 @@
 // Map mode 0: the free cursor, move orders and the unit window.
+#include "port/core/src/game/map/map_draw.h"
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_state.h"
@@ -74,6 +75,7 @@ void pick_under_pointer(MapState& m, bool from_y) {
     m.phase = kOrder;
     m.pick_kind = m.hover_kind;
     m.pick_index = m.hover_index;
+    map_order_line_set_end(&u->pos);
     if (u->flags & kUnitMoving) {
         u->flags &= ~kUnitMoving;
         model_anim_play(m.hover_index, kAnimIdle);

@@ -383,6 +383,11 @@ void map_units_move() {
             if (side == 0 && !units_held(m.mode) && script_idle() && map_unit_meet_enemy(slot)) break;
         }
     }
+    map_bases_show_in_view();
+}
+
+void map_bases_show_in_view() {
+    const MapUnit* units = map_units();
     for (int32_t b = 0; b < kMapBases; ++b) {
         const MapUnit& r = units[kMapFirstBaseRecord + b];
         if (r.flags & kUnitOnMap) model_set_visible(kMapBaseRowFirst + b, sphere_on_screen(&r.pos, r.radius) ? 1 : 0);

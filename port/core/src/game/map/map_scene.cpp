@@ -7,6 +7,7 @@
 #include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -22,6 +23,7 @@
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -33,6 +35,8 @@
 namespace {
 
 constexpr int32_t kTicksPerDay = 43200;
+// Shadows are cast only by models near the eye.
+constexpr float kShadowRange = 100.0f;
 constexpr int32_t kTicksPerHour = 1800;
 constexpr int32_t kTicksPerMinute = 30;
 constexpr uint16_t kSoundDawn = 0x100C;
@@ -289,6 +293,7 @@ void map_enter(int32_t from_battle) {
         for (int32_t i = 0; i < m.unit_count[0]; ++i) unit_build_from_formation(0, i, -1, 0);
     } else {
         map_daycycle_init();
+        shadow_set_distance_limit(kShadowRange);
         map_daycycle_step();
         map_fog_init();
         map_fog_step();
@@ -296,6 +301,7 @@ void map_enter(int32_t from_battle) {
     effect_camera_set_eye(0, &m.camera_eye);
     effect_camera_set_interest(0, &m.camera_interest);
     map_pointer_init();
+    palettes_reset();
     map_rings_init();
     map_draw_init();
     m.guide_rebuild = 1;

@@ -14,6 +14,7 @@
 #include "port/core/src/game/map/map_script_ops.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ops.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -219,6 +220,10 @@ void event_mode(ScriptCtx& c, MapState& m) {
         if ((m.flags & kMapWonBranch) == 0) m.mode = kMapModeScript;
         evt_start(-1);
     } else {
+        // The mini-map comes back, fading in from nothing.
+        map_minimap_init();
+        map_minimap().alpha = 0;
+        map_minimap().flags |= kWinShown;
         if ((m.flags & kMapWonBranch) == 0) {
             m.mode = kMapModeIdle;
             m.guide_rebuild = 1;
@@ -378,9 +383,13 @@ void unit_near(ScriptCtx& c) {
         const int32_t own = marshal_of(side, i);
         if ((u.flags & kUnitOnMap) == 0 || own < 0 || (marshal != kMapNone && own != marshal)) continue;
         if (vec_distance(&u.pos, &p) > radius + u.radius) continue;
-        // One match takes "then" once; a "then" of none goes on with the next command.
-        script_take(c, cmd.arg.w[4]);
-        return;
+        // A "then" is called and ends the test; a "then" of none steps past one
+        // command for each unit in range, and the search goes on to "else".
+        if (!script_branch_none(cmd.arg.w[4])) {
+            map_script_call(cmd.arg.w[4]);
+            return;
+        }
+        ++c.pc;
     }
     script_take(c, cmd.arg.w[5]);
 }
@@ -393,7 +402,9 @@ void unit_has_monster(ScriptCtx& c, MapState& m) {
         if (f == nullptr || f->marshal != marshal) continue;
         if (std::find(std::begin(f->monster), std::end(f->monster), id) == std::end(f->monster)) continue;
         if (script_branch_none(cmd.arg.w[2])) continue;
-        map_script_call(cmd.arg.w[2]);
+        // The "else" rule runs on top of the called "then": from the called
+        // block's first command, it calls "else" or steps to the second command.
+        if (map_script_call(cmd.arg.w[2]) >= 0) script_take(c, cmd.arg.w[3]);
         return;
     }
     script_take(c, cmd.arg.w[3]);

@@ -155,6 +155,8 @@ void map_towers_update() {
         return;
     }
     if (m.notice_flags & kHudShown) return;
+    // The camera swings while the units stand still: the bases follow the view.
+    map_bases_show_in_view();
     const MapUnit& target = *map_unit(m.tower_target_side, m.tower_target_slot);
     switch (m.tower_step) {
         case 0:

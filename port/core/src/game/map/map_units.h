@@ -41,6 +41,8 @@ void map_unit_order_point(int32_t slot);
 void map_selection_order_unit();
 void map_enemy_orders();
 void map_units_move();
+// Each base's model is shown only while its sphere is in view.
+void map_bases_show_in_view();
 void map_sorties_update();
 int map_unit_blocked(MapUnit& u, int32_t side, int32_t slot);
 int map_unit_clamp_edge(int32_t side, int32_t slot);

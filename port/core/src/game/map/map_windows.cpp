@@ -109,12 +109,16 @@ void map_minimap_home() {
     g_minimap.fx = kMiniInPlace;
 }
 
-void map_windows_init() {
+void map_minimap_init() {
     g_minimap = Minimap{};
     map_minimap_home();
     g_minimap.w = g_minimap.h = kMiniSmall;
     g_minimap.alpha = 128;
     g_minimap.pulse = 128;
+}
+
+void map_windows_init() {
+    map_minimap_init();
 
     g_list = UnitList{};
     g_list.blink = 128;

@@ -127,5 +127,8 @@ void map_window_trace(const char* window, const char* event, int32_t index);
 // The mini-map panel back at its starting place (its size and flags kept).
 void map_minimap_home();
 
+// The mini-map closed, small and in place.
+void map_minimap_init();
+
 // The windows as map_enter and map_reset_windows leave them: all closed.
 void map_windows_init();

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/port_services.h"
 
 namespace {
 
 constexpr const char kStoryLetters[] = {'a', 'v', 'l'};
-constexpr int32_t kStoryCount = 3;
 
 // The three buffers are overwritten by each load of a map and never freed. The
 // world buffer sits 32-byte aligned because the DVD layer reads into it directly.
@@ -66,4 +66,15 @@ void map_script_file_name(int32_t story, int32_t mission, char* out, size_t size
     std::snprintf(out, size, "%c%02d.lsc", letter, mission + 1);
     const PortServices& mods = port_services();
     if (mods.mission_script_name) mods.mission_script_name(story, mission, out, size);
+}
+
+bool mission_at_ending(int32_t story, int32_t mission) {
+    const PortServices& mods = port_services();
+    if (mods.mission_is_ending) return mods.mission_is_ending(story, mission) != 0;
+    return story >= 0 && story < kStoryCount && mission == kMissionRetailCount[story];
+}
+
+int32_t mission_title_message(int32_t story, int32_t mission, int32_t retail_title) {
+    const PortServices& mods = port_services();
+    return mods.mission_title_id ? mods.mission_title_id(story, mission, retail_title) : retail_title;
 }

@@ -120,3 +120,8 @@ int32_t map_terrain_sample(Vec* point);
 void map_terrain_file_name(int32_t stage, char* out, size_t size);
 void map_world_file_name(int32_t stage, char* out, size_t size);
 void map_script_file_name(int32_t story, int32_t mission, char* out, size_t size);
+// Whether a story's mission slot is its ending (behind the mods' new missions;
+// without a port, behind the disc's own), and a mission's title message: a mod's
+// new mission has its own, any other the game's title passed in.
+bool mission_at_ending(int32_t story, int32_t mission);
+int32_t mission_title_message(int32_t story, int32_t mission, int32_t retail_title);

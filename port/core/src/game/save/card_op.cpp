@@ -14,8 +14,7 @@ constexpr int32_t kCardResultDone = 256, kCardResultCancelled = 512, kCardResult
 
 void card_op_start(int32_t op) {
     game_state().card_op = static_cast<uint8_t>(op);
-    for (int32_t style = 0; style < 3; ++style) window_set_palette(style, -1, -1, -1, -1);
-    font_small_set_palette(0, -1, -1, -1);
+    palettes_reset();
     cursor_box_clear_all();
     card_prepare();
 }

@@ -494,8 +494,7 @@ void load_assets() {
     if (uint8_t* arena = game_arena_base(); arena != nullptr) asset_preload_pictures(0, arena + kPicturesArenaOffset);
     team_set_lights();
     team_set_camera();
-    for (int32_t style = 0; style < kWindowStyles; ++style) window_set_palette(style, -1, -1, -1, -1);
-    font_small_set_palette(0, -1, -1, -1);
+    palettes_reset();
     cursor_box_clear_all();
 }
 

@@ -4,10 +4,17 @@
 
 #include <cmath>
 
+#include "port/core/include/game/sbl/mtx.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/map/map_base_window.h"
 #include "port/core/src/game/map/map_draw.h"
+#include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_scene.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/core_pad_buttons.h"
+#include "tests/support/game_pad_frames.h"
 
 namespace {
 
@@ -83,7 +90,10 @@ TEST_F(MapDraw, ATowerRingNearTheEdgeIsClampedToTheMap) {
 }
 
 TEST_F(MapDraw, AUnitThatStopsLeavesATrailThatSpreadsAndFades) {
-    MapUnit& u = unit(0, 0, Vec{0, 0, 0}, 10);
+    const Vec eye{0, 280, 792}, interest{0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    MapUnit& u = unit(0, 0, Vec{300, 12, -200}, 10);
     u.flags |= kUnitMoving;
     map_draw_3d();
     EXPECT_FLOAT_EQ(map_unit_draw(0).trail_scale[0], 0.2f);
@@ -99,6 +109,63 @@ TEST_F(MapDraw, AUnitThatStopsLeavesATrailThatSpreadsAndFades) {
     for (int32_t frame = 0; frame < 40; ++frame) map_draw_3d();
     EXPECT_FLOAT_EQ(map_unit_draw(0).trail_scale[1], 3.0f);
     EXPECT_EQ(u.trail_alpha, 0);
+    // The fan is drawn about the unit: its transform carries the unit's place
+    // through the camera's view, whatever its scale.
+    Mtx view;
+    effect_camera_view_mtx(view);
+    Vec at;
+    mtx_mult_vec(view, &u.pos, &at);
+    const HudTransform& trail = map_unit_trail_transform(0);
+    EXPECT_NEAR(trail.matrix[0][3], at.x, 0.05f);
+    EXPECT_NEAR(trail.matrix[1][3], at.y, 0.05f);
+    EXPECT_NEAR(trail.matrix[2][3], at.z, 0.05f);
+    effect_camera_end();
+}
+
+// While the player picks where a unit or a sortie goes, the order line runs from
+// the picked point on the ground to the unit or the base the order is for.
+TEST_F(MapDraw, TheOrderLineEndsAtTheOrderedUnitOrTheSortieBase) {
+    test_support::GamePadFrames pads;
+    map_windows_init();
+    ground(5.0f, 0);
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        Vec end;
+    };
+    const Case cases[] = {
+        {"a unit's move order", kMapModeIdle, Vec{-400, 0, 260}},
+        {"a sortie from a base", kMapModeBase, Vec{520, 0, -330}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        map_windows_init();
+        ground(5.0f, 0);
+        if (c.mode == kMapModeIdle) {
+            unit(0, 1, c.end, 10);
+            state().hover_count = 1, state().hover_kind = 0, state().hover_index = 1;
+        } else {
+            base(0, c.end, 4, 0);
+            unit(0, 0, c.end, 10);
+            garrison(0, 0, 0);
+            state().mode = kMapModeBase;
+            state().phase = 10;
+            map_base_window().base = 0;
+        }
+        pads.frame(0);
+        pads.frame(test_support::pad_buttons::kA);
+        map_mode_update();
+        ASSERT_EQ(state().phase, c.mode == kMapModeIdle ? 1u : 11u);
+        map_get_pointer().ptr = Vec{100, 0, 40};
+        map_draw_3d();
+        const Vec* line = map_order_line_points();
+        EXPECT_FLOAT_EQ(line[0].x, 100.0f);
+        EXPECT_FLOAT_EQ(line[0].y, 5.0f) << "the picked point stands on the ground";
+        EXPECT_FLOAT_EQ(line[0].z, 40.0f);
+        EXPECT_FLOAT_EQ(line[1].x, c.end.x);
+        EXPECT_FLOAT_EQ(line[1].z, c.end.z);
+    }
 }
 
 TEST_F(MapDraw, TheSkyIsReseekedOnlyWhenAsked) {

@@ -4,8 +4,13 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "port/core/src/game/map/map_pad_input.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "tests/support/core_pad_buttons.h"
+#include "tests/support/game_pad_frames.h"
 #include "tests/port/core/game/map/map_script_fixture.h"
 
 namespace {
@@ -347,29 +352,91 @@ TEST_F(MapScriptOps, EngagementTestsMatchTheUnitsInTheBattle) {
     }
 }
 
-TEST_F(MapScriptOps, UnitNearAndUnitWithMonsterCallOnce) {
-    for (int32_t i = 0; i < 3; ++i) {
-        marshal(1, i, 20);
-        map_units()[8 + i].flags = kUnitOnMap;
-        map_units()[8 + i].pos = Vec{float(i), 0, 0};
+// 40 on hides the windows for an event; 40 off brings the mini-map back from
+// nothing, so that it fades in and Y in the unit list expands the status window again.
+TEST_F(MapScriptOps, AnEventsEndBringsTheMiniMapBack) {
+    test_support::GamePadFrames pads;
+    map_windows_init();
+    map_minimap().flags = kWinShown;
+    op(0, 40).b(2, 1);
+    op(1, 40).b(2, 0);
+    step();
+    EXPECT_EQ(state().mode, kMapModeScript);
+    EXPECT_EQ(map_minimap().flags & kWinShown, 0u);
+    step();
+    EXPECT_EQ(ctx().pc, 2);
+    EXPECT_EQ(state().mode, kMapModeIdle);
+    EXPECT_EQ(map_minimap().flags & kWinShown, kWinShown);
+    EXPECT_EQ(map_minimap().alpha, 0) << "it fades in again";
+
+    state().mode = 1;
+    state().phase = 0;
+    pads.frame(test_support::pad_buttons::kY);
+    map_mode_unit_list(state());
+    EXPECT_NE(map_minimap().flags & kMiniSlideOut, 0u) << "Y in the unit list works again";
+    EXPECT_NE(map_status_window().flags & kStatusExpand, 0u);
+    evt_stop();
+}
+
+// 54: a "then" is called for the first unit in reach and ends the test; a "then"
+// of none steps one command for each unit in reach and then applies "else".
+TEST_F(MapScriptOps, UnitNearCallsThenOrStepsPerUnitBeforeElse) {
+    struct Case {
+        const char* name;
+        int32_t units_in_reach;
+        uint16_t then, otherwise;
+        int32_t pc, sp, returns_to;  // returns_to: the index the call comes back to (-1 no call)
+    };
+    const Case cases[] = {
+        {"then called once", 3, off(kThen), off(kElse), kThen, 1, 1},
+        {"no then: a step per unit, then else called", 3, 0, off(kElse), kElse, 1, 4},
+        {"no then, no else: a step per unit and one more", 3, 0, 0, 4, 0, -1},
+        {"nobody in reach: else", 0, off(kThen), off(kElse), kElse, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (int32_t i = 0; i < 3; ++i) {
+            marshal(1, i, 20);
+            map_units()[8 + i].flags = kUnitOnMap;
+            map_units()[8 + i].pos = Vec{i < c.units_in_reach ? float(i) : 500.0f, 0, 0};
+        }
+        op(0, 54).w(2, 0).w(4, 0).w(6, 50).b(8, 1).b(9, 255).w(10, c.then).w(12, c.otherwise);
+        step();
+        EXPECT_EQ(ctx().pc, c.pc) << c.name;
+        EXPECT_EQ(ctx().sp, c.sp) << c.name;
+        if (c.returns_to >= 0) {
+            EXPECT_EQ(ctx().stack[0], off(c.returns_to)) << c.name;
+        }
     }
-    op(0, 54).w(2, 0).w(4, 0).w(6, 50).b(8, 1).b(9, 255).w(10, 0).w(12, off(kElse));
-    op(1, 28).b(2, 0).b(3, 1);
-    op(2, 28).b(2, 1).b(3, 1);
-    step();
-    EXPECT_EQ(ctx().pc, 1) << "three units in reach with no block advance once";
-    SetUp();
-    marshal(0, 0, 20);
-    state().unit_count[0] = 1;
-    formation_get(0, 0)->monster[2] = 77;
-    op(0, 61).w(2, 20).w(4, 77).w(6, off(kThen)).w(8, off(kElse));
-    step();
-    EXPECT_EQ(ctx().pc, kThen);
-    EXPECT_EQ(ctx().sp, 1);
-    SetUp();
-    op(0, 61).w(2, 20).w(4, 78).w(6, off(kThen)).w(8, off(kElse));
-    step();
-    EXPECT_EQ(ctx().pc, kElse);
+}
+
+// 61: after a taken "then" the "else" rule runs on top from the called block's
+// first command: "else" is called from there, or the block starts at its second.
+TEST_F(MapScriptOps, UnitWithMonsterAppliesElseOnTopOfThen) {
+    struct Case {
+        const char* name;
+        uint16_t monster, then, otherwise;
+        int32_t pc, sp;
+        std::vector<uint16_t> stack;
+    };
+    const Case cases[] = {
+        {"then, and else called from then's first command", 77, off(kThen), off(kElse), kElse, 2,
+         {off(1), off(kThen + 1)}},
+        {"then, and no else: then's second command", 77, off(kThen), 0, kThen + 1, 1, {off(1)}},
+        {"a then of none goes on to else", 77, 0, off(kElse), kElse, 1, {off(1)}},
+        {"no unit with the monster: else", 78, off(kThen), off(kElse), kElse, 1, {off(1)}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        marshal(0, 0, 20);
+        state().unit_count[0] = 1;
+        formation_get(0, 0)->monster[2] = 77;
+        op(0, 61).w(2, 20).w(4, c.monster).w(6, c.then).w(8, c.otherwise);
+        step();
+        EXPECT_EQ(ctx().pc, c.pc) << c.name;
+        ASSERT_EQ(ctx().sp, c.sp) << c.name;
+        for (int32_t k = 0; k < c.sp; ++k) EXPECT_EQ(ctx().stack[k], c.stack[size_t(k)]) << c.name << " " << k;
+    }
 }
 
 TEST_F(MapScriptOps, MissionEnds) {

@@ -4,6 +4,8 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_scene.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/fake_port_services.h"
@@ -185,6 +187,21 @@ TEST_F(MapSetup, TheCameraFollowsTheFocusAndTheDragWithinTheMap) {
     EXPECT_FLOAT_EQ(state().camera_interest.x, 1415.0f);
     EXPECT_LE(state().camera_eye.x, 1440.0f);
     EXPECT_GE(state().camera_eye.y, 1.0f) << "the eye stays above the ground";
+}
+
+// A fresh entry limits the models' shadows to those near the eye; the entry
+// after a battle keeps what the scene change set.
+TEST_F(MapSetup, AFreshEntryLimitsTheShadowsToTheNearModels) {
+    save_set_flags(kSaveStoryMission);
+    for (int32_t after_battle : {0, 1}) {
+        SCOPED_TRACE(after_battle);
+        shadow_params_reset();
+        state().mode = after_battle ? kMapModeEngage : kMapModeIdle;
+        map_enter(after_battle);
+        EXPECT_FLOAT_EQ(shadow_distance_limit(), after_battle ? 0.0f : 100.0f);
+    }
+    shadow_params_reset();
+    evt_stop();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Bases at work: garrison healing on the clock, respawn at home, tower shots.
 #include <gtest/gtest.h>
 
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 
 namespace {
@@ -125,6 +127,28 @@ TEST_F(MapField, ATowerShotRunsItsSequenceAndDamages) {
     EXPECT_NE(u.flags & kUnitDefeated, 0u);
     EXPECT_EQ(u.flags & kUnitOnMap, 0u);
     EXPECT_EQ(u.respawn, 9000);
+}
+
+// While the shot swings the camera the units stand still, but the bases still
+// come into view and leave it: each base's model follows its sphere every frame.
+TEST_F(MapField, BasesFollowTheViewWhileATowerShotSwingsTheCamera) {
+    MapBase& b = base(0, Vec{}, 3, 1);
+    b.facility[0] = kFacilityGroundTower;
+    base(1, Vec{1400, 0, 1400}, 3, 2);
+    unit(0, 0, Vec{100, 0, 0}, 10, 100, 100);
+    state().camera_distance = 500.0f;
+    state().camera_pitch = 0.8f;
+    ASSERT_EQ(effect_camera_select(0), 1);
+    for (int32_t b = 0; b < 2; ++b) ASSERT_EQ(model_slot_create(kMapBaseRowFirst + b), 1);
+    model_set_visible(kMapBaseRowFirst + 0, 0);
+    model_set_visible(kMapBaseRowFirst + 1, 1);
+    map_towers_update();
+    ASSERT_NE(state().flags & kMapPaused, 0u);
+    map_towers_update();
+    EXPECT_EQ(model_is_visible(kMapBaseRowFirst + 0), 1) << "the tower's base is in view";
+    EXPECT_EQ(model_is_visible(kMapBaseRowFirst + 1), 0) << "a far corner is out of view";
+    run_shot();
+    effect_camera_end();
 }
 
 }  // namespace

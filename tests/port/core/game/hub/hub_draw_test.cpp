@@ -1,0 +1,150 @@
+// The hub's drawing. The title card: the mission's title as the text bank holds it, a mod's
+// new mission with its own title, shadowed in dark blue and shrunk when long;
+// the command menu's cross-fade, which leaves the entries alike in both menus
+// alone; and the window palettes that the hub's entry sets back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/fake_port_services.h"
+
+namespace {
+
+using test_glyphs::kLetter;
+
+class HubDraw : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        textbank_install();
+        text_init();
+        draw_set_asset_source([](int32_t kind, int32_t, int32_t) -> const GfxTexture* {
+            static TestTexture page(240, 240, 6);
+            return kind == 8 ? &page.texture : nullptr;
+        });
+        save_set_flags(0);
+        hub_get_state() = HubState{};
+    }
+    void TearDown() override {
+        hub_get_state() = HubState{};
+        DrawTest::TearDown();
+    }
+    static void message(int32_t id, int32_t glyphs) {
+        const std::vector<uint16_t> codes(size_t(glyphs), kLetter);
+        ASSERT_EQ(textbank_set(id, nullptr, codes.data(), glyphs, 0), 1);
+    }
+    // The title's glyphs this frame: those of its shadow colour (0, 0, 48).
+    static std::vector<PrimRecorder::Prim> shadow_glyphs() {
+        std::vector<PrimRecorder::Prim> out;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims())
+            if (p.colour[0] == 0 && p.colour[1] == 0 && p.colour[2] == 48 && p.colour[3] > 0) out.push_back(p);
+        return out;
+    }
+};
+
+TEST_F(HubDraw, TheCardShowsTheMissionsTitleAndANewMissionsOwn) {
+    constexpr int32_t kRetailAfterStory0 = 1624 + 22;  // the game's own title for story 0's slot 22
+    constexpr int32_t kNewTitle = 5335;                // a mod's first new mission of story 0
+    message(kRetailAfterStory0, 3);
+    message(kNewTitle, 7);
+    message(1647 + 4, 25);
+    struct Case {
+        const char* name;
+        bool mod;
+        uint32_t story, mission;
+        size_t glyphs;
+        float size;
+    };
+    const Case cases[] = {
+        {"the game's title of the slot", false, 0, 22, 3, 36.0f},
+        {"a new mission's title from the mod", true, 0, 22, 7, 36.0f},
+        {"a title of 19 glyphs or more shrinks to 648 / glyphs", false, 1, 4, 25, 648.0f / 25.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::FakePortServices port;
+        if (c.mod)
+            port.services.mission_title_id = [](int32_t story, int32_t slot, int32_t retail) {
+                return story == 0 && slot == 22 ? kNewTitle : retail;
+            };
+        hub_get_state() = HubState{};
+        HubState& h = hub_get_state();
+        h.story = c.story;
+        h.mission = c.mission;
+        h.host.state = kHubTitleCard;
+        h.title_alpha = 64;
+        PrimRecorder rec;
+        hub_draw_hud();
+        const std::vector<PrimRecorder::Prim> glyphs = shadow_glyphs();
+        ASSERT_EQ(glyphs.size(), c.glyphs);
+        EXPECT_NEAR(glyphs[1].x0 - glyphs[0].x0, c.size, 0.01f) << "glyph advance";
+        // Centred: x = (640 - glyphs x size / 2) / 2 on the screen, the shadow 2 units right.
+        const float left = (640.0f - float(c.glyphs) * c.size / 2.0f) / 2.0f - 320.0f + 2.0f;
+        EXPECT_NEAR(glyphs[0].x0, left, 0.01f);
+    }
+}
+
+// A window palette left changed by another screen is back to its default colours
+// once the hub is entered.
+TEST_F(HubDraw, TheHubsEntrySetsTheWindowPalettesBack) {
+    static SystemTextures* system = nullptr;
+    SystemTextures textures;
+    system = &textures;
+    draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
+        return kind == 0 && sub == 0 && index >= 0 && index < 12 ? &system->textures[index]->texture : nullptr;
+    });
+    ASSERT_EQ(window_set_palette(0, 0x1234, 1, 2, 3), 1);
+    hub_enter(0);
+    uint16_t e3 = 0, e012[3] = {};
+    ASSERT_EQ(window_get_palette(0, &e3, e012), 2);
+    EXPECT_EQ(e012[0], 0x386C);
+    EXPECT_EQ(e012[1], 0xDAFA);
+    EXPECT_EQ(e012[2], 0xFFFF);
+    draw_set_asset_source(nullptr);
+}
+
+// A menu laid out again with the same entries does not blink: they are drawn once,
+// fully shown, while a changed entry cross-fades.
+TEST_F(HubDraw, MenuEntriesAlikeInBothMenusDoNotFade) {
+    for (int32_t id = 169; id <= 174; ++id) message(id, 3);
+    save_set_flags(kSaveStoryMission);
+    HubState& h = hub_get_state();
+    h.host.state = kHubMenu;
+    h.menus[0].color[3] = 128;
+    h.menu_rebuild = true;
+    for (int32_t f = 0; f < 10; ++f) hub_draw_hud();  // the menu is in and shown
+    struct Case {
+        const char* name;
+        int32_t state;
+        std::vector<int> alphas;  // of the entries' text shadows in the first frame after the change
+    };
+    const Case cases[] = {
+        {"the same entries: drawn once at full", kHubMenu, {128}},
+        {"other entries: the new fade in, the old fade out", kHubOptions, {16, 112}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.host.state = c.state;
+        h.menu_rebuild = true;
+        PrimRecorder rec;
+        hub_draw_hud();
+        std::vector<int> alphas;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims()) {
+            if (p.colour[0] != 0 || p.colour[1] != 0 || p.colour[2] != 0) continue;
+            if (std::find(alphas.begin(), alphas.end(), p.colour[3]) == alphas.end()) alphas.push_back(p.colour[3]);
+        }
+        std::sort(alphas.begin(), alphas.end());
+        EXPECT_EQ(alphas, c.alphas);
+        for (int32_t f = 0; f < 10; ++f) hub_draw_hud();
+    }
+}
+
+}  // namespace
