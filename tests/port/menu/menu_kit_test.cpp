@@ -595,6 +595,7 @@ TEST_F(MenuKit, HintOpacityMarkerPlaceAndLabelHoverDelay) {
         menu::menu_page_end();
     };
     kit_frame(label);
+    kit_frame(label);  // the card shows from its second frame
     ImGuiIO& io = ImGui::GetIO();
     io.AddMousePosEvent(label_centre.x + 5, label_centre.y + 5);
     kit_frame(label);
