@@ -74,7 +74,7 @@ int32_t slot_marshal(int32_t slot, bool unlocked) {
 
 }  // namespace
 
-void text_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size) {
+void menu_message_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size) {
     if (out == nullptr || size <= 0) return;
     out[0] = '\0';
     if (max_glyphs <= 0) return;
@@ -88,7 +88,7 @@ void text_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size) {
     out[used] = '\0';
 }
 
-void cheats_text_ascii(int32_t message, char* out, int32_t size) { text_ascii(message, kNameGlyphs, out, size); }
+void cheats_text_ascii(int32_t message, char* out, int32_t size) { menu_message_ascii(message, kNameGlyphs, out, size); }
 
 void cheats_monster_name(uint32_t id, char* out, int32_t size) {
     if (out == nullptr || size <= 0) return;

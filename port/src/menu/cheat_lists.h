@@ -41,8 +41,8 @@ struct CheatUnlockRow {
 // A text bank message as ASCII: of its first max_glyphs glyphs, those the game's
 // printer makes for a printable character become it, any other glyph (a line
 // break too) is left out. Empty for a missing message.
-void text_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size);
-// text_ascii of a name's 64 glyphs.
+void menu_message_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size);
+// menu_message_ascii of a name's 64 glyphs.
 void cheats_text_ascii(int32_t message, char* out, int32_t size);
 // Empty when the id has no monster record.
 void cheats_monster_name(uint32_t id, char* out, int32_t size);

@@ -39,7 +39,7 @@ void build(int32_t story, int32_t count) {
     for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
         char name[kNameBytes] = "";
         if (const auto script = missionsel_read_script(story, m))
-            if (script->win_msg[0] != kNoName) text_ascii(script->win_msg[0], kNameGlyphs, name, kNameBytes);
+            if (script->win_msg[0] != kNoName) menu_message_ascii(script->win_msg[0], kNameGlyphs, name, kNameBytes);
         // A message of blanks names nothing.
         for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
         std::snprintf(cache.labels[m], kLabelBytes, "%c%02d%s%s%s", kStoryCodes[story], m + 1,

@@ -88,7 +88,7 @@ TEST(CheatLists, MissionNamesReadNinetySixGlyphsIntoSixtyThreeCharacters) {
     };
     for (const auto& c : cases) {
         char out[64];
-        text_ascii(c.message, 96, out, sizeof out);
+        menu_message_ascii(c.message, 96, out, sizeof out);
         EXPECT_STREQ(out, c.name) << c.message;
     }
 }
