@@ -10,6 +10,12 @@ struct SDL_IOStream;
 #define IMGUI_DISABLE_OBSOLETE_FUNCTIONS
 #define IMGUI_ENABLE_FREETYPE
 
+// The library's checks stay on in every build (imgui_checks.cpp): a failed one is
+// logged and counted instead of stopping the program.
+void talvor_imgui_check_failed(const char* expression, const char* file, int line);
+int talvor_imgui_check_failures();
+#define IM_ASSERT(_EXPR) ((_EXPR) ? (void)0 : talvor_imgui_check_failed(#_EXPR, __FILE__, __LINE__))
+
 typedef SDL_IOStream* ImFileHandle;
 ImFileHandle ImFileOpen(const char* filename, const char* mode);
 bool ImFileClose(ImFileHandle file);

@@ -53,6 +53,8 @@ constexpr int32_t kAnchorLeft = 1, kAnchorRight = 2;
 constexpr float kShareMin = 0.01f;
 
 enum BattleInfo : uint8_t { kBattleInfoTiles = 125, kBattleInfoRows = 126 };
+// Monster tiles on the information screen, rows on its detail page.
+constexpr int32_t kBattleInfoItems = 3;
 
 struct Rect {
     float x, y, w, h;
@@ -280,15 +282,26 @@ void battle_test(const Probe& probe, MouseHitResult* r) {
     if (b.phase == kBattleInfoTiles || b.phase == kBattleInfoRows) {
         r->known = 1;
         r->no_item = 1;
+        // The screen ignores the pad while its cursor box travels.
+        r->busy = cursor_box_is_moving(kCursorBoxesAll) ? 1 : 0;
         if (!probe.on_picture) return;
         if (probe.in(Rect{4, 370, 26, 28})) return r->no_item = 0, press(r, kPadL);
         if (probe.in(Rect{282, 370, 26, 28})) return r->no_item = 0, press(r, kPadR);
-        if (b.phase == kBattleInfoRows)
-            for (int32_t i = 0; i < 3; ++i)
-                if (probe.in(Rect{22, 254.0f + 28 * i, 268, 32})) select_item(probe, b.info_row, i, "battle info row");
-        if (b.phase == kBattleInfoTiles)
-            for (int32_t i = 0; i < 3; ++i)
-                if (probe.in(Rect{29.0f + 87 * i, 346, 80, 80})) r->no_item = 0;
+        for (int32_t i = 0; i < kBattleInfoItems; ++i) {
+            if (b.phase == kBattleInfoRows) {
+                if (!probe.in(Rect{22, 254.0f + 28 * i, 268, 32})) continue;
+                if (!r->busy) select_item(probe, b.info_row, i, "battle info row");
+                return;
+            }
+            if (!probe.in(Rect{29.0f + 87 * i, 346, 80, 80})) continue;
+            r->no_item = 0;
+            if (probe.select && !r->busy && b.mon != static_cast<uint32_t>(i)) {
+                b.mon = static_cast<uint32_t>(i);
+                snd_play(kSoundHitCursor);
+                if (tracing()) std::printf("[mouse] frame %u: battle info monster %d under the pointer\n", g_hit.frame, i);
+            }
+            return;
+        }
         return;
     }
     if (target) {

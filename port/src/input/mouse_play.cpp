@@ -140,8 +140,17 @@ int on_event(const in::Event* event, void*) {
         if (tracing()) std::printf("[mouse] wheel %.2f\n", notches);
         return 0;
     }
-    const auto* p = std::get_if<in::PointerEvent>(&event->payload);
-    if (!p || !std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->dx) || !std::isfinite(p->dy)) return 0;
+    const auto* raw = std::get_if<in::PointerEvent>(&event->payload);
+    if (!raw || !std::isfinite(raw->x) || !std::isfinite(raw->y) || !std::isfinite(raw->dx) || !std::isfinite(raw->dy))
+        return 0;
+    // The system reports positions in window points; injected ones are made in pixels already.
+    in::PointerEvent pixels = *raw;
+    if (!event->source.injected) {
+        const PlatformWindowSize size = platform_get_window_size();
+        mouse_window_points_to_pixels(size, &pixels.x, &pixels.y);
+        mouse_window_points_to_pixels(size, &pixels.dx, &pixels.dy);
+    }
+    const in::PointerEvent* p = &pixels;
     // Only pointer and wheel input counts (a new source announces itself with a device event).
     ++g_mouse.events;
     if (p->phase == in::Motion) {
@@ -277,6 +286,12 @@ void mouse_get_window_size(float* w, float* h) {
         *w = static_cast<float>(pw);
         *h = static_cast<float>(ph);
     }
+}
+
+void mouse_window_points_to_pixels(const PlatformWindowSize& size, float* x, float* y) {
+    if (size.width == 0 || size.height == 0 || size.pixelWidth == 0 || size.pixelHeight == 0) return;
+    *x *= static_cast<float>(size.pixelWidth) / static_cast<float>(size.width);
+    *y *= static_cast<float>(size.pixelHeight) / static_cast<float>(size.height);
 }
 
 int mouse_window_to_game(float x, float y, float w, float h, int aspect, float* gx, float* gy, float* scale) {

@@ -5,6 +5,8 @@
 // the source "port.mouse.test". Main thread only.
 #include <cstdint>
 
+#include "platform/base/start_config.h"
+
 struct PlatformEvent;
 
 struct MouseButtonState {
@@ -57,6 +59,9 @@ int mouse_take_moved();
 int32_t mouse_take_wheel_steps();
 void mouse_get_settings(MouseSettings* out);
 void mouse_get_window_size(float* w, float* h);
+// A position or motion the system gives in window points, in the window's pixels
+// (the two differ on a display whose pixel density is above 1).
+void mouse_window_points_to_pixels(const PlatformWindowSize& size, float* x, float* y);
 int mouse_window_to_game(float x, float y, float w, float h, int aspect, float* gx, float* gy, float* scale);
 int mouse_game_to_window(float gx, float gy, float w, float h, int aspect, float* x, float* y);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/start/platform.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
@@ -42,6 +43,7 @@ constexpr uint16_t kEmptyPlace = 0xFFFF;
 constexpr uint32_t kPadZ = 0x0010;
 constexpr int32_t kPadKindHeld = 0, kPadKindPressed = 1, kPadKindRepeat = 2;
 constexpr int32_t kNoValue = -1;
+constexpr int32_t kAllCursorBoxes = -1;
 
 enum Kind : int32_t { kPage = 0, kFirstLast = 1, kNumber = 2 };
 
@@ -75,7 +77,7 @@ int32_t last_first_row() { return std::max(rows() - kTeamListRowsShown, 0); }
 int32_t active_key() { return team_state().sort_keys[0]; }
 
 bool grid_settled() {
-    return card_jumps_grid_ready() && team_state().readiness >= kTeamReady;
+    return card_jumps_grid_ready() && team_state().readiness >= kTeamReady && !cursor_box_is_moving(kAllCursorBoxes);
 }
 
 // The entry's value in the active sort; kNoValue for none. Position keys have no values.

@@ -1,6 +1,7 @@
 #include "port/src/menu/cheat_lists.h"
 
 #include <cstring>
+#include <vector>
 
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/game_records.h"
@@ -73,17 +74,21 @@ int32_t slot_marshal(int32_t slot, bool unlocked) {
 
 }  // namespace
 
-void cheats_text_ascii(int32_t message, char* out, int32_t size) {
+void menu_message_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size) {
     if (out == nullptr || size <= 0) return;
     out[0] = '\0';
-    uint16_t codes[kNameGlyphs];
-    const int32_t count = message >= 0 && message < kTextBankCount ? text_get_message(kNameGlyphs, codes, message) : 0;
+    if (max_glyphs <= 0) return;
+    std::vector<uint16_t> codes(static_cast<size_t>(max_glyphs));
+    const int32_t count =
+        message >= 0 && message < kTextBankCount ? text_get_message(max_glyphs, codes.data(), message) : 0;
     const GlyphTable& table = glyphs();
     int32_t used = 0;
     for (int32_t i = 0; i < count && used + 1 < size; ++i)
-        if (const char c = character_of(table, codes[i])) out[used++] = c;
+        if (const char c = character_of(table, codes[static_cast<size_t>(i)])) out[used++] = c;
     out[used] = '\0';
 }
+
+void cheats_text_ascii(int32_t message, char* out, int32_t size) { menu_message_ascii(message, kNameGlyphs, out, size); }
 
 void cheats_monster_name(uint32_t id, char* out, int32_t size) {
     if (out == nullptr || size <= 0) return;

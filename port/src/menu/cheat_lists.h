@@ -38,8 +38,11 @@ struct CheatUnlockRow {
     char name[kCheatNameBytes];
 };
 
-// A text bank message as ASCII: glyphs the game's printer makes for a printable
-// character become it, any other glyph is left out. Empty for a missing message.
+// A text bank message as ASCII: of its first max_glyphs glyphs, those the game's
+// printer makes for a printable character become it, any other glyph (a line
+// break too) is left out. Empty for a missing message.
+void menu_message_ascii(int32_t message, int32_t max_glyphs, char* out, int32_t size);
+// menu_message_ascii of a name's 64 glyphs.
 void cheats_text_ascii(int32_t message, char* out, int32_t size);
 // Empty when the id has no monster record.
 void cheats_monster_name(uint32_t id, char* out, int32_t size);

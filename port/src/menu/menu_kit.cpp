@@ -36,6 +36,11 @@ struct Kit {
     float card_width = 0;
     std::vector<std::string> headings;
     bool card_open = false;
+    ImGuiWindow* card_window = nullptr;
+    // Disabled blocks: the depth when the card began, and those a page opened in one
+    // card and closes in a later one (each card must end with the depth it began with).
+    int disabled_at_card = 0;
+    int carried_disabled = 0;
     float last_row_bottom = -1;
     float preferred = -1, minimum = -1;
     int32_t marker_kind = kMarkerNone;
@@ -59,12 +64,52 @@ std::string shown(const char* label) {
 }
 
 void close_card() {
-    if (!g_kit.card_open) return;
+    if (!g_kit.card_open || ImGui::GetCurrentWindow() != g_kit.card_window) return;
     menu_check_overflow(g_kit.headings.empty() ? "" : g_kit.headings.back().c_str());
+    // The card's content reaches down to its last row's bottom (the label leaves the
+    // cursor where a control would go, which alone does not count as content).
+    ImGuiWindow* card = g_kit.card_window;
+    ImGui::SetCursorScreenPos(
+        ImVec2(card->DC.CursorStartPos.x, std::max(card->DC.CursorPos.y, g_kit.last_row_bottom)));
+    ImGui::Dummy(ImVec2(0, 0));
+    const int opened = GImGui->DisabledStackSize - g_kit.disabled_at_card;
+    for (int i = 0; i < opened; ++i) ImGui::EndDisabled();
+    // A block the page opened before the card and closed inside it stays closed after it.
+    for (int i = 0; i < -opened; ++i) ImGui::BeginDisabled();
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
+    for (int i = 0; i < -opened; ++i) ImGui::EndDisabled();
+    g_kit.carried_disabled = std::max(opened, 0);
     g_kit.card_open = false;
+    g_kit.card_window = nullptr;
     g_kit.row.open = false;
+}
+
+void reopen_carried_disabled() {
+    for (; g_kit.carried_disabled > 0; --g_kit.carried_disabled) ImGui::BeginDisabled();
+}
+
+// The width of the last line of a text wrapped at wrap (the library's word wrap),
+// and the number of its lines.
+float last_line_width(const char* text, float wrap, int32_t* lines) {
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const char* end = text + std::strlen(text);
+    const char* line = text;
+    *lines = 1;
+    for (;;) {
+        const char* cut = font->CalcWordWrapPositionA(size / font->FontSize, line, end, wrap);
+        if (cut >= end) break;
+        if (cut == line) ++cut;  // a word wider than the line still takes a character
+        line = cut;
+        while (line < end && (*line == ' ' || *line == '\t')) ++line;
+        if (line < end && *line == '\n') ++line;
+        if (line >= end) break;
+        ++*lines;
+    }
+    const char* shown_end = end;
+    while (shown_end > line && (shown_end[-1] == ' ' || shown_end[-1] == '\n')) --shown_end;
+    return ImGui::CalcTextSize(line, shown_end).x;
 }
 
 // Left and right presses this frame on keys, the d-pad and the left stick, with repeat.
@@ -115,11 +160,13 @@ void menu_page_begin(int32_t tab, float card_width) {
     g_kit.card_width = card_width;
     g_kit.headings.clear();
     g_kit.row.open = false;
+    g_kit.carried_disabled = 0;
     menu_index_begin_tab(tab);
 }
 
 void menu_page_end() {
     close_card();
+    reopen_carried_disabled();
     g_kit.in_page = false;
     g_kit.row = Row{};
     menu_index_end_tab();
@@ -148,6 +195,9 @@ void menu_section_heading(const char* text) {
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     g_kit.card_open = true;
+    g_kit.card_window = ImGui::GetCurrentWindow();
+    g_kit.disabled_at_card = GImGui->DisabledStackSize;
+    reopen_carried_disabled();
     g_kit.last_row_bottom = -1;
     ImGui::PushTextWrapPos(0.0f);
     std::string heading = shown(text);
@@ -217,12 +267,18 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     ImGui::PushTextWrapPos(x + wrap - window->Pos.x + window->Scroll.x);
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
-    bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    constexpr ImGuiHoveredFlags kLabelHover = ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_DelayShort;
+    bool hovered = ImGui::IsItemHovered(kLabelHover);
+    int32_t lines = 1;
+    const float last_width = last_line_width(text.c_str(), wrap, &lines);
     g_kit.row.marker = marker_kind == 1;
-    g_kit.row.marker_x = x + std::min(label_width, wrap);
-    g_kit.row.marker_y = label_top + ImGui::GetTextLineHeight() / 2;
+    g_kit.row.marker_x = x + std::min(last_width, wrap);
+    g_kit.row.marker_y = label_top + (static_cast<float>(lines) - 0.5f) * ImGui::GetTextLineHeight();
     if (hint_height > 0) {
         ImGui::SetCursorScreenPos(ImVec2(x, label_top + label_size.y + 2 * s()));
+        // The hint explains why a row is greyed out, so it keeps full opacity.
+        const bool disabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+        if (disabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, GImGui->DisabledAlphaBackup);
         ImGui::PushFont(small);
         ImGui::PushStyleColor(ImGuiCol_Text, hint_colour);
         ImGui::PushTextWrapPos(x + w - window->Pos.x + window->Scroll.x);
@@ -230,7 +286,8 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
         ImGui::PopTextWrapPos();
         ImGui::PopStyleColor();
         ImGui::PopFont();
-        hovered = hovered || ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+        if (disabled) ImGui::PopStyleVar();
+        hovered = hovered || ImGui::IsItemHovered(kLabelHover);
     }
     g_kit.row = Row{true, window, x, r, y, y + height,
                     stacked ? label_top + block + 6 * s() : y + (height - frame) / 2, g_kit.row.marker_x,
@@ -253,10 +310,14 @@ void menu_row_highlight() {
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
         list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
     // The card grows to hold the row, also when the control ended above its bottom.
+    // The spacer must not become the last item: the row's help and its right-click
+    // menu attach to the control after this.
     ImVec2 after = ImGui::GetCursorScreenPos();
     if (after.y < row.bottom) {
+        const ImGuiLastItemData control = g.LastItemData;
         ImGui::SetCursorScreenPos(ImVec2(row.left, row.bottom));
         ImGui::Dummy(ImVec2(0, 0));
+        g.LastItemData = control;
     }
 }
 

@@ -1,10 +1,13 @@
 #include "port/src/menu/menu_look.h"
 
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "imgui_freetype.h"
 #include "imgui_internal.h"
 #include "platform/start/platform.h"
 #include "platform/gpu/render_worker.h"
@@ -19,6 +22,13 @@ constexpr float kOverlayMarginUnits = 12.0f;
 // A new scale or density waits this long before the fonts are rebuilt, so a
 // dragged window edge or slider does not rebuild them every frame.
 constexpr uint64_t kFontRebuildDelayNs = 250'000'000;
+// Scales and densities closer than these count as the same.
+constexpr float kScaleTolerance = 0.0005f;
+constexpr float kDensityTolerance = 0.001f;
+// The live style is rescaled only for a change of at least this much.
+constexpr float kStyleRescaleStep = 0.001f;
+// The body font's pixel size over its em, for the start-up line.
+constexpr float kBodyPxPerEm = 1.3f;
 
 struct RoleDef {
     float points;
@@ -158,6 +168,10 @@ void build_atlas(float scale, float density) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // the bytes live in the program image
         config.RasterizerDensity = density;
+        // One raster per glyph on whole pixels: the glyphs are drawn at their size.
+        config.OversampleH = config.OversampleV = 1;
+        config.PixelSnapH = true;
+        config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
         float px = menu_font_px(kRoles[role].points, scale, density);
         g_look.fonts[role] = atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(data), static_cast<int>(bytes),
                                                          px / density, &config, kRoles[role].ranges);
@@ -252,9 +266,16 @@ void menu_fonts_build(float height_points, float density) {
     float factor = settings_get_float("menu.scale");
     if (!(factor > 0.1f)) factor = 1.0f;
     float scale = menu_window_scale_for(static_cast<uint32_t>(height_points)) * factor;
-    build_atlas(scale, density > 0.0f ? density : 1.0f);
+    density = density > 0.0f ? density : 1.0f;
+    build_atlas(scale, density);
+    g_look.pending_scale = scale;
+    g_look.pending_density = density;
+    ImGui::GetIO().FontGlobalScale = 1.0f;
     g_look.styled_scale = 0.0f;
     menu_style_apply_scale();
+    const float body = menu_font_px(kRoles[kFontBody].points, scale, density);
+    std::printf("[menu] fonts built for scale %.3f, %.2f pixels per point (body %.1f px, an em of %.1f px)\n", scale,
+                density, body, body / kBodyPxPerEm);
 }
 
 void menu_style_apply_scale() {
@@ -262,32 +283,45 @@ void menu_style_apply_scale() {
     float s = menu_scale();
     update_input_is_gamepad();
     g_look.overlay_margin = std::round(kOverlayMarginUnits * s);
-    if (s == g_look.styled_scale) return;
-    ImGuiStyle style = g_look.base;
-    style.ScaleAllSizes(s);
-    ImGui::GetStyle() = style;
-    g_look.styled_scale = s;
+    if (std::fabs(s - g_look.styled_scale) >= kStyleRescaleStep) {
+        ImGuiStyle style = g_look.base;
+        style.ScaleAllSizes(s);
+        ImGui::GetStyle() = style;
+        g_look.styled_scale = s;
+    }
+    // Text follows a new scale at once, slightly blurred, until the fonts are rebuilt.
+    float font_scale = g_look.font_scale > 0.0f ? s / g_look.font_scale : 1.0f;
+    if (std::fabs(font_scale - 1.0f) < kScaleTolerance) font_scale = 1.0f;
+    ImGui::GetIO().FontGlobalScale = font_scale;
 }
 
 void menu_fonts_check() {
     follow_current_context();
     float s = menu_scale(), d = menu_pixel_density();
     uint64_t now = SDL_GetTicksNS();
-    if (s == g_look.font_scale && d == g_look.font_density) {
+    auto same = [](float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; };
+    if (same(s, g_look.font_scale, kScaleTolerance) && same(d, g_look.font_density, kDensityTolerance)) {
         g_look.pending_since_ns = 0;
         return;
     }
-    if (s != g_look.pending_scale || d != g_look.pending_density || g_look.pending_since_ns == 0) {
+    if (!same(s, g_look.pending_scale, kScaleTolerance) || !same(d, g_look.pending_density, kDensityTolerance) ||
+        g_look.pending_since_ns == 0) {
         g_look.pending_scale = s;
         g_look.pending_density = d;
         g_look.pending_since_ns = now;
         return;
     }
-    if (now - g_look.pending_since_ns < kFontRebuildDelayNs) return;
+    // A drag of the scale slider or of the window between displays is still going on
+    // while a button is held.
+    bool held = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    for (int b = 0; b < ImGuiMouseButton_COUNT && !held; ++b) held = ImGui::IsMouseDown(b);
+    if (held || now - g_look.pending_since_ns < kFontRebuildDelayNs || ImGui::GetIO().Fonts->Locked) return;
     // The render worker may still be drawing with the old atlas.
     platform::gfx::render_worker::drain();
     build_atlas(s, d);
     g_look.pending_since_ns = 0;
+    std::printf("[menu] fonts rebuilt for scale %.3f, %.2f pixels per point (body %.1f px)\n", s, d,
+                menu_font_px(kRoles[kFontBody].points, s, d));
 }
 
 float menu_overlay_margin() { return g_look.overlay_margin; }

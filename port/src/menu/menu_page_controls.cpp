@@ -82,6 +82,15 @@ void menu_key_row() {
     menu_setting_toggle("menu.gamepad_open");
 }
 
+void pad_display_name(const char* stored, char* out, size_t size) {
+    for (const auto& row : kPadNames)
+        if (std::strcmp(row[0], stored) == 0) {
+            std::snprintf(out, size, "%s", row[1]);
+            return;
+        }
+    std::snprintf(out, size, "%.*s", static_cast<int>(size - 1), *stored ? stored : "none");
+}
+
 void fast_forward_button(bool keyboard) {
     const char* key = keyboard ? "ff.key" : "ff.pad";
     menu_label_set_widths(9 * ImGui::GetFontSize(), 9 * ImGui::GetFontSize());
@@ -92,7 +101,7 @@ void fast_forward_button(bool keyboard) {
     if (running) std::snprintf(text, sizeof text, "%s", keyboard ? kPressKey : kPressButton);
     else if (!value || !*value) std::snprintf(text, sizeof text, "None");
     else if (keyboard) menu_key_display_name(value, text, sizeof text);
-    else std::snprintf(text, sizeof text, "%s", value);
+    else pad_display_name(value, text, sizeof text);
     bool run_only = settings_is_run_only(key);
     ImGui::BeginDisabled(run_only);
     if (capture_button(text, keyboard ? "ff_kb" : "ff_pad", running, 9 * ImGui::GetFontSize())) {
@@ -110,15 +119,6 @@ void fast_forward_button(bool keyboard) {
                                   "Right-click clears it. A button that is also a game input does both.",
                        hovered);
     menu_row_highlight();
-}
-
-void pad_display_name(const char* stored, char* out, size_t size) {
-    for (const auto& row : kPadNames)
-        if (std::strcmp(row[0], stored) == 0) {
-            std::snprintf(out, size, "%s", row[1]);
-            return;
-        }
-    std::snprintf(out, size, "%.*s", static_cast<int>(size - 1), *stored ? stored : "none");
 }
 
 void slot_button(int slot, bool keyboard, float width) {

@@ -21,6 +21,9 @@ namespace {
 constexpr float kOffScreenX = -40000.0f;
 constexpr uint64_t kRebuildIntervalNs = 1'000'000'000;
 constexpr int32_t kJumpFrames = 6;
+// Where a jump puts the target group's heading and then its row, as shares of the page's height.
+constexpr float kHeadingShare = 0.15f;
+constexpr float kFocusShare = 0.5f;
 
 struct Jump {
     int32_t tab = -1;
@@ -54,13 +57,23 @@ std::string shown(const char* text) {
     return end ? std::string(text, end) : std::string(text);
 }
 
+// Scrolls the page (the window the cards lie in, not the card itself) so that the
+// screen line y sits at this share of its height.
+void scroll_page_to(float y, float share) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGuiWindow* page = (window->Flags & ImGuiWindowFlags_ChildWindow) && window->ParentWindow ? window->ParentWindow
+                                                                                               : window;
+    ImGui::SetScrollFromPosY(page, y - page->Pos.y, share);
+}
+
 // The focus that a jump found goes to the item drawn last.
 void apply_pending_focus() {
     if (!g_search.jump.found || g_search.indexing) return;
+    // The jump goes on for its frames: a page shown for the first time has no height
+    // to scroll in yet, and its cards come into view a frame late.
     g_search.jump.found = false;
-    g_search.jump.countdown = 0;
     ImGui::SetKeyboardFocusHere(-1);
-    ImGui::SetScrollHereY(0.5f);
+    scroll_page_to(GImGui->LastItemData.Rect.GetCenter().y, kFocusShare);
     GImGui->NavDisableHighlight = false;
 }
 
@@ -169,8 +182,9 @@ void menu_index_set_group(const char* text) {
     apply_pending_focus();
     g_search.group = text ? text : "";
     const Jump& j = g_search.jump;
+    // The heading opens its card: the card's top is the heading's.
     if (!g_search.indexing && j.countdown > 0 && g_search.tab == j.tab && g_search.group == j.group)
-        ImGui::SetScrollHereY(0.15f);
+        scroll_page_to(ImGui::GetCurrentWindow()->Pos.y, kHeadingShare);
 }
 
 void menu_search_index_add(const char* label) {
@@ -229,9 +243,9 @@ void menu_search_results(float content_width) {
         if (e->tab != tab) {
             tab = e->tab;
             number = 0;
-            ImGui::PushID(tab);
-            menu_section_heading(menu_tab_info(tab).title);
-            ImGui::PopID();
+            // The card opens inside the heading: its id tells it from the page's own cards.
+            const std::string heading = std::string(menu_tab_info(tab).title) + "##results";
+            menu_section_heading(heading.c_str());
         }
         ImGui::PushID(tab);
         if (result_row(number, number == 0, *e) && !chosen) chosen = e;
@@ -240,10 +254,12 @@ void menu_search_results(float content_width) {
     }
     menu_page_end();
     if (!chosen) return;
-    g_search.jump = Jump{chosen->tab, chosen->group, chosen->label, kJumpFrames, false};
-    std::printf("[menu] search: %s > %s > %s\n", menu_tab_info(chosen->tab).title, chosen->group.c_str(),
-                chosen->label.c_str());
-    menu_select_tab(chosen->tab);
+    const Jump jump{chosen->tab, chosen->group, chosen->label, kJumpFrames, false};
+    std::printf("[menu] search: %s > %s > %s\n", menu_tab_info(jump.tab).title, jump.group.c_str(),
+                jump.label.c_str());
+    // Switching the tab empties the search, and with it any jump: the jump comes after.
+    menu_select_tab(jump.tab);
+    g_search.jump = jump;
 }
 
 void menu_search_box(ImVec2 position, float content_width, bool focus, bool cursor_to_end) {

@@ -7,7 +7,7 @@
 
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/mission/mission_files.h"
-#include "port/core/src/gamedata/textbank.h"
+#include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/mission_build.h"
 #include "port/src/menu/mission_select.h"
 #include "port/src/mods/content_ids.h"
@@ -17,7 +17,9 @@ namespace {
 
 constexpr int32_t kLabelsPerStory = 38;
 constexpr size_t kLabelBytes = 80;
-constexpr size_t kNameBytes = 64;
+// A name: at most 96 glyphs of its message, 63 characters.
+constexpr int32_t kNameGlyphs = 96;
+constexpr int32_t kNameBytes = 64;
 constexpr uint16_t kNoName = 0xFFFF;
 constexpr const char kStoryCodes[] = "avl";
 
@@ -37,7 +39,7 @@ void build(int32_t story, int32_t count) {
     for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
         char name[kNameBytes] = "";
         if (const auto script = missionsel_read_script(story, m))
-            if (script->win_msg[0] != kNoName) textbank_to_text(script->win_msg[0], name, sizeof name, nullptr);
+            if (script->win_msg[0] != kNoName) menu_message_ascii(script->win_msg[0], kNameGlyphs, name, kNameBytes);
         // A message of blanks names nothing.
         for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
         std::snprintf(cache.labels[m], kLabelBytes, "%c%02d%s%s%s", kStoryCodes[story], m + 1,

@@ -70,7 +70,11 @@ protected:
         size_t last_sdk_line = r.out.rfind("[INFO: ");
         ASSERT_NE(last_sdk_line, std::string::npos) << r.out;
         std::string rest = r.out.substr(r.out.find('\n', last_sdk_line) + 1);
-        // The port's layers start with the GPU backend line, whose names depend on the machine.
+        // The port's layers start with the menu's fonts (their scale follows the window),
+        const std::string fonts = "[menu] fonts built for scale ";
+        ASSERT_TRUE(starts_with(rest, fonts)) << rest;
+        rest = rest.substr(rest.find('\n') + 1);
+        // then the GPU backend line, whose names depend on the machine.
         const std::string gpu = "[gpu] backend ";
         ASSERT_TRUE(starts_with(rest, gpu)) << rest;
         EXPECT_NE(rest.find("; Dawn toggles: "), std::string::npos) << rest;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/base/trace_channels.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_state.h"
@@ -25,6 +28,7 @@
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -131,6 +135,44 @@ TEST_F(MouseHit, PauseIsStartAndScreensWithoutALayoutAreLeftToTheButton) {
     battle_state().phase = 126;
     r = test(at(10, 380));
     EXPECT_EQ(r.buttons, kL) << "the information screen's left arrow";
+}
+
+// The battle's information screens: a monster tile (state 125) or a row (state 126)
+// under the pointer is selected as the pad would, but not while the cursor box is
+// still travelling; a tile takes a click, a row does not.
+TEST_F(MouseHit, BattleInformationTilesAndRowsSelectOnceTheCursorBoxRests) {
+    game_state().scene_cur = kSceneBattle;
+    trace_set_level(kTraceMouse, 1);
+    BattleState& b = battle_state();
+    const struct {
+        uint8_t state;
+        float x, y;  // screen point of item 2 (tile or row)
+        int32_t no_item;
+        const char* trace;
+    } cases[] = {
+        {125, 29 + 87 * 2 + 5, 350, 0, "battle info monster 2 under the pointer"},
+        {126, 30, 254 + 28 * 2 + 10, 1, "battle info row item 2 under the pointer"},  // rows overlap by 4
+    };
+    for (const auto& c : cases) {
+        for (const bool moving : {true, false}) {
+            cursor_box_clear_all();
+            if (moving) cursor_box_move(0, 0, 0, 10, 10, 100, 100, 10, 10, 0xFFFFFFFF);
+            b.phase = c.state;
+            b.mon = 0;
+            b.info_row = 0;
+            MouseHitResult r{};
+            const std::string out = test_support::capture_stdout([&] { r = test(at(c.x, c.y)); });
+            const int32_t selected = c.state == 125 ? static_cast<int32_t>(b.mon) : b.info_row;
+            const std::string what = std::to_string(c.state) + (moving ? " while the box moves" : " at rest");
+            EXPECT_EQ(r.known, 1) << what;
+            EXPECT_EQ(r.busy, moving ? 1 : 0) << what;
+            EXPECT_EQ(r.no_item, c.no_item) << what;
+            EXPECT_EQ(selected, moving ? 0 : 2) << what;
+            EXPECT_EQ(out.find(c.trace) != std::string::npos, !moving) << what << ": " << out;
+        }
+    }
+    cursor_box_clear_all();
+    trace_set_level(kTraceMouse, 0);
 }
 
 TEST_F(MouseHit, HubPlatesAndTheOptionsRowsAndSliders) {

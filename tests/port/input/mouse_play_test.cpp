@@ -68,6 +68,39 @@ TEST(MouseMapping, PictureRectanglesByAspect) {
     EXPECT_EQ(mouse_window_to_game(10, 10, 0, 0, 0, &gx, &gy, &scale), 0);
 }
 
+// The system gives pointer positions in window points, the window's size for the
+// mapping is in pixels: on a display of pixel density 2 (and 1.5 across, 2 down) a
+// point maps to the game point under it, and a window without a size is left alone.
+TEST(MouseMapping, WindowPointsMapOnADisplayWhosePixelsAreNotPoints) {
+    const struct {
+        PlatformWindowSize size;
+        float x, y;  // window points
+        float gx, gy;
+        int on;
+    } cases[] = {
+        {{1600, 900, 3200, 1800, 3200, 1800, 2.0f}, 800, 450, 0, 0, 1},       // the centre
+        {{1600, 900, 3200, 1800, 3200, 1800, 2.0f}, 200, 0, -320, 240, 1},    // the picture's top left, after the bar
+        {{1600, 900, 3200, 1800, 3200, 1800, 2.0f}, 1399, 899, 319.47f, -239.47f, 1},
+        {{1280, 960, 1920, 1920, 1920, 1920, 2.0f}, 640, 240, 0, 160, 1},     // pixels not square to points
+        {{1280, 960, 1280, 960, 1280, 960, 1.0f}, 320, 720, -160, -120, 1},   // density 1
+    };
+    for (const auto& c : cases) {
+        float x = c.x, y = c.y;
+        mouse_window_points_to_pixels(c.size, &x, &y);
+        float gx, gy, scale;
+        EXPECT_EQ(mouse_window_to_game(x, y, static_cast<float>(c.size.pixelWidth),
+                                       static_cast<float>(c.size.pixelHeight), 0, &gx, &gy, &scale),
+                  c.on)
+            << c.x << "," << c.y;
+        EXPECT_NEAR(gx, c.gx, 0.05f) << c.x << "," << c.y << " in " << c.size.width << "x" << c.size.height;
+        EXPECT_NEAR(gy, c.gy, 0.05f) << c.x << "," << c.y << " in " << c.size.width << "x" << c.size.height;
+    }
+    float x = 12, y = 34;
+    mouse_window_points_to_pixels(PlatformWindowSize{}, &x, &y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+}
+
 class MousePad : public ::testing::Test {
 protected:
     void SetUp() override {

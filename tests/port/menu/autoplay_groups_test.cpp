@@ -74,6 +74,27 @@ TEST_F(AutoplayGroups, EachSceneShowsItsOwnGroups) {
     }
 }
 
+// The line's head: the scene machine's two fade bytes are the change phase and the
+// loading text's fade, never its flags byte, and "started" is bit 0 of the second flags.
+TEST_F(AutoplayGroups, TheHeadPrintsTheSceneMachinesFadeBytes) {
+    GameState& game = game_state();
+    game.scene_depth = 2;
+    game.change_phase = 2;
+    game.loading_alpha = 0;
+    game.flags = kGameLoadingText | kGameWindowTexturesReady | kGameFrameLock;
+    game.flags2 = kGameFirstChangeDone;
+    std::string line = state_line_in(kSceneMap);
+    EXPECT_EQ(line.rfind("@S f=7 scene=6 stack=2 fade=2/0 started=1 ", 0), 0u) << line;
+    game.change_phase = 1;
+    game.loading_alpha = 120;
+    game.flags2 = 0;
+    line = state_line_in(kSceneMap);
+    EXPECT_EQ(line.rfind("@S f=7 scene=6 stack=2 fade=1/120 started=0 ", 0), 0u) << line;
+    game.flags = 0;
+    game.change_phase = 0;
+    game.loading_alpha = 0;
+}
+
 TEST_F(AutoplayGroups, TitleHubAndDebugValues) {
     TitleState& t = title_state();
     t.state = static_cast<uint8_t>(TitleStep::main_menu);

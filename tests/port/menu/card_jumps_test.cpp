@@ -8,6 +8,7 @@
 #include <SDL3/SDL_scancode.h>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -83,12 +84,18 @@ TEST_F(CardJumps, KeysMoveByScreensAndToTheEnds) {
     EXPECT_EQ(team_state().list_top, 3) << "Home does not repeat";
 }
 
+// A queued jump waits while the page slides in and while a cursor box still travels.
 TEST_F(CardJumps, JumpsWaitForTheGridAtRest) {
     key(SDL_SCANCODE_END);
     team_state().readiness = 64;
     tick();
-    EXPECT_EQ(at(), 0);
+    EXPECT_EQ(at(), 0) << "the page is still sliding in";
     team_state().readiness = kTeamReady;
+    cursor_box_clear_all();
+    cursor_box_move(0, 0, 0, 10, 10, 100, 100, 10, 10, 0xFFFFFFFF);
+    tick();
+    EXPECT_EQ(at(), 0) << "a cursor box still moves";
+    cursor_box_clear_all();
     tick();
     EXPECT_EQ(at(), 19);
 }

@@ -63,6 +63,36 @@ TEST(CheatLists, NamesAreTheGlyphsThePrinterMakes) {
     monster_flags_reset();
 }
 
+// Mission names read 96 glyphs into at most 63 characters; a line break or a glyph
+// no printable character gives is left out, never written as a code.
+TEST(CheatLists, MissionNamesReadNinetySixGlyphsIntoSixtyThreeCharacters) {
+    textbank_install();
+    ASSERT_EQ(textbank_set_text(5110, "Into the\nMarrow Gate", nullptr, 0), 1);
+    ASSERT_EQ(textbank_set_text(5111, std::string(70, 'x').c_str(), nullptr, 0), 1);
+    uint16_t codes[100];
+    const int32_t tail = textbank_encode("Tail", codes, 8, 0);
+    ASSERT_EQ(tail, 4);
+    for (const int32_t faint : {90, 96}) {
+        std::vector<uint16_t> glyphs(static_cast<size_t>(faint), 0x1FF0);
+        glyphs.insert(glyphs.end(), codes, codes + tail);
+        ASSERT_EQ(textbank_set(5112 + (faint == 96), nullptr, glyphs.data(), static_cast<int32_t>(glyphs.size()), 0), 1);
+    }
+    const struct {
+        int32_t message;
+        const char* name;
+    } cases[] = {
+        {5110, "Into the Marrow Gate"},  // the break reads as the blank the printer shares with it
+        {5111, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},  // 63
+        {5112, "Tail"},  // 90 glyphs without a character, then the name within 96
+        {5113, ""},      // the name lies past the 96th glyph
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        menu_message_ascii(c.message, 96, out, sizeof out);
+        EXPECT_STREQ(out, c.name) << c.message;
+    }
+}
+
 TEST(CheatLists, OwnedMonstersAndTheGiftList) {
     textbank_install();
     monster_flags_reset();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "imgui.h"
@@ -49,10 +50,10 @@ protected:
         settings_clear();
     }
     // One frame with draw() inside a plain window at the screen's top left.
-    static void kit_frame(const std::function<void()>& draw) {
+    static void kit_frame(const std::function<void()>& draw, ImVec2 size = kKitWindowSize) {
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(kKitWindowSize);
+        ImGui::SetNextWindowSize(size);
         ImGui::Begin("##kit", nullptr, ImGuiWindowFlags_NoDecoration);
         test_support::capture_stdout(draw);
         ImGui::End();
@@ -432,6 +433,176 @@ TEST_F(MenuKit, PiecesDrawnInARoleTakeTheRolesColour) {
         });
         EXPECT_GT(lit, 0) << c.piece;
     }
+}
+
+// Under keyboard or gamepad focus a setting row shows its own help, and a right
+// click on its control opens the reset menu, whatever the row's shape: a hint under
+// the label, a label on two lines, or the control stacked under it in a narrow window.
+TEST_F(MenuKit, AFocusedSettingRowShowsItsHelpAndItsControlOpensTheResetMenu) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    enum class Kind { Toggle, Slider, Choice };
+    const struct {
+        Kind kind;
+        const char* key;
+        const char* label;  // null: the setting's own
+        const char* hint;
+    } rows[] = {
+        {Kind::Toggle, "display.fullscreen", nullptr, nullptr},
+        {Kind::Toggle, "display.fullscreen", nullptr, "Only with the wide aspect ratio"},
+        {Kind::Slider, "audio.master", "A master volume label long enough to need two lines of the card", nullptr},
+        {Kind::Slider, "audio.master", nullptr, "Restart the game to apply"},
+        {Kind::Choice, "graphics.filter", nullptr, "Only with a fixed resolution"},
+    };
+    for (const float width : {700.0f, 300.0f}) {
+        for (const auto& r : rows) {
+            auto row = [&](bool focus) {
+                menu::menu_page_begin(0, 0);
+                menu::menu_section_heading("Rows");
+                if (r.hint) menu::menu_set_next_hint(r.hint);
+                if (focus) ImGui::SetKeyboardFocusHere();
+                switch (r.kind) {
+                    case Kind::Toggle: menu::menu_setting_toggle(r.key, r.label); break;
+                    case Kind::Slider: menu::menu_setting_slider_int(r.key, r.label, "%d%%"); break;
+                    case Kind::Choice: menu::menu_setting_choice(r.key, r.label); break;
+                }
+                menu::menu_page_end();
+            };
+            const ImVec2 size(width, 600);
+            const std::string what = std::string(r.key) + (r.hint ? " with a hint" : "") +
+                                     (r.label ? " with a long label" : "") + " at " + std::to_string(int(width));
+            kit_frame([&] { row(true); }, size);
+            kit_frame([&] { row(false); }, size);
+            GImGui->NavDisableHighlight = false;
+            menu::menu_help_line_take();
+            kit_frame([&] { row(false); }, size);
+            EXPECT_EQ(menu::menu_help_line_take(), menu::menu_help_tidy(menu::menu_setting_explanation(r.key))) << what;
+
+            // The focused control's rectangle, from the navigation's record of it.
+            ImGuiWindow* nav = GImGui->NavWindow;
+            ASSERT_NE(nav, nullptr) << what;
+            const ImRect control = ImGui::WindowRectRelToAbs(nav, nav->NavRectRel[ImGuiNavLayer_Main]);
+            ImGuiIO& io = ImGui::GetIO();
+            io.AddMousePosEvent(control.GetCenter().x, control.GetCenter().y);
+            kit_frame([&] { row(false); }, size);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Right, true);
+            kit_frame([&] { row(false); }, size);
+            io.AddMouseButtonEvent(ImGuiMouseButton_Right, false);
+            kit_frame([&] { row(false); }, size);
+            EXPECT_EQ(GImGui->OpenPopupStack.Size, 1) << "no reset menu on " << what;
+            kit_frame([&] {
+                ImGui::ClosePopupsExceptModals();
+                row(false);
+            }, size);
+        }
+    }
+}
+
+// Disabled blocks may span cards: one opened in a card and closed in a later one, one
+// opened before the first card and closed inside one, one left open past the page's
+// end; every row between keeps disabled, and the library's checks find every card
+// ending with the depth it began with.
+TEST_F(MenuKit, DisabledBlocksSpanCardsAndEveryCardEndsBalanced) {
+    enum class Span { AcrossTwoCards, FromBeforeTheFirstCard, PastThePageEnd };
+    for (const Span span : {Span::AcrossTwoCards, Span::FromBeforeTheFirstCard, Span::PastThePageEnd}) {
+        std::vector<bool> disabled;
+        int depth_after = -1;
+        int failures = 0;
+        auto row = [&](const char* label) {
+            menu::menu_label_plain(label);
+            disabled.push_back((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0);
+        };
+        // Cards are hidden on their first frame; the second draws every row.
+        for (int frame = 0; frame < 2; ++frame) kit_frame([&] {
+            failures = talvor_imgui_check_failures();
+            disabled.clear();
+            menu::menu_page_begin(0, 0);
+            if (span == Span::FromBeforeTheFirstCard) ImGui::BeginDisabled();
+            menu::menu_section_heading("One");
+            if (span != Span::FromBeforeTheFirstCard) ImGui::BeginDisabled();
+            row("a");
+            menu::menu_section_heading("Two");
+            row("b");
+            if (span != Span::PastThePageEnd) ImGui::EndDisabled();
+            row("c");
+            menu::menu_section_heading("Three");
+            row("d");
+            menu::menu_page_end();
+            if (span == Span::PastThePageEnd) ImGui::EndDisabled();
+            depth_after = GImGui->DisabledStackSize;
+        });
+        const std::vector<bool> expected = span == Span::PastThePageEnd ? std::vector<bool>{true, true, true, true}
+                                                                        : std::vector<bool>{true, true, false, false};
+        EXPECT_EQ(disabled, expected) << static_cast<int>(span);
+        EXPECT_EQ(depth_after, 0) << static_cast<int>(span);
+        EXPECT_EQ(talvor_imgui_check_failures(), failures) << "a card ended unbalanced, case " << static_cast<int>(span);
+    }
+}
+
+// A row's hint keeps full opacity in a disabled block (it says why the row is grey),
+// the changed marker follows a wrapped label's last line, and a label answers the
+// mouse only after a short rest on it.
+TEST_F(MenuKit, HintOpacityMarkerPlaceAndLabelHoverDelay) {
+    const ImVec4 muted = menu::menu_palette().muted_text;
+    const ImU32 full = ImGui::ColorConvertFloat4ToU32(muted);
+    for (const bool disabled : {false, true}) {
+        int32_t hint_vertices = 0;
+        for (int frame = 0; frame < 2; ++frame) kit_frame([&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("##hints");
+            ImGui::BeginDisabled(disabled);
+            menu::menu_label("Rumble", "Only with a gamepad", muted);
+            hint_vertices = vertices_coloured(*ImGui::GetWindowDrawList(), full);
+            ImGui::EndDisabled();
+            menu::menu_page_end();
+        });
+        EXPECT_GT(hint_vertices, 0) << (disabled ? "a disabled" : "an enabled") << " row's hint is faded";
+    }
+
+    const ImU32 text = menu::menu_colour_u32(menu::menu_colour_text());
+    const ImU32 dot = menu::menu_colour_u32(muted);
+    ImVec2 dot_min(1e9f, 1e9f), dot_max(0, 0);
+    float last_line_top = 0, last_line_right = 0;
+    for (int frame = 0; frame < 2; ++frame) kit_frame([&] {
+        dot_min = ImVec2(1e9f, 1e9f), dot_max = ImVec2(0, 0);
+        last_line_top = last_line_right = 0;
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("##marker");
+        menu::menu_label_set_marker(1);
+        menu::menu_label_plain("A label long enough to wrap onto a second line here");
+        menu::menu_row_marker("##reset", false);
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+            if (v.col == dot) dot_min = ImMin(dot_min, v.pos), dot_max = ImMax(dot_max, v.pos);
+            if (v.col == text) last_line_top = std::max(last_line_top, v.pos.y);
+        }
+        last_line_top -= ImGui::GetTextLineHeight();
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer)
+            if (v.col == text && v.pos.y > last_line_top) last_line_right = std::max(last_line_right, v.pos.x);
+        menu::menu_page_end();
+    });
+    const float s = menu::menu_scale();
+    ASSERT_GT(dot_max.x, 0) << "no marker dot";
+    const ImVec2 centre((dot_min.x + dot_max.x) / 2, (dot_min.y + dot_max.y) / 2);
+    EXPECT_GT(centre.y, last_line_top) << "the dot sits on the label's first line";
+    EXPECT_NEAR(centre.x, last_line_right + 11 * s, 3 * s) << "the dot does not follow the last line";
+
+    ImVec2 label_centre;
+    bool hovered = false;
+    auto label = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("##hover");
+        hovered = menu::menu_label_plain("Volume");
+        label_centre = ImGui::GetItemRectMin();
+        menu::menu_page_end();
+    };
+    kit_frame(label);
+    kit_frame(label);  // the card shows from its second frame
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(label_centre.x + 5, label_centre.y + 5);
+    kit_frame(label);
+    EXPECT_FALSE(hovered) << "the label answers at once";
+    for (int frame = 0; frame < 30; ++frame) kit_frame(label);
+    EXPECT_TRUE(hovered) << "the label never answers the resting mouse";
+    io.AddMousePosEvent(-100, -100);
 }
 
 }  // namespace

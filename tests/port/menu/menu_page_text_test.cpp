@@ -1,4 +1,4 @@
-// What the Help, Developer, Mods and replays pages say, read from the menu
+// What the Help, Developer, Controls, Mods and replays pages say, read from the menu
 // library's text log while each page is drawn off screen.
 #include <gtest/gtest.h>
 
@@ -111,6 +111,27 @@ TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
     for (const auto& c : cases) {
         const std::string text = page_text(c.draw);
         EXPECT_NE(text.find(c.line), std::string::npos) << c.page << " lacks " << c.line << "\n" << text;
+    }
+}
+
+// The fast-forward bindings are shown by the names the player knows, not as stored.
+TEST_F(MenuPageText, FastForwardBindingsShowTheirDisplayNames) {
+    const struct {
+        const char* key;
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"ff.pad", "leftshoulder", "Left bumper"},
+        {"ff.pad", "righttrigger+", "Right trigger"},
+        {"ff.pad", "", "None"},
+        {"ff.key", ",", "Comma"},
+    };
+    for (const auto& c : cases) {
+        settings_set_string(c.key, c.stored);
+        const std::string text = page_text(menu::menu_page_controls);
+        const std::string row = std::string(std::string(c.key) == "ff.pad" ? "Gamepad button" : "Keyboard key");
+        EXPECT_NE(text.find(row + " [ " + c.shown + " ]"), std::string::npos)
+            << c.stored << " is not shown as " << c.shown << "\n" << text;
     }
 }
 

@@ -158,8 +158,9 @@ TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
 
 namespace {
 
-// Every page at two menu sizes: each is shown and photographed, and no card or page
-// has items reaching past its right edge (where their text would be cut off).
+// Every page at two menu sizes: each is shown and photographed, no card or page has
+// items reaching past its right edge (where their text would be cut off), and none
+// fails the menu library's own checks.
 TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
     const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
                                 "developer", "help"};
@@ -189,6 +190,8 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
                               options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
         EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
+        // The menu library's own checks (begin and end pairs, stack depths) hold on every page.
+        EXPECT_FALSE(has(r.out + r.err, "Menu library check failed")) << "scale " << scale << "\n" << r.out << r.err;
         size_t shots_taken = 0;
         for (size_t at = 0; (at = r.out.find("[menu] Screenshot saved: ", at)) != std::string::npos; ++at)
             ++shots_taken;

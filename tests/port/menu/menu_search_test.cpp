@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_pages.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
@@ -55,6 +58,67 @@ TEST_F(MenuSearch, WordsMatchLabelGroupAndTabInLowerCase) {
     EXPECT_EQ(labels("   ").size(), menu::menu_search_index().size()) << "blanks only: every entry";
     for (const menu::MenuSearchEntry& e : menu::menu_search_index())
         EXPECT_NE(e.tab, menu::kTabDeveloper) << "the Developer tab is hidden without --developer: " << e.label;
+}
+
+// Choosing a result switches to its tab and scrolls that page, not the card the row
+// lies in: the row's control ends up focused in the middle of a page far too short
+// to show it at first, and neither the results nor the page fail the library's checks.
+TEST_F(MenuSearch, AChosenResultScrollsThePageToItsRowAndFocusesIt) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.DeltaTime = 1.0f / 60;
+    // A row in the middle of the Controls page, the longest of the pages.
+    std::vector<const menu::MenuSearchEntry*> controls;
+    for (const menu::MenuSearchEntry& e : menu::menu_search_index())
+        if (e.tab == menu::kTabControls) controls.push_back(&e);
+    ASSERT_GT(controls.size(), 20u);
+    const menu::MenuSearchEntry target = *controls[controls.size() / 2];
+    const std::string query = target.label + " " + target.group;
+    const int failures = talvor_imgui_check_failures();
+
+    constexpr float kWidth = 420, kHeight = 300;
+    float scroll = 0, row_centre = 0, page_top = 0;
+    std::string said;
+    auto frame = [&](ImGuiKey key, bool results, bool focus) {
+        if (key != ImGuiKey_None) io.AddKeyEvent(key, true);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+        ImGui::Begin("##search_page", nullptr, ImGuiWindowFlags_NoDecoration);
+        said += test_support::capture_stdout([&] {
+            if (focus) ImGui::SetKeyboardFocusHere();
+            if (results) {
+                menu::menu_search_results(kWidth - 20);
+            } else {
+                menu::menu_page_begin(menu::kTabControls, kWidth - 20);
+                menu::menu_draw_page(menu::kTabControls);
+                menu::menu_page_end();
+                menu::menu_search_jump_tick();
+            }
+        });
+        scroll = ImGui::GetScrollY();
+        page_top = ImGui::GetWindowPos().y;
+        ImGui::End();
+        ImGui::EndFrame();
+        if (key != ImGuiKey_None) io.AddKeyEvent(key, false);
+        if (GImGui->NavWindow) {
+            const ImRect nav = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+            row_centre = nav.GetCenter().y;
+        }
+    };
+    menu::menu_set_search(query.c_str());
+    frame(ImGuiKey_None, true, false);
+    frame(ImGuiKey_None, true, true);
+    frame(ImGuiKey_None, true, false);
+    GImGui->NavDisableHighlight = false;
+    frame(ImGuiKey_Enter, true, false);
+    ASSERT_NE(said.find("[menu] search: Controls > " + target.group + " > " + target.label), std::string::npos)
+        << query << " was not chosen: " << said << " nav " << GImGui->NavId;
+    for (int i = 0; i < 10; ++i) frame(ImGuiKey_None, false, false);
+    EXPECT_GT(scroll, 0) << "the page did not scroll to " << query;
+    EXPECT_NEAR(row_centre - page_top, kHeight / 2, ImGui::GetFrameHeight()) << query << " is not in the middle";
+    EXPECT_FALSE(GImGui->NavDisableHighlight) << "the navigation cursor is hidden";
+    EXPECT_EQ(talvor_imgui_check_failures(), failures) << "the results or the page fail the menu library's checks";
 }
 
 }  // namespace

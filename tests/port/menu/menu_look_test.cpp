@@ -1,0 +1,88 @@
+// The menu's fonts: loaded on whole pixels with light hinting, their start-up and
+// rebuild lines, text that follows a new scale at once through the library's global
+// font scale, and a rebuild that waits for the mouse button's release.
+#include "port/src/menu/menu_look.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "imgui.h"
+#include "imgui_freetype.h"
+#include "port/src/app/command_line.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+// The height whose window scale is the one the menu uses before a window exists.
+constexpr float kNoWindowPoints = 960;
+
+class MenuFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 960);
+        io.DeltaTime = 1.0f / 60;
+    }
+    void TearDown() override {
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+    static void frame(bool mouse_down) {
+        ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, mouse_down);
+        ImGui::NewFrame();
+        menu::menu_style_apply_scale();
+        ImGui::EndFrame();
+    }
+};
+
+TEST_F(MenuFonts, LoadOnWholePixelsWithLightHintingAndSayWhatWasBuilt) {
+    const std::string out = test_support::capture_stdout([] { menu::menu_fonts_build(kNoWindowPoints, 1); });
+    EXPECT_NE(out.find("[menu] fonts built for scale 1.067, 1.00 pixels per point (body 22.0 px, an em of 16.9 px)\n"),
+              std::string::npos)
+        << out;
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ASSERT_EQ(atlas->ConfigData.Size, menu::kFontRoleCount);
+    for (const ImFontConfig& config : atlas->ConfigData) {
+        EXPECT_TRUE(config.PixelSnapH) << config.Name;
+        EXPECT_EQ(config.OversampleH, 1) << config.Name;
+        EXPECT_EQ(config.OversampleV, 1) << config.Name;
+        EXPECT_EQ(config.FontBuilderFlags, static_cast<unsigned>(ImGuiFreeTypeBuilderFlags_LightHinting)) << config.Name;
+    }
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+}
+
+TEST_F(MenuFonts, TextFollowsANewScaleAtOnceAndTheRebuildWaitsForTheRelease) {
+    test_support::capture_stdout([] { menu::menu_fonts_build(kNoWindowPoints, 1); });
+    ImGui::GetIO().Fonts->Build();
+    frame(false);
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+    settings_set_float("menu.scale", 1.5f);
+    frame(true);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 1.5f) << "the text keeps its old size";
+
+    const ImFont* before = menu::menu_font(menu::kFontBody);
+    std::string out = test_support::capture_stdout(menu::menu_fonts_check);  // the change is noted
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    out += test_support::capture_stdout(menu::menu_fonts_check);
+    EXPECT_EQ(out.find("[menu] fonts rebuilt"), std::string::npos) << "rebuilt while the button is held";
+    EXPECT_EQ(menu::menu_font(menu::kFontBody), before);
+
+    frame(false);
+    out = test_support::capture_stdout(menu::menu_fonts_check);
+    EXPECT_NE(out.find("[menu] fonts rebuilt for scale 1.600, 1.00 pixels per point (body 33.0 px)\n"),
+              std::string::npos)
+        << out;
+    ImGui::GetIO().Fonts->Build();
+    frame(false);
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f) << "the rebuilt fonts carry the scale";
+}
+
+}  // namespace
