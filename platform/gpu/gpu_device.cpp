@@ -192,38 +192,13 @@ bool request_device() {
               required.minUniformBufferOffsetAlignment, required.minStorageBufferOffsetAlignment,
               required.maxImmediateSize);
 
-    g_state.features = {};
     WGPUSupportedFeatures offered{};
     wgpuAdapterGetFeatures(g_state.adapter, &offered);
     std::vector<WGPUFeatureName> wanted;
-    std::string names;
-    for (size_t i = 0; i < offered.featureCount; ++i) {
-        bool* flag = nullptr;
-        switch (offered.features[i]) {
-        case WGPUFeatureName_CoreFeaturesAndLimits: flag = &g_state.features.core_features_and_limits; break;
-        case WGPUFeatureName_TextureCompressionBC: flag = &g_state.features.texture_compression_bc; break;
-        case WGPUFeatureName_TextureCompressionASTC: flag = &g_state.features.texture_compression_astc; break;
-        case WGPUFeatureName_DualSourceBlending: flag = &g_state.features.dual_source_blending; break;
-        case WGPUFeatureName_ImplicitDeviceSynchronization:
-            flag = &g_state.features.implicit_device_synchronization;
-            break;
-        default: break;
-        }
-        if (flag == nullptr) continue;
-        *flag = true;
-        wanted.push_back(offered.features[i]);
-        names += fmt::format("\n  {}", feature_name(offered.features[i]));
-    }
-    kLog.info("Enabling features: {}", names);
+    const bool usable = choose_device_features(g_state.adapter_info.backendType, offered.features,
+                                               offered.featureCount, &g_state.features, &wanted);
     wgpuSupportedFeaturesFreeMembers(offered);
-    if (!g_state.features.implicit_device_synchronization) {
-        // The FIFO processor, the main thread and the render worker all make and
-        // release textures, buffers and bind groups; without the library's device
-        // lock those calls race with the worker's submits.
-        kLog.error("The graphics adapter does not offer {}, which drawing from several threads needs",
-                   feature_name(WGPUFeatureName_ImplicitDeviceSynchronization));
-        return false;
-    }
+    if (!usable) return false;
 
     std::vector<const char*> enabled = {"use_dxc",
                                         "skip_validation",

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/base/start_config.h"
+#include "platform/gpu/device_features.h"
 #include "platform/gpu/webgpu.h"
 
 struct SDL_Window;
@@ -25,19 +26,6 @@ struct GraphicsConfig {
     uint32_t sample_count = 1;
     uint16_t max_anisotropy = 16;
     bool scene_normals = false;
-};
-
-struct DeviceFeatures {
-    bool core_features_and_limits = false;
-    bool dual_source_blending = false;
-    bool texture_compression_bc = false;
-    bool texture_compression_astc = false;
-    // Always asked for: textures, buffers and bind groups are made and released on
-    // several threads while the render worker submits.
-    bool implicit_device_synchronization = false;
-    // Never set: this Dawn names no such feature and has no struct to chain a
-    // swizzle to a texture view.
-    bool texture_component_swizzle = false;
 };
 
 // The immediate data the device is asked for: one draw's immediate block.
