@@ -62,6 +62,9 @@ WGPUBackendType to_backend_type(uint32_t backend);
 // after logging why; the instance stays for the next backend's attempt.
 bool initialize(uint32_t backend, bool allow_cpu_adapter);
 void shutdown();
+// The library's words for a device lost during the last initialize, before it was
+// ready, or null.
+const char* lost_at_start();
 // Called when the process ends right after the coming shutdown: that shutdown then
 // leaves the device, adapter and instance to the process's end. Destroying them
 // object by object is pure cost there: on a CPU adapter it unmaps every descriptor

@@ -312,6 +312,26 @@ TEST_F(Program, WithoutADisplayItSaysSoAndEndsLeavingNothingBehind) {
     }
 }
 
+// A backend whose device is lost at its start (Mesa's OpenGL ES under Xvfb loses it
+// at the first submit from the render worker's thread) is no crash: one line names it
+// and the backend tried next, which then draws the run.
+TEST_F(Program, ADeviceLostAtTheStartMovesOnToTheNextBackend) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    ProgramOptions options;
+    options.env_set["PORT_GPU_BACKEND_RAW"] = std::to_string(kPlatformBackendOpenGLES);
+    ProgramResult r = run({"--disc", iso, "--window", "640x480", "--frames", "3"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(data() + "/crash")) << "a crash report was written";
+    // Where this machine's OpenGL ES keeps its device, there is nothing to move on from.
+    if (r.out.find("[gpu] backend OpenGLES;") == std::string::npos) {
+        EXPECT_NE(r.out.find("[WARNING: platform;OpenGLES lost its graphics device at the start ("), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("): trying Vulkan]"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("[port] frame limit reached (3 frames)"), std::string::npos) << r.out;
+    }
+}
+
 // Every pipeline compile made slow, with no wait budget, skips draws for longer than
 // half a second: a burst that shows the shader message to someone who watches (a
 // run without a limit, ended once the message shows), but never in a --frames run.
