@@ -293,8 +293,8 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
         else if (is(arg, "--shot")) {
             ++i;
             if (!port_add_shot_frames(&options, value)) {
-                std::fprintf(stderr, "--shot: '%s' holds a frame number that does not fit (at most 2147483647)\n",
-                             value);
+                std::fprintf(stderr, "--shot: '%s' holds a frame number that does not fit (at most %d)\n", value,
+                             INT_MAX);
                 return kExitBadCommandLine;
             }
         }
