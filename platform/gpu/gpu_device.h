@@ -6,7 +6,8 @@
 // main thread; everything that replaces the surface configuration or the
 // size-dependent targets drains the render worker first. The accessors may be
 // read from any thread while the device stands. The device-lost and error
-// callbacks may run on any thread and read only atomics. The queue is reached
+// callbacks may run on any thread; they read only atomics, and a loss before the
+// device is ready keeps its words under a lock of their own. The queue is reached
 // only through a QueueLock, from any thread.
 #include <atomic>
 #include <cstdint>
