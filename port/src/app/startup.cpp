@@ -172,6 +172,22 @@ bool parse_window_size(const char* text, int* width, int* height) {
            parse_count(x + 1, height);
 }
 
+// A whole number that fits an int, with a minus sign or none, all of the text.
+bool parse_int(const std::string& text, int* out) {
+    const bool minus = !text.empty() && text[0] == '-';
+    int magnitude = 0;
+    if (!parse_count(text.c_str() + (minus ? 1 : 0), &magnitude)) return false;
+    *out = minus ? -magnitude : magnitude;
+    return true;
+}
+
+// "X,Y": two whole numbers that fit an int, all of the text.
+bool parse_window_position(const char* text, int* x, int* y) {
+    const char* comma = std::strchr(text, ',');
+    return comma != nullptr && parse_int(std::string(text, static_cast<size_t>(comma - text)), x) &&
+           parse_int(comma + 1, y);
+}
+
 // A finite number of seconds, 0 or more, all of the text.
 bool parse_seconds(const char* text, double* out) {
     if (!text || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
@@ -333,7 +349,7 @@ int check_command_line(int argc, char** argv) {
 void apply_window_position(const char* text) {
     if (!text) return;
     int x = 0, y = 0;
-    if (std::sscanf(text, "%d,%d", &x, &y) == 2) {
+    if (parse_window_position(text, &x, &y)) {
         port_set_option_int("window.x", x);
         port_set_option_int("window.y", y);
     } else {

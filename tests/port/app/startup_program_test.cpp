@@ -390,9 +390,15 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {
-    ProgramResult r = run({"--window-pos", "10"});
+    // A number that does not fit is no position, not what it wraps to (10,0).
+    for (const char* text : {"10", "4294967306,0"}) {
+        ProgramResult r = run({"--window-pos", text});
+        EXPECT_EQ(r.exit_code, 0) << text;
+        EXPECT_EQ(r.err, std::string("bad window position '") + text + "' (expected X,Y)\n");
+    }
+    ProgramResult r = run({"--window-pos", "-20,30"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, "bad window position '10' (expected X,Y)\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Program, SettingsFileAndEnvironmentErrorsAreReportedAndStartUpGoesOn) {
