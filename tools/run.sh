@@ -59,13 +59,31 @@ if [ "$test_disc" = 1 ]; then
     fi
 fi
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+# A display counts when it answers: a DISPLAY left over from a closed forwarding or
+# named inside a container would only make the program say that it found none.
+display_answers() {
+    if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        local socket=$WAYLAND_DISPLAY
+        [ "${socket#/}" = "$socket" ] && socket="${XDG_RUNTIME_DIR:-}/$socket"
+        [ -S "$socket" ] && return 0
+    fi
+    [ -n "${DISPLAY:-}" ] && timeout 10 xdpyinfo > /dev/null 2>&1
+}
+if display_answers; then
     exec build/talvor_qz "${args[@]+"${args[@]}"}"
 fi
 
 # A machine without a screen still runs the program, in a virtual X server; what
 # it showed is kept as screenshots.
-echo "[run] no display found: running in a virtual X server (Xvfb)"
+named=""
+[ -n "${DISPLAY:-}" ] && named="DISPLAY=$DISPLAY"
+[ -n "${WAYLAND_DISPLAY:-}" ] && named="${named:+$named and }WAYLAND_DISPLAY=$WAYLAND_DISPLAY"
+if [ -n "$named" ]; then
+    echo "[run] $named does not answer: running in a virtual X server (Xvfb)"
+else
+    echo "[run] no display found: running in a virtual X server (Xvfb)"
+fi
+unset WAYLAND_DISPLAY
 shots=""
 if ! has_option --shot-dir; then
     shots="build/shots/$(date +%Y%m%d-%H%M%S)"
@@ -83,12 +101,13 @@ elif [ "$test_disc" = 1 ] && ! has_option --shot --frames --seconds; then
 elif ! has_option --shot --frames --seconds; then
     # Nobody can watch or play this run: without an end of its own it would run until
     # it is killed. A minute of game time from the start, kept as screenshots; unpaced.
-    # The first is late enough to show something on any disc: a disc without the
-    # opening movie (the test disc) keeps the title black until its start prompt
-    # fades in, at about frame 400.
-    echo "[run] nobody can watch or play a run without a display: this one takes screenshots at game frames 600, 1200 and 1800 and ends there (--shot, --frames or --seconds choose otherwise)"
+    # Three different pictures: the title with its start prompt (black until the
+    # prompt fades in, at about frame 400), then the demonstration battle the title
+    # starts when nobody presses Start (from about frame 1440), as its armies stand
+    # and during an attack.
+    echo "[run] nobody can watch or play a run without a display: this one takes screenshots at game frames 600 (the title), 1500 and 1800 (the title's demonstration battle) and ends there (--shot, --frames or --seconds choose otherwise)"
     export PORT_TURBO=1
-    args+=(--shot 600,1200,1800 --frames 1810)
+    args+=(--shot 600,1500,1800 --frames 1810)
 fi
 mkdir -p "$shots"
 shots=$(realpath "$shots")
@@ -100,6 +119,8 @@ if compgen -G "$shots/*.png" > /dev/null; then
     echo "[run] the run's screenshots are in $shots:"
     ls -1 "$shots"/*.png | sed 's/^/[run]   /'
     if [ "$tour" = 1 ]; then echo "[run] in the tour's order: the title, the army screen, the hub, the map, a battle, its result, the mission won on the map, the hub again"; fi
+elif [ "$status" != 0 ]; then
+    echo "[run] talvor_qz ended with exit code $status before taking any screenshot; its own lines above say why"
 else
     echo "[run] the run took no screenshots (--shot <frames> asks for them; they go to $shots)"
 fi

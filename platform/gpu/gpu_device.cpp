@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/env_switches.h"
@@ -64,6 +65,10 @@ bool g_leave_to_process_end = false;
 std::atomic<bool> g_presenting{true};  // read by the present job on the render worker
 std::atomic<bool> g_vsync{false};
 std::atomic<bool> g_device_ready{false};
+// A loss of the device before it was ready, and the library's words for it.
+std::atomic<bool> g_lost_at_start{false};
+std::mutex g_lost_mutex;
+std::string g_lost_message;
 
 std::string to_string(WGPUStringView view) {
     if (view.data == nullptr) return {};
@@ -98,7 +103,12 @@ void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringVi
     if (g_device_ready) kLog.fatal("Device lost: {}", to_string(message));
     // Our own release of the device (shutdown, a failed start) is no news.
     if (reason == WGPUDeviceLostReason_Destroyed || reason == WGPUDeviceLostReason_CallbackCancelled) return;
-    kLog.warn("Device lost: {}", to_string(message));
+    // The start names the loss in its own line, with the backend it tries next: the
+    // library's first line is enough there.
+    const std::lock_guard<std::mutex> lock(g_lost_mutex);
+    g_lost_message = to_string(message);
+    g_lost_message = g_lost_message.substr(0, g_lost_message.find('\n'));
+    g_lost_at_start = true;
 }
 
 template <typename Handle, typename Release>
@@ -192,38 +202,13 @@ bool request_device() {
               required.minUniformBufferOffsetAlignment, required.minStorageBufferOffsetAlignment,
               required.maxImmediateSize);
 
-    g_state.features = {};
     WGPUSupportedFeatures offered{};
     wgpuAdapterGetFeatures(g_state.adapter, &offered);
     std::vector<WGPUFeatureName> wanted;
-    std::string names;
-    for (size_t i = 0; i < offered.featureCount; ++i) {
-        bool* flag = nullptr;
-        switch (offered.features[i]) {
-        case WGPUFeatureName_CoreFeaturesAndLimits: flag = &g_state.features.core_features_and_limits; break;
-        case WGPUFeatureName_TextureCompressionBC: flag = &g_state.features.texture_compression_bc; break;
-        case WGPUFeatureName_TextureCompressionASTC: flag = &g_state.features.texture_compression_astc; break;
-        case WGPUFeatureName_DualSourceBlending: flag = &g_state.features.dual_source_blending; break;
-        case WGPUFeatureName_ImplicitDeviceSynchronization:
-            flag = &g_state.features.implicit_device_synchronization;
-            break;
-        default: break;
-        }
-        if (flag == nullptr) continue;
-        *flag = true;
-        wanted.push_back(offered.features[i]);
-        names += fmt::format("\n  {}", feature_name(offered.features[i]));
-    }
-    kLog.info("Enabling features: {}", names);
+    const bool usable = choose_device_features(g_state.adapter_info.backendType, offered.features,
+                                               offered.featureCount, &g_state.features, &wanted);
     wgpuSupportedFeaturesFreeMembers(offered);
-    if (!g_state.features.implicit_device_synchronization) {
-        // The FIFO processor, the main thread and the render worker all make and
-        // release textures, buffers and bind groups; without the library's device
-        // lock those calls race with the worker's submits.
-        kLog.error("The graphics adapter does not offer {}, which drawing from several threads needs",
-                   feature_name(WGPUFeatureName_ImplicitDeviceSynchronization));
-        return false;
-    }
+    if (!usable) return false;
 
     std::vector<const char*> enabled = {"use_dxc",
                                         "skip_validation",
@@ -331,6 +316,26 @@ void run_deferred_deletions() {
     wgpuCommandEncoderRelease(encoder);
 }
 
+// Some drivers lose the device at the first submit from a thread of its own (Mesa's
+// OpenGL ES under Xvfb: eglCreateSync fails), which the render worker is. One empty
+// submit from such a thread, while a loss still lets the start try another backend.
+bool survives_a_worker_submit() {
+    std::thread trial([] {
+        WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(g_state.device, nullptr);
+        WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+        char error[256] = {};
+        {
+            const QueueLock queue;
+            queue.submit(commands);
+            if (!g_lost_at_start) queue.wait_for_submitted_work(kRequestTimeoutNs, error, sizeof error);
+        }
+        wgpuCommandBufferRelease(commands);
+        wgpuCommandEncoderRelease(encoder);
+    });
+    trial.join();
+    return !g_lost_at_start;
+}
+
 // The swapchain's presentation threads talk to the window's display connection, so
 // the swapchain goes before the window closes that connection; the rest waits for
 // the process's end.
@@ -378,6 +383,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     g_presenting = true;
     const WGPUBackendType type = to_backend_type(backend);
     kLog.info("Attempting to initialize {}", backend_type_name(type));
+    g_lost_at_start = false;
     if (!create_surface()) return false;
     if (!request_adapter(type, allow_cpu_adapter)) return false;
 
@@ -423,11 +429,18 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     create_xfb_copy_pipelines();
     create_present_resample_pipeline();
     resize_surface(size.renderWidth, size.renderHeight, size.pixelWidth, size.pixelHeight, true);
+    if (!survives_a_worker_submit()) return false;
     g_device_ready = true;
     return true;
 }
 
 void leave_device_to_process_end() { g_leave_to_process_end = true; }
+
+const char* lost_at_start() {
+    if (!g_lost_at_start) return nullptr;
+    const std::lock_guard<std::mutex> lock(g_lost_mutex);
+    return g_lost_message.c_str();
+}
 
 void stop_presenting() { g_presenting = false; }
 bool presenting() { return g_presenting; }

@@ -6,13 +6,15 @@
 // main thread; everything that replaces the surface configuration or the
 // size-dependent targets drains the render worker first. The accessors may be
 // read from any thread while the device stands. The device-lost and error
-// callbacks may run on any thread and read only atomics. The queue is reached
+// callbacks may run on any thread; they read only atomics, and a loss before the
+// device is ready keeps its words under a lock of their own. The queue is reached
 // only through a QueueLock, from any thread.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
 #include "platform/base/start_config.h"
+#include "platform/gpu/device_features.h"
 #include "platform/gpu/webgpu.h"
 
 struct SDL_Window;
@@ -25,19 +27,6 @@ struct GraphicsConfig {
     uint32_t sample_count = 1;
     uint16_t max_anisotropy = 16;
     bool scene_normals = false;
-};
-
-struct DeviceFeatures {
-    bool core_features_and_limits = false;
-    bool dual_source_blending = false;
-    bool texture_compression_bc = false;
-    bool texture_compression_astc = false;
-    // Always asked for: textures, buffers and bind groups are made and released on
-    // several threads while the render worker submits.
-    bool implicit_device_synchronization = false;
-    // Never set: this Dawn names no such feature and has no struct to chain a
-    // swizzle to a texture view.
-    bool texture_component_swizzle = false;
 };
 
 // The immediate data the device is asked for: one draw's immediate block.
@@ -74,6 +63,9 @@ WGPUBackendType to_backend_type(uint32_t backend);
 // after logging why; the instance stays for the next backend's attempt.
 bool initialize(uint32_t backend, bool allow_cpu_adapter);
 void shutdown();
+// The library's words for a device lost during the last initialize, before it was
+// ready, or null.
+const char* lost_at_start();
 // Called when the process ends right after the coming shutdown: that shutdown then
 // leaves the device, adapter and instance to the process's end. Destroying them
 // object by object is pure cost there: on a CPU adapter it unmaps every descriptor

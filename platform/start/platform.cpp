@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/render_worker.h"
+#include "platform/gpu/webgpu_names.h"
 #include "platform/input/gamepad.h"
 #include "platform/os/os_time.h"
 #include "platform/os/system_info.h"
@@ -78,6 +79,10 @@ bool bring_up(PlatformBackend backend, bool allow_cpu_adapter) {
     return false;
 }
 
+std::string backend_name(PlatformBackend backend) {
+    return platform::gpu::backend_type_name(platform::gpu::to_backend_type(backend));
+}
+
 // The configured backend, then the defaults, on a hardware adapter. A machine
 // without one draws in software on a CPU adapter rather than on the Null device,
 // which draws nothing; the Null device is the last resort.
@@ -87,18 +92,30 @@ PlatformBackend choose_backend(PlatformBackend configured) {
     for (PlatformBackend backend : kDefaultBackends)
         if (backend != kPlatformBackendNull && backend != configured) order.push_back(backend);
     const bool allow_cpu = platform::config().allowCpuAdapter != 0;
+    // A device lost at its start is the driver's fault, not the machine's: one line
+    // names it and the backend tried next.
+    const auto attempt = [&](size_t i, bool cpu, bool last_pass) {
+        if (bring_up(order[i], cpu)) return true;
+        if (const char* why = platform::gpu::lost_at_start()) {
+            const std::string next = i + 1 < order.size() ? backend_name(order[i + 1])
+                                     : last_pass          ? std::string("the Null device, which draws nothing")
+                                                          : backend_name(order[0]) + " on the CPU adapter";
+            kLog.warn("{} lost its graphics device at the start ({}): trying {}", backend_name(order[i]), why, next);
+        }
+        return false;
+    };
     // Once a backend offered only the software rasteriser on a machine without a
     // GPU device node, the next backends would offer the same one: asking them for
     // a hardware adapter only costs their drivers' start.
-    for (PlatformBackend backend : order) {
-        if (bring_up(backend, allow_cpu)) return backend;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (attempt(i, allow_cpu, allow_cpu)) return order[i];
         if (!allow_cpu && platform::sdk_services().gpu_software_only()) break;
     }
     if (!allow_cpu) {
-        for (PlatformBackend backend : order) {
-            if (backend == kPlatformBackendNull || !bring_up(backend, true)) continue;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == kPlatformBackendNull || !attempt(i, true, true)) continue;
             kLog.warn("No GPU adapter was found: drawing in software on the CPU adapter, which is slow");
-            return backend;
+            return order[i];
         }
     }
     if (configured != kPlatformBackendNull && bring_up(kPlatformBackendNull, allow_cpu)) return kPlatformBackendNull;

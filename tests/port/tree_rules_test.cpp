@@ -40,7 +40,7 @@ struct TreeRules {
     std::set<std::string> files_beside;    // files allowed beside the folders
 };
 
-const TreeRules kGameRules{"port/core/src/game", true, false, {"port/src/"}, {}};
+const TreeRules kGameRules{"port/core/src/game", true, false, {"port/src/"}, {"README.md"}};
 const TreeRules kPortRules{"port/src", false, true, {}, {"CMakeLists.txt"}};
 const TreeRules kPlatformRules{"platform", false, true, {"port/"}, {"CMakeLists.txt"}};
 
@@ -300,6 +300,92 @@ std::vector<std::string> check_tree(const fs::path& source_root, const TreeRules
     return faults;
 }
 
+// The folders of the game's side (port/core/src/): the game's tree, the data
+// readers, the sound driver and the base library. Each has a README whose "May
+// include:" line names the folders beside it that it may include, a whole folder
+// ("gamedata/") or one folder of the game's ("game/host/"); what the game's folders
+// include of one another is the game tree's own check. The includes themselves,
+// taken a game folder at a time, never run in a circle.
+const char* const kCoreTree = "port/core/src";
+
+// Where a path under port/core/src/ belongs: its folder, or the game's folder within game/.
+std::string core_unit(const std::string& rest) {
+    const size_t slash = rest.find('/');
+    const std::string top = rest.substr(0, slash);
+    if (top != "game" || slash == std::string::npos) return top;
+    const size_t next = rest.find('/', slash + 1);
+    return next == std::string::npos ? top : rest.substr(0, next);
+}
+
+std::vector<std::string> check_core(const fs::path& source_root) {
+    std::vector<std::string> faults;
+    const fs::path root = source_root / kCoreTree;
+    const std::string prefix = std::string(kCoreTree) + "/";
+    std::map<std::string, std::set<std::string>> edges;  // unit to the units it includes
+    for (const auto& entry : fs::directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory()) {
+            faults.push_back(name + " lies beside the folders; every file belongs in a folder");
+            continue;
+        }
+        std::optional<std::set<std::string>> allowed;
+        if (fs::exists(entry.path() / "README.md"))
+            for (const std::string& line : file_lines(entry.path() / "README.md"))
+                if (starts_with(line, "May include: ")) allowed = folder_list(line.substr(13));
+        if (!allowed) {
+            faults.push_back(name + "/ has no README.md with a \"May include:\" line");
+            continue;
+        }
+        for (const Include& include : includes_under(source_root, entry.path())) {
+            const std::string from = core_unit(name + "/" + include.where);
+            for (const std::string& path : include.reaches) {
+                if (!starts_with(path, prefix)) continue;
+                const std::string rest = path.substr(prefix.size());
+                const std::string to = core_unit(rest);
+                if (to == from) continue;
+                edges[from].insert(to);
+                if (core_unit(rest.substr(0, rest.find('/'))) == name) continue;  // the game tree's own check
+                const bool listed = std::any_of(allowed->begin(), allowed->end(),
+                                                [&](const std::string& e) { return starts_with(rest, e + "/"); });
+                if (!listed)
+                    faults.push_back(name + "/" + include.where + " includes " + rest +
+                                     ", which its README does not allow");
+            }
+        }
+    }
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::vector<std::string> path;
+    auto visit = [&](auto&& self, const std::string& unit) -> bool {
+        if (state[unit] == 1) {
+            std::string circle = unit;
+            for (auto it = std::find(path.begin(), path.end(), unit) + 1; it != path.end(); ++it) circle += " -> " + *it;
+            faults.push_back("the includes run in a circle: " + circle + " -> " + unit);
+            return true;
+        }
+        if (state[unit] == 2) return false;
+        state[unit] = 1;
+        path.push_back(unit);
+        for (const std::string& next : edges[unit])
+            if (self(self, next)) return true;
+        path.pop_back();
+        state[unit] = 2;
+        return false;
+    };
+    for (const auto& [unit, to] : std::map<std::string, std::set<std::string>>(edges))
+        if (visit(visit, unit)) break;
+    return faults;
+}
+
+// Every folder below the roots of the three trees has a README.
+std::vector<std::string> folders_without_readme(const fs::path& source_root) {
+    std::vector<std::string> found;
+    for (const char* tree : {"platform", "port/src", "port/core/src", "port/core/include"})
+        for (const auto& entry : fs::recursive_directory_iterator(source_root / tree))
+            if (entry.is_directory() && !fs::exists(entry.path() / "README.md"))
+                found.push_back(fs::relative(entry.path(), source_root).generic_string() + "/");
+    return found;
+}
+
 // The drawing of a tree's layers in the docs page `page`: the code block after the
 // heading that names the tree, one row per layer from the top, each
 // "<layer>  <folder>  <folder> ...   <what they hold>", the folders apart from
@@ -397,6 +483,16 @@ TEST(PortTreeRules, ThePortLayerKeepsItsRules) {
 TEST(PlatformTreeRules, TheSdkLayerKeepsItsRules) {
     const std::vector<std::string> faults = check_tree(kSource, kPlatformRules);
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST(GameTreeRules, TheGameSideKeepsItsRules) {
+    const std::vector<std::string> faults = check_core(kSource);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+TEST(TreeRulesCheck, EveryFolderOfTheThreeTreesHasAReadme) {
+    const std::vector<std::string> found = folders_without_readme(kSource);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 TEST(PortTreeRules, TheDocsDrawThePortLayersTheReadmesGive) {
@@ -628,6 +724,50 @@ TEST(TreeRulesCheck, TheDrawingMustShowEveryFolderOnItsLayer) {
                                       std::string("# Layers\n\n## The port layer (`port/src/`)\n\n```\n") + c.rows +
                                           "```\n");
         const std::vector<std::string> faults = check_drawing(root, "layers.md", kPortRules);
+        if (c.fault == nullptr) {
+            EXPECT_TRUE(faults.empty()) << c.what << ": " << ::testing::PrintToString(faults);
+        } else {
+            EXPECT_NE(std::find(faults.begin(), faults.end(), c.fault), faults.end())
+                << c.what << ": " << ::testing::PrintToString(faults);
+        }
+    }
+}
+
+TEST(TreeRulesCheck, TheGameSideCheckFindsEachKindOfFault) {
+    struct Case {
+        const char* what;
+        void (*build)(const fs::path& core);
+        const char* fault;  // null: the folders keep their rules
+    };
+    const Case cases[] = {
+        {"an include the README allows by a game folder", [](const fs::path& c) {
+             write_folder(c, "sound", "May include: game/host/\n", "#include \"port/core/src/game/host/os_layer.h\"\n");
+             write_folder(c, "game", "May include: sound/\n");
+         }, nullptr},
+        {"an include into another game folder than the one allowed", [](const fs::path& c) {
+             write_folder(c, "sound", "May include: game/host/\n", "#include \"port/core/src/game/hub/hub.h\"\n");
+             write_folder(c, "game", "May include: sound/\n");
+         }, "sound/sound.cpp:1 includes game/hub/hub.h, which its README does not allow"},
+        {"a folder without README", [](const fs::path& c) { fs::create_directories(c / "sysbase/baselib"); },
+         "sysbase/ has no README.md with a \"May include:\" line"},
+        {"a file beside the folders", [](const fs::path& c) {
+             fs::create_directories(c);
+             test_support::write_text_file((c / "stray.cpp").string(), "");
+         }, "stray.cpp lies beside the folders; every file belongs in a folder"},
+        {"includes that run in a circle through a game folder", [](const fs::path& c) {
+             write_folder(c, "sound", "May include: game/host/\n", "#include \"port/core/src/game/host/os_layer.h\"\n");
+             write_folder(c, "game", "May include: sound/\n");
+             fs::create_directories(c / "game/host");
+             test_support::write_text_file((c / "game/host/os_layer.cpp").string(),
+                                           "#include \"port/core/src/sound/snd_driver.h\"\n");
+         }, "the includes run in a circle: game/host -> sound -> game/host"},
+    };
+    for (const Case& c : cases) {
+        test_support::TempDir dir;
+        const fs::path core = fs::path(dir.path()) / kCoreTree;
+        c.build(core);
+        fs::create_directories(core);
+        const std::vector<std::string> faults = check_core(dir.path());
         if (c.fault == nullptr) {
             EXPECT_TRUE(faults.empty()) << c.what << ": " << ::testing::PrintToString(faults);
         } else {

@@ -42,8 +42,8 @@ int marshal_set_slot(int32_t, int32_t, int32_t) { return 0; }
 Formation* formation_set(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return nullptr; }
 BattleUnit* unit_build_from_formation(int32_t, int32_t, int32_t, int32_t) { return nullptr; }
 int battle_side_set_unit(int32_t, int32_t) { return 0; }
-// The fuzzer hands the replay reader a file it wrote, never a folder.
-bool os_is_directory(const char*) { return false; }
+// The fuzzer hands the replay reader a file it wrote, never a folder or a pipe.
+OsPathKind os_path_kind(const char*) { return OsPathKind::file; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;

@@ -1,5 +1,7 @@
 #include "port/src/app/command_line.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -245,16 +247,19 @@ void port_register_settings() {
     versus_view_register_settings();
 }
 
-void port_add_shot_frames(PortRunOptions* options, const char* text) {
+bool port_add_shot_frames(PortRunOptions* options, const char* text) {
     const char* p = text ? text : "";
     while (*p && options->shot_count < kMaxShotFrames) {
         char* end = nullptr;
-        long frame = std::strtol(p, &end, 10);
+        errno = 0;
+        const long long frame = std::strtoll(p, &end, 10);
         if (end == p) break;
+        if (errno == ERANGE || frame < INT32_MIN || frame > INT32_MAX) return false;
         options->shot_frames[options->shot_count++] = static_cast<int32_t>(frame);
         p = end;
         if (*p == ',') ++p;
     }
+    return true;
 }
 
 int port_set_option(const char* key, const char* text) {

@@ -17,7 +17,9 @@ int port_wants_print_paths(int argc, char** argv);
 const char* port_settings_prescan(int argc, char** argv);
 
 void port_register_settings();
-void port_add_shot_frames(PortRunOptions* options, const char* text);
+// Adds the comma-separated frame numbers of --shot, up to the first place without a
+// number or 32 frames in all; false for a number that does not fit a frame.
+bool port_add_shot_frames(PortRunOptions* options, const char* text);
 // Sets a setting from text with the command-line source; on failure prints the error
 // on standard error and answers 0.
 int port_set_option(const char* key, const char* text);

@@ -152,13 +152,16 @@ int dump_data_tool(const char* path, const char* folder) {
     // A main.dol whose tables cannot be used writes nothing: the dump would not be the game's data.
     doldata_reload();
     events_reload();
-    int32_t files = 0;
+    // Nothing is written, not even the folder, when a table fails its check: a
+    // folder with some of the tables would pass for a whole dump.
     if (!doldata_verdict_text(message, sizeof message)) {
         std::fprintf(stderr, "%s\n", message);
-    } else {
-        files = dump_game_tables(folder);
-        if (files > 0 && dump_mod_tables(folder) > 0) ++files;
+        dvd_close_disc();
+        std::printf("[mods] wrote nothing (no folder made): the disc's tables cannot be used\n");
+        return 1;
     }
+    int32_t files = dump_game_tables(folder);
+    if (files > 0 && dump_mod_tables(folder) > 0) ++files;
     dvd_close_disc();
     if (files < 0) files = 0;
     std::printf("[mods] wrote %d file(s) to %s\n", files, folder);

@@ -89,23 +89,31 @@ bool env_set_not_zero(platform::EnvSwitch which) {
     return value && std::strcmp(value, "0") != 0;
 }
 
-// The one line a start without a display prints: what is missing, and how to run anyway.
+// The one line a start without a window prints: a video driver chosen by
+// SDL_VIDEO_DRIVER that cannot show one is the user's own setting, display or
+// not; otherwise what is missing, and how to run anyway.
 void print_no_display(PlatformDisplay display) {
+    const char* driver = std::getenv("SDL_VIDEO_DRIVER");
+    const std::string chosen = std::string("SDL_VIDEO_DRIVER=") + (driver ? driver : "");
+    const char* driver_fault = nullptr;
+    if (display == PlatformDisplay::driver_unknown)
+        driver_fault = " names no video driver of this build";
+    else if (display == PlatformDisplay::driver_screenless)
+        driver_fault = " chooses a video driver without a screen";
+    else if (display == PlatformDisplay::driver_not_started)
+        driver_fault = " starts no video driver: SDL starts its drivers without a screen only when the value is one "
+                       "of their names alone, in lower case";
+    if (driver_fault) {
+        std::fprintf(stderr, "talvor_qz cannot open its window: %s%s; unset it or set it to x11\n", chosen.c_str(),
+                     driver_fault);
+        return;
+    }
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEO_DRIVER");
     std::string named;
     if (x11 && *x11) named = std::string("DISPLAY=") + x11;
     if (wayland && *wayland) named += (named.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=") + wayland;
-    std::string why = named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : named + " cannot be reached";
-    const std::string chosen = std::string("SDL_VIDEO_DRIVER=") + (driver ? driver : "");
-    if (display == PlatformDisplay::driver_unknown)
-        why = chosen + " names no video driver of this build; unset it or set it to x11";
-    else if (display == PlatformDisplay::driver_screenless)
-        why = chosen + " chooses a video driver without a screen; unset it or set it to x11";
-    else if (display == PlatformDisplay::driver_not_started)
-        why = chosen + " starts no video driver: SDL starts its drivers without a screen only when the value is one "
-                       "of their names alone, in lower case; unset it or set it to x11";
+    const std::string why = named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : named + " cannot be reached";
     std::fprintf(stderr,
                  "talvor_qz needs a display for its window and found none (%s): start it from a desktop session, or "
                  "with tools/run.sh, which runs it in a virtual X server (Xvfb) when there is no display\n",
@@ -155,6 +163,29 @@ bool parse_count(const char* text, int* out) {
     if (errno != 0 || *end != '\0' || number > INT_MAX) return false;
     *out = static_cast<int>(number);
     return true;
+}
+
+// "WxH": two whole numbers that fit an int, all of the text.
+bool parse_window_size(const char* text, int* width, int* height) {
+    const char* x = std::strchr(text, 'x');
+    return x != nullptr && parse_count(std::string(text, static_cast<size_t>(x - text)).c_str(), width) &&
+           parse_count(x + 1, height);
+}
+
+// A whole number that fits an int, with a minus sign or none, all of the text.
+bool parse_int(const std::string& text, int* out) {
+    const bool minus = !text.empty() && text[0] == '-';
+    int magnitude = 0;
+    if (!parse_count(text.c_str() + (minus ? 1 : 0), &magnitude)) return false;
+    *out = minus ? -magnitude : magnitude;
+    return true;
+}
+
+// "X,Y": two whole numbers that fit an int, all of the text.
+bool parse_window_position(const char* text, int* x, int* y) {
+    const char* comma = std::strchr(text, ',');
+    return comma != nullptr && parse_int(std::string(text, static_cast<size_t>(comma - text)), x) &&
+           parse_int(comma + 1, y);
 }
 
 // A finite number of seconds, 0 or more, all of the text.
@@ -232,7 +263,7 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
         } else if (is(arg, "--window")) {
             ++i;
             int width = 0, height = 0;
-            if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 640 || height < 480) {
+            if (!parse_window_size(value, &width, &height) || width < 640 || height < 480) {
                 std::fprintf(stderr, "bad window size '%s' (expected WxH, at least 640x480)\n", value);
                 return kExitBadCommandLine;
             }
@@ -275,7 +306,14 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
                 return kExitBadCommandLine;
             }
         } else if (is(arg, "--shot-dir")) options.shot_folder = argv[++i];
-        else if (is(arg, "--shot")) port_add_shot_frames(&options, argv[++i]);
+        else if (is(arg, "--shot")) {
+            ++i;
+            if (!port_add_shot_frames(&options, value)) {
+                std::fprintf(stderr, "--shot: '%s' holds a frame number that does not fit (at most %d)\n", value,
+                             INT_MAX);
+                return kExitBadCommandLine;
+            }
+        }
         else if (is(arg, "--audio-wav")) locals.audio_wav = argv[++i];
         else if (is(arg, "--movie-file")) options.movie_file = argv[++i], locals.movie_given = true;
         else if (is(arg, "--versus")) locals.versus_file = argv[++i], locals.versus_local = true;
@@ -311,7 +349,7 @@ int check_command_line(int argc, char** argv) {
 void apply_window_position(const char* text) {
     if (!text) return;
     int x = 0, y = 0;
-    if (std::sscanf(text, "%d,%d", &x, &y) == 2) {
+    if (parse_window_position(text, &x, &y)) {
         port_set_option_int("window.x", x);
         port_set_option_int("window.y", y);
     } else {

@@ -71,6 +71,14 @@ const char* table_display_name(const char* key) {
     return key;
 }
 
+const char* origin_text(DolTableOrigin origin) {
+    switch (origin) {
+        case DolTableOrigin::retail: return "retail";
+        case DolTableOrigin::changed: return "edited";
+        default: return "not compared with the retail game";
+    }
+}
+
 const char* version_or(const char* version, const char* empty) { return version[0] ? version : empty; }
 
 void compare_disc(const GameManifest& mine, const GameManifest& theirs, const char* name, GameCheckResult* r) {
@@ -103,8 +111,7 @@ void compare_disc(const GameManifest& mine, const GameManifest& theirs, const ch
             if (std::strcmp(t.name, o.name) != 0) continue;
             if (std::strcmp(t.sha256, o.sha256) != 0)
                 gamecheck_add(r, kGameCheckDisc, "The disc's %s table differs (%s on your side, %s on %s's).",
-                              table_display_name(t.name), t.changed ? "edited" : "retail",
-                              o.changed ? "edited" : "retail", name);
+                              table_display_name(t.name), origin_text(t.origin), origin_text(o.origin), name);
             break;
         }
     }

@@ -156,6 +156,14 @@ void debug_menu_section() {
                           "stack works. START leaves the menu and its PREVIEW scene.");
 }
 
+const char* developer_origin_text(DolTableOrigin origin) {
+    switch (origin) {
+        case DolTableOrigin::retail: return "as in the retail game";
+        case DolTableOrigin::changed: return "changed";
+        default: return "unknown (no retail digest)";
+    }
+}
+
 void game_data_section() {
     menu_section_heading("Game data (the disc's main.dol)");
     int32_t state = doldata_dol_state();
@@ -169,10 +177,10 @@ void game_data_section() {
                                       : events == 2 ? "the disc's main.dol (code patch \"More cut-scene numbers\")"
                                                     : "not read");
     if (state == 2) {
-        int32_t changed = 0;
-        int32_t read = doldata_summary(&changed);
-        menu_text_muted("%d of %d tables from the disc, %d of them changed from the retail game", read, kDolTableCount,
-                        changed);
+        const DolTableSummary summary = doldata_summary();
+        char changed[kDolMessageBytes];
+        doldata_changed_text(summary, changed, sizeof changed);
+        menu_text_muted("%d of %d tables from the disc, %s", summary.read, kDolTableCount, changed);
         if (menu_table_begin("##doldata", 3, ImGuiTableFlags_SizingStretchProp)) {
             for (int32_t i = 0; i < kDolTableCount; ++i) {
                 const DolTableStatus* t = doldata_table_status(i);
@@ -182,7 +190,7 @@ void game_data_section() {
                 ImGui::TextUnformatted(t->name);
                 ImGui::TableNextColumn();
                 if (!t->read) menu_text_warning("%s", "not read");
-                else ImGui::TextUnformatted(t->changed ? "changed" : "as in the retail game");
+                else ImGui::TextUnformatted(developer_origin_text(t->origin));
                 ImGui::TableNextColumn();
                 if (t->read) menu_text_muted("0x%08X, %u bytes", t->address, t->size);
                 else menu_text_muted("%s", t->message);

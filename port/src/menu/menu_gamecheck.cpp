@@ -110,7 +110,7 @@ void menu_gamecheck_simulate(int32_t variant, GameManifest* m) {
             m->disc_retail = 0;
             if (m->table_count > 0) {
                 change_digest(m->tables[0].sha256);
-                m->tables[0].changed = 1;
+                m->tables[0].origin = DolTableOrigin::changed;
             }
             break;
         case 7: change_digest(m->program_sha256); break;

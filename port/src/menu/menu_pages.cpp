@@ -129,9 +129,11 @@ void game_disc_group() {
     if (dol == 1) {
         menu_label_value("Its main.dol", "%s", "the retail one (USA, GQWEZ9)");
     } else if (dol == 2) {
-        int32_t changed = 0;
-        doldata_summary(&changed);
-        menu_label_value("Its main.dol", "edited (%d of %d tables changed)", changed, kDolTableCount);
+        const DolTableSummary summary = doldata_summary();
+        if (summary.unknown > 0)
+            menu_label_value("Its main.dol", "%s", "not compared with the retail game (no retail digest in this build)");
+        else
+            menu_label_value("Its main.dol", "edited (%d of %d tables changed)", summary.changed, kDolTableCount);
     } else {
         menu_label_value("Its main.dol", "%s", "not read");
     }

@@ -85,6 +85,26 @@ int points_member(const char* name, int32_t number, const TomlValue& value, ModD
 
 }  // namespace
 
+bool enemy_route_points_named(const std::vector<std::string>& parts, RefusedRoutePoints* route) {
+    if (parts.size() != kEntryParts || parts[0] != "enemy_route" || parts[5] != "points") return false;
+    // The entry read again with one point that always passes: what it then refuses
+    // is its path, which names no route.
+    TomlValue zero;
+    zero.kind = kTomlInteger;
+    TomlValue point;
+    point.kind = kTomlArray;
+    point.items = {zero, zero};
+    TomlValue points;
+    points.kind = kTomlArray;
+    points.items = {point};
+    ModDataEditList edits;
+    if (!enemy_route_entry(parts, points, &edits, nullptr, 0) || edits.size() != 1) return false;
+    route->mission = edits[0].route_mission;
+    route->unit = edits[0].route_unit;
+    route->number = edits[0].route_number;
+    return true;
+}
+
 int mission_code_parse(const char* text, int32_t* story, int32_t* slot) {
     if (text == nullptr || text[0] == '\0') return 0;
     const char* letter = std::strchr(kStoryLetters, std::tolower(static_cast<unsigned char>(text[0])));

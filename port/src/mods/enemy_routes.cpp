@@ -32,6 +32,17 @@ struct Item {
 
 struct Builder {
     const RouteBuildContext& c;
+    const ModData* data;
+
+    // A route whose points the mod's data refused was refused there already.
+    bool points_refused(int32_t mod, const ModDataEdit& head, int32_t number) const {
+        if (data == nullptr) return false;
+        for (const RefusedRoutePoints& route : data->refused_route_points)
+            if (route.mod == mod && route.mission == head.route_mission && route.unit == head.route_unit &&
+                route.number == number)
+                return true;
+        return false;
+    }
 
     [[gnu::format(printf, 4, 5)]] void report(int32_t mod, int32_t severity, const char* format, ...) const {
         char text[600];
@@ -161,7 +172,7 @@ struct Builder {
         for (int32_t r = 0; r < kRoutesPerUnit; ++r) {
             const EnemyRoute& route = routes[r];
             if (route.point_count == 0) {
-                if (other_member[r])
+                if (other_member[r] && !points_refused(mod, head, r))
                     report(mod, kModRefused, "%s.route.%d has a weight or an after rule but no points; it is not used",
                            name, r);
                 continue;
@@ -202,7 +213,7 @@ EnemyRouteSet* routes_build(const ModData* data, const RouteBuildContext& contex
         item.edit = moddata_item(data, n, &item.mod, &item.mod_name);
         if (item.edit->kind == kEditEnemyRoute) items.push_back(item);
     }
-    const Builder builder{context};
+    const Builder builder{context, data};
     for (size_t i = 0; i < items.size(); ++i) {
         bool seen = false;
         for (size_t j = 0; j < i && !seen; ++j)

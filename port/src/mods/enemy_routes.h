@@ -77,6 +77,8 @@ struct RouteBuildContext {
 // The entry of a [enemy_route...] section; parts is the split path.
 int enemy_route_entry(const std::vector<std::string>& parts, const TomlValue& value, ModDataEditList* edits,
                       char* text, size_t size);
+// Whether a refused entry's split path names a route's points, and which route.
+bool enemy_route_points_named(const std::vector<std::string>& parts, RefusedRoutePoints* route);
 // "a05" and the like: 1 with the story (0..2) and slot (number - 1).
 int mission_code_parse(const char* text, int32_t* story, int32_t* slot);
 

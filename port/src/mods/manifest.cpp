@@ -198,8 +198,7 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
             doldata_table_sha256(t, inputs.dol, inputs.dol_size, row.sha256);
             char sha1[41];
             doldata_table_sha1(t, inputs.dol, inputs.dol_size, sha1);
-            const char* retail = doldata_retail_sha1(t);
-            row.changed = std::strcmp(sha1, retail ? retail : "") != 0 ? 1 : 0;
+            row.origin = doldata_origin_of(sha1, doldata_retail_sha1(t));
         }
     }
     manifest->mods_enabled = inputs.mods_enabled ? 1 : 0;

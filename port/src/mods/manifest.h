@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/mods/hash_cache.h"
 #include "port/src/mods/mod_set.h"
 
@@ -32,7 +33,7 @@ struct ManifestFile {
 struct ManifestTable {
     char name[24];
     char sha256[65];
-    int32_t changed;
+    DolTableOrigin origin;
 };
 
 struct ManifestMod {

@@ -56,6 +56,14 @@ struct Text {
     }
 };
 
+const char* origin_word(DolTableOrigin origin) {
+    switch (origin) {
+        case DolTableOrigin::retail: return "retail";
+        case DolTableOrigin::changed: return "changed";
+        default: return "unknown";
+    }
+}
+
 }  // namespace
 
 void manifest_put_text(char* out, size_t size, const char* text) {
@@ -117,7 +125,7 @@ char* manifest_to_text(const GameManifest& m, bool with_files, size_t* length) {
     t.line("disc\t%s\t%llu\t%s\n", m.disc_sha256, static_cast<unsigned long long>(m.disc_size),
            m.disc_retail ? "retail" : "other");
     for (int32_t i = 0; i < m.table_count; ++i)
-        t.line("table\t%s\t%s\t%s\n", m.tables[i].name, m.tables[i].sha256, m.tables[i].changed ? "changed" : "retail");
+        t.line("table\t%s\t%s\t%s\n", m.tables[i].name, m.tables[i].sha256, origin_word(m.tables[i].origin));
     t.line("mods\t%s\t%d\n", m.mods_enabled ? "on" : "off", m.mod_count);
     for (int32_t i = 0; i < m.mod_count; ++i) {
         const ManifestMod& mod = m.mods[i];
@@ -224,7 +232,9 @@ int manifest_parse(const char* text, size_t length, GameManifest* m, char* error
                 ManifestTable& row = m->tables[m->table_count++];
                 put(row.name, f[1].c_str());
                 put(row.sha256, f[2].c_str());
-                row.changed = f[3] == "changed" ? 1 : 0;
+                row.origin = f[3] == "changed"  ? DolTableOrigin::changed
+                             : f[3] == "retail" ? DolTableOrigin::retail
+                                                : DolTableOrigin::unknown;
             }
         } else if (kind == "mods" && f.size() == 3) {
             m->mods_enabled = f[1] == "on" ? 1 : 0;

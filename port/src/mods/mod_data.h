@@ -128,6 +128,15 @@ struct ModDataEdit {
 
 using ModDataEditList = std::vector<ModDataEdit>;
 
+// A route whose points entry a mod's data refused: its weight, after and start are
+// not refused a second time for want of points.
+struct RefusedRoutePoints {
+    std::string mission;  // in lower case, as an edit's route_mission
+    int32_t unit = -1;
+    int32_t number = -1;
+    int32_t mod = -1;     // the mod's load-order index, once merged
+};
+
 int moddata_add_entry(const char* table, const char* key, const TomlValue& value, ModDataEditList* edits,
                       char* error, size_t error_size);
 std::vector<std::string> moddata_split_path(const char* path);

@@ -14,6 +14,7 @@
 #include "port/src/mods/props.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/effect_skins.h"
+#include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_files.h"
@@ -266,6 +267,9 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &folder.edits, error, room)) {
             if (problems++ < kModDataProblemsListed)
                 reader.say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line, error);
+            RefusedRoutePoints route;
+            if (enemy_route_points_named(moddata_split_path((entry.table + "." + entry.key).c_str()), &route))
+                folder.refused_route_points.push_back(std::move(route));
             continue;
         }
         for (size_t i = before; i < folder.edits.size(); ++i) {

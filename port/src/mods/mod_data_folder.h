@@ -22,6 +22,7 @@ using ModMessageSink = void (*)(void* context, int32_t severity, const char* tex
 
 struct ModDataFolder {
     ModDataEditList edits;
+    std::vector<RefusedRoutePoints> refused_route_points;
     ArenaView arenas{};       // what the mod gives arenas 0..49, its refused cursor masks left out
     ArenaFlags arena_flags{};
     int32_t data_count = 0;

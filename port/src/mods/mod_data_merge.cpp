@@ -136,6 +136,10 @@ void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_n
         std::memcpy(data->last_masks[a], folder->arenas.masks[a], sizeof data->last_masks[a]);
         data->last_mask_flags[a] = 1;
     }
+    for (RefusedRoutePoints route : folder->refused_route_points) {
+        route.mod = mod_index;
+        data->refused_route_points.push_back(std::move(route));
+    }
     for (const ModDataEdit& source : folder->edits) {
         if (source.arena_mask & drop_mask) continue;
         ModDataEdit edit = source;

@@ -47,6 +47,8 @@ struct ModData {
     // Per arena, the masks of the last mod that gives it masks of its own, with a flag each.
     uint16_t last_masks[kArenaIdCount][kArenaMaskWords] = {};
     uint8_t last_mask_flags[kArenaIdCount] = {};
+    // The routes whose points the mods' data refused, each with its mod.
+    std::vector<RefusedRoutePoints> refused_route_points;
     // The props plan built for these edits when the set was resolved, or none.
     std::shared_ptr<const PropsPlan> props;
 };

@@ -86,23 +86,16 @@ const char* net_state_name(NetState state) {
     return "?";
 }
 
-NetSimValues parse_net_sim(const char* text) {
-    NetSimValues v;
-    if (text == nullptr) return v;
-    const auto value_of = [text](const char* key) {
-        const char* at = std::strstr(text, key);
-        if (at == nullptr || at[std::strlen(key)] != '=') return 0;
-        return static_cast<int32_t>(std::strtol(at + std::strlen(key) + 1, nullptr, 10));
-    };
-    v.latency_ms = value_of("lat");
-    v.jitter_ms = value_of("jitter");
-    v.loss_percent = value_of("loss");
-    return v;
-}
-
 void net_options_default(NetOptions& options) {
     options = NetOptions{};
-    const NetSimValues sim = parse_net_sim(platform::env_switch(platform::EnvSwitch::NetSim));
+    const char* text = platform::env_switch(platform::EnvSwitch::NetSim);
+    NetSimValues sim;
+    if (!parse_net_sim(text, &sim) || sim.latency_ms < 0 || sim.jitter_ms < 0 || sim.loss_percent < 0) {
+        std::fprintf(stderr, "PORT_NET_SIM: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got '%s'; no network is simulated\n",
+                     text);
+        sim = NetSimValues{};
+    }
+    sim.loss_percent = std::min(sim.loss_percent, 90);
     options.sim_latency_ms = sim.latency_ms;
     options.sim_jitter_ms = sim.jitter_ms;
     options.sim_loss_percent = sim.loss_percent;

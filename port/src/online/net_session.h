@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "port/src/lockstep/lockstep.h"
+#include "port/src/online/net_sim.h"
 #include "port/src/online/secure_channel.h"
 #include "port/src/online/session_fragments.h"
 
@@ -51,13 +52,8 @@ struct NetOptions {
     int32_t sim_loss_percent = 0;
 };
 
-struct NetSimValues {
-    int32_t latency_ms = 0, jitter_ms = 0, loss_percent = 0;
-};
-// "lat=", "jitter=" and "loss=" anywhere in the text, each followed by a decimal number (missing: 0).
-NetSimValues parse_net_sim(const char* text);
-
-// The defaults, with the simulated network of PORT_NET_SIM.
+// The defaults, with the simulated network of PORT_NET_SIM; a text that cannot be
+// read is reported on standard error and simulates nothing.
 void net_options_default(NetOptions& options);
 
 struct NetCallbacks {

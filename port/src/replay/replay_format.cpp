@@ -358,9 +358,15 @@ std::string path_text(const char* format, const char* path) {
 
 // Opens a replay file and takes its size; false with the sentence.
 bool open_replay(const char* path, OpenReplay* f, std::string& error) {
-    // A folder opens for reading here, and its size reads as huge.
-    if (os_is_directory(path)) {
+    // A folder opens for reading here, and its size reads as huge; a pipe nobody
+    // writes to would keep the reader waiting for ever.
+    const OsPathKind kind = os_path_kind(path);
+    if (kind == OsPathKind::folder) {
         error = path_text("%s is a folder, not a replay file.", path);
+        return false;
+    }
+    if (kind == OsPathKind::other) {
+        error = path_text("%s is not a regular file (a pipe, a device or a socket), not a replay file.", path);
         return false;
     }
     f->file = std::fopen(path, "rb");

@@ -23,14 +23,18 @@ bool is_replay_name(const char* name) {
     return n >= kReplayNameMin && n <= kReplayNameMax && std::strcmp(name + n - ext, kReplayExtension) == 0;
 }
 
-SDL_EnumerationResult SDLCALL collect(void* userdata, const char*, const char* name) {
-    if (is_replay_name(name)) static_cast<std::vector<std::string>*>(userdata)->emplace_back(name);
-    return SDL_ENUM_CONTINUE;
-}
-
 bool is_file(const std::string& path) {
     SDL_PathInfo info{};
     return SDL_GetPathInfo(path.c_str(), &info) && info.type == SDL_PATHTYPE_FILE;
+}
+
+// Only regular files: reading a pipe that sits in the folder would never end.
+SDL_EnumerationResult SDLCALL collect(void* userdata, const char* dirname, const char* name) {
+    std::string path = dirname;
+    if (!path.empty() && path.back() != '/') path += '/';
+    if (is_replay_name(name) && is_file(path + name))
+        static_cast<std::vector<std::string>*>(userdata)->emplace_back(name);
+    return SDL_ENUM_CONTINUE;
 }
 
 void delete_report_of(const std::string& path) {

@@ -103,13 +103,13 @@ void disc_tables(SelftestReporter& r, const std::vector<uint8_t>& dol) {
         if (!retail) continue;
         char digest[platform::kSha1HexBytes];
         doldata_table_sha1(i, dol.data(), dol.size(), digest);
-        if (s->changed) std::printf("[selftest] doldata: %s of the retail main.dol is marked changed\n", s->name);
+        if (s->origin != DolTableOrigin::retail) std::printf("[selftest] doldata: %s of the retail main.dol is not marked retail\n", s->name);
         if (std::strcmp(digest, doldata_retail_sha1(i)) != 0) {
             std::printf("[selftest] doldata: %s: SHA-1 of its bytes %s, expected %s\n", s->name, digest,
                         doldata_retail_sha1(i));
             digests = false;
         }
-        digests = digests && !s->changed;
+        digests = digests && s->origin == DolTableOrigin::retail;
     }
     r.check(all_read && read == kDolTableCount,
             "doldata: every table of the disc's main.dol decodes and passes its checks (17 tables)");
@@ -171,7 +171,7 @@ int selftest_doldata() {
                         reason, hex);
         }
         disc_tables(r, dol);
-        if (doldata_summary(nullptr) == kDolTableCount)
+        if (doldata_summary().read == kDolTableCount)
             selftest_doldata_copies(r, dol);
         else
             r.skip("doldata: the changed and damaged copies need a main.dol whose 17 tables all read");

@@ -173,7 +173,7 @@ void changed_copy(SelftestReporter& r, const std::vector<uint8_t>& base) {
     const int32_t read = doldata_read_all(copy.data(), copy.size());
     r.check(read == kDolTableCount && doldata_dol_state() == 2,
             "doldata: a changed main.dol: every table is read from it");
-    const auto changed = [](int32_t i) { return doldata_table_status(i)->changed != 0; };
+    const auto changed = [](int32_t i) { return doldata_table_status(i)->origin == DolTableOrigin::changed; };
     selftest_retail_check(r,
                           changed(kDolMonster) && changed(kDolText) && changed(kDolMission) && !changed(kDolSkill) &&
                               !changed(kDolFont),
@@ -295,7 +295,7 @@ void damaged_text(SelftestReporter& r, const std::vector<uint8_t>& base) {
 void short_files(SelftestReporter& r, const std::vector<uint8_t>& base) {
     const std::vector<uint8_t> empty(kEmptyDolBytes, 0);
     const int32_t read = doldata_read_all(empty.data(), empty.size());
-    const int32_t summary = doldata_summary(nullptr);
+    const int32_t summary = doldata_summary().read;
     char verdict[1200];
     doldata_verdict_text(verdict, sizeof verdict);
     r.check(read == 0 && summary == 0, "doldata: an empty DOL gives no table, and the start check refuses it");

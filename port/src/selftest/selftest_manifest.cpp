@@ -259,8 +259,8 @@ void identity_lines(SelftestReporter& r, GameManifest* mine, GameManifest* their
     mine->disc_retail = 1;
     theirs->disc_retail = 0;
     // An edited table has other bytes; this side's line stands for the retail table, whatever the disc.
-    mine->tables[0].changed = 0;
-    theirs->tables[0].changed = 1;
+    mine->tables[0].origin = DolTableOrigin::retail;
+    theirs->tables[0].origin = DolTableOrigin::changed;
     theirs->tables[0].sha256[0] = theirs->tables[0].sha256[0] == '0' ? '1' : '0';
     compare(*mine, *theirs, nullptr, result, r);
     r.check(!result->same && result->count == 4 &&

@@ -1,50 +1,26 @@
 #include "port/src/session/net_options.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/env_switches.h"
+#include "port/src/online/net_sim.h"
 
 namespace {
 
 NetCommandLine g_net;
 std::string g_net_version;
 
-// The decimal number at the start of text, in *out, with *end just after it (text
-// itself and 0 when there is none); false when the number does not fit an int, so
-// that a huge value is refused instead of read as what it wraps to.
-bool read_int(const char* text, const char** end, int* out) {
-    char* stop = nullptr;
-    errno = 0;
-    const long n = std::strtol(text, &stop, 10);
-    *end = stop;
-    *out = 0;
-    if (errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-    *out = static_cast<int>(n);
-    return true;
-}
-
 bool read_number(const char* option, const char* text, int low, int high, int* out) {
     const char* end = nullptr;
     int n = 0;
-    if (!read_int(text, &end, &n) || end == text || *end != '\0' || n < low || n > high) {
+    if (!online::net_read_int(text, &end, &n) || end == text || *end != '\0' || n < low || n > high) {
         std::fprintf(stderr, "%s: expected a number from %d to %d, got '%s'\n", option, low, high, text);
         return false;
     }
     *out = n;
     return true;
-}
-
-// The number after name anywhere in text, 0 when the name is missing; false when the
-// number does not fit an int.
-bool sim_field(const char* text, const char* name, int* out) {
-    *out = 0;
-    const char* at = std::strstr(text, name);
-    const char* end = nullptr;
-    return at == nullptr || read_int(at + std::strlen(name), &end, out);
 }
 
 }  // namespace
@@ -80,8 +56,11 @@ int net_parse_option(int argc, char** argv, int* index) {
     else if (name == "--net-test-desync") ok = read_number(option, value, 0, 100000000, &g_net.test_desync);
     else if (name == "--net-sim") {
         g_net.sim_given = true;
-        const bool fit = sim_field(value, "lat=", &g_net.sim_latency) && sim_field(value, "jitter=", &g_net.sim_jitter) &&
-                         sim_field(value, "loss=", &g_net.sim_loss);
+        online::NetSimValues sim;
+        const bool fit = online::parse_net_sim(value, &sim);
+        g_net.sim_latency = sim.latency_ms;
+        g_net.sim_jitter = sim.jitter_ms;
+        g_net.sim_loss = sim.loss_percent;
         if (!fit || g_net.sim_loss < 0 || g_net.sim_loss > 90 || g_net.sim_latency < 0 || g_net.sim_jitter < 0) {
             std::fprintf(stderr, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got '%s'\n", value);
             ok = false;

@@ -146,6 +146,13 @@ bool os_is_directory(const char* path) {
     return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+OsPathKind os_path_kind(const char* path) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return OsPathKind::missing;
+    if (S_ISREG(st.st_mode)) return OsPathKind::file;
+    return S_ISDIR(st.st_mode) ? OsPathKind::folder : OsPathKind::other;
+}
+
 bool os_make_dirs(const char* path) {
     if (!path || !path[0]) return false;
     std::string p = path;

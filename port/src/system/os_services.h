@@ -44,6 +44,10 @@ bool os_file_stamp(const char* path, uint64_t* size, int64_t* stamp);
 // (never a weaker substitute: callers refuse what needs secrets instead).
 bool os_random_bytes(void* bytes, size_t size);
 bool os_is_directory(const char* path);
+// What a path names, a link taken as what it leads to: "other" is a pipe, a device
+// or a socket, which a reader could wait on for ever.
+enum class OsPathKind { missing, file, folder, other };
+OsPathKind os_path_kind(const char* path);
 
 // A symbolic link at link_path naming target; true when the link exists afterwards.
 bool os_make_link(const char* link_path, const char* target);

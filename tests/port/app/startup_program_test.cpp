@@ -136,6 +136,10 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
     const Case cases[] = {
         {{"--window", "639x480"}, "bad window size '639x480' (expected WxH, at least 640x480)\n"},
         {{"--window", "800"}, "bad window size '800' (expected WxH, at least 640x480)\n"},
+        // Numbers that do not fit are refused, not read as what they wrap to (640x480, frame 3).
+        {{"--window", "4294967936x480"}, "bad window size '4294967936x480' (expected WxH, at least 640x480)\n"},
+        {{"--shot", "100,4294967299"},
+         "--shot: '100,4294967299' holds a frame number that does not fit (at most 2147483647)\n"},
         {{"--aspect", "16:9"}, "display.aspect: '16:9' is not one of: 4:3, wide, stretch\n"},
         {{"--scripted-clamp", "fast"}, "--scripted-clamp: expected sdk or platform, got \"fast\"\n"},
         {{"--settings-script", "10:display.aspect=wide,20display.aspect"},
@@ -269,30 +273,36 @@ TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
 
 // A machine without a display is no crash: one line says what is missing and how
 // to run anyway, the run ends with its own code, leaves no crash report and makes no
-// folder. A video driver that SDL lacks, or one without a screen, is met the same way.
+// folder. A video driver that SDL lacks, or one without a screen, is met the same
+// way, with a sentence of its own: the display may well be there.
 TEST_F(Program, WithoutADisplayItSaysSoAndEndsLeavingNothingBehind) {
+    const std::string no_display = "talvor_qz needs a display for its window and found none ";
+    const std::string run_anyway =
+        ": start it from a desktop session, or with tools/run.sh, which runs it in a virtual X server (Xvfb) when "
+        "there is no display\n";
+    const std::string no_window = "talvor_qz cannot open its window: ";
+    const std::string unset = "; unset it or set it to x11\n";
     const struct {
         const char* display;  // null: unset; "inherited": the test's own X server
         const char* driver;
-        std::string why;
+        std::string err;
     } cases[] = {
-        {nullptr, "x11", "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
-        {":4711", "x11", "(DISPLAY=:4711 cannot be reached)"},
+        {nullptr, "x11", no_display + "(neither DISPLAY nor WAYLAND_DISPLAY is set)" + run_anyway},
+        {":4711", "x11", no_display + "(DISPLAY=:4711 cannot be reached)" + run_anyway},
         {"inherited", "offscreen",
-         "(SDL_VIDEO_DRIVER=offscreen chooses a video driver without a screen; unset it or set it to x11)"},
-        {"inherited", "dummy",
-         "(SDL_VIDEO_DRIVER=dummy chooses a video driver without a screen; unset it or set it to x11)"},
+         no_window + "SDL_VIDEO_DRIVER=offscreen chooses a video driver without a screen" + unset},
+        {"inherited", "dummy", no_window + "SDL_VIDEO_DRIVER=dummy chooses a video driver without a screen" + unset},
         {"inherited", "no-such-driver",
-         "(SDL_VIDEO_DRIVER=no-such-driver names no video driver of this build; unset it or set it to x11)"},
+         no_window + "SDL_VIDEO_DRIVER=no-such-driver names no video driver of this build" + unset},
         // SDL matches names without case, but starts its drivers without a screen only by
         // their exact name; a driver that needs a display, named in the list, is tried.
         {"inherited", "OFFSCREEN",
-         "(SDL_VIDEO_DRIVER=OFFSCREEN starts no video driver: SDL starts its drivers without a screen only when the "
-         "value is one of their names alone, in lower case; unset it or set it to x11)"},
-        {":4711", "offscreen,X11", "(DISPLAY=:4711 cannot be reached)"},
+         no_window + "SDL_VIDEO_DRIVER=OFFSCREEN starts no video driver: SDL starts its drivers without a screen "
+                     "only when the value is one of their names alone, in lower case" + unset},
+        {":4711", "offscreen,X11", no_display + "(DISPLAY=:4711 cannot be reached)" + run_anyway},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
+        SCOPED_TRACE(c.err);
         ProgramOptions options;
         options.env_unset = {"WAYLAND_DISPLAY"};
         options.env_set["SDL_VIDEO_DRIVER"] = c.driver;
@@ -300,11 +310,29 @@ TEST_F(Program, WithoutADisplayItSaysSoAndEndsLeavingNothingBehind) {
         else if (std::string(c.display) != "inherited") options.env_set.emplace("DISPLAY", c.display);
         ProgramResult r = run({"--disc", dir_.file("qz.iso")}, options);
         EXPECT_EQ(r.exit_code, 7) << r.out;
-        EXPECT_EQ(r.err, "talvor_qz needs a display for its window and found none " + c.why +
-                             ": start it from a desktop session, or with tools/run.sh, which runs it in a virtual X "
-                             "server (Xvfb) when there is no display\n");
+        EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(fs::exists(data())) << "the data folder was made: "
                                          << (fs::exists(data() + "/crash") ? "with a crash report" : "");
+    }
+}
+
+// A backend whose device is lost at its start (Mesa's OpenGL ES under Xvfb loses it
+// at the first submit from the render worker's thread) is no crash: one line names it
+// and the backend tried next, which then draws the run.
+TEST_F(Program, ADeviceLostAtTheStartMovesOnToTheNextBackend) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    ProgramOptions options;
+    options.env_set["PORT_GPU_BACKEND_RAW"] = std::to_string(kPlatformBackendOpenGLES);
+    ProgramResult r = run({"--disc", iso, "--window", "640x480", "--frames", "3"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(fs::exists(data() + "/crash")) << "a crash report was written";
+    // Where this machine's OpenGL ES keeps its device, there is nothing to move on from.
+    if (r.out.find("[gpu] backend OpenGLES;") == std::string::npos) {
+        EXPECT_NE(r.out.find("[WARNING: platform;OpenGLES lost its graphics device at the start ("), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("): trying Vulkan]"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("[port] frame limit reached (3 frames)"), std::string::npos) << r.out;
     }
 }
 
@@ -366,9 +394,15 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {
-    ProgramResult r = run({"--window-pos", "10"});
+    // A number that does not fit is no position, not what it wraps to (10,0).
+    for (const char* text : {"10", "4294967306,0"}) {
+        ProgramResult r = run({"--window-pos", text});
+        EXPECT_EQ(r.exit_code, 0) << text;
+        EXPECT_EQ(r.err, std::string("bad window position '") + text + "' (expected X,Y)\n");
+    }
+    ProgramResult r = run({"--window-pos", "-20,30"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, "bad window position '10' (expected X,Y)\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Program, SettingsFileAndEnvironmentErrorsAreReportedAndStartUpGoesOn) {

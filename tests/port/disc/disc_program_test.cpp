@@ -104,7 +104,9 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     // This build knows no retail digest, so it says so rather than judge the disc.
     EXPECT_TRUE(contains(good.out, "[doldata] the disc's main.dol (retail digest unknown in this build, SHA-1 "))
         << good.out;
-    EXPECT_TRUE(contains(good.out, "): 17 of 17 tables read, 17 of them changed\n")) << good.out;
+    EXPECT_TRUE(contains(good.out,
+                         "): 17 of 17 tables read, changed or not: unknown (no retail digest to compare with)\n"))
+        << good.out;
     EXPECT_FALSE(contains(good.out, "fails its check")) << good.out;
     EXPECT_TRUE(contains(good.out, "[port] game_init\n")) << "the game data installed and the game started";
 
@@ -123,7 +125,10 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});
     EXPECT_EQ(dump.exit_code, 1);
     EXPECT_TRUE(contains(dump.err, verdict)) << dump.err;
-    EXPECT_TRUE(contains(dump.out, "[mods] wrote 0 file(s) to " + dir_.file("dump") + "\n")) << dump.out;
+    EXPECT_TRUE(contains(dump.out, "[mods] wrote nothing (no folder made): the disc's tables cannot be used\n"))
+        << dump.out;
+    EXPECT_FALSE(contains(dump.out, dir_.file("dump"))) << "the folder that was not made is not named";
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("dump")));
 
     // Without mods the dump is the disc's own tables only, and no list of what mods add.
     ProgramResult good_dump = run({"--dump-data", dir_.file("dump"), "--no-mods", "--disc", dir_.file("qz.iso")});

@@ -277,7 +277,7 @@ TEST_F(GameRun, TheGamesPauseRefusesFastForwardOnEveryTick) {
 TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     PortRunOptions options = default_options();
     options.frame_limit = 4;
-    port_add_shot_frames(&options, "1,3,9");
+    ASSERT_TRUE(port_add_shot_frames(&options, "1,3,9"));
     const std::string folder = dir_->file("shots");
     std::filesystem::create_directories(folder);
     options.shot_folder = folder.c_str();

@@ -14,6 +14,7 @@
 #include "port/src/mods/route_map.h"
 #include "port/src/mods/route_view.h"
 #include "port/src/mods/toml_reader.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/port_mod_toml.h"
 
 namespace {
@@ -105,8 +106,22 @@ protected:
         c.new_mission_keys[1].push_back("Harbour");
         return routes_build(data_, c);
     }
+    // The mod's data read from its folder, as a start reads it, with its messages.
+    void add_mod_folder(const std::string& name, const std::string& toml) {
+        mods_folder_.put(name + "/data/routes.toml", toml);
+        ModDataFolder* folder = moddata_load_folder((mods_folder_.path() + "/" + name).c_str(),
+                                                    [](void* self, int32_t severity, const char* text) {
+                                                        static_cast<RouteBuild*>(self)->reports_.push_back(
+                                                            "read:" + std::to_string(severity) + " " + text);
+                                                    },
+                                                    this);
+        ASSERT_NE(folder, nullptr);
+        moddata_merge_all(data_, folder, name.c_str(), mods_++, nullptr, nullptr);
+        moddata_folder_free(folder);
+    }
     void TearDown() override { moddata_free(data_); }
 
+    test_support::ModsFolder mods_folder_;
     ModData* data_ = moddata_new();
     int32_t mods_ = 0;
     uint8_t cells_[90 * 90] = {};
@@ -129,6 +144,25 @@ TEST_F(RouteBuild, TheLaterModsRoutesWinAndTheEarlierModIsWarned) {
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_EQ(reports_[0], "0:1 enemy_route.a05.1: the routes of \"second\" (later in the load order) are used for "
                            "this unit, not this mod's");
+    routes_free(set);
+}
+
+// A route whose points are refused is refused once, for its points: its weight is
+// no second mistake. A route that never had points is still told so.
+TEST_F(RouteBuild, ARouteWhosePointsAreRefusedIsRefusedOnce) {
+    add_mod_folder("m",
+                   "[enemy_route.a05.1]\nroute.0.points = [[0, 99999]]\nroute.0.weight = 3\n"
+                   "route.1.points = [[0, 0]]\nroute.2.after = \"stay\"\n");
+    EnemyRouteSet* set = build();
+    ASSERT_EQ(set->units.size(), 1u);
+    EXPECT_EQ(set->units[0].route_count, 1);
+    const std::vector<std::string> expected = {
+        "read:2 data/routes.toml line 2: enemy_route.a05.1.route.0.points: point 0 (0, 99999) is off the map: x and z "
+        "must be within -1408 to 1408 (the map is 90 x 90 cells of 32 units from -1440, and no team's middle passes "
+        "1408)",
+        "0:2 enemy_route.a05.1.route.2 has a weight or an after rule but no points; it is not used",
+    };
+    EXPECT_EQ(reports_, expected);
     routes_free(set);
 }
 

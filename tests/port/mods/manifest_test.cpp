@@ -224,3 +224,28 @@ TEST(ManifestParse, RefusesWhatAPeerMustNotSend) {
 }
 
 }  // namespace
+
+// A table that this build cannot compare with the retail game travels as unknown,
+// not as changed, and each word comes back as the origin it stands for.
+TEST(ManifestParse, ATablesOriginSurvivesTheText) {
+    const struct {
+        DolTableOrigin origin;
+        const char* word;
+    } cases[] = {
+        {DolTableOrigin::unknown, "unknown"},
+        {DolTableOrigin::retail, "retail"},
+        {DolTableOrigin::changed, "changed"},
+    };
+    for (const auto& c : cases) {
+        GameManifest m{};
+        m.format = kManifestFormat;
+        m.table_count = 1;
+        std::snprintf(m.tables[0].name, sizeof m.tables[0].name, "monster");
+        m.tables[0].origin = c.origin;
+        const std::string text = text_of(m, false);
+        EXPECT_NE(text.find(std::string("\ntable\tmonster\t\t") + c.word + "\n"), std::string::npos) << text;
+        GameManifest parsed{};
+        ASSERT_EQ(parse(text, &parsed), "ok") << text;
+        EXPECT_EQ(parsed.tables[0].origin, c.origin) << c.word;
+    }
+}

@@ -236,24 +236,61 @@ TEST(NetSession, RoundTripLeavesOutBunchedPongsAndSetsTheDelay) {
     }
 }
 
+// Only the three fields, each with a whole number that fits, are read: anything
+// else would simulate another network than the one asked for.
 TEST(NetSession, SimulatedNetworkText) {
     struct Case {
         const char* text;
+        bool read;
         NetSimValues v;
     };
     const Case cases[] = {
-        {"lat=50,jitter=10,loss=5", {50, 10, 5}},
-        {"loss=5", {0, 0, 5}},
-        {"jitter=3 lat=7", {7, 3, 0}},
-        {"lat:5", {0, 0, 0}},
-        {"", {0, 0, 0}},
+        {"lat=50,jitter=10,loss=5", true, {50, 10, 5}},
+        {"loss=5", true, {0, 0, 5}},
+        {"jitter=7,loss=0,lat=30", true, {30, 7, 0}},
+        {"", true, {0, 0, 0}},
+        {"latency=200", false, {}},
+        {"delay=50", false, {}},
+        {"lat=abc", false, {}},
+        {"loss=", false, {}},
+        {"loss=5x", false, {}},
+        {"jitter=3 lat=7", false, {}},
+        {"lat=5,", false, {}},
+        {"loss=4294967301", false, {}},
     };
     for (const Case& c : cases) {
-        const NetSimValues v = parse_net_sim(c.text);
+        NetSimValues v;
+        EXPECT_EQ(parse_net_sim(c.text, &v), c.read) << c.text;
+        if (!c.read) continue;
         EXPECT_EQ(v.latency_ms, c.v.latency_ms) << c.text;
         EXPECT_EQ(v.jitter_ms, c.v.jitter_ms) << c.text;
         EXPECT_EQ(v.loss_percent, c.v.loss_percent) << c.text;
     }
+}
+
+// PORT_NET_SIM goes through the same reader: a text it refuses simulates nothing
+// (not what its numbers wrap to), and a loss above 90 is held at 90.
+TEST(NetSession, TheEnvironmentsSimulationIsReadWithTheSameChecks) {
+    const struct {
+        const char* text;
+        int32_t latency, jitter, loss;
+    } cases[] = {
+        {"lat=40,loss=95", 40, 0, 90},
+        {"loss=4294967301", 0, 0, 0},
+        {"latency=200,loss=5", 0, 0, 0},
+        {"lat=-5", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        setenv("PORT_NET_SIM", c.text, 1);
+        NetOptions options;
+        testing::internal::CaptureStderr();
+        net_options_default(options);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(options.sim_latency_ms, c.latency) << c.text;
+        EXPECT_EQ(options.sim_jitter_ms, c.jitter) << c.text;
+        EXPECT_EQ(options.sim_loss_percent, c.loss) << c.text;
+    }
+    unsetenv("PORT_NET_SIM");
 }
 
 TEST(NetCommandLine, AHostWithoutAJoinCodeIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -305,6 +306,11 @@ TEST(ReplayFormat, FilesAreReadWhole) {
     EXPECT_EQ(error, "The replay file " + dir.file("none") + " could not be opened.");
     EXPECT_FALSE(replay_read_file(dir.path().c_str(), &d, error));
     EXPECT_EQ(error, dir.path() + " is a folder, not a replay file.");
+    // A pipe nobody writes to is refused before it is opened, which would wait for ever.
+    const std::string fifo = dir.file("pipe.qzreplay");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(replay_read_file(fifo.c_str(), &d, error));
+    EXPECT_EQ(error, fifo + " is not a regular file (a pipe, a device or a socket), not a replay file.");
 
     ReplayBuffer big;
     std::vector<uint8_t> data(70000);

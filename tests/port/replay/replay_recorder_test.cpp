@@ -6,6 +6,7 @@
 #include "port/src/selftest/selftest_groups.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -384,6 +385,8 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     write_replay(folder_ + "/2020-01-03 ended.qzreplay", "", true);
     test_support::write_text_file(folder_ + "/2020-01-04 bad.qzreplay", "not a replay at all");
     test_support::write_text_file(folder_ + "/.qzreplay", "");  // the extension alone is no replay
+    // A pipe with a replay's name is left out: reading it would wait for ever.
+    ASSERT_EQ(mkfifo((folder_ + "/2020-01-05 pipe.qzreplay").c_str(), 0600), 0);
     const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].name, "2020-01-04 bad.qzreplay");

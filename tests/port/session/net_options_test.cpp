@@ -50,6 +50,12 @@ TEST(NetOptions, NumbersAndSimulationAreChecked) {
          "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss=4294967301'\n"},
         {{"qz", "--net-sim", "lat=99999999999999999999"}, -1,
          "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'lat=99999999999999999999'\n"},
+        // Unknown fields, fields without their number and text after one are refused.
+        {{"qz", "--net-sim", "latency=200"}, -1,
+         "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'latency=200'\n"},
+        {{"qz", "--net-sim", "lat=abc"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'lat=abc'\n"},
+        {{"qz", "--net-sim", "loss="}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss='\n"},
+        {{"qz", "--net-sim", "loss=5x"}, -1, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'loss=5x'\n"},
         {{"qz", "--net-delay", "4294967301"}, -1, "--net-delay: expected a number from 1 to 8, got '4294967301'\n"},
         {{"qz", "--net-host"}, -1, "--net-host needs a value\n"},
         {{"qz", "--netx", "1"}, 0, ""},
@@ -65,14 +71,13 @@ TEST(NetOptions, NumbersAndSimulationAreChecked) {
     EXPECT_EQ(net_session_requested(), 0);
 }
 
-TEST(NetOptions, SimulationFieldsAreFoundAnywhereAndMissingOnesAreZero) {
+TEST(NetOptions, SimulationFieldsComeInAnyOrderAndMissingOnesAreZero) {
     const struct {
         const char* value;
         int latency, jitter, loss;
     } cases[] = {
         {"loss=5", 0, 0, 5},
         {"jitter=7,loss=0,lat=30", 30, 7, 0},
-        {"lat=,jitter=,loss=", 0, 0, 0},
     };
     for (const auto& c : cases) {
         net_options_reset();

@@ -637,7 +637,7 @@ void reset_state() {
         s.address = kTables[i].address;
         s.size = kTables[i].size;
         s.read = 0;
-        s.changed = 0;
+        s.origin = DolTableOrigin::unknown;
         std::snprintf(s.message, sizeof s.message, "no disc image was open");
     }
     g_dol.dol_state = 0;
@@ -681,7 +681,7 @@ int32_t doldata_read_all(const uint8_t* image, size_t size) {
     reset_state();
     sha1_hex(image, size, g_dol.dol_sha1);
     g_dol.dol_state = (kRetailDolSha1[0] != 0 && std::strcmp(g_dol.dol_sha1, kRetailDolSha1) == 0) ? 1 : 2;
-    int32_t read = 0, changed = 0;
+    int32_t read = 0;
     for (int32_t i = 0; i < kDolTableCount; ++i) {
         DolTableStatus& s = g_dol.status[i];
         uint8_t* host = static_cast<uint8_t*>(std::calloc(1, kTables[i].host_size));
@@ -700,16 +700,17 @@ int32_t doldata_read_all(const uint8_t* image, size_t size) {
         ++read;
         char digest[kSha1HexBytes];
         doldata_table_sha1(i, image, size, digest);
-        s.changed = std::strcmp(digest, kTables[i].expected_sha1) != 0 ? 1 : 0;
-        changed += s.changed;
+        s.origin = doldata_origin_of(digest, kTables[i].expected_sha1);
     }
     if (read < kDolTableCount || g_dol.dol_state != 1) {
         // A build that knows no retail digest cannot tell whether the disc is the retail one.
         const char* which = g_dol.dol_state == 1             ? "the retail one"
                             : doldata_retail_digest_known() ? "not the retail one"
                                                             : "retail digest unknown in this build";
-        std::printf("[doldata] the disc's main.dol (%s, SHA-1 %s): %d of %d tables read, %d of them changed\n", which,
-                    g_dol.dol_sha1, read, kDolTableCount, changed);
+        char changed[kDolMessageBytes];
+        doldata_changed_text(doldata_summary(), changed, sizeof changed);
+        std::printf("[doldata] the disc's main.dol (%s, SHA-1 %s): %d of %d tables read, %s\n", which, g_dol.dol_sha1,
+                    read, kDolTableCount, changed);
     }
     std::fflush(stdout);
     return read;
@@ -738,14 +739,30 @@ uint32_t doldata_host_size(int32_t index) {
     return kTables[index].host_size;
 }
 
-int32_t doldata_summary(int32_t* changed_count) {
-    int32_t read = 0, changed = 0;
+DolTableOrigin doldata_origin_of(const char* digest, const char* retail) {
+    if (retail == nullptr || retail[0] == 0) return DolTableOrigin::unknown;
+    return std::strcmp(digest, retail) == 0 ? DolTableOrigin::retail : DolTableOrigin::changed;
+}
+
+DolTableSummary doldata_summary() {
+    DolTableSummary summary;
     for (const DolTableStatus& s : g_dol.status) {
-        read += s.read;
-        if (s.read) changed += s.changed;
+        if (!s.read) continue;
+        ++summary.read;
+        summary.changed += s.origin == DolTableOrigin::changed ? 1 : 0;
+        summary.unknown += s.origin == DolTableOrigin::unknown ? 1 : 0;
     }
-    if (changed_count != nullptr) *changed_count = changed;
-    return read;
+    return summary;
+}
+
+void doldata_changed_text(const DolTableSummary& summary, char* out, size_t size) {
+    if (summary.unknown == 0)
+        std::snprintf(out, size, "%d of them changed", summary.changed);
+    else if (summary.unknown == summary.read)
+        std::snprintf(out, size, "changed or not: unknown (no retail digest to compare with)");
+    else
+        std::snprintf(out, size, "%d of them changed, %d unknown (no retail digest to compare with)", summary.changed,
+                      summary.unknown);
 }
 
 int32_t doldata_dol_state() { return g_dol.dol_state; }

@@ -42,14 +42,28 @@ struct DolTableDef {
     const char* expected_sha1;   // of the regions in the retail main.dol; empty: not known
 };
 
+// A table of the disc against the retail game's: unknown where this build holds no
+// retail digest of it to compare with.
+enum class DolTableOrigin : int32_t { unknown, retail, changed };
+
+// The origin of a table whose SHA-1 is `digest`, against the retail digest `retail` (empty: not known).
+DolTableOrigin doldata_origin_of(const char* digest, const char* retail);
+
 struct DolTableStatus {
     const char* key;
     const char* name;
     uint32_t address;
     uint32_t size;
     int32_t read;
-    int32_t changed;
+    DolTableOrigin origin;
     char message[kDolMessageBytes];
+};
+
+// The tables read, and of those the changed ones and the ones not compared.
+struct DolTableSummary {
+    int32_t read = 0;
+    int32_t changed = 0;
+    int32_t unknown = 0;
 };
 
 // Text bank layout inside main.dol.
@@ -68,7 +82,9 @@ int doldata_read_table(int32_t index, const uint8_t* image, size_t size, uint8_t
 const uint8_t* doldata_table(int32_t index);
 const DolTableStatus* doldata_table_status(int32_t index);
 uint32_t doldata_host_size(int32_t index);
-int32_t doldata_summary(int32_t* changed_count);
+DolTableSummary doldata_summary();
+// "3 of them changed", or that it is unknown for the tables with no retail digest.
+void doldata_changed_text(const DolTableSummary& summary, char* out, size_t size);
 int32_t doldata_dol_state();
 // Whether this build knows the retail main.dol's digest; without it no disc reads as the retail one.
 bool doldata_retail_digest_known();

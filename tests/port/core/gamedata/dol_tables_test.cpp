@@ -36,9 +36,11 @@ TEST(DolTables, TheTestDiscReadsEveryTableAndIsNotTheRetailOne) {
     char text[1600];
     EXPECT_EQ(doldata_verdict_text(text, sizeof text), 1) << text;
     EXPECT_EQ(doldata_dol_state(), 2);
-    int32_t changed = 0;
-    EXPECT_EQ(doldata_summary(&changed), kDolTableCount);
-    EXPECT_EQ(changed, kDolTableCount) << "unknown retail digests mark every table changed, and none is refused";
+    const DolTableSummary summary = doldata_summary();
+    EXPECT_EQ(summary.read, kDolTableCount);
+    EXPECT_EQ(summary.changed, 0) << "without retail digests no table can be called changed";
+    EXPECT_EQ(summary.unknown, kDolTableCount) << "unknown retail digests leave every table not compared";
+    EXPECT_EQ(doldata_table_status(0)->origin, DolTableOrigin::unknown);
     EXPECT_EQ(std::strlen(doldata_dol_sha1()), 40u);
     EXPECT_STREQ(doldata_retail_sha1(0), "");
     EXPECT_STREQ(doldata_retail_sha1(17), "");
@@ -162,10 +164,10 @@ TEST(DolTables, EachTablesChecksRefuseWhatTheGameCannotUse) {
         c.change(dol);
         load(dol.dol());
         if (c.table < 0) {
-            EXPECT_EQ(doldata_summary(nullptr), kDolTableCount) << c.what;
+            EXPECT_EQ(doldata_summary().read, kDolTableCount) << c.what;
             continue;
         }
-        EXPECT_EQ(doldata_summary(nullptr), kDolTableCount - 1) << c.what << ": the other tables are still read";
+        EXPECT_EQ(doldata_summary().read, kDolTableCount - 1) << c.what << ": the other tables are still read";
         EXPECT_EQ(doldata_table(c.table), nullptr) << c.what;
         EXPECT_STREQ(doldata_table_status(c.table)->message, c.message) << c.what;
         EXPECT_NE(verdict().find(std::string("fails its check: ") + c.message + ". Use an image"), std::string::npos)
@@ -226,3 +228,34 @@ TEST(GameInstall, TheDiscsTablesFillTheGameWithBlankMissionsAndDefaultCards) {
 }
 
 }  // namespace
+
+// A table is changed or retail only against a retail digest; without one the
+// summary says it does not know instead of counting the table changed.
+TEST(DolTables, ATableWithoutARetailDigestIsNeitherChangedNorRetail) {
+    const struct {
+        const char* digest;
+        const char* retail;
+        DolTableOrigin origin;
+    } origins[] = {
+        {"ab", "", DolTableOrigin::unknown},
+        {"ab", nullptr, DolTableOrigin::unknown},
+        {"ab", "ab", DolTableOrigin::retail},
+        {"ab", "cd", DolTableOrigin::changed},
+    };
+    for (const auto& c : origins)
+        EXPECT_EQ(doldata_origin_of(c.digest, c.retail), c.origin) << c.digest << " against " << (c.retail ? c.retail : "none");
+
+    const struct {
+        DolTableSummary summary;
+        const char* text;
+    } texts[] = {
+        {{17, 3, 0}, "3 of them changed"},
+        {{17, 0, 17}, "changed or not: unknown (no retail digest to compare with)"},
+        {{17, 2, 5}, "2 of them changed, 5 unknown (no retail digest to compare with)"},
+    };
+    for (const auto& c : texts) {
+        char text[kDolMessageBytes];
+        doldata_changed_text(c.summary, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+}

@@ -104,17 +104,26 @@ TEST_F(ModelSlotTest, AMemberPastTheArchivesEndLeavesTheSlotEmpty) {
 // to monster 0's member, which this archive holds.)
 TEST_F(ModelSlotTest, AMonsterWhoseMemberLiesPastTwoGibibytesHasNoModel) {
     ASSERT_EQ(model_slot_create(3), 1);
-    for (const int32_t m : {4096, 8192, 8193, 9999}) {
+    // 4095 is the last monster whose member a disc offset reaches: its read is asked
+    // for, and finds the one-member archive too short.
+    const struct {
+        int32_t monster;
+        bool read;
+    } rows[] = {{4095, true}, {4096, false}, {8192, false}, {8193, false}, {9999, false}};
+    for (const auto& row : rows) {
+        const int32_t m = row.monster;
         const int32_t card = 7000 + m % 1000;
         const uint16_t saved_card = monster_card_numbers[m];
         const uint8_t saved_flags = monster_flags[m];
         monster_card_numbers[m] = static_cast<uint16_t>(card);
         monster_flags[m] |= kMonsterHasDef;
         EXPECT_EQ(model_monster_index(card), m);
-        EXPECT_EQ(model_load(3, card), 0) << m;
-        EXPECT_FALSE(model_slot(3)->flags & kModelPending) << m;
-        EXPECT_TRUE(model_slot(3)->flags & kModelAssigned) << m;
-        EXPECT_EQ(dvd_request_find(-1, 0), nullptr) << m;
+        EXPECT_EQ(model_load(3, card), row.read ? 1 : 0) << m;
+        EXPECT_EQ((model_slot(3)->flags & kModelPending) != 0, row.read) << m;
+        EXPECT_EQ(dvd_request_find(-1, 0) != nullptr, row.read) << m;
+        if (!row.read) {
+            EXPECT_TRUE(model_slot(3)->flags & kModelAssigned) << m;
+        }
         dvd_pump();
         EXPECT_EQ(model_is_loaded(3), 0) << m;
         EXPECT_EQ(model_slot_get_id(3), card) << m;
