@@ -23,21 +23,17 @@ const char* const kAllButModdata =
 
 // The checks of the TOML reader (36), member paths (37), table values (7), the text
 // bank (35), round trip and fuzzer (2), data mods (23), record validation (29),
-// event blocks (27) and events from main.dol (18), less the 8 that need the retail
+// event blocks (27) and events from main.dol (18), less the 6 that need the retail
 // main.dol's own values and are skipped on any other disc:
-//   table values: most monsters have no special-attack module; monster 0 has no
-//   module and some ability is a +1200 attack bonus; events: the retail block
+//   events: the retail block
 //   passes with 5,909 commands and 3 calls; all 52 retail scripts end within a few
 //   hundred commands; two starts that decode the same bytes as different commands
 //   (the damage lands inside a command only in the retail layout); a block cut short
 //   (only the retail block's last script ends at its last bytes); events from the
 //   disc: the retail ids; the extended block's 5,913 commands.
-constexpr int kModdataPassFloor = 36 + 37 + 7 + 35 + 2 + 23 + 29 + 27 + 18 - 8;
+constexpr int kModdataPassFloor = 36 + 37 + 7 + 35 + 2 + 23 + 29 + 27 + 18 - 6;
 
 const std::set<std::string> kRetailOnly = {
-    "table values: most monsters have no special-attack module (fx_module 0xFFF = none), as on the console",
-    "table values: monster 0 has no module (0xFFF, was 0xFF byte-swapped) and some ability is a +1200 attack bonus "
-    "(was 45,060)",
     "events: the retail block passes the check: 5,909 commands reached from the 52 starts, 3 calls",
     "events: all 52 retail scripts, run with the player's rules, end (the longest takes a few hundred commands)",
     "events: two starts that decode the same bytes as different commands are refused",
@@ -89,6 +85,10 @@ TEST_F(ModdataSelftest, EveryCheckRunsOnTheTestDiscBesideTheRetailOnesWhichSaySo
                              "[selftest] PASS: table values: every member of all 187 monsters reads what the console "
                              "reads from the bytes of main.dol\n",
                              "[selftest] table values: 8632 members compared with main.dol\n",
+                             "[selftest] PASS: table values: most monsters have no special-attack module (fx_module "
+                             "0xFFF = none), as on the console\n",
+                             "[selftest] PASS: table values: monster 0 has no module (0xFFF, was 0xFF byte-swapped) "
+                             "and some ability is a +1200 attack bonus (was 45,060)\n",
                              "[selftest] PASS: text dump: after loading the dump every one of the 4,791 messages has "
                              "exactly its original glyph codes\n",
                              "[selftest] PASS: validation: a joint chain deeper than the converter follows is refused "
