@@ -2,6 +2,7 @@
 // that does not need the retail main.dol runs and passes, and the ones that do say so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -97,6 +98,32 @@ TEST_F(ModdataSelftest, EveryCheckRunsOnTheTestDiscBesideTheRetailOnesWhichSaySo
                              "[selftest] PASS: events from the disc: installed, the player reads 53 scripts, their "
                              "offsets, ids and commands\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
+// A texture archive the disc lacks holds records the game cannot load: the walk over
+// the disc's records counts them as refused, not as records of no archive.
+TEST_F(ModdataSelftest, AnArchiveTheDiscLacksCountsAsRefused) {
+    platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
+    const auto base = std::find_if(content.files.begin(), content.files.end(),
+                                   [](const auto& file) { return file.path == "Texture/BASE.MRG"; });
+    ASSERT_NE(base, content.files.end());
+    content.files.erase(base);
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set.emplace("PORT_SELFTEST_SKIP", kAllButModdata);
+    const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
+    ASSERT_FALSE(report.runs.empty());
+    const std::string& out = report.runs.back().out;
+    ASSERT_TRUE(report.groups.count("moddata")) << out;
+    EXPECT_EQ(report.groups.at("moddata").failed_checks,
+              std::vector<std::string>{"[selftest] FAIL: validation: every model and texture record of the disc "
+                                       "passes (no false refusal)"});
+    EXPECT_NE(out.find("[selftest] validation: could not read Texture/BASE.MRG record 0 (6208 bytes at 0x0)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" 18 refused, "), std::string::npos) << out;
 }
 
 }  // namespace

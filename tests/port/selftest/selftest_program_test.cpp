@@ -210,6 +210,28 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
     }
 }
 
+// A movie whose header misstates its sound: the figures come from its frames, so the
+// header is held to them and not to itself.
+TEST_F(SelftestProgram, AMovieHeaderThatMisstatesItsMovieFails) {
+    GcmContent content = test_disc();
+    const auto movie = std::find_if(content.files.begin(), content.files.end(),
+                                    [](const GcmFile& file) { return file.path == "Movie/qza_opmv.thp"; });
+    ASSERT_NE(movie, content.files.end());
+    // The audio info's sample count: after the 20-byte component table at 0x30 and the 8-byte video info.
+    constexpr size_t kSamplesAt = 0x30 + 20 + 8 + 8;
+    ++movie->data[kSamplesAt + 3];
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"thp"});
+    options.env_set["PORT_SKIP_THP_PLAYER_TEST"] = "1";
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("thp")) << describe(report);
+    const test_support::SelftestGroupResult& group = report.groups.at("thp");
+    ASSERT_EQ(group.failed_checks.size(), 1u) << describe(report);
+    EXPECT_EQ(group.failed_checks[0].rfind("[selftest] FAIL: THP audio info: 2 channels, 32,000 Hz, ", 0), 0u)
+        << group.failed_checks[0];
+}
+
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
