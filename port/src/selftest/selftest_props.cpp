@@ -55,6 +55,7 @@ constexpr int32_t kManyProps = 520;
 constexpr int32_t kMonsterProps = 18;
 constexpr int32_t kHeavyProps = 60;
 constexpr int32_t kHeavyLeftOut = 13;  // 47 tree rings fill 8 MB of display lists
+constexpr int32_t kRingArena = 1, kRingPiece = 3;  // arena 1's tree ring
 constexpr int32_t kLastListed = 18;     // placement 19 is never free for props
 constexpr uint32_t kBudgetRoomBytes = 65536;
 constexpr uint8_t kNightOnly = 0x20;
@@ -65,16 +66,14 @@ constexpr uint8_t kStageShown = 0x02;
 constexpr int32_t kDayHour = 10, kEveningHour = 18, kNightHour = 3;
 
 // What this disc offers the checks. On the retail disc: stage 0, its empty piece
-// 18, its piece 10 as the stage's prop, arena 1's tree ring and monster models 24
-// and 30; another disc stands in what it has (its arena 6 carries a ring and
-// pieces the game loads), and the checks that need what it lacks say so.
+// 18, its piece 10 as the stage's prop, and monster models 24 and 30; another disc
+// stands in a stage of its own and arena 6's piece 0, and the checks that need what
+// it lacks say so. Arena 1's tree ring is on every disc the group runs on.
 struct Places {
     int32_t free_arena = -1;  // F: arena 6's first free placement
     int32_t stage = -1;       // a stage whose placement 0 holds a piece and that has a free one from 1 to 8
     std::string missing;      // a reference to an empty piece of that stage
     std::string stage_asset = "local:0:10";
-    int32_t heavy_arena = 1;
-    int32_t heavy_piece = 3;
     bool monsters = false;    // monster models 24 and 30 are on the disc
 };
 
@@ -170,10 +169,7 @@ Places survey() {
                                                                                                   kSceneryPieces - 1);
         p.missing = "local:" + std::to_string(p.stage) + ":" + std::to_string(piece);
     }
-    if (doldata_dol_state() != kRetailDol) {
-        p.heavy_arena = kArena;
-        p.stage_asset = "battle:6:0";
-    }
+    if (doldata_dol_state() != kRetailDol) p.stage_asset = "battle:6:0";
     p.monsters = true;
     for (const char* monster : {"monster:24", "monster:30"}) {
         PropAssetRef ref;
@@ -183,7 +179,7 @@ Places survey() {
     }
     std::printf("[selftest]   props: arena %d's first free placement %d; stage %d with %s; missing piece %s; tree "
                 "rings battle:%d:%d; monster models %s\n",
-                kArena, p.free_arena, p.stage, p.stage_asset.c_str(), p.missing.c_str(), p.heavy_arena, p.heavy_piece,
+                kArena, p.free_arena, p.stage, p.stage_asset.c_str(), p.missing.c_str(), kRingArena, kRingPiece,
                 p.monsters ? "on the disc" : "not on the disc");
     if (!p.monsters)
         std::printf("[selftest] SKIP: this disc's Model/MONSTER.MRG holds no monster models 24 and 30: mod \"a\" has no "
@@ -555,12 +551,12 @@ void limits(SelftestReporter& report, const std::string& root, const Places& p) 
     mods_catalog_free(catalog);
 }
 
-void display_lists(SelftestReporter& report, const std::string& root, const Places& p) {
+void display_lists(SelftestReporter& report, const std::string& root) {
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;
-    const std::string table = "props.arena." + std::to_string(p.heavy_arena);
-    const std::string ring = "battle:" + std::to_string(p.heavy_arena) + ":" + std::to_string(p.heavy_piece);
+    const std::string table = "props.arena." + std::to_string(kRingArena);
+    const std::string ring = "battle:" + std::to_string(kRingArena) + ":" + std::to_string(kRingPiece);
     selftest_write_text(c, "h/heavy/data/props.toml",
                         numbered_props(table.c_str(), ring.c_str(), kHeavyProps, 10).c_str());
     ModCatalog* catalog = scan(root, "h");
@@ -587,7 +583,7 @@ int selftest_props() {
     const Places places = survey();
     placed(report, root, places);
     limits(report, root, places);
-    display_lists(report, root, places);
+    display_lists(report, root);
     mods_install(nullptr);
     path_remove_tree(root);
     std::printf("[selftest] props: %d failure(s)\n", report.failures());

@@ -167,7 +167,11 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              "[selftest] PASS: font: page 1 over the DOL bytes at 0x80150F40, no third page",
                              // The sealed channel's refusals end a live session, not only a bare channel.
                              "[selftest] PASS: net: a replayed message ends the session",
-                             "[selftest] PASS: net: a message changed on the way fails its authentication"})
+                             "[selftest] PASS: net: a message changed on the way fails its authentication",
+                             // The display-list budget measured with arena 1's tree ring, on any disc.
+                             "tree rings battle:1:3;",
+                             "[selftest] PASS: budget: past 8 MB of display lists on a place, each extra prop is left "
+                             "out with a line (13 of 60 tree rings)"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
