@@ -168,8 +168,9 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              // The sealed channel's refusals end a live session, not only a bare channel.
                              "[selftest] PASS: net: a replayed message ends the session",
                              "[selftest] PASS: net: a message changed on the way fails its authentication",
-                             // The display-list budget measured with arena 1's tree ring, on any disc.
-                             "tree rings battle:1:3;",
+                             // Props on stage 0 and its piece 10, and the display-list budget measured with
+                             // arena 1's tree ring, on any disc.
+                             "stage 0 with local:0:10; missing piece local:0:18; tree rings battle:1:3;",
                              "[selftest] PASS: budget: past 8 MB of display lists on a place, each extra prop is left "
                              "out with a line (13 of 60 tree rings)"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
