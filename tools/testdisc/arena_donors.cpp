@@ -1,6 +1,7 @@
 #include "tools/testdisc/arena_donors.h"
 
 #include "tools/testdisc/model_archive.h"
+#include "tools/testdisc/prop_scenery.h"
 #include "tools/testdisc/scenery.h"
 
 namespace testdisc {
@@ -20,8 +21,10 @@ std::vector<uint8_t> build_bare_scenery_piece() {
 }
 
 std::vector<uint8_t> build_battle01(uint32_t offsets[21]) {
-    return pack_scene_archive(std::vector<std::vector<uint8_t>>(kArena01ModelPieces, build_bare_scenery_piece()),
-                              offsets);
+    std::vector<std::vector<uint8_t>> pieces(kArena01ModelPieces, build_bare_scenery_piece());
+    pieces.resize(kArena01TreeRingPiece + 1);
+    pieces[kArena01TreeRingPiece] = build_tree_ring_piece();
+    return pack_scene_archive(pieces, offsets);
 }
 
 void add_arena_donor_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {

@@ -1,7 +1,8 @@
 #pragma once
 // The arenas that mods' new arenas start from on the test disc: arena 1's scene
-// archive Model/BATTLE01.MRG, whose pieces 0 and 1 hold a model and whose other
-// pieces are empty (a 32-byte unit with the size word 0 each); arena 2's
+// archive Model/BATTLE01.MRG, whose pieces 0 and 1 hold a model, piece 3 the tree
+// ring that props test the display-list budget with, and whose other pieces are
+// empty (a 32-byte unit with the size word 0 each); arena 2's
 // Model/BATTLE02.MRG, whose piece 0 holds a model and pieces 1 to 19 the stages'
 // prop; and arena 19's own archive, empty (0 bytes) as on the retail disc.
 #include <cstdint>
@@ -12,6 +13,7 @@
 namespace testdisc {
 
 inline constexpr int kArena01ModelPieces = 2;  // pieces 0 and 1
+inline constexpr int kArena01TreeRingPiece = 3;
 
 // A scenery piece that the game's loader takes and that draws nothing: two
 // joints without a mesh.

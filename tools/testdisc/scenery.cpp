@@ -97,6 +97,7 @@ std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]) {
     const std::vector<uint8_t> piece = prop_model(true);
     std::vector<std::vector<uint8_t>> pieces(kStageSceneryMembers, piece);
     pieces[kStageGroundPiece] = stage_ground_piece();
+    for (int piece : kStageEmptyPieces) pieces[piece].clear();
     return pack_scene_archive(pieces, offsets);
 }
 

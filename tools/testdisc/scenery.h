@@ -25,6 +25,8 @@ constexpr int kStageSceneryMembers = 20;
 // The piece that is stage 0's ground, a 128 x 128 CMPR texture on a square that its
 // placement shows; the others are build_local00's piece.
 constexpr int kStageGroundPiece = 2;
+// Pieces left empty, as the retail stage 0 has some: free placements for props.
+constexpr int kStageEmptyPieces[] = {4, 18};
 // The whole archive, with the 21 offsets of its pieces.
 std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]);
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);

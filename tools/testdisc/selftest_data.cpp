@@ -327,6 +327,14 @@ void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) 
         std::snprintf(name, sizeof name, "map%03dW.dat", k);
         files.push_back({name, build_world_map(k)});
     }
+    // The texture archives the test disc has no pictures for, at the size their layout
+    // gives and with every record an empty slot: the game finds each record it reads, and
+    // the self test's walk over the disc's records reads them all.
+    for (const auto& [path, length] : kEmptyTextureArchives) {
+        platform::dvd::disc_image::GcmFile archive{path, {}};
+        archive.length = length;
+        files.push_back(std::move(archive));
+    }
     // The disc banner, at the retail file's size: the mods group replaces it with smaller and larger files.
     std::vector<uint8_t> banner(kBannerBytes, 0);
     std::memcpy(banner.data(), "BNR1", 4);

@@ -4,6 +4,7 @@
 // terrain and world map files that the byte-order checks load.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
@@ -39,6 +40,10 @@ inline constexpr const char* kPictureArchivePath = "Texture/PICTURE.MRG";
 inline constexpr const char* kEffectArchivePath = "Texture/EFFECT.MRG";
 // The battle effect textures: one TPL of 66 images in the archive's 212864 bytes.
 inline constexpr uint32_t kEffectArchiveBytes = 212864;
+// Marshal portraits (57 records of 6,208 bytes), base icons (18 of 6,208) and the
+// event pictures (nine, ending at 1,921,344 bytes).
+inline constexpr std::pair<const char*, uint32_t> kEmptyTextureArchives[] = {
+    {"Texture/GENERAL.MRG", 57 * 6208}, {"Texture/BASE.MRG", 18 * 6208}, {"Texture/EVENT.MRG", 1921344}};
 inline constexpr int kEffectTextures = 66;
 
 // One image of a test TPL; formats 0 (I4), 3 (IA8), 5 (RGB5A3), 8 (C4), 9 (C8) and 14

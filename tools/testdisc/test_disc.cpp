@@ -41,6 +41,8 @@ constexpr uint8_t kNoMarshal = 57;
 constexpr uint32_t kArenas = 0x8015B230;
 constexpr uint32_t kStages = 0x80167170;
 constexpr uint32_t kMonsters = 0x80175540;
+constexpr int kModulelessFrom = 172;
+constexpr uint8_t kAttackBonusKind = 3;
 constexpr uint32_t kMarshals = 0x80177F9E;
 constexpr uint32_t kExp = 0x801781D8;
 constexpr uint32_t kGrowth = 0x801782A0;
@@ -283,7 +285,8 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         put8(a + 9, uint8_t(i % 2));
         put8(a + 10, uint8_t(i));
         put8(a + 11, uint8_t(186 - i));
-        const uint16_t module = i % 4 == 0 ? 4095 : uint16_t((i * 7) % 311);
+        // Most monsters have no special-attack module, as on the console: a quarter, and the last ones.
+        const uint16_t module = i % 4 == 0 || i >= kModulelessFrom ? 4095 : uint16_t((i * 7) % 311);
         put16(a + 12, uint16_t(module << 4 | (i % 16)));
         put16(a + 14, uint16_t(100 + 10 * i));
         put16(a + 16, uint16_t(50 + 5 * i));
@@ -305,6 +308,9 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
             put16(a + 48 + 4 * k, uint16_t(i * 11 + k));
         }
     }
+    // The last monster's third ability is a +1200 attack bonus (kind 3), as some monster's is on the console.
+    put8(kMonsters + 58 * 186 + 47 + 8, kAttackBonusKind);
+    put16(kMonsters + 58 * 186 + 48 + 8, 1200);
     for (uint32_t i = 0; i < 187; ++i) put16(kCardNumbers + 2 * i, uint16_t(i + 1));
     put16(kCardNumbers + 2 * 187, kBlankCardNumber);
 

@@ -124,8 +124,10 @@ int mods_load(char* text, size_t text_size) {
     ModSet* set = mods_or_out_of_memory([&] {
         return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
     });
-    // While a game runs, a change must not take away the mission being played.
-    if (g_mods.installed && !mission_position_allows(set, text, text_size)) {
+    // An Apply must not take away the mission being played, whether or not a set was
+    // installed before: mods turned on in play change the missions as much.
+    if (text && text_size && !mission_position_allows(set, text, text_size)) {
+        std::printf("[mods] %s\n", text);
         mods_set_release(set);
         return 0;
     }

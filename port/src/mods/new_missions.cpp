@@ -200,8 +200,7 @@ void new_missions_install(const ModData* data) {
                 icon.image = image->icon_value;
             }
         }
-        if (count > 0)
-            std::printf("[mods] story %d has %d new mission(s) after its %d retail ones; its ending is now mission %d\n", s,
+        std::printf("[mods] story %d has %d new mission(s) after its %d retail ones; its ending is now mission %d\n", s,
                         count, retail, retail + count + 1);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "port/core/src/game/engage/arena_masks.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/src/selftest/selftest_dvd.h"
@@ -38,7 +39,8 @@ constexpr uint8_t kKindCommand = 0;
 constexpr uint8_t kKindMarker = 0x4C;
 constexpr uint8_t kKindSkipped = 0xFF;
 constexpr int kPrintedViolations = 24;
-constexpr int kArenaCount = 20;
+constexpr uint32_t kNoArena = 255;
+constexpr size_t kArenaReasonBytes = 200;
 constexpr uint32_t kCategoryWholeFile = 0x40000000;
 constexpr size_t kTerrainHeights = 91 * 91;
 constexpr size_t kWorldMapValues = 309;
@@ -299,10 +301,12 @@ private:
             case kRoleBase:
                 if (value >= 8) violation(r, "op %u base index %u", opcode, value);
                 break;
-            case kRoleArena:
-                if (value != 255 && value >= kArenaCount)
-                    violation(r, "op %u arena %u: %s", opcode, value, "not an arena of the table");
+            case kRoleArena: {
+                char why[kArenaReasonBytes] = {};
+                if (value != kNoArena && !arena_can_hold_battle(int32_t(value), why, sizeof why))
+                    violation(r, "op %u arena %u: %s", opcode, value, why);
                 break;
+            }
             default: break;
         }
     }

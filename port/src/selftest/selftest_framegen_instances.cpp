@@ -354,12 +354,20 @@ namespace {
 
 constexpr uint64_t kImageA = 0x0000123400005600ull;
 constexpr uint64_t kImageB = 0x0000777700008800ull;
+// A texture use filled in as the game's stream fills it (a 64 x 64 image of format 4
+// and a non-zero word before the data version), not with zeros a replay could mistake.
+constexpr uint32_t kUseWidth = 64, kUseHeight = 64, kUseFormat = 4, kUseTlut = 77;
 
 void ext_texture(fgtest_stream* s, uint64_t image, uint32_t version) {
     fgtest_stream_ext(s, 0x0030);
     fgtest_stream_u8(s, 0);
     fgtest_stream_u64(s, image);
-    for (int i = 0; i < 21; ++i) fgtest_stream_u8(s, 0);
+    fgtest_stream_u32(s, kUseWidth);
+    fgtest_stream_u32(s, kUseHeight);
+    fgtest_stream_u32(s, kUseFormat);
+    fgtest_stream_u32(s, 0);
+    fgtest_stream_u8(s, 0);
+    fgtest_stream_u32(s, kUseTlut);
     fgtest_stream_u32(s, version);
 }
 

@@ -226,7 +226,8 @@ void clamps(SelftestReporter& r) {
         key(SDL_SCANCODE_A, false);
         platform_poll_events();
     } else {
-        r.note("input: no window: the clamps of a stick pair the keyboard changed are not checked");
+        r.skip("a stick pair a device changed takes Platform's clamp; the untouched C stick keeps the SDK's (needs a "
+               "window for the keyboard's stick)");
     }
     char error[16];
     input_script_parse("", error, sizeof error);
@@ -244,7 +245,8 @@ int selftest_input() {
         keys(r);
         alt(r);
     } else {
-        r.note("input: no window: the keyboard bindings and the Alt keys are not checked");
+        r.skip("the default keyboard bindings, and START, Alt+Enter and F11 with Alt held (needs a window for key "
+               "events)");
     }
     clamps(r);
     return r.failures();

@@ -127,7 +127,7 @@ void story_zero(SelftestReporter& r) {
         if (level_from_exp(monster_roster_get(0, id)->exp) < res.level) ++below;
     }
     std::printf("[selftest] missionsel: a11 auto level %d, %d owned\n", res.level, owned);
-    r.check(ok && res.level == missionsel_auto_level(0, 10, 0) && owned > 0 && below == 0,
+    r.check(ok && res.level > 1 && res.level == missionsel_auto_level(0, 10, 0) && owned > 0 && below == 0,
             "missionsel: a11: every owned monster raised to the auto level");
     ok = build(request(0, 10, 45), &res);
     r.check(ok && res.level == 45, "missionsel: a fixed level");

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_catalog.h"
@@ -218,7 +219,7 @@ void member_paths(SelftestReporter& r) {
     r.check(m9[49] == 7, "tables: the member path may continue in the section name ([monster.9.ability.0])");
     gamedata_install();
     applied("[monster.12]\ncard_number = 4242\n");
-    r.check(value_at("monster.12.card_number") == 4242,
+    r.check(monster_card_numbers[12] == 4242 && value_at("monster.12.card_number") == 4242,
             "tables: a monster's card number lives in the card number table and is set as monster.N.card_number");
     gamedata_install();
     applied("[marshal.2]\ngrowth_class = 4\nbattle_power = 7\nability = 9\n[skill.3]\nprice = 321\nvalue = 77\n"

@@ -231,10 +231,9 @@ void disc_records(SelftestReporter& r) {
     for (uint32_t n = 0; n < asset_catalog_count(); ++n) {
         const AssetCatalogEntry* entry = asset_catalog_get(n);
         if (entry->kind != kModelKind && entry->kind != kTextureKind) continue;
-        // Records past the end of the file on this disc (or of a file it does not have) are not the disc's.
-        uint32_t on_disc = 0;
-        if (!selftest_disc_file_length(entry->path, &on_disc)) continue;
-        const uint64_t implied = std::min<uint64_t>(asset_catalog_file_size(entry), on_disc);
+        // The layout says where the records lie: one that cannot be read there, in a file
+        // shorter than that or missing, is a record the game could not load.
+        const uint64_t implied = asset_catalog_file_size(entry);
         for (uint32_t i = 0; i < entry->count; ++i) {
             uint32_t offset = 0, room = 0;
             if (!asset_catalog_member(entry, i, &offset, &room) || room == 0 || offset >= implied) continue;

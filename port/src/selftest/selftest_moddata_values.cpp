@@ -137,9 +137,8 @@ void selftest_moddata_table_values(SelftestReporter& r) {
         if ((host16(h + 14) & 0xFFF) == kNoModule) ++no_module;
         for (int i = 0; i < 3; ++i) bonus_1200 = bonus_1200 || (h[49 + 4 * i] == 3 && host16(h + 50 + 4 * i) == 1200);
     }
-    const char* const kMostNoModule =
-        "table values: most monsters have no special-attack module (fx_module 0xFFF = none), as on the console";
-    if (selftest_moddata_retail_or_skip(r, kMostNoModule)) r.check(no_module > 50, kMostNoModule);
+    r.check(no_module > 50,
+            "table values: most monsters have no special-attack module (fx_module 0xFFF = none), as on the console");
     bool same_bits = true;
     for (int32_t k = 0; k < kSkills; ++k) {
         const uint8_t* h = reinterpret_cast<const uint8_t*>(&game_skill_defs[k]);
@@ -148,11 +147,9 @@ void selftest_moddata_table_values(SelftestReporter& r) {
     r.check(same_bits,
             "table values: the byte view of the module argument (b.fx_arg) reads the same bits as the halfword view "
             "(w.unkC_lo)");
-    const char* const kBonus =
-        "table values: monster 0 has no module (0xFFF, was 0xFF byte-swapped) and some ability is a +1200 attack "
-        "bonus (was 45,060)";
-    if (selftest_moddata_retail_or_skip(r, kBonus))
-        r.check(bonus_1200 && (host16(host_monster(0) + 14) & 0xFFF) == kNoModule, kBonus);
+    r.check(bonus_1200 && (host16(host_monster(0) + 14) & 0xFFF) == kNoModule,
+            "table values: monster 0 has no module (0xFFF, was 0xFF byte-swapped) and some ability is a +1200 attack "
+            "bonus (was 45,060)");
 
     const DolCopy dol;
     const uint8_t* monsters = dol.find(kMonsterAt, kMonsters * kConsoleMonsterBytes);

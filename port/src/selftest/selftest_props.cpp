@@ -21,7 +21,6 @@
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
-#include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
@@ -38,14 +37,15 @@ namespace {
 constexpr size_t kErrorBytes = 400;
 constexpr size_t kMessageBytes = 700;
 constexpr int32_t kRefused = 2;
-constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 constexpr int32_t kArena = 6;
 constexpr const char* kArenaArchive = "Model/BATTLE06.MRG";
 constexpr int64_t kLengthProbe = 1234;
 constexpr int32_t kRetailArenaLast = 18;
 constexpr int32_t kRetailStageLast = 22;
 constexpr int32_t kStageLastFree = 8;        // a map's props placements run 0 to 8 (and 18)
-constexpr int32_t kMissingPiece = 18;        // the retail stage 0's piece 18 is empty
+constexpr int32_t kStage = 0;
+constexpr const char* kStageAsset = "local:0:10";
+constexpr const char* kMissingAsset = "local:0:18";  // stage 0's piece 18 is empty
 constexpr int32_t kGroups = 3;               // mod "a": castles, castle parts, monster copies
 constexpr int32_t kCopiesSharing = 20;       // the castles of mod "a"'s first group
 constexpr int32_t kFirstGroupProps = 30;
@@ -55,6 +55,7 @@ constexpr int32_t kManyProps = 520;
 constexpr int32_t kMonsterProps = 18;
 constexpr int32_t kHeavyProps = 60;
 constexpr int32_t kHeavyLeftOut = 13;  // 47 tree rings fill 8 MB of display lists
+constexpr int32_t kRingArena = 1, kRingPiece = 3;  // arena 1's tree ring
 constexpr int32_t kLastListed = 18;     // placement 19 is never free for props
 constexpr uint32_t kBudgetRoomBytes = 65536;
 constexpr uint8_t kNightOnly = 0x20;
@@ -64,17 +65,10 @@ constexpr uint8_t kArenaShadowFogMask = 0xF8;
 constexpr uint8_t kStageShown = 0x02;
 constexpr int32_t kDayHour = 10, kEveningHour = 18, kNightHour = 3;
 
-// What this disc offers the checks. On the retail disc: stage 0, its empty piece
-// 18, its piece 10 as the stage's prop, arena 1's tree ring and monster models 24
-// and 30; another disc stands in what it has (its arena 6 carries a ring and
-// pieces the game loads), and the checks that need what it lacks say so.
+// What this disc offers the checks: arena 6's first free placement, and whether it
+// has monster models 24 and 30 (the checks that need them say so when it has not).
 struct Places {
     int32_t free_arena = -1;  // F: arena 6's first free placement
-    int32_t stage = -1;       // a stage whose placement 0 holds a piece and that has a free one from 1 to 8
-    std::string missing;      // a reference to an empty piece of that stage
-    std::string stage_asset = "local:0:10";
-    int32_t heavy_arena = 1;
-    int32_t heavy_piece = 3;
     bool monsters = false;    // monster models 24 and 30 are on the disc
 };
 
@@ -160,20 +154,6 @@ void free_placements(SelftestReporter& report) {
 Places survey() {
     Places p;
     p.free_arena = first_free_placement(kPropsArena, kArena, 0, kLastListed);
-    for (int32_t id = 0; id <= kRetailStageLast && p.stage < 0; ++id)
-        if (!piece_free(scene_retail_offsets(kPropsStage, id), 0) &&
-            first_free_placement(kPropsStage, id, 1, kStageLastFree) >= 0)
-            p.stage = id;
-    if (p.stage >= 0) {
-        const uint32_t* t = scene_retail_offsets(kPropsStage, p.stage);
-        const int32_t piece = piece_free(t, kMissingPiece) ? kMissingPiece : first_free_placement(kPropsStage, p.stage, 1,
-                                                                                                  kSceneryPieces - 1);
-        p.missing = "local:" + std::to_string(p.stage) + ":" + std::to_string(piece);
-    }
-    if (doldata_dol_state() != kRetailDol) {
-        p.heavy_arena = kArena;
-        p.stage_asset = "battle:6:0";
-    }
     p.monsters = true;
     for (const char* monster : {"monster:24", "monster:30"}) {
         PropAssetRef ref;
@@ -183,7 +163,7 @@ Places survey() {
     }
     std::printf("[selftest]   props: arena %d's first free placement %d; stage %d with %s; missing piece %s; tree "
                 "rings battle:%d:%d; monster models %s\n",
-                kArena, p.free_arena, p.stage, p.stage_asset.c_str(), p.missing.c_str(), p.heavy_arena, p.heavy_piece,
+                kArena, p.free_arena, kStage, kStageAsset, kMissingAsset, kRingArena, kRingPiece,
                 p.monsters ? "on the disc" : "not on the disc");
     if (!p.monsters)
         std::printf("[selftest] SKIP: this disc's Model/MONSTER.MRG holds no monster models 24 and 30: mod \"a\" has no "
@@ -355,7 +335,7 @@ std::string mod_a_text(bool monsters) {
 
 void write_p(const SelftestModsContext& c, const Places& p) {
     selftest_write_text(c, "p/a/data/props.toml", mod_a_text(p.monsters).c_str());
-    const std::string b = "[props.arena.6]\nprop.0.asset = \"" + p.missing +
+    const std::string b = std::string("[props.arena.6]\nprop.0.asset = \"") + kMissingAsset +
                           "\"\nprop.1.asset = \"rock.dat\"\nprop.2.asset = \"battle:6:2\"\nprop.2.part = 999\n"
                           "prop.3.asset = \"battle:6:0\"\nprop.3.group = 1\ngroup.1.place = 2\n"
                           "prop.4.asset = \"battle:6:0\"\nprop.4.group = 2\ngroup.2.place = 19\n";
@@ -366,13 +346,13 @@ void write_p(const SelftestModsContext& c, const Places& p) {
     selftest_write_text(c, "p/d/data/props.toml", twin.c_str());
     selftest_write_text(c, "p/e/data/props.toml", twin.c_str());
     const std::string stage =
-        "[props.stage." + std::to_string(p.stage) + "]\nprop.0.asset = \"" + p.stage_asset + "\"\n";
+        "[props.stage." + std::to_string(kStage) + "]\nprop.0.asset = \"" + kStageAsset + "\"\n";
     selftest_write_text(c, "p/f/data/props.toml",
                         (stage + "prop.0.pos = [100, 0, 100]\ngroup.0.show = [false, true, true]\n").c_str());
     selftest_write_text(c, "p/g/data/props.toml", (stage + "group.0.place = 0\ngroup.0.replace = true\n").c_str());
 }
 
-void scan_refusals(SelftestReporter& report, const ModCatalog* catalog, const Places& p) {
+void scan_refusals(SelftestReporter& report, const ModCatalog* catalog) {
     int32_t count = 0;
     ModInfo info{};
     for (int32_t n = 0; n < mods_catalog_count(catalog); ++n) {
@@ -380,7 +360,7 @@ void scan_refusals(SelftestReporter& report, const ModCatalog* catalog, const Pl
         int32_t severity = 0;
         char text[kMessageBytes];
         for (int32_t m = 0; mods_catalog_message(catalog, n, m, &severity, text, sizeof text); ++m) {
-            if (severity != kRefused || (!std::strstr(text, p.missing.c_str()) && !std::strstr(text, "rock.dat does not exist")))
+            if (severity != kRefused || (!std::strstr(text, kMissingAsset) && !std::strstr(text, "rock.dat does not exist")))
                 continue;
             std::printf("[selftest]   b: %s\n", text);
             ++count;
@@ -454,10 +434,10 @@ void placed(SelftestReporter& report, const std::string& root, const Places& p) 
     c.report = &report;
     uint32_t arena_disc[kSceneOffsetCount], stage_disc[kSceneOffsetCount] = {};
     std::memcpy(arena_disc, g_arena_scene_offsets[kArena], sizeof arena_disc);
-    if (p.stage >= 0) std::memcpy(stage_disc, g_stage_scene_offsets[p.stage], sizeof stage_disc);
+    std::memcpy(stage_disc, g_stage_scene_offsets[kStage], sizeof stage_disc);
     write_p(c, p);
     ModCatalog* catalog = scan(root, "p");
-    scan_refusals(report, catalog, p);
+    scan_refusals(report, catalog);
 
     ModSet* set = mods_resolve(catalog, "c", "a|b|d|e|f|g", 1);
     mods_install(set);
@@ -484,21 +464,21 @@ void placed(SelftestReporter& report, const std::string& root, const Places& p) 
     set = mods_resolve(catalog, "f|g", "a|b|c|d|e", 1);
     mods_install(set);
     int32_t h = 0;
-    for (int32_t j = 1; p.stage >= 0 && j < kSceneryPieces; ++j)
-        if (holds_prop(kPropsStage, p.stage, j)) h = j;
-    const ScenePlacement* row = h >= 1 ? scene_place_row(kPropsStage, p.stage, h) : nullptr;
-    report.check(p.stage >= 0 && holds_prop(kPropsStage, p.stage, 0) && h <= kStageLastFree && row != nullptr &&
+    for (int32_t j = 1; j < kSceneryPieces; ++j)
+        if (holds_prop(kPropsStage, kStage, j)) h = j;
+    const ScenePlacement* row = h >= 1 ? scene_place_row(kPropsStage, kStage, h) : nullptr;
+    report.check(holds_prop(kPropsStage, kStage, 0) && h <= kStageLastFree && row != nullptr &&
                      row->flags_e == kStageShown,
                  "stage: a replacing group takes the ground's placement, the other the first free one (shown by day "
                  "for the map)");
     int32_t visible[3] = {1, 0, 0};
-    const ModelSlot* shown = row != nullptr ? load_scene_slot(kPropsStage, p.stage, h) : nullptr;
+    const ModelSlot* shown = row != nullptr ? load_scene_slot(kPropsStage, kStage, h) : nullptr;
     if (shown != nullptr) map_clock_visibility(kModelCharacterSlots + h, visible);
     report.check(piece_loaded(shown) && !visible[0] && visible[1] && visible[2],
                  "stage: the map hides the group by day and shows it in the evening and at night");
     mods_install(nullptr);
     mods_set_release(set);
-    report.check(p.stage >= 0 && std::memcmp(g_stage_scene_offsets[p.stage], stage_disc, sizeof stage_disc) == 0,
+    report.check(std::memcmp(g_stage_scene_offsets[kStage], stage_disc, sizeof stage_disc) == 0,
                  "uninstall: stage 0's offset table is the disc's again");
     mods_catalog_free(catalog);
 }
@@ -555,12 +535,12 @@ void limits(SelftestReporter& report, const std::string& root, const Places& p) 
     mods_catalog_free(catalog);
 }
 
-void display_lists(SelftestReporter& report, const std::string& root, const Places& p) {
+void display_lists(SelftestReporter& report, const std::string& root) {
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;
-    const std::string table = "props.arena." + std::to_string(p.heavy_arena);
-    const std::string ring = "battle:" + std::to_string(p.heavy_arena) + ":" + std::to_string(p.heavy_piece);
+    const std::string table = "props.arena." + std::to_string(kRingArena);
+    const std::string ring = "battle:" + std::to_string(kRingArena) + ":" + std::to_string(kRingPiece);
     selftest_write_text(c, "h/heavy/data/props.toml",
                         numbered_props(table.c_str(), ring.c_str(), kHeavyProps, 10).c_str());
     ModCatalog* catalog = scan(root, "h");
@@ -587,7 +567,7 @@ int selftest_props() {
     const Places places = survey();
     placed(report, root, places);
     limits(report, root, places);
-    display_lists(report, root, places);
+    display_lists(report, root);
     mods_install(nullptr);
     path_remove_tree(root);
     std::printf("[selftest] props: %d failure(s)\n", report.failures());

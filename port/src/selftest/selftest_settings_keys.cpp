@@ -340,10 +340,6 @@ void selftest_settings_card_folder(SelftestReporter& report) {
 
 int selftest_settings_keys() {
     SelftestReporter report;
-    if (!menu::menu_ready()) {
-        report.note("the settings menu has not started (no window): the group's checks need it");
-        return 0;
-    }
     char folder[kPathBytes];
     char path[kPathBytes + sizeof "/qvx_selftest_menu.ini"];
     std::snprintf(path, sizeof path, "%s/qvx_selftest_menu.ini", path_temp_folder(folder, sizeof folder) ? folder : ".");
@@ -353,12 +349,18 @@ int selftest_settings_keys() {
     settings_set_file_path(path);
     file_round_trip(report, path);
     gains(report);
-    bindings(report, path);
-    capture(report);
-    menu_key(report);
-    selftest_settings_gamepad(report);
-    selftest_settings_deadzones(report);
-    menu_script(report);
+    // Keys, pads and the menu's own input reach the game only through the settings menu.
+    if (menu::menu_ready()) {
+        bindings(report, path);
+        capture(report);
+        menu_key(report);
+        selftest_settings_gamepad(report);
+        selftest_settings_deadzones(report);
+        menu_script(report);
+    } else {
+        report.skip("key bindings, capture, the menu key, gamepads, deadzones and menu scripts (need the settings "
+                    "menu, which has not started: no window)");
+    }
     trace_switches(report);
     selftest_settings_card_folder(report);
     settings_set_file_path(previous);

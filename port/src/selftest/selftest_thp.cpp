@@ -4,9 +4,10 @@
 // through the game's player, whose sound at the AI must equal a decode of the
 // file made apart from the player. On the retail disc the checks hold the movie
 // to the retail opening's values (1,024 frames of 640 x 480 with two channels of
-// sound); on any other disc to the values its own movie names on the disc, so that
-// a short movie of a test disc runs every check. A disc without the movie does
-// not run them.
+// sound); on any other disc to what the movie's own frames give (their count,
+// their samples, the first picture's size), never to its header alone, so that a
+// short movie of a test disc runs every check and a header that misstates its
+// movie fails. A disc without the movie does not run them.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/audio/ai.h"
 #include "platform/base/env_switches.h"
@@ -62,6 +64,9 @@ constexpr uint32_t kVideoInfoBytes = 8, kAudioInfoBytes = 12;
 constexpr uint32_t kAudioInfoAt = kThpComponentTableBytes + kVideoInfoBytes;
 
 constexpr uint32_t kRawFrameBytes = 0x40000;
+constexpr uint32_t kAudioHeaderBytes = 8;  // channel size, sample count
+constexpr size_t kJpegSofBytes = 9;        // marker, length, precision, height, width
+constexpr uint8_t kJpegSofFirst = 0xC0, kJpegSofLast = 0xC2;
 constexpr uint32_t kDecodeSamples = 0x16000;
 constexpr uint32_t kCaptureSamples = 512000;
 constexpr int kGameTicks = 288;
@@ -87,35 +92,67 @@ struct MovieShape {
 
 constexpr MovieShape kRetailMovie = {1024, 640, 480, 2, 32000, 1094333, 6752};
 
-// The movie's own values as they stand on the disc (video info, then audio info);
-// false when they cannot be read.
+// The picture's size as its first frame's JPEG gives it (the start-of-frame marker:
+// length, precision, height, width); false when the frame has no such marker.
+bool jpeg_size(const uint8_t* jpeg, size_t size, uint32_t* width, uint32_t* height) {
+    for (size_t i = 0; i + kJpegSofBytes <= size; ++i) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] < kJpegSofFirst || jpeg[i + 1] > kJpegSofLast) continue;
+        *height = platform::load_be16(jpeg + i + 5);
+        *width = platform::load_be16(jpeg + i + 7);
+        return true;
+    }
+    return false;
+}
+
+// The movie as its frames on the disc give it, not as its header says: the frames
+// walked from the first to the file's end, their sound samples added up, and the
+// picture size from the first frame's JPEG. The channels and the rate, which no
+// frame states apart from the header, come from the audio info. False when the
+// movie cannot be walked.
 bool disc_movie_shape(MovieShape* shape) {
     alignas(32) uint8_t header[kThpHeaderBytes];
     alignas(32) uint8_t infos[kVideoInfoBytes + kAudioInfoBytes];
-    if (!selftest_read_raw_at(kOpeningMovie, 0, header, sizeof header) ||
+    const int64_t file_length = dvd_file_length(kOpeningMovie);
+    if (file_length <= 0 || !selftest_read_raw_at(kOpeningMovie, 0, header, sizeof header) ||
         !selftest_read_raw_at(kOpeningMovie, load_be32(header + offsetof(ThpHeader, comp_table_offset)) +
                                                  kThpComponentTableBytes,
                               infos, sizeof infos))
         return false;
     const uint8_t* audio = infos + kVideoInfoBytes;
-    *shape = {load_be32(header + offsetof(ThpHeader, num_frames)),
-              load_be32(infos + offsetof(ThpVideoInfo, width)),
-              load_be32(infos + offsetof(ThpVideoInfo, height)),
-              load_be32(audio + offsetof(ThpAudioInfo, channels)),
-              load_be32(audio + offsetof(ThpAudioInfo, frequency)),
-              load_be32(audio + offsetof(ThpAudioInfo, num_samples)),
+    *shape = {0, 0, 0, load_be32(audio + offsetof(ThpAudioInfo, channels)),
+              load_be32(audio + offsetof(ThpAudioInfo, frequency)), 0,
               load_be32(header + offsetof(ThpHeader, first_frame_size))};
-    return true;
+    std::vector<uint8_t> frame;
+    uint64_t offset = load_be32(header + offsetof(ThpHeader, first_frame_offset));
+    uint32_t size = shape->first_frame_bytes;
+    while (size >= kFrameHeaderBytes && size <= kRawFrameBytes && offset + size <= uint64_t(file_length)) {
+        frame.resize(size);
+        if (!selftest_read_raw_at(kOpeningMovie, uint32_t(offset), frame.data(), size)) return false;
+        const uint64_t video_bytes = load_be32(frame.data() + 8), audio_at = kFrameHeaderBytes + video_bytes;
+        if (audio_at + kAudioHeaderBytes > size) return false;
+        if (shape->frames == 0 &&
+            !jpeg_size(frame.data() + kFrameHeaderBytes, size_t(video_bytes), &shape->width, &shape->height))
+            return false;
+        shape->samples += load_be32(frame.data() + audio_at + 4);
+        ++shape->frames;
+        offset += size;
+        size = load_be32(frame.data());
+    }
+    return shape->frames > 0;
 }
 
-// The retail opening's values on the retail disc, else the disc's own movie's.
+// The retail opening's values on the retail disc, else what the disc's own movie's
+// frames give.
 MovieShape expected_movie() {
     const char* not_retail = selftest_no_retail_reason();
     MovieShape shape = kRetailMovie;
     if (not_retail == nullptr) return shape;
     if (disc_movie_shape(&shape))
-        std::printf("[thp-test] %s: the movie is held to its own values: %u frames, %u x %u, %u samples\n",
+        std::printf("[thp-test] %s: the movie is held to what its frames give: %u frames, %u x %u, %u samples\n",
                     not_retail, shape.frames, shape.width, shape.height, shape.samples);
+    else
+        std::printf("[thp-test] %s: the movie's frames cannot be walked; it is held to the retail values\n",
+                    not_retail);
     return shape;
 }
 

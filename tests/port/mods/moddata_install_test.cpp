@@ -21,6 +21,12 @@
 
 namespace {
 
+// What every install prints for the stories when no mod adds a mission to them.
+const std::string kNoNewMissions =
+    "[mods] story 0 has 0 new mission(s) after its 22 retail ones; its ending is now mission 23\n"
+    "[mods] story 1 has 0 new mission(s) after its 21 retail ones; its ending is now mission 22\n"
+    "[mods] story 2 has 0 new mission(s) after its 10 retail ones; its ending is now mission 11\n";
+
 std::string message_text(int32_t id) {
     char text[512];
     return textbank_to_text(id, text, sizeof text, nullptr) ? text : "";
@@ -95,7 +101,8 @@ TEST_F(ModDataInstall, RefusesAUnitMonsterThatNoModDefinesAndKeepsTheRest) {
     moddata_install(data);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "[mods] start_unit.0.0.monster.0.id = 200 (edits.toml line 2): no installed mod defines a new "
-                   "monster with id 200; not applied\n");
+                   "monster with id 200; not applied\n" +
+                       kNoNewMissions);
     EXPECT_EQ(game_start_units[0].monster[0].id, disc_id);
     EXPECT_EQ(game_start_units[0].monster[1].id, 12);
     EXPECT_EQ(game_start_units[0].monster[2].id, 255);
@@ -115,7 +122,7 @@ TEST_F(ModDataInstall, AnEventBlockThatFailsItsCheckLeavesTheDiscScripts) {
     testing::internal::CaptureStdout();
     moddata_install(data);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[mods] events.bin does not pass the event script check and is not applied\n");
+              "[mods] events.bin does not pass the event script check and is not applied\n" + kNoNewMissions);
     EXPECT_EQ(installed_events(), disc);
 }
 
@@ -167,7 +174,8 @@ TEST_F(ModDataInstall, NewMonstersGetIdsRecordsAndTextsOfTheirOwn) {
     testing::internal::CaptureStdout();
     moddata_install(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[mods] 2 formation or ranking entries named a new monster that no installed mod defines; emptied\n");
+              kNoNewMissions +
+                  "[mods] 2 formation or ranking entries named a new monster that no installed mod defines; emptied\n");
     EXPECT_EQ(save_ctx().formation[2].monster[1], 0xFFFF);
     EXPECT_EQ(save_ctx().rank[0].pair[0].monster, 255);
     EXPECT_EQ(newmon_count(), 0);

@@ -17,9 +17,13 @@
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
+#include "port/src/mods/mods_services.h"
 #include "port/src/mods/new_missions.h"
+#include "port/src/settings/mods_settings.h"
+#include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
 #include "tests/support/mod_folder.h"
+#include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -69,6 +73,13 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
     EXPECT_NE(out.find("[mods] mission a23 (new, from \"tales\"): key \"first\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[mods] mission a24 (new, from \"tales\"): key \"tales/m2.lsc\"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[mods] story 0 has 2 new mission(s) after its 22 retail ones; its ending is now mission 25\n"),
+              std::string::npos)
+        << out;
+    // Every story has its line, also one that gained nothing.
+    EXPECT_NE(out.find("[mods] story 1 has 0 new mission(s) after its 21 retail ones; its ending is now mission 22\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[mods] story 2 has 0 new mission(s) after its 10 retail ones; its ending is now mission 11\n"),
               std::string::npos)
         << out;
     bool gap = false;
@@ -216,6 +227,41 @@ TEST_F(NewMissions, ApplyingASetThatDropsTheMissionBeingPlayedIsRefused) {
     EXPECT_EQ(mods_apply_mission_check(none, no_hashes, text, sizeof text), 1);
     game_state().scene_cur = saved_scene;
     save_set_mission(0);
+}
+
+// Mods off at start, turned on at a story's ending: the Apply that would make the ending a new
+// mission is refused, and says so in the log as well as to the page.
+TEST_F(NewMissions, AnApplyWithNoSetInstalledBeforeStillKeepsTheMissionInPlay) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\n");
+    settings_clear();
+    mods_register_settings();
+    settings_set_string("mods.dir", mods_.path().c_str());
+    const int32_t saved_scene = game_state().scene_cur;
+    save_set_story(0);
+    save_set_mission(22);  // the ending, with no new missions installed
+    game_state().scene_cur = 6;  // the map
+    char text[300] = {};
+    int applied = -1;
+    const std::string out = test_support::capture_stdout([&] {
+        mods_shutdown();
+        applied = mods_apply(text, sizeof text);
+    });
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(new_missions_installed_count(0), 0);
+    const std::string refusal = "Apply refused: the game is in mission 23 of Azmer's story, which this change turns "
+                                "into or out of the story's ending. Return to the title screen, or restart the game.";
+    EXPECT_EQ(text, refusal);
+    EXPECT_NE(out.find("[mods] " + refusal + "\n"), std::string::npos) << out;
+
+    game_state().scene_cur = 2;  // the title screen
+    test_support::capture_stdout([&] { applied = mods_apply(text, sizeof text); });
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(new_missions_installed_count(0), 1);
+    game_state().scene_cur = saved_scene;
+    save_set_mission(0);
+    mods_shutdown();
+    settings_clear();
 }
 
 }  // namespace

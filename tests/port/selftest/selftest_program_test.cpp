@@ -58,7 +58,7 @@ const PassFloor kPassFloors[] = {
     {"game_div", 6, ""},
     {"battle_bits", 18, ""},
     {"mods", 126, "whether every archive of the table is on the disc", 1},
-    {"moddata", 206, "the values only the retail main.dol holds (eight checks)", 8},
+    {"moddata", 208, "the values only the retail main.dol holds (six checks)", 6},
     {"doldata", 36, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values", 7},
     {"monsters", 90, ""},
     {"new_missions", 33, ""},
@@ -167,7 +167,12 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              "[selftest] PASS: font: page 1 over the DOL bytes at 0x80150F40, no third page",
                              // The sealed channel's refusals end a live session, not only a bare channel.
                              "[selftest] PASS: net: a replayed message ends the session",
-                             "[selftest] PASS: net: a message changed on the way fails its authentication"})
+                             "[selftest] PASS: net: a message changed on the way fails its authentication",
+                             // Props on stage 0 and its piece 10, and the display-list budget measured with
+                             // arena 1's tree ring, on any disc.
+                             "stage 0 with local:0:10; missing piece local:0:18; tree rings battle:1:3;",
+                             "[selftest] PASS: budget: past 8 MB of display lists on a place, each extra prop is left "
+                             "out with a line (13 of 60 tree rings)"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
@@ -176,27 +181,60 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
 }
 
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
-    // a01.lsc with a command of kind 0x33, which no interpreter knows.
+    // a01.lsc's command 20 damaged: its bytes from the start of the command, and the line that names it.
+    struct Damage {
+        std::vector<uint8_t> command;
+        const char* line;
+    };
+    const Damage damages[] = {
+        {{0x33}, "[files] a01.lsc command 20: kind 0x33 is not a command"},
+        // A battle on arena 19, which the game has no arena for: in range of the table, but not one to fight on.
+        {{0, 33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19}, "[files] a01.lsc command 20: op 33 arena 19: "},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.line);
+        GcmContent content = test_disc();
+        const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                         [](const GcmFile& file) { return file.path == "a01.lsc"; });
+        ASSERT_NE(script, content.files.end());
+        std::copy(damage.command.begin(), damage.command.end(), script->data.begin() + 304 + 16 * 20);
+        // The group that reads the scripts and one before it stand for the run.
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
+        const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+        ASSERT_TRUE(report.groups.count("files")) << describe(report);
+        const test_support::SelftestGroupResult& group = report.groups.at("files");
+        EXPECT_EQ(group.failures, 1) << describe(report);
+        EXPECT_EQ(group.failed_checks,
+                  std::vector<std::string>{"[selftest] FAIL: mission scripts: every message id, jump target, "
+                                           "unit/base/flag index and kind/opcode is valid after conversion"});
+        EXPECT_NE(report.runs.back().out.find(damage.line), std::string::npos) << describe(report);
+        EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)") << describe(report);
+        EXPECT_EQ(report.exit_code, 1);
+    }
+}
+
+// A movie whose header misstates its sound: the figures come from its frames, so the
+// header is held to them and not to itself.
+TEST_F(SelftestProgram, AMovieHeaderThatMisstatesItsMovieFails) {
     GcmContent content = test_disc();
-    const auto script = std::find_if(content.files.begin(), content.files.end(),
-                                     [](const GcmFile& file) { return file.path == "a01.lsc"; });
-    ASSERT_NE(script, content.files.end());
-    script->data[304 + 16 * 20] = 0x33;
-    // The group that reads the scripts and one before it stand for the run.
+    const auto movie = std::find_if(content.files.begin(), content.files.end(),
+                                    [](const GcmFile& file) { return file.path == "Movie/qza_opmv.thp"; });
+    ASSERT_NE(movie, content.files.end());
+    // The audio info's sample count: after the 20-byte component table at 0x30 and the 8-byte video info.
+    constexpr size_t kSamplesAt = 0x30 + 20 + 8 + 8;
+    ++movie->data[kSamplesAt + 3];
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
-    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"thp"});
+    options.env_set["PORT_SKIP_THP_PLAYER_TEST"] = "1";
     const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
-    ASSERT_TRUE(report.groups.count("files")) << describe(report);
-    const test_support::SelftestGroupResult& group = report.groups.at("files");
-    EXPECT_EQ(group.failures, 1) << describe(report);
-    EXPECT_EQ(
-        group.failed_checks,
-        std::vector<std::string>{"[selftest] FAIL: mission scripts: every message id, jump target, unit/base/flag "
-                                 "index and kind/opcode is valid after conversion"});
-    EXPECT_NE(report.runs.back().out.find("[files] a01.lsc command 20: kind 0x33 is not a command"), std::string::npos);
-    EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)") << describe(report);
-    EXPECT_EQ(report.exit_code, 1);
+    ASSERT_TRUE(report.groups.count("thp")) << describe(report);
+    const test_support::SelftestGroupResult& group = report.groups.at("thp");
+    ASSERT_EQ(group.failed_checks.size(), 1u) << describe(report);
+    EXPECT_EQ(group.failed_checks[0].rfind("[selftest] FAIL: THP audio info: 2 channels, 32,000 Hz, ", 0), 0u)
+        << group.failed_checks[0];
 }
 
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {

@@ -1,20 +1,23 @@
 // A map stage's scenery loaded by the real program: the debug menu pushes the
 // local map (row 6, A) on stage 0, and the test disc's LOCAL00.MRG fills the 20
-// scenery rows, each member converted once (the model trace shows it) and set up
-// (the model layer refuses none of them).
+// scenery rows but its empty ones, each member converted once (the model trace shows
+// it) and set up (the model layer refuses none of them).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tools/testdisc/scenery.h"
 
 namespace {
 
 class SceneryProgram : public test_support::ProgramTest {};
 TALVOR_PROGRAM_SUITE(SceneryProgram);
 
-constexpr int kSceneryMembers = 20;
+constexpr int kSceneryMembers =
+    testdisc::kStageSceneryMembers - static_cast<int>(std::size(testdisc::kStageEmptyPieces));
 constexpr const char* kConverted = "[model] converted ";
 
 int count_of(const std::string& text, const std::string& what) {
