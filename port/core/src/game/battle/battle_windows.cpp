@@ -282,8 +282,8 @@ void draw_banner(const BattleState& b) {
     if (m == nullptr || m->unit_mon == nullptr) return;
     int32_t id = -1;
     switch (b.banner & 0x7F) {
-        case 0: id = kMessageArtName + m->unit_mon->id; break;
-        case 1: id = kMessageSpecialName + m->unit_mon->id; break;
+        case 0: id = monster_text_id(m->unit_mon->id, kMessageArtName + m->unit_mon->id); break;
+        case 1: id = monster_text_id(m->unit_mon->id, kMessageSpecialName + m->unit_mon->id); break;
         case 2: id = b.skill >= 0 && b.skill < kBattleSlots ? kMessageCardName + m->unit_mon->stats.card[b.skill].skill : -1; break;
         case 3: id = kMessageCardWord; break;
         default: return;
@@ -357,7 +357,7 @@ void monster_result(int32_t x, int32_t slot, uint8_t alpha) {
     const RosterEntry& before = battle_side(0).roster_before[slot];
     const RosterEntry& now = *m->unit_mon->roster;
     frame(kStyleFrame, x, y, 192, 160, alpha);
-    name_lines(x, y, 5, kMessageMonsterName + m->unit_mon->id, alpha);
+    name_lines(x, y, 5, monster_text_id(m->unit_mon->id, kMessageMonsterName + m->unit_mon->id), alpha);
     level_and_exp(x, y, before.exp, alpha);
     const int32_t rows[4][2] = {{before.hp, now.hp},
                                 {before.attack, now.attack},
