@@ -2,7 +2,9 @@
 // special and its name) come through the port's monster text lookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "port/core/src/game/battle/battle_windows.h"
@@ -103,6 +105,138 @@ TEST_F(BattleWindowsDraw, TheMonsterResultWindowNamesANewMonsterByThePortsText) 
     port_services_install(&port_.services);
     // The name and its shadow: "Wolfkin" against the raw id's "XX".
     EXPECT_EQ(with_port - prims_.size(), 2u * (7 - 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The gauge's shaded quad as the battle's drawing kit queues it.
+struct ShadedQuad {
+    GfxPrim head;
+    struct Corner {
+        uint32_t colour;
+        float x, y, z;
+    } corners[4];
+    uint16_t blend, pad;
+};
+static_assert(sizeof(ShadedQuad) == 0x58);
+
+struct Box {
+    float x, y, w, h;
+};
+
+// The screen box of prims [first, first + count).
+Box box_of(const std::vector<PrimRecorder::Prim>& prims, size_t first, size_t count) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t i = first; i < first + count && i < prims.size(); ++i) {
+        x0 = std::min(x0, prims[i].x0), y0 = std::min(y0, prims[i].y0);
+        x1 = std::max(x1, prims[i].x1), y1 = std::max(y1, prims[i].y1);
+    }
+    return {x0 + 320, y0 + 240, x1 - x0, y1 - y0};
+}
+
+Box quad_box(const PrimRecorder::Prim& p) {
+    const ShadedQuad q = p.as<ShadedQuad>();
+    return {q.corners[0].x + 320, q.corners[0].y + 240, q.corners[1].x - q.corners[0].x,
+            q.corners[2].y - q.corners[0].y};
+}
+
+void expect_box(const Box& got, const Box& want, const std::string& what) {
+    EXPECT_FLOAT_EQ(got.x, want.x) << what;
+    EXPECT_FLOAT_EQ(got.y, want.y) << what;
+    EXPECT_FLOAT_EQ(got.w, want.w) << what;
+    EXPECT_FLOAT_EQ(got.h, want.h) << what;
+}
+
+// One monster's status window, from the asset each piece asks for and the prims
+// after it: for side 0's slot 0 at (224, 376), and with the mirror at (224, 24).
+TEST_F(BattleWindowsDraw, AStatusWindowQueuesItsFrameNumbersPictureGaugeAndEnergy) {
+    struct Case {
+        const char* name;
+        int32_t mirror;
+        float x, y;
+    } cases[] = {{"bottom row", 0, 224, 376}, {"top row with the mirror", 1, 224, 24}};
+    for (const Case& c : cases) {
+        battle_state() = {};
+        battle_state().status_alpha = static_cast<int8_t>(0x80);
+        static int32_t mirror = 0;
+        mirror = c.mirror;
+        battle_state().battle_mirror_hook = [] { return mirror; };
+        battle_monster(0, 0)->shown_hp = 30;
+        battle_monster(0, 0)->energy = 3;
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        battle_windows_draw();
+        const std::vector<AssetRequests::Request>& r = assets.requests();
+        const float x = c.x, y = c.y;
+        ASSERT_GE(r.size(), 10u) << c.name;
+        // The window, style 1 in nine parts, 192 x 80.
+        EXPECT_EQ(r[0].kind, 0) << c.name;
+        EXPECT_EQ(r[0].index, 1) << c.name << ": window style 1";
+        expect_box(box_of(prims_, r[0].prims_before, kWindowParts), {x, y, 192, 80}, c.name);
+        // The shown HP "%4d" in green, 18 x 22 glyphs 10 apart; the max HP "/%4d" in grey, 16 x 18.
+        struct Number {
+            size_t request;
+            size_t glyphs;
+            float x, y, w, h;
+            uint8_t green;
+            uint8_t red;
+        } numbers[] = {{1, 4, x + 76, y + 6, 18, 22, 0x80, 0x00}, {2, 5, x + 120, y + 8, 16, 18, 0x80, 0x80}};
+        for (const Number& n : numbers) {
+            EXPECT_EQ(r[n.request].index, 6) << c.name << ": the small font";
+            const size_t first = r[n.request].prims_before;
+            ASSERT_LE(first + n.glyphs, prims_.size());
+            // The glyphs are queued from the last to the first.
+            for (size_t k = 0; k < n.glyphs; ++k) {
+                const PrimRecorder::Prim& g = prims_[first + n.glyphs - 1 - k];
+                EXPECT_FLOAT_EQ(g.x0 + 320, n.x + 10 * k) << c.name << " glyph " << k;
+                EXPECT_FLOAT_EQ(g.y0 + 240, n.y) << c.name;
+                EXPECT_FLOAT_EQ(g.x1 - g.x0, n.w) << c.name;
+                EXPECT_FLOAT_EQ(g.y1 - g.y0, n.h) << c.name;
+                EXPECT_EQ(g.colour[0], n.red) << c.name;
+                EXPECT_EQ(g.colour[1], n.green) << c.name;
+            }
+        }
+        // The monster's picture (asset kind 1, its id) inset by 4 in a style-2 frame of 64 x 64.
+        EXPECT_EQ(r[3].kind, 1) << c.name;
+        EXPECT_EQ(r[3].sub, kNewMonster) << c.name;
+        expect_box(box_of(prims_, r[3].prims_before, 1), {x + 12, y + 12, 56, 56}, c.name);
+        EXPECT_EQ(r[4].index, 2) << c.name << ": window style 2";
+        expect_box(box_of(prims_, r[4].prims_before, kWindowParts), {x + 8, y + 8, 64, 64}, c.name);
+        // The gauge's frame (16 high: its corners and edges only, no middle row), then the
+        // gauge: 30 / 50 of 72 wide, in two halves of 4.
+        constexpr size_t kLowFrameParts = 6;
+        EXPECT_EQ(r[5].index, 2) << c.name;
+        expect_box(box_of(prims_, r[5].prims_before, kLowFrameParts), {x + 80, y + 28, 80, 16}, c.name);
+        const size_t gauge = r[5].prims_before + kLowFrameParts;
+        ASSERT_LT(gauge + 1, prims_.size());
+        expect_box(quad_box(prims_[gauge]), {x + 84, y + 32, 72 * 0.6f, 4}, c.name);
+        expect_box(quad_box(prims_[gauge + 1]), {x + 84, y + 36, 72 * 0.6f, 4}, c.name);
+        const ShadedQuad upper = prims_[gauge].as<ShadedQuad>();
+        EXPECT_EQ(upper.corners[0].colour, rgba(0x00, 0x20, 0x00, 0x80)) << "a quarter of the colour at the edge";
+        EXPECT_EQ(upper.corners[2].colour, rgba(0x00, 0x80, 0x00, 0x80)) << "the full colour at the middle";
+        // Icon 32, then one energy icon per point: four icons from the icon sheet.
+        size_t icons = 0;
+        for (size_t i = 6; i < r.size(); ++i) icons += r[i].kind == 0 && r[i].index == 7 ? 1 : 0;
+        EXPECT_EQ(icons, 1u + 3u) << c.name;
+    }
+}
+
+// The monster in the actor's mask is lit by a pulsed yellow highlight inside its window.
+TEST_F(BattleWindowsDraw, TheActingMonstersWindowIsHighlighted) {
+    BattleState& b = battle_state();
+    b.status_alpha = static_cast<int8_t>(0x80);
+    b.menu_actor = battle_mask_bit(0, 0);
+    b.pulse = 64;
+    battle_windows_draw();
+    ASSERT_FALSE(prims_.empty());
+    const PrimRecorder::Prim& highlight = prims_[0];
+    expect_box(box_of(prims_, 0, 1), {228, 380, 184, 72}, "highlight");
+    EXPECT_EQ(std::vector<uint8_t>(highlight.colour, highlight.colour + 4),
+              (std::vector<uint8_t>{0x40, 0x40, 0x00, 0x80}))
+        << "yellow scaled by pulse / 128";
 }
 
 }  // namespace
