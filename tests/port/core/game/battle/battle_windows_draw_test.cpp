@@ -10,6 +10,7 @@
 #include "port/core/src/game/battle/battle_windows.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
@@ -237,6 +238,79 @@ TEST_F(BattleWindowsDraw, TheActingMonstersWindowIsHighlighted) {
     EXPECT_EQ(std::vector<uint8_t>(highlight.colour, highlight.colour + 4),
               (std::vector<uint8_t>{0x40, 0x40, 0x00, 0x80}))
         << "yellow scaled by pulse / 128";
+}
+
+}  // namespace
+
+namespace {
+
+// The score window held up by START: a marshal's picture where the side has one,
+// else a yellow frame round its first monster's picture, and each side's score;
+// the mirror swaps the columns.
+TEST_F(BattleWindowsDraw, TheScoreWindowShowsEachSidesMarshalOrMonsterAndScore) {
+    game_config_init();
+    save_new_game();
+    formation_set(0, 0, 1, 10, 0xFFFF, 0xFFFF);
+    formation_set(1, 2, 57, 20, 0xFFFF, 0xFFFF);  // 57: no marshal
+    unit_build_from_formation(0, 0, 0, 1);
+    unit_build_from_formation(1, 2, 2, 1);
+    battle_side_set_unit(0, 0);
+    battle_side_set_unit(1, 2);
+    BattleUnitMonster enemy{};
+    enemy.id = 20;
+    struct Case {
+        int32_t mirror;
+        float marshal_column, monster_column;
+    } cases[] = {{0, 176, 336}, {1, 336, 176}};
+    for (const Case& c : cases) {
+        battle_state() = {};
+        battle_monster(0, 0)->unit_mon = &monster_;
+        battle_monster(1, 0)->unit_mon = &enemy;
+        battle_side(0).score_shown = 1234;
+        battle_state().window_alpha[kWindowStart] = static_cast<int8_t>(0x80);
+        static int32_t mirror = 0;
+        mirror = c.mirror;
+        battle_state().battle_mirror_hook = [] { return mirror; };
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        battle_windows_draw();
+        const auto& r = assets.requests();
+        ASSERT_GE(r.size(), 6u) << c.mirror;
+        const std::string what = "mirror " + std::to_string(c.mirror);
+        // The window, style 1, 320 x 168 at (160, 156).
+        EXPECT_EQ(r[0].index, 1) << what;
+        expect_box(box_of(prims_, r[0].prims_before, kWindowParts), {160, 156, 320, 168}, what);
+        // Side 0: its marshal's picture (asset kind 5) inset by 4, 128 x 96, in a grey style-2 frame.
+        EXPECT_EQ(r[1].kind, 5) << what;
+        EXPECT_EQ(r[1].sub, 1) << what;
+        expect_box(box_of(prims_, r[1].prims_before, 1), {c.marshal_column + 4, 176, 120, 88}, what);
+        EXPECT_EQ(r[2].index, 2) << what;
+        expect_box(box_of(prims_, r[2].prims_before, kWindowParts), {c.marshal_column, 172, 128, 96}, what);
+        // Side 1 has no marshal: a yellow style-2 frame, then its first monster's picture 96 x 96, 16 further right.
+        size_t next = 3;
+        while (next < r.size() && r[next].kind != 0) ++next;  // side 0's score digits
+        ASSERT_LT(next + 3, r.size()) << what;
+        size_t frame = next;
+        while (frame < r.size() && !(r[frame].kind == 0 && r[frame].index == 2)) ++frame;
+        ASSERT_LT(frame + 2, r.size()) << what;
+        expect_box(box_of(prims_, r[frame].prims_before, kWindowParts), {c.monster_column, 172, 128, 96}, what);
+        EXPECT_EQ(prims_[r[frame].prims_before].colour[0], 0x80) << what;
+        EXPECT_EQ(prims_[r[frame].prims_before].colour[2], 0x00) << what << ": yellow";
+        EXPECT_EQ(r[frame + 1].kind, 1) << what;
+        EXPECT_EQ(r[frame + 1].sub, 20) << what;
+        expect_box(box_of(prims_, r[frame + 1].prims_before, 1), {c.monster_column + 20, 176, 88, 88}, what);
+        // Each score: six glyphs at (column + 2, 284), squeezed from 24 to 124 / 6 wide.
+        size_t scores = 0;
+        for (const auto& p : prims_) {
+            if (p.y0 + 240 != 284) continue;
+            EXPECT_NEAR(p.x1 - p.x0, 124.0f / 6, 1e-3) << what;
+            ++scores;
+        }
+        EXPECT_EQ(scores, 12u) << what << ": \"%6d\" for both sides";
+        // The emblem last, icon 71 from the icon sheet.
+        EXPECT_EQ(r.back().index, 7) << what;
+    }
 }
 
 }  // namespace
