@@ -9,12 +9,15 @@
 
 #include "port/core/src/game/battle/battle_windows.h"
 #include "port/core/src/game/draw/text_draw.h"
+#include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -311,6 +314,60 @@ TEST_F(BattleWindowsDraw, TheScoreWindowShowsEachSidesMarshalOrMonsterAndScore) 
         // The emblem last, icon 71 from the icon sheet.
         EXPECT_EQ(r.back().index, 7) << what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// While a target is chosen each candidate gets a cursor over its monster: a 64 x 64
+// cell of the cursor sheet (system asset 8) centred on the monster's screen point.
+TEST_F(BattleWindowsDraw, TargetCursorsSitOverEachCandidate) {
+    model_test_memory_anew();
+    effect_camera_init();
+    const Vec eye = {0, 0, 100}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    struct Candidate {
+        int32_t side, slot, row;
+        Vec at;
+        bool in_front;
+    } candidates[] = {{1, 0, 6, {0, 0, 0}, true}, {1, 2, 7, {10, -20, 50}, true}, {0, 1, 8, {0, 0, 150}, false}};
+    BattleState& b = battle_state();
+    b.phase = 20;
+    b.pulse = 100;
+    b.cmd_side = 0;
+    for (const Candidate& c : candidates) {
+        battle_side(c.side).model_row[c.slot] = static_cast<uint8_t>(c.row);
+        ASSERT_EQ(model_slot_create(c.row), 1);
+        model_slot(c.row)->bound_centre = c.at;
+        model_slot(c.row)->state_flags |= kModelCentreValid;
+        b.cmd_side |= battle_mask_bit(c.side, c.slot);
+    }
+    recorder_.reset();
+    recorder_ = std::make_unique<PrimRecorder>();
+    AssetRequests assets;
+    battle_windows_draw();
+    std::vector<AssetRequests::Request> cursors;
+    for (const auto& r : assets.requests())
+        if (r.kind == 0 && r.sub == 0 && r.index == 8) cursors.push_back(r);
+    // Side 0's candidate stands behind the camera: two cursors, in mask order.
+    ASSERT_EQ(cursors.size(), 2u);
+    const int32_t want_dx[2] = {0, static_cast<int32_t>(10 * 633 / 50.0f)};
+    const int32_t want_dy[2] = {0, static_cast<int32_t>(-20 * 633 / -50.0f)};
+    const int32_t slots[2] = {0, 2};
+    for (int i = 0; i < 2; ++i) {
+        const PrimRecorder::Prim& p = prims_[cursors[i].prims_before];
+        const GfxRectTex rect = p.as<GfxRectTex>();
+        EXPECT_FLOAT_EQ(p.x0 + 320, 320 + want_dx[i] - 32) << i;
+        EXPECT_FLOAT_EQ(p.y0 + 240, 240 + want_dy[i] - 32) << i;
+        EXPECT_FLOAT_EQ(p.x1 - p.x0, 64) << i;
+        EXPECT_FLOAT_EQ(p.y1 - p.y0, 64) << i;
+        EXPECT_FLOAT_EQ(rect.s0, 64.0f * slots[i] / 256) << i << ": the slot's cell";
+        EXPECT_FLOAT_EQ(rect.s1, 64.0f * (slots[i] + 1) / 256) << i;
+        EXPECT_EQ(std::vector<uint8_t>(p.colour, p.colour + 4), (std::vector<uint8_t>{0x80, 0x80, 0x80, 75}))
+            << i << ": alpha pulse x 3 / 4";
+    }
+    model_layer_forget();
 }
 
 }  // namespace
