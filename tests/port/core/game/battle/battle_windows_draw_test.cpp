@@ -153,7 +153,7 @@ void expect_box(const Box& got, const Box& want, const std::string& what) {
     EXPECT_FLOAT_EQ(got.h, want.h) << what;
 }
 
-// One monster's status window, from the asset each piece asks for and the prims
+// One monster's status window, from the asset each element asks for and the prims
 // after it: for side 0's slot 0 at (224, 376), and with the mirror at (224, 24).
 TEST_F(BattleWindowsDraw, AStatusWindowQueuesItsFrameNumbersPictureGaugeAndEnergy) {
     struct Case {
