@@ -371,3 +371,41 @@ TEST_F(BattleWindowsDraw, TargetCursorsSitOverEachCandidate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A demonstration battle (entered from the title) shows two pictures and no window;
+// with a team in the ranking it shows the ranking instead.
+TEST_F(BattleWindowsDraw, ADemonstrationBattleShowsItsTwoPicturesAndNothingElse) {
+    save_team_records_reset();
+    game_state().scene_prev = 8;
+    BattleState& b = battle_state();
+    b.status_alpha = static_cast<int8_t>(0x80);  // would draw the status windows in a real battle
+    b.window_alpha[kWindowStart] = static_cast<int8_t>(0x80);
+    recorder_.reset();
+    recorder_ = std::make_unique<PrimRecorder>();
+    {
+        AssetRequests assets;
+        battle_windows_draw();
+        const auto& r = assets.requests();
+        ASSERT_EQ(r.size(), 2u);
+        const Box want[2] = {{16, 16, 192, 117}, {432, 347, 192, 117}};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(r[i].kind, 0) << i;
+            EXPECT_EQ(r[i].sub, 6) << i;
+            EXPECT_EQ(r[i].index, 0) << i;
+            expect_box(box_of(prims_, r[i].prims_before, 1), want[i], "demo picture " + std::to_string(i));
+            EXPECT_EQ(prims_[r[i].prims_before].colour[3], 0x80) << "fully opaque";
+        }
+        EXPECT_EQ(prims_.size(), 2u);
+    }
+    save_team_record_get(0)->marshal = 3;
+    prims_.clear();
+    AssetRequests assets;
+    battle_windows_draw();
+    for (const auto& r : assets.requests()) EXPECT_FALSE(r.kind == 0 && r.sub == 6) << "the ranking instead";
+    save_team_records_reset();
+    game_state().scene_prev = 0;
+}
+
+}  // namespace
