@@ -409,3 +409,47 @@ TEST_F(BattleWindowsDraw, ADemonstrationBattleShowsItsTwoPicturesAndNothingElse)
 }
 
 }  // namespace
+
+namespace {
+
+// A monster's result window shows a row (old value grey, new value red) only for
+// what the battle changed: HP at y + 64, attack at + 88, defence at + 112, class at + 136.
+TEST_F(BattleWindowsDraw, TheMonsterResultWindowShowsARowForEachChangedValue) {
+    struct Case {
+        const char* name;
+        uint16_t hp;
+        uint8_t attack, defence, class_nibble;
+        std::vector<float> rows;
+    } cases[] = {
+        {"nothing changed", 100, 20, 20, 1, {}},
+        {"HP and attack", 120, 25, 20, 1, {320, 344}},
+        {"defence and class", 100, 20, 22, 2, {368, 392}},
+    };
+    for (const Case& c : cases) {
+        battle_state() = {};
+        battle_state().result_alpha = static_cast<int8_t>(0x80);
+        RosterEntry before{};
+        before.hp = 100, before.attack = 20, before.defence = 20, before.energy = 1 << 4;
+        battle_side(0).roster_before[0] = before;
+        roster_ = before;
+        roster_.hp = c.hp, roster_.attack = c.attack, roster_.defence = c.defence;
+        roster_.energy = static_cast<uint8_t>(c.class_nibble << 4);
+        prims_.clear();
+        battle_windows_draw();
+        std::vector<float> red_rows, grey_rows;
+        for (const auto& p : prims_) {
+            const float x = p.x0 + 320, y = p.y0 + 240;
+            if (y < 256 || p.tag != prims_.front().tag) continue;
+            const bool red = p.colour[0] == 0x80 && p.colour[1] == 0x40 && p.colour[2] == 0x40;
+            const bool grey = p.colour[0] == 0x80 && p.colour[1] == 0x80 && p.colour[2] == 0x80;
+            if (red && x >= 224 + 116 && (red_rows.empty() || red_rows.back() != y)) red_rows.push_back(y);
+            if (grey && x >= 224 + 32 && x < 224 + 76 && p.x1 - p.x0 == 16 &&
+                (grey_rows.empty() || grey_rows.back() != y))
+                grey_rows.push_back(y);
+        }
+        EXPECT_EQ(red_rows, c.rows) << c.name << ": the new values at x + 116";
+        EXPECT_EQ(grey_rows, c.rows) << c.name << ": the old values at x + 32";
+    }
+}
+
+}  // namespace
