@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "game/sbl/lobj.h"
+#include "game/sbl/pobj.h"
 #include "platform/gx/post_tex_mtx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -110,6 +112,18 @@ int pos_mtx(const float (*m)[4], uint32_t id, float (*out)[4]) {
     return vsview_active() ? vsview_pos_mtx_hook(m, out, static_cast<int>(id)) : 0;
 }
 
+// The base library's shapes, shadows and lights ask only while the drawn view differs.
+int shape_pos_mtx(const Mtx m, Mtx out, uint32_t id) {
+    return vsview_active() ? vsview_pos_mtx_hook(m, out, static_cast<int>(id)) : 0;
+}
+
+int shape_nrm_mtx(const Mtx m, Mtx out, uint32_t id) {
+    return vsview_active() ? vsview_nrm_mtx_hook(m, out, static_cast<int>(id)) : 0;
+}
+
+int light_point(float* x, float* y, float* z) { return vsview_active() ? vsview_transform_point(x, y, z) : 0; }
+int light_dir(float* x, float* y, float* z) { return vsview_active() ? vsview_transform_dir(x, y, z) : 0; }
+
 }  // namespace
 
 void versus_install_hooks(int on) {
@@ -124,6 +138,8 @@ void versus_install_hooks(int on) {
     b.battle_mirror_hook = on ? bottom_side : nullptr;
     b.battle_view_matrix_hook = on ? vsview_drawn_matrix : nullptr;
     gxstate_set_pos_mtx_hook(on ? pos_mtx : nullptr);
+    SBL_PObjSetViewHooks(on ? shape_pos_mtx : nullptr, on ? shape_nrm_mtx : nullptr);
+    SBL_LObjSetViewHooks(on ? light_point : nullptr, on ? light_dir : nullptr);
     platform::gx::set_free_camera_inverse_view(on ? versus_free_camera_inv_view : nullptr);
 }
 

@@ -430,6 +430,26 @@ int vsview_nrm_mtx_hook(const VsMtx m, VsMtx out, int slot) {
     return 1;
 }
 
+int vsview_transform_point(float* x, float* y, float* z) {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr) return 0;
+    const float p[3] = {*x, *y, *z};
+    *x = w[0][0] * p[0] + w[0][1] * p[1] + w[0][2] * p[2] + w[0][3];
+    *y = w[1][0] * p[0] + w[1][1] * p[1] + w[1][2] * p[2] + w[1][3];
+    *z = w[2][0] * p[0] + w[2][1] * p[1] + w[2][2] * p[2] + w[2][3];
+    return 1;
+}
+
+int vsview_transform_dir(float* x, float* y, float* z) {
+    const float (*w)[4] = view_turn();
+    if (w == nullptr) return 0;
+    const float d[3] = {*x, *y, *z};
+    *x = w[0][0] * d[0] + w[0][1] * d[1] + w[0][2] * d[2];
+    *y = w[1][0] * d[0] + w[1][1] * d[1] + w[1][2] * d[2];
+    *z = w[2][0] * d[0] + w[2][1] * d[1] + w[2][2] * d[2];
+    return 1;
+}
+
 float (*vsview_drawn_matrix(float (*m)[4]))[4] {
     const float (*w)[4] = view_turn();
     if (w == nullptr || m == nullptr) return m;

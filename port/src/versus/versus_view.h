@@ -29,6 +29,10 @@ void vsview_test_screenshot(const char* name);
 int vsview_pos_mtx_hook(const VsMtx m, VsMtx out, int slot);
 // A normal matrix load: 1 when out is to be loaded instead of m.
 int vsview_nrm_mtx_hook(const VsMtx m, VsMtx out, int slot);
+// A light's position in view space, by the drawn view's turn W: 1 when changed.
+int vsview_transform_point(float* x, float* y, float* z);
+// A light's direction in view space, by W's rotation: 1 when changed.
+int vsview_transform_dir(float* x, float* y, float* z);
 // W x m in a buffer of this module while the drawn view differs from the game's, else m.
 float (*vsview_drawn_matrix(float (*m)[4]))[4];
 // The inverse of the drawn view, for texture matrices built from the camera (the

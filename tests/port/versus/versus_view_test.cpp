@@ -2,17 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "game/sbl/cobj.h"
+#include "game/sbl/jobj.h"
+#include "game/sbl/lobj.h"
+#include "game/sbl/mtx.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
+#include "tests/support/sbl_model_fixture.h"
 
 namespace {
 
@@ -178,6 +188,192 @@ TEST_F(GuestBattle, TextureMatricesGetTheInverseOfTheTurnedView) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], q[i], 1e-3f) << i;
     }
     SBL_CObjEndCurrent();
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers of the GX matrix loads a drawing made, by slot, as the trace shows
+// them right before the GX call.
+struct LoadedMatrices {
+    std::map<unsigned, std::array<float, 12>> pos;
+    std::map<unsigned, std::array<float, 9>> nrm;
+};
+
+LoadedMatrices loaded(const SblGxLog& log) {
+    LoadedMatrices out;
+    for (const std::string& line : log.lines()) {
+        unsigned id = 0;
+        std::array<float, 12> p{};
+        std::array<float, 9> n{};
+        if (std::sscanf(line.c_str(), "GXLoadPosMtxImm id %u  [%f %f %f %f | %f %f %f %f | %f %f %f %f]", &id, &p[0],
+                        &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9], &p[10], &p[11]) == 13)
+            out.pos[id] = p;
+        else if (std::sscanf(line.c_str(), "GXLoadNrmMtxImm id %u  [%f %f %f | %f %f %f | %f %f %f]", &id, &n[0],
+                             &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8]) == 10)
+            out.nrm[id] = n;
+    }
+    return out;
+}
+
+// A guest's battle (or the host's) drawn with the versus hooks in: a lit skinned
+// model and a spot light under the battle's main camera.
+class DrawnBattle : public GuestBattle {
+protected:
+    void SetUp() override {
+        GuestBattle::SetUp();
+        sbl_test_reset_memory();
+        effect_camera_init();
+        const Vec eye = {30, 40, 120}, interest = {0, 0, 0};
+        ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+        ASSERT_EQ(effect_camera_select(0), 1);
+        camera_ = effect_camera_get(0);
+        SBL_CObjGetInvViewingMtxPtr(camera_);  // brings the view up to date
+        std::memcpy(view_, camera_->view_mtx, sizeof view_);
+        versus_install_hooks(1);
+        std::string error;
+        file_ = sbl_skinned_model_archive();
+        ASSERT_TRUE(sbl_open_test_model(file_, &model_, &error)) << error;
+        root_ = SBL_JObjLoadJoint(model_.joint);
+        ASSERT_NE(root_, nullptr);
+        root_->flags |= JOBJ_LIT;
+        SBL_LObjRemoveChainFromCurrent(nullptr);
+        spot_ = SBL_LObjNew();
+        spot_->flags |= LOBJ_SPOT | LOBJ_DIFFUSE;
+        const Vec at = {10, 50, -20}, aim = {0, 0, 0};
+        SBL_LObjSetPosition(spot_, &at);
+        SBL_LObjSetInterest(spot_, &aim);
+        SBL_LObjAddToCurrent(spot_);
+        SBL_LObjUnref(spot_);
+    }
+    void TearDown() override {
+        SBL_LObjRemoveChainFromCurrent(nullptr);
+        if (root_ != nullptr) SBL_JObjUnref(root_);
+        sbl_close_test_model(&model_);
+        versus_install_hooks(0);
+        SBL_CObjEndCurrent();
+        GuestBattle::TearDown();
+    }
+    // What reaches GX for the model and the light in one drawing.
+    LoadedMatrices draw() {
+        SblGxLog log;
+        SBL_LObjSetupAll(camera_);
+        SBL_JObjDisp(root_, view_, 1, 0);
+        return loaded(log);
+    }
+    SBL_CObj* camera_ = nullptr;
+    VsMtx view_ = {};
+    std::vector<uint8_t> file_;
+    SblTestModel model_;
+    SBL_JObj* root_ = nullptr;
+    SBL_LObj* spot_ = nullptr;
+};
+
+// The turn the guest must see, built from the camera alone: back to the world,
+// half a turn about the world's vertical axis, into view space again.
+void expected_turn(const VsMtx view, VsMtx out) {
+    VsMtx inverse, flip = {{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}}, t;
+    ASSERT_TRUE(MtxInvert34(view, inverse));
+    vsview_concat(flip, inverse, t);
+    vsview_concat(view, t, out);
+}
+
+void expect_matrix(const float* got, const VsMtx want, int columns, const char* what) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < columns; ++c)
+            EXPECT_NEAR(got[r * columns + c], want[r][c], 1e-3f * (1 + std::fabs(want[r][c])))
+                << what << " " << r << "," << c;
+}
+
+// The models, their normals and the lights of a guest's battle are drawn turned,
+// by the same turn as the camera, so the arena is seen from the guest's end.
+TEST_F(DrawnBattle, TheGuestsModelsNormalsAndLightsReachGxTurned) {
+    versus_driver().guest = 0;
+    tick(5);
+    ASSERT_FALSE(vsview_active());
+    const LoadedMatrices plain = draw();
+    const GXLightObj plain_light = spot_->lightobj;
+    ASSERT_FALSE(plain.pos.empty());
+    ASSERT_FALSE(plain.nrm.empty()) << "a lit joint loads normal matrices";
+
+    versus_driver().guest = 1;
+    game_state().scene_cur = 0;  // the host's battle ends, the guest's begins
+    tick(5);
+    game_state().scene_cur = 3;
+    tick(5);
+    ASSERT_TRUE(vsview_turned());
+    const LoadedMatrices turned = draw();
+    VsMtx t;
+    expected_turn(view_, t);
+    ASSERT_EQ(turned.pos.size(), plain.pos.size());
+    for (const auto& [slot, m] : plain.pos) {
+        VsMtx game, want;
+        std::memcpy(game, m.data(), sizeof game);
+        vsview_concat(t, game, want);
+        expect_matrix(turned.pos.at(slot).data(), want, 4, "position");
+    }
+    for (const auto& [slot, n] : plain.nrm) {
+        VsMtx want = {};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) want[r][c] = t[r][0] * n[c] + t[r][1] * n[3 + c] + t[r][2] * n[6 + c];
+        expect_matrix(turned.nrm.at(slot).data(), want, 3, "normal");
+    }
+    const GXLightObj& l = spot_->lightobj;
+    const float p[3] = {plain_light.px, plain_light.py, plain_light.pz};
+    const float d[3] = {plain_light.nx, plain_light.ny, plain_light.nz};
+    float want_p[3], want_d[3];
+    apply(t, p, want_p);
+    for (int r = 0; r < 3; ++r) want_d[r] = t[r][0] * d[0] + t[r][1] * d[1] + t[r][2] * d[2];
+    const float got_p[3] = {l.px, l.py, l.pz}, got_d[3] = {l.nx, l.ny, l.nz};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(got_p[i], want_p[i], 1e-2f) << "light position " << i;
+        EXPECT_NEAR(got_d[i], want_d[i], 1e-4f) << "light direction " << i;
+    }
+}
+
+// Holding Z and swinging the C-stick moves the models with the camera the prims
+// are drawn by, not the prims alone.
+TEST_F(DrawnBattle, TheFreeCamerasOrbitMovesTheModelsAndLights) {
+    versus_driver().guest = 0;
+    tick(5);
+    const LoadedMatrices plain = draw();
+    const GXLightObj plain_light = spot_->lightobj;
+    for (int i = 0; i < 10; ++i) {
+        PadStatus pad{};
+        pad.buttons = 0x0010;  // Z
+        pad.cstick_x = 100;
+        pad.cstick_y = 60;
+        vsview_pad_filter(&pad);
+        tick(5);
+    }
+    ASSERT_TRUE(vsview_active()) << "the orbit moved";
+    ASSERT_FALSE(vsview_turned());
+    // The drawn camera of the prims: W x V, so W = drawn x V^-1.
+    VsMtx drawn, inverse, w;
+    std::memcpy(drawn, vsview_drawn_matrix(view_), sizeof drawn);
+    ASSERT_TRUE(MtxInvert34(view_, inverse));
+    vsview_concat(drawn, inverse, w);
+    ASSERT_GT(std::fabs(w[0][0] - 1) + std::fabs(w[0][3]), 1e-2f) << "the orbit is not the identity";
+    const LoadedMatrices moved = draw();
+    for (const auto& [slot, m] : plain.pos) {
+        VsMtx game, want;
+        std::memcpy(game, m.data(), sizeof game);
+        vsview_concat(w, game, want);
+        expect_matrix(moved.pos.at(slot).data(), want, 4, "position");
+    }
+    for (const auto& [slot, n] : plain.nrm) {
+        VsMtx want = {};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) want[r][c] = w[r][0] * n[c] + w[r][1] * n[3 + c] + w[r][2] * n[6 + c];
+        expect_matrix(moved.nrm.at(slot).data(), want, 3, "normal");
+    }
+    const float p[3] = {plain_light.px, plain_light.py, plain_light.pz};
+    float want_p[3];
+    apply(w, p, want_p);
+    EXPECT_NEAR(spot_->lightobj.px, want_p[0], 1e-2f);
+    EXPECT_NEAR(spot_->lightobj.py, want_p[1], 1e-2f);
+    EXPECT_NEAR(spot_->lightobj.pz, want_p[2], 1e-2f);
 }
 
 }  // namespace

@@ -109,6 +109,11 @@ uint32_t SBL_LObjIndexOfId(uint32_t id);
 void SBL_LObjSetupAll(SBL_CObj* cobj);
 void SBL_LObjLoadGX(SBL_LObj* lobj, GXColor color, float shininess);
 void SBL_LObjSetupSpecularDirs(const Mtx mtx);
+// The versus view's light turns: each rewrites a view-space light position or
+// direction in place while a versus battle is drawn turned or moved (non-zero
+// when it did). Every position and direction handed to GX passes through them.
+using SBL_LightTurnHook = int (*)(float* x, float* y, float* z);
+void SBL_LObjSetViewHooks(SBL_LightTurnHook point, SBL_LightTurnHook dir);
 
 void SBL_LObjAttachAnim(SBL_LObj* lobj, const SBL_LightAnim* anim);
 void SBL_LObjRequestAnim(SBL_LObj* lobj, float frame);

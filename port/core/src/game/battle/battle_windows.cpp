@@ -46,6 +46,7 @@ constexpr int32_t kStatusW = 192, kStatusH = 80;
 constexpr int32_t kEnergyPerRow = 6;
 constexpr int32_t kStatusIcon = 36, kStatusIconPulsed = 44;
 constexpr int32_t kStatusIconSize = 20;
+constexpr float kHpGlyphW = 18, kMaxHpGlyphW = 16, kHpAdvance = 10;
 
 // Command menu.
 constexpr float kMenuX = 464, kMenuY = 128;
@@ -190,8 +191,11 @@ void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alp
             icon_draw(icon, x + 16 + kStatusIconSize * k++, yr + 14, kStatusIconSize, kStatusIconSize, row_alpha);
         }
     }
-    font_small_printf_color(0, rgba_of(kGreen, alpha).c, "%4d", x + 76, y + 6, 18, 22, 10, m->shown_hp);
-    font_small_printf_color(0, rgba_of(kGrey, alpha).c, "/%4d", x + 120, y + 8, 16, 18, 10, stats.hp);
+    // The small font steps by width less spacing: both numbers advance 10 a glyph.
+    font_small_printf_color(0, rgba_of(kGreen, alpha).c, "%4d", x + 76, y + 6, kHpGlyphW, 22, kHpGlyphW - kHpAdvance,
+                            m->shown_hp);
+    font_small_printf_color(0, rgba_of(kGrey, alpha).c, "/%4d", x + 120, y + 8, kMaxHpGlyphW, 18,
+                            kMaxHpGlyphW - kHpAdvance, stats.hp);
     battle_monster_picture(side, slot, x + 8, y + 8, 64, 64, alpha);
     const bool full = m->shown_hp >= stats.hp;
     const float fraction = stats.hp > 0 ? static_cast<float>(m->shown_hp) / stats.hp : 0.0f;
@@ -282,8 +286,8 @@ void draw_banner(const BattleState& b) {
     if (m == nullptr || m->unit_mon == nullptr) return;
     int32_t id = -1;
     switch (b.banner & 0x7F) {
-        case 0: id = kMessageArtName + m->unit_mon->id; break;
-        case 1: id = kMessageSpecialName + m->unit_mon->id; break;
+        case 0: id = monster_text_id(m->unit_mon->id, kMessageArtName + m->unit_mon->id); break;
+        case 1: id = monster_text_id(m->unit_mon->id, kMessageSpecialName + m->unit_mon->id); break;
         case 2: id = b.skill >= 0 && b.skill < kBattleSlots ? kMessageCardName + m->unit_mon->stats.card[b.skill].skill : -1; break;
         case 3: id = kMessageCardWord; break;
         default: return;
@@ -357,7 +361,7 @@ void monster_result(int32_t x, int32_t slot, uint8_t alpha) {
     const RosterEntry& before = battle_side(0).roster_before[slot];
     const RosterEntry& now = *m->unit_mon->roster;
     frame(kStyleFrame, x, y, 192, 160, alpha);
-    name_lines(x, y, 5, kMessageMonsterName + m->unit_mon->id, alpha);
+    name_lines(x, y, 5, monster_text_id(m->unit_mon->id, kMessageMonsterName + m->unit_mon->id), alpha);
     level_and_exp(x, y, before.exp, alpha);
     const int32_t rows[4][2] = {{before.hp, now.hp},
                                 {before.attack, now.attack},

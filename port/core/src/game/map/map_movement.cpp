@@ -7,6 +7,7 @@
 #include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/host/port_services.h"
+#include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_script.h"
 #include "port/core/src/game/map/map_state.h"
@@ -17,6 +18,12 @@
 #include "port/core/src/game/state/sound_if.h"
 
 namespace {
+
+// The map cell id at map point (x, z): the low byte of the terrain type there.
+int32_t arena_cell_at(float x, float z, void*) {
+    Vec point{x, 0.0f, z};
+    return map_terrain_sample(&point) & 0xFF;
+}
 
 constexpr int32_t kAnimIdle = 0;
 constexpr int32_t kAnimWalk = 4;
@@ -439,9 +446,11 @@ int map_unit_meet_enemy(int32_t slot) {
         } else {
             m.engage_point = Vec{mine.pos.x, 0.0f, mine.pos.z};
         }
-        // The arena choice of a meeting in the open belongs to the battle's arena rules;
-        // until they are connected the terrain type under the point stands for it.
-        m.engage_terrain = uint8_t(map_terrain_sample(&m.engage_point));
+        const int32_t cell = map_terrain_sample(&m.engage_point);
+        // Two units that meet on the move may meet over a wall or ground without an
+        // arena: the battle then takes the nearest usable cell between them.
+        m.engage_terrain =
+            uint8_t(mine_moving && foe_moving ? arena_engage_cell(cell, &mine.pos, &foe.pos, arena_cell_at) : cell);
         return 1;
     }
     return 0;

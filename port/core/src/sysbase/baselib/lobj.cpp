@@ -21,6 +21,8 @@ SBL_SList* g_current = nullptr;
 SBL_LObj* g_active[9] = {};
 uint32_t g_count = 0;
 uint32_t g_diffuse_mask = 0, g_attn_mask = 0, g_alpha_mask = 0, g_specular_mask = 0;
+SBL_LightTurnHook g_point_hook = nullptr;
+SBL_LightTurnHook g_dir_hook = nullptr;
 
 uint16_t kind_of(const SBL_LObj* l) { return l->flags & 3; }
 bool lights_colour(const SBL_LObj* l) { return (l->flags & (LOBJ_DIFFUSE | LOBJ_ALPHA)) != 0; }
@@ -36,11 +38,14 @@ void init_color(GXLightObj* o, GXColor c) {
     sbl_gx_trace("GXInitLightColor %p  %02x %02x %02x %02x", static_cast<void*>(o), c.r, c.g, c.b, c.a);
     GXInitLightColor(o, c);
 }
-void init_pos(GXLightObj* o, const Vec& p) {
+// The versus view's turn applies to what GX is given, after the game's own view.
+void init_pos(GXLightObj* o, Vec p) {
+    if (g_point_hook != nullptr) g_point_hook(&p.x, &p.y, &p.z);
     sbl_gx_trace("GXInitLightPos %p  %g %g %g", static_cast<void*>(o), p.x, p.y, p.z);
     GXInitLightPos(o, p.x, p.y, p.z);
 }
-void init_dir(GXLightObj* o, const Vec& d) {
+void init_dir(GXLightObj* o, Vec d) {
+    if (g_dir_hook != nullptr) g_dir_hook(&d.x, &d.y, &d.z);
     sbl_gx_trace("GXInitLightDir %p  %g %g %g", static_cast<void*>(o), d.x, d.y, d.z);
     GXInitLightDir(o, d.x, d.y, d.z);
 }
@@ -531,6 +536,11 @@ void SBL_LObjLoadGX(SBL_LObj* l, GXColor color, float shininess) {
             l->flags &= ~LOBJ_SPEC_DIRTY;
         }
     }
+}
+
+void SBL_LObjSetViewHooks(SBL_LightTurnHook point, SBL_LightTurnHook dir) {
+    g_point_hook = point;
+    g_dir_hook = dir;
 }
 
 void SBL_LObjSetupSpecularDirs(const Mtx mtx) {

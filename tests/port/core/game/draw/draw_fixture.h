@@ -182,3 +182,46 @@ private:
 };
 
 using Lines = std::vector<std::string>;
+
+// Serves one texture for every asset a drawing asks for and notes each request
+// with the number of prims queued before it, so a test tells which asset (kind,
+// sub, index) the prims after it were drawn from. Needs a live PrimRecorder.
+class AssetRequests {
+public:
+    struct Request {
+        int32_t kind, sub, index;
+        size_t prims_before;
+    };
+    AssetRequests() {
+        self() = this;
+        draw_set_asset_source(serve);
+    }
+    ~AssetRequests() {
+        draw_set_asset_source(nullptr);
+        self() = nullptr;
+    }
+    AssetRequests(const AssetRequests&) = delete;
+    AssetRequests& operator=(const AssetRequests&) = delete;
+    std::vector<Request>& requests() { return requests_; }
+    // The requests of one asset kind, in order.
+    std::vector<Request> of_kind(int32_t kind) const {
+        std::vector<Request> out;
+        for (const Request& r : requests_)
+            if (r.kind == kind) out.push_back(r);
+        return out;
+    }
+
+private:
+    static AssetRequests*& self() {
+        static AssetRequests* current = nullptr;
+        return current;
+    }
+    static const GfxTexture* serve(int32_t kind, int32_t sub, int32_t index) {
+        AssetRequests* me = self();
+        if (me == nullptr) return nullptr;
+        me->requests_.push_back({kind, sub, index, PrimRecorder::prims().size()});
+        return &me->texture_.texture;
+    }
+    TestTexture texture_{256, 256, 6};
+    std::vector<Request> requests_;
+};

@@ -2,13 +2,16 @@
 // sorties, the enemy's orders, arrival at bases, captures and meetings.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
+#include "tests/support/arena_fixture.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -281,6 +284,50 @@ TEST_F(MapField, EnemyOrdersPastTheRecordsAreNotFollowed) {
     map_enemy_orders();
     EXPECT_FLOAT_EQ(u.target.x, 100.0f);
     EXPECT_FLOAT_EQ(u.reach, 30.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Two units that meet on the move over a wall or ground without an arena fight in
+// the nearest usable cell on the line between them; a standing unit's ground is kept.
+TEST_F(MapField, AMeetingOverAWallFightsInTheNearestArenaBetweenTheUnits) {
+    struct Case {
+        const char* name;
+        uint8_t midpoint_cell;
+        uint8_t mine_cell;
+        bool foe_moving;
+        uint8_t terrain;
+        const char* log;
+    };
+    // Mine at x -40 (cell 43), the enemy at -22, the midpoint at -31 (both cell 44).
+    const Case cases[] = {
+        {"over the wall", 99, 7, true, 7, "(the wall); the battle takes arena 7 from the nearest cell"},
+        {"over ground without an arena", 40, 7, true, 7, "(no arena); the battle takes arena 7"},
+        {"no arena on the whole line", 99, 99, true, 99, "no cell on the line between the units holds an arena"},
+        {"only mine moving: the enemy's ground as it is", 99, 7, false, 99, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        test_support::make_arenas_usable();
+        for (float x = -120; x <= 80; x += kMapCellUnits) terrain_cell(x, 0, c.midpoint_cell);
+        terrain_cell(-40, 0, c.mine_cell);
+        for (float x = -120; x < -40; x += kMapCellUnits) terrain_cell(x, 0, c.mine_cell);
+        MapUnit& mine = unit(0, 0, Vec{-40, 0, 0}, 10);
+        MapUnit& foe = unit(1, 0, Vec{-22, 0, 0}, 10);
+        mine.flags |= kUnitMoving;
+        if (c.foe_moving) foe.flags |= kUnitMoving;
+        int32_t met = 0;
+        const std::string log = test_support::capture_stdout([&] { met = map_unit_meet_enemy(0); });
+        test_support::clear_arenas();
+        EXPECT_EQ(met, 1) << c.name;
+        EXPECT_EQ(state().engage_terrain, c.terrain) << c.name;
+        EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
+        if (c.log[0] == '\0') {
+            EXPECT_EQ(log, "") << c.name;
+        }
+    }
 }
 
 }  // namespace
