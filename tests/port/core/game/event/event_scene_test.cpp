@@ -241,6 +241,8 @@ TEST_F(EventSceneTest, AWindowDrawsItsFramePortraitTextAndMarker) {
         const int32_t icon = 74 + int32_t(game_frame_count() / 10 % 3);
         EXPECT_EQ(items.has_icon(icon, kX + 592, kY + 80, 16, 16), c.marker);
     }
+    textbank_install();  // the marked messages end with the test
+    text_init();
 }
 
 }  // namespace
