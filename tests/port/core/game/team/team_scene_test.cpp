@@ -4,6 +4,7 @@
 // opponents and its ranking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "port/core/src/game/team/team_edit.h"
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
+#include "tests/port/core/game/draw/drawn_items.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -421,6 +423,86 @@ TEST_F(TeamChallenge, AnOpponentWithoutAMarshalRefusesTheBattle) {
     EXPECT_EQ(st.mode, kTeamSelect);
     EXPECT_EQ(st.deploy.selected_teams, 0);
     EXPECT_FALSE(st.flags & kTeamChallengeWon);
+}
+
+// The army with a drawing layer under it: every picture exists, and the messages
+// 90..110 name themselves when drawn.
+class TeamSceneDraw : public TeamScene {
+protected:
+    void SetUp() override {
+        TeamScene::SetUp();
+        layer_.begin();
+        draw_set_asset_source(drawn::any_asset);
+        textbank_install();
+        text_init();
+        drawn::mark_messages(90, 110);
+    }
+    void TearDown() override {
+        layer_.end();
+        textbank_install();
+        text_init();
+        TeamScene::TearDown();
+    }
+    drawn::Items draw_mode(uint8_t mode) {
+        TeamState& st = team_state();
+        st.mode = st.prev_mode = mode;
+        st.readiness = kTeamReady;
+        PrimRecorder rec;
+        team_draw_hud();
+        return drawn::read(PrimRecorder::prims());
+    }
+    // The small font's glyphs: its sheet is system picture 6.
+    static std::vector<drawn::Picture> small_glyphs(const drawn::Items& items, float y) {
+        std::vector<drawn::Picture> out;
+        for (const drawn::Picture& p : items.pictures)
+            if (p.kind == drawn::kSystemKind && p.sub == 0 && p.index == 6 && drawn::Items::near(p.y, y))
+                out.push_back(p);
+        return out;
+    }
+    DrawLayer layer_;
+};
+
+// The challenge's result window: its frame, its title, the marshal's tile and
+// level, the monsters of formation slots 1, 0 and 2 top to bottom with their
+// levels, and an empty frame for the slot without a monster.
+TEST_F(TeamSceneDraw, TheResultWindowShowsTheTeamAndItsLevels) {
+    const drawn::Items items = draw_mode(kTeamResultWindow);
+    EXPECT_TRUE(items.has_frame(1, 96, 64, 448, 356));
+    EXPECT_TRUE(items.has_text(100, 320 - 12 * 4, 72)) << "four glyphs: the marked message 100";
+    struct Level {
+        const char* what;
+        float x, y;
+        size_t digits;
+    };
+    for (const Level& l : {Level{"the marshal's", 198, 164, 1}, Level{"slot 1's, monster 10 at level 1", 182, 240, 1},
+                           Level{"slot 0's, monster 24 at level 11", 182, 312, 2}}) {
+        const std::vector<drawn::Picture> glyphs = small_glyphs(items, l.y);
+        ASSERT_EQ(glyphs.size(), l.digits) << l.what;
+        float left = glyphs[0].x;
+        for (const drawn::Picture& g : glyphs) left = std::min(left, g.x);
+        EXPECT_NEAR(left, l.x, 0.5f) << l.what << ": the level starts at its place";
+    }
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 10, 124, 192, 64, 64));
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 124, 264, 64, 64));
+    EXPECT_TRUE(items.has_frame(2, 120, 332, 72, 72)) << "slot 2 is empty";
+    EXPECT_TRUE(small_glyphs(items, 384).empty());
+}
+
+// A monster the side has neither owned nor seen fills its cell of the list with
+// the unknown picture in a tile, framed like every other cell.
+TEST_F(TeamSceneDraw, AnUnknownMonstersCellIsAFramedTileOfTheUnknownPicture) {
+    TeamState& st = team_state();
+    uint16_t* list = team_monster_list();
+    list[0] = 56;  // a roster record, neither owned nor seen
+    list[1] = 24;
+    st.list_count = 2;
+    const drawn::Items items = draw_mode(kTeamMonsterList);
+    for (float x : {29.0f, 29.0f + 87}) {
+        EXPECT_TRUE(items.has_frame(1, x, 120, 80, 80)) << x;
+        EXPECT_TRUE(items.has_frame(2, x, 120, 80, 80)) << x;
+    }
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 177, 33, 124, 72, 72));
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 29 + 87 + 4, 124, 72, 72));
 }
 
 }  // namespace
