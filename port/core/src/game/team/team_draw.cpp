@@ -34,7 +34,7 @@ namespace {
 constexpr uint8_t kFull = 128;
 constexpr uint8_t kStep = 16;
 constexpr int32_t kViewTarget = 3;
-constexpr int32_t kSystemKind = 0, kSystemSub = 0, kBackgroundSub = 2, kPlatesSub = 3, kPictureKind = 1;
+constexpr int32_t kSystemKind = 0, kSystemSub = 0, kBackgroundSub = 2, kPlatesSub = 3;
 constexpr int32_t kMarkerTexture = 8, kAffinityTexture = 9;
 constexpr float kMarkerCell = 64, kMarkerHalf = 10;
 constexpr float kDepthBuckets = 4;
