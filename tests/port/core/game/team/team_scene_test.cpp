@@ -426,7 +426,7 @@ TEST_F(TeamChallenge, AnOpponentWithoutAMarshalRefusesTheBattle) {
 }
 
 // The army with a drawing layer under it: every picture exists, and the messages
-// 90..110 name themselves when drawn.
+// 90..2140 name themselves when drawn.
 class TeamSceneDraw : public TeamScene {
 protected:
     void SetUp() override {
@@ -435,7 +435,7 @@ protected:
         draw_set_asset_source(drawn::any_asset);
         textbank_install();
         text_init();
-        drawn::mark_messages(90, 110);
+        drawn::mark_messages(90, 2140);
     }
     void TearDown() override {
         layer_.end();
@@ -449,8 +449,19 @@ protected:
         st.readiness = kTeamReady;
         PrimRecorder rec;
         team_draw_hud();
-        return drawn::read(PrimRecorder::prims());
+        prims_ = PrimRecorder::prims();
+        return drawn::read(prims_);
     }
+    // An untextured rectangle of the last drawing, in screen units.
+    bool has_rect(float x, float y, float w, float h) const {
+        for (const PrimRecorder::Prim& p : prims_)
+            if ((p.tag & 0xFF) == sizeof(GfxRect) && drawn::Items::near(p.x0 + 320, x) &&
+                drawn::Items::near(p.y0 + 240, y) && drawn::Items::near(p.x1 - p.x0, w) &&
+                drawn::Items::near(p.y1 - p.y0, h))
+                return true;
+        return false;
+    }
+    std::vector<PrimRecorder::Prim> prims_;
     // The small font's glyphs: its sheet is system picture 6.
     static std::vector<drawn::Picture> small_glyphs(const drawn::Items& items, float y) {
         std::vector<drawn::Picture> out;
@@ -503,6 +514,39 @@ TEST_F(TeamSceneDraw, AnUnknownMonstersCellIsAFramedTileOfTheUnknownPicture) {
     }
     EXPECT_TRUE(items.has_picture(kAssetPicture, 177, 33, 124, 72, 72));
     EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 29 + 87 + 4, 124, 72, 72));
+}
+
+// The item windows of the item slots (mode 6) and the card list (mode 7): the
+// slot icons at half alpha, the monster's name over its three card lines, the
+// description box of the card in question, the card list with its scroll bar,
+// and the highlight bar on the slot being changed while the card list is up.
+TEST_F(TeamSceneDraw, TheItemWindowsDrawTheirFramesIconsTextsAndHighlight) {
+    constexpr int32_t kCard = 5;
+    ASSERT_EQ(skill_card_set(0, kCard), 1);
+    struct Case {
+        uint8_t mode;
+        bool description, highlight;
+    };
+    for (const Case& c : {Case{kTeamItemSlots, false, false}, Case{kTeamCardList, true, true}}) {
+        SCOPED_TRACE(int(c.mode));
+        team_state().item_cursor = 1;
+        team_state().pulse = 128;
+        const drawn::Items items = draw_mode(c.mode);
+        const int32_t icons[3] = {0, 3, 2};
+        for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(items.has_icon(icons[i], 444, 157.0f + 27 * i, 32, 32)) << i;
+        for (const drawn::Quad& q : items.quads) {
+            if (q.cx == 444) EXPECT_EQ(q.colour[3], 64) << "the slot icons at half alpha";
+        }
+        EXPECT_TRUE(items.has_frame(1, 304, 96, 280, 136)) << "the item slots";
+        const std::vector<drawn::Text> name = items.message(183 + 24);
+        ASSERT_FALSE(name.empty()) << "monster 24's name";
+        EXPECT_NEAR(name.back().y, 104, 0.5f);
+        EXPECT_TRUE(items.has_frame(1, 304, 232, 280, 128)) << "the description box";
+        EXPECT_EQ(!items.message(2073 + kCard).empty(), c.description) << "the card under the list's cursor";
+        EXPECT_TRUE(items.has_frame(1, 16, 16, 280, 448)) << "the card list";
+        EXPECT_TRUE(items.has_frame(2, 29, 440, 254, 16)) << "its scroll bar's frame";
+        EXPECT_EQ(has_rect(315, 139 + 27, 258, 31), c.highlight);
+    }
 }
 
 }  // namespace
