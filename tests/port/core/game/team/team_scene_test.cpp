@@ -535,7 +535,8 @@ TEST_F(TeamSceneDraw, TheItemWindowsDrawTheirFramesIconsTextsAndHighlight) {
         const int32_t icons[3] = {0, 3, 2};
         for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(items.has_icon(icons[i], 444, 157.0f + 27 * i, 32, 32)) << i;
         for (const drawn::Quad& q : items.quads) {
-            if (q.cx == 444) EXPECT_EQ(q.colour[3], 64) << "the slot icons at half alpha";
+            if (q.cx != 444) continue;
+            EXPECT_EQ(q.colour[3], 64) << "the slot icons at half alpha";
         }
         EXPECT_TRUE(items.has_frame(1, 304, 96, 280, 136)) << "the item slots";
         const std::vector<drawn::Text> name = items.message(183 + 24);
@@ -546,6 +547,54 @@ TEST_F(TeamSceneDraw, TheItemWindowsDrawTheirFramesIconsTextsAndHighlight) {
         EXPECT_TRUE(items.has_frame(1, 16, 16, 280, 448)) << "the card list";
         EXPECT_TRUE(items.has_frame(2, 29, 440, 254, 16)) << "its scroll bar's frame";
         EXPECT_EQ(has_rect(315, 139 + 27, 258, 31), c.highlight);
+    }
+}
+
+// The team list: the team's marshal tile coloured by whether it is the current
+// team, may deploy, or stands among the others (dimmed while the information
+// window opens), "GO" on a selected team in the tile's colour or in red when the
+// team must deploy, and the scroll arrows only while the information is open.
+TEST_F(TeamSceneDraw, TheTeamListColoursItsTilesAndMarksTheSelectedTeams) {
+    constexpr uint16_t kBit = 1u << kTeam;
+    struct Case {
+        const char* what;
+        uint8_t mode, cursor;
+        uint16_t allowed, selected, required;
+        uint8_t tile;
+        std::vector<int> go;  // empty: no "GO"
+        bool arrows;
+    };
+    const Case cases[] = {
+        {"the current team, selected, not dimmed by the information window", kTeamInfo, kTeam, kBit, kBit, 0, 128,
+         {128, 128, 128, 128}, true},
+        {"another team, required, dimmed by the information window", kTeamInfo, 0, kBit, kBit, kBit, 64,
+         {64, 0, 0, 128}, true},
+        {"a team that may not deploy", kTeamSelect, 0, 0, 0, 0, 64, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamState& st = team_state();
+        st.team_cursor = c.cursor;
+        st.deploy.allowed_teams = c.allowed;
+        st.deploy.selected_teams = c.selected;
+        st.deploy.required_teams = c.required;
+        st.flags = c.mode == kTeamInfo ? kTeamInfoOpen : 0;
+        const drawn::Items items = draw_mode(c.mode);
+        // Team 2: the left column's third tile; its marshal's portrait inside the frame.
+        EXPECT_TRUE(items.has_frame(1, 304, 296, 72, 56));
+        const std::vector<drawn::Picture> portraits = items.of_kind(kAssetGeneral);
+        bool found = false;
+        for (const drawn::Picture& p : portraits)
+            found = found || (p.sub == 4 && drawn::Items::near(p.x, 308) && drawn::Items::near(p.y, 300) &&
+                              p.colour[0] == c.tile && p.colour[1] == c.tile && p.colour[2] == c.tile);
+        EXPECT_TRUE(found) << "the tile in grey " << int(c.tile);
+        const std::vector<drawn::Picture> go = small_glyphs(items, 332);
+        ASSERT_EQ(go.size(), c.go.empty() ? 0u : 2u);
+        for (const drawn::Picture& g : go) {
+            EXPECT_GE(g.x, 324 - 0.5f);
+            EXPECT_EQ((std::vector<int>{g.colour[0], g.colour[1], g.colour[2], g.colour[3]}), c.go);
+        }
+        EXPECT_EQ(!items.arrows().empty(), c.arrows);
     }
 }
 
