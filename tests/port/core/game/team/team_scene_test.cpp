@@ -426,7 +426,7 @@ TEST_F(TeamChallenge, AnOpponentWithoutAMarshalRefusesTheBattle) {
 }
 
 // The army with a drawing layer under it: every picture exists, and the messages
-// 90..2140 name themselves when drawn.
+// 40..2140 name themselves when drawn.
 class TeamSceneDraw : public TeamScene {
 protected:
     void SetUp() override {
@@ -435,7 +435,7 @@ protected:
         draw_set_asset_source(drawn::any_asset);
         textbank_install();
         text_init();
-        drawn::mark_messages(90, 2140);
+        drawn::mark_messages(40, 2140);
     }
     void TearDown() override {
         layer_.end();
@@ -595,6 +595,36 @@ TEST_F(TeamSceneDraw, TheTeamListColoursItsTilesAndMarksTheSelectedTeams) {
             EXPECT_EQ((std::vector<int>{g.colour[0], g.colour[1], g.colour[2], g.colour[3]}), c.go);
         }
         EXPECT_EQ(!items.arrows().empty(), c.arrows);
+    }
+}
+
+// The header over the team list: the selected teams' count against the most
+// that may deploy, then message 40, in yellow at the list's alpha, which rises
+// in the team list and falls in the look mode; a challenge has no header.
+TEST_F(TeamSceneDraw, TheHeaderFadesWithTheListAndIsNotDrawnInAChallenge) {
+    struct Case {
+        const char* what;
+        uint8_t mode, flags, alpha_before, alpha_after;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"the team list", kTeamSelect, 0, 0, 16, true},
+                          Case{"the look mode", kTeamLook, kTeamInfoOpen, 128, 112, true},
+                          Case{"a challenge", kTeamSelect, kTeamChallenge, 0, 16, false}}) {
+        SCOPED_TRACE(c.what);
+        TeamState& st = team_state();
+        st.deploy.selected_teams = 1u << kTeam;
+        st.deploy.deploy_max = 3;
+        st.list_alpha = c.alpha_before;
+        st.flags = c.flags;
+        const drawn::Items items = draw_mode(c.mode);
+        EXPECT_EQ(st.list_alpha, c.alpha_after);
+        // Without a disc's text bank the count's trailing space is a newline, so
+        // only the message's presence and colour are read here, not its place.
+        const std::vector<drawn::Text> teams = items.message(40);
+        ASSERT_EQ(teams.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn) continue;
+        EXPECT_EQ((std::vector<int>{teams[0].colour[0], teams[0].colour[1], teams[0].colour[2], teams[0].colour[3]}),
+                  (std::vector<int>{128, 128, 0, c.alpha_after}));
     }
 }
 
