@@ -628,4 +628,38 @@ TEST_F(TeamSceneDraw, TheHeaderFadesWithTheListAndIsNotDrawnInAChallenge) {
     }
 }
 
+// The monster list's sort row: icons 5 and 6 at its ends, the eight key icons
+// with the active key bright and the others dark, and the affinity picture for
+// the ninth key; under it the name of the monster at the cursor.
+TEST_F(TeamSceneDraw, TheMonsterListsSortRowBrightensTheActiveKey) {
+    TeamState& st = team_state();
+    team_monster_list()[0] = 24;
+    st.list_count = 1;
+    monster_set_seen(0, 24, 1);
+    const int32_t icons[8] = {61, 62, 11, 63, 52, 54, 55, 56};
+    const float xs[8] = {72, 93, 114, 135, 156, 177, 198, 219};
+    for (uint8_t key : {uint8_t(3), uint8_t(8)}) {
+        SCOPED_TRACE(int(key));
+        st.sort_keys[0] = key;
+        const drawn::Items items = draw_mode(kTeamMonsterList);
+        EXPECT_TRUE(items.has_icon(5, 42, 68, 32, 32));
+        EXPECT_TRUE(items.has_icon(6, 270, 68, 32, 32));
+        for (int32_t k = 0; k < 8; ++k) {
+            EXPECT_TRUE(items.has_icon(icons[k], xs[k], 68, 21, 21)) << k;
+            for (const drawn::Quad& q : items.quads) {
+                if (!drawn::Items::near(q.cx, xs[k]) || !drawn::Items::near(q.cy, 68)) continue;
+                EXPECT_EQ(q.colour[0], k == key ? 128 : 32) << k;
+            }
+        }
+        bool affinity = false;
+        for (const drawn::Picture& p : items.pictures)
+            affinity = affinity || (p.kind == drawn::kSystemKind && p.sub == 0 && p.index == 9 &&
+                                    drawn::Items::near(p.x, 230) && drawn::Items::near(p.y, 68) && p.w == 21);
+        EXPECT_TRUE(affinity);
+        const std::vector<drawn::Text> name = items.message(183 + 24);
+        ASSERT_FALSE(name.empty());
+        EXPECT_NEAR(name.back().y, 88, 0.5f);
+    }
+}
+
 }  // namespace
