@@ -34,7 +34,7 @@ namespace {
 constexpr uint8_t kFull = 128;
 constexpr uint8_t kStep = 16;
 constexpr int32_t kViewTarget = 3;
-constexpr int32_t kSystemKind = 0, kSystemSub = 0, kBackgroundSub = 2, kPlatesSub = 3, kPictureKind = 1;
+constexpr int32_t kSystemKind = 0, kSystemSub = 0, kBackgroundSub = 2, kPlatesSub = 3;
 constexpr int32_t kMarkerTexture = 8, kAffinityTexture = 9;
 constexpr float kMarkerCell = 64, kMarkerHalf = 10;
 constexpr float kDepthBuckets = 4;
@@ -78,11 +78,15 @@ void message_centred(int32_t id, float cx, float y, float max_w, const uint8_t* 
     hud_draw_text_fitted(n, codes, colour, shadow, cx - std::min(w, max_w) / 2, y, kGlyph, kGlyph, 0, max_w, kGlyph);
 }
 
+void number_at(int32_t value, float x, float y, uint8_t alpha) {
+    font_small_printf(0, alpha, "%d", x, y, kSmallGlyph, kSmallGlyph, kSmallSpacing, value);
+}
+
+// Each small-font glyph advances its width less the spacing.
 void number_ending_at(int32_t value, float end_x, float y, uint8_t alpha) {
     char text[16];
     const int32_t n = std::snprintf(text, sizeof text, "%d", value);
-    font_small_printf(0, alpha, "%d", end_x - 10.0f * static_cast<float>(n), y, kSmallGlyph, kSmallGlyph,
-                      kSmallSpacing, value);
+    number_at(value, end_x - (kSmallGlyph - kSmallSpacing) * static_cast<float>(n), y, alpha);
 }
 
 // A box that has arrived is moved again onto its own rectangle, so that it stays drawn.
@@ -182,7 +186,7 @@ void draw_result(uint8_t a) {
     team_draw_line(kRuleWidth, 106, 100, 534, 100, grey);
     const BattleUnit& unit = current_unit();
     draw_marshal_tile(st.team_cursor, 104, 104, 104, 80, grey);
-    number_ending_at(unit.marshal_stats.level, 208, 164, a);
+    number_at(unit.marshal_stats.level, 198, 164, a);
     constexpr float kTileY[3] = {188, 260, 332}, kLevelY[3] = {240, 312, 384};
     for (int32_t i = 0; i < kTeamSlots; ++i) {
         const BattleUnitMonster& m = unit.monster[kTeamSlotOrder[i]];
@@ -191,7 +195,7 @@ void draw_result(uint8_t a) {
             continue;
         }
         team_draw_monster_tile(m.id, 120, kTileY[i], 72, 72, grey);
-        number_ending_at(m.stats.level, 192, kLevelY[i], a);
+        number_at(m.stats.level, 182, kLevelY[i], a);
     }
     for (int32_t i = 0; i < st.battle_index && i < kTeamBattlesMax; ++i) draw_score_line(96, 64, i, i, a);
     team_draw_line(kRuleWidth, 214, 384, 534, 384, grey);
@@ -253,7 +257,7 @@ void draw_list_cell(uint16_t id, float x, float y, uint8_t a) {
     const bool owned = monster_is_owned(side, id), seen = monster_is_seen(side, id);
     if (!owned && !seen) {
         const uint8_t c[4] = {kFull, kFull, kFull, kFull};
-        team_draw_picture(kPictureKind, kUnknownPicture, 0, x, y, 80, 80, c);
+        team_draw_monster_tile(kUnknownPicture, x, y, 80, 80, c);
         return;
     }
     uint8_t c[4] = {kFull, kFull, kFull, a};

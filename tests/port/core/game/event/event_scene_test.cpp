@@ -12,8 +12,9 @@
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/event/event_scene.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/gamedata/textbank.h"
-#include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/port/core/game/draw/drawn_items.h"
 #include "tests/support/event_block.h"
 #include "tests/support/model_fixture.h"
 
@@ -159,6 +160,89 @@ TEST_F(EventSceneTest, AWrappedWordLongerThanALineStandsAlone) {
     ASSERT_EQ(rows.size(), 3u);  // the short word, the long one whole on its own line, the last word
     EXPECT_FLOAT_EQ(rows[1] - rows[0], 25);  // no empty line before the long word
     EXPECT_FLOAT_EQ(rows[2] - rows[1], 25);
+}
+
+// What a message window queues: its frame, portrait, portrait frames, text and
+// "next" marker, for a window of each portrait kind and width, while a portrait
+// or a text cross-fades, and for a window that does not wait for the button.
+TEST_F(EventSceneTest, AWindowDrawsItsFramePortraitTextAndMarker) {
+    draw_set_asset_source(drawn::any_asset);
+    drawn::mark_messages(6000, 6001);
+    constexpr float kX = 16, kY = 368;
+    struct Picture {
+        uint8_t sub;
+        float x, y, w, h;
+        uint8_t alpha;
+    };
+    struct Text {
+        int32_t message;
+        uint8_t alpha;
+    };
+    struct Case {
+        const char* name;
+        uint8_t flags, face, face_prev, face_fade;
+        int16_t text, text_prev;
+        uint8_t text_fade;
+        bool talking;
+        float frame_w;
+        std::vector<Picture> pictures;
+        bool inner_frame;
+        std::vector<Text> texts;
+        bool marker;
+    } cases[] = {
+        {"kind 5, narrow, waiting for the button", 0x2C, 3, 3, 0, 6000, 6000, 0, true, 128,
+         {{3, kX + 64 - 60, kY + 48 - 44, 120, 88, 112}}, false, {{6000, 100}}, true},
+        {"kind 1, wide, not waiting", 0x09, 4, 4, 0, 6001, -1, 0, false, 608,
+         {{4, kX + 64 - 44, kY + 48 - 44, 88, 88, 112}}, true, {{6001, 100}}, false},
+        {"a new portrait and a new text cross-fade", 0x2C, 4, 3, 48, 6001, 6000, 32, true, 128,
+         {{3, kX + 4, kY + 4, 120, 88, 48}, {4, kX + 4, kY + 4, 120, 88, 80}}, false, {{6000, 32}, {6001, 96}},
+         true},
+        {"only the old portrait", 0x2C, 255, 3, 0, -1, -1, 0, false, 128, {{3, kX + 4, kY + 4, 120, 88, 112}},
+         false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventWindow& w = P().windows[0];
+        w.flags = c.flags;
+        w.face = c.face, w.face_prev = c.face_prev, w.face_fade = c.face_fade;
+        w.text = c.text, w.text_prev = c.text_prev, w.text_fade = c.text_fade;
+        w.alpha = 112, w.text_alpha = 100;
+        w.color[0] = 90, w.color[1] = 100, w.color[2] = 110;
+        P().talk_window = c.talking ? 0 : kEvtNone;
+        drawn::Items items;
+        {
+            PrimRecorder rec;
+            evt_draw_hud();
+            items = drawn::read(PrimRecorder::prims());
+        }
+        EXPECT_TRUE(items.has_frame(1, kX, kY, c.frame_w, 96));
+        const std::vector<drawn::Picture> portraits = items.of_kind(c.flags >> 3);
+        ASSERT_EQ(portraits.size(), c.pictures.size());
+        for (size_t i = 0; i < c.pictures.size(); ++i) {
+            const Picture& want = c.pictures[i];
+            EXPECT_TRUE(items.has_picture(c.flags >> 3, want.sub, want.x, want.y, want.w, want.h)) << i;
+            EXPECT_EQ(portraits[i].sub, want.sub) << i;
+            EXPECT_EQ(portraits[i].colour[3], want.alpha) << i;
+        }
+        // The portrait frames: yellow, at the window's opacity.
+        EXPECT_TRUE(items.has_frame(2, kX, kY, 128, 96));
+        EXPECT_EQ(items.has_frame(2, kX + 16, kY, 96, 96), c.inner_frame);
+        for (const drawn::Frame& f : items.frames)
+            if (f.style == 2) EXPECT_EQ((std::vector<int>{f.colour[0], f.colour[1], f.colour[2], f.colour[3]}),
+                                        (std::vector<int>{128, 128, 0, 112}));
+        for (const Text& t : c.texts) {
+            bool found = false;
+            for (const drawn::Text& d : items.message(t.message))
+                found = found || (drawn::Items::near(d.x, kX + 138) && drawn::Items::near(d.y, kY + 10) &&
+                                  d.colour[0] == 90 && d.colour[2] == 110 && d.colour[3] == t.alpha);
+            EXPECT_TRUE(found) << t.message;
+        }
+        if (c.texts.empty()) EXPECT_TRUE(items.texts.empty());
+        const int32_t icon = 74 + int32_t(game_frame_count() / 10 % 3);
+        EXPECT_EQ(items.has_icon(icon, kX + 592, kY + 80, 16, 16), c.marker);
+    }
+    textbank_install();  // the marked messages end with the test
+    text_init();
 }
 
 }  // namespace

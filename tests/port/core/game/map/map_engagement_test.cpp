@@ -134,6 +134,16 @@ TEST_F(MapField, SeparationBetweenUnits) {
         EXPECT_EQ(p.cooldown, c.player_cooldown) << c.name;
         EXPECT_EQ(e.cooldown, c.enemy_cooldown) << c.name;
     }
+    // Units of equal radius push nobody: a unit at the enemy's landing point stays.
+    SetUp();
+    unit(0, 0, Vec{0, 0, 0}, 10);
+    unit(1, 0, Vec{15, 0, 0}, 10);
+    MapUnit& bystander = unit(0, 1, Vec{-10, 0, 0}, 5);
+    state().engage_base = kMapNone;
+    state().battle_outcome = 0;
+    map_battle_separate();
+    EXPECT_EQ(bystander.push_frames, 0);
+    EXPECT_EQ(bystander.flags & kUnitPushed, 0u);
     // A larger unit pushes a unit standing at its landing point, which pushes the next.
     SetUp();
     unit(0, 0, Vec{0, 0, 0}, 20);

@@ -4,6 +4,7 @@
 // opponents and its ranking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "port/core/src/game/team/team_edit.h"
 #include "port/core/src/game/team/team_scene.h"
 #include "port/core/src/game/team/team_state.h"
+#include "tests/port/core/game/draw/drawn_items.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -421,6 +423,243 @@ TEST_F(TeamChallenge, AnOpponentWithoutAMarshalRefusesTheBattle) {
     EXPECT_EQ(st.mode, kTeamSelect);
     EXPECT_EQ(st.deploy.selected_teams, 0);
     EXPECT_FALSE(st.flags & kTeamChallengeWon);
+}
+
+// The army with a drawing layer under it: every picture exists, and the messages
+// 40..2140 name themselves when drawn.
+class TeamSceneDraw : public TeamScene {
+protected:
+    void SetUp() override {
+        TeamScene::SetUp();
+        layer_.begin();
+        draw_set_asset_source(drawn::any_asset);
+        textbank_install();
+        text_init();
+        drawn::mark_messages(40, 2140);
+    }
+    void TearDown() override {
+        layer_.end();
+        textbank_install();
+        text_init();
+        TeamScene::TearDown();
+    }
+    drawn::Items draw_mode(uint8_t mode) {
+        TeamState& st = team_state();
+        st.mode = st.prev_mode = mode;
+        st.readiness = kTeamReady;
+        PrimRecorder rec;
+        team_draw_hud();
+        prims_ = PrimRecorder::prims();
+        return drawn::read(prims_);
+    }
+    // An untextured rectangle of the last drawing, in screen units.
+    bool has_rect(float x, float y, float w, float h) const {
+        for (const PrimRecorder::Prim& p : prims_)
+            if ((p.tag & 0xFF) == sizeof(GfxRect) && drawn::Items::near(p.x0 + 320, x) &&
+                drawn::Items::near(p.y0 + 240, y) && drawn::Items::near(p.x1 - p.x0, w) &&
+                drawn::Items::near(p.y1 - p.y0, h))
+                return true;
+        return false;
+    }
+    std::vector<PrimRecorder::Prim> prims_;
+    // The small font's glyphs: its sheet is system picture 6.
+    static std::vector<drawn::Picture> small_glyphs(const drawn::Items& items, float y) {
+        std::vector<drawn::Picture> out;
+        for (const drawn::Picture& p : items.pictures)
+            if (p.kind == drawn::kSystemKind && p.sub == 0 && p.index == 6 && drawn::Items::near(p.y, y))
+                out.push_back(p);
+        return out;
+    }
+    DrawLayer layer_;
+};
+
+// The challenge's result window: its frame, its title, the marshal's tile and
+// level, the monsters of formation slots 1, 0 and 2 top to bottom with their
+// levels, and an empty frame for the slot without a monster.
+TEST_F(TeamSceneDraw, TheResultWindowShowsTheTeamAndItsLevels) {
+    const drawn::Items items = draw_mode(kTeamResultWindow);
+    EXPECT_TRUE(items.has_frame(1, 96, 64, 448, 356));
+    EXPECT_TRUE(items.has_text(100, 320 - 12 * 4, 72)) << "four glyphs: the marked message 100";
+    struct Level {
+        const char* what;
+        float x, y;
+        size_t digits;
+    };
+    for (const Level& l : {Level{"the marshal's", 198, 164, 1}, Level{"slot 1's, monster 10 at level 1", 182, 240, 1},
+                           Level{"slot 0's, monster 24 at level 11", 182, 312, 2}}) {
+        const std::vector<drawn::Picture> glyphs = small_glyphs(items, l.y);
+        ASSERT_EQ(glyphs.size(), l.digits) << l.what;
+        float left = glyphs[0].x;
+        for (const drawn::Picture& g : glyphs) left = std::min(left, g.x);
+        EXPECT_NEAR(left, l.x, 0.5f) << l.what << ": the level starts at its place";
+    }
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 10, 124, 192, 64, 64));
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 124, 264, 64, 64));
+    EXPECT_TRUE(items.has_frame(2, 120, 332, 72, 72)) << "slot 2 is empty";
+    EXPECT_TRUE(small_glyphs(items, 384).empty());
+}
+
+// A monster the side has neither owned nor seen fills its cell of the list with
+// the unknown picture in a tile, framed like every other cell.
+TEST_F(TeamSceneDraw, AnUnknownMonstersCellIsAFramedTileOfTheUnknownPicture) {
+    TeamState& st = team_state();
+    uint16_t* list = team_monster_list();
+    list[0] = 56;  // a roster record, neither owned nor seen
+    list[1] = 24;
+    st.list_count = 2;
+    const drawn::Items items = draw_mode(kTeamMonsterList);
+    for (float x : {29.0f, 29.0f + 87}) {
+        EXPECT_TRUE(items.has_frame(1, x, 120, 80, 80)) << x;
+        EXPECT_TRUE(items.has_frame(2, x, 120, 80, 80)) << x;
+    }
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 177, 33, 124, 72, 72));
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 29 + 87 + 4, 124, 72, 72));
+}
+
+// The item windows of the item slots (mode 6) and the card list (mode 7): the
+// slot icons at half alpha, the monster's name over its three card lines, the
+// description box of the card in question, the card list with its scroll bar,
+// and the highlight bar on the slot being changed while the card list is up.
+TEST_F(TeamSceneDraw, TheItemWindowsDrawTheirFramesIconsTextsAndHighlight) {
+    constexpr int32_t kCard = 5;
+    ASSERT_EQ(skill_card_set(0, kCard), 1);
+    struct Case {
+        uint8_t mode;
+        bool description, highlight;
+    };
+    for (const Case& c : {Case{kTeamItemSlots, false, false}, Case{kTeamCardList, true, true}}) {
+        SCOPED_TRACE(int(c.mode));
+        team_state().item_cursor = 1;
+        team_state().pulse = 128;
+        const drawn::Items items = draw_mode(c.mode);
+        const int32_t icons[3] = {0, 3, 2};
+        for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(items.has_icon(icons[i], 444, 157.0f + 27 * i, 32, 32)) << i;
+        for (const drawn::Quad& q : items.quads) {
+            if (q.cx != 444) continue;
+            EXPECT_EQ(q.colour[3], 64) << "the slot icons at half alpha";
+        }
+        EXPECT_TRUE(items.has_frame(1, 304, 96, 280, 136)) << "the item slots";
+        const std::vector<drawn::Text> name = items.message(183 + 24);
+        ASSERT_FALSE(name.empty()) << "monster 24's name";
+        EXPECT_NEAR(name.back().y, 104, 0.5f);
+        EXPECT_TRUE(items.has_frame(1, 304, 232, 280, 128)) << "the description box";
+        EXPECT_EQ(!items.message(2073 + kCard).empty(), c.description) << "the card under the list's cursor";
+        EXPECT_TRUE(items.has_frame(1, 16, 16, 280, 448)) << "the card list";
+        EXPECT_TRUE(items.has_frame(2, 29, 440, 254, 16)) << "its scroll bar's frame";
+        EXPECT_EQ(has_rect(315, 139 + 27, 258, 31), c.highlight);
+    }
+}
+
+// The team list: the team's marshal tile coloured by whether it is the current
+// team, may deploy, or stands among the others (dimmed while the information
+// window opens), "GO" on a selected team in the tile's colour or in red when the
+// team must deploy, and the scroll arrows only while the information is open.
+TEST_F(TeamSceneDraw, TheTeamListColoursItsTilesAndMarksTheSelectedTeams) {
+    constexpr uint16_t kBit = 1u << kTeam;
+    struct Case {
+        const char* what;
+        uint8_t mode, cursor;
+        uint16_t allowed, selected, required;
+        uint8_t tile;
+        std::vector<int> go;  // empty: no "GO"
+        bool arrows;
+    };
+    const Case cases[] = {
+        {"the current team, selected, not dimmed by the information window", kTeamInfo, kTeam, kBit, kBit, 0, 128,
+         {128, 128, 128, 128}, true},
+        {"another team, required, dimmed by the information window", kTeamInfo, 0, kBit, kBit, kBit, 64,
+         {64, 0, 0, 128}, true},
+        {"a team that may not deploy", kTeamSelect, 0, 0, 0, 0, 64, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TeamState& st = team_state();
+        st.team_cursor = c.cursor;
+        st.deploy.allowed_teams = c.allowed;
+        st.deploy.selected_teams = c.selected;
+        st.deploy.required_teams = c.required;
+        st.flags = c.mode == kTeamInfo ? kTeamInfoOpen : 0;
+        const drawn::Items items = draw_mode(c.mode);
+        // Team 2: the left column's third tile; its marshal's portrait inside the frame.
+        EXPECT_TRUE(items.has_frame(1, 304, 296, 72, 56));
+        const std::vector<drawn::Picture> portraits = items.of_kind(kAssetGeneral);
+        bool found = false;
+        for (const drawn::Picture& p : portraits)
+            found = found || (p.sub == 4 && drawn::Items::near(p.x, 308) && drawn::Items::near(p.y, 300) &&
+                              p.colour[0] == c.tile && p.colour[1] == c.tile && p.colour[2] == c.tile);
+        EXPECT_TRUE(found) << "the tile in grey " << int(c.tile);
+        const std::vector<drawn::Picture> go = small_glyphs(items, 332);
+        ASSERT_EQ(go.size(), c.go.empty() ? 0u : 2u);
+        for (const drawn::Picture& g : go) {
+            EXPECT_GE(g.x, 324 - 0.5f);
+            EXPECT_EQ((std::vector<int>{g.colour[0], g.colour[1], g.colour[2], g.colour[3]}), c.go);
+        }
+        EXPECT_EQ(!items.arrows().empty(), c.arrows);
+    }
+}
+
+// The header over the team list: the selected teams' count against the most
+// that may deploy, then message 40, in yellow at the list's alpha, which rises
+// in the team list and falls in the look mode; a challenge has no header.
+TEST_F(TeamSceneDraw, TheHeaderFadesWithTheListAndIsNotDrawnInAChallenge) {
+    struct Case {
+        const char* what;
+        uint8_t mode, flags, alpha_before, alpha_after;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"the team list", kTeamSelect, 0, 0, 16, true},
+                          Case{"the look mode", kTeamLook, kTeamInfoOpen, 128, 112, true},
+                          Case{"a challenge", kTeamSelect, kTeamChallenge, 0, 16, false}}) {
+        SCOPED_TRACE(c.what);
+        TeamState& st = team_state();
+        st.deploy.selected_teams = 1u << kTeam;
+        st.deploy.deploy_max = 3;
+        st.list_alpha = c.alpha_before;
+        st.flags = c.flags;
+        const drawn::Items items = draw_mode(c.mode);
+        EXPECT_EQ(st.list_alpha, c.alpha_after);
+        // Without a disc's text bank the count's trailing space is a newline, so
+        // only the message's presence and colour are read here, not its place.
+        const std::vector<drawn::Text> teams = items.message(40);
+        ASSERT_EQ(teams.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn) continue;
+        EXPECT_EQ((std::vector<int>{teams[0].colour[0], teams[0].colour[1], teams[0].colour[2], teams[0].colour[3]}),
+                  (std::vector<int>{128, 128, 0, c.alpha_after}));
+    }
+}
+
+// The monster list's sort row: icons 5 and 6 at its ends, the eight key icons
+// with the active key bright and the others dark, and the affinity picture for
+// the ninth key; under it the name of the monster at the cursor.
+TEST_F(TeamSceneDraw, TheMonsterListsSortRowBrightensTheActiveKey) {
+    TeamState& st = team_state();
+    team_monster_list()[0] = 24;
+    st.list_count = 1;
+    monster_set_seen(0, 24, 1);
+    const int32_t icons[8] = {61, 62, 11, 63, 52, 54, 55, 56};
+    const float xs[8] = {72, 93, 114, 135, 156, 177, 198, 219};
+    for (uint8_t key : {uint8_t(3), uint8_t(8)}) {
+        SCOPED_TRACE(int(key));
+        st.sort_keys[0] = key;
+        const drawn::Items items = draw_mode(kTeamMonsterList);
+        EXPECT_TRUE(items.has_icon(5, 42, 68, 32, 32));
+        EXPECT_TRUE(items.has_icon(6, 270, 68, 32, 32));
+        for (int32_t k = 0; k < 8; ++k) {
+            EXPECT_TRUE(items.has_icon(icons[k], xs[k], 68, 21, 21)) << k;
+            for (const drawn::Quad& q : items.quads) {
+                if (!drawn::Items::near(q.cx, xs[k]) || !drawn::Items::near(q.cy, 68)) continue;
+                EXPECT_EQ(q.colour[0], k == key ? 128 : 32) << k;
+            }
+        }
+        bool affinity = false;
+        for (const drawn::Picture& p : items.pictures)
+            affinity = affinity || (p.kind == drawn::kSystemKind && p.sub == 0 && p.index == 9 &&
+                                    drawn::Items::near(p.x, 230) && drawn::Items::near(p.y, 68) && p.w == 21);
+        EXPECT_TRUE(affinity);
+        const std::vector<drawn::Text> name = items.message(183 + 24);
+        ASSERT_FALSE(name.empty());
+        EXPECT_NEAR(name.back().y, 88, 0.5f);
+    }
 }
 
 }  // namespace
