@@ -52,6 +52,7 @@ void reset() {
     s.inbox.clear();
     s.check_sent = s.check_received = s.compared = false;
     s.check = GameCheckResult{};
+    s.my_manifest = nullptr;
     s.build_progress = 0;
     s.other_name.clear();
     s.closing_text.clear();
@@ -757,7 +758,11 @@ void vso_get_view(VsoView* view) {
     v.end_text = s.end_text;
     v.compared = s.compared;
     v.build_progress = s.build_progress;
-    if (s.compared) v.check = s.check;
+    if (s.compared) {
+        v.check = s.check;
+        v.my_manifest = s.my_manifest;
+        v.other_manifest = s.other_manifest.get();
+    }
     v.rules = s.rules;
     v.rules_here = s.rules_here;
     v.offered = s.offered;
