@@ -328,6 +328,7 @@ void menu_fill_platform_config(PlatformConfig* config) { config->imguiInitCallba
 void menu_init() {
     menu_calls_install({.open_tab = menu::menu_open_tab,
                         .set_open = menu::menu_set_open,
+                        .is_open = menu::menu_is_open,
                         .begin_frame = menu_begin_frame,
                         .frame = menu_frame,
                         .after_present = menu_after_present,
