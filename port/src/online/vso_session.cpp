@@ -34,7 +34,6 @@ constexpr uint64_t kInputHoldMs = 500;
 constexpr const char* kPlaceholderTeams[2] = {"1@30; 1@30, 8@30, 3@30", "2@30; 4@30, 5@30, 6@30"};
 constexpr const char* kBuild = "v0.1.0";
 constexpr const char* kLoopback = "127.0.0.1";
-constexpr const char* kUpnpDescription = "talvor_qz versus";
 constexpr const char* kVersusTab = "versus";
 constexpr size_t kNameMax = 23;
 constexpr size_t kErrorBytes = 240;
@@ -104,7 +103,8 @@ void upnp_start(int port) {
     VsoSession& s = g_session;
     if (!settings_get_int("versus.upnp")) return;
     if (vso_auto_on()) upnp_set_discovery_off(true);
-    if (upnp_map_port(static_cast<uint16_t>(port), kUpnpDescription) != 0) return;
+    // The router lists the forwarding under the UPnP layer's default description.
+    if (upnp_map_port(static_cast<uint16_t>(port), nullptr) != 0) return;
     s.upnp_in_use = true;
     s.upnp_port = port;
     std::printf("[vso] UPnP: asking the router to forward UDP port %d\n", port);
