@@ -173,8 +173,9 @@ void act(int result, const char* error) {
 void name_and_delay() {
     PageState& p = g_page;
     if (!p.name[0]) std::snprintf(p.name, sizeof p.name, "%s", settings_get_string("versus.name"));
-    menu_label("Your name", "shown to the other player (up to 23 bytes)", muted());
+    menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
+    menu_item_help("shown to the other player (up to 23 bytes)");
     menu_label("Input delay", nullptr, muted());
     int32_t delay = settings_get_int("versus.delay");
     if (menu_slider_int("##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks", 1))
@@ -272,12 +273,16 @@ void host_or_join() {
 void connecting(const VsoView& v) {
     menu_section_heading(v.host ? "Hosting" : "Joining");
     if (v.host) {
+        menu_text_muted("%s", "Your address:");
+        ImGui::SameLine();
         if (!v.internet_address.empty()) {
-            menu_text_plain("Your address: %s (internet)", v.internet_address.c_str());
-            menu_text_plain("On your network: %s", v.address_line.c_str());
-        } else {
-            menu_text_plain("Your address: %s", v.address_line.c_str());
+            menu_text_plain("%s", v.internet_address.c_str());
+            ImGui::SameLine();
+            menu_text_muted("%s", "(internet)");
+            menu_text_muted("%s", "On your network:");
+            ImGui::SameLine();
         }
+        menu_text_plain("%s", v.address_line.c_str());
         if (!v.upnp_line.empty()) {
             ImGui::PushTextWrapPos(0);
             if (v.upnp_state == static_cast<uint32_t>(UpnpState::Failed)) menu_text_warning("%s", v.upnp_line.c_str());
@@ -286,7 +291,9 @@ void connecting(const VsoView& v) {
             else menu_text_plain("%s", v.upnp_line.c_str());
             ImGui::PopTextWrapPos();
         }
-        menu_text_plain("Join code: %s", v.join_code.c_str());
+        menu_text_muted("%s", "Join code:");
+        ImGui::SameLine();
+        menu_text_plain("%s", v.join_code.c_str());
         menu_text_muted("%s", "Give both to the other player.");
     }
     connection_line(v);

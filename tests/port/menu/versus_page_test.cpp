@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,26 @@ TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
     const size_t rematch = text.find("Rematch"), leave = text.find("Leave", rematch);
     ASSERT_NE(leave, std::string::npos) << text;
     EXPECT_EQ(text.substr(rematch, leave - rematch).find('\n'), std::string::npos) << text;
+}
+
+// The host's address and join code: the labels muted, the values in the text colour.
+TEST(VersusPage, TheHostReadsItsAddressesAndCodeBesideMutedLabels) {
+    const PageContext context;
+    VsoSession& s = vso_session();
+    s.host = true;
+    s.address_line = "192.168.1.2:7777";
+    s.join_code = "ABCD-EFGH";
+    const auto glyphs = [](std::initializer_list<const char*> texts) {
+        long n = 0;
+        for (const char* t : texts) n += static_cast<long>(std::strlen(t) - std::count(t, t + std::strlen(t), ' '));
+        return 4 * n;  // a quad a glyph
+    };
+    std::vector<ImU32> colours;
+    const std::string text = page_drawn(VsoState::Hosting, &colours);
+    EXPECT_NE(text.find("192.168.1.2:7777"), std::string::npos) << text;
+    EXPECT_GE(vertices_coloured(colours, menu::menu_palette().muted_text),
+              glyphs({"Your address:", "Join code:", "Give both to the other player."}));
+    EXPECT_GE(vertices_coloured(colours, menu::menu_colour_text()), glyphs({"192.168.1.2:7777", "ABCD-EFGH"}));
 }
 
 // The team panel's lock-in state: "Locked in." and the other side's "locked in"
