@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kMinFontPx = 6.0f;
 constexpr float kOverlayMarginUnits = 12.0f;
+constexpr float kOverlayGapUnits = 8.0f;
 // A new scale or density waits this long before the fonts are rebuilt, so a
 // dragged window edge or slider does not rebuild them every frame.
 constexpr uint64_t kFontRebuildDelayNs = 250'000'000;
@@ -290,7 +291,11 @@ void menu_fonts_check() {
     g_look.pending_since_ns = 0;
 }
 
-float menu_overlay_margin() { return g_look.overlay_margin; }
+float menu_overlay_take(float height) {
+    const float top = g_look.overlay_margin;
+    g_look.overlay_margin = std::round(top + height + kOverlayGapUnits * menu_scale());
+    return top;
+}
 
 bool menu_input_is_gamepad() { return g_look.input_is_gamepad; }
 

@@ -198,8 +198,10 @@ void replay_banner_draw() {
     const ImVec2 text = body->CalcTextSizeA(body_size, FLT_MAX, 0, line);
     const ImVec2 pad(std::round(14 * scale), std::round(8 * scale));
     const float gap = std::round(8 * scale);
-    const ImVec2 at(std::round(menu_window_right_edge() + 12 * scale), menu_overlay_margin());
-    const ImVec2 end(at.x + word.x + gap + text.x + 2 * pad.x, at.y + std::max(word.y, text.y) + 2 * pad.y);
+    const float height = std::max(word.y, text.y) + 2 * pad.y;
+    // The fast-forward indicator drawn after it stacks underneath.
+    const ImVec2 at(std::round(menu_window_right_edge() + 12 * scale), menu_overlay_take(height));
+    const ImVec2 end(at.x + word.x + gap + text.x + 2 * pad.x, at.y + height);
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const MenuPalette& p = menu_palette();
     list->AddRectFilled(at, end, menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * scale));
