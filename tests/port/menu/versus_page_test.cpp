@@ -1,6 +1,8 @@
 // The versus page's own rules for what the player types and toggles: the port
 // field's clamping and the arena list of the rules editor; how rounds are told,
-// and that the series result and the battle panel draw it.
+// and what the panels draw: the series result and the battle panel, the game
+// check report of two games that differ, the host's addresses and the colours of
+// a lock-in.
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>

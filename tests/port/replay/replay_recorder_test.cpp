@@ -1,6 +1,7 @@
 // The recorder: the file it streams (description, game check, queued stages, pad
-// runs cut at every hash check, events, the end), its name, the desync report,
-// and what a failed write reports.
+// runs cut at every hash check, events, the end), its name, what a program that
+// ends without stopping it leaves, the desync report, and what a failed write
+// reports.
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/selftest/selftest_groups.h"

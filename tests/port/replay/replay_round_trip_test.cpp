@@ -1,6 +1,6 @@
 // A recorded session played back: the pads of both players, the hash checks and
-// the round results come back the same, and a game that plays differently is
-// caught at its first hash check.
+// the round results come back the same, a game that plays differently is caught
+// at its first hash check, and the battle's screenshot shows the battle.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

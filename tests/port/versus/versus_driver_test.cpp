@@ -1,5 +1,6 @@
 // The driver's calls that do not need a battle: queueing, team changes, forfeits
-// before a round, the scoreboard's texts and the end of a session.
+// before a round, the scoreboard's texts, the pad block as a battle begins and
+// the end of a session.
 #include "port/src/versus/versus_driver.h"
 
 #include <gtest/gtest.h>
