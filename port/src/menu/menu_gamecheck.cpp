@@ -15,6 +15,7 @@
 #include "platform/base/text_copy.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/overlay/notices.h"
 
 namespace {
@@ -171,6 +172,7 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
     menu_item_help("Both games' full check (every mod file with its SHA-256) as text, to compare them in a chat.");
     menu_same_line_if_fits("Back");
     const bool back = menu_button("Back");
+    menu_focus_requested_tab("Back");
     ImGui::PopID();
     return back;
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kMinFontPx = 6.0f;
 constexpr float kOverlayMarginUnits = 12.0f;
+constexpr float kOverlayGapUnits = 8.0f;
 // A new scale or density waits this long before the fonts are rebuilt, so a
 // dragged window edge or slider does not rebuild them every frame.
 constexpr uint64_t kFontRebuildDelayNs = 250'000'000;
@@ -324,7 +325,11 @@ void menu_fonts_check() {
                 menu_font_px(kRoles[kFontBody].points, s, d));
 }
 
-float menu_overlay_margin() { return g_look.overlay_margin; }
+float menu_overlay_take(float height) {
+    const float top = g_look.overlay_margin;
+    g_look.overlay_margin = std::round(top + height + kOverlayGapUnits * menu_scale());
+    return top;
+}
 
 bool menu_input_is_gamepad() { return g_look.input_is_gamepad; }
 

@@ -81,7 +81,9 @@ uint32_t menu_context_generation();
 void menu_fonts_build(float height_points, float density);
 void menu_style_apply_scale();
 void menu_fonts_check();
-float menu_overlay_margin();
+// The top of the next panel stacked over the game (12 x scale for the first one of
+// a frame); the next one goes 8 x scale below this one's height.
+float menu_overlay_take(float height);
 // Whether the last input the menu library saw came from a gamepad: prompts name
 // its button ("A") rather than the key ("Enter").
 bool menu_input_is_gamepad();

@@ -83,7 +83,7 @@ void menu_draw_ff_indicator() {
     float size = menu::menu_font_size(menu::kFontBodyStrong);
     ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, text);
     ImVec2 pad(std::round(14 * s), std::round(8 * s));
-    ImVec2 at(std::round(menu::menu_window_right_edge() + 12 * s), menu::menu_overlay_margin());
+    ImVec2 at(std::round(menu::menu_window_right_edge() + 12 * s), menu::menu_overlay_take(t.y + 2 * pad.y));
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const menu::MenuPalette& p = menu::menu_palette();
     list->AddRectFilled(at, ImVec2(at.x + t.x + 2 * pad.x, at.y + t.y + 2 * pad.y),

@@ -4,6 +4,7 @@
 // menu frame.
 #include "port/src/menu/menu_page_replays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -75,12 +76,24 @@ void entry_row(const ReplayListEntry& e) {
     ImGui::GetWindowDrawList()->AddRectFilled(top, ImVec2(top.x + ImGui::GetContentRegionAvail().x, top.y + thickness),
                                               menu_colour_u32(menu_palette().separator));
     ImGui::Dummy(ImVec2(0, thickness));
+    // The texts at the left, wrapped short of the two buttons at the right.
+    const bool confirming = g_list.confirm == e.path;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 row = ImGui::GetCursorScreenPos();
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const float buttons = ImGui::CalcTextSize(confirming ? "Yes, delete" : "Watch").x +
+                          ImGui::CalcTextSize(confirming ? "No" : "Delete").x + 4 * style.FramePadding.x +
+                          style.ItemSpacing.x;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(avail - buttons - style.ItemSpacing.x, 1.0f));
     menu_text_plain("%s", title.c_str());
     ImGui::PushFont(menu_font(kFontSmall));
     menu_text_muted("%s%s%s%s%s%s", e.date.c_str(), kSeparator, e.status.c_str(), e.saved ? kSeparator : "",
                     e.saved ? "Saved" : "", other_build ? (std::string(kSeparator) + "Other build").c_str() : "");
     ImGui::PopFont();
-    if (g_list.confirm == e.path) {
+    ImGui::PopTextWrapPos();
+    const float texts_bottom = ImGui::GetCursorScreenPos().y;
+    ImGui::SetCursorScreenPos(ImVec2(row.x + std::max(avail - buttons, 0.0f), row.y));
+    if (confirming) {
         if (menu_button("Yes, delete")) {
             replay_delete(e.path.c_str());
             g_list.confirm.clear();
@@ -99,6 +112,9 @@ void entry_row(const ReplayListEntry& e) {
         if (menu_button("Delete")) g_list.confirm = e.path;
         menu_item_help(help);
     }
+    const float buttons_bottom = ImGui::GetItemRectMax().y + style.ItemSpacing.y;
+    ImGui::SetCursorScreenPos(ImVec2(row.x, std::max(texts_bottom, buttons_bottom)));
+    ImGui::Dummy(ImVec2(0, 0));
     ImGui::PopID();
 }
 
@@ -119,6 +135,8 @@ void replay_page_draw() {
     menu_text_muted("%s", "Watch restarts the game for the playback.");
     list_shot();
 }
+
+void replay_page_reset() { g_list = ListState{}; }
 
 void replay_save_section(bool session_ended) {
     ReplayStatus status;
@@ -198,8 +216,10 @@ void replay_banner_draw() {
     const ImVec2 text = body->CalcTextSizeA(body_size, FLT_MAX, 0, line);
     const ImVec2 pad(std::round(14 * scale), std::round(8 * scale));
     const float gap = std::round(8 * scale);
-    const ImVec2 at(std::round(menu_window_right_edge() + 12 * scale), menu_overlay_margin());
-    const ImVec2 end(at.x + word.x + gap + text.x + 2 * pad.x, at.y + std::max(word.y, text.y) + 2 * pad.y);
+    const float height = std::max(word.y, text.y) + 2 * pad.y;
+    // The fast-forward indicator drawn after it stacks underneath.
+    const ImVec2 at(std::round(menu_window_right_edge() + 12 * scale), menu_overlay_take(height));
+    const ImVec2 end(at.x + word.x + gap + text.x + 2 * pad.x, at.y + height);
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const MenuPalette& p = menu_palette();
     list->AddRectFilled(at, end, menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * scale));

@@ -12,5 +12,7 @@ void replay_save_section(bool session_ended);
 bool replay_overlay_draw();
 // The banner over the game while a replay plays.
 void replay_banner_draw();
+// Forgets the list and what waits for confirmation, for tests.
+void replay_page_reset();
 
 }  // namespace menu

@@ -8,6 +8,7 @@
 
 #include "imgui.h"
 #include "port/core/src/game/engage/arena_choice.h"
+#include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_replays.h"
@@ -123,8 +124,9 @@ bool choice(const char* label, const char* id, const char* const* names, int cou
 }
 
 template <typename T>
-bool slider(const char* label, const char* id, T* value, int32_t min, int32_t max, const char* format) {
-    menu_label(label, nullptr, muted());
+bool slider(const char* label, const char* id, T* value, int32_t min, int32_t max, const char* format,
+            const char* hint = nullptr) {
+    menu_label(label, hint, muted());
     int32_t v = *value;
     const bool changed = menu_slider_int(id, &v, min, max, format, menu_int_step(min, max));
     *value = static_cast<T>(v);
@@ -154,6 +156,12 @@ bool guarded_button(const char* label) {
     return false;
 }
 
+void accent_text(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, menu_colour_accent());
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+}
+
 void show_error() {
     if (!g_page.error.empty()) menu_text_warning("%s", g_page.error.c_str());
 }
@@ -165,8 +173,9 @@ void act(int result, const char* error) {
 void name_and_delay() {
     PageState& p = g_page;
     if (!p.name[0]) std::snprintf(p.name, sizeof p.name, "%s", settings_get_string("versus.name"));
-    menu_label("Your name", "shown to the other player (up to 23 bytes)", muted());
+    menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
+    menu_item_help("shown to the other player (up to 23 bytes)");
     menu_label("Input delay", nullptr, muted());
     int32_t delay = settings_get_int("versus.delay");
     if (menu_slider_int("##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks", 1))
@@ -264,12 +273,16 @@ void host_or_join() {
 void connecting(const VsoView& v) {
     menu_section_heading(v.host ? "Hosting" : "Joining");
     if (v.host) {
+        menu_text_muted("%s", "Your address:");
+        ImGui::SameLine();
         if (!v.internet_address.empty()) {
-            menu_text_plain("Your address: %s (internet)", v.internet_address.c_str());
-            menu_text_plain("On your network: %s", v.address_line.c_str());
-        } else {
-            menu_text_plain("Your address: %s", v.address_line.c_str());
+            menu_text_plain("%s", v.internet_address.c_str());
+            ImGui::SameLine();
+            menu_text_muted("%s", "(internet)");
+            menu_text_muted("%s", "On your network:");
+            ImGui::SameLine();
         }
+        menu_text_plain("%s", v.address_line.c_str());
         if (!v.upnp_line.empty()) {
             ImGui::PushTextWrapPos(0);
             if (v.upnp_state == static_cast<uint32_t>(UpnpState::Failed)) menu_text_warning("%s", v.upnp_line.c_str());
@@ -278,7 +291,9 @@ void connecting(const VsoView& v) {
             else menu_text_plain("%s", v.upnp_line.c_str());
             ImGui::PopTextWrapPos();
         }
-        menu_text_plain("Join code: %s", v.join_code.c_str());
+        menu_text_muted("%s", "Join code:");
+        ImGui::SameLine();
+        menu_text_plain("%s", v.join_code.c_str());
         menu_text_muted("%s", "Give both to the other player.");
     }
     connection_line(v);
@@ -286,11 +301,7 @@ void connecting(const VsoView& v) {
 }
 
 void mismatch(const VsoView& v) {
-    menu_section_heading("The games differ");
-    for (int i = 0; i < v.check.count; ++i)
-        menu_text_plain("%s: %s", gamecheck_section_name(v.check.differences[i].section),
-                        v.check.differences[i].text);
-    if (main_button("Back")) vso_back_to_start();
+    if (menu_gamecheck_view(v.my_manifest, v.other_manifest, v.check)) vso_back_to_start();
 }
 
 void rules_editor(const VsoView& v) {
@@ -307,7 +318,8 @@ void rules_editor(const VsoView& v) {
     choice("Changes between rounds", "##chg", kChanges, 3, &r.changes);
     slider("Replays of a draw", "##drw", &r.draw_replays, 0, 3, "%d");
     choice("Time of day", "##time", kTimes, 3, &r.time);
-    slider("Stalemate cap", "##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off");
+    slider("Stalemate cap", "##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off",
+           "Rounds of turns before a draw");
     slider("Turn time limit", "##tt", &r.turn_time, 0, 600, r.turn_time ? "%d s" : "Off");
     choice("Arena order", "##ord", kOrders, 2, &r.arena_order);
     char hint[48];
@@ -407,7 +419,7 @@ void team(const VsoView& v) {
         menu_text_plain("Your team stays as it is for the next round (the rules let %s change).",
                         v.rules.changes == 1 ? "only the loser" : "nobody");
     } else if (v.locked_in[me]) {
-        menu_text_plain("%s", "Locked in.");
+        accent_text("Locked in.");
     } else {
         bool changed = false;
         menu_label("Marshal", nullptr, muted());
@@ -446,8 +458,11 @@ void team(const VsoView& v) {
         show_error();
     }
     const int other = me ^ 1;
-    menu_text_plain("%s: %s", v.other_name.c_str(),
-                    !v.picks[other] ? "keeps the team" : v.locked_in[other] ? "locked in" : "choosing…");
+    menu_text_plain("%s:", v.other_name.c_str());
+    ImGui::SameLine();
+    if (!v.picks[other]) menu_text_muted("%s", "keeps the team");
+    else if (v.locked_in[other]) accent_text("locked in");
+    else menu_text_muted("%s", "choosing…");
     connection_line(v);
     if (main_button("Leave the session")) vso_leave();
 }
@@ -474,7 +489,9 @@ void series_end(const VsoView& v) {
         } else {
             std::snprintf(headline, sizeof headline, "Drawn %d - %d", series->wins[0], series->wins[1]);
         }
+        ImGui::PushFont(menu_font(kFontTitle));
         menu_text_plain("%s", menu_typeset(headline).c_str());
+        ImGui::PopFont();
         for (int i = 0; i < series->stored && i < kVersusStoredRounds; ++i) {
             const VersusRoundResult& r = series->results[i];
             char label[16], value[96];
@@ -485,9 +502,13 @@ void series_end(const VsoView& v) {
             menu_label_value(label, "%s", menu_typeset(value).c_str());
         }
     }
-    if (!v.end_text.empty()) menu_text_muted("%s", v.end_text.c_str());
     const int me = v.my_side & 1;
-    if (v.end_text.empty() && !v.other_name.empty()) {
+    // The headline already tells the winner of a forfeit.
+    const bool forfeit_won = series && series->state == static_cast<uint8_t>(VersusSeriesState::Forfeited) &&
+                             series->winner == me;
+    if (!v.end_text.empty() && !forfeit_won) menu_text_muted("%s", v.end_text.c_str());
+    const bool rematch_row = v.end_text.empty() && !v.other_name.empty();
+    if (rematch_row) {
         if (v.rematch[me]) menu_text_plain("Rematch asked%s", v.rematch[me ^ 1] ? "" : "; waiting for the other player…");
         else if (guarded_button("Rematch")) vso_rematch();
         if (v.rematch[me ^ 1] && !v.rematch[me]) {
@@ -499,6 +520,7 @@ void series_end(const VsoView& v) {
             if (guarded_button("Change rules")) vso_change_rules();
         }
     }
+    if (rematch_row) menu_same_line_if_fits("Leave");
     if (guarded_button("Leave")) vso_leave();
     replay_save_section(false);
 }

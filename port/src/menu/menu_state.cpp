@@ -328,6 +328,7 @@ void menu_fill_platform_config(PlatformConfig* config) { config->imguiInitCallba
 void menu_init() {
     menu_calls_install({.open_tab = menu::menu_open_tab,
                         .set_open = menu::menu_set_open,
+                        .is_open = menu::menu_is_open,
                         .begin_frame = menu_begin_frame,
                         .frame = menu_frame,
                         .after_present = menu_after_present,
@@ -392,8 +393,8 @@ void menu_frame(int32_t n) {
     if (!g_core.ui_hidden) menu_window();
     menu_draw_route_overlay();
     menu_draw_fps_overlay();
-    menu_draw_ff_indicator();
     vso_overlay();
+    menu_draw_ff_indicator();
     const float shader_top = menu_draw_shader_progress();
     menu_draw_card_jump_overlay();
     menu_draw_toasts(shader_top);

@@ -54,7 +54,9 @@ float game_centre_x() {
     return std::round((left + ImGui::GetIO().DisplaySize.x) / 2);
 }
 
-void note(const char* text, float fraction) {
+}  // namespace
+
+void vso_overlay_note(const char* text, float fraction) {
     const float s = menu::menu_scale();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float pad_x = std::round(16 * s), pad_y = std::round(10 * s);
@@ -69,9 +71,12 @@ void note(const char* text, float fraction) {
     ImDrawList* list = ImGui::GetForegroundDrawList();
     const menu::MenuPalette& p = menu::menu_palette();
     list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha), std::round(10 * s));
-    list->AddText(font, size, ImVec2(tl.x + pad_x, tl.y + pad_y), menu::menu_colour_u32(menu::menu_colour_text()), text,
-                  nullptr, wrap);
+    // Each wrapped line is centred in the box.
+    menu::menu_draw_text_lines(list, menu::kFontBody, cx, tl.y + pad_y, wrap, 0.5f,
+                               menu::menu_colour_u32(menu::menu_colour_text()), text);
 }
+
+namespace {
 
 void still_picture() {
     const ImTextureID texture = vso_wait_picture_texture(platform_imgui_add_texture);
@@ -101,7 +106,9 @@ bool stall_button(int32_t index, const char* label, float s) {
     return pressed;
 }
 
-void stall_box(const VsoView& v, const char* text) {
+}  // namespace
+
+void vso_stall_box(const VsoView& v, const char* text) {
     Overlay& o = g_overlay;
     if (!v.can_claim || v.waiting_text.empty()) {
         if (o.box_shown) menu::vso_stall_press_gone();
@@ -141,7 +148,12 @@ void stall_box(const VsoView& v, const char* text) {
         if (stall_button(0, "Keep waiting", s)) vso_keep_waiting();
         ImGui::SameLine();
         if (stall_button(1, "Claim the win", s)) vso_claim_win();
-        menu::menu_text_muted("%s Select", menu::menu_input_is_gamepad() ? "A" : "Enter");
+        // The kit's key hint: the key's cap, then the action.
+        const char* key = menu::menu_input_is_gamepad() ? "A" : "Enter";
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float line = ImGui::GetFrameHeight();
+        ImGui::Dummy(ImVec2(menu::menu_draw_key_hint(nullptr, 0, 0, key, "Select"), line));
+        menu::menu_draw_key_hint(ImGui::GetWindowDrawList(), at.x, at.y + line / 2, key, "Select");
     }
     ImGui::End();
     ImGui::PopStyleVar(3);
@@ -149,6 +161,8 @@ void stall_box(const VsoView& v, const char* text) {
     o.box_shown = true;
     menu::vso_stall_press_frame(o.focused, o.centres);
 }
+
+namespace {
 
 // The test hook: a screenshot of the 30th frame that draws the end note.
 void end_note_shot() {
@@ -202,16 +216,16 @@ void vso_overlay() {
                           static_cast<int>(v.wait_seconds));
         else
             std::snprintf(text, sizeof text, "%s", v.waiting_text.c_str());
-        if (!v.can_claim) note(text, kWaitNoteAt);
+        if (!v.can_claim) vso_overlay_note(text, kWaitNoteAt);
     }
-    stall_box(v, text);
+    vso_stall_box(v, text);
     if (!v.host && v.battle_shown_ns != 0 && port_now_ns() - v.battle_shown_ns < kBannerNs)
-        note(vsview_bottom_side() ? "Your side is at the bottom" : "You are the top side", kBannerAt);
-    if (!v.choosing.empty()) note(v.choosing.c_str(), kChoosingAt);
+        vso_overlay_note(vsview_bottom_side() ? "Your side is at the bottom" : "You are the top side", kBannerAt);
+    if (!v.choosing.empty()) vso_overlay_note(v.choosing.c_str(), kChoosingAt);
     if (v.state == VsoState::Battle && !v.end_text.empty()) {
         char end[240];
         std::snprintf(end, sizeof end, "%s The battle ends after this turn.", v.end_text.c_str());
-        note(end, kEndNoteAt);
+        vso_overlay_note(end, kEndNoteAt);
         end_note_shot();
     }
 }

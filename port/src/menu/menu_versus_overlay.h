@@ -6,10 +6,16 @@
 
 #include "imgui.h"
 
+struct VsoView;
+
 // The still picture of the game shown while the lockstep waits (copied).
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
 // The online versus notes and the stall box, from the menu frame.
 void vso_overlay();
+// One note box centred over the game area, its top at this fraction of the display height.
+void vso_overlay_note(const char* text, float fraction);
+// Keep waiting and Claim the win under the note, while the view says the win can be claimed.
+void vso_stall_box(const VsoView& view, const char* note);
 
 using VsoTextureMaker = ImTextureID (*)(uint32_t width, uint32_t height, const uint8_t* pixels);
 

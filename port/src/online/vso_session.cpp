@@ -34,7 +34,6 @@ constexpr uint64_t kInputHoldMs = 500;
 constexpr const char* kPlaceholderTeams[2] = {"1@30; 1@30, 8@30, 3@30", "2@30; 4@30, 5@30, 6@30"};
 constexpr const char* kBuild = "v0.1.0";
 constexpr const char* kLoopback = "127.0.0.1";
-constexpr const char* kUpnpDescription = "talvor_qz versus";
 constexpr const char* kVersusTab = "versus";
 constexpr size_t kNameMax = 23;
 constexpr size_t kErrorBytes = 240;
@@ -52,6 +51,7 @@ void reset() {
     s.inbox.clear();
     s.check_sent = s.check_received = s.compared = false;
     s.check = GameCheckResult{};
+    s.my_manifest = nullptr;
     s.build_progress = 0;
     s.other_name.clear();
     s.closing_text.clear();
@@ -103,7 +103,8 @@ void upnp_start(int port) {
     VsoSession& s = g_session;
     if (!settings_get_int("versus.upnp")) return;
     if (vso_auto_on()) upnp_set_discovery_off(true);
-    if (upnp_map_port(static_cast<uint16_t>(port), kUpnpDescription) != 0) return;
+    // The router lists the forwarding under the UPnP layer's default description.
+    if (upnp_map_port(static_cast<uint16_t>(port), nullptr) != 0) return;
     s.upnp_in_use = true;
     s.upnp_port = port;
     std::printf("[vso] UPnP: asking the router to forward UDP port %d\n", port);
@@ -757,7 +758,11 @@ void vso_get_view(VsoView* view) {
     v.end_text = s.end_text;
     v.compared = s.compared;
     v.build_progress = s.build_progress;
-    if (s.compared) v.check = s.check;
+    if (s.compared) {
+        v.check = s.check;
+        v.my_manifest = s.my_manifest;
+        v.other_manifest = s.other_manifest.get();
+    }
     v.rules = s.rules;
     v.rules_here = s.rules_here;
     v.offered = s.offered;

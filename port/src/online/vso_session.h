@@ -39,6 +39,9 @@ struct VsoView {
     bool compared = false;
     float build_progress = 0;
     GameCheckResult check{};
+    // Both games' manifests once compared; they live as long as the session's check.
+    const GameManifest* my_manifest = nullptr;
+    const GameManifest* other_manifest = nullptr;
     VersusRules rules{};
     bool rules_here = false, offered = false;
     uint32_t stage = 0;

@@ -378,6 +378,7 @@ void vso_check_pump() {
     }
     if (!s.check_sent || !s.check_received || s.compared || !mine) return;
     gamecheck_compare(*mine, *s.other_manifest, s.other_name.c_str(), &s.check);
+    s.my_manifest = mine;
     s.compared = true;
     std::printf("[vso] the game check: %s (%d differences)\n", s.check.same ? "the same game" : "the games differ",
                 s.check.count);

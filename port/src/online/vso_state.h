@@ -45,6 +45,7 @@ struct VsoSession {
 
     // Game check.
     ManifestPtr other_manifest;
+    const GameManifest* my_manifest = nullptr;  // the build's, once compared
     GameCheckResult check{};
     float build_progress = 0;
     bool check_sent = false, check_received = false, compared = false;

@@ -5,6 +5,7 @@ namespace {
 MenuCalls g_calls = {
     .open_tab = [](const char*) {},
     .set_open = [](bool) {},
+    .is_open = [] { return false; },
     .begin_frame = [](int32_t) {},
     .frame = [](int32_t) {},
     .after_present = [] {},

@@ -99,15 +99,6 @@ std::vector<std::string> replay_folder_names(const std::string& folder) {
 void replay_prune_keep(const std::string& folder, const std::string& current, int32_t keep) {
     keep = std::max<int32_t>(keep, 1);
     std::vector<std::string> names = replay_folder_names(folder);
-    // The recording takes its name only when it ends, but it counts as kept already.
-    const std::string prefix = folder + "/";
-    if (current.compare(0, prefix.size(), prefix) == 0) {
-        const std::string own = current.substr(prefix.size());
-        if (std::find(names.begin(), names.end(), own) == names.end()) {
-            names.push_back(own);
-            std::sort(names.begin(), names.end());
-        }
-    }
     const size_t removable = names.size() > static_cast<size_t>(keep) ? names.size() - static_cast<size_t>(keep) : 0;
     for (size_t i = 0; i < removable; ++i) {
         const std::string path = folder + "/" + names[i];

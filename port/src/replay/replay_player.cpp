@@ -199,6 +199,8 @@ void ReplayPlayer::battle_screenshot(const ReplayGameInfo& game) {
     }
     if (tick_ - first_battle_tick_ != kReplayBattleShotTicks) return;
     battle_shot_taken_ = true;
+    // The battle is what the picture shows, not the menu over it.
+    if (links_.close_menu) links_.close_menu();
     if (links_.screenshot) links_.screenshot("battle");
 }
 

@@ -55,6 +55,7 @@ struct ReplayPlayerLinks {
     std::function<void()> started;  // tick 0 is about to play
     std::function<void()> verdict;  // the verdict was given
     std::function<void()> open_menu;  // on the versus tab, where the refusal or the verdict shows
+    std::function<void()> close_menu;
 };
 
 class ReplayPlayer {

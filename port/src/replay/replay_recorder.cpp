@@ -62,18 +62,24 @@ void ReplayRecorder::arm(int32_t role) {
     std::free(text);
 }
 
-bool ReplayRecorder::open_stream(const std::string& path, platform::io::AtomicStart start) {
-    writer_ = platform::io::AtomicFileWriter::open(platform::io::utf8_to_path(path), start);
-    if (!writer_.is_open()) return false;
+bool ReplayRecorder::open_stream(const std::string& path, const char* mode) {
+    file_ = platform::io::open_file(platform::io::utf8_to_path(path), mode);
     write_failed_ = false;
-    return SDL_SeekIO(writer_.stream(), 0, SDL_IO_SEEK_END) >= 0;
+    return file_ != nullptr;
+}
+
+bool ReplayRecorder::close_stream() {
+    if (!file_) return true;
+    const bool flushed = SDL_FlushIO(file_.get());
+    const bool closed = SDL_CloseIO(file_.release());
+    return !write_failed_ && flushed && closed;
 }
 
 bool ReplayRecorder::write_record(ReplayRecordType type, const ReplayBuffer& data) {
-    if (!writer_.is_open()) return false;
+    if (!file_) return false;
     ReplayBuffer framed;
     if (!framed.put_record(type, data.bytes().data(), data.bytes().size())) return false;
-    if (!platform::io::write_exact(writer_.stream(), framed.bytes().data(), framed.bytes().size())) {
+    if (!platform::io::write_exact(file_.get(), framed.bytes().data(), framed.bytes().size())) {
         write_failed_ = true;
         return false;
     }
@@ -82,13 +88,13 @@ bool ReplayRecorder::write_record(ReplayRecordType type, const ReplayBuffer& dat
 }
 
 void ReplayRecorder::flush() {
-    if (writer_.is_open() && !SDL_FlushIO(writer_.stream())) write_failed_ = true;
+    if (file_ && !SDL_FlushIO(file_.get())) write_failed_ = true;
 }
 
 bool ReplayRecorder::ready() {
     if (mode_ != kReplayModeRecording || stopped_) return false;
     if (!started_ && links_.lockstep && links_.lockstep(nullptr)) begin();
-    return writer_.is_open();
+    return file_ != nullptr;
 }
 
 void ReplayRecorder::begin() {
@@ -104,24 +110,24 @@ void ReplayRecorder::begin() {
     for (int p = 0; p < 2; ++p) replay_safe_name(safe[p], sizeof safe[p], names_[p]);
     char path[600];
     std::snprintf(path, sizeof path, "%s/%s %s vs %s%s", dir.c_str(), date.c_str(), safe[0], safe[1], kReplayExtension);
-    for (int n = 2; exists(path) && n <= kReplayNumberedNamesMax + 1; ++n) {
-        if (n > kReplayNumberedNamesMax) {
-            // Every numbered name is taken: better no replay than one written over another.
-            std::printf("[replay] %s could not be written: no replay of this session\n", path);
-            return;
+    // Created only where no file is: a second recording begun in the same second for
+    // the same players (a host and a guest sharing a folder) takes the next number.
+    for (int n = 2;; ++n) {
+        if (!exists(path)) {
+            if (open_stream(path, "wbx") || !exists(path)) break;
         }
+        if (n > kReplayNumberedNamesMax) break;  // better no replay than one written over another
         std::snprintf(path, sizeof path, "%s/%s %s vs %s (%d)%s", dir.c_str(), date.c_str(), safe[0], safe[1], n,
                       kReplayExtension);
     }
-    if (!open_stream(path, platform::io::AtomicStart::Empty)) {
+    if (!file_) {
         std::printf("[replay] %s could not be written: no replay of this session\n", path);
-        writer_.reset();
         return;
     }
     path_ = path;
     ReplayBuffer header;
     header.put_header();
-    if (!platform::io::write_exact(writer_.stream(), header.bytes().data(), header.bytes().size())) write_failed_ = true;
+    if (!platform::io::write_exact(file_.get(), header.bytes().data(), header.bytes().size())) write_failed_ = true;
 
     ReplayLockstepInfo lockstep;
     if (links_.lockstep) links_.lockstep(&lockstep);
@@ -387,21 +393,22 @@ bool ReplayRecorder::stop(const char* reason) {
     if (mode_ != kReplayModeRecording || stopped_) return true;
     if (!reason) reason = "the session ended";
     bool ok = true;
-    if (writer_.is_open()) {
+    if (file_) {
         flush_pad_run();
         ReplayBuffer d;
         d.put_u32(tick_);
         d.put_text8(reason);
         write_record(ReplayRecordType::End, d);
-        const bool written = !write_failed_;
-        const bool committed = writer_.commit();
-        ok = written && committed;
+        const bool written = close_stream();
+        // A file taken away while it was written has kept nothing.
+        const bool there = exists(path_);
+        ok = written && there;
         if (ok)
             std::printf("[replay] replay written: %s (%u ticks, %d records; %s)\n", path_.c_str(), tick_, records_,
                         reason);
         else
             std::printf("[replay] the replay %s could not be written: %s\n", path_.c_str(),
-                        committed ? "a record could not be written" : SDL_GetError());
+                        there ? "a record could not be written" : "the file is no longer there");
     }
     if (started_) stopped_ = true;
     return ok;
@@ -488,13 +495,11 @@ int ReplayRecorder::move_to(const std::string& folder, char* error, size_t size)
         return 0;
     }
     const std::string moved = folder + "/" + file_name_of(path_);
-    const bool was_open = writer_.is_open();
+    const bool was_open = file_ != nullptr;
     if (was_open) {
         flush_pad_run();
-        // The file takes its place before it moves; appending goes on in a copy.
-        if (write_failed_ || !writer_.commit()) {
+        if (!close_stream()) {
             std::printf("[replay] the replay %s could not be written: the recording stops here\n", path_.c_str());
-            writer_.reset();
             stopped_ = true;
             std::snprintf(error, size, "The replay could not be written.");
             return 0;
@@ -502,7 +507,7 @@ int ReplayRecorder::move_to(const std::string& folder, char* error, size_t size)
     }
     if (!SDL_RenamePath(path_.c_str(), moved.c_str())) {
         std::snprintf(error, size, "The replay could not be moved to %s.", folder.c_str());
-        if (was_open && !open_stream(path_, platform::io::AtomicStart::CopyRequired)) writer_.reset();
+        if (was_open) open_stream(path_, "ab");
         return 0;
     }
     if (!desync_path_.empty() && exists(desync_path_)) {
@@ -511,8 +516,7 @@ int ReplayRecorder::move_to(const std::string& folder, char* error, size_t size)
     }
     path_ = moved;
     saved_ = true;
-    if (was_open && !open_stream(path_, platform::io::AtomicStart::CopyRequired)) {
-        writer_.reset();
+    if (was_open && !open_stream(path_, "ab")) {
         std::printf("[replay] the saved replay could not be reopened: the recording stops here\n");
         stopped_ = true;
     }
@@ -521,17 +525,13 @@ int ReplayRecorder::move_to(const std::string& folder, char* error, size_t size)
 }
 
 bool ReplayRecorder::open_for_test(const std::string& path) {
-    if (!open_stream(path, platform::io::AtomicStart::Empty)) return false;
+    if (!open_stream(path, "wb")) return false;
     ReplayBuffer header;
     header.put_header();
-    return platform::io::write_exact(writer_.stream(), header.bytes().data(), header.bytes().size());
+    return platform::io::write_exact(file_.get(), header.bytes().data(), header.bytes().size());
 }
 
-bool ReplayRecorder::close_for_test() {
-    const bool ok = !write_failed_ && writer_.commit();
-    writer_.reset();
-    return ok;
-}
+bool ReplayRecorder::close_for_test() { return close_stream(); }
 
 ReplayRecorder& replay_recorder() {
     static ReplayRecorder recorder;

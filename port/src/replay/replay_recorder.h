@@ -3,8 +3,9 @@
 // program run (its description, game check, stages, both players' pads tick by
 // tick, hash checks every 30 ticks, round starts and results, forfeits, the
 // lockstep's end, desyncs and the series result), and the desync report beside
-// it. The file streams into the atomic writer's temporary file, flushed after
-// every event, and takes its name when the recording stops.
+// it. The file is written under its own name from its first byte and flushed
+// after every event, so a program that crashes or is killed leaves a replay that
+// is listed, pruned and played as far as it goes.
 //
 // Threads: main thread only.
 #include <cstddef>
@@ -116,7 +117,7 @@ public:
 
     int32_t mode() const { return mode_; }
     void set_playing() { mode_ = kReplayModePlaying; }
-    bool is_open() const { return writer_.is_open(); }
+    bool is_open() const { return file_ != nullptr; }
     bool stopped() const { return stopped_; }
     bool saved() const { return saved_; }
     const std::string& path() const { return path_; }
@@ -140,8 +141,11 @@ private:
     void lockstep_end();
     void write_desync_report(uint32_t tick, uint64_t this_hash, uint64_t other_hash, const ReplayHashSlot* slot);
     uint32_t event_tick() const { return tick_ + (inside_tick_ ? 1u : 0u); }
-    bool streaming() const { return mode_ == kReplayModeRecording && writer_.is_open() && !stopped_; }
-    bool open_stream(const std::string& path, platform::io::AtomicStart start);
+    bool streaming() const { return mode_ == kReplayModeRecording && file_ && !stopped_; }
+    // mode as for fopen; appending starts at the file's end.
+    bool open_stream(const std::string& path, const char* mode);
+    // Flushes and closes the file; false when a write, the flush or the close failed.
+    bool close_stream();
     std::string folder() const;
 
     ReplayRecorderLinks links_;
@@ -152,7 +156,7 @@ private:
     bool has_manifest_ = false;
     char names_[2][kVersusNameBytes] = {};
     std::vector<ReplayBuffer> queue_;
-    platform::io::AtomicFileWriter writer_;
+    platform::io::Stream file_;
     bool write_failed_ = false;
     bool started_ = false, stopped_ = false, saved_ = false;
     std::string path_, desync_path_;

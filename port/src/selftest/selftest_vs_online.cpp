@@ -19,6 +19,8 @@ constexpr const char* kTestTeam = "3@40; 1@40+5+7, 8@35, 161@40";
 constexpr uint8_t kNonceA = 0x11, kNonceB = 0x22;
 constexpr int kListEntries = 600;
 constexpr int kMinMonsters = 101, kMinMarshals = 48, kMinCards = 31;
+// The Ashen Gods and the monsters the game makes by combining others.
+constexpr int kGods = 3, kFusionMonsters = 12;
 
 VersusRules test_rules() {
     VersusSession session;
@@ -108,19 +110,12 @@ void pick_lists(SelftestReporter& report) {
     rules.gods = 1;
     rules.fusions = 1;
     const int g = vso_list_monsters(rules, list.get(), kListEntries);
-    // The retail disc has 3 Gods and 12 fusion results; a disc of other data has its own counts.
-    int gods = 0, fusions = 0;
-    for (int i = 0; i < g; ++i) {
-        const int id = static_cast<int>(list[i].id);
-        if (versus_is_god(id)) ++gods;
-        else if (versus_is_combination_result(id)) ++fusions;
-    }
     const int m = vso_list_marshals(list.get(), kListEntries);
     const int c = vso_list_cards(list.get(), kListEntries);
     std::printf("[selftest] vs online: %d monsters (%d with the Gods and fusions), %d marshals, %d cards to pick from\n",
                 n, g, m, c);
-    report.checkf(g == n + gods + fusions && n >= kMinMonsters && clean,
-                  "vs online: the monster list follows the Gods and fusion toggles (%d + %d)", gods, fusions);
+    report.check(g == n + kGods + kFusionMonsters && n >= kMinMonsters && clean,
+                 "vs online: the monster list follows the Gods and fusion toggles (3 + 12)");
     report.check(m >= kMinMarshals && c >= kMinCards, "vs online: marshals and cards to pick from");
 }
 

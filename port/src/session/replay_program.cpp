@@ -243,6 +243,7 @@ int replay_start_playback(char* error, size_t error_size) {
     };
     links.verdict = [] { ff_force(-1); };
     links.open_menu = [] { menu_calls().open_tab("versus"); };
+    links.close_menu = [] { menu_calls().set_open(false); };
     g_player.set_links(links);
     g_player.load(replay_file());
     if (g_player.state() == kReplayPlayChecking) manifest_build_start();

@@ -15,6 +15,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/input/input.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_view.h"
@@ -53,7 +54,10 @@ bool quiet_root() {
            dvd_request_find(kDvdCategoryGame, 1) == nullptr && !dvd_any_pending();
 }
 
-void release_input_block() { input_set_blocked(false); }
+// The menu keeps its own block while it is open.
+void release_input_block() {
+    if (!menu_calls().is_open()) input_set_blocked(false);
+}
 
 // The round's result as the battle leaves it.
 VersusRoundResult read_result(const VersusDriver& d, int32_t tick) {

@@ -240,6 +240,11 @@ int versus_team_parse(const char* text, VersusTeam* team, char* msg, int size) {
         if (ok) ++c.p;
     }
     if (ok) ok = c.number(256, &level, 10);
+    if (ok) {
+        // The marshal carries no cards.
+        c.blanks();
+        ok = *c.p != '+';
+    }
     if (!ok) return versus_refuse(msg, size, "team '%s': expected 'marshal@level; id@level[+card...], id@level, id@level'", text);
     t.marshal = static_cast<uint8_t>(marshal);
     t.marshal_level = static_cast<uint8_t>(level);

@@ -15,24 +15,12 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/game_manifest.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-std::unique_ptr<GameManifest> this_game() {
-    auto m = std::make_unique<GameManifest>();
-    std::memset(static_cast<void*>(m.get()), 0, sizeof *m);
-    m->format = 1;
-    std::strcpy(m->version, "v0.1.0");
-    std::memset(m->program_sha256, '1', 64);
-    std::strcpy(m->platform, "linux");
-    std::memset(m->disc_sha256, '2', 64);
-    m->table_count = 1;
-    std::strcpy(m->tables[0].name, "monsters");
-    std::memset(m->tables[0].sha256, '3', 64);
-    manifest_add_setting(m.get(), "effects.mode", "Battle effects", "c");
-    return m;
-}
+using test_support::this_game_manifest;
 
 // The sections in which the compared games differ, as a bit mask.
 int32_t differing_sections(int32_t variant, const GameManifest& mine) {
@@ -49,7 +37,7 @@ int32_t differing_sections(int32_t variant, const GameManifest& mine) {
 }
 
 TEST(GameCheckTestPage, EachSimulatedChangeShowsInItsSection) {
-    const auto mine = this_game();
+    const auto mine = this_game_manifest();
     const struct {
         int32_t variant;
         int32_t sections;
@@ -88,7 +76,7 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
     io.DeltaTime = 1.0f / 60;
     io.Fonts->AddFontDefault();
     io.Fonts->Build();
-    const auto mine = this_game();
+    const auto mine = this_game_manifest();
     auto other = std::make_unique<GameManifest>();
     std::memset(static_cast<void*>(other.get()), 0, sizeof *other);
     manifest_copy(other.get(), *mine);

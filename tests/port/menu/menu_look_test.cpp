@@ -1,11 +1,16 @@
 // The menu's fonts: loaded on whole pixels with light hinting, their start-up and
 // rebuild lines, text that follows a new scale at once through the library's global
 // font scale, and a rebuild that waits for the mouse button's release.
+
+// The overlays stacked over the game: each frame starts them 12 x scale from the
+// top, and each one that draws puts the next 8 x scale below itself, so that the
+// replay banner and the fast-forward indicator never cover each other.
 #include "port/src/menu/menu_look.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -13,6 +18,7 @@
 #include "imgui_freetype.h"
 #include "port/src/app/command_line.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -83,6 +89,19 @@ TEST_F(MenuFonts, TextFollowsANewScaleAtOnceAndTheRebuildWaitsForTheRelease) {
     ImGui::GetIO().Fonts->Build();
     frame(false);
     EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f) << "the rebuilt fonts carry the scale";
+}
+
+TEST(MenuLook, OverlaysStackDownwardsFromTheTopOfEachFrame) {
+    const test_support::MenuContext context;
+    settings_set_float("menu.scale", 2.0f);
+    for (int frame = 0; frame < 2; ++frame) {
+        menu::menu_style_apply_scale();
+        const float s = menu::menu_scale();
+        const float banner = menu::menu_overlay_take(30);
+        const float indicator = menu::menu_overlay_take(20);
+        EXPECT_EQ(banner, std::round(12 * s)) << frame;
+        EXPECT_EQ(indicator, std::round(banner + 30 + 8 * s)) << frame;
+    }
 }
 
 }  // namespace

@@ -1,20 +1,27 @@
 // The versus page's own rules for what the player types and toggles: the port
 // field's clamping and the arena list of the rules editor; how rounds are told,
-// and that the series result and the battle panel draw it.
+// and what the panels draw: the series result and the battle panel, the game
+// check report of two games that differ, the host's addresses and the colours of
+// a lock-in.
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
+#include "port/src/menu/menu_look.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "tests/support/game_manifest.h"
+#include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -75,9 +82,8 @@ TEST(VersusPage, RoundsAreToldWithTheirEnding) {
     }
 }
 
-// The page drawn off screen in a session state over a series of three rounds
-// between Anna and Bob, best of 5; everything it drew as text, one item a line.
-std::string versus_page_drawn(VsoState state) {
+// A series of three rounds between Anna and Bob, best of 5, that Anna won.
+void series_of_three() {
     VersusDriver& driver = versus_driver();
     driver.state = VersusState::Over;
     driver.round = 3;
@@ -93,6 +99,11 @@ std::string versus_page_drawn(VsoState state) {
     driver.series.results[0] = round_of(0, 4, 1, 7, 2);
     driver.series.results[1] = round_of(2, 3, 0, 5, 5);
     driver.series.results[2] = round_of(1, 0, 1, 0, 3);
+}
+
+// The page drawn off screen in a session state; everything it drew as text, one
+// item a line, and the colours of the vertices it drew.
+std::string page_drawn(VsoState state, std::vector<ImU32>* colours = nullptr) {
     vso_session().state = state;
     vso_session().other_name = "Bob";
     ImGui::NewFrame();
@@ -103,9 +114,30 @@ std::string versus_page_drawn(VsoState state) {
     test_support::capture_stdout(menu::vso_menu_page);
     std::string text = GImGui->LogBuffer.c_str();
     ImGui::LogFinish();
+    if (colours)
+        for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) colours->push_back(v.col);
     ImGui::End();
     ImGui::EndFrame();
     return text;
+}
+
+// The page over the series of three.
+std::string versus_page_drawn(VsoState state) {
+    series_of_three();
+    return page_drawn(state);
+}
+
+// The menu library for one test, and the session and the versus core put back after it.
+struct PageContext : test_support::MenuContext {
+    ~PageContext() {
+        vso_session() = VsoSession{};
+        versus_driver() = VersusDriver{};
+    }
+};
+
+// How many of the vertices carry this colour.
+long vertices_coloured(const std::vector<ImU32>& colours, const ImVec4& colour) {
+    return std::count(colours.begin(), colours.end(), ImGui::ColorConvertFloat4ToU32(colour));
 }
 
 // The series as told on the series line and in the guest's view of the host's rules.
@@ -128,17 +160,24 @@ TEST(VersusPage, TheSeriesIsToldByItsFormat) {
 }
 
 TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
-    settings_clear();
-    port_register_settings();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 4000);
-    io.Fonts->AddFontDefault();
-    io.Fonts->Build();
+    const PageContext context;
+    // The two games differ in a setting, and more lines than the check keeps.
+    const auto mine = test_support::this_game_manifest();
+    auto other = test_support::this_game_manifest();
+    manifest_add_setting(other.get(), "effects.mode", "Battle effects", "stub");
+    gamecheck_compare(*mine, *other, "Bob", &vso_session().check);
+    ASSERT_FALSE(vso_session().check.same);
+    ASSERT_EQ(vso_session().check.differences[0].section, kGameCheckSettings);
+    vso_session().check.more = 3;
+    vso_session().compared = true;
+    vso_session().my_manifest = mine.get();
+    vso_session().other_manifest.reset(other.release());
+    const std::string difference = vso_session().check.differences[0].text;
+
     const struct {
         VsoState state;
         std::vector<std::string> in_order;  // texts the page draws, in this order
+        std::vector<std::string> absent = {};
     } cases[] = {
         {VsoState::End,
          {"Round 1", "Stalemate cap, by score", "Round 2", "Fled, played again", "Round 3", "All monsters down"}},
@@ -146,6 +185,13 @@ TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
          {"Battle\n", "\nRound 4, best of 5. Anna 2\xE2\x80\x93" "1 Bob\n", "Last round: Bob, 0\xE2\x80\x93" "3"}},
         // The guest's view of the host's rules: a single round is not counted.
         {VsoState::Rules, {"The host's rules", "Series", "a single round\n", "Levels"}},
+        // The game check report: the verdict, the differences by section, what is the same.
+        {VsoState::Mismatch,
+         {"Cannot start: the two games are not the same.", "Settings", difference.substr(0, 30),
+          "and 3 more (Copy details has every line)",
+          "Disc: the same disc image (not the retail dump: edited, or dumped another way)",
+          "Mods: none on either side", "Copy details", "Back", "View"},
+         {"Game settings: the same", "The games differ"}},
     };
     vso_session().host = false;
     vso_session().rules_here = true;
@@ -161,11 +207,90 @@ TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
                 break;
             }
         }
+        for (const std::string& piece : c.absent)
+            EXPECT_EQ(text.find(piece), std::string::npos) << "'" << piece << "' in state " << vso_state_name(c.state);
     }
-    ImGui::DestroyContext();
-    vso_session() = VsoSession{};
-    versus_driver() = VersusDriver{};
-    settings_clear();
+}
+
+// The series result after a forfeit: the winner reads it in the headline alone,
+// the loser also reads the end text; Leave stands beside Rematch.
+TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
+    const PageContext context;
+    series_of_three();
+    VersusDriver& driver = versus_driver();
+    driver.series.state = static_cast<uint8_t>(VersusSeriesState::Forfeited);
+    driver.series.forfeiter = 1;
+    driver.series.winner = 0;
+    driver.forfeit_reason = 0;
+    vso_session().end_text = "Bob left: you win the series.";
+    const struct {
+        int side;
+        int end_texts;
+    } cases[] = {{0, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        vso_session().side = c.side;
+        const std::string text = page_drawn(VsoState::End);
+        EXPECT_NE(text.find("Anna wins: Bob left"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Bob left: you win the series.") != std::string::npos, c.end_texts == 1)
+            << "side " << c.side << "\n" << text;
+        EXPECT_EQ(text.find("Rematch"), std::string::npos) << "no rematch after an end text";
+    }
+
+    vso_session().end_text.clear();
+    const std::string text = page_drawn(VsoState::End);
+    const size_t rematch = text.find("Rematch"), leave = text.find("Leave", rematch);
+    ASSERT_NE(leave, std::string::npos) << text;
+    EXPECT_EQ(text.substr(rematch, leave - rematch).find('\n'), std::string::npos) << text;
+}
+
+// The host's address and join code: the labels muted, the values in the text colour.
+TEST(VersusPage, TheHostReadsItsAddressesAndCodeBesideMutedLabels) {
+    const PageContext context;
+    VsoSession& s = vso_session();
+    s.host = true;
+    s.address_line = "192.168.1.2:7777";
+    s.join_code = "ABCD-EFGH";
+    const auto glyphs = [](std::initializer_list<const char*> texts) {
+        long n = 0;
+        for (const char* t : texts) n += static_cast<long>(std::strlen(t) - std::count(t, t + std::strlen(t), ' '));
+        return 4 * n;  // a quad a glyph
+    };
+    std::vector<ImU32> colours;
+    const std::string text = page_drawn(VsoState::Hosting, &colours);
+    EXPECT_NE(text.find("192.168.1.2:7777"), std::string::npos) << text;
+    EXPECT_GE(vertices_coloured(colours, menu::menu_palette().muted_text),
+              glyphs({"Your address:", "Join code:", "Give both to the other player."}));
+    EXPECT_GE(vertices_coloured(colours, menu::menu_colour_text()), glyphs({"192.168.1.2:7777", "ABCD-EFGH"}));
+}
+
+// The team panel's lock-in state: "Locked in." and the other side's "locked in"
+// in the accent colour, "keeps the team" and "choosing…" muted.
+TEST(VersusPage, LockInIsToldInTheAccentColour) {
+    const PageContext context;
+    const ImVec4 accent = menu::menu_colour_accent(), muted = menu::menu_palette().muted_text;
+    VsoSession& s = vso_session();
+    s.stage = 1;
+    s.side = 0;
+    s.picks[0] = true;
+    s.locked_in = true;
+    struct Drawn {
+        long accent, muted;
+    };
+    // The other side: locked in, keeping its team, choosing.
+    const auto drawn = [&](bool picks, bool locked) {
+        s.picks[1] = picks;
+        s.other_lock_stage = locked ? 1 : 0;
+        std::vector<ImU32> colours;
+        const std::string text = page_drawn(VsoState::Pick, &colours);
+        EXPECT_NE(text.find("Locked in."), std::string::npos) << text;
+        return Drawn{vertices_coloured(colours, accent), vertices_coloured(colours, muted)};
+    };
+    const Drawn both = drawn(true, true), keeps = drawn(false, false), choosing = drawn(true, false);
+    EXPECT_GT(choosing.accent, 0) << "Locked in.";
+    EXPECT_GT(both.accent, choosing.accent) << "the other's locked in";
+    EXPECT_EQ(keeps.accent, choosing.accent);
+    EXPECT_GT(keeps.muted, both.muted) << "keeps the team";
+    EXPECT_GT(choosing.muted, both.muted) << "choosing…";
 }
 
 }  // namespace

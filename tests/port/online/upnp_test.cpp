@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "port/src/crash/crash_handler.h"
+#include "port/src/online/vso_options.h"
+#include "port/src/online/vso_session.h"
+#include "port/src/online/vso_state.h"
+#include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -103,6 +107,11 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         return actions_;
     }
+    // The descriptions that forwardings were asked for with.
+    std::vector<std::string> descriptions() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return descriptions_;
+    }
 
 private:
     static std::string envelope(const std::string& body) {
@@ -145,6 +154,7 @@ private:
         {
             std::lock_guard<std::mutex> hold(lock_);
             actions_.push_back(action == "AddPortMapping" ? action + " " + value(request, "NewLeaseDuration") : action);
+            if (action == "AddPortMapping") descriptions_.push_back(value(request, "NewPortMappingDescription"));
         }
         if (action == "GetExternalIPAddress")
             return response(action, "<NewExternalIPAddress>203.0.113.5</NewExternalIPAddress>");
@@ -192,6 +202,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex lock_;
     std::vector<std::string> actions_;
+    std::vector<std::string> descriptions_;
 };
 
 TEST(Upnp, ARouterOfPermanentForwardingsGetsOneWithoutRenewalsRemovedAtTheEnd) {
@@ -210,6 +221,26 @@ TEST(Upnp, ARouterOfPermanentForwardingsGetsOneWithoutRenewalsRemovedAtTheEnd) {
                                                "AddPortMapping 7200", "AddPortMapping 0", "DeletePortMapping"};
     EXPECT_EQ(router.actions(), expected);
     upnp_set_igd_url(nullptr);
+}
+
+TEST(Upnp, HostingAnOnlineSessionAsksForTheForwardingUnderTheDefaultDescription) {
+    PermanentOnlyRouter router;
+    upnp_set_igd_url(router.url().c_str());
+    settings_clear();
+    vso_register_settings();
+    settings_set_int("versus.upnp", 1);
+    vso_session().state = VsoState::Start;
+    char error[300] = "";
+    test_support::capture_stdout([&] { ASSERT_EQ(vso_host(47779, "127.0.0.1", "", error, sizeof error), 0) << error; });
+    const UpnpStatus s = settled();
+    EXPECT_EQ(s.state, UpnpState::Mapped) << s.message;
+    test_support::capture_stdout([] { vso_back_to_start(); });
+    EXPECT_TRUE(upnp_shutdown(kUpnpShutdownMs));
+    EXPECT_EQ(router.descriptions(),
+              (std::vector<std::string>{"Marrowgate Kingdom versus", "Marrowgate Kingdom versus"}));
+    upnp_set_igd_url(nullptr);
+    vso_session() = VsoSession{};
+    settings_clear();
 }
 
 // The program side of the router test below, run as a child process inside the

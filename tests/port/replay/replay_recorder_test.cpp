@@ -1,6 +1,7 @@
 // The recorder: the file it streams (description, game check, queued stages, pad
-// runs cut at every hash check, events, the end), its name, the desync report,
-// and what a failed write reports.
+// runs cut at every hash check, events, the end), its name, what a program that
+// ends without stopping it leaves, the desync report, and what a failed write
+// reports.
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -200,20 +201,71 @@ TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
     EXPECT_EQ(d.end_reason, "the lockstep ended");
 }
 
-TEST_F(Recording, ASecondRecordingInTheSameSecondIsNumbered) {
-    std::vector<std::string> paths;
-    for (int i = 0; i < 2; ++i) {
-        ReplayRecorder r;
-        r.set_folder(folder_);
-        r.set_links(links());
-        r.arm(0);
-        lockstep_ = true;
-        r.tick_hook();
-        r.frame_end();
-        EXPECT_TRUE(r.stop("done"));
-        paths.push_back(r.path());
+TEST_F(Recording, TwoRecordingsBegunInTheSameSecondKeepTheirOwnFiles) {
+    // A host and a guest on one machine share the folder and record at once.
+    lockstep_ = true;
+    ReplayRecorder r[2];
+    for (int role = 0; role < 2; ++role) {
+        r[role].set_folder(folder_);
+        r[role].set_links(links());
+        r[role].arm(role);
+        r[role].tick_hook();
+        r[role].frame_end();
+        ASSERT_TRUE(r[role].is_open()) << role;
     }
-    EXPECT_EQ(paths[1], paths[0].substr(0, paths[0].size() - 9) + " (2).qzreplay");
+    EXPECT_EQ(r[1].path(), r[0].path().substr(0, r[0].path().size() - 9) + " (2).qzreplay");
+    r[0].tick_hook();
+    r[0].frame_end();
+    EXPECT_TRUE(r[1].stop("guest done"));
+    EXPECT_TRUE(r[0].stop("host done"));
+    const ReplayData host = read(r[0].path()), guest = read(r[1].path());
+    EXPECT_EQ(host.role, 0u);
+    EXPECT_EQ(host.recorded_ticks, 2u);
+    EXPECT_EQ(host.end_reason, "host done");
+    EXPECT_EQ(guest.role, 1u);
+    EXPECT_EQ(guest.end_reason, "guest done");
+}
+
+TEST_F(Recording, AKilledRecordingIsListedPrunedAndPlaysAsFarAsItGoes) {
+    std::string path;
+    {
+        ReplayRecorder killed;
+        killed.set_folder(folder_);
+        killed.set_links(links());
+        killed.arm(0);
+        lockstep_ = true;
+        const online::LockstepPad pads[2] = {pad(0x100), pad(0)};
+        for (int t = 0; t < 45; ++t) {
+            killed.tick_hook();
+            killed.capture_pads(pads);
+            killed.frame_end();
+        }
+        path = killed.path();
+        ASSERT_TRUE(std::filesystem::exists(path)) << "the file has its name while it is written";
+    }  // the program ends without stopping the recording
+    const std::string name = std::filesystem::path(path).filename().string();
+    EXPECT_EQ(replay_folder_names(folder_), std::vector<std::string>{name});
+    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_FALSE(list[0].unreadable) << list[0].status;
+    EXPECT_EQ(list[0].status, "not finished (the recording stopped)");
+    const ReplayData whole = read(path);
+    EXPECT_FALSE(whole.truncated);
+    EXPECT_EQ(whole.input_end_tick, 30u) << "the run after the last hash check was never written";
+    EXPECT_FALSE(whole.has_end);
+
+    // Killed while a record was half written: everything before it plays.
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 5);
+    const ReplayData cut = read(path);
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_EQ(cut.input_end_tick, 30u);
+    EXPECT_EQ(cut.hash_checks.size(), 0u) << "the cut record was the hash check";
+
+    // The next session's pruning counts it like any other replay.
+    test_support::write_text_file(folder_ + "/2099-01-01 new.qzreplay", "");
+    const std::string out = test_support::capture_stdout(
+        [&] { replay_prune_keep(folder_, folder_ + "/2099-01-01 new.qzreplay", 1); });
+    EXPECT_NE(out.find("deleted the old replay " + name), std::string::npos) << out;
 }
 
 TEST_F(Recording, ADesyncWritesTheReportBesideTheReplay) {
@@ -342,14 +394,13 @@ TEST_F(Recording, PruningKeepsTheNewestAndNeverTheSavedOnes) {
         write_replay(folder_ + "/" + name, "", true);
     test_support::write_text_file(folder_ + "/2020-01-01 a.desync.txt", "report");
     write_replay(folder_ + "/saved/2019-01-01 s.qzreplay", "", true);
-    recorder_.arm(0);
-    lockstep_ = true;
-    const std::string out = test_support::capture_stdout([&] {
-        replay_prune_keep(folder_, folder_ + "/2099-01-01 new.qzreplay", 1);  // the recording counts as kept
-    });
+    // The recording lies in the folder under its name from its start, and is never deleted.
+    write_replay(folder_ + "/2099-01-01 new.qzreplay", "", false);
+    const std::string out = test_support::capture_stdout(
+        [&] { replay_prune_keep(folder_, folder_ + "/2099-01-01 new.qzreplay", 1); });
     EXPECT_NE(out.find("[replay] deleted the old replay 2020-01-01 a.qzreplay (versus.replays_kept = 1)"),
               std::string::npos);
-    EXPECT_EQ(replay_folder_names(folder_), std::vector<std::string>{});
+    EXPECT_EQ(replay_folder_names(folder_), std::vector<std::string>{"2099-01-01 new.qzreplay"});
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/2020-01-01 a.desync.txt"));
     EXPECT_EQ(replay_folder_names(folder_ + "/saved"), std::vector<std::string>{"2019-01-01 s.qzreplay"});
 }

@@ -1,6 +1,6 @@
 // A recorded session played back: the pads of both players, the hash checks and
-// the round results come back the same, and a game that plays differently is
-// caught at its first hash check.
+// the round results come back the same, a game that plays differently is caught
+// at its first hash check, and the battle's screenshot shows the battle.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,8 +25,9 @@ constexpr uint32_t kRoundEndTick = 150;
 struct Game {
     uint64_t hash = 0xCBF29CE484222325ull;
     uint32_t ticks = 0;
-    // The battle scene from tick 10 to tick 99.
-    int32_t scene() const { return ticks >= 10 && ticks < 100 ? kReplayBattleScene : 0; }
+    uint32_t battle_end = 100;
+    // The battle scene from tick 10 to battle_end.
+    int32_t scene() const { return ticks >= 10 && ticks < battle_end ? kReplayBattleScene : 0; }
     void step(const online::LockstepPad pads[2]) {
         uint8_t bytes[2 * online::kLockstepPadBytes];
         online::encode_pad(pads[0], bytes);
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override { manifest_free_files(mine_.get()); }
 
-    std::string record() {
+    std::string record(uint32_t ticks = kTicks) {
         Game game;
         ReplayRecorder recorder;
         recorder.set_folder(dir_.file("replays"));
@@ -88,7 +89,7 @@ protected:
         links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, true, length); };
         recorder.set_links(links);
         recorder.arm(0);
-        for (uint32_t t = 0; t < kTicks; ++t) {
+        for (uint32_t t = 0; t < ticks; ++t) {
             recorder.tick_hook();
             if (t == 0) recorder.round_start(0, 1);
             online::LockstepPad pads[2];
@@ -103,7 +104,8 @@ protected:
     }
 
     // Plays the file back; from diverge_at on the game reads player 2's pad one tick late.
-    ReplayPlayer& play(const std::string& path, const GameManifest* manifest, uint32_t diverge_at = UINT32_MAX) {
+    ReplayPlayer& play(const std::string& path, const GameManifest* manifest, uint32_t diverge_at = UINT32_MAX,
+                       bool shots = false) {
         player_ = std::make_unique<ReplayPlayer>();
         ReplayPlayer& p = *player_;
         ReplayPlayerLinks links;
@@ -117,12 +119,15 @@ protected:
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         links.open_menu = [this] { ++menu_opened_; };
+        links.close_menu = [this] { shots_.push_back("menu closed"); };
+        links.screenshot = [this](const char* name) { shots_.push_back(name); };
         p.set_links(links);
         p.set_quit_at_end(true);
+        p.set_shots(shots);
         p.load(path);
         cheats_set_enabled(1);  // refused while the replay plays
         online::LockstepPad late{};
-        for (frame_ = 0; frame_ < kTicks + 50 && !p.quit_requested(); ++frame_) {
+        for (frame_ = 0; frame_ < p.data().input_end_tick + 50 && !p.quit_requested(); ++frame_) {
             p.pump();
             if (p.state() != kReplayPlayPlaying) continue;
             p.tick_hook();
@@ -148,6 +153,7 @@ protected:
     int32_t hook_ = 0;  // a playback's own hook answers 0
     std::vector<int32_t> hook_changes_;
     int32_t menu_opened_ = 0;
+    std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
 };
 
@@ -186,6 +192,13 @@ TEST_F(RoundTrip, AGameThatPlaysDifferentlyIsCaughtAtItsFirstCheck) {
     EXPECT_EQ(p.message().rfind("The replay differs at tick 149: recorded ", 0), 0u) << p.message();
     EXPECT_EQ(p.tick(), 149u) << "with --replay-quit the verdict comes at that tick";
     EXPECT_NE(out.find("[replay]   recorded: logic "), std::string::npos);
+}
+
+TEST_F(RoundTrip, TheBattleScreenshotIsTakenWithTheMenuClosed) {
+    const std::string path = record(700);
+    game_.battle_end = 1000;
+    const std::string out = test_support::capture_stdout([&] { play(path, mine_.get(), UINT32_MAX, true); });
+    EXPECT_EQ(shots_, (std::vector<std::string>{"menu closed", "battle", "end"})) << out;
 }
 
 TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {

@@ -1,5 +1,6 @@
 // The driver's calls that do not need a battle: queueing, team changes, forfeits
-// before a round, the scoreboard's texts and the end of a session.
+// before a round, the scoreboard's texts, the pad block as a battle begins and
+// the end of a session.
 #include "port/src/versus/versus_driver.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,10 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/input/input.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/run_program.h"
@@ -121,6 +126,36 @@ TEST_F(VersusDriverTest, EndingARunningSeriesMarksItEnded) {
     EXPECT_EQ(battle_state().battle_stalemate_hook, nullptr);
     versus_get_status(&st);
     EXPECT_EQ(st.session, nullptr);
+}
+
+bool g_menu_open = false;
+
+// Entering a battle hands the pad back to the game, unless the menu holds it.
+TEST_F(VersusDriverTest, EnteringABattleLeavesThePadToAnOpenMenu) {
+    const MenuCalls before = menu_calls();
+    MenuCalls calls = before;
+    calls.is_open = [] { return g_menu_open; };
+    menu_calls_install(calls);
+    const uint8_t scene = game_state().scene_cur;
+    const VersusSession s = session();
+    char msg[300] = "";
+    for (const bool open : {false, true}) {
+        g_menu_open = open;
+        test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&s, 1, msg, sizeof msg)); });
+        game_state().scene_cur = kSceneNone;
+        versus_frame(0);
+        EXPECT_TRUE(input_is_blocked()) << "outside a battle";
+        game_state().scene_cur = kSceneBattle;
+        versus_frame(1);
+        EXPECT_EQ(input_is_blocked(), open) << "menu open: " << open;
+        game_state().scene_cur = kSceneNone;
+        versus_frame(2);
+        test_support::capture_stdout([] { versus_end_session(0); });
+        EXPECT_EQ(input_is_blocked(), open) << "ending the session, menu open: " << open;
+    }
+    input_set_blocked(false);
+    game_state().scene_cur = scene;
+    menu_calls_install(before);
 }
 
 TEST_F(VersusDriverTest, ForfeitReasonsReadAsText) {
