@@ -218,6 +218,7 @@ void menu_page_cheats() {
                           "are for this run only: nothing on this page is kept in the settings file, everything is "
                           "off every time the game starts, and nothing happens until you press a button or turn a "
                           "switch on.");
+    ImGui::Separator();
     bool locked = cheats_locked() != 0;
     if (locked) menu_text_muted("Cheats are off: %s.", cheats_lock_reason());
     menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());

@@ -92,6 +92,17 @@ TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
     EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
 }
 
+// The cheats page's introduction ends in a separator, above the master switch.
+TEST_F(MenuPageText, CheatsIntroductionIsSetApartFromTheMasterSwitch) {
+    const std::string text = page_text(menu::menu_page_cheats);
+    const size_t intro = text.find("nothing happens until you press a button or turn a switch on.");
+    const size_t master = text.find("Enable cheats");
+    ASSERT_NE(intro, std::string::npos) << text;
+    ASSERT_NE(master, std::string::npos) << text;
+    const size_t rule = text.find("----", intro);
+    EXPECT_LT(rule, master) << "no separator between the introduction and the master switch\n" << text;
+}
+
 // A folder is shown as this system writes it, so that it can be typed or pasted.
 TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
     settings_set_string("mods.dir", "/tmp/talvor test/mods");
