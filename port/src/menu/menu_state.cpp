@@ -392,8 +392,8 @@ void menu_frame(int32_t n) {
     if (!g_core.ui_hidden) menu_window();
     menu_draw_route_overlay();
     menu_draw_fps_overlay();
-    menu_draw_ff_indicator();
     vso_overlay();
+    menu_draw_ff_indicator();
     const float shader_top = menu_draw_shader_progress();
     menu_draw_card_jump_overlay();
     menu_draw_toasts(shader_top);
