@@ -92,15 +92,26 @@ TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
     EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
 }
 
-// The cheats page's introduction ends in a separator, above the master switch.
-TEST_F(MenuPageText, CheatsIntroductionIsSetApartFromTheMasterSwitch) {
+// The cheats page draws its parts in this order: the introduction ruled off from the
+// master switch, and in the gifts the monster to give before the level it joins at.
+TEST_F(MenuPageText, CheatsPageDrawsItsPartsInOrder) {
     const std::string text = page_text(menu::menu_page_cheats);
-    const size_t intro = text.find("nothing happens until you press a button or turn a switch on.");
-    const size_t master = text.find("Enable cheats");
-    ASSERT_NE(intro, std::string::npos) << text;
-    ASSERT_NE(master, std::string::npos) << text;
-    const size_t rule = text.find("----", intro);
-    EXPECT_LT(rule, master) << "no separator between the introduction and the master switch\n" << text;
+    const char* const order[] = {
+        "nothing happens until you press a button or turn a switch on.",
+        "--------",
+        "Enable cheats",
+        "Give monsters",
+        "Monster",
+        "Level",
+        "Give this monster",
+        "Unlock marshals",
+    };
+    size_t at = 0;
+    for (const char* part : order) {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << part << "\" is missing or out of order\n" << text;
+        at = found + std::string(part).size();
+    }
 }
 
 // A folder is shown as this system writes it, so that it can be typed or pasted.
