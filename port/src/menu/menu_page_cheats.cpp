@@ -121,10 +121,7 @@ void gifts(const CheatGameStatus& status) {
     const char* refusal = card_menu ? "Leave the Diro Veza Du screen first." : status.refusal;
     menu_section_heading("Give monsters");
     ImGui::BeginDisabled(refusal != nullptr);
-    menu_slider_int_row("Level##givelevel", &g_page.gift_level, 1, 99, "%d");
-    menu_item_help("The level the monster joins at, as a mission's gift: its stats come from the game's own "
-                   "level-ups.");
-    cheats_window_gift_pick(g_page.gift_level);
+    cheats_window_gift_pick(&g_page.gift_level);
     menu_section_heading("Unlock marshals");
     cheats_window_unlock_list();
     menu_section_heading("Items");
@@ -218,6 +215,7 @@ void menu_page_cheats() {
                           "are for this run only: nothing on this page is kept in the settings file, everything is "
                           "off every time the game starts, and nothing happens until you press a button or turn a "
                           "switch on.");
+    ImGui::Separator();
     bool locked = cheats_locked() != 0;
     if (locked) menu_text_muted("Cheats are off: %s.", cheats_lock_reason());
     menu_label_set_widths(42 * menu_scale(), 42 * menu_scale());

@@ -147,7 +147,7 @@ void cheats_window_marshal_list(int32_t target) {
     }
 }
 
-void cheats_window_gift_pick(int32_t level) {
+void cheats_window_gift_pick(int32_t* level) {
     keep_fresh();
     const int32_t count = static_cast<int32_t>(g_lists.gifts.size());
     g_lists.gift_row = std::clamp(g_lists.gift_row, 0, std::max(count - 1, 0));
@@ -170,16 +170,19 @@ void cheats_window_gift_pick(int32_t level) {
         menu_combo_end();
     }
     if (count > 0) g_lists.gift_row = menu_combo_step(chosen, count);
+    menu_slider_int_row("Level##givelevel", level, 1, 99, "%d");
+    menu_item_help("The level the monster joins at, as a mission's gift: its stats come from the game's own "
+                   "level-ups.");
     const bool have = count == 0 || g_lists.gifts[static_cast<size_t>(g_lists.gift_row)].had != 0;
     ImGui::BeginDisabled(have);
     if (menu_button("Give this monster")) {
-        cheats_give_monster(static_cast<uint32_t>(g_lists.gifts[static_cast<size_t>(g_lists.gift_row)].id), level);
+        cheats_give_monster(static_cast<uint32_t>(g_lists.gifts[static_cast<size_t>(g_lists.gift_row)].id), *level);
         after_action();
     }
     ImGui::EndDisabled();
     menu_same_line_if_fits("Give every monster I don't have");
     if (menu_button("Give every monster I don't have")) {
-        cheats_give_all(level);
+        cheats_give_all(*level);
         after_action();
     }
     menu_item_help("The roster holds one of each monster: a monster you have is never given again (that would reset "

@@ -9,8 +9,8 @@ namespace menu {
 void cheats_window_monster_table(int32_t target);
 // The story's marshals, each with a button that raises it to `target`.
 void cheats_window_marshal_list(int32_t target);
-// The monster to give at `level`, and the give buttons.
-void cheats_window_gift_pick(int32_t level);
+// The monster to give, the level it joins at, and the give buttons.
+void cheats_window_gift_pick(int32_t* level);
 // The story's start units with their unlock buttons.
 void cheats_window_unlock_list();
 // The card item to give, by name.

@@ -460,6 +460,12 @@ MenuLayout menu_layout(float display_width, float scale) {
     return l;
 }
 
+float menu_footer_height(bool two_hint_rows, int32_t help_lines, float small_line, float scale) {
+    const float hints = two_hint_rows ? 2 * small_line + 10 * scale : small_line;
+    const float help = help_lines >= 1 ? help_lines * small_line + 12 * scale : 0.0f;
+    return hints + help + 24 * scale;
+}
+
 void menu_window_on_open() {
     g_window.left_check = false;
     g_window.quiet_frames = kOpenQuietFrames;
@@ -530,10 +536,9 @@ void menu_window() {
     float x = std::round(-(1 - alpha) * layout.width);
     g_window.right_edge = x + layout.width;
     float small_line = menu_font(kFontSmall)->FontSize;
-    int32_t help_lines = 1;
+    int32_t help_lines = 0;
     for (const std::string& text : menu_help_collected()) help_lines = std::max(help_lines, help_line_count(text, layout.content));
-    const float hint_rows = footer_hints(layout).two_rows ? 2 * small_line + 10 * scale : small_line;
-    float footer_height = hint_rows + help_lines * small_line + 12 * scale + 24 * scale;
+    const float footer_height = menu_footer_height(footer_hints(layout).two_rows, help_lines, small_line, scale);
     if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
 
     ImGui::SetNextWindowPos(ImVec2(x, 0));

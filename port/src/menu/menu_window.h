@@ -33,5 +33,8 @@ struct MenuLayout {
 };
 // The window's layout for a display width at scale s.
 MenuLayout menu_layout(float display_width, float s);
+// The footer's height at scale s: one or two rows of key hints, the help line at the
+// most lines any help text of the page needs (none when no item has help), and a gap.
+float menu_footer_height(bool two_hint_rows, int32_t help_lines, float small_line, float s);
 
 }  // namespace menu

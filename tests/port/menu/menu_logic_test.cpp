@@ -206,6 +206,25 @@ TEST(MenuLayout, TheSidebarIsCompactOnANarrowWindow) {
     EXPECT_FLOAT_EQ(wide.content, 620.0f - 178.0f - 44.0f);
 }
 
+TEST(MenuLayout, TheFooterMakesRoomForTheHelpLineOnlyWhenThePageHasHelp) {
+    const float line = 16.0f;
+    const struct {
+        bool two_rows;
+        int32_t help_lines;
+        float scale;
+        float height;
+    } cases[] = {
+        {false, 0, 1.0f, 16 + 24},
+        {false, 1, 1.0f, 16 + 16 + 12 + 24},
+        {false, 4, 1.0f, 16 + 4 * 16 + 12 + 24},
+        {true, 0, 1.0f, 2 * 16 + 10 + 24},
+        {true, 2, 2.0f, 2 * 16 + 20 + 2 * 16 + 24 + 48},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(menu_footer_height(c.two_rows, c.help_lines, line, c.scale), c.height)
+            << "two rows " << c.two_rows << ", " << c.help_lines << " help line(s), scale " << c.scale;
+}
+
 TEST(MenuLook, ScaleAndFontSizes) {
     EXPECT_FLOAT_EQ(menu_window_scale_for(0), 960.0f / 900.0f);
     EXPECT_FLOAT_EQ(menu_window_scale_for(450), 0.85f);

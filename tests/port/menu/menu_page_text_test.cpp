@@ -92,6 +92,28 @@ TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
     EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
 }
 
+// The cheats page draws its parts in this order: the introduction ruled off from the
+// master switch, and in the gifts the monster to give before the level it joins at.
+TEST_F(MenuPageText, CheatsPageDrawsItsPartsInOrder) {
+    const std::string text = page_text(menu::menu_page_cheats);
+    const char* const order[] = {
+        "nothing happens until you press a button or turn a switch on.",
+        "--------",
+        "Enable cheats",
+        "Give monsters",
+        "Monster",
+        "Level",
+        "Give this monster",
+        "Unlock marshals",
+    };
+    size_t at = 0;
+    for (const char* part : order) {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << part << "\" is missing or out of order\n" << text;
+        at = found + std::string(part).size();
+    }
+}
+
 // A folder is shown as this system writes it, so that it can be typed or pasted.
 TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
     settings_set_string("mods.dir", "/tmp/talvor test/mods");
