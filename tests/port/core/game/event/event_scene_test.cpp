@@ -227,9 +227,12 @@ TEST_F(EventSceneTest, AWindowDrawsItsFramePortraitTextAndMarker) {
         // The portrait frames: yellow, at the window's opacity.
         EXPECT_TRUE(items.has_frame(2, kX, kY, 128, 96));
         EXPECT_EQ(items.has_frame(2, kX + 16, kY, 96, 96), c.inner_frame);
-        for (const drawn::Frame& f : items.frames)
-            if (f.style == 2) EXPECT_EQ((std::vector<int>{f.colour[0], f.colour[1], f.colour[2], f.colour[3]}),
-                                        (std::vector<int>{128, 128, 0, 112}));
+        for (const drawn::Frame& f : items.frames) {
+            if (f.style == 2) {
+                EXPECT_EQ((std::vector<int>{f.colour[0], f.colour[1], f.colour[2], f.colour[3]}),
+                          (std::vector<int>{128, 128, 0, 112}));
+            }
+        }
         for (const Text& t : c.texts) {
             bool found = false;
             for (const drawn::Text& d : items.message(t.message))
@@ -237,7 +240,9 @@ TEST_F(EventSceneTest, AWindowDrawsItsFramePortraitTextAndMarker) {
                                   d.colour[0] == 90 && d.colour[2] == 110 && d.colour[3] == t.alpha);
             EXPECT_TRUE(found) << t.message;
         }
-        if (c.texts.empty()) EXPECT_TRUE(items.texts.empty());
+        if (c.texts.empty()) {
+            EXPECT_TRUE(items.texts.empty());
+        }
         const int32_t icon = 74 + int32_t(game_frame_count() / 10 % 3);
         EXPECT_EQ(items.has_icon(icon, kX + 592, kY + 80, 16, 16), c.marker);
     }
