@@ -36,7 +36,6 @@ constexpr uint8_t kSkillNone = 255;
 
 // Model rows.
 constexpr int32_t kMarshalPictureLast = 56;
-constexpr int32_t kDemoPictureSub = 6;
 
 // Music.
 constexpr uint16_t kMusicStart = 0x1009;

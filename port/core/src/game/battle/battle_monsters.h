@@ -33,6 +33,8 @@ void battle_side_update_marshal_flag(int32_t side);
 void battle_init_monsters(int32_t flags);
 void battle_load_effects(MonsterMask mask);
 int battle_monster_load_sound(int32_t side, int32_t slot, int32_t load);
+// The demonstration's two pictures: system assets of this sub id.
+inline constexpr int32_t kDemoPictureSub = 6;
 void battle_load_pictures(int32_t flags);
 void battle_place_monster_models(int32_t flags);
 void battle_play_music();

@@ -173,6 +173,7 @@ void battle_enter(int32_t flags, int32_t arena, int32_t time_of_day) {
     b.pick = 0;
     b.info_row = 0;
     b.queue_rounds = 0;
+    b.demonstration = is_demo();
     const int32_t fought = battle_arena_guard(arena);
     b.time_of_day = static_cast<uint8_t>(time_of_day);
     b.order_head = 0;
@@ -348,7 +349,7 @@ void battle_draw_windows() { battle_windows_draw(); }
 void battle_leave() {
     BattleState& b = battle_state();
     asset_release(kAssetEffect, 0);
-    if (is_demo()) asset_release(kAssetSystem, 6);
+    if (b.demonstration) asset_release(kAssetSystem, kDemoPictureSub);
     game_set_overlay_level(b.saved_overlay);
     game_set_screen_capture((b.flags & kBattleFlagCapture) ? 1 : 0);
 }

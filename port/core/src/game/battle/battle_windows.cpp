@@ -35,7 +35,6 @@ constexpr int32_t kStyleInset = 2;
 constexpr int32_t kGlyphs = 64;
 constexpr float kGlyph = 24.0f;
 constexpr int32_t kPhaseTargetFirst = 19, kPhaseTargetLast = 22;
-constexpr int32_t kDemoPictureSub = 6;
 constexpr int32_t kMarshalPictureLast = 56;
 
 // Status windows.

@@ -204,6 +204,9 @@ struct BattleState {
     BattleQueryHook battle_skip_results_hook;
     BattleQueryHook battle_mirror_hook;
     uint16_t queue_rounds;  // rounds of turns ordered since the battle began
+    // Entered from the title: the scene machine names the battle itself as the
+    // scene left last by the time its leave step runs, so the leave reads this.
+    bool demonstration;
 };
 
 BattleState& battle_state();

@@ -8,6 +8,8 @@
 
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_scene.h"
+#include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/state/game_random.h"
 #include "tests/port/core/game/battle/battle_fixture.h"
 
@@ -63,6 +65,34 @@ TEST_F(BattleScene, DemonstrationRowsAndItsEndOnTheThirdRound) {
     battle_state().order_head = 3;
     battle_update();
     EXPECT_TRUE(popped());
+}
+
+// The demonstration's pictures go with the battle that the title started, and only
+// with it. The scene machine has made the battle itself the scene left last by the
+// time it runs the leave step, as the pop back to the title does.
+TEST_F(BattleScene, OnlyADemonstrationReleasesTheDemonstrationPicturesWhenItLeaves) {
+    struct Case {
+        int32_t entered_from;
+        int32_t type;
+        int32_t flags;
+        bool released;
+    };
+    const Case cases[] = {
+        {kSceneTitle, kScenePreview, 0x11, true},
+        {kSceneMap, kSceneBattle, kMapBattleFlags, false},
+    };
+    static uint8_t picture[16];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entered_from);
+        game_state().scene_prev = static_cast<uint8_t>(c.entered_from);
+        battle_enter(c.flags, 2, 0);
+        asset_release(kAssetSystem, kDemoPictureSub);  // whatever the enter queued
+        ASSERT_EQ(asset_register(kAssetSystem, kDemoPictureSub, "demonstration", picture), 1);
+        game_state().scene_prev = static_cast<uint8_t>(c.type);
+        scene_leave(c.type);
+        EXPECT_EQ(asset_find(kAssetSystem, kDemoPictureSub) == nullptr, c.released);
+        asset_release(kAssetSystem, kDemoPictureSub);
+    }
 }
 
 TEST_F(BattleScene, AFreshBattleReachesTheActionStatesInItsFirstFrame) {
