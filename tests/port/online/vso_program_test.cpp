@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -217,8 +218,14 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
         << played.out;
-    EXPECT_TRUE(std::regex_search(played.out, std::regex(R"(\[replay\] replay OK: 1 rounds, \d+ hash checks equal)")))
-        << played.out;
+    // A drawn round is played again, so the match may take more than one round: the
+    // replay must play as many as the host did.
+    const std::regex round_agreed(R"(\[vso\] round \d+: both games have the same result)");
+    const auto rounds = std::distance(std::sregex_iterator(host.out.begin(), host.out.end(), round_agreed),
+                                      std::sregex_iterator());
+    EXPECT_TRUE(std::regex_search(
+        played.out, std::regex(R"(\[replay\] replay OK: )" + std::to_string(rounds) + R"( rounds, \d+ hash checks equal)")))
+        << rounds << " rounds played\n" << played.out;
 }
 
 // A forced effect module on one side is a difference of the game check that names its
