@@ -8,7 +8,7 @@ namespace bench {
 BenchGpu::BenchGpu() {
     test_support::ensure_private_runtime_dir();
     char text[1024] = {};
-    instance = platform::gpu::create_instance(text, sizeof text);
+    instance = platform::gpu::create_instance(nullptr, text, sizeof text);
     if (!instance) {
         error = text;
         return;

@@ -448,7 +448,8 @@ int32_t CARDMountAsync(int32_t chan, void*, CARDCallback, CARDCallback attach_ca
 int32_t CARDUnmount(int32_t chan) { return bad_channel(chan) ? CARD_RESULT_FATAL : CARD_RESULT_NO_CARD; }
 
 int32_t CARDProbe(int32_t chan) {
-    if (bad_channel(chan) || !g_state.cards[chan]) return 0;
+    if (bad_channel(chan)) return CARD_RESULT_FATAL;
+    if (!g_state.cards[chan]) return 0;
     CardProbeResult probe{};
     card(chan).probe(probe, g_state.paths[chan]);
     return probe.result != CARD_RESULT_NO_CARD ? 1 : 0;

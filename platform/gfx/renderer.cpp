@@ -462,7 +462,7 @@ void initialize() {
     c.shared.limits = WGPULimits{};
     wgpuDeviceGetLimits(device, &c.shared.limits);
     platform::gpu::DeviceHooks& device_hooks = platform::gpu::device_hooks();
-    device_hooks.surface_configured = [] {
+    device_hooks.sizes_changed = [] {
         clear_copy_textures();
         reset_size_dependent_caches();
     };

@@ -374,7 +374,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     if (g_state.instance == nullptr) {
         kLog.info("Creating WebGPU instance");
         char error[256] = {};
-        g_state.instance = create_instance(error, sizeof error);
+        g_state.instance = create_instance(on_message, error, sizeof error);
         if (g_state.instance == nullptr) {
             kLog.error("Failed to create WebGPU instance");
             return false;
@@ -530,6 +530,9 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
     const bool unchanged = surface_width == cfg.surface.width && surface_height == cfg.surface.height &&
                            render_width == frame.size.width && render_height == frame.size.height;
     if (unchanged && !force) return;
+    // A forced configure at the same sizes (vsync, a re-made surface) keeps what
+    // was made at those sizes, such as a copy an earlier frame left for this one.
+    if (!unchanged && device_hooks().sizes_changed != nullptr) device_hooks().sizes_changed();
     cfg.surface.width = surface_width;
     cfg.surface.height = surface_height;
     WGPUSurfaceConfiguration surface = cfg.surface;
@@ -538,7 +541,6 @@ void configure_surface(uint32_t render_width, uint32_t render_height, uint32_t s
         const QueueLock queue;
         wgpuSurfaceConfigure(g_state.surface, &surface);
     }
-    if (device_hooks().surface_configured != nullptr) device_hooks().surface_configured();
     recreate_targets(render_width, render_height);
 }
 

@@ -32,11 +32,11 @@ struct GraphicsConfig {
 // The immediate data the device is asked for: one draw's immediate block.
 inline constexpr uint32_t kImmediateBytes = 64;
 
-// What the renderer forgets when the surface is configured anew (the render size
-// may have changed) and when the device stops; the renderer fills them at its
-// start, and they stay for every later device. Before that there is nothing to forget.
+// What the renderer forgets when the surface is configured at new sizes and when
+// the device stops; the renderer fills them at its start, and they stay for every
+// later device. Before that there is nothing to forget.
 struct DeviceHooks {
-    void (*surface_configured)() = nullptr;
+    void (*sizes_changed)() = nullptr;
     void (*stopping)() = nullptr;
 };
 DeviceHooks& device_hooks();

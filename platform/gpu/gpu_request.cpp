@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -150,14 +151,24 @@ void on_mapped(WGPUMapAsyncStatus status, WGPUStringView message, void* userdata
 
 }  // namespace
 
-WGPUInstance create_instance(char* error, size_t error_size) {
+static_assert(sizeof(WGPUDawnInstanceDescriptor) == 72);
+static_assert(offsetof(WGPUDawnInstanceDescriptor, additionalRuntimeSearchPathsCount) == 12);
+static_assert(offsetof(WGPUDawnInstanceDescriptor, backendValidationLevel) == 32);
+static_assert(offsetof(WGPUDawnInstanceDescriptor, loggingCallbackInfo) == 40);
+
+WGPUInstance create_instance(WGPULoggingCallback on_message, char* error, size_t error_size) {
     static const char* const kEnabledToggles[] = {"allow_unsafe_apis"};
     WGPUDawnTogglesDescriptor toggles{};
     toggles.chain.sType = WGPUSType_DawnTogglesDescriptor;
     toggles.enabledToggleCount = 1;
     toggles.enabledToggles = kEnabledToggles;
+    WGPUDawnInstanceDescriptor dawn{};
+    dawn.sType = WGPUSType_DawnInstanceDescriptor;
+    dawn.next = &toggles.chain;
+    dawn.backendValidationLevel = WGPU_DAWN_BACKEND_VALIDATION_DISABLED;
+    dawn.loggingCallbackInfo.callback = on_message;
     WGPUInstanceDescriptor descriptor{};
-    descriptor.nextInChain = &toggles.chain;
+    descriptor.nextInChain = reinterpret_cast<const WGPUChainedStruct*>(&dawn);
     descriptor.capabilities.timedWaitAnyEnable = 1;
     descriptor.capabilities.timedWaitAnyMaxCount = 1;
     WGPUInstance instance = wgpuCreateInstance(&descriptor);

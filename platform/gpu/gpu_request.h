@@ -17,8 +17,9 @@ namespace platform::gpu {
 // How long adapter and device requests may take before they count as failed.
 constexpr uint64_t kRequestTimeoutNs = 5'000'000'000ull;
 
-// An instance with timed waits and Dawn's "allow_unsafe_apis" toggle; null on failure.
-WGPUInstance create_instance(char* error, size_t error_size);
+// An instance with timed waits, Dawn's backend validation off, its messages given
+// to on_message, and Dawn's "allow_unsafe_apis" toggle; null on failure.
+WGPUInstance create_instance(WGPULoggingCallback on_message, char* error, size_t error_size);
 
 // Waits for one future; the future's callback runs inside this call when it completes.
 WGPUWaitStatus wait_for(WGPUInstance instance, WGPUFuture future, uint64_t timeout_ns);

@@ -383,6 +383,7 @@ typedef enum WGPUSType {
     WGPUSType_ShaderSourceWGSL = 0x00000002,
     WGPUSType_SurfaceSourceXlibWindow = 0x00000006,
     WGPUSType_CompatibilityModeLimits = 0x00020000,
+    WGPUSType_DawnInstanceDescriptor = 0x00050006,
     WGPUSType_DawnCacheDeviceDescriptor = 0x00050007,
     WGPUSType_DawnTogglesDescriptor = 0x0005000A,
     WGPUSType_Force32 = 0x7FFFFFFF
@@ -752,6 +753,23 @@ typedef struct WGPUInstanceDescriptor {
     const WGPUChainedStruct* nextInChain;
     WGPUInstanceCapabilities capabilities;
 } WGPUInstanceDescriptor;
+
+// Dawn's own instance options (its C++ dawn::native::DawnInstanceDescriptor),
+// chained into an instance descriptor. The library carries no debug information
+// for it: the layout is the one its constructor writes (sType at 8, validation
+// level 2 at 32, the logging callback zeroed from 40 to 72). The count shares the
+// word after sType, so the chain header is spelt out rather than nested.
+typedef struct WGPUDawnInstanceDescriptor {
+    const WGPUChainedStruct* next;
+    WGPUSType sType;
+    uint32_t additionalRuntimeSearchPathsCount;
+    const char* const* additionalRuntimeSearchPaths;
+    void* platform;
+    uint32_t backendValidationLevel;  // 0 full, 1 partial, 2 disabled
+    uint8_t beginCaptureOnStartup;
+    WGPULoggingCallbackInfo loggingCallbackInfo;
+} WGPUDawnInstanceDescriptor;
+#define WGPU_DAWN_BACKEND_VALIDATION_DISABLED 2u
 
 // Dawn's toggles, chained into an instance or device descriptor.
 typedef struct WGPUDawnTogglesDescriptor {

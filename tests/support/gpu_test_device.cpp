@@ -84,7 +84,7 @@ TestDevice::TestDevice(WGPUBackendType backend) : TestDevice(backend, false) {}
 TestDevice::TestDevice(WGPUBackendType backend, bool gx_features) {
     test_support::ensure_private_runtime_dir();
     char error[1024] = {};
-    instance_ = platform::gpu::create_instance(error, sizeof error);
+    instance_ = platform::gpu::create_instance(nullptr, error, sizeof error);
     if (!instance_) {
         error_ = error;
         return;

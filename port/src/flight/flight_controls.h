@@ -22,8 +22,7 @@ inline constexpr const char* kFlightControlsFooter =
     "The save key (or Save now) writes the frames, with how frame generation paired the matrices, to a new folder "
     "under flight/ next to the executable (or below the screenshot folder). The game keeps running while the files "
     "are written; no new frames are recorded until they are. Off by default: it needs memory (about 215 MB per second "
-    "of half-size frames at 144 fps; the ring stops at 2 GB). Look at a folder with: python tools/flight_view.py "
-    "<folder>";
+    "of half-size frames at 144 fps; the ring stops at 2 GB). What each file holds: docs/flight-recorder.md";
 inline constexpr size_t kFlightControlsLineBytes = 700;
 
 struct FlightControls {

@@ -223,7 +223,7 @@ void port_flight_show_message() {
         std::lock_guard lock(r.ring_lock);
         platform::copy_text(text, sizeof text, r.pending);
     }
-    menu_notice(text, kToastSeconds);
+    menu_toast("%s", text);
 }
 
 int port_flight_capture(const FlightPresent& present) {

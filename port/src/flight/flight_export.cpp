@@ -132,7 +132,6 @@ std::string summary(const flight::SaveJob& job, int32_t written) {
         "\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the matrix pairing "
         "(see docs/flight-recorder.md)\n";
     out += "  frames/       the frames as PNG, named like the n column of presents.csv\n";
-    out += "\nview it\n  python tools/flight_view.py <this folder>\n";
     return out;
 }
 
@@ -154,22 +153,20 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     std::vector<std::thread> threads;
     for (int i = 0; i < writers; ++i) threads.emplace_back(flight_png_worker, &shared);
     // The text files do not decide the result: the pictures are what a recording is for.
-    bool texts_ok = write_text(job.folder + "/presents.csv", presents_csv(job, has_pixels, t_base));
-    texts_ok = write_text(job.folder + "/ticks.csv", ticks_csv(job, t_base)) && texts_ok;
+    write_text(job.folder + "/presents.csv", presents_csv(job, has_pixels, t_base));
+    write_text(job.folder + "/ticks.csv", ticks_csv(job, t_base));
     const std::vector<uint8_t> pairs = pairs_file_build(job.ticks, static_cast<uint32_t>(job.ticks.size()));
-    texts_ok = write_whole(job.folder + "/pairs.bin", pairs.data(), pairs.size()) && texts_ok;
+    write_whole(job.folder + "/pairs.bin", pairs.data(), pairs.size());
     for (std::thread& t : threads) t.join();
     result.written = shared.written.load();
-    texts_ok = write_text(job.folder + "/summary.txt", summary(job, result.written)) && texts_ok;
+    write_text(job.folder + "/summary.txt", summary(job, result.written));
     result.without = static_cast<int32_t>(job.frames.size()) - result.written;
     const int32_t failed = shared.failed.load();
-    result.ok = failed == 0 && texts_ok;
+    result.ok = failed == 0;
     char message[600];
     if (failed > 0)
         std::snprintf(message, sizeof message, "Could not write all frames to %s (%d failed)", job.folder.c_str(),
                       failed);
-    else if (!texts_ok)
-        std::snprintf(message, sizeof message, "Could not write all files to %s", job.folder.c_str());
     else
         std::snprintf(message, sizeof message, "Saved %d frames to %s in %.1f s", result.written, job.folder.c_str(),
                       (SDL_GetTicksNS() - start) * 1e-9);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kToastSeconds = 3.5;
 constexpr size_t kToastBytes = 300;
 constexpr size_t kSummaryLineBytes = 600;
 constexpr int kFlightFolderTries = 99;
@@ -24,7 +23,7 @@ constexpr int kFlightFolderTries = 99;
 void toast(const char* format, const char* text) {
     char line[kToastBytes];
     std::snprintf(line, sizeof line, format, text);
-    menu_notice(line, kToastSeconds);
+    menu_toast("%s", line);
 }
 
 bool kept_setting(const char* key) {
@@ -159,7 +158,7 @@ int port_flight_save() {
     char saving[kToastBytes];
     std::snprintf(saving, sizeof saving, "Saving %d frames to %s ...", static_cast<int>(job->frames.size()),
                   job->folder.c_str());
-    menu_notice(saving, kToastSeconds);
+    menu_toast("%s", saving);
     r.save_thread = std::thread(flight_save_job_run, job);
     return 1;
 }

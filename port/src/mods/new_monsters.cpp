@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/byte_order.h"
 #include "platform/base/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -29,13 +28,6 @@ constexpr int32_t kAssetsPerFolder = 100;
 constexpr int32_t kFirstFreeCardNumber = 1000;
 
 // Operand offsets of script commands that name a monster, and where their 16-bit id is kept.
-constexpr uint8_t kWideOperand = 0xBA;
-struct WideOperand {
-    int32_t offset;
-    size_t spare;
-};
-constexpr WideOperand kWideOperands[] = {{3, 4}, {7, 22}, {12, 24}, {17, 26}};
-
 
 struct Registry {
     std::vector<NewMonster> slots = std::vector<NewMonster>(kNewMonsterSlots);
@@ -288,13 +280,6 @@ int32_t newmon_text_id(int32_t id, int32_t message) {
     for (int32_t slot = 0; slot < kNewMonsterTexts; ++slot)
         if (message == monster_text_formula(id, slot)) return newmon_text_message(id, slot);
     return message;
-}
-
-int32_t newmon_script_operand(const uint8_t* command, int32_t offset, uint8_t operand) {
-    if (!command || operand != kWideOperand) return operand;
-    for (const WideOperand& w : kWideOperands)
-        if (w.offset == offset) return platform::load_be16(command + w.spare);
-    return operand;
 }
 
 int32_t newmon_free_id_count() { return kNewMonsterCapacity - registry().count; }

@@ -63,9 +63,6 @@ int32_t newmon_count();
 int32_t newmon_donor(int32_t id);
 int32_t newmon_text_message(int32_t id, int32_t slot);
 int32_t newmon_text_id(int32_t id, int32_t message);
-// The monster a mission-script command names at an operand: 0xBA there stands for a
-// 16-bit id held in the command's spare bytes, so a mod's script can name a new monster.
-int32_t newmon_script_operand(const uint8_t* command, int32_t offset, uint8_t operand);
 // Ids still free for new monsters.
 int32_t newmon_free_id_count();
 // The record of Texture/PICTURE.MRG to show for a monster: a new monster shows its

@@ -13,6 +13,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/save_convert.h"

@@ -145,6 +145,7 @@ TEST_F(CardApi, ChannelsOutsideZeroAndOneAreFatal) {
         EXPECT_EQ(CARDGetSectorSize(chan, &size), CARD_RESULT_FATAL);
         EXPECT_EQ(CARDGetStatus(chan, 0, &st), CARD_RESULT_FATAL);
         EXPECT_EQ(CARDProbeEx(chan, &a, &b), CARD_RESULT_FATAL);
+        EXPECT_EQ(CARDProbe(chan), CARD_RESULT_FATAL);
         EXPECT_EQ(CARDMount(chan, nullptr, nullptr), CARD_RESULT_FATAL);
         EXPECT_EQ(CARDGetMemSize(chan, nullptr), CARD_RESULT_FATAL);
         g_callback_result = 99;

@@ -200,9 +200,9 @@ TEST_F(EfbRenderTest, ACopyOfTheDrawnSceneTexturesTheNextDraw) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
-// A new surface configuration may change the render size: the copies made at
-// the old size are forgotten.
-TEST_F(EfbRenderTest, ANewSurfaceConfigurationForgetsTheCopies) {
+// A configure forced at the same sizes (vsync, a re-made surface) keeps the
+// copies of earlier frames; a new render size forgets those made at the old one.
+TEST_F(EfbRenderTest, OnlyANewRenderSizeForgetsTheCopies) {
     start();
     frame([] {
         setup_2d_depth();
@@ -213,7 +213,12 @@ TEST_F(EfbRenderTest, ANewSurfaceConfigurationForgetsTheCopies) {
     ASSERT_NE(platform::gx::copy_at_address(kSceneCopy).texture, nullptr);
     const WGPUExtent3D render = platform::gpu::frame_buffer_texture().size;
     const WGPUSurfaceConfiguration& surface = platform::gpu::graphics_config().surface;
-    platform::gpu::resize_surface(render.width, render.height, surface.width, surface.height, true);
+    const WGPUExtent3D render_size = render;
+    const uint32_t surface_width = surface.width, surface_height = surface.height;
+    platform::gpu::resize_surface(render_size.width, render_size.height, surface_width, surface_height, true);
+    EXPECT_EQ(platform::gx::copy_target_count(), 1u);
+    EXPECT_NE(platform::gx::copy_at_address(kSceneCopy).texture, nullptr);
+    platform::gpu::resize_surface(render_size.width / 2, render_size.height / 2, surface_width, surface_height, false);
     EXPECT_EQ(platform::gx::copy_target_count(), 0u);
     EXPECT_EQ(platform::gx::copy_at_address(kSceneCopy).texture, nullptr);
     EXPECT_TRUE(errors_.empty()) << errors_.front();

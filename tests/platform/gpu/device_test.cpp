@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,7 @@ protected:
     void SetUp() override {
         test_support::ensure_private_runtime_dir();
         char error[256] = {};
-        instance_ = platform::gpu::create_instance(error, sizeof error);
+        instance_ = platform::gpu::create_instance(nullptr, error, sizeof error);
         ASSERT_NE(instance_, nullptr) << error;
     }
     void TearDown() override {
@@ -166,7 +167,7 @@ TEST(AdapterRequest, FindingOnlyTheNullAdapterIsRefusedUnlessNullWasAskedFor) {
     ScopedEnv no_egl("EGL_PLATFORM", "x11");
     ScopedEnv no_display("DISPLAY", ":65000");
     char error[1024] = {};
-    WGPUInstance instance = platform::gpu::create_instance(error, sizeof error);
+    WGPUInstance instance = platform::gpu::create_instance(nullptr, error, sizeof error);
     ASSERT_NE(instance, nullptr) << error;
 
     platform::gpu::AdapterRequest request;
@@ -190,6 +191,30 @@ TEST(AdapterRequest, FindingOnlyTheNullAdapterIsRefusedUnlessNullWasAskedFor) {
     wgpuInstanceRelease(instance);
 }
 
+// Dawn speaks about backends it cannot start through the instance's logging
+// callback: without one those messages are lost.
+std::vector<std::string> g_instance_messages;
+
+TEST(AdapterRequest, TheInstancesMessagesReachItsLoggingCallback) {
+    test_support::ensure_private_runtime_dir();
+    ScopedEnv no_vulkan("VK_ICD_FILENAMES", "/nonexistent/no-driver.json");
+    g_instance_messages.clear();
+    char error[1024] = {};
+    WGPUInstance instance = platform::gpu::create_instance(
+        [](WGPULoggingType, WGPUStringView message, void*, void*) {
+            g_instance_messages.emplace_back(message.data, message.length == WGPU_STRLEN ? std::strlen(message.data)
+                                                                                        : message.length);
+        },
+        error, sizeof error);
+    ASSERT_NE(instance, nullptr) << error;
+    platform::gpu::AdapterRequest request;
+    request.backend = WGPUBackendType_Vulkan;
+    EXPECT_EQ(platform::gpu::request_adapter(instance, request, error, sizeof error), nullptr);
+    wgpuInstanceRelease(instance);
+    ASSERT_FALSE(g_instance_messages.empty());
+    EXPECT_NE(g_instance_messages[0].find("vkCreateInstance"), std::string::npos) << g_instance_messages[0];
+}
+
 TEST_F(AdapterRequestTest, LavapipeIsRefusedAsACpuAdapterUnlessAllowed) {
     platform::gpu::AdapterRequest request;
     request.backend = WGPUBackendType_Vulkan;
@@ -207,7 +232,7 @@ TEST_F(AdapterRequestTest, LavapipeIsRefusedAsACpuAdapterUnlessAllowed) {
     wgpuAdapterRelease(kept);
     EXPECT_EQ(platform::gpu::take_refused_cpu_adapter(instance_, WGPUBackendType_D3D12), nullptr);
     char other_error[256] = {};
-    WGPUInstance other = platform::gpu::create_instance(other_error, sizeof other_error);
+    WGPUInstance other = platform::gpu::create_instance(nullptr, other_error, sizeof other_error);
     ASSERT_NE(other, nullptr) << other_error;
     EXPECT_EQ(platform::gpu::take_refused_cpu_adapter(other, WGPUBackendType_Vulkan), nullptr);
     wgpuInstanceRelease(other);

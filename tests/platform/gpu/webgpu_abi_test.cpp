@@ -141,10 +141,12 @@ const std::map<std::string, Layout>& our_layouts() {
 
 // Chained and callback structs that the library's wrapper never names, so its debug
 // information has no layout for them. The device and window tests use each one: a
-// wrong layout there fails to compile a shader, to make a surface or to apply a toggle.
-const std::set<std::string> kCheckedByUse = {"WGPUShaderSourceWGSL", "WGPUSurfaceSourceXlibWindow",
-                                             "WGPUDawnTogglesDescriptor", "WGPULoggingCallbackInfo",
-                                             "WGPUCompatibilityModeLimits", "WGPUDawnCacheDeviceDescriptor"};
+// wrong layout there fails to compile a shader, to make a surface, to apply a toggle
+// or to hear the instance's messages.
+const std::set<std::string> kCheckedByUse = {"WGPUShaderSourceWGSL",        "WGPUSurfaceSourceXlibWindow",
+                                             "WGPUDawnTogglesDescriptor",   "WGPULoggingCallbackInfo",
+                                             "WGPUCompatibilityModeLimits", "WGPUDawnCacheDeviceDescriptor",
+                                             "WGPUDawnInstanceDescriptor"};
 
 // ---- The library's layouts, from readelf's dump of its DWARF ---------------------------
 

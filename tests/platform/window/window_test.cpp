@@ -582,7 +582,7 @@ TEST(SdkStart, DefaultBackendsAndSetters) {
 TEST_F(SdkTest, SurfaceOnTheWindowsX11Handles) {
     start();
     char error[256] = {};
-    WGPUInstance instance = platform::gpu::create_instance(error, sizeof(error));
+    WGPUInstance instance = platform::gpu::create_instance(nullptr, error, sizeof(error));
     ASSERT_NE(instance, nullptr) << error;
     EXPECT_EQ(platform::window::create_surface(nullptr, platform_get_window(), "Surface"), nullptr);
     EXPECT_EQ(platform::window::create_surface(instance, nullptr, "Surface"), nullptr);

@@ -2,13 +2,17 @@
 // recordings that the self-check writes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
+#include "port/src/flight/flight_controls.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/flight_selftest.h"
+#include "port/src/overlay/notices.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -99,6 +103,63 @@ TEST(FlightExport, AOneFrameRecordingCoversNoTime) {
     EXPECT_EQ(r.written, 1);
     EXPECT_NE(read_all(job.folder + "/summary.txt").find("covers 0.000 s, 0.0 frames per second on average\n"),
               std::string::npos);
+}
+
+// A one-frame job with pixels, written to a folder below dir.
+struct OneFrameJob {
+    FlightFrame frame;
+    flight::SaveJob job;
+    explicit OneFrameJob(const std::string& folder) {
+        frame.width = 4;
+        frame.height = 2;
+        frame.pixels.reset(new uint8_t[24]());
+        frame.pixel_state.store(kPixelsArrived);
+        job.folder = folder;
+        job.frames = {&frame};
+    }
+};
+
+TEST(FlightExport, TextFilesThatCannotBeWrittenDoNotFailTheRecording) {
+    test_support::TempDir dir;
+    OneFrameJob one(dir.file("texts"));
+    // A folder in the place of each text file makes its write fail.
+    for (const char* name : {"presents.csv", "ticks.csv", "pairs.bin", "summary.txt"})
+        ASSERT_TRUE(std::filesystem::create_directories(one.job.folder + "/" + name));
+    const FlightExportResult r = flight_export(one.job);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(r.message.rfind("Saved 1 frames to " + one.job.folder + " in ", 0), 0u) << r.message;
+}
+
+TEST(FlightExport, TheSummaryAndTheDeveloperPageNameOnlyFilesThatExist) {
+    test_support::TempDir dir;
+    OneFrameJob one(dir.file("named"));
+    ASSERT_TRUE(flight_export(one.job).ok);
+    const std::regex path(R"((tools|docs)/[A-Za-z0-9_./-]*[A-Za-z0-9_])");
+    for (const std::string& text : {read_all(one.job.folder + "/summary.txt"), std::string(kFlightControlsFooter)}) {
+        int named = 0;
+        for (std::sregex_iterator m(text.begin(), text.end(), path), end; m != end; ++m, ++named)
+            EXPECT_TRUE(std::filesystem::exists(std::string(TALVOR_SOURCE_DIR) + "/" + m->str())) << m->str();
+        EXPECT_GT(named, 0) << text;
+    }
+}
+
+TEST(FlightSave, TheResultReachesThePlayerAsAToast) {
+    menu_toasts_clear();
+    FlightRecorder& r = flight_recorder();
+    {
+        std::lock_guard lock(r.ring_lock);
+        std::snprintf(r.pending, sizeof r.pending, "Saved 3 frames to somewhere in 0.1 s");
+    }
+    r.pending_flag.store(true);
+    port_flight_show_message();
+    ASSERT_EQ(menu_toast_count(), 1);
+    EXPECT_STREQ(menu_toast_at(0)->text, "Saved 3 frames to somewhere in 0.1 s");
+    EXPECT_EQ(menu_toast_at(0)->duration_ns, kMenuToastNs);
+    EXPECT_NE(menu_toast_at(0)->expires_ns, 0u) << "a toast's clock starts at once";
+    port_flight_show_message();
+    EXPECT_EQ(menu_toast_count(), 1) << "shown once";
+    menu_toasts_clear();
 }
 
 TEST(FlightSave, TwoSavesInOneSecondGetFoldersOfTheirOwn) {

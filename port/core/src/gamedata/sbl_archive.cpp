@@ -184,12 +184,16 @@ void* convert_table(SblArchive* ctx, const SblFieldDesc& f, uint32_t v, const ui
     if (found != ctx->index.end() && (entries < 0 || ctx->table_entries[found->second] >= entries))
         return found->second;
     if (entries < 0) {
+        // The terminator counts as an entry; a table that meets the data's end
+        // first counts one more than fits and is refused below, since readers
+        // walk a table to its first null.
         entries = 0;
-        for (uint64_t w = v; w + 4 <= ctx->data_size; w += 4) {
+        bool terminated = false;
+        for (uint64_t w = v; w + 4 <= ctx->data_size && !terminated; w += 4) {
             ++entries;
-            if (!is_pointer_word(ctx, w) && load_be32(ctx->data + w) == 0) break;
+            terminated = !is_pointer_word(ctx, w) && load_be32(ctx->data + w) == 0;
         }
-        if (entries == 0) entries = 1;
+        if (!terminated) ++entries;
     }
     if (uint64_t{v} + 4 * uint64_t(entries) > ctx->data_size) return nullptr;
     auto** table = static_cast<void**>(host_alloc(ctx, sizeof(void*) * size_t(entries)));

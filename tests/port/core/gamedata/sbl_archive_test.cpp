@@ -228,6 +228,54 @@ TEST(SblArchive, TablesArraysJoinsReferencesAndExtents) {
     EXPECT_EQ(archive_array_extent(file.data() + 32 + raw), 0u);
 }
 
+// Both table forms over the same words.
+struct HostTables {
+    void* structs;
+    void* arrays;
+};
+const SblFieldDesc kTablesFields[] = {
+    {0, 0, kSblPointer, 1, kSblPointerTable, 0, &kNode, nullptr, nullptr, "structs", 0},
+    {4, 8, kSblPointer, 1, kSblArrayTable, 0, &kNode, nullptr, nullptr, "arrays", 0},
+};
+const SblTypeDesc kTables = {"Tables", 8, sizeof(HostTables), kTablesFields, 2, nullptr};
+
+TEST(SblArchive, TablesThatRunToTheEndOfTheDataAreNone) {
+    // Readers walk a table to its first null: one without a terminator before
+    // the data ends must not come back as a table.
+    for (const bool terminated : {false, true}) {
+        SCOPED_TRACE(terminated ? "terminated" : "runs to the end");
+        Builder b;
+        const uint32_t n0 = node(b, 10);
+        const uint32_t n1 = node(b, 11);
+        const uint32_t holder = b.word(0);
+        b.word(0);
+        const uint32_t table = b.pointer(n0);  // the last 8 bytes of the data
+        b.pointer(n1);
+        if (terminated) b.word(0);
+        b.point(holder, table);
+        b.point(holder + 4, table);
+        const std::vector<uint8_t> file = b.build();
+        SblArchive* ctx = archive_open(file.data(), file.size());
+        ASSERT_NE(ctx, nullptr);
+        auto* h = static_cast<HostTables*>(archive_translate(ctx, &kTables, holder));
+        ASSERT_NE(h, nullptr);
+        if (!terminated) {
+            EXPECT_EQ(h->structs, nullptr);
+            EXPECT_EQ(h->arrays, nullptr);
+        } else {
+            auto** structs = static_cast<HostNode**>(h->structs);
+            auto** arrays = static_cast<HostNode**>(h->arrays);
+            ASSERT_NE(structs, nullptr);
+            ASSERT_NE(arrays, nullptr);
+            EXPECT_EQ(structs[1]->value, 11u);
+            EXPECT_EQ(structs[2], nullptr);
+            EXPECT_EQ(arrays[1]->value, 11u);
+            EXPECT_EQ(arrays[2], nullptr);
+        }
+        archive_close(ctx);
+    }
+}
+
 TEST(SblArchive, ReferencesFindStructuresOfTheSameTranslation) {
     Builder b;
     const uint32_t target = node(b, 5);

@@ -668,6 +668,10 @@ void texmap_slots_clear() {
     g_map_round_robin = 0;
 }
 
+// The assignment block holds nothing beyond the slots and their index, so the
+// start-up reset and the pass clear leave it alike.
+void texmap_slots_reset() { texmap_slots_clear(); }
+
 int32_t gxstate_pick_tex_map(const GfxTexture* texture) {
     for (int32_t i = 0; i < 8; ++i) {
         if (g_map_slots[i] == texture) return i;

@@ -235,6 +235,7 @@ int gxstate_draw_into_copy_target(int32_t target, int (*draw)(void* context), vo
 int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8_t* wrap_filter);
 int32_t gxstate_pick_tex_map(const GfxTexture* texture);
 void texmap_slots_clear();
+void texmap_slots_reset();
 
 // The HUD batch.
 void hud_batch_flush();

@@ -350,6 +350,8 @@ uint32_t gxstate_tex_ref_intern(const GfxTexture* texture) {
     for (int32_t i = 0; i < g_tex_ref_count; ++i) {
         if (g_tex_refs[i] == texture) return static_cast<uint32_t>(i + 1);
     }
+    // A frame with more distinct textures than the list holds (mods can bring
+    // many) loses the newest ones' prims, counted, rather than stopping the game.
     if (g_tex_ref_count >= kTexRefsMax) {
         ++g_limits.textures_refused;
         return 0;

@@ -21,7 +21,6 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/host/port_services.h"
-#include "port/core/src/game/model/game_model_seams.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/movie/thp_player.h"

@@ -203,10 +203,11 @@ void start_request(DvdRequest* request) {
     auto* dest = static_cast<uint8_t*>(request->dest);
     if (ok && limit > available) std::memset(dest + available, 0, static_cast<size_t>(limit - available));
     if (ok && m > 0 && port_services().patch_read) port_services().patch_read(request->path, request->offset, dest, m);
-    if (ok && available > 0) {
-        cue_hook(dest, static_cast<uint32_t>(available));
-        if ((request->id & 0xF0000000u) == kDvdCategoryMovie) movie_hook(request, static_cast<uint32_t>(available));
-        ok = map_file_hook(request, static_cast<uint32_t>(available), file_length);
+    // The hooks see what the game sees: the disc's bytes and those mods append.
+    if (ok && m > 0) {
+        cue_hook(dest, static_cast<uint32_t>(m));
+        if ((request->id & 0xF0000000u) == kDvdCategoryMovie) movie_hook(request, static_cast<uint32_t>(m));
+        ok = map_file_hook(request, static_cast<uint32_t>(m), file_length);
     }
     end_request(request, ok ? 1 : 0);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/base/byte_order.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/event/event_player.h"
@@ -16,6 +15,7 @@
 #include "port/core/src/game/map/map_units.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/mission/script_ops.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -32,7 +32,6 @@ constexpr int32_t kPopupHoldFrames = 9;
 constexpr int32_t kTowerReloadRange = 3600;
 constexpr int32_t kEngageOutcomeFrame = 100;
 constexpr uint32_t kEngageReturnGuard = 89;
-constexpr uint8_t kNewMonsterOperand = 0xBA;
 constexpr uint8_t kDayAny = 15;
 constexpr int32_t kDvdCategoryLoads = 3;
 constexpr int32_t kDvdCategoryModels = 0;
@@ -233,9 +232,8 @@ void event_mode(ScriptCtx& c, MapState& m) {
     ++c.pc;
 }
 
-uint16_t monster_id_at(const uint8_t* b, int32_t at, int32_t be_at) {
-    if (b[at] == kNewMonsterOperand) return platform::load_be16(b + be_at);
-    return b[at] == kMonsterByteNone ? kMonsterNone : b[at];
+uint16_t monster_id_at(const uint8_t* b, int32_t at) {
+    return b[at] == kMonsterByteNone ? kMonsterNone : static_cast<uint16_t>(newmon_script_operand(b, at, b[at]));
 }
 
 void load_pictures(const Formation& f) {
@@ -256,9 +254,9 @@ void enemy_unit(ScriptCtx& c) {
         return;
     }
     const uint8_t slot = b[3], level = b[4], marshal = b[5];
-    static constexpr int32_t kLevelAt[3] = {6, 11, 16}, kIdAt[3] = {7, 12, 17}, kBigIdAt[3] = {22, 24, 26};
+    static constexpr int32_t kLevelAt[3] = {6, 11, 16}, kIdAt[3] = {7, 12, 17};
     uint16_t ids[3];
-    for (int32_t k = 0; k < 3; ++k) ids[k] = monster_id_at(b, kIdAt[k], kBigIdAt[k]);
+    for (int32_t k = 0; k < 3; ++k) ids[k] = monster_id_at(b, kIdAt[k]);
     const Formation* f = formation_set(1, slot, marshal, ids[0], ids[1], ids[2]);
     BattleUnit* u = unit_build_from_formation(1, slot, slot, 1);
     if (f != nullptr && u != nullptr) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/byte_order.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/file_convert.h"
@@ -23,7 +24,23 @@ constexpr uint32_t kSlots = 8, kBases = 8, kAnySlot = 255;
 
 bool pc_valid(int32_t pc) { return pc >= 0 && pc < kMissionScriptCommands; }
 
+// Where the 16-bit id of a 0xBA operand lies: a unit's three monsters use the
+// second 16-byte slot of the command.
+constexpr uint8_t kWideOperand = 0xBA;
+struct WideOperand {
+    int32_t offset;
+    int32_t spare;
+};
+constexpr WideOperand kWideOperands[] = {{3, 4}, {7, 22}, {12, 24}, {17, 26}};
+
 }  // namespace
+
+int32_t newmon_script_operand(const uint8_t* command, int32_t offset, uint8_t operand) {
+    if (command == nullptr || operand != kWideOperand) return operand;
+    for (const WideOperand& w : kWideOperands)
+        if (w.offset == offset) return platform::load_be16(command + w.spare);
+    return operand;
+}
 
 ScriptCtx* map_get_script_ctx() { return &g_ctx; }
 

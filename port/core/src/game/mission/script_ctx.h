@@ -70,5 +70,9 @@ void script_set_waiting(bool on);
 // The first operand of the current command outside its array (null: none), and
 // whether the command's extra records fit in the script.
 const char* script_operand_fault(const HubCmd* cmd, const MissionOpInfo& op);
+// The monster a command names at an operand (offsets count from the command's
+// first byte): 0xBA there stands for a 16-bit id held in the command's spare
+// bytes, so a mod's script can name a new monster. Any other byte is itself.
+int32_t newmon_script_operand(const uint8_t* command, int32_t offset, uint8_t operand);
 // Clears the yield flag and runs steps until one yields; the steps run.
 int32_t script_run_frame(void (*step)());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/event/event_player.h"
@@ -23,7 +22,6 @@ constexpr int32_t kDvdCategoryLoads = 3;
 constexpr int32_t kEventIdStory = 10000;
 constexpr uint16_t kNoMessage = 0xFFFF;
 constexpr int32_t kTalkStylePlain = 1, kTalkStyleFramed = 5;
-constexpr uint8_t kNewMonsterOperand = 0xBA;
 constexpr uint16_t kMonsterNone = 0xFFFF;
 constexpr int32_t kMarshalSlotNone = 8;
 constexpr int32_t kTeamNone = 10;
@@ -72,7 +70,7 @@ void take_away(ScriptCtx& c) {
         marshal_set_slot(0, b[3], kMarshalSlotNone);
         marshal_set_owned(0, b[3], 0);
     } else {
-        const int32_t id = b[3] == kNewMonsterOperand ? platform::load_be16(b + 4) : b[3];
+        const int32_t id = newmon_script_operand(b, 3, b[3]);
         for (int32_t t = 0; t < kTeams; ++t) {
             Formation* f = formation_get(0, t);
             for (uint16_t& mon : f->monster)

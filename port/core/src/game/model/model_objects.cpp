@@ -417,7 +417,8 @@ int model_animate(int32_t row) {
     }
     if (!(s->draw_flags & kModelFrozen)) {
         anim_step(s, s->anim, (s->draw_flags & kModelAdvance) != 0);
-        set_bits8(s->draw_flags, kModelAdvance, s->anim.direction == 1);
+        // Only a restart clears the bit, so a turn backwards keeps the animation moving.
+        if (s->anim.direction == 1) s->draw_flags |= kModelAdvance;
     }
     if (s->state_flags & kModelPoseChanged) {
         for (uint16_t& p : s->points) p &= static_cast<uint16_t>(~kModelPointResolved);

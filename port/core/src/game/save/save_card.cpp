@@ -587,7 +587,6 @@ int32_t card_load_step() {
                 go(25);
             } else {
                 w.message = kMsgDamaged;
-                play(kSoundError);
                 go(40);
             }
             return kCardStepRunning;

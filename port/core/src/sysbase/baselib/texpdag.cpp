@@ -329,7 +329,9 @@ bool input_pass(SBL_TExpTev& t, Visited& visited) {
             if (sp.op() == kUndef) {
                 release(in);
                 changed = true;
-            } else if (pass_through(sp) && can_bypass(t, sp, i, reads_alpha)) {
+            } else if ((alpha || in.sel == SBL_TE_RGB) && pass_through(sp) && can_bypass(t, sp, i, reads_alpha)) {
+                // A colour input that reads a stage's alpha keeps the stage: its d
+                // is an alpha-kind value that would read as a colour here.
                 take(in, sp.in()[3]);
                 changed = true;
             }

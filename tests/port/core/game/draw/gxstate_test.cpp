@@ -162,6 +162,14 @@ TEST_F(GxStateTest, TextureMapsArePickedFromEightRememberedSlots) {
     EXPECT_EQ(gxstate_bind_texture(&textures[8]->texture, -1, nullptr), 1);
     EXPECT_EQ(gxstate_bind_texture(&textures[9]->texture, -1, nullptr), 2);
     EXPECT_EQ(gxstate_bind_texture(nullptr, 0, nullptr), -1);
+
+    // The start-up reset forgets the slots and the round-robin index, as the pass clear does.
+    for (void (*forget)() : {texmap_slots_reset, texmap_slots_clear}) {
+        forget();
+        EXPECT_EQ(gxstate_bind_texture(&textures[3]->texture, -1, nullptr), 0) << "the first slot is empty again";
+        for (int i = 4; i < 11; ++i) gxstate_bind_texture(&textures[i % 10]->texture, -1, nullptr);
+        EXPECT_EQ(gxstate_bind_texture(&textures[1]->texture, -1, nullptr), 1) << "replacement starts at slot 1";
+    }
 }
 
 // The HUD pass with widescreen correction and edge anchoring batches prims.

@@ -11,6 +11,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
+#include "tests/support/fake_port_services.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -161,6 +162,36 @@ TEST_F(GameDvd, AWholeWorldMapFileArrivesInHostOrderAndARangedReadAsItIs) {
     }
     ASSERT_EQ(ranged.ok, 1);
     EXPECT_EQ(std::memcmp(part.data(), world_.data(), 64), 0);
+}
+
+TEST_F(GameDvd, CueRecordsThatModsAppendPastTheFilesEndAreConvertedToo) {
+    // map/a.bin is 40 bytes on the disc; a mod grows it by two cue records.
+    test_support::FakePortServices port;
+    port.services.file_length = [](const char*, int64_t length) { return length + 8; };
+    port.services.patch_read = [](const char*, int64_t offset, void* buffer, int64_t length) {
+        static const uint8_t kAdded[8] = {0x12, 0x34, 0xAB, 0xCD, 0x21, 0x43, 0x01, 0x02};
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        for (int64_t i = 0; i < length; ++i)
+            if (offset + i >= 40) bytes[i] = kAdded[offset + i - 40];
+        return int32_t{1};
+    };
+    std::vector<uint8_t> table(64, 0xEE);
+    dvd_set_cue_table(table.data(), uint32_t(table.size()));
+    Done done;
+    dvd_request_read(kDvdCategorySound, 0, "map/a.bin", table.data(), -1, 0, record, &done);
+    dvd_pump();
+    dvd_set_cue_table(nullptr, 0);
+    ASSERT_EQ(done.ok, 1);
+    ASSERT_EQ(done.size, 48);
+    // (b0 & 3) << 14 | b1 << 6 | (b0 & 0xC) << 2 | b0 >> 4, then the second value swapped.
+    const auto cue = [&](size_t at) {
+        uint16_t v[2];
+        std::memcpy(v, table.data() + at, 4);
+        return std::vector<uint16_t>{v[0], v[1]};
+    };
+    EXPECT_EQ(cue(0), (std::vector<uint16_t>{(1 << 14) | (2 << 6) | 0 | 0, 0x0304})) << "a disc record";
+    EXPECT_EQ(cue(40), (std::vector<uint16_t>{(2 << 14) | (0x34 << 6) | 0 | 1, 0xABCD}));
+    EXPECT_EQ(cue(44), (std::vector<uint16_t>{(1 << 14) | (0x43 << 6) | 0 | 2, 0x0102}));
 }
 
 TEST_F(GameDvd, AMissionScriptOfTheWrongSizeIsRefusedNotHandedOverUnconverted) {

@@ -133,6 +133,27 @@ TEST_F(ModelObjectTest, StepsAdvanceTheFrameAndThePose) {
     EXPECT_EQ(p.z, 5.0f);
 }
 
+TEST_F(ModelObjectTest, TurningBackwardsWithoutARestartKeepsMoving) {
+    load(1);
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(model_animate(kRow), 1);
+    ASSERT_EQ(model_anim_frame(kRow), 3.0f);
+    model_anim_set_dir(kRow, -1);  // as an event's "queue only" turn does: no new animation
+    std::vector<float> frames;
+    for (int i = 0; i < 2; ++i) {
+        model_animate(kRow);
+        frames.push_back(model_anim_frame(kRow));
+    }
+    EXPECT_EQ(frames, (std::vector<float>{2, 1}));
+
+    // A restart while backwards shows the last frame and waits for a forward step.
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    const float last = model_anim_frame(kRow);
+    model_animate(kRow);
+    model_animate(kRow);
+    EXPECT_EQ(model_anim_frame(kRow), last);
+}
+
 TEST_F(ModelObjectTest, AModelKeptAcrossASceneChangeStartsAnimationZeroAfresh) {
     load(2);
     ASSERT_EQ(model_anim_set(kRow, 1), 1);

@@ -7,6 +7,8 @@ namespace {
 
 class BattleStateTest : public ::testing::Test {
 protected:
+    // Battle tests before this one may leave sides behind: start from empty ones.
+    void SetUp() override { TearDown(); }
     void TearDown() override {
         battle_side(0) = {};
         battle_side(1) = {};

@@ -149,6 +149,29 @@ TEST_F(SblTevExpressionTest, FoldingCombinesScalesThatHardwareHas) {
     }
 }
 
+TEST_F(SblTevExpressionTest, ColourInputReadingAStagesAlphaKeepsTheStage) {
+    // A texture layer whose alpha only passes the texture's alpha on: a colour
+    // input that blends by that alpha must read the layer's alpha register, not
+    // the texture's alpha copied into a colour slot.
+    SBL_TExp* layer = stage();
+    SBL_TExpSetColorIn(layer, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0,
+                       nullptr);
+    SBL_TExpSetAlphaIn(layer, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_TEX);
+    SBL_TExp* blend = stage();
+    SBL_TExpSetColorIn(blend, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_A, layer, SBL_TE_0, nullptr);
+    SBL_TExpSetAlphaIn(blend, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_RAS);
+    compile(blend);
+    const auto s = stages();
+    ASSERT_EQ(s.size(), 2u);
+    const SBL_TevDesc* d = s.back();
+    EXPECT_EQ(d->color_a, 10);
+    EXPECT_EQ(d->color_b, 8);
+    const int prev_alpha = 1, a0 = 3, a1 = 5, a2 = 7;
+    EXPECT_TRUE(d->color_c == prev_alpha || d->color_c == a0 || d->color_c == a1 || d->color_c == a2)
+        << "colour c reads " << int(d->color_c);
+    EXPECT_EQ(s.front()->alpha_d, 4) << "the layer's stage passes the texture's alpha";
+}
+
 TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
     // Setting one input twice releases the first source: the released record is
     // freed with its inputs.
