@@ -30,9 +30,13 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// Decimal, or hexadecimal after "0x": a leading zero is not octal ("010" is ten).
 bool read_int(const std::string& value, int* out) {
+    const char* text = value.c_str();
+    const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
     char* end = nullptr;
-    const long n = std::strtol(value.c_str(), &end, 0);
+    const long n = std::strtol(text, &end, hex ? 16 : 10);
     if (end == value.c_str() || *end != '\0') return false;
     *out = static_cast<int>(n);
     return true;
@@ -223,8 +227,8 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         return 0;
     }
     if (out->code.empty()) out->code = kVsoTestJoinCode;
-    if (out->role == 2 && out->address.empty()) out->address = "127.0.0.1:" + std::to_string(out->port);
     if (out->port <= 0) out->port = kDefaultPort;
+    if (out->role == 2 && out->address.empty()) out->address = "127.0.0.1:" + std::to_string(out->port);
     if (out->ways.empty()) out->ways.push_back(VsoPressVia::Direct);
     return 1;
 }

@@ -271,6 +271,16 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.stall_tick, -1);
     EXPECT_EQ(f.stall_ms, 700);
 
+    // Numbers are decimal unless they begin with 0x; a port left at 0 is the default one, also in the address.
+    test_support::write_text_file(dir.file("numbers.auto"),
+                                  "role = join\nport = 0\nstall_tick = 0100\nrematch = 010\nstall_ms = 0x10\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("numbers.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_EQ(f.stall_tick, 100);
+    EXPECT_EQ(f.rematches, 10);
+    EXPECT_EQ(f.stall_ms, 16);
+    EXPECT_EQ(f.port, 47821);
+    EXPECT_EQ(f.address, "127.0.0.1:47821");
+
     test_support::write_text_file(dir.file("press.auto"),
                                   "role = host\nstall_tick = 1:1e\nstall_live = 1\npress_via = mouse, key,pad,what\n"
                                   "end_press = key\nclosed_press = pad\n");
