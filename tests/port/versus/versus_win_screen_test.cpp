@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "port/src/versus/versus_driver.h"
+#include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_online.h"
+#include "tests/support/run_program.h"
+
 namespace {
 
 // Round 2 of a best of 3 between Alice and Bob, at 1-1 after it.
@@ -90,5 +95,48 @@ TEST(VersusWinScreen, NothingIsShownOutsideASession) {
     versus_round_result_skip();
     EXPECT_FALSE(vsview_win_skipped_recently());
 }
+
+// A series whose first round has just ended, as the driver holds it between rounds,
+// on a machine whose online side the test picks.
+class RoundJustEnded : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        kept_online_ = versus_online();
+        VersusOnline online = kept_online_;
+        online.my_side = [] { return g_side; };
+        online.page_due = [] { return 0; };
+        versus_set_online(online);
+        g_side = GetParam();
+        VersusDriver& d = versus_driver();
+        versus_session_defaults(&d.session);
+        versus_series_init(&d.series);
+        d.series.played = d.series.stored = 1;
+        d.series.results[0].winner = 0;
+        d.round = 1;
+        d.state = VersusState::BetweenRounds;
+    }
+    void TearDown() override {
+        versus_driver().state = VersusState::None;
+        test_support::capture_stdout([] { vsview_win_frame(); });
+        versus_set_online(kept_online_);
+    }
+    static inline int g_side = -1;
+    VersusOnline kept_online_{};
+};
+
+TEST_P(RoundJustEnded, TheRecordKnowsWhichSideThisMachinePlays) {
+    const std::string out = test_support::capture_stdout([] { vsview_win_frame(); });
+    EXPECT_NE(out.find("[vsview] win screen for round 1 (at the root): Player 1 0 - 0 Player 2, series 0-0\n"),
+              std::string::npos)
+        << out;
+    VersusWinScreen w{};
+    ASSERT_TRUE(versus_round_result(&w));
+    EXPECT_EQ(w.side, GetParam());
+    EXPECT_EQ(w.round, 1u);
+    EXPECT_EQ(w.over_result_phases, 0);
+}
+
+// -1 a local session, 0 the host, 1 the guest.
+INSTANTIATE_TEST_SUITE_P(Sides, RoundJustEnded, ::testing::Values(-1, 0, 1));
 
 }  // namespace
