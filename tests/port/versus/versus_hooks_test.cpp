@@ -7,6 +7,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_online.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -103,6 +104,28 @@ TEST_F(VersusHooks, TheTurnTimeRunsForAHumanThroughTheSubMenus) {
     EXPECT_EQ(b.battle_turn_time_hook(1), 0);  // not side 1's monster, and a computer
     d.acting_mask = battle_mask_bit(1, 0);
     EXPECT_EQ(b.battle_turn_time_hook(1), 0);
+}
+
+// Online, the lockstep hands each side its own pad, and the result screens are not waited on.
+TEST_F(VersusHooks, AnOnlineGuestUnderTheLockstepReadsStraightAndSkipsTheResults) {
+    const VersusOnline kept = versus_online();
+    VersusOnline online = kept;
+    online.lockstep_active = [] { return 1; };
+    online.session_active = [] { return 1; };
+    versus_set_online(online);
+    BattleState& b = battle_state();
+    VersusDriver& d = versus_driver();
+    d.local = 0;
+    d.guest = 1;
+    EXPECT_EQ(b.battle_pad_port_hook(0), 0);
+    EXPECT_EQ(b.battle_pad_port_hook(1), 1);
+    EXPECT_EQ(b.battle_skip_results_hook(), 1);
+    d.state = VersusState::BetweenRounds;
+    EXPECT_EQ(b.battle_skip_results_hook(), 0);
+    d.guest = 0;
+    versus_set_online(kept);
+    d.state = VersusState::RoundRunning;
+    EXPECT_EQ(b.battle_skip_results_hook(), 0);  // a local series waits on them
 }
 
 // The driver's tracking in a battle: the clock starts as the command menu opens for
