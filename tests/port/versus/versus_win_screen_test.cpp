@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "port/src/pacing/frame_pacing.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_online.h"
@@ -98,7 +99,7 @@ TEST(VersusWinScreen, NothingIsShownOutsideASession) {
 
 // A series whose first round has just ended, as the driver holds it between rounds,
 // on a machine whose online side the test picks.
-class RoundJustEnded : public ::testing::TestWithParam<int> {
+class RoundJustEnded : public ::testing::Test {
 protected:
     void SetUp() override {
         kept_online_ = versus_online();
@@ -106,7 +107,7 @@ protected:
         online.my_side = [] { return g_side; };
         online.page_due = [] { return 0; };
         versus_set_online(online);
-        g_side = GetParam();
+        g_side = -1;
         VersusDriver& d = versus_driver();
         versus_session_defaults(&d.session);
         versus_series_init(&d.series);
@@ -124,19 +125,46 @@ protected:
     VersusOnline kept_online_{};
 };
 
-TEST_P(RoundJustEnded, TheRecordKnowsWhichSideThisMachinePlays) {
-    const std::string out = test_support::capture_stdout([] { vsview_win_frame(); });
-    EXPECT_NE(out.find("[vsview] win screen for round 1 (at the root): Player 1 0 - 0 Player 2, series 0-0\n"),
-              std::string::npos)
-        << out;
-    VersusWinScreen w{};
-    ASSERT_TRUE(versus_round_result(&w));
-    EXPECT_EQ(w.side, GetParam());
-    EXPECT_EQ(w.round, 1u);
-    EXPECT_EQ(w.over_result_phases, 0);
+TEST_F(RoundJustEnded, TheRecordKnowsWhichSideThisMachinePlays) {
+    for (int side : {-1, 0, 1}) {  // a local session, the host, the guest
+        g_side = side;
+        std::string out = test_support::capture_stdout([] {
+            versus_driver().state = VersusState::None;  // forget the round shown before
+            vsview_win_frame();
+            versus_driver().state = VersusState::BetweenRounds;
+            vsview_win_frame();
+        });
+        EXPECT_NE(out.find("[vsview] win screen for round 1 (at the root): Player 1 0 - 0 Player 2, series 0-0\n"),
+                  std::string::npos)
+            << out;
+        VersusWinScreen w{};
+        ASSERT_TRUE(versus_round_result(&w));
+        EXPECT_EQ(w.side, side);
+        EXPECT_EQ(w.round, 1u);
+        EXPECT_EQ(w.over_result_phases, 0);
+    }
 }
 
-// -1 a local session, 0 the host, 1 the guest.
-INSTANTIATE_TEST_SUITE_P(Sides, RoundJustEnded, ::testing::Values(-1, 0, 1));
+// The screen at the root outlives the press that ended the battle: only a press
+// after 1.5 s hides it, and that press is reported as a recent skip.
+TEST_F(RoundJustEnded, APressHidesTheScreenAtTheRootOnlyAfterASecondAndAHalf) {
+    bool shown_after_early_press = false;
+    VersusWinScreen w{};
+    const std::string out = test_support::capture_stdout([&] {
+        vsview_win_frame();
+        versus_round_result_skip();
+        shown_after_early_press = vsview_win_shown();
+        port_sleep_until(port_now_ns() + 1'600'000'000);
+        vsview_win_frame();
+        versus_round_result(&w);
+        versus_round_result_skip();
+    });
+    EXPECT_TRUE(shown_after_early_press);
+    EXPECT_EQ(w.may_skip, 1);
+    EXPECT_FALSE(vsview_win_shown());
+    EXPECT_TRUE(vsview_win_skipped_recently());
+    EXPECT_NE(out.find("[vsview] win screen for round 1 gone after 1.6 s (skipped on this PC)\n"), std::string::npos)
+        << out;
+}
 
 }  // namespace
