@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_driver_state.h"
@@ -143,6 +146,35 @@ TEST_F(RoundJustEnded, TheRecordKnowsWhichSideThisMachinePlays) {
         EXPECT_EQ(w.round, 1u);
         EXPECT_EQ(w.over_result_phases, 0);
     }
+}
+
+// A round whose battle has reached its result phases shows its screen over them,
+// where no press hides it; leaving the battle moves it to the root.
+TEST_F(RoundJustEnded, OverTheResultPhasesAPressDoesNothing) {
+    const uint8_t kept_scene = game_state().scene_cur;
+    const uint8_t kept_phase = battle_state().phase;
+    VersusDriver& d = versus_driver();
+    d.series.played = d.series.stored = 0;
+    d.state = VersusState::RoundRunning;
+    d.battle_seen = true;
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = kPhaseResults;
+    VersusWinScreen w{};
+    const std::string out = test_support::capture_stdout([&] {
+        vsview_win_frame();
+        versus_round_result_skip();
+        versus_round_result(&w);
+    });
+    EXPECT_NE(out.find("[vsview] win screen for round 1 (over the result phases)"), std::string::npos) << out;
+    EXPECT_TRUE(vsview_win_shown());
+    EXPECT_EQ(w.over_result_phases, 1);
+    EXPECT_EQ(w.may_skip, 0);
+    game_state().scene_cur = kSceneTitle;  // the battle is left
+    test_support::capture_stdout([] { vsview_win_frame(); });
+    ASSERT_TRUE(versus_round_result(&w));
+    EXPECT_EQ(w.over_result_phases, 0);
+    game_state().scene_cur = kept_scene;
+    battle_state().phase = kept_phase;
 }
 
 // The screen at the root outlives the press that ended the battle: only a press
