@@ -177,6 +177,52 @@ TEST_F(MapField, EnemyOrdersInABase) {
     }
 }
 
+// A moving enemy on the map is re-aimed every frame by its AI kind and state; a
+// standing one keeps its target.
+TEST_F(MapField, EnemyOrdersOnTheMap) {
+    struct Case {
+        const char* name;
+        uint8_t ai_kind, ai_state, ai_target;
+        bool moving, target_defeated;
+        bool still_moving;
+        float to_x, to_z;
+        uint8_t to_kind, ai_target_after;
+    };
+    const Case cases[] = {
+        {"kind 0 heads for its base", 0, 0, 2, true, false, true, 0, 600, 2, 2},
+        {"kind 0 with a state stops", 0, 1, 2, true, false, false, 7, 7, 255, 2},
+        {"kind 1 heads for the nearest player base", 1, 0, 2, true, false, true, 300, 0, 2, 2},
+        {"kind 1 with a state chases the nearest player unit", 1, 1, 2, true, false, true, 0, -200, 0, 2},
+        {"kind 2 gives up a base of nobody for the nearest player base", 2, 0, 2, true, false, true, 300, 0, 2, 0},
+        {"kind 2 with a state chases its player unit", 2, 1, 1, true, false, true, 0, -400, 0, 1},
+        {"kind 2 does not chase a defeated unit", 2, 1, 1, true, true, true, 7, 7, 255, 1},
+        {"another kind does nothing", 3, 0, 2, true, false, true, 7, 7, 255, 2},
+        {"a standing unit keeps its target", 0, 0, 2, false, false, false, 7, 7, 255, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        base(0, Vec{300, 0, 0}, 3, 0);
+        base(1, Vec{-600, 0, 0}, 3, 0);
+        base(2, Vec{0, 0, 600}, 3, kBaseOwnerNobody);
+        unit(0, 0, Vec{0, 0, -200}, 5);
+        MapUnit& chased = unit(0, 1, Vec{0, 0, -400}, 5);
+        if (c.target_defeated) chased.flags |= kUnitDefeated;
+        MapUnit& u = unit(1, 0, Vec{0, 0, 0}, 5);
+        u.target = Vec{7, 0, 7};
+        u.target_kind = kMapNone;
+        if (c.moving) u.flags |= kUnitMoving;
+        u.ai_kind = c.ai_kind;
+        u.ai_state = c.ai_state;
+        u.ai_target = c.ai_target;
+        map_enemy_orders();
+        EXPECT_EQ((u.flags & kUnitMoving) != 0, c.still_moving) << c.name;
+        EXPECT_FLOAT_EQ(u.target.x, c.to_x) << c.name;
+        EXPECT_FLOAT_EQ(u.target.z, c.to_z) << c.name;
+        EXPECT_EQ(u.target_kind, c.to_kind) << c.name;
+        EXPECT_EQ(u.ai_target, c.ai_target_after) << c.name;
+    }
+}
+
 TEST_F(MapField, ArrivalsEnterCaptureOrStartABaseBattle) {
     base(2, Vec{100, 0, 0}, 3, 1);
     map_base_get(2)->capture_gold = 300;
