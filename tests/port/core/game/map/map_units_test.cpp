@@ -90,6 +90,28 @@ TEST_F(MapField, UnitsHoldWhileTheScriptRunsOrCoolsDown) {
     }
 }
 
+// A meeting ends the player's side of the frame: the player units after the one
+// that met are neither moved nor tested, and the enemy no longer steps (mode 9).
+TEST_F(MapField, AMeetingStopsTheRestOfTheFramesSteps) {
+    MapUnit& mine = unit(0, 0, Vec{0, 0, 0}, 10);
+    MapUnit& next = unit(0, 1, Vec{300, 0, 0}, 10);
+    unit(1, 1, Vec{310, 0, 0}, 10);  // touches the second player unit as well
+    MapUnit& foe = unit(1, 0, Vec{15, 0, 0}, 10);
+    for (MapUnit* u : {&mine, &next, &foe}) {
+        u->flags |= kUnitMoving;
+        u->target = Vec{u->pos.x, 0, 500};
+        u->target_kind = kMapNone;
+        u->vel = Vec{0, 0, 2};
+    }
+    map_units_move();
+    EXPECT_EQ(state().mode, kMapModeEngage);
+    EXPECT_EQ(state().engage_unit, 0);
+    EXPECT_EQ(state().engage_target, 0) << "the first meeting stands";
+    EXPECT_FLOAT_EQ(next.pos.z, 0.0f) << "the next player unit is not moved";
+    EXPECT_FLOAT_EQ(foe.pos.z, 0.0f) << "the enemy does not step once the mode is 9";
+    EXPECT_FLOAT_EQ(mine.pos.z, 2.0f) << "the unit that met had stepped first";
+}
+
 TEST_F(MapField, ThePortsTeamSpeedScalesThePlayersStepsOnly) {
     test_support::FakePortServices port;
     port.services.map_team_speed = [](int32_t side) { return side == 0 ? 4.0f : 1.0f; };
