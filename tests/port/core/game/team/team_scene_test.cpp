@@ -266,6 +266,20 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
     EXPECT_EQ(monster_get_team(0, m), kTeam);
     EXPECT_EQ(monster_get_team(0, 24), kTeamNoTeam);
     EXPECT_EQ(st.mode, kTeamFormation);
+    // The stick pages by four rows, within the first and the last first row (10 rows: 6).
+    st.mode = st.prev_mode = kTeamMonsterList;
+    st.list_count = 3 * 10;
+    st.list_top = 0;
+    for (auto [stick_y, top] : {std::pair{-100, 4}, std::pair{-100, 6}, std::pair{-100, 6}, std::pair{100, 2},
+                                std::pair{100, 0}}) {
+        st.readiness = kTeamReady;
+        PadStatus held{};
+        held.stick_y = static_cast<int8_t>(stick_y);
+        pads.frame(held);
+        team_update();
+        pads.frame(0);
+        EXPECT_EQ(st.list_top, top) << "stick " << stick_y;
+    }
 }
 
 // The card list shows fifteen lines of the stock: the stick pages by fifteen,
