@@ -280,10 +280,12 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
     ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     ImGui::SetNextItemWidth(width);
     if (focus) ImGui::SetKeyboardFocusHere();
-    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EscapeClearsAll;
-    if (cursor_to_end) flags |= ImGuiInputTextFlags_CallbackAlways;
+    // The field takes the focus a frame after the request and would select the typed
+    // text: the cursor moves to the end on the first frame the field is active.
     static bool move_to_end = false;
     move_to_end = move_to_end || cursor_to_end;
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EscapeClearsAll;
+    if (move_to_end) flags |= ImGuiInputTextFlags_CallbackAlways;
     ImGui::InputTextWithHint(
         "##search", "Search settings", g_search.text, sizeof g_search.text, flags,
         [](ImGuiInputTextCallbackData* data) {

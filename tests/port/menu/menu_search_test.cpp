@@ -121,4 +121,28 @@ TEST_F(MenuSearch, AChosenResultScrollsThePageToItsRowAndFocusesIt) {
     EXPECT_EQ(talvor_imgui_check_failures(), failures) << "the results or the page fail the menu library's checks";
 }
 
+// A letter typed in the menu starts the search and focuses the field with the cursor
+// after that letter, so the next letter typed goes after it instead of replacing it.
+TEST_F(MenuSearch, TypingOnAfterTheFirstLetterKeepsIt) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    auto frame = [&](bool focus, bool to_end, char typed) {
+        if (typed) io.AddInputCharacter(static_cast<unsigned>(typed));
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(500, 200));
+        ImGui::Begin("##search_field", nullptr, ImGuiWindowFlags_NoDecoration);
+        menu::menu_search_box(ImVec2(10, 10), 420, focus, to_end);
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    test_support::capture_stdout([] { menu::menu_set_search("v"); });
+    frame(true, true, 0);
+    for (int i = 0; i < 3; ++i) frame(false, false, 0);
+    frame(false, false, 's');
+    frame(false, false, 0);
+    EXPECT_STREQ(menu::menu_search_text(), "vs");
+    menu::menu_set_search("");
+}
+
 }  // namespace
