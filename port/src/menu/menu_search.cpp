@@ -200,6 +200,8 @@ void menu_search_index_add(const char* label) {
     if (j.countdown > 0 && g_search.tab == j.tab && j.label == label && j.group == g_search.group) j.found = true;
 }
 
+void menu_search_focus_pending() { apply_pending_focus(); }
+
 void menu_search_jump_tick() {
     if (g_search.jump.countdown > 0) --g_search.jump.countdown;
 }
