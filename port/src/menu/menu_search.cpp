@@ -209,11 +209,12 @@ void menu_search_jump_tick() {
 std::vector<const MenuSearchEntry*> menu_search_matches(const char* query) {
     std::vector<std::string> words;
     std::string q = lowered(query ? query : "");
-    for (size_t start = 0; start < q.size();) {
-        size_t end = q.find(' ', start);
-        if (end == std::string::npos) end = q.size();
-        if (end > start) words.push_back(q.substr(start, end - start));
-        start = end + 1;
+    const auto blank = [](char c) { return std::isblank(static_cast<unsigned char>(c)) != 0; };
+    for (auto at = q.begin(); at != q.end();) {
+        at = std::find_if_not(at, q.end(), blank);
+        const auto end = std::find_if(at, q.end(), blank);
+        if (end != at) words.emplace_back(at, end);
+        at = end;
     }
     std::vector<const MenuSearchEntry*> result;
     int32_t tabs[kTabCount];

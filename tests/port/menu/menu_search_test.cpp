@@ -53,6 +53,7 @@ TEST_F(MenuSearch, WordsMatchLabelGroupAndTabInLowerCase) {
     ASSERT_NE(vsync, nullptr);
     EXPECT_TRUE(has(labels("vsync"), vsync->label));
     EXPECT_TRUE(has(labels("menu size"), "Menu size"));
+    EXPECT_TRUE(has(labels("  menu\tsize "), "Menu size")) << "tabs and runs of blanks part words too";
     EXPECT_TRUE(has(labels("menu graphics"), "Menu size")) << "menu in the label, graphics in the tab title";
     EXPECT_TRUE(labels("zzz").empty());
     EXPECT_EQ(labels("   ").size(), menu::menu_search_index().size()) << "blanks only: every entry";
