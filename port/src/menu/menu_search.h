@@ -23,7 +23,7 @@ void menu_search_clear();
 void menu_set_search(const char* text);
 const char* menu_search_text();
 bool menu_search_active();
-// Appends a typed character (Part of typing to search); false when full.
+// Appends a character typed in the menu, which starts a search; false when full.
 bool menu_search_append(char c);
 
 void menu_search_index_rebuild(float content_width);
