@@ -586,6 +586,7 @@ std::string row_id(const char* label) {
 
 // The help of a row shows while the mouse is anywhere on it.
 void row_end(const char* help, bool hovered) {
+    menu_search_focus_pending();
     if (help != nullptr) menu_item_help_row(help, hovered);
     menu_row_highlight();
 }

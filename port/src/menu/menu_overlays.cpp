@@ -12,6 +12,7 @@
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/card_jumps.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_state.h"
@@ -113,14 +114,9 @@ float menu_draw_shader_progress() {
     list->AddRectFilled(tl, br, menu::menu_colour_faded(p.panel, kPanelAlpha * state.alpha), d);
     list->AddText(font, size, ImVec2(tl.x + d, tl.y + e), menu::menu_colour_faded(menu::menu_colour_text(), state.alpha),
                   text);
-    float thickness = std::max(e, 2.0f);
-    float bar_x = br.x - d - f, bar_y = tl.y + (br.y - tl.y - thickness) / 2;
-    float fraction = state.total ? static_cast<float>(state.done) / state.total : 0.0f;
-    list->AddRectFilled(ImVec2(bar_x, bar_y), ImVec2(bar_x + f, bar_y + thickness),
-                        menu::menu_colour_faded(p.frame_active, state.alpha), thickness / 2);
-    if (fraction > 0)
-        list->AddRectFilled(ImVec2(bar_x, bar_y), ImVec2(bar_x + std::max(f * std::min(fraction, 1.0f), thickness),
-                                                         bar_y + thickness),
-                            menu::menu_colour_faded(p.muted_text, state.alpha), thickness / 2);
+    const float thickness = std::max(e, 2.0f);
+    const float fraction = state.total ? static_cast<float>(state.done) / state.total : 0.0f;
+    menu::menu_draw_progress(list, ImVec2(br.x - d - f, tl.y + (br.y - tl.y - thickness) / 2), f, fraction,
+                             state.alpha);
     return tl.y;
 }

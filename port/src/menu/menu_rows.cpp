@@ -10,6 +10,7 @@
 #include "imgui_internal.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 
@@ -162,6 +163,7 @@ bool row_begin(SettingRow& row, const char* key, const char* label) {
 }
 
 void row_end(SettingRow& row) {
+    menu_search_focus_pending();
     ImGuiID control = ImGui::GetItemID();
     bool focused = ImGui::IsItemFocused();
     menu_row_highlight();

@@ -200,6 +200,8 @@ void menu_search_index_add(const char* label) {
     if (j.countdown > 0 && g_search.tab == j.tab && j.label == label && j.group == g_search.group) j.found = true;
 }
 
+void menu_search_focus_pending() { apply_pending_focus(); }
+
 void menu_search_jump_tick() {
     if (g_search.jump.countdown > 0) --g_search.jump.countdown;
 }
@@ -207,11 +209,12 @@ void menu_search_jump_tick() {
 std::vector<const MenuSearchEntry*> menu_search_matches(const char* query) {
     std::vector<std::string> words;
     std::string q = lowered(query ? query : "");
-    for (size_t start = 0; start < q.size();) {
-        size_t end = q.find(' ', start);
-        if (end == std::string::npos) end = q.size();
-        if (end > start) words.push_back(q.substr(start, end - start));
-        start = end + 1;
+    const auto blank = [](char c) { return std::isblank(static_cast<unsigned char>(c)) != 0; };
+    for (auto at = q.begin(); at != q.end();) {
+        at = std::find_if_not(at, q.end(), blank);
+        const auto end = std::find_if(at, q.end(), blank);
+        if (end != at) words.emplace_back(at, end);
+        at = end;
     }
     std::vector<const MenuSearchEntry*> result;
     int32_t tabs[kTabCount];
@@ -280,10 +283,12 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
     ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     ImGui::SetNextItemWidth(width);
     if (focus) ImGui::SetKeyboardFocusHere();
-    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EscapeClearsAll;
-    if (cursor_to_end) flags |= ImGuiInputTextFlags_CallbackAlways;
+    // The field takes the focus a frame after the request and would select the typed
+    // text: the cursor moves to the end on the first frame the field is active.
     static bool move_to_end = false;
     move_to_end = move_to_end || cursor_to_end;
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EscapeClearsAll;
+    if (move_to_end) flags |= ImGuiInputTextFlags_CallbackAlways;
     ImGui::InputTextWithHint(
         "##search", "Search settings", g_search.text, sizeof g_search.text, flags,
         [](ImGuiInputTextCallbackData* data) {

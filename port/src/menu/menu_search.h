@@ -23,7 +23,7 @@ void menu_search_clear();
 void menu_set_search(const char* text);
 const char* menu_search_text();
 bool menu_search_active();
-// Appends a typed character (Part of typing to search); false when full.
+// Appends a character typed in the menu, which starts a search; false when full.
 bool menu_search_append(char c);
 
 void menu_search_index_rebuild(float content_width);
@@ -34,6 +34,8 @@ void menu_index_begin_tab(int32_t tab);
 void menu_index_end_tab();
 void menu_index_set_group(const char* text);
 void menu_search_index_add(const char* label);
+// A row's end: the focus that a jump found goes to the row's control.
+void menu_search_focus_pending();
 
 // The entries matching the query: every blank-separated word (lowered) in
 // label + group + tab title.

@@ -26,11 +26,11 @@ void put(ReplayBuffer& file, ReplayRecordType type, const ReplayBuffer& data) {
     file.put_record(type, data.bytes().data(), data.bytes().size());
 }
 
-ReplayBuffer description(uint8_t role, uint32_t boot_frame, uint64_t time, const char* build, const char* p1,
-                         const char* p2) {
+ReplayBuffer description(uint8_t role, uint8_t delay, uint32_t boot_frame, uint64_t time, const char* build,
+                         const char* p1, const char* p2) {
     ReplayBuffer d;
     d.put_u8(role);
-    d.put_u8(role == 1 ? 3 : 2);
+    d.put_u8(delay);
     d.put_u16(2);
     d.put_u32(boot_frame);
     d.put_u64(time);
@@ -67,7 +67,7 @@ std::vector<uint8_t> test_file(uint16_t format) {
     f.put_u16(format);
     f.put_u16(kReplayHeaderBytes);
     f.put_u32(0);
-    put(f, ReplayRecordType::Description, description(1, 1234, 1762000000, "testbuild", "Alice", "Bob"));
+    put(f, ReplayRecordType::Description, description(1, 3, 1234, 1762000000, "testbuild", "Alice", "Bob"));
     ReplayBuffer g;
     g.put_bytes("manifest text", 13);
     put(f, ReplayRecordType::GameCheck, g);
@@ -142,7 +142,7 @@ bool recorder_round_trip(SelftestReporter& r) {
     // A recorder of its own: the program's recording, if any, is left as it was.
     ReplayRecorder writer;
     bool ok = writer.open_for_test(path) &&
-              writer.write_record(ReplayRecordType::Description, description(0, 7, 5, "v0.1.0", "Host", "Guest")) &&
+              writer.write_record(ReplayRecordType::Description, description(0, 2, 7, 5, "v0.1.0", "Host", "Guest")) &&
               writer.close_for_test();
     ReplayData d;
     std::string error;
@@ -174,7 +174,8 @@ int selftest_replay() {
     const ReplayEvent* result = nullptr;
     for (const ReplayEvent& e : d.events)
         if (e.type == ReplayRecordType::RoundResult) result = &e;
-    r.check(read && d.events.size() == 4 && d.events[0].type == ReplayRecordType::Stage && d.events[0].team_flags == 2 &&
+    r.check(read && d.events.size() == 4 && d.events[0].type == ReplayRecordType::Stage && d.events[0].kind == 0 &&
+                d.events[0].team_flags == 2 &&
                 d.events[0].team[1].monster[2].id == 6 && d.events[0].seed == 0xABCD1234 &&
                 d.events[1].type == ReplayRecordType::RoundStart && d.round_results == 1 && result &&
                 result->score[1] == 6022 && result->hash_a == 0xB8E47EB1EF390AEDull && d.series_text == "Bob wins 1-0" &&
@@ -197,7 +198,7 @@ int selftest_replay() {
 
     ReplayBuffer gap;
     gap.put_header();
-    put(gap, ReplayRecordType::Description, description(0, 0, 0, "x", "a", "b"));
+    put(gap, ReplayRecordType::Description, description(0, 3, 0, 0, "x", "a", "b"));
     put(gap, ReplayRecordType::PadRun, pad_run(0, 10, {}));
     put(gap, ReplayRecordType::PadRun, pad_run(20, 10, {}));
     r.check(refused_with(gap.bytes(), {"jump from tick 10 to tick 20"}), "replay: a gap in the inputs is damage");

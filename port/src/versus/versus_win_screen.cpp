@@ -20,7 +20,6 @@ constexpr double kNsPerSecond = 1e9;
 // Battle phases of a battle under way (past its entry, before its end).
 constexpr uint8_t kBattleUnderWayFirst = 2;
 constexpr uint8_t kBattleUnderWayLast = 126;
-constexpr int32_t kLocalSide = -1;
 // The test screenshots: over the result phases, and at the root once it has
 // settled, counted in frames so that a fast or a slow machine takes both.
 constexpr int kShotOverBattleFrames = 10, kShotRootFrames = 30;
@@ -52,7 +51,7 @@ void show(int round, const VersusRoundResult& result, const VersusSeries& series
     w.result = result;
     w.series = series;
     if (session != nullptr) w.rules = session->rules;
-    w.side = kLocalSide;
+    w.side = versus_online().my_side();
     w.duration = kVersusWinSeconds;
     w.over_result_phases = over_phases ? 1 : 0;
     g_win.shot_over = g_win.shot_root = false;

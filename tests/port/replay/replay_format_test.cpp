@@ -63,6 +63,16 @@ TEST(ReplayFormat, Crc32IsZlibsAndContinues) {
     EXPECT_EQ(replay_crc32(replay_crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
 }
 
+// The length field holds 16 bits: a longer record would be framed with a wrapped length.
+TEST(ReplayFormat, ARecordLongerThanItsLengthFieldIsNotWritten) {
+    const std::vector<uint8_t> data(65536, 0x5A);
+    ReplayBuffer b;
+    EXPECT_FALSE(b.put_record(ReplayRecordType::GameCheck, data.data(), data.size()));
+    EXPECT_TRUE(b.bytes().empty());
+    ASSERT_TRUE(b.put_record(ReplayRecordType::GameCheck, data.data(), data.size() - 1));
+    EXPECT_EQ(b.bytes().size(), 3u + 65535u + 4u);
+}
+
 TEST(ReplayFormat, AWholeFileReadsBack) {
     File f;
     f.pad_run(0, 10);

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_online.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -101,6 +104,63 @@ TEST_F(VersusHooks, TheTurnTimeRunsForAHumanThroughTheSubMenus) {
     EXPECT_EQ(b.battle_turn_time_hook(1), 0);  // not side 1's monster, and a computer
     d.acting_mask = battle_mask_bit(1, 0);
     EXPECT_EQ(b.battle_turn_time_hook(1), 0);
+}
+
+// Online, the lockstep hands each side its own pad, and the result screens are not waited on.
+TEST_F(VersusHooks, AnOnlineGuestUnderTheLockstepReadsStraightAndSkipsTheResults) {
+    const VersusOnline kept = versus_online();
+    VersusOnline online = kept;
+    online.lockstep_active = [] { return 1; };
+    online.session_active = [] { return 1; };
+    versus_set_online(online);
+    BattleState& b = battle_state();
+    VersusDriver& d = versus_driver();
+    d.local = 0;
+    d.guest = 1;
+    EXPECT_EQ(b.battle_pad_port_hook(0), 0);
+    EXPECT_EQ(b.battle_pad_port_hook(1), 1);
+    EXPECT_EQ(b.battle_skip_results_hook(), 1);
+    d.state = VersusState::BetweenRounds;
+    EXPECT_EQ(b.battle_skip_results_hook(), 0);
+    d.guest = 0;
+    versus_set_online(kept);
+    d.state = VersusState::RoundRunning;
+    EXPECT_EQ(b.battle_skip_results_hook(), 0);  // a local series waits on them
+}
+
+// The driver's tracking in a battle: the clock starts as the command menu opens for
+// a monster, runs on through its sub-menus and stops outside the menu.
+TEST_F(VersusHooks, TheTurnTimeClockStartsAtTheCommandMenuAndKeepsRunningInItsSubMenus) {
+    BattleState& b = battle_state();
+    VersusDriver& d = versus_driver();
+    const uint8_t kept_scene = game_state().scene_cur;
+    game_state().scene_cur = kSceneBattle;
+    d.pass = 77;
+    b.acting = battle_mask_bit(0, 1);
+    b.phase = 5;
+    std::string out = test_support::capture_stdout([] { versus_track_turn_time(); });
+    EXPECT_EQ(out, "[versus] frame 77: the command menu is open for acting mask 2: the turn time runs\n");
+    EXPECT_EQ(d.acting_frames, 0);
+    for (int frame = 1; frame < 60 * 30; ++frame) {
+        b.phase = frame % 2 ? 0x14 : 8;  // between the target choice and a sub-menu
+        versus_track_turn_time();
+    }
+    EXPECT_EQ(b.battle_turn_time_hook(0), 0);
+    b.phase = 5;
+    versus_track_turn_time();
+    out = test_support::capture_stdout([&] { EXPECT_EQ(b.battle_turn_time_hook(0), 1); });
+    EXPECT_EQ(out, "[versus] round 2: side 0's turn time (60 s) is up: the monster waits\n");
+    // Outside the menu the clock stops; a computer's menu is never timed.
+    b.phase = 9;
+    versus_track_turn_time();
+    EXPECT_EQ(d.acting_mask, 0u);
+    EXPECT_EQ(d.acting_frames, 0);
+    b.phase = 5;
+    b.acting = battle_mask_bit(1, 0);
+    out = test_support::capture_stdout([] { versus_track_turn_time(); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(b.battle_turn_time_hook(1), 0);
+    game_state().scene_cur = kept_scene;
 }
 
 TEST_F(VersusHooks, AHiddenMenuHidesOnlyItsSide) {

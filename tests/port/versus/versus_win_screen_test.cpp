@@ -4,6 +4,15 @@
 
 #include <string>
 
+#include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/pacing/frame_pacing.h"
+#include "port/src/versus/versus_driver.h"
+#include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_online.h"
+#include "tests/support/run_program.h"
+
 namespace {
 
 // Round 2 of a best of 3 between Alice and Bob, at 1-1 after it.
@@ -89,6 +98,105 @@ TEST(VersusWinScreen, NothingIsShownOutsideASession) {
     EXPECT_FALSE(versus_round_result(&w));
     versus_round_result_skip();
     EXPECT_FALSE(vsview_win_skipped_recently());
+}
+
+// A series whose first round has just ended, as the driver holds it between rounds,
+// on a machine whose online side the test picks.
+class RoundJustEnded : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kept_online_ = versus_online();
+        VersusOnline online = kept_online_;
+        online.my_side = [] { return g_side; };
+        online.page_due = [] { return 0; };
+        versus_set_online(online);
+        g_side = -1;
+        VersusDriver& d = versus_driver();
+        versus_session_defaults(&d.session);
+        versus_series_init(&d.series);
+        d.series.played = d.series.stored = 1;
+        d.series.results[0].winner = 0;
+        d.round = 1;
+        d.state = VersusState::BetweenRounds;
+    }
+    void TearDown() override {
+        versus_driver().state = VersusState::None;
+        test_support::capture_stdout([] { vsview_win_frame(); });
+        versus_set_online(kept_online_);
+    }
+    static inline int g_side = -1;
+    VersusOnline kept_online_{};
+};
+
+TEST_F(RoundJustEnded, TheRecordKnowsWhichSideThisMachinePlays) {
+    for (int side : {-1, 0, 1}) {  // a local session, the host, the guest
+        g_side = side;
+        std::string out = test_support::capture_stdout([] {
+            versus_driver().state = VersusState::None;  // forget the round shown before
+            vsview_win_frame();
+            versus_driver().state = VersusState::BetweenRounds;
+            vsview_win_frame();
+        });
+        EXPECT_NE(out.find("[vsview] win screen for round 1 (at the root): Player 1 0 - 0 Player 2, series 0-0\n"),
+                  std::string::npos)
+            << out;
+        VersusWinScreen w{};
+        ASSERT_TRUE(versus_round_result(&w));
+        EXPECT_EQ(w.side, side);
+        EXPECT_EQ(w.round, 1u);
+        EXPECT_EQ(w.over_result_phases, 0);
+    }
+}
+
+// A round whose battle has reached its result phases shows its screen over them,
+// where no press hides it; leaving the battle moves it to the root.
+TEST_F(RoundJustEnded, OverTheResultPhasesAPressDoesNothing) {
+    const uint8_t kept_scene = game_state().scene_cur;
+    const uint8_t kept_phase = battle_state().phase;
+    VersusDriver& d = versus_driver();
+    d.series.played = d.series.stored = 0;
+    d.state = VersusState::RoundRunning;
+    d.battle_seen = true;
+    game_state().scene_cur = kSceneBattle;
+    battle_state().phase = kPhaseResults;
+    VersusWinScreen w{};
+    const std::string out = test_support::capture_stdout([&] {
+        vsview_win_frame();
+        versus_round_result_skip();
+        versus_round_result(&w);
+    });
+    EXPECT_NE(out.find("[vsview] win screen for round 1 (over the result phases)"), std::string::npos) << out;
+    EXPECT_TRUE(vsview_win_shown());
+    EXPECT_EQ(w.over_result_phases, 1);
+    EXPECT_EQ(w.may_skip, 0);
+    game_state().scene_cur = kSceneTitle;  // the battle is left
+    test_support::capture_stdout([] { vsview_win_frame(); });
+    ASSERT_TRUE(versus_round_result(&w));
+    EXPECT_EQ(w.over_result_phases, 0);
+    game_state().scene_cur = kept_scene;
+    battle_state().phase = kept_phase;
+}
+
+// The screen at the root outlives the press that ended the battle: only a press
+// after 1.5 s hides it, and that press is reported as a recent skip.
+TEST_F(RoundJustEnded, APressHidesTheScreenAtTheRootOnlyAfterASecondAndAHalf) {
+    bool shown_after_early_press = false;
+    VersusWinScreen w{};
+    const std::string out = test_support::capture_stdout([&] {
+        vsview_win_frame();
+        versus_round_result_skip();
+        shown_after_early_press = vsview_win_shown();
+        port_sleep_until(port_now_ns() + 1'600'000'000);
+        vsview_win_frame();
+        versus_round_result(&w);
+        versus_round_result_skip();
+    });
+    EXPECT_TRUE(shown_after_early_press);
+    EXPECT_EQ(w.may_skip, 1);
+    EXPECT_FALSE(vsview_win_shown());
+    EXPECT_TRUE(vsview_win_skipped_recently());
+    EXPECT_NE(out.find("[vsview] win screen for round 1 gone after 1.6 s (skipped on this PC)\n"), std::string::npos)
+        << out;
 }
 
 }  // namespace

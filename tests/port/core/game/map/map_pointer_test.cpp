@@ -100,6 +100,11 @@ TEST_F(MapPointerTest, AFollowedPointerStaysInsideTheMap) {
     map_pointer_update();
     EXPECT_FLOAT_EQ(map_get_pointer().ptr.x, 1440.0f - 22.0f);
     EXPECT_FLOAT_EQ(map_get_pointer().ptr.z, -(1440.0f - 22.0f));
+    // The pointer's light follows it, 40 above the ground under it.
+    const MapPointer& p = map_get_pointer();
+    EXPECT_FLOAT_EQ(p.light_pos.x, p.ptr.x);
+    EXPECT_FLOAT_EQ(p.light_pos.y, p.ptr.y + p.ptr_ground + 40.0f);
+    EXPECT_FLOAT_EQ(p.light_pos.z, p.ptr.z);
 }
 
 TEST_F(MapPointerTest, AUnitUnderThePointerPulsesAndFadesWhenLeft) {
@@ -179,6 +184,33 @@ TEST_F(MapPointerTest, CloudParticlesRiseFadeAndAreReborn) {
     EXPECT_FLOAT_EQ(r.y, 21.0f);
     EXPECT_FLOAT_EQ(r.z, -11.0f);
     EXPECT_EQ(r.alpha, 92);
+}
+
+// Each cloud fades by its own step; a faded ripple is reborn at height 20 on its
+// particle's circle of radius (i mod 5) + 5, a faded spark or smoke puff on the ground.
+TEST_F(MapPointerTest, EachCloudFadesByItsStepAndRipplesAreRebornOnTheirCircle) {
+    map_ambient_init();
+    struct Case {
+        int32_t cloud;
+        uint8_t fall;
+    };
+    for (const Case& c : {Case{kCloudSparks, 1}, Case{kCloudSmoke, 4}, Case{kCloudRipples, 8}}) {
+        HudParticle& p = map_cloud(c.cloud).particles[0];
+        p = HudParticle{1, 2, 3, 40, 1};
+        c.cloud == kCloudRipples ? map_ripples_update() : c.cloud == kCloudSmoke ? map_smoke_update() : map_sparks_update();
+        EXPECT_EQ(p.alpha, 40 - c.fall) << "cloud " << c.cloud;
+    }
+    HudParticles& ripples = map_cloud(kCloudRipples);
+    for (int32_t i : {0, 3, 7}) {
+        HudParticle& r = ripples.particles[i];
+        r = HudParticle{50, 50, 50, 8, 1};
+        map_ripples_update();
+        EXPECT_NEAR(std::sqrt(r.x * r.x + r.z * r.z), float(i % 5 + 5), 0.01f) << "ripple " << i;
+        EXPECT_FLOAT_EQ(r.y, 20.0f);
+        EXPECT_EQ(r.alpha, ripples.color[3]);
+        EXPECT_LE(r.age, 0);
+        EXPECT_GE(r.age, -7);
+    }
 }
 
 TEST_F(MapPointerTest, TheTrailFanTurnsAndTheCellCentreIsOnTheGrid) {

@@ -90,6 +90,28 @@ TEST_F(MapField, UnitsHoldWhileTheScriptRunsOrCoolsDown) {
     }
 }
 
+// A meeting ends the player's side of the frame: the player units after the one
+// that met are neither moved nor tested, and the enemy no longer steps (mode 9).
+TEST_F(MapField, AMeetingStopsTheRestOfTheFramesSteps) {
+    MapUnit& mine = unit(0, 0, Vec{0, 0, 0}, 10);
+    MapUnit& next = unit(0, 1, Vec{300, 0, 0}, 10);
+    unit(1, 1, Vec{310, 0, 0}, 10);  // touches the second player unit as well
+    MapUnit& foe = unit(1, 0, Vec{15, 0, 0}, 10);
+    for (MapUnit* u : {&mine, &next, &foe}) {
+        u->flags |= kUnitMoving;
+        u->target = Vec{u->pos.x, 0, 500};
+        u->target_kind = kMapNone;
+        u->vel = Vec{0, 0, 2};
+    }
+    map_units_move();
+    EXPECT_EQ(state().mode, kMapModeEngage);
+    EXPECT_EQ(state().engage_unit, 0);
+    EXPECT_EQ(state().engage_target, 0) << "the first meeting stands";
+    EXPECT_FLOAT_EQ(next.pos.z, 0.0f) << "the next player unit is not moved";
+    EXPECT_FLOAT_EQ(foe.pos.z, 0.0f) << "the enemy does not step once the mode is 9";
+    EXPECT_FLOAT_EQ(mine.pos.z, 2.0f) << "the unit that met had stepped first";
+}
+
 TEST_F(MapField, ThePortsTeamSpeedScalesThePlayersStepsOnly) {
     test_support::FakePortServices port;
     port.services.map_team_speed = [](int32_t side) { return side == 0 ? 4.0f : 1.0f; };
@@ -174,6 +196,52 @@ TEST_F(MapField, EnemyOrdersInABase) {
         u.ai_target = c.ai_target;
         map_enemy_orders();
         EXPECT_EQ((u.flags & kUnitOnMap) != 0, c.leaves) << c.name;
+    }
+}
+
+// A moving enemy on the map is re-aimed every frame by its AI kind and state; a
+// standing one keeps its target.
+TEST_F(MapField, EnemyOrdersOnTheMap) {
+    struct Case {
+        const char* name;
+        uint8_t ai_kind, ai_state, ai_target;
+        bool moving, target_defeated;
+        bool still_moving;
+        float to_x, to_z;
+        uint8_t to_kind, ai_target_after;
+    };
+    const Case cases[] = {
+        {"kind 0 heads for its base", 0, 0, 2, true, false, true, 0, 600, 2, 2},
+        {"kind 0 with a state stops", 0, 1, 2, true, false, false, 7, 7, 255, 2},
+        {"kind 1 heads for the nearest player base", 1, 0, 2, true, false, true, 300, 0, 2, 2},
+        {"kind 1 with a state chases the nearest player unit", 1, 1, 2, true, false, true, 0, -200, 0, 2},
+        {"kind 2 gives up a base of nobody for the nearest player base", 2, 0, 2, true, false, true, 300, 0, 2, 0},
+        {"kind 2 with a state chases its player unit", 2, 1, 1, true, false, true, 0, -400, 0, 1},
+        {"kind 2 does not chase a defeated unit", 2, 1, 1, true, true, true, 7, 7, 255, 1},
+        {"another kind does nothing", 3, 0, 2, true, false, true, 7, 7, 255, 2},
+        {"a standing unit keeps its target", 0, 0, 2, false, false, false, 7, 7, 255, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        base(0, Vec{300, 0, 0}, 3, 0);
+        base(1, Vec{-600, 0, 0}, 3, 0);
+        base(2, Vec{0, 0, 600}, 3, kBaseOwnerNobody);
+        unit(0, 0, Vec{0, 0, -200}, 5);
+        MapUnit& chased = unit(0, 1, Vec{0, 0, -400}, 5);
+        if (c.target_defeated) chased.flags |= kUnitDefeated;
+        MapUnit& u = unit(1, 0, Vec{0, 0, 0}, 5);
+        u.target = Vec{7, 0, 7};
+        u.target_kind = kMapNone;
+        if (c.moving) u.flags |= kUnitMoving;
+        u.ai_kind = c.ai_kind;
+        u.ai_state = c.ai_state;
+        u.ai_target = c.ai_target;
+        map_enemy_orders();
+        EXPECT_EQ((u.flags & kUnitMoving) != 0, c.still_moving) << c.name;
+        EXPECT_FLOAT_EQ(u.target.x, c.to_x) << c.name;
+        EXPECT_FLOAT_EQ(u.target.z, c.to_z) << c.name;
+        EXPECT_EQ(u.target_kind, c.to_kind) << c.name;
+        EXPECT_EQ(u.ai_target, c.ai_target_after) << c.name;
     }
 }
 

@@ -266,6 +266,82 @@ TEST_F(TeamScene, TheMonsterListWrapsColumnsAndPagesByFourRows) {
     EXPECT_EQ(monster_get_team(0, m), kTeam);
     EXPECT_EQ(monster_get_team(0, 24), kTeamNoTeam);
     EXPECT_EQ(st.mode, kTeamFormation);
+    // The stick pages by four rows, within the first and the last first row (10 rows: 6).
+    st.mode = st.prev_mode = kTeamMonsterList;
+    st.list_count = 3 * 10;
+    st.list_top = 0;
+    for (auto [stick_y, top] : {std::pair{-100, 4}, std::pair{-100, 6}, std::pair{-100, 6}, std::pair{100, 2},
+                                std::pair{100, 0}}) {
+        st.readiness = kTeamReady;
+        PadStatus held{};
+        held.stick_y = static_cast<int8_t>(stick_y);
+        pads.frame(held);
+        team_update();
+        pads.frame(0);
+        EXPECT_EQ(st.list_top, top) << "stick " << stick_y;
+    }
+}
+
+// The card list shows fifteen lines of the stock: the stick pages by fifteen,
+// never past the last full page; the d-pad scrolls by one at the edges.
+TEST_F(TeamScene, TheCardListPagesByFifteenLinesAndScrollsByOneAtItsEdges) {
+    test_support::GamePadFrames pads;
+    TeamState& st = team_state();
+    struct Step {
+        int8_t stick_y;
+        uint16_t buttons;
+        int top, row;
+    };
+    auto run = [&](int cards, std::initializer_list<Step> steps, const char* name) {
+        std::memset(save_ctx().skill_stock, kNone, sizeof save_ctx().skill_stock);
+        for (int i = 0; i < cards; ++i) save_ctx().skill_stock[i] = 1;
+        st.mode = st.prev_mode = kTeamCardList;
+        st.card_top = 0, st.card_row = 0;
+        int n = 0;
+        for (const Step& s : steps) {
+            st.readiness = kTeamReady;
+            PadStatus held{};
+            held.buttons = s.buttons;
+            held.stick_y = s.stick_y;
+            pads.frame(held);
+            team_update();
+            pads.frame(0);
+            EXPECT_EQ(st.card_top, s.top) << name << ", step " << n;
+            EXPECT_EQ(st.card_row, s.row) << name << ", step " << n;
+            ++n;
+        }
+    };
+    // 40 cards: the last first line is 25.
+    run(40,
+        {{-100, 0, 15, 0}, {-100, 0, 25, 0}, {-100, 0, 25, 0}, {100, 0, 10, 0}, {100, 0, 0, 0}, {100, 0, 0, 0},
+         {0, kUp, 0, 0}, {0, kDown, 0, 1}},
+        "forty cards");
+    st.card_top = 24, st.card_row = 14;
+    for (auto [top, row] : {std::pair{25, 14}, std::pair{25, 14}}) {
+        st.readiness = kTeamReady;
+        pads.frame(kDown);
+        team_update();
+        pads.frame(0);
+        EXPECT_EQ(st.card_top, top) << "below line 14 the list scrolls by one up to its last first line";
+        EXPECT_EQ(st.card_row, row);
+    }
+    // 10 cards: one page; the stick brings a list left further down back to the top.
+    run(10, {{-100, 0, 0, 0}, {100, 0, 0, 0}}, "ten cards");
+    st.card_top = 5;
+    st.readiness = kTeamReady;
+    PadStatus down{};
+    down.stick_y = -100;
+    pads.frame(down);
+    team_update();
+    pads.frame(0);
+    EXPECT_EQ(st.card_top, 0);
+    st.card_row = 14;
+    st.readiness = kTeamReady;
+    pads.frame(kDown);
+    team_update();
+    pads.frame(0);
+    EXPECT_EQ(st.card_top, 0) << "a single page never scrolls";
+    EXPECT_EQ(st.card_row, 14);
 }
 
 // The duel table as the challenge reads it: entry i (set 0 from 0, set 1 from 10)
