@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "port/core/src/game/battle/battle_windows.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -43,6 +44,7 @@ protected:
         });
         textbank_install();
         text_init();
+        cursor_box_clear_all();  // another scene's cursor box would be drawn over the windows
         for (int32_t base : {kArtName, kSpecialName, kMonsterName})
             ASSERT_EQ(textbank_set_text(base + kNewMonster, "XX", nullptr, 0), 1);
         ASSERT_EQ(textbank_set_text(kModTexts + kArtName + kNewMonster, "Fang", nullptr, 0), 1);
