@@ -16,7 +16,6 @@
 
 #include "imgui.h"
 #include "imgui_freetype.h"
-#include "port/src/app/command_line.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
@@ -28,19 +27,7 @@ constexpr float kNoWindowPoints = 960;
 
 class MenuFonts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        settings_clear();
-        port_register_settings();
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 960);
-        io.DeltaTime = 1.0f / 60;
-    }
-    void TearDown() override {
-        ImGui::DestroyContext();
-        settings_clear();
-    }
+    const test_support::MenuContext context_{ImVec2(1280, 960)};
     static void frame(bool mouse_down) {
         ImGui::GetIO().AddMouseButtonEvent(ImGuiMouseButton_Left, mouse_down);
         ImGui::NewFrame();
