@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/input/router.h"
 #include "port/src/settings/input_settings.h"
@@ -203,6 +204,66 @@ TEST_F(MousePad, TheWheelZoomsOverTicksAndTheMiddleDragTurns) {
     mouse_inject_button(2, 0);
     mouse_update_pad(0, &map);
     EXPECT_EQ(pad().buttons, 0x0800) << "a middle click without a drag is Y on release";
+}
+
+TEST_F(MousePad, TheBattleCameraTakesTheWheelAsStickAndTheDragAsDPadSteps) {
+    MousePadContext battle{};
+    battle.wheel_stick = 1;
+    battle.pan_x = 1;
+    battle.pan_y = 1;
+    auto stick_over = [&](float notches, int ticks) {
+        mouse_inject_wheel(notches);
+        std::vector<int> ys;
+        for (int t = 0; t < ticks; ++t) {
+            mouse_update_pad(t, &battle);
+            ys.push_back(pad().stick_y);
+        }
+        return ys;
+    };
+    EXPECT_EQ(stick_over(1.0f, 7), (std::vector<int>{127, 127, 127, 127, 127, 127, 0}));
+    EXPECT_EQ(stick_over(0.25f, 3), (std::vector<int>{127, 71, 0}));
+    EXPECT_EQ(stick_over(-1.0f, 1), (std::vector<int>{-127})) << "toward the user";
+
+    // Without a window a pan step is 32 pixels; a diagonal drag takes the longer axis
+    // first, with a tick of release between steps.
+    mouse_inject_move_window(100, 100);
+    mouse_inject_button(2, 1);
+    mouse_inject_move_window(140, 65);
+    uint16_t steps[4];
+    for (uint16_t& b : steps) {
+        mouse_update_pad(0, &battle);
+        b = pad().buttons;
+    }
+    EXPECT_EQ(steps[0], 0x0002) << "D-right";
+    EXPECT_EQ(steps[1], 0);
+    EXPECT_EQ(steps[2], 0x0008) << "D-up";
+    EXPECT_EQ(steps[3], 0);
+    mouse_inject_button(2, 0);
+
+    // Outside the map the wheel neither zooms nor is saved up for it.
+    MousePadContext menu{};
+    mouse_inject_wheel(1.0f);
+    mouse_update_pad(0, &menu);
+    MousePadContext map{};
+    map.wheel_zoom = 1;
+    mouse_update_pad(1, &map);
+    EXPECT_EQ(pad().trigger_l, 0);
+}
+
+TEST_F(MousePad, ThePointerIsHiddenOnlyWhenMousePlayIsOnAndAsked) {
+    struct Case {
+        int enabled, injected_only, cursor, mode;
+    } cases[] = {
+        {1, 0, 0, platform::input::Visible}, {1, 0, 1, platform::input::AutoHide},
+        {1, 0, 2, platform::input::Hidden},  {0, 0, 2, platform::input::Visible},
+        {1, 1, 2, platform::input::Visible},
+    };
+    for (const Case& c : cases) {
+        settings_set_int("mouse.enabled", c.enabled);
+        settings_set_int("mouse.cursor", c.cursor);
+        mouse_set_injected_only(c.injected_only);
+        EXPECT_EQ(mouse_refresh_cursor_mode(), c.mode) << c.enabled << c.injected_only << c.cursor;
+    }
 }
 
 TEST_F(MousePad, InjectedOnlyIgnoresRealEventsAndTheMergeKeepsTheLarger) {

@@ -185,6 +185,26 @@ TEST_F(MissionBuild, WinningPathFollowsVariablesAndJumpsAndCountsMissingWins) {
     EXPECT_EQ(none.loss_blocks, 1);
 }
 
+TEST_F(MissionBuild, AWalkThatLoopsEndsAtTheFifthVisitOfACommand) {
+    // A side block that gives a card and jumps back to the gift: the walk records the
+    // gift on its first four visits, ends quietly on the fifth and is applied as a
+    // block that neither wins nor loses.
+    ScriptBuilder b;
+    b.marker(0, 2);
+    b.map_part(10);
+    b.clock_test(11, offset_of(30), 0);
+    HubCmd& card = b.op(30, 35);
+    card.arg.w[0] = 7;
+    card.arg.b[2] = 1;
+    b.op(31, 27).arg.w[0] = offset_of(30);
+    MissionSelectResult r{};
+    missionsel_replay_script(b.script(), 0, 0, request(1, 0), &r);
+    EXPECT_EQ(r.gifts, 4);
+    EXPECT_EQ(skill_card_count(), 4);
+    EXPECT_EQ(r.loss_blocks, 0);
+    EXPECT_EQ(r.no_win, 1);
+}
+
 TEST_F(MissionBuild, HubPartMasksNameTheSlotsItUnlocksAndTouches) {
     ScriptBuilder b;
     b.give_unit(0, 2);
