@@ -185,6 +185,41 @@ TEST_F(MissionBuild, WinningPathFollowsVariablesAndJumpsAndCountsMissingWins) {
     EXPECT_EQ(none.loss_blocks, 1);
 }
 
+TEST_F(MissionBuild, TheHubPartEndsAfterSection2AndItsContinuationIsWalkedAsABlock) {
+    // The hub part: a start unit through op 42 (left to the blocks), section 2, its end;
+    // then a continuation that gives monster 44 and ends as given.
+    auto script = [](uint16_t first_section, bool continuation_lost) {
+        ScriptBuilder b;
+        b.marker(0, first_section);
+        b.op(1, 42).arg.b[2] = 2;
+        b.marker(2, 2);
+        b.give_monster(4, 44, 3);
+        if (continuation_lost) b.end(5, false);
+        else b.op(5, 31);
+        b.map_part(10);
+        b.op(11, 15);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        uint16_t first_section;
+        bool lost;
+        int owned;
+    } cases[] = {
+        {"a continuation back to the map is applied", 0, false, 1},
+        {"a continuation that only loses is left out", 0, true, 0},
+        {"from section 4 on no marker changes the section, so the hub part runs on", 4, true, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ScriptBuilder b = script(c.first_section, c.lost);
+        MissionSelectResult r{};
+        missionsel_replay_script(b.script(), 0, 0, request(), &r);
+        EXPECT_EQ(monster_is_owned(0, 44), c.owned) << c.what;
+        EXPECT_EQ(marshal_is_owned(0, 2), 0) << c.what << ": the hub walk does not apply op 42";
+    }
+}
+
 TEST_F(MissionBuild, AWalkThatLoopsEndsAtTheFifthVisitOfACommand) {
     // A side block that gives a card and jumps back to the gift: the walk records the
     // gift on its first four visits, ends quietly on the fifth and is applied as a
