@@ -250,6 +250,39 @@ TEST_F(MousePad, TheBattleCameraTakesTheWheelAsStickAndTheDragAsDPadSteps) {
     EXPECT_EQ(pad().trigger_l, 0);
 }
 
+TEST_F(MousePad, TheScreensContextChoosesWhatAClickPresses) {
+    auto context = [](auto set) {
+        MousePadContext c{};
+        set(c);
+        return c;
+    };
+    struct Case {
+        const char* what;
+        MousePadContext ctx;
+        int button;
+        int middle_choice;
+        uint16_t buttons;
+    } cases[] = {
+        {"left with its own choice", {}, 1, 4, 0x0100},
+        {"left with the screen's buttons", context([](MousePadContext& c) { c.left_buttons = 0x0010; }), 1, 4, 0x0010},
+        {"left adds START", context([](MousePadContext& c) { c.left_adds_start = 1; }), 1, 4, 0x1100},
+        {"left pressing nothing", context([](MousePadContext& c) { c.left_nothing = 1; c.left_buttons = 0x0010; }), 1,
+         4, 0},
+        {"right with the screen's buttons", context([](MousePadContext& c) { c.right_buttons = 0x0040; }), 3, 4,
+         0x0040},
+        {"middle in a menu presses Y at once", {}, 2, 4, 0x0800},
+        {"middle set to none", {}, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        mouse_reset();
+        settings_set_int("mouse.middle", c.middle_choice);
+        mouse_inject_button(c.button, 1);
+        mouse_update_pad(0, &c.ctx);
+        EXPECT_EQ(pad().buttons, c.buttons) << c.what;
+        mouse_inject_button(c.button, 0);
+    }
+}
+
 TEST_F(MousePad, ThePointerIsHiddenOnlyWhenMousePlayIsOnAndAsked) {
     struct Case {
         int enabled, injected_only, cursor, mode;
