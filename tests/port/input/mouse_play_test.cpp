@@ -2,12 +2,15 @@
 // synthesis from synthetic events through the router, and the merge into pad 0.
 #include "port/src/input/mouse_play.h"
 
+#include <SDL3/SDL_events.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/input/router.h"
+#include "platform/window/events.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"
@@ -281,6 +284,46 @@ TEST_F(MousePad, TheScreensContextChoosesWhatAClickPresses) {
         EXPECT_EQ(pad().buttons, c.buttons) << c.what;
         mouse_inject_button(c.button, 0);
     }
+}
+
+TEST_F(MousePad, BlockingDropsHeldButtonsAndInputMadeOverTheMenu) {
+    mouse_inject_button(1, 1);
+    mouse_set_blocked(true);
+    mouse_inject_button(3, 1);
+    mouse_set_blocked(false);
+    mouse_update_pad(0, nullptr);
+    EXPECT_EQ(pad().buttons, 0) << "neither the button held when the menu opened nor one pressed over it";
+    MousePointer p{};
+    mouse_get_pointer(&p);
+    EXPECT_EQ(p.left_held, 0);
+    EXPECT_EQ(p.right_held, 0);
+    EXPECT_EQ(p.right_presses, 0);
+}
+
+TEST_F(MousePad, ThePointerIsForgottenWhenItLeavesTheWindow) {
+    mouse_inject_move_window(10, 20);
+    auto leave = [](uint32_t type) {
+        PlatformEvent e{};
+        e.type = kPlatformEventSDL;
+        SDL_Event sdl{};
+        sdl.type = type;
+        std::memcpy(e.payload, &sdl, sizeof sdl);
+        mouse_on_window_event(&e);
+    };
+    EXPECT_EQ(mouse_take_moved(), 1);
+    leave(SDL_EVENT_WINDOW_MOUSE_LEAVE);
+    mouse_inject_move_window(10, 20);
+    EXPECT_EQ(mouse_take_moved(), 1) << "a pointer seen again counts as moved even at the same place";
+    mouse_inject_move_window(10.2f, 20.2f);
+    EXPECT_EQ(mouse_take_moved(), 0) << "under half a pixel is no move";
+    leave(SDL_EVENT_WINDOW_FOCUS_LOST);
+    mouse_inject_move_window(10, 20);
+    EXPECT_EQ(mouse_take_moved(), 1);
+
+    mouse_set_injected_only(1);
+    leave(SDL_EVENT_WINDOW_MOUSE_LEAVE);
+    mouse_inject_move_window(10, 20);
+    EXPECT_EQ(mouse_take_moved(), 0) << "scripted play keeps its pointer";
 }
 
 TEST_F(MousePad, ThePointerIsHiddenOnlyWhenMousePlayIsOnAndAsked) {
