@@ -326,6 +326,17 @@ TEST_F(MousePad, ThePointerIsForgottenWhenItLeavesTheWindow) {
     EXPECT_EQ(mouse_take_moved(), 0) << "scripted play keeps its pointer";
 }
 
+TEST_F(MousePad, WheelStepsGoOutWholeTowardZeroAndStayWithin64Notches) {
+    struct Step {
+        float notches;
+        int32_t taken;
+    } steps[] = {{2.5f, 2}, {-0.25f, 0}, {-1.5f, -1}, {100.0f, 64}, {-200.0f, -64}};
+    for (const Step& s : steps) {
+        mouse_inject_wheel(s.notches);
+        EXPECT_EQ(mouse_take_wheel_steps(), s.taken) << s.notches;
+    }
+}
+
 TEST_F(MousePad, ThePointerIsHiddenOnlyWhenMousePlayIsOnAndAsked) {
     struct Case {
         int enabled, injected_only, cursor, mode;
