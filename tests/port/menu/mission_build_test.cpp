@@ -220,6 +220,26 @@ TEST_F(MissionBuild, TheHubPartEndsAfterSection2AndItsContinuationIsWalkedAsABlo
     }
 }
 
+TEST_F(MissionBuild, AKnownConditionInTheMapLoopWalksOnlyItsOwnSide) {
+    // "Is the marshal of slot 0 with the player?" It is (the first start unit), so only
+    // the taken side's block is a side block; the other is never walked.
+    ScriptBuilder b;
+    b.marker(0, 2);
+    b.map_part(10);
+    HubCmd& test = b.op(11, 58);
+    test.arg.b[0] = 0;
+    test.arg.w[1] = offset_of(30);
+    test.arg.w[2] = offset_of(40);
+    b.give_monster(30, 60, 1);
+    b.op(31, 31);
+    b.give_monster(40, 61, 1);
+    b.op(41, 31);
+    MissionSelectResult r{};
+    missionsel_replay_script(b.script(), 0, 0, request(), &r);
+    EXPECT_EQ(monster_is_owned(0, 60), 1);
+    EXPECT_EQ(monster_is_owned(0, 61), 0);
+}
+
 TEST_F(MissionBuild, AWalkThatLoopsEndsAtTheFifthVisitOfACommand) {
     // A side block that gives a card and jumps back to the gift: the walk records the
     // gift on its first four visits, ends quietly on the fifth and is applied as a
