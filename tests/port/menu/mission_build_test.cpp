@@ -240,6 +240,32 @@ TEST_F(MissionBuild, AKnownConditionInTheMapLoopWalksOnlyItsOwnSide) {
     EXPECT_EQ(monster_is_owned(0, 61), 0);
 }
 
+TEST_F(MissionBuild, AnUnknownConditionInABlockEntersItsFirstRealTarget) {
+    // A side block tests the clock: the walk enters the first target that is neither
+    // "next" nor "return", comes back from it and goes on to the map.
+    struct Case {
+        uint16_t first_block;
+        int owned_62, owned_63;
+    } cases[] = {{0, 1, 0}, {50, 0, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        ScriptBuilder b;
+        b.marker(0, 2);
+        b.map_part(10);
+        b.clock_test(11, offset_of(30), 0);
+        b.clock_test(30, c.first_block ? offset_of(c.first_block) : 0, offset_of(40));
+        b.op(31, 31);
+        b.give_monster(40, 62, 1);
+        b.op(41, 30);
+        b.give_monster(50, 63, 1);
+        b.op(51, 30);
+        MissionSelectResult r{};
+        missionsel_replay_script(b.script(), 0, 0, request(), &r);
+        EXPECT_EQ(monster_is_owned(0, 62), c.owned_62) << c.first_block;
+        EXPECT_EQ(monster_is_owned(0, 63), c.owned_63) << c.first_block;
+    }
+}
+
 TEST_F(MissionBuild, AWalkThatLoopsEndsAtTheFifthVisitOfACommand) {
     // A side block that gives a card and jumps back to the gift: the walk records the
     // gift on its first four visits, ends quietly on the fifth and is applied as a
