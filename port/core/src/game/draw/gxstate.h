@@ -81,6 +81,29 @@ struct GfxRectTex {
 static_assert(sizeof(GfxRectTex) == 0x48);
 static_assert(offsetof(GfxRectTex, tex) + offsetof(GfxPrimTex, tex) == 0x40);
 
+// The untextured quad and line with a colour at each point: the HUD's bars, gauges and line lists.
+struct GfxShadedQuad {
+    GfxPrim head;
+    struct Corner {
+        uint32_t colour;
+        float x, y, z;
+    } corners[4];
+    uint16_t blend;
+    uint16_t pad[3];
+};
+static_assert(sizeof(GfxShadedQuad) == 0x58);
+
+struct GfxShadedLine {
+    GfxPrim head;
+    struct End {
+        uint32_t colour;
+        float x, y, z;
+    } ends[2];
+    uint16_t blend;
+    uint16_t pad[3];
+};
+static_assert(sizeof(GfxShadedLine) == 0x38);
+
 // A texture as the texture bank hands it out: image header and palette header.
 using GfxTexture = TplDescriptorHost;
 

@@ -17,18 +17,8 @@ constexpr float kFeather = 0.15f;
 constexpr int32_t kLineUnitsPerPixel = 6;
 
 // Quads with a colour per corner, untextured and textured.
-struct ShadedQuad {
-    GfxPrim head;
-    struct Corner {
-        uint32_t colour;
-        float x, y, z;
-    } corners[4];
-    uint16_t blend;
-    uint16_t pad;
-};
-static_assert(sizeof(ShadedQuad) == 0x58);
 constexpr uint32_t kShadedQuadTag =
-    (kPrimQuads << kPrimKindShift) | kPrimPerVertexColour | (3u << 8) | sizeof(ShadedQuad);
+    (kPrimQuads << kPrimKindShift) | kPrimPerVertexColour | (3u << 8) | sizeof(GfxShadedQuad);
 constexpr uint64_t kShadedQuadProgram = 0x9B9B9B9Bull;
 
 struct ShadedQuadTex {
@@ -58,7 +48,7 @@ Rgb scaled(Rgb c, int32_t num, int32_t den) {
 
 // Corners in the order top left, top right, bottom right, bottom left.
 void shaded_quad(float x, float y, float w, float h, const uint32_t colours[4]) {
-    ShadedQuad q{};
+    GfxShadedQuad q{};
     q.head.tag = kShadedQuadTag;
     q.head.program = kShadedQuadProgram;
     const float xs[4] = {x, x + w, x + w, x};

@@ -13,28 +13,6 @@
 namespace {
 
 // The prims these records become, each as its preset's tag and program lay it out.
-struct PrimColourQuad {
-    GfxPrim head;
-    struct Corner {
-        uint32_t colour;
-        float x, y, z;
-    } corners[4];
-    uint16_t blend;
-    uint16_t pad[3];
-};
-static_assert(sizeof(PrimColourQuad) == 0x58);
-
-struct PrimColourLine {
-    GfxPrim head;
-    struct End {
-        uint32_t colour;
-        float x, y, z;
-    } ends[2];
-    uint16_t blend;
-    uint16_t pad[3];
-};
-static_assert(sizeof(PrimColourLine) == 0x38);
-
 struct PrimLine {
     GfxPrim head;
     uint32_t colour;
@@ -124,8 +102,8 @@ void place(const void* prim, uint32_t flags) {
     else prim_add(prim, prim_get_main_table(), 0);
 }
 
-PrimColourQuad colour_quad(const HudQuad& q) {
-    auto p = start<PrimColourQuad>(kQuadPreset);
+GfxShadedQuad colour_quad(const HudQuad& q) {
+    auto p = start<GfxShadedQuad>(kQuadPreset);
     for (int i = 0; i < 4; ++i) p.corners[i].colour = word(q.colors[i]);
     prim_set_blend(&p, q.blend);
     return p;
@@ -227,7 +205,7 @@ void hud_draw_rot_sprite(HudRotSprite* sprite) {
 }
 
 void hud_draw_quad(HudQuad* quad, const float (*view)[4]) {
-    PrimColourQuad p = colour_quad(*quad);
+    GfxShadedQuad p = colour_quad(*quad);
     if (quad->flags & kHudAtOnce) {
         prim_set_matrix(&p, kScreenSlot);
         for (int i = 0; i < 4; ++i) {
@@ -289,11 +267,11 @@ void hud_draw_lines(const HudLines* lines) {
     void* chain = prim_queue_break();
     gxstate_queue_line_width(lines->line_width, kLineTexOffset, nullptr, 0);
     for (int32_t i = 0; i + 1 < lines->count; ++i) {
-        auto p = start<PrimColourLine>(kLinesPreset);
+        auto p = start<GfxShadedLine>(kLinesPreset);
         const Vec& a = lines->points[i];
         const Vec& b = lines->points[i + 1];
-        p.ends[0] = PrimColourLine::End{word(lines->color_a), a.x, a.y, kScreenPlaneDepth};
-        p.ends[1] = PrimColourLine::End{word(lines->color_b), b.x, b.y, kScreenPlaneDepth};
+        p.ends[0] = GfxShadedLine::End{word(lines->color_a), a.x, a.y, kScreenPlaneDepth};
+        p.ends[1] = GfxShadedLine::End{word(lines->color_b), b.x, b.y, kScreenPlaneDepth};
         prim_set_blend(&p, lines->blend);
         prim_set_matrix(&p, kScreenSlot);
         prim_draw(&p);

@@ -117,17 +117,6 @@ TEST_F(BattleWindowsDraw, TheMonsterResultWindowNamesANewMonsterByThePortsText) 
 
 namespace {
 
-// The gauge's shaded quad as the battle's drawing kit queues it.
-struct ShadedQuad {
-    GfxPrim head;
-    struct Corner {
-        uint32_t colour;
-        float x, y, z;
-    } corners[4];
-    uint16_t blend, pad;
-};
-static_assert(sizeof(ShadedQuad) == 0x58);
-
 struct Box {
     float x, y, w, h;
 };
@@ -143,7 +132,7 @@ Box box_of(const std::vector<PrimRecorder::Prim>& prims, size_t first, size_t co
 }
 
 Box quad_box(const PrimRecorder::Prim& p) {
-    const ShadedQuad q = p.as<ShadedQuad>();
+    const GfxShadedQuad q = p.as<GfxShadedQuad>();
     return {q.corners[0].x + 320, q.corners[0].y + 240, q.corners[1].x - q.corners[0].x,
             q.corners[2].y - q.corners[0].y};
 }
@@ -220,7 +209,7 @@ TEST_F(BattleWindowsDraw, AStatusWindowQueuesItsFrameNumbersPictureGaugeAndEnerg
         ASSERT_LT(gauge + 1, prims_.size());
         expect_box(quad_box(prims_[gauge]), {x + 84, y + 32, 72 * 0.6f, 4}, c.name);
         expect_box(quad_box(prims_[gauge + 1]), {x + 84, y + 36, 72 * 0.6f, 4}, c.name);
-        const ShadedQuad upper = prims_[gauge].as<ShadedQuad>();
+        const GfxShadedQuad upper = prims_[gauge].as<GfxShadedQuad>();
         EXPECT_EQ(upper.corners[0].colour, rgba(0x00, 0x20, 0x00, 0x80)) << "a quarter of the colour at the edge";
         EXPECT_EQ(upper.corners[2].colour, rgba(0x00, 0x80, 0x00, 0x80)) << "the full colour at the middle";
         // Icon 32, then one energy icon per point: four icons from the icon sheet.

@@ -146,45 +146,21 @@ struct Items {
     static constexpr float kArrowU0 = 144, kArrowU1 = 160, kArrowV0 = 48, kArrowV1 = 64;
 };
 
-// The line prim the HUD's line lists draw: a colour and a point at each end.
-struct LinePrim {
-    GfxPrim head;
-    struct End {
-        uint32_t colour;
-        float x, y, z;
-    } ends[2];
-    uint16_t blend;
-    uint16_t pad[3];
-};
-static_assert(sizeof(LinePrim) == 0x38);
-
-// The untextured quad the HUD's bars draw: a colour and a point at each corner.
-struct ColourQuadPrim {
-    GfxPrim head;
-    struct Corner {
-        uint32_t colour;
-        float x, y, z;
-    } corners[4];
-    uint16_t blend;
-    uint16_t pad[3];
-};
-static_assert(sizeof(ColourQuadPrim) == 0x58);
-
 // Reads the recorded prims back: texts without their shadows, frames as the
 // nine parts of a window texture, everything else textured as a picture.
 inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
     Items out;
     bool in_frame = false;
     for (const PrimRecorder::Prim& p : prims) {
-        if ((p.tag & 0xFF) == sizeof(LinePrim)) {
-            const LinePrim l = p.as<LinePrim>();
+        if ((p.tag & 0xFF) == sizeof(GfxShadedLine)) {
+            const GfxShadedLine l = p.as<GfxShadedLine>();
             Line d{l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240, {}};
             std::memcpy(d.colour, &l.ends[0].colour, 4);
             out.lines.push_back(d);
             continue;
         }
-        if ((p.tag & 0xFF) == sizeof(ColourQuadPrim)) {
-            const ColourQuadPrim q = p.as<ColourQuadPrim>();
+        if ((p.tag & 0xFF) == sizeof(GfxShadedQuad)) {
+            const GfxShadedQuad q = p.as<GfxShadedQuad>();
             Bar d{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y, {}};
             for (const auto& c : q.corners) {
                 d.x0 = std::fmin(d.x0, c.x), d.x1 = std::fmax(d.x1, c.x);
