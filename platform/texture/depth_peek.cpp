@@ -13,6 +13,7 @@
 #include "platform/vi/vi.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_profiler.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_worker.h"
 
@@ -341,6 +342,7 @@ void depth_peek_encode(WGPUCommandEncoder encoder, WGPUTextureView depth_view, c
     WGPUBindGroup group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &bd);
     WGPUComputePassDescriptor pd{};
     pd.label = platform::gpu::string_view("Depth Peek Compute Pass");
+    pd.timestampWrites = platform::gpu_profiler_pass_timestamps("Depth peek");
     WGPUComputePassEncoder pass = wgpuCommandEncoderBeginComputePass(encoder, &pd);
     wgpuComputePassEncoderSetPipeline(pass, s.pipeline);
     wgpuComputePassEncoderSetBindGroup(pass, 0, group, 0, nullptr);

@@ -13,6 +13,7 @@
 #include "platform/base/log.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
+#include "platform/gpu/gpu_profiler.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/texture/fullscreen_triangle_wgsl.h"
 #include "platform/texture/gpu_texture.h"
@@ -283,7 +284,7 @@ void drop(T& handle, void (*release_fn)(T)) {
 // group exist. The clear stays when nothing can be drawn, since the target is
 // sampled either way and the device does not clear new textures.
 void encode_target_pass(WGPUCommandEncoder encoder, WGPUTextureView target, const char* label,
-                        WGPURenderPipeline pipeline, WGPUBindGroup group) {
+                        const char* timing_label, WGPURenderPipeline pipeline, WGPUBindGroup group) {
     WGPURenderPassColorAttachment color{};
     color.view = target;
     color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
@@ -294,6 +295,7 @@ void encode_target_pass(WGPUCommandEncoder encoder, WGPUTextureView target, cons
     pd.label = platform::gpu::string_view(label);
     pd.colorAttachmentCount = 1;
     pd.colorAttachments = &color;
+    pd.timestampWrites = platform::gpu_profiler_pass_timestamps(timing_label);
     WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pd);
     if (pipeline != nullptr && group != nullptr) {
         wgpuRenderPassEncoderSetPipeline(pass, pipeline);
@@ -337,7 +339,7 @@ WGPUBindGroup copy_bind_group(const EfbCopyRequest& r) {
 void encode_copy_pass(WGPUCommandEncoder encoder, const EfbCopyRequest& r, WGPURenderPipeline pipeline) {
     if (r.target == nullptr) return;
     WGPUBindGroup group = pipeline != nullptr ? copy_bind_group(r) : nullptr;
-    encode_target_pass(encoder, r.target->attachment_view, "TexCopyConv Pass", pipeline, group);
+    encode_target_pass(encoder, r.target->attachment_view, "TexCopyConv Pass", "EFB copy convert", pipeline, group);
 }
 
 }  // namespace
@@ -477,7 +479,7 @@ void encode_depth_snapshot(WGPUCommandEncoder encoder, WGPUTextureView depth_vie
         d.entries = &entry;
         group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &d);
     }
-    encode_target_pass(encoder, target_view, "Depth Snapshot Pass", pipeline, group);
+    encode_target_pass(encoder, target_view, "Depth Snapshot Pass", "Depth snapshot", pipeline, group);
 }
 
 }  // namespace platform::gfx

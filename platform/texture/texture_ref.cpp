@@ -3,6 +3,10 @@
 // Threads: any thread with the device up.
 #include "platform/texture/texture_ref.h"
 
+#include <fmt/format.h>
+
+#include <string>
+
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/texture/gpu_texture.h"
@@ -29,9 +33,20 @@ std::shared_ptr<TextureRef> make(uint32_t width, uint32_t height, WGPUTextureFor
     d.mipLevelCount = 1;
     d.sampleCount = 1;
     ref->texture = wgpuDeviceCreateTexture(device, &d);
-    if (ref->texture != nullptr) {
-        ref->view = wgpuTextureCreateView(ref->texture, nullptr);
-        ref->attachment_view = wgpuTextureCreateView(ref->texture, nullptr);
+    if (ref->texture == nullptr) return ref;
+    const std::string view_label = fmt::format("{} view", label != nullptr ? label : "");
+    WGPUTextureViewDescriptor v{};
+    v.label = platform::gpu::string_view(view_label.c_str());
+    v.format = format;
+    v.dimension = WGPUTextureViewDimension_2D;
+    v.mipLevelCount = 1;
+    v.arrayLayerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED;
+    v.aspect = WGPUTextureAspect_All;
+    ref->view = wgpuTextureCreateView(ref->texture, &v);
+    // Drawn into through the same view it is sampled through.
+    if (ref->view != nullptr) {
+        wgpuTextureViewAddRef(ref->view);
+        ref->attachment_view = ref->view;
     }
     return ref;
 }
