@@ -8,6 +8,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/lobj.h"
 #include "game/sbl/mtx.h"
+#include "game/sbl/pobj.h"
 #include "game/sbl/tev.h"
 #include "game/sbl/video.h"
 #include "port/core/src/sysbase/baselib/jobj_internal.h"
@@ -214,8 +215,7 @@ void SBL_EraseRect(float top, float bottom, float left, float right, float z, bo
     const SBL_Chan chan{nullptr, 4, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, 1, 0, 0, 2};
     SBL_SetupChannel(&chan);
     SBL_SetNumChans(1);
-    sbl_gx_trace("GXClearVtxDesc");
-    GXClearVtxDesc();
+    SBL_PObjClearVtxDesc();
     GXSetVtxAttrFmt(0, GX_VA_POS, 1, GX_F32, 0);
     GXSetVtxAttrFmt(0, GX_VA_CLR0, 1, 5, 0);
     GXSetVtxAttrFmt(0, GX_VA_TEX0, 1, GX_U8, 0);
@@ -224,8 +224,9 @@ void SBL_EraseRect(float top, float bottom, float left, float right, float z, bo
     GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
     Mtx identity;
     MtxSetIdentity(identity);
-    sbl_gx_trace("GXLoadPosMtxImm identity id 0");
-    GXLoadPosMtxImm(identity, 0);
+    // Through the shapes' load, so a turned versus view turns the cleared rectangle too.
+    SBL_PObjLoadPosMtx(identity, 0);
+    sbl_gx_trace("GXSetCurrentMtx %u", 0u);
     GXSetCurrentMtx(0);
     sbl_gx_trace("GXBegin quads fmt 0 count 4  z %g", z);
     GXBegin(GX_QUADS, 0, 4);

@@ -205,15 +205,7 @@ SBL_TExp* mobj_make_texp(SBL_MObj* m, SBL_TObj* chain, SBL_TExp** list) {
 
 void mobj_setup_tev(SBL_MObj* mobj, SBL_TObj* chain, uint32_t) {
     SBL_ASSERT(kFile, mobj->tevdesc);
-    SBL_TExpSetupConstants(mobj->texp);
-    for (SBL_TevDesc* d = mobj->tevdesc; d != nullptr; d = d->next) {
-        if (d->tobj != nullptr) {
-            d->coord = static_cast<uint8_t>(d->tobj->coord);
-            d->map = static_cast<uint8_t>(d->tobj->texmap);
-        }
-        SBL_NextTevStage();
-        SBL_SetupTevStage(d);
-    }
+    SBL_TExpSetupTev(mobj->tevdesc, mobj->texp);
     SBL_TObjSetupExtraStages(chain);
 }
 

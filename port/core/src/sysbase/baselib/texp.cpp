@@ -9,6 +9,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/memory.h"
 #include "game/sbl/mtx.h"
+#include "game/sbl/tobj.h"
 #include "game/sbl/video.h"
 #include "platform/gx/gx.h"
 
@@ -601,6 +602,11 @@ void SBL_TExpSetupConstants(SBL_TExp* list) {
 void SBL_TExpSetupTev(SBL_TevDesc* tevdesc, SBL_TExp* list) {
     SBL_TExpSetupConstants(list);
     for (SBL_TevDesc* d = tevdesc; d != nullptr; d = d->next) {
+        // A layer's coordinate and map are assigned anew at each set-up of its material.
+        if (d->tobj != nullptr) {
+            d->coord = static_cast<uint8_t>(d->tobj->coord);
+            d->map = static_cast<uint8_t>(d->tobj->texmap);
+        }
         SBL_NextTevStage();
         SBL_SetupTevStage(d);
     }

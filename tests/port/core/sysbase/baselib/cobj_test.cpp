@@ -6,6 +6,7 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/mtx.h"
+#include "game/sbl/pobj.h"
 #include "game/sbl/video.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
@@ -166,6 +167,25 @@ TEST_F(SblCameraTest, EraseWritesOnlyWhatIsAsked) {
     // The depth texture is the 4x4 texture of 0xFF bytes.
     EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), 1u);
     EXPECT_NE(log.starting_with("GXLoadTexObj")[0].find("4x4 fmt 17 wrap 1/1"), std::string::npos);
+    SBL_CObjUnref(c);
+}
+
+TEST_F(SblCameraTest, EraseQuadTakesTheTurnedViewsMatrix) {
+    SBL_CObj* c = camera(0, 480);
+    // A versus view shown turned mirrors every position matrix the library loads.
+    SBL_PObjSetViewHooks(
+        [](const Mtx m, Mtx out, uint32_t) {
+            MtxCopy34(m, out);
+            out[0][0] = -m[0][0];
+            return 1;
+        },
+        nullptr);
+    SblGxLog log;
+    SBL_CObjEraseScreen(c, true, false, false);
+    SBL_PObjSetViewHooks(nullptr, nullptr);
+    EXPECT_EQ(log.starting_with("GXLoadPosMtxImm"),
+              (std::vector<std::string>{"GXLoadPosMtxImm id 0  [-1 0 0 0 | 0 1 0 0 | 0 0 1 0]"}));
+    EXPECT_EQ(log.starting_with("GXSetCurrentMtx"), (std::vector<std::string>{"GXSetCurrentMtx 0"}));
     SBL_CObjUnref(c);
 }
 

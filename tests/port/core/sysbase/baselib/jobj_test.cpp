@@ -24,6 +24,47 @@ protected:
     void SetUp() override { sbl_test_reset_memory(); }
 };
 
+TEST_F(SblJointTest, SkinMatricesAreRelativeToTheSkeletonRoot) {
+    // A skin root at y 5 over a plain joint at x 1; a skeleton joint at z 3 with
+    // a bind matrix of z 2 over a plain joint at x 1.
+    SBL_JObj* root = SBL_JObjAlloc();
+    root->flags |= JOBJ_SKELETON_ROOT;
+    root->translate = {0, 5, 0};
+    SBL_JObj* under_root = SBL_JObjAlloc();
+    under_root->translate = {1, 0, 0};
+    SBL_JObjAddChild(root, under_root);
+    SBL_JObj* bone = SBL_JObjAlloc();
+    bone->flags |= JOBJ_SKELETON;
+    bone->translate = {0, 0, 3};
+    bone->envelope_mtx = SBL_MtxAlloc();
+    MtxTranslation(bone->envelope_mtx, 0, 0, 2);
+    SBL_JObj* under_bone = SBL_JObjAlloc();
+    under_bone->translate = {1, 0, 0};
+    SBL_JObjAddChild(bone, under_bone);
+    for (SBL_JObj* j : {root, under_root, bone, under_bone}) SBL_JObjSetupMatrix(j);
+
+    Mtx out;
+    EXPECT_FALSE(SBL_JObjSkinMtx(root, out));  // a skin root has no skin matrix
+    EXPECT_EQ(SBL_JObjFindSkeletonRoot(under_root), root);
+    struct Case {
+        SBL_JObj* joint;
+        Vec translation;
+    };
+    // Under a skin root: its world matrix taken out. A skeleton joint itself: the
+    // inverse of its bind matrix. Under it: its world matrix and bind matrix taken out.
+    const Case cases[] = {{under_root, {1, 0, 0}}, {bone, {0, 0, -2}}, {under_bone, {1, 0, -2}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SBL_JObjSkinMtx(c.joint, out));
+        EXPECT_FLOAT_EQ(out[0][3], c.translation.x);
+        EXPECT_FLOAT_EQ(out[1][3], c.translation.y);
+        EXPECT_FLOAT_EQ(out[2][3], c.translation.z);
+        EXPECT_FLOAT_EQ(out[0][0], 1.0f);
+    }
+    SBL_JObjUnref(root);
+    SBL_JObjUnref(bone);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+}
+
 TEST_F(SblJointTest, LoadsATreeAndSharesInstanceChildren) {
     SBL_Joint leaf = sbl_test_joint_desc(0, {0, 1, 0});
     SBL_Joint second = sbl_test_joint_desc(0, {5, 0, 0});

@@ -95,6 +95,32 @@ TEST_F(SblReferenceTest, AimStraightUpUsesTheZAxisAsUp) {
     EXPECT_FALSE(std::isnan(a->rotate[0]));
 }
 
+TEST_F(SblReferenceTest, OrientationTakesTheTargetsAxesAtTheJointsOwnLengths) {
+    // The target is turned a quarter about z; the follower is scaled (2, 3, 4).
+    SBL_Joint target = sbl_test_joint_desc(0, {9, 9, 9});
+    target.rotation = {0, 0, 1.5707964f};
+    SBL_RObjDesc orient{nullptr, ROBJ_ACTIVE | REFTYPE_JOBJ | 4, {}};
+    orient.u.joint = &target;
+    SBL_Joint follower = sbl_test_joint_desc(0, {1, 2, 3});
+    follower.scale = {2, 3, 4};
+    follower.robjdesc = &orient;
+    target.next = &follower;
+    SBL_Joint root = sbl_test_joint_desc(0);
+    root.child = &target;
+    SBL_JObj* r = SBL_JObjLoadJoint(&root);
+    SBL_JObj* f = r->child->next;
+    SBL_JObjSetupMatrix(f);
+    // Column 0 along the target's y, column 1 along its -x; the position stays its own.
+    EXPECT_NEAR(f->mtx[1][0], 2.0f, 1e-5f);
+    EXPECT_NEAR(f->mtx[0][0], 0.0f, 1e-5f);
+    EXPECT_NEAR(f->mtx[0][1], -3.0f, 1e-5f);
+    EXPECT_NEAR(f->mtx[2][2], 4.0f, 1e-5f);
+    EXPECT_EQ(f->mtx[0][3], 1.0f);
+    EXPECT_NEAR(f->rotate[2], 1.5707964f, 1e-5f);  // the rotation is derived from the matrix
+    SBL_JObjUnref(r);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+}
+
 TEST_F(SblReferenceTest, ByteCodeExpressionsReadTheirJointsInBitOrder) {
     SBL_Joint source = sbl_test_joint_desc(0, {7, 0, 0});
     source.rotation = {1.0f, 0, 0};

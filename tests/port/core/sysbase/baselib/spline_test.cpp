@@ -1,10 +1,14 @@
 // Spline points of the curved kinds (Bézier, B-spline, cardinal) at the middle of
-// a segment and at the end, on points along x.
+// a segment and at the end, on points along x; arc length; world objects on paths.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "game/sbl/aobj.h"
+#include "game/sbl/jobj.h"
 #include "game/sbl/wobj.h"
+#include "tests/support/core_sbl_descs.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -34,6 +38,61 @@ TEST(SblSpline, CurvedKindsAtTheMiddleAndTheEnd) {
         EXPECT_EQ(middle.y, 0.0f) << c.name;
         EXPECT_FLOAT_EQ(end.x, c.end) << c.name;
     }
+}
+
+TEST(SblSpline, CurvedArcLengthFollowsTheSpeedPolynomial) {
+    // The Bezier 3t^3 along x: speed 9t^2 (squared 81t^4), length 3; a length
+    // fraction x is reached at t = cbrt(x).
+    SblVec points[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {3, 0, 0}};
+    float seg[2] = {0, 1};
+    floatx5 poly = {{81, 0, 0, 0, 0}};
+    const SBL_Spline spline{1, 2, 0.0f, points, 3.0f, seg, &poly};
+    EXPECT_NEAR(SBL_SplineArcLengthParam(&spline, 0.125f), 0.5f, 1e-4f);
+    EXPECT_NEAR(SBL_SplineArcLengthParam(&spline, 0.729f), 0.9f, 1e-4f);
+    Vec p{};
+    SBL_SplineGetPointAtLength(&spline, 0.125f, &p);
+    EXPECT_NEAR(p.x, 0.375f, 1e-3f);
+}
+
+TEST(SblWorldObject, APathPositionIsCarriedIntoWorldSpaceOnce) {
+    sbl_test_reset_memory();
+    SblVec points[2] = {{0, 0, 0}, {4, 0, 0}};
+    float seg[2] = {0, 1};
+    SBL_Spline spline{0, 2, 0.0f, points, 4.0f, seg, nullptr};
+    SBL_Joint path_desc = sbl_test_joint_desc(JOBJ_PATH_SPLINE, {0, 2, 0});
+    path_desc.u.spline = &spline;
+    SBL_JObj* path = SBL_JObjLoadJoint(&path_desc);
+    SBL_WObj* w = SBL_WObjAlloc();
+    w->aobj = SBL_AObjAlloc();
+    w->aobj->target = path;
+    SBL_ObjAddRef(path);
+    struct Case {
+        float in, written, x;
+    };
+    for (const Case& c : {Case{0.5f, 0.5f, 2.0f}, Case{-0.2f, 0.0f, 0.0f}, Case{1.5f, 1.0f, 4.0f}}) {
+        float v = c.in;
+        sblWObj.apply_track(w, 4, &v);
+        EXPECT_EQ(v, c.written);
+        for (int read = 0; read < 2; ++read) {
+            Vec p{};
+            SBL_WObjGetPosition(w, &p);
+            EXPECT_FLOAT_EQ(p.x, c.x) << c.in << " read " << read;
+            EXPECT_FLOAT_EQ(p.y, 2.0f) << c.in << " read " << read;
+        }
+    }
+    // A component written by a track starts from the carried position.
+    float v = 0.5f;
+    sblWObj.apply_track(w, 4, &v);
+    const float z = 7.0f;
+    sblWObj.apply_track(w, 7, const_cast<float*>(&z));
+    Vec p{};
+    SBL_WObjGetPosition(w, &p);
+    EXPECT_FLOAT_EQ(p.x, 2.0f);
+    EXPECT_FLOAT_EQ(p.y, 2.0f);
+    EXPECT_FLOAT_EQ(p.z, 7.0f);
+    SBL_WObjUnref(w);
+    SBL_JObjUnref(path);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
 }
 
 }  // namespace

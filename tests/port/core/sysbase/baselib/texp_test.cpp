@@ -5,6 +5,7 @@
 
 #include "game/sbl/memory.h"
 #include "game/sbl/texp.h"
+#include "game/sbl/tobj.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
@@ -61,6 +62,24 @@ TEST_F(SblTevExpressionTest, TextureTimesRasterisedIsOneStage) {
                                   "GXSetTevAlphaOp stage 0  op 0 bias 0 scale 0 clamp 1 out 0",
                                   "GXSetTevAlphaIn stage 0  a 7 b 4 c 5 d 7", "GXSetTevKColorSel stage 0 sel 0",
                                   "GXSetTevKAlphaSel stage 0 sel 0", "GXSetNumTevStages 1"}));
+}
+
+TEST_F(SblTevExpressionTest, ProgrammingTakesEachStagesCoordinateAndMapFromItsLayer) {
+    SBL_TObj* layer = SBL_TObjAlloc();
+    SBL_TExp* t = stage();
+    SBL_TExpSetStageOrder(t, layer, 4);
+    SBL_TExpSetColorIn(t, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExpSetAlphaIn(t, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_A, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    ASSERT_EQ(compile(t), 1);
+    // The material's set-up assigns maps and coordinates after the compile.
+    layer->coord = 2;
+    layer->texmap = 5;
+    SBL_ResetTevStages();
+    SblGxLog log;
+    SBL_TExpSetupTev(descs_, list_);
+    EXPECT_EQ(log.starting_with("GXSetTevOrder"), (Lines{"GXSetTevOrder stage 0 coord 2 map 5 chan 4"}));
+    EXPECT_EQ(SBL_TevStageCount(), 1u);
+    SBL_TObjRemove(layer);
 }
 
 TEST_F(SblTevExpressionTest, PureConstantPassGoesToColourRegisterZero) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/tev.h"
 #include "game/sbl/tobj.h"
 #include "platform/gx/post_tex_mtx.h"
 #include "tests/support/sbl_gx_log.h"
@@ -219,6 +220,93 @@ TEST_F(SblTextureTest, ALayerAppliedTwiceBlendsAlphaOnlyOnce) {
     EXPECT_EQ(alpha, first_alpha);
     SBL_TExpFreeList(list, SBL_TE_ALL, true);
     SBL_TObjRemove(t);
+}
+
+TEST_F(SblTextureTest, BlendingKindsWireTheLayersStage) {
+    // GX arguments of the inputs a, b, c, d before the compile: the previous
+    // value is the rasterised colour (10, alpha 5), the texture 8 (alpha 9 or 4),
+    // zero 15 (alpha 7), and the blending constant not yet placed (255).
+    struct Case {
+        uint32_t kind;
+        uint8_t op;
+        std::vector<int> args;
+    };
+    const Case colour_cases[] = {
+        {0, 0, {15, 15, 15, 10}}, {1, 0, {10, 8, 9, 15}}, {2, 0, {10, 8, 8, 15}},
+        {3, 0, {10, 8, 255, 15}}, {4, 0, {15, 8, 10, 15}}, {5, 0, {15, 15, 15, 8}},
+        {6, 0, {15, 15, 15, 10}}, {7, 0, {10, 15, 15, 8}}, {8, 1, {8, 15, 15, 10}},
+    };
+    const Case alpha_cases[] = {
+        {0, 0, {7, 7, 7, 5}}, {1, 0, {5, 4, 4, 7}}, {2, 0, {5, 4, 255, 7}}, {3, 0, {7, 4, 5, 7}},
+        {4, 0, {7, 7, 7, 4}}, {5, 0, {7, 7, 7, 5}}, {6, 0, {5, 7, 7, 4}},   {7, 1, {4, 7, 7, 5}},
+    };
+    auto stage_of = [&](uint32_t flags) {
+        SBL_TObj* t = chain({flags});
+        SBL_TExp* list = nullptr;
+        SBL_TExp* colour = SBL_TEXP_RAS;
+        SBL_TExp* alpha = SBL_TEXP_RAS;
+        sblTObj.make_texp(t, TOBJ_LIGHTMAP_DIFFUSE, 0, &colour, &alpha, &list);
+        EXPECT_EQ(colour, alpha);
+        const SBL_TExpTev stage = colour->tev;
+        SBL_TExpFreeList(list, SBL_TE_ALL, true);
+        SBL_TObjRemove(t);
+        return stage;
+    };
+    for (const Case& c : colour_cases) {
+        const SBL_TExpTev t = stage_of(TOBJ_LIGHTMAP_DIFFUSE | c.kind << TOBJ_COLORMAP_SHIFT);
+        EXPECT_EQ(t.c_op, c.op) << "colour kind " << c.kind;
+        EXPECT_EQ((std::vector<int>{t.c_in[0].arg, t.c_in[1].arg, t.c_in[2].arg, t.c_in[3].arg}), c.args)
+            << "colour kind " << c.kind;
+    }
+    for (const Case& c : alpha_cases) {
+        const SBL_TExpTev t = stage_of(TOBJ_LIGHTMAP_DIFFUSE | c.kind << TOBJ_ALPHAMAP_SHIFT);
+        EXPECT_EQ(t.a_op, c.op) << "alpha kind " << c.kind;
+        EXPECT_EQ((std::vector<int>{t.a_in[0].arg, t.a_in[1].arg, t.a_in[2].arg, t.a_in[3].arg}), c.args)
+            << "alpha kind " << c.kind;
+    }
+}
+
+TEST_F(SblTextureTest, CoordinateGenerationAndExtraStagesByKind) {
+    // A UV layer, a bump layer, a reflection layer and a run of two shadow layers.
+    SBL_TObj* layers = chain({0, TOBJ_BUMP, TOBJ_COORD_REFLECTION, TOBJ_COORD_SHADOW | TOBJ_SHADOW_RUN,
+                              TOBJ_COORD_SHADOW});
+    EXPECT_EQ(SBL_TObjAssignResources(layers), 6u);
+    SblGxLog log;
+    SBL_TObjSetupTexCoordGen(layers);
+    EXPECT_EQ(log.starting_with("GXSetTexCoordGen2"),
+              (std::vector<std::string>{
+                  "GXSetTexCoordGen2 coord 3 type 1 src 4 mtx 60 norm 0 post 64",
+                  // The bump layer: its own matrix, then the bump coordinate of the first diffuse light.
+                  "GXSetTexCoordGen2 coord 4 type 1 src 4 mtx 57 norm 0 post 125",
+                  "GXSetTexCoordGen2 coord 5 type 2 src 16 mtx 60 norm 0 post 125",
+                  "GXSetTexCoordGen2 coord 0 type 0 src 1 mtx 30 norm 1 post 67",
+                  "GXSetTexCoordGen2 coord 1 type 0 src 0 mtx 0 norm 0 post 70",
+                  "GXSetTexCoordGen2 coord 2 type 0 src 0 mtx 0 norm 0 post 73",
+              }));
+    log.clear();
+    SBL_ResetTevStages();
+    SBL_TObjSetupExtraStages(layers);
+    // Two embossing stages for the bump layer, then one modulation per shadow layer of the run.
+    EXPECT_EQ(log.starting_with("GXSetTevOrder"),
+              (std::vector<std::string>{"GXSetTevOrder stage 0 coord 4 map 4 chan 4",
+                                        "GXSetTevOrder stage 1 coord 5 map 4 chan 4",
+                                        "GXSetTevOrder stage 2 coord 1 map 2 chan 255",
+                                        "GXSetTevOrder stage 3 coord 2 map 3 chan 255"}));
+    EXPECT_EQ(log.starting_with("GXSetTevColorIn"),
+              (std::vector<std::string>{"GXSetTevColorIn stage 0  a 15 b 10 c 8 d 0",
+                                        "GXSetTevColorIn stage 1  a 15 b 10 c 8 d 0",
+                                        "GXSetTevColorIn stage 2  a 15 b 8 c 0 d 15",
+                                        "GXSetTevColorIn stage 3  a 15 b 8 c 0 d 15"}));
+    EXPECT_EQ(log.starting_with("GXSetTevColorOp"),
+              (std::vector<std::string>{"GXSetTevColorOp stage 0  op 0 bias 0 scale 0 clamp 0 out 0",
+                                        "GXSetTevColorOp stage 1  op 1 bias 0 scale 0 clamp 1 out 0",
+                                        "GXSetTevColorOp stage 2  op 0 bias 0 scale 0 clamp 1 out 0",
+                                        "GXSetTevColorOp stage 3  op 0 bias 0 scale 0 clamp 1 out 0"}));
+    EXPECT_EQ(log.starting_with("GXSetTevAlphaIn stage 0"),
+              (std::vector<std::string>{"GXSetTevAlphaIn stage 0  a 7 b 7 c 7 d 0"}));
+    EXPECT_EQ(SBL_TevStageCount(), 4u);
+    SBL_ResetTevStages();
+    SBL_TObjRemoveAll(layers);
 }
 
 }  // namespace
