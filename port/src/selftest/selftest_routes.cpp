@@ -185,6 +185,7 @@ struct TestTeam {
     EnemyRoute route;
     EnemyRouteState state;
     float x = -600, z = 300, tx = 0, tz = 0;
+    float speed = kTeamSpeed;
     bool walking = false;
     std::vector<std::pair<int32_t, int32_t>> log;
     RouteFollowResult out;
@@ -202,7 +203,7 @@ struct TestTeam {
         in.x = x;
         in.z = z;
         in.radius = kTeamRadius;
-        in.speed = kTeamSpeed;
+        in.speed = speed;
         in.moving = walking;
         in.progress_check = 1;
         in.in_base = base >= 0;
@@ -312,6 +313,7 @@ void runner(SelftestReporter& report) {
     at_base.state.state = kRouteWalking;
     at_base.x = 0;
     at_base.z = 0;
+    at_base.speed = 0;
     at_base.walking = true;
     at_base.step();
     report.check(at_base.state.next_point == 0 && at_base.out.output == kOutputGo,
