@@ -63,6 +63,8 @@ int SDLCALL verify_thread(void*) {
 
 bool have_retail_reference() { return kRetailSha1[0] != '\0'; }
 
+const char* disc_retail_sha1() { return kRetailSha1; }
+
 void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_t hashed, char* message, size_t size) {
     if (status == kDiscVerifyDiffers && !have_retail_reference())
         std::snprintf(message, size,

@@ -29,6 +29,8 @@ struct DiscVerifyResult {
 // False when the program knows no retail digest: an image then cannot be
 // compared, and reads as one that differs.
 bool have_retail_reference();
+// The retail disc's SHA-1 as text; empty when no reference is known.
+const char* disc_retail_sha1();
 void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, bool publish);
 DiscVerifyStatus disc_verify_now(const char* path, DiscVerifyResult* out);
 DiscVerifyStatus disc_verify_run(const char* path, DiscVerifyResult* out);

@@ -161,7 +161,8 @@ struct RouteFollowResult {
 
 void route_follow_step(EnemyRouteState* state, const EnemyRoute& route, const RoutePos* positions,
                        const uint8_t* valid, const RouteFollowInputs& in, RouteFollowResult* out);
-// The route should send the unit out of its base by itself now.
+// The route should send the unit out of its base by itself now (never a beaten one:
+// it comes back from its headquarters first).
 int route_should_start_now(const EnemyRouteState& state, const EnemyRoute& route, int in_base);
 // The unit walks through base b (of the enemy side) instead of entering it.
 int route_walks_through_base(const EnemyRouteState& state, const EnemyRoute& route, int32_t base, int enemy_side);

@@ -181,7 +181,8 @@ void route_follow_step(EnemyRouteState* state, const EnemyRoute& route, const Ro
 }
 
 int route_should_start_now(const EnemyRouteState& state, const EnemyRoute& route, int in_base) {
-    return in_base && route.start == kStartMission && (state.state == kRouteWaiting || state.state == kRouteWalking);
+    return in_base && !state.beaten && route.start == kStartMission &&
+           (state.state == kRouteWaiting || state.state == kRouteWalking);
 }
 
 int route_walks_through_base(const EnemyRouteState& state, const EnemyRoute& route, int32_t base, int enemy_side) {

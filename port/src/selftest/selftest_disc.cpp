@@ -119,11 +119,13 @@ void verify(SelftestReporter& report) {
         return;
     }
     char text[kMessageBytes];
-    disc_verify_message(kDiscVerifyMatches, "retail", 1459978240, text, sizeof text);
-    report.check(contains(text, "matches the retail disc"), kMatchText);
-    disc_verify_message(kDiscVerifyDiffers, "0123456789012345678901234567890123456789", 1000, text, sizeof text);
-    report.check(contains(text, "Warning") && contains(text, "still runs") &&
-                     contains(text, "0123456789012345678901234567890123456789"),
+    const char* retail = disc_retail_sha1();
+    disc_verify_message(kDiscVerifyMatches, retail, 1459978240, text, sizeof text);
+    report.check(contains(text, "matches the retail disc") && contains(text, retail), kMatchText);
+    constexpr const char* kOtherSha1 = "0123456789012345678901234567890123456789";
+    disc_verify_message(kDiscVerifyDiffers, kOtherSha1, 1000, text, sizeof text);
+    report.check(contains(text, "Warning") && contains(text, "still runs") && contains(text, kOtherSha1) &&
+                     contains(text, retail),
                  kWarningText);
 }
 

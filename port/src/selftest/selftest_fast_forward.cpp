@@ -329,7 +329,8 @@ int selftest_fast_forward() {
         rebind(report);
         gamepad(report);
     } else {
-        report.note("the settings menu has not started (no window): the key and rebind checks need it");
+        report.skip("the fast-forward key, its rebinding and its gamepad button (need the settings menu, which has "
+                    "not started: no window)");
     }
     pacing(report);
     framegen(report);

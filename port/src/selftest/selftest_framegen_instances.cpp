@@ -352,8 +352,9 @@ void selftest_framegen_instances(SelftestReporter& report) {
 
 namespace {
 
-constexpr uint64_t kImageA = 0x0000123400005600ull;
-constexpr uint64_t kImageB = 0x0000777700008800ull;
+// Only compared, never read through: the copy image and an ordinary texture.
+constexpr uint64_t kImageA = 0x123456780000ull;
+constexpr uint64_t kImageB = 0xABCDEF000000ull;
 // A texture use filled in as the game's stream fills it (a 64 x 64 image of format 4
 // and a non-zero word before the data version), not with zeros a replay could mistake.
 constexpr uint32_t kUseWidth = 64, kUseHeight = 64, kUseFormat = 4, kUseTlut = 77;

@@ -147,23 +147,26 @@ std::string scratch(const char* name) {
     return os_make_dirs(path) ? path : std::string();
 }
 
-void write(const std::string& path, const char* text) {
+// Whether the whole text reached the file.
+bool write(const std::string& path, const char* text) {
     os_make_dirs(path.substr(0, path.rfind('/')).c_str());
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fputs(text, f);
-        std::fclose(f);
-    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fputs(text, f) >= 0;
+    return std::fclose(f) == 0 && written;
 }
 
-ModInfoRow write_mod(const std::string& folder, const char* name, const char* version, const char* content) {
+ModInfoRow write_mod(const std::string& folder, const char* name, const char* version, const char* content,
+                     bool* written) {
     const std::string root = folder + "/" + name;
     char text[200];
     std::snprintf(text, sizeof text, "name = Test %s\nversion = %s\n", name, version);
-    write(root + "/mod.ini", text);
-    write(root + "/files/Model/042.dat", content);
+    bool all = write(root + "/mod.ini", text);
+    all = write(root + "/files/Model/042.dat", content) && all;
     std::snprintf(text, sizeof text, "# %s\n", name);
-    write(root + "/data/monsters.toml", text);
-    write(root + "/Thumbs.db", "junk");
+    all = write(root + "/data/monsters.toml", text) && all;
+    all = write(root + "/Thumbs.db", "junk") && all;
+    *written = *written && all;
     ModInfoRow row{};
     std::snprintf(row.folder, sizeof row.folder, "%s", name);
     std::snprintf(row.name, sizeof row.name, "Test %s", name);
@@ -283,9 +286,11 @@ void manifests(SelftestReporter& r) {
         return;
     }
     const std::string cache = folder + "/hash_cache.txt";
-    const ModInfoRow rows[] = {write_mod(folder, "ModA", "1.1", "model data A"), write_mod(folder, "ModB", "", "model data B")};
+    bool written = true;
+    const ModInfoRow rows[] = {write_mod(folder, "ModA", "1.1", "model data A", &written),
+                               write_mod(folder, "ModB", "", "model data B", &written)};
     const ModInfoRow reversed[] = {rows[1], rows[0]};
-    r.check(true, "two throwaway mods written");
+    r.check(written, "two throwaway mods written");
     HashStats stats;
     r.check(build(m1.get(), rows, 2, cache, &stats), "build (two mods, the program, the disc's tables)");
     r.detail("manifest: first build %d file(s) hashed, %d cached, %.3f s", stats.hashed, stats.cached, stats.seconds);
@@ -324,8 +329,7 @@ void manifests(SelftestReporter& r) {
             "detailed message parses with every file");
     r.detail("manifest: detailed message %u bytes", static_cast<unsigned>(detailed.size()));
 
-    write(folder + "/ModA/files/Model/042.dat", "model data A, changed");
-    r.check(true, "a mod file changed");
+    r.check(write(folder + "/ModA/files/Model/042.dat", "model data A, changed"), "a mod file changed");
     build(rebuilt.get(), rows, 2, cache, &stats);
     if (!r.check(stats.hashed == 1 && stats.cached == 6, "rebuild hashes only the changed file"))
         r.detail("manifest: hashed %d cached %d", stats.hashed, stats.cached);

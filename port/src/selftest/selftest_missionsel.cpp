@@ -139,6 +139,7 @@ void story_two(SelftestReporter& r) {
     r.check(ok && save_get_story() == 2 && save_get_cleared() == 3 && marshal_is_owned(0, 0),
             "missionsel: l01: story 2, Azmer and Vael cleared, start unit 0");
     const int32_t first = missionsel_auto_level(2, 0, 0);
+    // The 30 levels a cleared story adds stop at the game's level cap.
     r.check(missionsel_auto_level(2, 0, 3) == std::min(first + 60, kLevelMax),
             "missionsel: +30 enemy levels per cleared story");
     MissionRequest plain = request(2, 0);

@@ -62,7 +62,7 @@ Parsed parse(const std::string& text) {
 void refused(SelftestReporter& report, const std::string& text, const char* piece, const char* check) {
     const Parsed p = parse(text);
     const bool ok = p.refusals == 1 && p.last.find(piece) != std::string::npos;
-    if (!ok) report.detail("  (refusal of %s: %d, \"%s\")", text.c_str(), p.refusals, p.last.c_str());
+    if (!ok) report.detail("(refusal of %s: %d, \"%s\")", text.c_str(), p.refusals, p.last.c_str());
     report.check(ok, check);
 }
 
@@ -185,6 +185,7 @@ struct TestTeam {
     EnemyRoute route;
     EnemyRouteState state;
     float x = -600, z = 300, tx = 0, tz = 0;
+    float speed = kTeamSpeed;
     bool walking = false;
     std::vector<std::pair<int32_t, int32_t>> log;
     RouteFollowResult out;
@@ -202,7 +203,7 @@ struct TestTeam {
         in.x = x;
         in.z = z;
         in.radius = kTeamRadius;
-        in.speed = kTeamSpeed;
+        in.speed = speed;
         in.moving = walking;
         in.progress_check = 1;
         in.in_base = base >= 0;
@@ -312,6 +313,7 @@ void runner(SelftestReporter& report) {
     at_base.state.state = kRouteWalking;
     at_base.x = 0;
     at_base.z = 0;
+    at_base.speed = 0;
     at_base.walking = true;
     at_base.step();
     report.check(at_base.state.next_point == 0 && at_base.out.output == kOutputGo,
@@ -341,10 +343,12 @@ void runner(SelftestReporter& report) {
                  "start: an \"ai\" route's standing team still waits for its AI");
     EnemyRouteState fresh;
     fresh.state = kRouteWaiting;
+    EnemyRouteState beaten = fresh;
+    beaten.beaten = 1;
     report.check(route_should_start_now(fresh, mission_route, 1) && !route_should_start_now(fresh, main_route, 1) &&
-                     !route_should_start_now(fresh, mission_route, 0),
+                     !route_should_start_now(fresh, mission_route, 0) && !route_should_start_now(beaten, mission_route, 1),
                  "start: a \"mission\" route sends its team out of its base on its own (not an \"ai\" route, not a "
-                 "team on the map)");
+                 "team on the map, not a beaten one)");
     fresh.state = kRouteWalking;
     report.check(route_should_start_now(fresh, mission_route, 1),
                  "start: a \"mission\" team taken into a base on the way leaves again on its own");
@@ -375,10 +379,16 @@ void runner(SelftestReporter& report) {
 }
 
 struct PlanMessages {
-    std::vector<std::pair<int32_t, std::string>> list;  // severity, text
+    struct Message {
+        int32_t level, severity;
+        std::string text;
+    };
+    std::vector<Message> list;
+    // Only the plan's own messages (level 0) count.
     bool has(int32_t severity, const char* a, const char* b) const {
-        for (const auto& m : list)
-            if (m.first == severity && m.second.find(a) != std::string::npos && m.second.find(b) != std::string::npos)
+        for (const Message& m : list)
+            if (m.level == 0 && m.severity == severity && m.text.find(a) != std::string::npos &&
+                m.text.find(b) != std::string::npos)
                 return true;
         return false;
     }
@@ -417,8 +427,8 @@ void plan(SelftestReporter& report, const std::string& root) {
     static const std::vector<uint8_t> map = synthetic_map();
     PlanMessages messages;
     RouteBuildContext context;
-    context.report = [](void* self, int32_t, int32_t severity, const char* text) {
-        static_cast<PlanMessages*>(self)->list.push_back({severity, text});
+    context.report = [](void* self, int32_t level, int32_t severity, const char* text) {
+        static_cast<PlanMessages*>(self)->list.push_back({level, severity, text});
     };
     context.report_context = &messages;
     context.mission_stage = [](void*, int32_t, int32_t) { return kTestStage; };
@@ -457,7 +467,7 @@ void plan(SelftestReporter& report, const std::string& root) {
                                                        "no installed mod has a new mission with the key"),
                  "plan: a new mission's key finds it (compared without case); an unknown key is refused");
     if (!report.check(messages.list.size() == 8, "plan: no other message"))
-        for (const auto& m : messages.list) report.detail("  note 0 (%d): %s", m.first, m.second.c_str());
+        for (const auto& m : messages.list) report.detail("note %d (%d): %s", m.level, m.severity, m.text.c_str());
     routes_free(set);
     moddata_free(data);
     moddata_folder_free(ra);

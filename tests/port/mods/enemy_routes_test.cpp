@@ -337,6 +337,16 @@ TEST(RouteFollow, WaitingWithStartAiWaitsUntilTheAiMovesTheUnit) {
     EXPECT_EQ(w.out.start_walking, 1);
 }
 
+TEST(RouteFollow, ABeatenTeamIsNotSentOutOfItsBaseByItsRoute) {
+    Walker w({{0, 0}});
+    w.route.start = kStartMission;
+    w.state.state = kRouteWaiting;
+    w.state.beaten = 1;
+    EXPECT_EQ(route_should_start_now(w.state, w.route, 1), 0);
+    w.state.beaten = 0;
+    EXPECT_EQ(route_should_start_now(w.state, w.route, 1), 1);
+}
+
 TEST(RouteFollow, WalksThroughItsOwnBaseOnlyBeforeTheLastPoint) {
     Walker w({{0, 0}, {0, 0}});
     w.route.points[0].base = 2;
