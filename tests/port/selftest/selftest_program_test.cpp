@@ -16,6 +16,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
 #include "tools/testdisc/monster_models.h"
+#include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -235,6 +236,35 @@ TEST_F(SelftestProgram, AMovieHeaderThatMisstatesItsMovieFails) {
     ASSERT_EQ(group.failed_checks.size(), 1u) << describe(report);
     EXPECT_EQ(group.failed_checks[0].rfind("[selftest] FAIL: THP audio info: 2 channels, 32,000 Hz, ", 0), 0u)
         << group.failed_checks[0];
+}
+
+// A disc piece of stage 0 that the game's model setup refuses (its archive has no
+// scene_data root): the new stage that names it loads without it, and the loader
+// check, which holds the scene to all three of its pieces, says so.
+TEST_F(SelftestProgram, AStagePieceTheGameCannotSetUpFailsTheStagesLoaderCheck) {
+    GcmContent content = test_disc();
+    const auto scenery = std::find_if(content.files.begin(), content.files.end(),
+                                      [](const GcmFile& file) { return file.path == "Model/LOCAL00.MRG"; });
+    ASSERT_NE(scenery, content.files.end());
+    uint32_t offsets[21];
+    ASSERT_EQ(testdisc::build_stage_scenery(offsets), scenery->data);
+    const std::string root = "scene_data";
+    const auto piece = scenery->data.begin() + offsets[9], piece_end = scenery->data.begin() + offsets[10];
+    const auto name = std::search(piece, piece_end, root.begin(), root.end());
+    ASSERT_NE(name, piece_end);
+    name[root.size() - 1] = 'X';
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"stages"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("stages")) << describe(report);
+    const std::vector<std::string>& failed = report.groups.at("stages").failed_checks;
+    EXPECT_NE(std::find(failed.begin(), failed.end(),
+                        "[selftest] FAIL: loader: model_scene_load_done parses exactly the three pieces: the mod's "
+                        "archive into slot 0x14 and the disc's pieces 9 and 19 of stage 0 into 0x1D and 0x27"),
+              failed.end())
+        << describe(report);
+    EXPECT_EQ(report.exit_code, 1);
 }
 
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
