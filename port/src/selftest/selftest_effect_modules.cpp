@@ -174,7 +174,7 @@ void check_math(SelftestReporter& r) {
             all = false;
             r.detail("aim case %zu: rx %d (expected %d), ry %d (expected %d)", i, rx, want_x, ry, want_y);
         }
-        if (dy != 0.0 && want_x != 0x4000) ++pitched;
+        if (dy != 0.0 && rx != 0x4000) ++pitched;
     }
     r.check(all && pitched == kPitchedAimCases,
             "effect library: fx_beam_aim gives the pitch and heading of a line (a pitched line no longer comes out level)");
