@@ -238,6 +238,29 @@ TEST_F(SelftestProgram, AMovieHeaderThatMisstatesItsMovieFails) {
         << group.failed_checks[0];
 }
 
+// A mod in the program's own mods folder that would break a01.lsc: the self test
+// starts from the disc's data whatever that folder holds.
+TEST_F(SelftestProgram, TheRunLeavesTheModsFolderUnread) {
+    GcmContent content = test_disc();
+    const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                     [](const GcmFile& file) { return file.path == "a01.lsc"; });
+    ASSERT_NE(script, content.files.end());
+    std::vector<uint8_t> broken = script->data;
+    broken[304 + 16 * 20] = 0x33;
+    const std::filesystem::path mod = std::filesystem::path(data_dir()) / "mods" / "broken" / "files";
+    std::filesystem::create_directories(mod);
+    test_support::write_text_file((mod / "a01.lsc").string(), std::string(broken.begin(), broken.end()));
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("files")) << describe(report);
+    EXPECT_NE(report.runs.back().out.find("[mods] self test run: the mods folder is not read\n"), std::string::npos)
+        << describe(report);
+    EXPECT_EQ(report.groups.at("files").failures, 0) << describe(report);
+    EXPECT_EQ(report.exit_code, 0);
+}
+
 // A disc piece of stage 0 that the game's model setup refuses (its archive has no
 // scene_data root): the new stage that names it loads without it, and the loader
 // check, which holds the scene to all three of its pieces, says so.
