@@ -108,6 +108,21 @@ protected:
     }
     static GcmContent test_disc() { return testdisc::test_disc_content(testdisc::build_main_dol()); }
 
+    // a01.lsc with bytes written over it at an offset: the files group's run on that disc
+    // (the group that reads the scripts and one before it stand for the run).
+    SelftestReport files_group_run(size_t at, const std::vector<uint8_t>& bytes) {
+        GcmContent content = test_disc();
+        const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                         [](const GcmFile& file) { return file.path == "a01.lsc"; });
+        EXPECT_NE(script, content.files.end());
+        if (script == content.files.end()) return {};
+        std::copy(bytes.begin(), bytes.end(), script->data.begin() + static_cast<std::ptrdiff_t>(at));
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
+        return run_selftest(write_disc(content), data_dir(), options);
+    }
+
     static std::string describe(const SelftestReport& report) {
         std::string text;
         for (const auto& run : report.runs) text += run.out + run.err + "\n----\n";
@@ -182,28 +197,24 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
 }
 
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
-    // a01.lsc's command 20 damaged: its bytes from the start of the command, and the line that names it.
+    // a01.lsc damaged: the bytes from an offset, and the line that names the fault.
+    constexpr size_t kCommand20 = 304 + 16 * 20, kPlacement0 = 170;
     struct Damage {
-        std::vector<uint8_t> command;
+        size_t at;
+        std::vector<uint8_t> bytes;
         const char* line;
     };
     const Damage damages[] = {
-        {{0x33}, "[files] a01.lsc command 20: kind 0x33 is not a command"},
+        {kCommand20, {0x33}, "[files] a01.lsc command 20: kind 0x33 is not a command"},
         // A battle on arena 19, which the game has no arena for: in range of the table, but not one to fight on.
-        {{0, 33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19}, "[files] a01.lsc command 20: op 33 arena 19: "},
+        {kCommand20, {0, 33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19}, "[files] a01.lsc command 20: op 33 arena 19: "},
+        // A placement on the map one unit past its edge (mode 1, x 1441, z 0).
+        {kPlacement0, {1, 0, 0x05, 0xA1, 0, 0},
+         "[files] a01.lsc command 0: placement[0] outside the 90 x 32 map: (1441, 0)"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.line);
-        GcmContent content = test_disc();
-        const auto script = std::find_if(content.files.begin(), content.files.end(),
-                                         [](const GcmFile& file) { return file.path == "a01.lsc"; });
-        ASSERT_NE(script, content.files.end());
-        std::copy(damage.command.begin(), damage.command.end(), script->data.begin() + 304 + 16 * 20);
-        // The group that reads the scripts and one before it stand for the run.
-        test_support::ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
-        const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+        const SelftestReport report = files_group_run(damage.at, damage.bytes);
         ASSERT_TRUE(report.groups.count("files")) << describe(report);
         const test_support::SelftestGroupResult& group = report.groups.at("files");
         EXPECT_EQ(group.failures, 1) << describe(report);
@@ -213,6 +224,17 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
         EXPECT_NE(report.runs.back().out.find(damage.line), std::string::npos) << describe(report);
         EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)") << describe(report);
         EXPECT_EQ(report.exit_code, 1);
+    }
+}
+
+TEST_F(SelftestProgram, TheScriptCheckTakesTheMapsCornerAndEntryPointsThatNameNoCommand) {
+    // Placement 0 on the map's corner (mode 1, x -1440, z 1440); entry A 0, entry B 0xFFF0.
+    const SelftestReport placed = files_group_run(170, {1, 0, 0xFA, 0x60, 0x05, 0xA0});
+    const SelftestReport entries = files_group_run(296, {0, 0, 0xFF, 0xF0});
+    for (const SelftestReport* report : {&placed, &entries}) {
+        ASSERT_TRUE(report->groups.count("files")) << describe(*report);
+        EXPECT_EQ(report->groups.at("files").failures, 0) << describe(*report);
+        EXPECT_NE(report->runs.back().out.find(" 0 violation(s)"), std::string::npos) << describe(*report);
     }
 }
 
@@ -250,10 +272,7 @@ TEST_F(SelftestProgram, TheRunLeavesTheModsFolderUnread) {
     const std::filesystem::path mod = std::filesystem::path(data_dir()) / "mods" / "broken" / "files";
     std::filesystem::create_directories(mod);
     test_support::write_text_file((mod / "a01.lsc").string(), std::string(broken.begin(), broken.end()));
-    test_support::ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
-    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    const SelftestReport report = files_group_run(0, {});
     ASSERT_TRUE(report.groups.count("files")) << describe(report);
     EXPECT_NE(report.runs.back().out.find("[mods] self test run: the mods folder is not read\n"), std::string::npos)
         << describe(report);
