@@ -49,7 +49,8 @@ const PassFloor kPassFloors[] = {
     {"effect_modules", 42, ""},
     {"gxstate_layout", 21, ""},
     {"tpl_asset", 29, ""},
-    {"models", 10, "the loads, reload and release of the retail card numbers' models 0x37B, 0x37A and 0x37C", 1},
+    // The single loads with the disc's own card numbers where it has not the retail ones.
+    {"models", 35, ""},
     {"joints", 1, "the Umber Sage's joints, IK targets and staff", 4},
     {"files", 21, ""},
     // The movie held to its own header's values: every check of both sub-steps.
