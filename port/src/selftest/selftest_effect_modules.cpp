@@ -90,9 +90,8 @@ void check_table(SelftestReporter& r) {
         for (int32_t j = i + 1; j < n; ++j) {
             const EffectModuleDef& e = t[j];
             if (std::strcmp(d.name, e.name) == 0 || (d.kind == e.kind && d.number == e.number)) ++duplicates;
-            // Rows that still run the test module share its entry points.
-            const bool both_own = effect_module_runs_own_code(&d) && effect_module_runs_own_code(&e);
-            if (both_own && (d.main == e.main || d.prolog == e.prolog)) ++duplicates;
+            // Every module needs a main and a prolog of its own, even where two modules' code is alike.
+            if (d.main == e.main || d.prolog == e.prolog) ++duplicates;
         }
         const uint32_t size = d.work_size != nullptr ? *d.work_size : 0;
         if (size == 0) ++unknown;
