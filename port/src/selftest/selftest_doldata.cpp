@@ -103,7 +103,8 @@ void disc_tables(SelftestReporter& r, const std::vector<uint8_t>& dol) {
         if (!retail) continue;
         char digest[platform::kSha1HexBytes];
         doldata_table_sha1(i, dol.data(), dol.size(), digest);
-        if (s->origin != DolTableOrigin::retail) std::printf("[selftest] doldata: %s of the retail main.dol is not marked retail\n", s->name);
+        if (s->origin != DolTableOrigin::retail)
+            std::printf("[selftest] doldata: %s of the retail main.dol is marked changed\n", s->name);
         if (std::strcmp(digest, doldata_retail_sha1(i)) != 0) {
             std::printf("[selftest] doldata: %s: SHA-1 of its bytes %s, expected %s\n", s->name, digest,
                         doldata_retail_sha1(i));

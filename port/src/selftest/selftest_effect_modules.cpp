@@ -90,9 +90,8 @@ void check_table(SelftestReporter& r) {
         for (int32_t j = i + 1; j < n; ++j) {
             const EffectModuleDef& e = t[j];
             if (std::strcmp(d.name, e.name) == 0 || (d.kind == e.kind && d.number == e.number)) ++duplicates;
-            // Rows that still run the test module share its entry points.
-            const bool both_own = effect_module_runs_own_code(&d) && effect_module_runs_own_code(&e);
-            if (both_own && (d.main == e.main || d.prolog == e.prolog)) ++duplicates;
+            // Every module needs a main and a prolog of its own, even where two modules' code is alike.
+            if (d.main == e.main || d.prolog == e.prolog) ++duplicates;
         }
         const uint32_t size = d.work_size != nullptr ? *d.work_size : 0;
         if (size == 0) ++unknown;
@@ -174,7 +173,7 @@ void check_math(SelftestReporter& r) {
             all = false;
             r.detail("aim case %zu: rx %d (expected %d), ry %d (expected %d)", i, rx, want_x, ry, want_y);
         }
-        if (dy != 0.0 && want_x != 0x4000) ++pitched;
+        if (dy != 0.0 && rx != 0x4000) ++pitched;
     }
     r.check(all && pitched == kPitchedAimCases,
             "effect library: fx_beam_aim gives the pitch and heading of a line (a pitched line no longer comes out level)");

@@ -3,7 +3,8 @@
 // display list and vertex array must lie in the loaded archive with a recorded
 // extent, and the counters of converted and live archive sets must hold over
 // loads, reloads, releases and scenery loads. The single loads name models by
-// the retail disc's own numbers, so they run only on that disc.
+// the retail disc's card numbers; a disc whose card numbers do not name them
+// lends its own first three.
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -17,7 +18,6 @@
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_model_load.h"
 #include "port/src/selftest/selftest_report.h"
-#include "port/src/selftest/selftest_retail.h"
 #include "port/src/selftest/selftest_runner.h"
 
 namespace {
@@ -84,11 +84,35 @@ void slot_checks(SelftestReporter& report, const char* label, int32_t slot) {
 // A load is done once it was served; its state is for the slot checks to judge.
 bool load(int32_t slot, int32_t model) { return selftest_model_load(slot, model) && model_slot(slot) != nullptr; }
 
+// The three models of the single loads: the retail card numbers when this disc's
+// card numbers name monsters with them, else the disc's first three card numbers.
+struct SingleModels {
+    int32_t first, second, reload;
+};
+
+bool names_monster(int32_t card_number) { return monster_from_card_number(card_number) <= kLastMonster; }
+
+SingleModels single_models() {
+    if (names_monster(kFirstModel) && names_monster(kSecondModel) && names_monster(kReloadModel))
+        return {kFirstModel, kSecondModel, kReloadModel};
+    int32_t found[3] = {-1, -1, -1};
+    for (int32_t n = 1, k = 0; n <= kLastCardNumber && k < 3; ++n)
+        if (names_monster(n)) found[k++] = n;
+    return {found[0], found[1], found[2]};
+}
+
 void single_loads(SelftestReporter& report) {
+    const SingleModels m = single_models();
+    if (m.first != kFirstModel)
+        report.note("models: the disc's card numbers do not name 0x%X, 0x%X and 0x%X; its own 0x%X, 0x%X and 0x%X "
+                    "stand in",
+                    kFirstModel, kSecondModel, kReloadModel, m.first, m.second, m.reload);
+    char label[32];
     Counters before = counters();
-    if (report.check(load(kFirstSlot, kFirstModel),
-                     "model 0x37B loads into slot 0x11 (model_load, loader, model_parse_archive)")) {
-        slot_checks(report, "model 0x37B", kFirstSlot);
+    if (report.checkf(m.first >= 0 && load(kFirstSlot, m.first),
+                      "model 0x%X loads into slot 0x11 (model_load, loader, model_parse_archive)", m.first)) {
+        std::snprintf(label, sizeof label, "model 0x%X", m.first);
+        slot_checks(report, label, kFirstSlot);
         const Counters after = counters();
         report.check(after.alive > 0 && after.converted == before.converted + 1,
                      "one archive converted, its set is alive");
@@ -103,18 +127,20 @@ void single_loads(SelftestReporter& report) {
         report.check(s->anim_frames[0] != 0 || s->anim_frames[1] != 0 || (s->draw_flags & kModelNoAnim),
                      "animation lengths measured (or the archive has none)");
     }
-    if (report.check(load(kSecondSlot, kSecondModel), "model 0x37A loads into slot 0x12"))
-        slot_checks(report, "model 0x37A", kSecondSlot);
+    if (report.checkf(m.second >= 0 && load(kSecondSlot, m.second), "model 0x%X loads into slot 0x12", m.second)) {
+        std::snprintf(label, sizeof label, "model 0x%X", m.second);
+        slot_checks(report, label, kSecondSlot);
+    }
 
     before = counters();
-    if (report.check(load(kFirstSlot, kReloadModel), "slot 0x11 reloaded with model 0x37C")) {
+    if (report.checkf(m.reload >= 0 && load(kFirstSlot, m.reload), "slot 0x11 reloaded with model 0x%X", m.reload)) {
         slot_checks(report, "reloaded slot 0x11", kFirstSlot);
         const Counters after = counters();
         report.check(after.converted == before.converted + 1 && after.alive == before.alive && after.released == 0,
                      "reload into a slot replaces its set (live sets unchanged, none left dead)");
     }
     report.check(model_slot_assign(kSecondSlot, kModelIdNone) == 1, "model_empty releases slot 0x12");
-    if (report.check(load(kSecondSlot, kFirstModel), "slot 0x12 loads another model after the release"))
+    if (report.check(m.first >= 0 && load(kSecondSlot, m.first), "slot 0x12 loads another model after the release"))
         slot_checks(report, "slot 0x12 after release", kSecondSlot);
 }
 
@@ -180,12 +206,7 @@ int selftest_models() {
         return 0;
     }
     SelftestReporter report;
-    if (const char* no_retail = selftest_no_retail_reason())
-        report.skip("models 0x37B, 0x37A and 0x37C load, reload and release in slots 0x11 and 0x12 (needs the retail "
-                    "disc, whose card numbers name them: %s)",
-                    no_retail);
-    else
-        single_loads(report);
+    single_loads(report);
     every_model(report);
     scenery(report);
     return report.failures();

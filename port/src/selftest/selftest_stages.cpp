@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -23,7 +22,6 @@
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/scenery_piece.h"
-#include "port/src/selftest/selftest_dvd.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_images.h"
 #include "port/src/selftest/selftest_mods.h"
@@ -177,26 +175,6 @@ uint32_t slots_loaded() {
     return loaded;
 }
 
-// Whether the game's model setup accepts a disc piece of stage 0 on its own, tried in the
-// first scenery slot before the scene loads (the test disc's pieces are prop archives whose
-// materials the setup may refuse).
-bool disc_piece_loads(SelftestReporter& report, uint32_t offset, uint32_t length, int32_t piece) {
-    static std::vector<uint8_t> bytes;
-    bytes.assign(length, 0);
-    if (length == 0 || offset + int64_t{length} > dvd_file_length("Model/LOCAL00.MRG") ||
-        !selftest_dvd_read_range("Model/LOCAL00.MRG", static_cast<int32_t>(offset), bytes.data(),
-                                 static_cast<int32_t>(length)))
-        return false;
-    model_slot_reset(kSceneSlotFirst);
-    const bool accepted = model_slot_setup(kSceneSlotFirst, bytes.data(), length) != 0;
-    model_slot_reset(kSceneSlotFirst);
-    if (!accepted)
-        report.note("piece %d of the disc's Model/LOCAL00.MRG is no model the game sets up (see the [model] line): "
-                    "its slot stays empty",
-                    piece);
-    return accepted;
-}
-
 bool same_bytes_as_disc(uint32_t disc_offset, uint32_t served_offset, uint32_t length, uint32_t room) {
     std::string disc(room, '\0'), served(room, '\0');
     DvdFileHandle file{};
@@ -260,9 +238,8 @@ void stage_mod(SelftestModsContext& c) {
 
     for (int32_t i = 0; i < kSceneSlotCount; ++i)
         if (model_slot(kSceneSlotFirst + i) == nullptr) model_slot_create(kSceneSlotFirst + i);
-    uint32_t expected = 1u << 0;
-    if (t0 != nullptr && disc_piece_loads(report, t0[9], l9, 9)) expected |= 1u << 9;
-    if (t0 != nullptr && disc_piece_loads(report, t0[19], l19, 19)) expected |= 1u << 19;
+    // The mod's own piece and the two disc pieces it names: slots 0x14, 0x1D and 0x27.
+    constexpr uint32_t expected = 1u << 0 | 1u << 9 | 1u << 19;
     report.check(model_load_scene(kSceneKindStageLoad, kStage, 1) == 1,
                  "loader: model_load_scene(LOCAL, 27) queues Model/LOCAL27.MRG");
     const uint32_t loaded = slots_loaded();

@@ -54,8 +54,8 @@ struct GroupFloor {
 // manifest: none: the run sets PORT_SELFTEST_MANIFEST_DISC, so the disc line's checks run on
 //   the test disc's image (the whole run of the program test shows them skipped).
 // card jumps: none.
-// models: the loads, reload and release of models 0x37B, 0x37A and 0x37C (one line: the
-//   retail card numbers name them).
+// models: none: the single loads take the test disc's own first three card numbers, which
+//   stand in for the retail ones.
 // joints: what the Umber Sage's joints show: its 145 joints, its IK targets, the staff in
 //   its hand and on its locator (the loaded model is the test disc's own).
 constexpr GroupFloor kFloors[] = {
@@ -63,8 +63,9 @@ constexpr GroupFloor kFloors[] = {
     {"doldata", 36, 7},
     {"manifest", 60, 0},
     {"card_jumps", 49, 0},
-    // Every monster model, the bound on live sets and the arena and stage scenery.
-    {"models", 10, 1},
+    // The single loads, reload and release, every monster model, the bound on live sets and
+    // the arena and stage scenery.
+    {"models", 35, 0},
     // The model of monster 24 loads.
     {"joints", 1, 4},
 };

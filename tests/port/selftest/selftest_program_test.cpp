@@ -16,6 +16,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
 #include "tools/testdisc/monster_models.h"
+#include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -48,7 +49,8 @@ const PassFloor kPassFloors[] = {
     {"effect_modules", 42, ""},
     {"gxstate_layout", 21, ""},
     {"tpl_asset", 29, ""},
-    {"models", 10, "the loads, reload and release of the retail card numbers' models 0x37B, 0x37A and 0x37C", 1},
+    // The single loads with the disc's own card numbers where it has not the retail ones.
+    {"models", 35, ""},
     {"joints", 1, "the Umber Sage's joints, IK targets and staff", 4},
     {"files", 21, ""},
     // The movie held to its own header's values: every check of both sub-steps.
@@ -106,6 +108,21 @@ protected:
         return path;
     }
     static GcmContent test_disc() { return testdisc::test_disc_content(testdisc::build_main_dol()); }
+
+    // a01.lsc with bytes written over it at an offset: the files group's run on that disc
+    // (the group that reads the scripts and one before it stand for the run).
+    SelftestReport files_group_run(size_t at, const std::vector<uint8_t>& bytes) {
+        GcmContent content = test_disc();
+        const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                         [](const GcmFile& file) { return file.path == "a01.lsc"; });
+        EXPECT_NE(script, content.files.end());
+        if (script == content.files.end()) return {};
+        std::copy(bytes.begin(), bytes.end(), script->data.begin() + static_cast<std::ptrdiff_t>(at));
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
+        return run_selftest(write_disc(content), data_dir(), options);
+    }
 
     static std::string describe(const SelftestReport& report) {
         std::string text;
@@ -181,28 +198,24 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
 }
 
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
-    // a01.lsc's command 20 damaged: its bytes from the start of the command, and the line that names it.
+    // a01.lsc damaged: the bytes from an offset, and the line that names the fault.
+    constexpr size_t kCommand20 = 304 + 16 * 20, kPlacement0 = 170;
     struct Damage {
-        std::vector<uint8_t> command;
+        size_t at;
+        std::vector<uint8_t> bytes;
         const char* line;
     };
     const Damage damages[] = {
-        {{0x33}, "[files] a01.lsc command 20: kind 0x33 is not a command"},
+        {kCommand20, {0x33}, "[files] a01.lsc command 20: kind 0x33 is not a command"},
         // A battle on arena 19, which the game has no arena for: in range of the table, but not one to fight on.
-        {{0, 33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19}, "[files] a01.lsc command 20: op 33 arena 19: "},
+        {kCommand20, {0, 33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19}, "[files] a01.lsc command 20: op 33 arena 19: "},
+        // A placement on the map one unit past its edge (mode 1, x 1441, z 0).
+        {kPlacement0, {1, 0, 0x05, 0xA1, 0, 0},
+         "[files] a01.lsc command 0: placement[0] outside the 90 x 32 map: (1441, 0)"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.line);
-        GcmContent content = test_disc();
-        const auto script = std::find_if(content.files.begin(), content.files.end(),
-                                         [](const GcmFile& file) { return file.path == "a01.lsc"; });
-        ASSERT_NE(script, content.files.end());
-        std::copy(damage.command.begin(), damage.command.end(), script->data.begin() + 304 + 16 * 20);
-        // The group that reads the scripts and one before it stand for the run.
-        test_support::ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"dvd_queue", "files"});
-        const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+        const SelftestReport report = files_group_run(damage.at, damage.bytes);
         ASSERT_TRUE(report.groups.count("files")) << describe(report);
         const test_support::SelftestGroupResult& group = report.groups.at("files");
         EXPECT_EQ(group.failures, 1) << describe(report);
@@ -212,6 +225,17 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
         EXPECT_NE(report.runs.back().out.find(damage.line), std::string::npos) << describe(report);
         EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)") << describe(report);
         EXPECT_EQ(report.exit_code, 1);
+    }
+}
+
+TEST_F(SelftestProgram, TheScriptCheckTakesTheMapsCornerAndEntryPointsThatNameNoCommand) {
+    // Placement 0 on the map's corner (mode 1, x -1440, z 1440); entry A 0, entry B 0xFFF0.
+    const SelftestReport placed = files_group_run(170, {1, 0, 0xFA, 0x60, 0x05, 0xA0});
+    const SelftestReport entries = files_group_run(296, {0, 0, 0xFF, 0xF0});
+    for (const SelftestReport* report : {&placed, &entries}) {
+        ASSERT_TRUE(report->groups.count("files")) << describe(*report);
+        EXPECT_EQ(report->groups.at("files").failures, 0) << describe(*report);
+        EXPECT_NE(report->runs.back().out.find(" 0 violation(s)"), std::string::npos) << describe(*report);
     }
 }
 
@@ -235,6 +259,55 @@ TEST_F(SelftestProgram, AMovieHeaderThatMisstatesItsMovieFails) {
     ASSERT_EQ(group.failed_checks.size(), 1u) << describe(report);
     EXPECT_EQ(group.failed_checks[0].rfind("[selftest] FAIL: THP audio info: 2 channels, 32,000 Hz, ", 0), 0u)
         << group.failed_checks[0];
+}
+
+// A mod in the program's own mods folder that would break a01.lsc: the self test
+// starts from the disc's data whatever that folder holds.
+TEST_F(SelftestProgram, TheRunLeavesTheModsFolderUnread) {
+    GcmContent content = test_disc();
+    const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                     [](const GcmFile& file) { return file.path == "a01.lsc"; });
+    ASSERT_NE(script, content.files.end());
+    std::vector<uint8_t> broken = script->data;
+    broken[304 + 16 * 20] = 0x33;
+    const std::filesystem::path mod = std::filesystem::path(data_dir()) / "mods" / "broken" / "files";
+    std::filesystem::create_directories(mod);
+    test_support::write_text_file((mod / "a01.lsc").string(), std::string(broken.begin(), broken.end()));
+    const SelftestReport report = files_group_run(0, {});
+    ASSERT_TRUE(report.groups.count("files")) << describe(report);
+    EXPECT_NE(report.runs.back().out.find("[mods] self test run: the mods folder is not read\n"), std::string::npos)
+        << describe(report);
+    EXPECT_EQ(report.groups.at("files").failures, 0) << describe(report);
+    EXPECT_EQ(report.exit_code, 0);
+}
+
+// A disc piece of stage 0 that the game's model setup refuses (its archive has no
+// scene_data root): the new stage that names it loads without it, and the loader
+// check, which holds the scene to all three of its pieces, says so.
+TEST_F(SelftestProgram, AStagePieceTheGameCannotSetUpFailsTheStagesLoaderCheck) {
+    GcmContent content = test_disc();
+    const auto scenery = std::find_if(content.files.begin(), content.files.end(),
+                                      [](const GcmFile& file) { return file.path == "Model/LOCAL00.MRG"; });
+    ASSERT_NE(scenery, content.files.end());
+    uint32_t offsets[21];
+    ASSERT_EQ(testdisc::build_stage_scenery(offsets), scenery->data);
+    const std::string root = "scene_data";
+    const auto piece = scenery->data.begin() + offsets[9], piece_end = scenery->data.begin() + offsets[10];
+    const auto name = std::search(piece, piece_end, root.begin(), root.end());
+    ASSERT_NE(name, piece_end);
+    name[root.size() - 1] = 'X';
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"stages"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("stages")) << describe(report);
+    const std::vector<std::string>& failed = report.groups.at("stages").failed_checks;
+    EXPECT_NE(std::find(failed.begin(), failed.end(),
+                        "[selftest] FAIL: loader: model_scene_load_done parses exactly the three pieces: the mod's "
+                        "archive into slot 0x14 and the disc's pieces 9 and 19 of stage 0 into 0x1D and 0x27"),
+              failed.end())
+        << describe(report);
+    EXPECT_EQ(report.exit_code, 1);
 }
 
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
