@@ -261,6 +261,7 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
     for (const TomlEntry& entry : doc.entries) {
         if (entry.key.empty()) continue;
         const size_t before = folder.edits.size();
+        arena_used_clear();
         // The refusal gets the room its message leaves after the file and line.
         const size_t prefix = static_cast<size_t>(std::snprintf(nullptr, 0, "data/%s line %d: ", name.c_str(), entry.line));
         const size_t room = sizeof error - std::min(prefix, sizeof error - 1);
@@ -294,6 +295,9 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
             ++problems;
             continue;
         }
+        // What the entry names of the arenas its required mods give: left out with such a mod.
+        const uint64_t used = arena_used_take();
+        for (size_t i = before; i < folder.edits.size(); ++i) folder.edits[i].arena_mask = used;
         ++accepted;
     }
     if (problems > kModDataProblemsListed)
@@ -420,8 +424,14 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         reader.say(kModNote, "data: %d file(s) in the data folder are not .toml files and are ignored (for example %s)",
                    listing.others, listing.example.c_str());
     auto* folder = new ModDataFolder;
+    // Entries are checked against the arenas the mod gives itself and those its requires give it.
+    ArenaView working;
+    moddata_preread_arenas(mod_folder, &working, &folder->arena_flags);
+    if (provided != nullptr) arena_view_merge(&working, &folder->arena_flags, *provided);
+    arena_view_set(&working);
     for (const std::string& name : listing.toml)
         read_toml(reader, load_toml(final_data, data + "/" + name), name, mod_folder, final_mod, *folder);
+    arena_view_clear();
     if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
     if (provided != nullptr) arena_view_merge(&folder->arenas, &folder->arena_flags, *provided);

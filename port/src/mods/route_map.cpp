@@ -11,6 +11,7 @@
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/src/mods/content_ids.h"
@@ -29,6 +30,9 @@ constexpr uint8_t kOwnerEnemy = 1;
 char g_code[8] = "";
 
 MapUnit& enemy(int32_t u) { return map_units()[map_unit_index(kEnemySide, u)]; }
+
+// The cells of the map being played: a point is reachable when no wall lies on the straight way to it.
+const uint8_t* map_cells() { return map_get_terrain_file()->cells; }
 
 const MapBase* stage_base(int32_t b) {
     if (b < 0 || b >= kRouteBases || b >= map_get_state().unit_count[2]) return nullptr;
@@ -102,7 +106,7 @@ int deploy(int32_t u, int32_t kind, int32_t index, bool by_ai) {
     int32_t first = 0;
     if ((s->state == kRouteWaiting && s->start_at_nearest) || s->state == kRouteWalking)
         first = route_nearest_point(pos, valid, route.point_count, s->state == kRouteWaiting ? 0 : s->next_point, bx, bz,
-                                    nullptr);
+                                    map_cells());
     int32_t chosen = -1;
     for (int32_t p = first; p < route.point_count && chosen < 0; ++p)
         if (valid[p] && route.points[p].base != own) chosen = p;
@@ -205,6 +209,7 @@ int routes_step_enemy(int32_t u) {
     in.progress_check = script.pc == script.loop_pc && unit.cooldown == 0;
     in.in_base = (unit.flags & kUnitAtBase) != 0;
     in.base = unit.base;
+    in.cells = map_cells();
     if (s->walked_base > 0) {
         const MapBase* walked = map_base_get(s->walked_base - 1);
         if (walked != nullptr && std::hypot(walked->pos.x - in.x, walked->pos.z - in.z) >=

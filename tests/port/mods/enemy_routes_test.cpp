@@ -8,6 +8,7 @@
 
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -423,6 +424,42 @@ TEST(RouteMap, SteersABoundUnitUntilTheScriptGivesItNewOrders) {
     routes_check_orders(0);
     EXPECT_EQ(routes_unit_state(0)->state, kRouteEnded);
     EXPECT_EQ(routes_step_enemy(0), 0);
+    routes_install(nullptr);
+}
+
+// A unit back from its headquarters starts again at the nearest point it can reach on the
+// map's own terrain: a wall between it and the nearest point sends it to another one.
+TEST(RouteMap, ABeatenUnitStartsAgainAtTheNearestPointItCanReachOnTheMap) {
+    EnemyRouteSet set;
+    EnemyUnitRoutes unit = two_routes(1, 1);
+    unit.unit = 0;
+    unit.route_count = 1;
+    unit.routes[0].point_count = 2;
+    unit.routes[0].points[0] = {300, 0, -1};
+    unit.routes[0].points[1] = {-400, 0, -1};
+    set.units.push_back(unit);
+    routes_install(&set);
+    MapTerrain& terrain = *map_get_terrain_file();
+    const std::vector<uint8_t> kept(terrain.cells, terrain.cells + sizeof terrain.cells);
+    std::memset(terrain.cells, 1, sizeof terrain.cells);
+    for (int32_t row = 0; row < 90; ++row) terrain.cells[row * 90 + 50] = kTerrainWall;  // x = 160 to 192
+    MapState& m = map_get_state();
+    m.story = 0;
+    m.mission = 4;
+    MapUnit& u = map_units()[map_unit_index(1, 0)];
+    u = MapUnit{};
+    u.flags = kUnitOnMap | kUnitMoving;
+    u.radius = 10;
+    u.vel.x = 2;
+    u.pos.x = 100;
+    routes_mission_start();
+    u.flags |= kUnitDefeated;
+    routes_check_orders(0);
+    u.flags &= ~kUnitDefeated;
+    routes_check_orders(0);
+    EXPECT_EQ(routes_step_enemy(0), 1);
+    EXPECT_EQ(u.target.x, -400.0f);  // point 0 lies nearer, behind the wall
+    std::memcpy(terrain.cells, kept.data(), kept.size());
     routes_install(nullptr);
 }
 

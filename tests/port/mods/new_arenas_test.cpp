@@ -463,6 +463,41 @@ std::string set_messages(const ModSet* set, const char* folder) {
     return said;
 }
 
+// A new stage's terrain.cells entries are read with the mod's arenas in force: its own new
+// arena and one that a required mod gives pass (the second left out with that mod), while a
+// mod that requires nothing may not name another mod's arena.
+TEST_F(NewArenas, TerrainCellEntriesMayNameTheModsOwnArenasAndThoseItRequires) {
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
+    mods_.put("own/data/stage.toml", "[new_arena.21]\ndonor = 3\n[new_stage.27]\nterrain.cells = [[0, 0, 21]]\n");
+    mods_.put("user/mod.ini", "requires = base\n");
+    mods_.put("user/data/stage.toml", "[new_stage.28]\nterrain.cells = [[0, 0, 20]]\n");
+    mods_.put("alone/data/stage.toml", "[new_stage.26]\nterrain.cells = [[0, 0, 20]]\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[mods] user: refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("[mods] alone: refused: data/stage.toml line 2: new_stage.26.terrain.cells entry 1: id 20: arena "
+                       "20 is not defined (the mod has no [new_arena] entry for it), so a battle in it would crash; "
+                       "\"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
+              std::string::npos)
+        << out;
+    testing::internal::CaptureStdout();
+    ModSet* both = mods_resolve(catalog, "", "alone", 1);
+    ModSet* without = mods_resolve(catalog, "", "alone|base", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GE(moddata_index_slot(both->data.get(), "new_stage.27.terrain.cells"), 0);
+    EXPECT_GE(moddata_index_slot(both->data.get(), "new_stage.28.terrain.cells"), 0);
+    EXPECT_LT(moddata_index_slot(without->data.get(), "new_stage.28.terrain.cells"), 0);
+    EXPECT_NE(set_messages(without, "user").find("2 data/stage.toml line 2: new_stage.28.terrain.cells: names arena 20"),
+              std::string::npos)
+        << set_messages(without, "user");
+    mods_set_release(both);
+    mods_set_release(without);
+    mods_catalog_free(catalog);
+}
+
+
 // A refusal of an arena that the mod may not name says what would make it usable: a missing
 // requirement, or another mod that defines the arena.
 TEST_F(NewArenas, ARefusedArenaNamesTheModThatDefinesItAndAMissingRequirement) {
