@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -285,6 +286,35 @@ TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
     const std::string text = test_support::read_text_file(folder + "/joints_monster_000.txt");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
     EXPECT_FALSE(std::filesystem::exists(folder + "/joints_monster_250.bin"));
+}
+
+// The groups that build mod sets let go of each one they resolve: a group ends with as
+// many sets in memory as it began with (the mods trace counts them at every install).
+TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
+    const std::vector<std::string> groups = {"arena", "new_arenas", "props", "vground"};
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but(groups);
+    options.env_set["PORT_TRACE_MODS"] = "1";
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    ASSERT_FALSE(report.runs.empty());
+    const std::regex installed(R"(^\[mods\] installed; (\d+) mod set\(s\) in memory$)");
+    std::map<std::string, std::vector<int>> alive;
+    std::string group;
+    for (const std::string& line : test_support::lines_of(report.runs.back().out)) {
+        std::smatch m;
+        if (line.rfind("[selftest] group ", 0) == 0) {
+            group = line.find(':') == std::string::npos ? line.substr(17) : "";
+        } else if (!group.empty() && std::regex_match(line, m, installed)) {
+            alive[group].push_back(std::stoi(m[1]));
+        }
+    }
+    for (const std::string& name : groups) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(report.groups.at(name).failures, 0);
+        ASSERT_GE(alive[name].size(), 2u) << describe(report);
+        EXPECT_EQ(alive[name].back(), alive[name].front()) << testing::PrintToString(alive[name]);
+    }
 }
 
 // The driver's reading of a report: a group that never printed its count crashed.
