@@ -292,7 +292,7 @@ TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
 // many sets in memory as there were before it (the mods trace counts them at every
 // install; a run starts with none).
 TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
-    const std::vector<std::string> groups = {"monsters", "new_missions", "nmpolish", "arena",
+    const std::vector<std::string> groups = {"moddata", "monsters", "new_missions", "nmpolish", "arena",
                                              "new_arenas", "props", "vground"};
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
