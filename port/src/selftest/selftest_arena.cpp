@@ -241,12 +241,14 @@ void fixture_mods(SelftestReporter& report, const SelftestModsContext& c) {
                      error("mission", "names arena 25"),
                  "scripts: a new mission's script whose engagement names arena 25 is refused");
 
-    mods_install(mods_resolve(catalog, "", "retail|duel|terrain|terrain25|terrain25ok|script|mission", 1));
+    ModSet* set = mods_resolve(catalog, "", "retail|duel|terrain|terrain25|terrain25ok|script|mission", 1);
+    mods_install(set);
     uint16_t live[kArenaMaskWords] = {}, disc[kArenaMaskWords] = {};
     const bool eight = masks_live(8, live) && live[0] == 0 && live[1] == 1023 && live[2] == 0;
     report.check(eight && masks_equal_disc(5, live, disc),
                  "install: the refused masks are not applied, the accepted ones are");
     mods_install(nullptr);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 
@@ -286,6 +288,7 @@ void pair(SelftestReporter& report, const SelftestModsContext& c) {
     report.check(put_back, "pair: the masks the two mods give arena 9 together would hang it; the install puts the "
                            "disc's back");
     mods_install(nullptr);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 

@@ -547,7 +547,6 @@ void data_mods(SelftestReporter& r, const std::string& root) {
     r.check(conflict_with(set, "monster.5.base_hp", "\"beta\"", "replaces \"alpha\"") &&
                 conflict_with(set, "text.188", "\"beta\"", nullptr),
             "moddata merge: the conflict lines name the member, the winner and the loser");
-    // The self test keeps its own hold on each set it installs, so none is freed during the run.
     mods_install(set);
     r.check(value_at("monster.5.base_hp") == 333 && value_at("monster.5.base_atk") == 222 &&
                 value_at("monster.6.base_hp") == 66,
@@ -557,16 +556,22 @@ void data_mods(SelftestReporter& r, const std::string& root) {
     r.check(moddata_installed_has_path("monster.5.base_hp") && moddata_installed_has_path("text.188") &&
                 !moddata_installed_has_path("monster.5.base_def"),
             "moddata install: the live set lists its keys");
-    mods_install(mods_resolve(catalog, "beta|alpha|gamma|delta|epsilon", "", 1));
+    // Each set is let go once the next one is installed: the install holds the set in force.
+    const auto install = [&set](ModSet* next) {
+        mods_install(next);
+        mods_set_release(set);
+        set = next;
+    };
+    install(mods_resolve(catalog, "beta|alpha|gamma|delta|epsilon", "", 1));
     r.check(value_at("monster.5.base_hp") == 111, "moddata install: with the order reversed alpha wins");
     r.check(selftest_message_reads(188, "Alpha Name"), "moddata install: and so does alpha's name for message 188");
-    mods_install(mods_resolve(catalog, "alpha|beta", "beta|alpha", 1));
+    install(mods_resolve(catalog, "alpha|beta", "beta|alpha", 1));
     r.check(value_at("monster.5.base_hp") == start && value_at("monster.6.base_hp") != 66,
             "moddata install: with both mods disabled the tables are the originals again");
     r.check(!selftest_message_reads(300, "alpha 300"), "moddata install: and the text bank is the original again");
-    mods_install(mods_resolve(catalog, "alpha", "beta", 1));
+    install(mods_resolve(catalog, "alpha", "beta", 1));
     r.check(value_at("monster.5.base_hp") == 111, "moddata install: only the enabled mods apply");
-    mods_install(nullptr);
+    install(nullptr);
     r.check(value_at("monster.5.base_hp") == start,
             "moddata install: installing nothing (no mods) puts the originals back");
     mods_catalog_free(catalog);

@@ -265,19 +265,23 @@ void event_mods(SelftestReporter& r, const std::string& root, const std::vector<
         const std::vector<uint8_t> current = current_block();
         return current.size() > t + 4 ? (current[t + 3] << 8 | current[t + 4]) : -1;
     };
-    // An installed set is kept by the installer for the rest of the run; it is never freed here.
-    mods_install(mods_resolve(catalog, "first|second|broken|tiny", "", 1));
+    ModSet* in_order = mods_resolve(catalog, "first|second|broken|tiny", "", 1);
+    mods_install(in_order);
     r.check(talk_operands() == 0x000A, "events install: the later mod's block is what the player reads");
     ModSet* reversed = mods_resolve(catalog, "second|first|broken|tiny", "", 1);
     ModCounts counts{};
     mods_get_counts(reversed, &counts);
     r.check(counts.conflicts == 1, "events merge: two mods with an events.bin are a conflict");
     mods_install(reversed);
+    mods_set_release(in_order);
     r.check(talk_operands() == 0x1234, "events install: with the order reversed the other block wins");
     r.check(moddata_installed_has_path("events") == 1, "events install: the live set holds the key \"events\"");
-    mods_install(mods_resolve(catalog, "first", "first|second|broken|tiny", 1));
+    ModSet* disabled = mods_resolve(catalog, "first", "first|second|broken|tiny", 1);
+    mods_install(disabled);
+    mods_set_release(reversed);
     r.check(starts_with(current_block(), retail),
             "events install: with the mod disabled the player reads the DOL's block again");
+    mods_set_release(disabled);
     mods_install(nullptr);
     mods_catalog_free(catalog);
     moddata_install(nullptr);

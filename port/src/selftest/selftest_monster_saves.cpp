@@ -178,7 +178,8 @@ void save_files(SelftestReporter& r, ModCatalog* catalog) {
         std::memcpy(work.header(), two.image + kSaveChecksumAt, kSavePrefixBytes);
         std::memcpy(work.data(), converted, kSaveDataBytes);
     }
-    mods_install(mods_resolve(catalog, "one", "two", 1));
+    ModSet* one_only = mods_resolve(catalog, "one", "two", 1);
+    mods_install(one_only);
     r.check(have && work.load() == 1, "save files: the converted file passes the game's checksum at a load");
     // A file that did not convert gives no image to hand back: the check then fails on the refusal.
     const std::vector<uint8_t> current = have ? std::vector<uint8_t>(two.image, two.image + two.size)
@@ -224,6 +225,7 @@ void save_files(SelftestReporter& r, ModCatalog* catalog) {
     convert(unknown, 256, &cut);
     r.check(cut.result == -1, "save files: a file shorter than its header is left as it is");
     mods_install(nullptr);
+    mods_set_release(one_only);
 }
 
 }  // namespace
@@ -233,7 +235,8 @@ void selftest_monsters_saves(const SelftestModsContext& c) {
     selftest_write_text(c, "sv/one/data/m.toml", "[new_monster.drake]\ndonor = 6\nbase_hp = 4321\n");
     selftest_write_text(c, "sv/two/data/m.toml", "[new_monster.first]\ndonor = 1\n");
     ModCatalog* catalog = mods_scan((c.root + "/sv").c_str());
-    mods_install(mods_resolve(catalog, "one|two", "two", 1));
+    ModSet* drake_set = mods_resolve(catalog, "one|two", "two", 1);
+    mods_install(drake_set);
     const int32_t d = newmon_find("drake");
     {
         SelftestCardWork work;
@@ -260,7 +263,9 @@ void selftest_monsters_saves(const SelftestModsContext& c) {
                 "load: the same mods: the checksum passes and nothing moves");
 
         work.write();
-        mods_install(mods_resolve(catalog, "two|one", "", 1));
+        ModSet* turned = mods_resolve(catalog, "two|one", "", 1);
+        mods_install(turned);
+        mods_set_release(drake_set);
         r.check(newmon_find("first") == 187 && newmon_find("drake") == 188,
                 "load: setup: a mod that loads first takes 0xBB");
         r.check(work.load() == 1 && load_le16(p + formation_monster_at(2, 0)) == 5 &&
@@ -274,6 +279,7 @@ void selftest_monsters_saves(const SelftestModsContext& c) {
 
         work.write();
         mods_install(nullptr);
+        mods_set_release(turned);
         r.check(work.load() == 1 && load_le16(p + formation_monster_at(2, 0)) == 5 &&
                     load_le16(p + formation_monster_at(2, 1)) == kMonsterNone && load_le16(p + exp_at(188)) == 0 &&
                     load_le16(p + hp_at(187)) == 0 && load_le16(p + rank_monster_at(0, 1)) == kRankNone &&
@@ -303,7 +309,8 @@ void selftest_monsters_saves(const SelftestModsContext& c) {
     save_checksum(&old.work());
     old.work().data_size = kSaveDataBytes;
     old.set_version(1);
-    mods_install(mods_resolve(catalog, "one", "two", 1));
+    ModSet* one_only = mods_resolve(catalog, "one", "two", 1);
+    mods_install(one_only);
     r.check(old.load() == 1 && old.version() == kSaveVersion,
             "load: a version 1 save passes its own checksum (0x1160 bytes) and becomes version 3");
     bool experience = true;
@@ -315,6 +322,7 @@ void selftest_monsters_saves(const SelftestModsContext& c) {
     r.check(load_le16(old.data() + hp_at(187)) == 4321 && load_le16(old.data() + hp_at(192)) == 0,
             "load: version 1: a new monster of the installed mods gets a new game's record");
     mods_install(nullptr);
+    mods_set_release(one_only);
     mods_catalog_free(catalog);
 }
 
@@ -335,12 +343,14 @@ void selftest_monsters_units(const SelftestModsContext& c) {
             "and a model-only id (186) are refused");
     mods_install(nullptr);
     const uint16_t unit2 = game_start_units[2].monster[0].id;
-    mods_install(mods_resolve(catalog, "units|bad", "bad", 1));
+    ModSet* set = mods_resolve(catalog, "units|bad", "bad", 1);
+    mods_install(set);
     r.check(game_start_units[2].monster[0].id == unit2 && newmon_find("su_mon") == 5000 &&
                 game_start_units[1].monster[0].id == 5000,
             "unit ids: a start unit takes the installed new monster 5000; 6000, which no installed mod defines, is not "
             "applied");
     mods_install(nullptr);
+    mods_set_release(set);
     r.check(game_start_units[1].monster[0].id != 5000, "unit ids: without the mod the start unit is the disc's again");
     mods_catalog_free(catalog);
 }

@@ -287,7 +287,9 @@ void mods_road(SelftestModsContext& c) {
             "texts: a text the mod does not set is the donor's (special 1 of the drake, the name of the fixed monster)");
     own_art(c);
 
-    mods_install(mods_resolve(catalog, "zart|drake|later|bad", "", 1));
+    ModSet* zart_first = mods_resolve(catalog, "zart|drake|later|bad", "", 1);
+    mods_install(zart_first);
+    mods_set_release(set);
     r.check(newmon_find("artful") == 187 && newmon_find("drake") == 188 && newmon_find("fixed") == 240,
             "plan: with zart first its monster gets 0xBB and the drake the next id; the fixed id stays");
     char moved[kNewMonsterAssetPathBytes];
@@ -302,7 +304,9 @@ void mods_road(SelftestModsContext& c) {
     ctx.formation[9].monster[1] = 188;
     ctx.formation[9].monster[2] = kMonsterNone;
     ctx.rank[4].pair[2].monster = 188;
-    mods_install(mods_resolve(catalog, "drake|later|bad|zart", "drake|bad|zart", 1));
+    ModSet* later_only = mods_resolve(catalog, "drake|later|bad|zart", "drake|bad|zart", 1);
+    mods_install(later_only);
+    mods_set_release(zart_first);
     r.check(ctx.formation[9].monster[0] == 7 && ctx.formation[9].monster[1] == kMonsterNone &&
                 ctx.formation[9].monster[2] == kMonsterNone && ctx.rank[4].pair[2].monster == 0xFF,
             "install: a formation slot and a ranking entry of the live game that named a monster no mod defines any "
@@ -313,6 +317,7 @@ void mods_road(SelftestModsContext& c) {
                 monster_card_number(187) == 9999,
             "install: with the defining mods disabled no new monster is left, and the tables are the retail ones again");
     mods_install(nullptr);
+    mods_set_release(later_only);
     mods_catalog_free(catalog);
 }
 

@@ -195,7 +195,8 @@ void arena19(SelftestModsContext& c) {
                      selftest_mod_error(report, catalog, pieces, "piece 12 of Model/BATTLE01.MRG is empty"),
                  "pieces: a reference to arena 19 or to an empty piece is refused");
 
-    mods_install(mods_resolve(catalog, "fix19", "masks19|bad19|use19|badpiece", 1));
+    ModSet* set = mods_resolve(catalog, "fix19", "masks19|bad19|use19|badpiece", 1);
+    mods_install(set);
     const ArenaDef& record = game_arena_defs[kArenaEmpty];
     const ArenaDef& donor = game_arena_defs[kTakeoverDonor];
     report.check(arena_is_new(kArenaEmpty) && record.place[0].model_id == 1900 && record.place[1].model_id == 1901 &&
@@ -225,6 +226,7 @@ void arena19(SelftestModsContext& c) {
                      record.cursor_mask[1] == 0 && record.place[0].model_id == kPlacementEmpty &&
                      mods_file_length(kArena19Archive, 0) == 0 && !holds_battle(kArenaEmpty),
                  "uninstall: arena 19 is the disc's again (empty, a 0-byte file, no camera position)");
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 
@@ -281,7 +283,8 @@ void arena20(SelftestModsContext& c) {
                  "view: an arena that behaves like arena 14 starts its camera on column 2, and masks without it are "
                  "refused");
 
-    mods_install(mods_resolve(catalog, "new20", "use20|like14", 1));
+    ModSet* set = mods_resolve(catalog, "new20", "use20|like14", 1);
+    mods_install(set);
     const ArenaDef* def = arena_def_get(20);
     report.check(def != nullptr && def == new_arena_def_slot(20) && arena_is_new(20) &&
                      def->place[0].model_id == 2000 &&
@@ -305,6 +308,7 @@ void arena20(SelftestModsContext& c) {
     report.check(!disc_opens(kArena20Archive) && arena_def_get(20) == nullptr && port_arena_like(20) == 20 &&
                      port_arena_scene_offsets(20)[kSceneryPieces] == 0,
                  "uninstall: arena 20 is gone again (arena_def_get NULL, no file)");
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 

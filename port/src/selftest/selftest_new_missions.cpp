@@ -228,6 +228,7 @@ void mods_road(const SelftestModsContext& c) {
     r.check(missionsel_parse_start_mission("a23", message, sizeof message) == 0,
             "uninstall: --start-mission a23 (the ending) is refused again");
     missionsel_cancel();
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 
@@ -257,7 +258,8 @@ void saves(const SelftestModsContext& c) {
     selftest_write_file(c, "sv/one/missions/a.lsc", script.data(), script.size());
     selftest_write_text(c, "sv/one/data/m.toml", "[mission.azmer.22]\nscript = \"missions/a.lsc\"\n");
     ModCatalog* catalog = mods_scan((c.root + "/sv").c_str());
-    mods_install(mods_resolve(catalog, "one", "", 1));
+    ModSet* set = mods_resolve(catalog, "one", "", 1);
+    mods_install(set);
     at(0, 22, 0);
     r.check(save_mission_clamp(save.data()) == 0 && mission() == 22,
             "saves: with the mod the save in its mission loads as it is");
@@ -265,6 +267,7 @@ void saves(const SelftestModsContext& c) {
     r.check(save_mission_clamp(save.data()) == 0 && mission() == 23,
             "saves: with the mod its clear-data save (mission 23) loads as it is");
     mods_install(nullptr);
+    mods_set_release(set);
     mods_catalog_free(catalog);
 }
 

@@ -166,7 +166,8 @@ void order_checks(SelftestReporter& report, const ModCatalog* catalog) {
 }
 
 void install_checks(SelftestReporter& report, const ModCatalog* catalog) {
-    mods_install(mods_resolve(catalog, "", "NoReq|Missing|ByTitle|CycA|CycB", 1));
+    ModSet* pack = mods_resolve(catalog, "", "NoReq|Missing|ByTitle|CycA|CycB", 1);
+    mods_install(pack);
     report.check(mods_file_override_size("map027_map_027.dat") == static_cast<int64_t>(kTerrainFileBytes) &&
                      mods_file_override_size("a03.lsc") == static_cast<int64_t>(kScriptBytes) &&
                      moddata_installed_has_path("debug_duel.1.4.scene_arg") &&
@@ -174,6 +175,7 @@ void install_checks(SelftestReporter& report, const ModCatalog* catalog) {
                  "install: the mission pack's terrain, script, mission and duel are live with the arena pack's arenas "
                  "20 and 21");
     mods_install(nullptr);
+    mods_set_release(pack);
 
     ModSet* alone = mods_resolve(catalog, "", "ArenaPack|NoReq|Missing|ByTitle|CycA|CycB", 1);
     auto lines = [&](int32_t severity, const char* piece) {
@@ -194,6 +196,7 @@ void install_checks(SelftestReporter& report, const ModCatalog* catalog) {
     mods_install(nullptr);
     report.check(mods_message_count(alone, mods_find(alone, "AMissionPack")) == 5,
                  "requires disabled: the Mods tab gets those five lines after the scan's");
+    mods_set_release(alone);
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ SlotTexture first_texture(const ModelSlot* s) {
 }
 
 void own_ground(SelftestReporter& report, ModCatalog* catalog) {
-    mods_install(mods_resolve(catalog, "t", "u|v|w", 1));
+    ModSet* set = mods_resolve(catalog, "t", "u|v|w", 1);
+    mods_install(set);
     const std::vector<uint8_t> disc = selftest_vground_piece("local:3:5");
     uint32_t atlas_bytes = 0;
     const uint8_t* atlas = disc.empty() ? nullptr : selftest_vground_pixels(disc, 0, &atlas_bytes);
@@ -178,6 +179,8 @@ void own_ground(SelftestReporter& report, ModCatalog* catalog) {
     report.check(atlas != nullptr && shown.pixels != nullptr && shown.width == kAtlasWidth &&
                      shown.height == kAtlasHeight && std::memcmp(shown.pixels, atlas, atlas_bytes) == 0,
                  "loader: stage 27's ground loads through the game's scene loader with the disc's atlas in its slot");
+    mods_install(nullptr);
+    mods_set_release(set);
 }
 
 uint32_t round_up(uint32_t bytes) { return (bytes + kScenePieceAlign - 1) / kScenePieceAlign * kScenePieceAlign; }
@@ -266,15 +269,19 @@ void by_reference(SelftestReporter& report, ModCatalog* catalog) {
     report.check(std::strstr(name, "Moved Keep") != nullptr, "vanilla: the mod's base.2.name replaces stage 3's");
     report.check(first_texture(load_ground(kByReference)).width == kAtlasWidth,
                  "vanilla: stage 28's ground (stage 3's piece 5) loads");
+    mods_install(nullptr);
+    mods_set_release(set);
 }
 
 void donor_only(SelftestReporter& report, ModCatalog* catalog) {
     mods_install(nullptr);
-    mods_install(mods_resolve(catalog, "w", "t|u|v", 1));
+    ModSet* set = mods_resolve(catalog, "w", "t|u|v", 1);
+    mods_install(set);
     report.check(mods_file_override_size("map027_map_027.dat") == -1 && mods_file_override_size("MAP027W.DAT") == -1 &&
                      mods_record_override_owner(kMinimapArchive, kOwnGround) == nullptr && stage_is_new(kOwnGround),
                  "a mod without these features: no terrain, world file or minimap is added for its stage");
     mods_install(nullptr);
+    mods_set_release(set);
 }
 
 }  // namespace

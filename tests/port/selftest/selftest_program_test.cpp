@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -358,6 +359,40 @@ TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
     const std::string text = test_support::read_text_file(folder + "/joints_monster_000.txt");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
     EXPECT_FALSE(std::filesystem::exists(folder + "/joints_monster_250.bin"));
+}
+
+// The groups that build mod sets let go of each one they resolve: a group ends with as
+// many sets in memory as there were before it (the mods trace counts them at every
+// install; a run starts with none).
+TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
+    const std::vector<std::string> groups = {"moddata", "monsters", "new_missions", "nmpolish", "arena",
+                                             "new_arenas", "props", "vground"};
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but(groups);
+    options.env_set["PORT_TRACE_MODS"] = "1";
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    ASSERT_FALSE(report.runs.empty());
+    const std::regex installed(R"(^\[mods\] installed; (\d+) mod set\(s\) in memory$)");
+    const std::regex ended(R"(^\[selftest\] group (\w+): \d+ failure\(s\)$)");
+    std::map<std::string, std::pair<int, int>> before_after;
+    int alive = 0;
+    for (const std::string& line : test_support::lines_of(report.runs.back().out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, installed)) {
+            alive = std::stoi(m[1]);
+        } else if (line.rfind("[selftest] group ", 0) == 0 && line.find(':') == std::string::npos) {
+            before_after[line.substr(17)].first = alive;
+        } else if (std::regex_match(line, m, ended)) {
+            before_after[m[1]].second = alive;
+        }
+    }
+    for (const std::string& name : groups) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(report.groups.count(name)) << describe(report);
+        EXPECT_EQ(report.groups.at(name).failures, 0);
+        EXPECT_EQ(before_after[name].second, before_after[name].first);
+    }
 }
 
 // The driver's reading of a report: a group that never printed its count crashed.
