@@ -35,10 +35,25 @@ const platform::LogModule kLog{"platform::gfx"};
 WGPURenderPipeline g_last_pipeline = nullptr;
 detail::FramePacket* g_post_submit_packet = nullptr;
 
+// Names a step of the frame's encoder in GPU captures.
+class DebugGroup {
+public:
+    DebugGroup(WGPUCommandEncoder encoder, const char* label) : encoder_(encoder) {
+        wgpuCommandEncoderPushDebugGroup(encoder_, platform::gpu::string_view(label));
+    }
+    ~DebugGroup() { wgpuCommandEncoderPopDebugGroup(encoder_); }
+    DebugGroup(const DebugGroup&) = delete;
+    DebugGroup& operator=(const DebugGroup&) = delete;
+
+private:
+    WGPUCommandEncoder encoder_;
+};
+
 void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const FrameOp& op) {
     bool needed = op.uploads.size() > p.uploads_done;
     for (uint32_t r = 0; r < kFrameBufferKinds; ++r) needed |= op.buffer_marks[r] > p.copied[r];
     if (!needed) return;
+    const DebugGroup group(encoder, "Staging copies");
     WGPUBuffer staging = staging_buffer(p.staging_slot);
     const SharedResources& shared = shared_resources();
     uint64_t base = 0;
@@ -97,7 +112,7 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     } else if (request.scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
         encode_copy_blit(encoder, request);
     } else {
-        wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("EFB copy"));
+        const DebugGroup group(encoder, "EFB copy");
         WGPUTexelCopyTextureInfo source{};
         source.texture = pass.copy_color_texture;
         source.origin = {static_cast<uint32_t>(pass.copy_rect[0]), static_cast<uint32_t>(pass.copy_rect[1]), 0};
@@ -107,7 +122,6 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
         destination.aspect = WGPUTextureAspect_All;
         const WGPUExtent3D extent{static_cast<uint32_t>(pass.copy_rect[2]), static_cast<uint32_t>(pass.copy_rect[3]), 1};
         wgpuCommandEncoderCopyTextureToTexture(encoder, &source, &destination, &extent);
-        wgpuCommandEncoderPopDebugGroup(encoder);
     }
 }
 
@@ -227,7 +241,10 @@ void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const F
         if (op.pass) execute_render_pass(encoder, *op.pass, op.index);
         break;
     case OpKind::TextureCopy:
-        if (op.copy) wgpuCommandEncoderCopyTextureToTexture(encoder, &op.copy->source, &op.copy->destination, &op.copy->extent);
+        if (op.copy) {
+            const DebugGroup group(encoder, "Texture copy");
+            wgpuCommandEncoderCopyTextureToTexture(encoder, &op.copy->source, &op.copy->destination, &op.copy->extent);
+        }
         break;
     case OpKind::EncoderTask:
         if (op.custom) execute_encoder_task(encoder, packet, *static_cast<const detail::EncoderTask*>(op.custom));
@@ -287,16 +304,14 @@ void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uin
     if (pass_has_efb_copy(pass)) execute_efb_copy(encoder, pass);
     const WGPUExtent3D extent{pass.color[0].width, pass.color[0].height, 1};
     if (pass.snapshot_color != nullptr) {
-        wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("Pass snapshot"));
+        const DebugGroup group(encoder, "Pass snapshot");
         copy_whole(encoder, pass.copy_color_texture, pass.snapshot_color, extent);
-        wgpuCommandEncoderPopDebugGroup(encoder);
     }
     if (pass.snapshot_depth != nullptr)
         encode_depth_snapshot(encoder, pass.copy_depth_view, pass.sample_count, pass.snapshot_depth);
     if (pass.snapshot_normal != nullptr) {
-        wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("Normal snapshot"));
+        const DebugGroup group(encoder, "Normal snapshot");
         copy_whole(encoder, pass.copy_normal_texture, pass.snapshot_normal, extent);
-        wgpuCommandEncoderPopDebugGroup(encoder);
     }
 }
 

@@ -332,6 +332,8 @@ void shutdown_pipelines() {
         s.queue_cv.notify_all();
         s.finished_cv.notify_all();
         s.thread.join();
+        // The thread is gone: requests made before the next start compile on the asking thread.
+        s.stop.store(false);
     }
     stop_pipeline_cache_writer();
     close_pipeline_cache();

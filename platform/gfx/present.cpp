@@ -59,7 +59,7 @@ void queue_present(void (*present)()) {
 WGPUCommandEncoder frame_encoder() {
     if (g_encoder == nullptr) {
         WGPUCommandEncoderDescriptor d{};
-        d.label = string_view("Frame command encoder");
+        d.label = string_view("Redraw encoder");
         g_encoder = wgpuDeviceCreateCommandEncoder(device_handle(), &d);
     }
     return g_encoder;
