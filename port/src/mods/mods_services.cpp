@@ -116,6 +116,7 @@ void mods_shutdown() {
     g_mods.would_be = nullptr;
     mods_catalog_free(g_mods.catalog);
     g_mods.catalog = nullptr;
+    if (trace_level(kTraceMods) >= 1) std::printf("[mods] shut down; %d mod set(s) in memory\n", mods_sets_alive());
 }
 
 int mods_load(char* text, size_t text_size) {

@@ -82,7 +82,10 @@ bool holds_texture(const SelftestModsContext& c, const uint8_t* record) {
 
 void install(const ModCatalog* catalog, const char* order, const char* disabled, int32_t enabled) {
     mods_install(nullptr);
-    mods_install(mods_resolve(catalog, order, disabled, enabled));
+    // The install keeps its own hold; ours ends here.
+    ModSet* set = mods_resolve(catalog, order, disabled, enabled);
+    mods_install(set);
+    mods_set_release(set);
 }
 
 void write_real_mods(const SelftestModsContext& c) {

@@ -47,12 +47,13 @@ bool owner_is(const char* path, uint32_t record, const char* folder) {
     return folder ? owner && std::strcmp(owner, folder) == 0 : owner == nullptr;
 }
 
-// Installed sets are kept to the end of the run (a disc read may still hold one): they are not freed here.
+// The install keeps its own hold (and a disc read its own); ours ends once the set is in place.
 void reinstall(const ModCatalog* catalog, const char* order, const char* disabled, int32_t enabled, ModCounts* counts) {
     mods_install(nullptr);
     ModSet* set = mods_resolve(catalog, order, disabled, enabled);
     mods_get_counts(set, counts);
     mods_install(set);
+    mods_set_release(set);
 }
 
 }  // namespace
@@ -116,6 +117,7 @@ void selftest_mods_load_order(SelftestModsContext& c, ModCatalog* catalog) {
     r.check(dvd_file_exists("selftest/whole.bin") == 1,
             "overlay: a file the disc does not have is found through the game's own lookup (dvd_file_exists)");
     mods_install(nullptr);
+    mods_set_release(set);
     r.check(mods_have_file_overrides() == 0 && dvd_file_exists("selftest/whole.bin") == 0,
             "uninstall: the overlay file is gone again, nothing is active");
 

@@ -365,15 +365,15 @@ TEST_F(SelftestProgram, JointDumpsAreWrittenForTheMonstersAskedFor) {
 // many sets in memory as there were before it (the mods trace counts them at every
 // install; a run starts with none).
 TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
-    const std::vector<std::string> groups = {"moddata", "monsters", "new_missions", "nmpolish", "arena",
-                                             "new_arenas", "props", "vground"};
+    const std::vector<std::string> groups = {"mods",     "moddata",    "monsters", "new_missions", "nmpolish", "stages",
+                                             "arena",    "new_arenas", "props",    "vground",      "effect_skins"};
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but(groups);
     options.env_set["PORT_TRACE_MODS"] = "1";
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    const std::regex installed(R"(^\[mods\] installed; (\d+) mod set\(s\) in memory$)");
+    const std::regex installed(R"(^\[mods\] (?:installed|shut down); (\d+) mod set\(s\) in memory$)");
     const std::regex ended(R"(^\[selftest\] group (\w+): \d+ failure\(s\)$)");
     std::map<std::string, std::pair<int, int>> before_after;
     int alive = 0;
