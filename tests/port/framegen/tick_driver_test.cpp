@@ -110,4 +110,36 @@ TEST_F(FramegenTicks, ThePeriodFollowsTheRateTheRefreshAndVSync) {
     }
 }
 
+TEST(FlightSaveAt, APlannedSaveIsDueAtItsFrameOrAfterTheFirstFrameOfItsScene) {
+    struct Case {
+        const char* text;
+        int32_t due_tick;  // -1: never
+        const char* why;
+    };
+    // Ticks 10 to 19 play scene 3, then 20 to 59 scene 6, then scene 3 again.
+    auto scene_of = [](int32_t tick) { return tick < 20 ? 3 : tick < 60 ? 6 : 3; };
+    const Case cases[] = {
+        {"s6+0", 20, "the first tick of scene 6"},
+        {"s6", 20, "no count: the first tick of the scene"},
+        {"s6+5", 25, "five frames after the scene's first tick"},
+        {"s3+15", 25, "counted from the scene's first tick, not from its return"},
+        {"s9", -1, "a scene never played"},
+        {"30", 30, "a game frame"},
+        {"0", -1, "frame 0 plans nothing"},
+        {"-4", -1, "a negative frame plans nothing"},
+        {"", -1, "empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FlightSaveAt plan = framegen_parse_save_at(c.text);
+        int32_t due = -1, count = 0;
+        for (int32_t tick = 10; tick < 80; ++tick) {
+            if (!framegen_save_at_due(plan, tick, scene_of(tick))) continue;
+            if (count++ == 0) due = tick;
+        }
+        EXPECT_EQ(due, c.due_tick);
+        EXPECT_LE(count, 1) << "a save is planned once";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,88 @@
+// The save key starts a save only as a deliberate developer's key press: a key
+// down that is not a repeat, in developer mode, while the menu neither binds a
+// control nor has a text field taking the keys.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_events.h>
+
+#include <cstring>
+
+#include "platform/window/events.h"
+#include "port/src/app/command_line.h"
+#include "port/src/flight/flight_internal.h"
+#include "port/src/overlay/menu_calls.h"
+#include "port/src/overlay/notices.h"
+#include "port/src/settings/settings.h"
+#include "port/src/trace/traces.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+bool g_rebinding = false;
+bool g_text_input = false;
+
+PlatformEvent key_event(uint32_t type, SDL_Scancode scancode, bool repeat) {
+    SDL_Event sdl{};
+    sdl.type = type;
+    sdl.key.scancode = scancode;
+    sdl.key.repeat = repeat;
+    PlatformEvent event{};
+    event.type = kPlatformEventSDL;
+    std::memcpy(event.payload, &sdl, sizeof sdl);
+    return event;
+}
+
+TEST(FlightSaveKey, OnlyADeliberateDevelopersPressStartsASave) {
+    struct Case {
+        bool developer;
+        bool rebinding;
+        bool text_input;
+        uint32_t type;
+        SDL_Scancode scancode;
+        bool repeat;
+        bool saves;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, false, false, SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F10, false, true, "the save key"},
+        {true, false, false, SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F10, true, false, "a key repeat"},
+        {true, false, false, SDL_EVENT_KEY_UP, SDL_SCANCODE_F10, false, false, "a key release"},
+        {true, false, false, SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F9, false, false, "another key"},
+        {false, false, false, SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F10, false, false, "without developer mode"},
+        {true, true, false, SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F10, false, false, "while a control is bound"},
+        {true, false, true, SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F10, false, false, "while a text field has the keys"},
+    };
+    settings_clear();
+    port_register_settings();
+    const MenuCalls before = menu_calls();
+    MenuCalls calls = before;
+    calls.rebinding_active = [] { return g_rebinding ? 1 : 0; };
+    calls.ui_wants_text_input = [] { return g_text_input ? 1 : 0; };
+    menu_calls_install(calls);
+    const int developer_before = trace_developer_mode();
+    FlightRecorder& r = flight_recorder();
+    // Started without its threads: with the recorder off, a save answers with a toast.
+    r.started = true;
+    r.settings_generation = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        trace_set_developer_mode(c.developer ? 1 : 0);
+        g_rebinding = c.rebinding;
+        g_text_input = c.text_input;
+        menu_toasts_clear();
+        const PlatformEvent event = key_event(c.type, c.scancode, c.repeat);
+        test_support::capture_stdout([&] { port_flight_on_event(&event); });
+        ASSERT_EQ(menu_toast_count(), c.saves ? 1 : 0);
+        if (c.saves) {
+            EXPECT_STREQ(menu_toast_at(0)->text, "The flight recorder is off: turn it on in Settings > Developer first");
+        }
+    }
+    r.started = false;
+    r.settings_generation = -1;
+    trace_set_developer_mode(developer_before);
+    menu_calls_install(before);
+    menu_toasts_clear();
+    settings_clear();
+}
+
+}  // namespace
