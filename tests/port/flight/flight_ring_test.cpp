@@ -77,6 +77,49 @@ TEST(FlightRing, TheHorizonAndTheSizeDecideWhichFramesAreReused) {
     EXPECT_EQ(r.ring_bytes, 0u);
 }
 
+TEST(FlightRing, TickDataIsBoundedBySecondsAndKeepsTheTickBeforeTheOldestFrame) {
+    FlightRecorder& r = flight_recorder();
+    auto push = [](int32_t tick) {
+        FramegenTickHeader header{};
+        header.tick = tick;
+        port_flight_push_tick(header, nullptr);
+    };
+    auto oldest_tick = [&r] { return r.ticks.empty() ? -1 : r.ticks.front().header.tick; };
+    r.seconds = 1;
+    r.state.store(kFlightOff);
+    push(1);
+    EXPECT_TRUE(r.ticks.empty()) << "nothing is kept while the recorder is off";
+    r.state.store(kFlightRecording);
+    for (int32_t tick = 0; tick < 100; ++tick) push(tick);
+    EXPECT_EQ(r.ticks.size(), 56u) << "1 s x 40 + 16 records without any frame";
+    EXPECT_EQ(oldest_tick(), 44);
+    {
+        std::lock_guard lock(r.ring_lock);
+        FlightFrame* f = port_flight_take_frame(r, 8, 2, 0);
+        ASSERT_NE(f, nullptr);
+        f->tick = 90;
+    }
+    push(100);
+    EXPECT_EQ(oldest_tick(), 89) << "the record of the tick before the oldest frame stays";
+    EXPECT_EQ(r.ticks.size(), 12u);
+
+    // The present time reaches only the frame that this present queued.
+    FlightFrame* f = r.ring.front();
+    f->total_ns = 5;
+    port_flight_note_present_time(99);
+    EXPECT_EQ(f->total_ns, 5u) << "a present that queued nothing leaves the last frame alone";
+    r.queued_last.store(f);
+    port_flight_note_present_time(7);
+    port_flight_note_present_time(8);
+    EXPECT_EQ(f->total_ns, 7u);
+
+    std::lock_guard lock(r.ring_lock);
+    port_flight_empty_ring(r);
+    port_flight_drop_frames(r, 0, 0);
+    r.state.store(kFlightOff);
+    r.seconds = 3;
+}
+
 TEST(FlightExport, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     test_support::TempDir dir;
     test_support::write_text_file(dir.file("blocker"), "not a folder");
