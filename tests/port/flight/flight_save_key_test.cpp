@@ -85,4 +85,39 @@ TEST(FlightSaveKey, OnlyADeliberateDevelopersPressStartsASave) {
     settings_clear();
 }
 
+TEST(FlightSettings, SwitchingPrintsItsLineAndWaitsWhileASaveRuns) {
+    settings_clear();
+    port_register_settings();
+    FlightRecorder& r = flight_recorder();
+    r.settings_generation = -1;
+    port_flight_refresh_settings();
+    ASSERT_EQ(r.state.load(), kFlightOff);
+
+    settings_set_int("dev.flight_seconds", 5);
+    settings_set_int("dev.flight_scale", 2);
+    settings_set_string("dev.flight_key", "F9");
+    settings_set_int("dev.flight_enabled", 1);
+    std::string out = test_support::capture_stdout([] { port_flight_refresh_settings(); });
+    EXPECT_EQ(out, "[flight] recorder on: 5 s, quarter frames, save key F9\n");
+    EXPECT_EQ(r.state.load(), kFlightRecording);
+    EXPECT_EQ(r.key_scancode, SDL_SCANCODE_F9);
+
+    r.state.store(kFlightSaving);
+    settings_set_int("dev.flight_enabled", 0);
+    out = test_support::capture_stdout([] { port_flight_refresh_settings(); });
+    EXPECT_EQ(out, "") << "a save runs: the switch waits for its end";
+    EXPECT_EQ(r.state.load(), kFlightSaving);
+    EXPECT_FALSE(r.enabled.load()) << "the save's end reads it";
+
+    r.state.store(kFlightRecording);
+    r.enabled.store(true);
+    settings_set_string("dev.flight_key", "");
+    out = test_support::capture_stdout([] { port_flight_refresh_settings(); });
+    EXPECT_EQ(out, "[flight] recorder off\n");
+    EXPECT_EQ(r.state.load(), kFlightOff);
+    EXPECT_EQ(r.key_scancode, 0) << "an empty key text is no key";
+    r.settings_generation = -1;
+    settings_clear();
+}
+
 }  // namespace
