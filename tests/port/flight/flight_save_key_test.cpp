@@ -6,6 +6,9 @@
 #include <SDL3/SDL_events.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/window/events.h"
 #include "port/src/app/command_line.h"
@@ -117,6 +120,84 @@ TEST(FlightSettings, SwitchingPrintsItsLineAndWaitsWhileASaveRuns) {
     EXPECT_EQ(r.state.load(), kFlightOff);
     EXPECT_EQ(r.key_scancode, 0) << "an empty key text is no key";
     r.settings_generation = -1;
+    settings_clear();
+}
+
+TEST(FlightSave, RefusalsAreToastsAndASaveWritesItsFolderWhileTheGameRuns) {
+    test_support::TempDir dir;
+    settings_clear();
+    port_register_settings();
+    settings_set_string("dev.screenshot_dir", dir.path().c_str());
+    settings_set_int("dev.flight_enabled", 1);
+    FlightRecorder& r = flight_recorder();
+    r.started = true;
+    r.settings_generation = -1;
+    test_support::capture_stdout([] { port_flight_refresh_settings(); });
+    menu_toasts_clear();
+    auto save = [] {
+        int started = -1;
+        test_support::capture_stdout([&] { started = port_flight_save(); });
+        return started;
+    };
+
+    r.state.store(kFlightUnavailable);
+    std::snprintf(r.unavailable, sizeof r.unavailable, "the device has no usable storage buffers");
+    EXPECT_EQ(save(), 0);
+    ASSERT_EQ(menu_toast_count(), 1);
+    EXPECT_STREQ(menu_toast_at(0)->text, "The flight recorder is unavailable: the device has no usable storage buffers");
+    menu_toasts_clear();
+
+    r.state.store(kFlightRecording);
+    EXPECT_EQ(save(), 0);
+    ASSERT_EQ(menu_toast_count(), 1);
+    EXPECT_STREQ(menu_toast_at(0)->text, "The flight recorder has no frames yet");
+    menu_toasts_clear();
+
+    {
+        std::lock_guard lock(r.ring_lock);
+        for (uint64_t i = 0; i < 2; ++i) {
+            FlightFrame* f = port_flight_take_frame(r, 8, 2, i * 1000);
+            ASSERT_NE(f, nullptr);
+            f->start_ns = i * 1000;
+            f->pixel_state.store(kPixelsArrived);
+        }
+    }
+    r.saving.store(true);
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(menu_toast_count(), 0) << "a save key press while a save runs shows nothing";
+    r.saving.store(false);
+
+    ASSERT_EQ(save(), 1);
+    ASSERT_EQ(menu_toast_count(), 1);
+    const std::string toast = menu_toast_at(0)->text;
+    const std::string prefix = "Saving 2 frames to " + dir.path() + "/flight/";
+    EXPECT_EQ(toast.rfind(prefix, 0), 0u) << toast;
+    EXPECT_EQ(toast.substr(toast.size() - 4), " ...") << toast;
+    test_support::capture_stdout([&] { r.save_thread.join(); });
+    EXPECT_EQ(r.state.load(), kFlightRecording) << "still on: recording again";
+    const std::string folder = toast.substr(std::string("Saving 2 frames to ").size(),
+                                            toast.size() - std::string("Saving 2 frames to ").size() - 4);
+    std::ifstream file(folder + "/summary.txt");
+    std::stringstream summary;
+    summary << file.rdbuf();
+    EXPECT_NE(summary.str().find("recorder: 3 s, half frames of 8x2, key F10; ring 0 MB for 2 frames;"),
+              std::string::npos)
+        << summary.str();
+    EXPECT_NE(summary.str().find("  dev.flight_enabled = 1\n"), std::string::npos) << summary.str();
+    EXPECT_NE(summary.str().find("  dev.flight_scale = half\n"), std::string::npos) << summary.str();
+    EXPECT_EQ(summary.str().find("  input."), std::string::npos) << "only the graphics, display, dev and effects keys";
+
+    {
+        std::lock_guard lock(r.ring_lock);
+        port_flight_empty_ring(r);
+        port_flight_drop_frames(r, 0, 0);
+    }
+    r.started = false;
+    r.state.store(kFlightOff);
+    r.enabled.store(false);
+    r.pending_flag.store(false);
+    r.settings_generation = -1;
+    menu_toasts_clear();
     settings_clear();
 }
 
