@@ -9,6 +9,7 @@
 #include "platform/window/services.h"
 #include "platform/window/window.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_profiler.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_targets.h"
 #include "platform/gpu/render_worker.h"
@@ -31,7 +32,7 @@ uint32_t clamp_edge(double edge, uint32_t limit) {
 }
 
 WGPURenderPassEncoder begin_target_pass(WGPUCommandEncoder encoder, WGPUTextureView view, const char* label,
-                                        WGPULoadOp load) {
+                                        const char* timing_label, WGPULoadOp load) {
     WGPURenderPassColorAttachment color{};
     color.view = view;
     color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
@@ -42,6 +43,7 @@ WGPURenderPassEncoder begin_target_pass(WGPUCommandEncoder encoder, WGPUTextureV
     pass.label = string_view(label);
     pass.colorAttachmentCount = 1;
     pass.colorAttachments = &color;
+    pass.timestampWrites = gpu_profiler_pass_timestamps(timing_label);
     return wgpuCommandEncoderBeginRenderPass(encoder, &pass);
 }
 
@@ -61,6 +63,7 @@ WGPUCommandEncoder frame_encoder() {
         WGPUCommandEncoderDescriptor d{};
         d.label = string_view("Redraw encoder");
         g_encoder = wgpuDeviceCreateCommandEncoder(device_handle(), &d);
+        gpu_profiler_frame_encoder(g_encoder);
     }
     return g_encoder;
 }
@@ -106,7 +109,8 @@ void encode_presentation(WGPUCommandEncoder encoder, const PresentTarget& target
                                 vp.height == static_cast<float>(frame.size.height);
         const TextureWithSampler& source = frame_size ? frame : present_resample(encoder, vp);
         WGPUBindGroup group = create_xfb_copy_bind_group(source);
-        WGPURenderPassEncoder pass = begin_target_pass(encoder, target.view, "EFB copy render pass", WGPULoadOp_Clear);
+        WGPURenderPassEncoder pass =
+            begin_target_pass(encoder, target.view, "EFB copy render pass", "Present blit", WGPULoadOp_Clear);
         wgpuRenderPassEncoderSetPipeline(pass, xfb_copy_pipeline());
         wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
         wgpuRenderPassEncoderSetViewport(pass, vp.x, vp.y, vp.width, vp.height, vp.min_depth, vp.max_depth);
@@ -117,12 +121,14 @@ void encode_presentation(WGPUCommandEncoder encoder, const PresentTarget& target
         wgpuRenderPassEncoderRelease(pass);
         wgpuBindGroupRelease(group);
     } else {
-        WGPURenderPassEncoder pass = begin_target_pass(encoder, target.view, "EFB copy render pass", WGPULoadOp_Clear);
+        WGPURenderPassEncoder pass =
+            begin_target_pass(encoder, target.view, "EFB copy render pass", "Present blit", WGPULoadOp_Clear);
         wgpuRenderPassEncoderEnd(pass);
         wgpuRenderPassEncoderRelease(pass);
     }
 
-    WGPURenderPassEncoder pass = begin_target_pass(encoder, target.view, "ImGui render pass", WGPULoadOp_Load);
+    WGPURenderPassEncoder pass =
+        begin_target_pass(encoder, target.view, "ImGui render pass", "ImGui", WGPULoadOp_Load);
     wgpuRenderPassEncoderSetViewport(pass, 0.0f, 0.0f, static_cast<float>(target.width),
                                      static_cast<float>(target.height), 0.0f, 1.0f);
     imgui::render(pass, menu);
@@ -157,13 +163,15 @@ WGPUSurfaceGetCurrentTextureStatus draw_to_surface() {
 
 void submit_frame() {
     if (g_encoder == nullptr) return;
+    gpu_profiler_resolve(g_encoder);
     WGPUCommandBufferDescriptor d{};
-    d.label = string_view("Frame command buffer");
+    d.label = string_view("Redraw command buffer");
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(g_encoder, &d);
     {
         const QueueLock queue;
         queue.submit(commands);
     }
+    gpu_profiler_frame_end();
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(g_encoder);
     g_encoder = nullptr;

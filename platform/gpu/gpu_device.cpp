@@ -10,6 +10,7 @@
 #include "platform/base/log.h"
 #include "platform/base/start_config.h"
 #include "platform/gpu/blob_cache.h"
+#include "platform/gpu/gpu_profiler.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_targets.h"
 #include "platform/gpu/render_worker.h"
@@ -430,6 +431,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
     create_present_resample_pipeline();
     resize_surface(size.renderWidth, size.renderHeight, size.pixelWidth, size.pixelHeight, true);
     if (!survives_a_worker_submit()) return false;
+    gpu_profiler_init();
     g_device_ready = true;
     return true;
 }
@@ -448,6 +450,7 @@ bool presenting() { return g_presenting; }
 void shutdown() {
     g_device_ready = false;
     gfx::render_worker::drain();
+    gpu_profiler_shutdown();
     if (device_hooks().stopping != nullptr) device_hooks().stopping();
     if (g_leave_to_process_end && g_state.device != nullptr) {
         leave_device();

@@ -85,7 +85,9 @@ std::string backend_name(PlatformBackend backend) {
 
 // The configured backend, then the defaults, on a hardware adapter. A machine
 // without one draws in software on a CPU adapter rather than on the Null device,
-// which draws nothing; the Null device is the last resort.
+// which draws nothing; the Null device is the last resort. A configured backend
+// that failed is not tried again at its place among the defaults: a second start
+// of the same driver fails the same way and only costs its start time.
 PlatformBackend choose_backend(PlatformBackend configured) {
     std::vector<PlatformBackend> order;
     if (configured != kPlatformBackendAuto) order.push_back(configured);

@@ -30,8 +30,8 @@ void port_platform_log(PlatformLogLevel level, const char* module, const char* m
     std::snprintf(line, sizeof line, "[%s: %s;%s]", name, module, message);
     crash_breadcrumb(line);
 
-    std::fprintf(stream, "[%s: %s;%s]\n", name, module, message);
     gpu_pipeline_log_scan(module, message);
+    std::fprintf(stream, "[%s: %s;%s]\n", name, module, message);
     if (level == kPlatformLogFatal) {
         std::fflush(stream);
         std::abort();

@@ -329,4 +329,6 @@ void display_reset() {
     g_applied = {};
     g_remembered = {};
     g_msaa_samples = 1;
+    g_refresh_override_read = false;
+    g_refresh_override = 0.0;
 }

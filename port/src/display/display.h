@@ -46,5 +46,6 @@ bool display_fills_window(int aspect, uint32_t pixel_width, uint32_t pixel_heigh
 // device's largest texture is refused.
 int display_check_resolution(const SettingValue* value, char* error, size_t error_size);
 
-// Forgets the applied values and the remembered window, for tests.
+// Forgets the applied values, the remembered window and the refresh read from
+// PORT_DISPLAY_HZ, for tests.
 void display_reset();

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "imgui.h"
 #include "platform/start/platform.h"
 #include "platform/base/text_copy.h"
 #include "platform/gpu/render_worker.h"
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr double kToastSeconds = 3.5;
 constexpr uint64_t kNsPerSecond = 1'000'000'000ull;
 constexpr uint64_t kShutdownWaitNs = 3'000'000'000ull;
 constexpr int32_t kTickRecordsPerSecond = 40;
@@ -361,8 +359,7 @@ void port_flight_on_event(const PlatformEvent* event) {
     if (sdl.type != SDL_EVENT_KEY_DOWN || sdl.key.repeat) return;
     port_flight_refresh_settings();
     if (r.key_scancode == 0 || static_cast<int32_t>(sdl.key.scancode) != r.key_scancode) return;
-    if (!trace_developer_mode() || menu_calls().rebinding_active()) return;
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) return;
+    if (!trace_developer_mode() || menu_calls().rebinding_active() || menu_calls().ui_wants_text_input()) return;
     port_flight_save();
 }
 

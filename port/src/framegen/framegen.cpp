@@ -37,14 +37,9 @@ constexpr size_t kRecordSlack = 1024;
 
 FramegenDriver g_driver;
 
-// Flight recorder save at a planned game frame (PORT_FLIGHT_SAVE_AT).
-struct SaveAt {
-    bool parsed = false;
-    int32_t frame = -1;  // the planned frame, -1 none
-    int32_t scene = -1;  // scene form: the scene waited for
-    int32_t after = 0;   // frames after its first tick
-    int32_t scene_first = -1;
-} g_save_at;
+// Flight recorder save at a planned game frame (PORT_FLIGHT_SAVE_AT), read at the first tick.
+bool g_save_at_read = false;
+FlightSaveAt g_save_at;
 
 // Unsigned counters of the renderer, for the "before tick" trace.
 uint32_t g_seen_skipped = 0, g_seen_created = 0;
@@ -79,31 +74,14 @@ void capture_fifo(FramegenTick* tick) {
     platform_gx_fifo_clear();
 }
 
-void parse_save_at() {
-    g_save_at.parsed = true;
-    const char* text = platform::env_switch_nonempty(platform::EnvSwitch::FlightSaveAt);
-    if (text == nullptr) return;
-    if (text[0] == 's' || text[0] == 'S') {
-        g_save_at.scene = std::atoi(text + 1);
-        const char* plus = std::strchr(text, '+');
-        g_save_at.after = plus != nullptr ? std::max(0, std::atoi(plus + 1)) : 0;
-    } else {
-        int32_t n = std::atoi(text);
-        if (n > 0) g_save_at.frame = n;
-    }
-}
-
 void save_at_step(int32_t tick, int32_t scene) {
-    if (!g_save_at.parsed) parse_save_at();
-    if (g_save_at.scene >= 0 && g_save_at.scene_first < 0 && scene == g_save_at.scene) {
-        g_save_at.scene_first = tick;
-        g_save_at.frame = tick + g_save_at.after;
+    if (!g_save_at_read) {
+        g_save_at_read = true;
+        g_save_at = framegen_parse_save_at(platform::env_switch_nonempty(platform::EnvSwitch::FlightSaveAt));
     }
-    if (g_save_at.frame >= 0 && tick == g_save_at.frame) {
-        int started = port_flight_save();
-        std::printf("[framegen] game frame %d: flight recorder save %s\n", tick, started ? "started" : "not started");
-        g_save_at.frame = -1;
-    }
+    if (!framegen_save_at_due(g_save_at, tick, scene)) return;
+    const int started = port_flight_save();
+    std::printf("[framegen] game frame %d: flight recorder save %s\n", tick, started ? "started" : "not started");
 }
 
 void stop(FramegenDriver& d) {

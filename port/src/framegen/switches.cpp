@@ -1,5 +1,6 @@
 #include "port/src/framegen/switches.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,29 @@ double framegen_parse_number(const char* text) {
     char* end = nullptr;
     double v = std::strtod(text, &end);
     return end == text ? 0.0 : v;
+}
+
+FlightSaveAt framegen_parse_save_at(const char* text) {
+    FlightSaveAt plan;
+    if (text == nullptr || text[0] == '\0') return plan;
+    if (text[0] == 's' || text[0] == 'S') {
+        plan.scene = std::atoi(text + 1);
+        const char* plus = std::strchr(text, '+');
+        plan.after = plus != nullptr ? std::max(0, std::atoi(plus + 1)) : 0;
+    } else if (const int32_t n = std::atoi(text); n > 0) {
+        plan.frame = n;
+    }
+    return plan;
+}
+
+bool framegen_save_at_due(FlightSaveAt& plan, int32_t tick, int32_t scene) {
+    if (plan.scene >= 0 && plan.scene_first < 0 && scene == plan.scene) {
+        plan.scene_first = tick;
+        plan.frame = tick + plan.after;
+    }
+    if (plan.frame < 0 || tick != plan.frame) return false;
+    plan.frame = -1;
+    return true;
 }
 
 void framegen_read_switches() {

@@ -41,6 +41,18 @@ bool framegen_tick_selected(int32_t tick);
 // Leading decimal number of a text (0 without one).
 double framegen_parse_number(const char* text);
 
+// A flight recorder save planned by PORT_FLIGHT_SAVE_AT: at a game frame ("120"),
+// or a count of frames after the first frame of a scene ("s6", "s6+30").
+struct FlightSaveAt {
+    int32_t frame = -1;        // the planned frame, -1 none
+    int32_t scene = -1;        // scene form: the scene waited for
+    int32_t after = 0;         // frames after its first tick
+    int32_t scene_first = -1;  // the scene's first tick, once seen
+};
+FlightSaveAt framegen_parse_save_at(const char* text);
+// Whether the planned save is due at this tick; a due save is planned no more.
+bool framegen_save_at_due(FlightSaveAt& plan, int32_t tick, int32_t scene);
+
 struct FramegenSettings {
     int32_t fps_index;  // into the choice list
     bool interpolation;

@@ -13,6 +13,9 @@
 #include "port/src/flight/flight_internal.h"
 #include "port/src/flight/flight_selftest.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/app/command_line.h"
+#include "port/src/settings/settings.h"
+#include "port/src/system/paths.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -75,6 +78,49 @@ TEST(FlightRing, TheHorizonAndTheSizeDecideWhichFramesAreReused) {
     port_flight_empty_ring(r);
     port_flight_drop_frames(r, 0, 0);
     EXPECT_EQ(r.ring_bytes, 0u);
+}
+
+TEST(FlightRing, TickDataIsBoundedBySecondsAndKeepsTheTickBeforeTheOldestFrame) {
+    FlightRecorder& r = flight_recorder();
+    auto push = [](int32_t tick) {
+        FramegenTickHeader header{};
+        header.tick = tick;
+        port_flight_push_tick(header, nullptr);
+    };
+    auto oldest_tick = [&r] { return r.ticks.empty() ? -1 : r.ticks.front().header.tick; };
+    r.seconds = 1;
+    r.state.store(kFlightOff);
+    push(1);
+    EXPECT_TRUE(r.ticks.empty()) << "nothing is kept while the recorder is off";
+    r.state.store(kFlightRecording);
+    for (int32_t tick = 0; tick < 100; ++tick) push(tick);
+    EXPECT_EQ(r.ticks.size(), 56u) << "1 s x 40 + 16 records without any frame";
+    EXPECT_EQ(oldest_tick(), 44);
+    {
+        std::lock_guard lock(r.ring_lock);
+        FlightFrame* f = port_flight_take_frame(r, 8, 2, 0);
+        ASSERT_NE(f, nullptr);
+        f->tick = 90;
+    }
+    push(100);
+    EXPECT_EQ(oldest_tick(), 89) << "the record of the tick before the oldest frame stays";
+    EXPECT_EQ(r.ticks.size(), 12u);
+
+    // The present time reaches only the frame that this present queued.
+    FlightFrame* f = r.ring.front();
+    f->total_ns = 5;
+    port_flight_note_present_time(99);
+    EXPECT_EQ(f->total_ns, 5u) << "a present that queued nothing leaves the last frame alone";
+    r.queued_last.store(f);
+    port_flight_note_present_time(7);
+    port_flight_note_present_time(8);
+    EXPECT_EQ(f->total_ns, 7u);
+
+    std::lock_guard lock(r.ring_lock);
+    port_flight_empty_ring(r);
+    port_flight_drop_frames(r, 0, 0);
+    r.state.store(kFlightOff);
+    r.seconds = 3;
 }
 
 TEST(FlightExport, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
@@ -160,6 +206,57 @@ TEST(FlightSave, TheResultReachesThePlayerAsAToast) {
     port_flight_show_message();
     EXPECT_EQ(menu_toast_count(), 1) << "shown once";
     menu_toasts_clear();
+}
+
+TEST(FlightSave, TheEndOfASaveResumesAsTheRecorderIsThenSwitched) {
+    test_support::TempDir dir;
+    FlightRecorder& r = flight_recorder();
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "still on" : "turned off during the save");
+        auto job = std::make_shared<flight::SaveJob>();
+        job->folder = dir.file(enabled ? "on" : "off");
+        {
+            std::lock_guard lock(r.ring_lock);
+            for (uint64_t i = 0; i < 3; ++i) {
+                FlightFrame* f = port_flight_take_frame(r, 8, 2, i);
+                ASSERT_NE(f, nullptr);
+                f->start_ns = i;
+            }
+            job->frames.assign(r.ring.begin(), r.ring.end());
+        }
+        r.ticks.push_back(FlightTick{});
+        r.state.store(kFlightSaving);
+        r.saving.store(true);
+        r.enabled.store(enabled);
+        test_support::capture_stdout([&] { flight_save_job_run(job); });
+        EXPECT_FALSE(r.saving.load());
+        EXPECT_TRUE(r.pending_flag.exchange(false)) << "the result waits for the next present";
+        EXPECT_TRUE(r.ring.empty());
+        EXPECT_TRUE(r.ticks.empty());
+        EXPECT_STREQ(r.last_folder, job->folder.c_str());
+        if (enabled) {
+            EXPECT_EQ(r.state.load(), kFlightRecording);
+            EXPECT_EQ(r.free_list.size(), 3u) << "the saved frames are reused";
+        } else {
+            EXPECT_EQ(r.state.load(), kFlightOff);
+            EXPECT_TRUE(r.free_list.empty());
+            EXPECT_EQ(r.ring_bytes, 0u) << "switched off: the frames are freed";
+        }
+    }
+    std::lock_guard lock(r.ring_lock);
+    port_flight_drop_frames(r, 0, 0);
+    r.enabled.store(false);
+}
+
+TEST(FlightSave, TheFolderLiesBelowTheScreenshotFolderOrTheWritableRoot) {
+    settings_clear();
+    port_register_settings();
+    EXPECT_EQ(port_flight_base_dir(), paths_writable_root());
+    for (const char* shots : {"/tmp/shots", "/tmp/shots/"}) {
+        settings_set_string("dev.screenshot_dir", shots);
+        EXPECT_EQ(port_flight_base_dir(), "/tmp/shots/") << shots;
+    }
+    settings_clear();
 }
 
 TEST(FlightSave, TwoSavesInOneSecondGetFoldersOfTheirOwn) {

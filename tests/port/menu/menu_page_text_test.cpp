@@ -9,6 +9,7 @@
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/card/card_check.h"
+#include "port/src/flight/flight_internal.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_pages.h"
@@ -90,6 +91,61 @@ TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
     settings_set_string("card.dir", "/tmp/elsewhere");
     text = page_text(menu::menu_developer_page);
     EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
+}
+
+// The flight recorder's section shows its state, the reason it is unavailable, its
+// figures while it records or saves, and the last save's message below the buttons.
+TEST_F(MenuPageText, DeveloperShowsTheFlightRecorderAsItsStateSays) {
+    struct Case {
+        uint32_t state;
+        const char* state_line;
+        bool reason;
+        bool figures;
+    };
+    const Case cases[] = {
+        {kFlightOff, "State: off", false, false},
+        {kFlightRecording, "State: recording", false, true},
+        {kFlightSaving,
+         "State: saving (the game keeps running; no new frames are recorded until the files are written)", false, true},
+        {kFlightUnavailable, "State: unavailable", true, false},
+    };
+    const char* const kReason = "the device has no usable storage buffers";
+    const char* const kFigures = "2 frames held (0 with pixels), 0.00 s, 0 MB, 8x2, 0 ticks of pairing data";
+    const char* const kCounts =
+        "captured 0; not captured: 0 without a free read-back buffer, 0 other; cost: 0.00 ms on the game thread, "
+        "0.00 ms on the render thread";
+    const char* const kLastMessage = "Saved 2 frames to /tmp/flight/x in 0.1 s";
+    FlightRecorder& r = flight_recorder();
+    {
+        std::lock_guard lock(r.ring_lock);
+        for (uint64_t i = 0; i < 2; ++i) ASSERT_NE(port_flight_take_frame(r, 8, 2, 0), nullptr);
+        std::snprintf(r.unavailable, sizeof r.unavailable, "%s", kReason);
+        std::snprintf(r.last_message, sizeof r.last_message, "%s", kLastMessage);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state_line);
+        r.state.store(c.state);
+        const std::string text = page_text(menu::menu_developer_page);
+        const size_t heading = text.find("Flight recorder");
+        const size_t state = text.find(c.state_line, heading);
+        const size_t save_now = text.find("Save now", state);
+        const size_t footer = text.find("The save key (or Save now) writes the frames", save_now);
+        ASSERT_NE(heading, std::string::npos) << text;
+        ASSERT_NE(state, std::string::npos) << text;
+        ASSERT_NE(save_now, std::string::npos) << text;
+        ASSERT_NE(footer, std::string::npos) << text;
+        EXPECT_NE(text.find("Keeps the last N seconds of every presented frame in memory", heading), std::string::npos);
+        EXPECT_EQ(text.find(kReason, state) < save_now, c.reason);
+        EXPECT_EQ(text.find(kFigures, state) < save_now, c.figures);
+        EXPECT_EQ(text.find(kCounts, state) < save_now, c.figures);
+        EXPECT_NE(text.find(kLastMessage, footer), std::string::npos) << "the last save's message ends the section";
+    }
+    std::lock_guard lock(r.ring_lock);
+    port_flight_empty_ring(r);
+    port_flight_drop_frames(r, 0, 0);
+    r.state.store(kFlightOff);
+    r.unavailable[0] = '\0';
+    r.last_message[0] = '\0';
 }
 
 // The cheats page draws its parts in this order: the introduction ruled off from the
