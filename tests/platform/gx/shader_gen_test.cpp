@@ -246,6 +246,44 @@ TEST(ShaderGenAlphaTest, ComparisonsFoldToTheirConstants) {
     }
 }
 
+TEST(ShaderGenFog, EachTypeGetsItsBaseAndCurveBeforeTheFinalWrap) {
+    const struct {
+        uint8_t type;
+        const char* base;
+        const char* curve;
+    } cases[] = {
+        {2, "var fogBase = ubuf.fog.a / (ubuf.fog.b - (1.0 - in.pos.z));", "var fogZ = fogF;"},
+        {4, "// Perspective fog", "var fogZ = 1.0 - exp2(-8.0 * fogF);"},
+        {5, "// Perspective fog", "var fogZ = 1.0 - exp2(-8.0 * fogF * fogF);"},
+        {6, "// Perspective fog", "var fogZ = exp2(-8.0 * (1.0 - fogF));"},
+        {7, "// Perspective fog", "fogF = 1.0 - fogF;\n    var fogZ = exp2(-8.0 * fogF * fogF);"},
+        {10, "var fogBase = ubuf.fog.a * (1.0 - in.pos.z);", "var fogZ = fogF;"},
+        {12, "// Orthographic fog", "var fogZ = 1.0 - exp2(-8.0 * fogF);"},
+        {13, "// Orthographic fog", "var fogZ = 1.0 - exp2(-8.0 * fogF * fogF);"},
+        {14, "// Orthographic fog", "var fogZ = exp2(-8.0 * (1.0 - fogF));"},
+        {15, "// Orthographic fog", "fogF = 1.0 - fogF;\n    var fogZ = exp2(-8.0 * fogF * fogF);"},
+    };
+    for (const auto& c : cases) {
+        ShaderSection s = plain_section();
+        s.fog_type = c.type;
+        s.tev_stages[0].color_op.clamp = 0;  // leaves the final wrap in the text
+        const std::string text = gx::generate_wgsl(s, 0, -1);
+        EXPECT_TRUE(contains(text, c.base)) << int{c.type};
+        EXPECT_TRUE(contains(text, c.curve)) << int{c.type} << "\n" << text;
+        EXPECT_TRUE(contains(text, "struct Fog {")) << int{c.type};
+        EXPECT_FALSE(contains(text, "fogBase *=")) << int{c.type};
+        const size_t mix = text.find("prev = vec4f(mix(prev.rgb, ubuf.fog.color.rgb, clamp(fogZ, 0.0, 1.0)), prev.a);");
+        ASSERT_NE(mix, std::string::npos) << int{c.type};
+        EXPECT_LT(text.find("var fogF = clamp(fogBase - ubuf.fog.c, 0.0, 1.0);"), mix);
+        EXPECT_LT(mix, text.find("tev_overflow_vec3f(prev.rgb)")) << int{c.type};
+    }
+    ShaderSection ranged = plain_section();
+    ranged.fog_type = 2;
+    ranged.draw_flags |= gx::kFogRangeAdjust;
+    EXPECT_TRUE(contains(gx::generate_wgsl(ranged, 0, -1),
+                         "fogBase *= bitcast<f32>(abuf[imm.fog_range_base + u32(in.pos.x)]);"));
+}
+
 TEST(ShaderGenAlphaTestDeathTest, InvalidValuesEndTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ShaderSection s = plain_section();
