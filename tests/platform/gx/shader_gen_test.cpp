@@ -381,6 +381,40 @@ TEST(ShaderGenTexCoords, GeneratorsMatricesAndOffsets) {
     EXPECT_TRUE(contains(text, "@builtin(instance_index) iidx: u32"));
 }
 
+// The binormal and the tangent are loaded only for the coordinates in use that read them.
+TEST(ShaderGenTexCoords, BinormalAndTangentFollowTheSourcesAndBumpsInUse) {
+    const struct {
+        uint32_t type, src;
+        bool binormal, tangent;
+    } cases[] = {
+        {1, 2, true, false},   // from the binormal
+        {1, 3, false, true},   // from the tangent
+        {1, 1, false, false},  // from the normal
+        {2, 0, true, true},    // a bump with light 0 offsets coordinate 0
+    };
+    for (const auto& c : cases) {
+        ShaderSection s = plain_section();
+        s.attrs[10] = {1, 9, 3, 16, 0, 14, 0, 0};  // direct s16 NBT after the position
+        s.vertex_size = 40;
+        s.tev_stages[0].color_in = {15, 15, 15, 8};
+        s.tev_stages[0].tex_coord = 1;
+        s.tev_stages[0].tex_map = 0;
+        s.tex_gens[0] = {1, 0, 60, 125, 0, 0, {}};
+        s.tex_gens[1] = {c.type, c.src, 60, 125, 0, 0, {}};
+        const std::string text = gx::generate_wgsl(s, 0, -1);
+        EXPECT_EQ(contains(text, "let in_binrm = "), c.binormal) << c.type << " " << c.src;
+        EXPECT_EQ(contains(text, "let in_tangent = "), c.tangent) << c.type << " " << c.src;
+    }
+    // A coordinate no stage uses loads neither.
+    ShaderSection unused = plain_section();
+    unused.attrs[10] = {1, 9, 3, 16, 0, 14, 0, 0};
+    unused.vertex_size = 40;
+    unused.tex_gens[1] = {2, 0, 60, 125, 0, 0, {}};
+    const std::string text = gx::generate_wgsl(unused, 0, -1);
+    EXPECT_FALSE(contains(text, "in_binrm"));
+    EXPECT_FALSE(contains(text, "in_tangent"));
+}
+
 // A stage may name a coordinate no generator was set for (game data can); it reads 0.
 TEST(ShaderGenTexCoords, ACoordinateWithoutAGeneratorReadsZero) {
     ShaderSection s = plain_section();
