@@ -93,9 +93,10 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     request.target = pass.copy_destination;
     request.scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
                      static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
-    if (has_copy_conversion(pass.copy_format)) {
+    const EfbCopyRoute route = efb_copy_route(pass, has_copy_conversion(pass.copy_format), target);
+    if (route == EfbCopyRoute::Conversion) {
         encode_copy_conversion(encoder, request);
-    } else if (request.scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
+    } else if (route == EfbCopyRoute::Blit) {
         encode_copy_blit(encoder, request);
     } else {
         wgpuCommandEncoderPushDebugGroup(encoder, platform::gpu::string_view("EFB copy"));
@@ -250,6 +251,16 @@ WGPURenderPassDepthStencilAttachment depth_attachment_of(const RenderPass& pass)
     }
     depth.stencilClearValue = pass.stencil_clear_value;
     return depth;
+}
+
+EfbCopyRoute efb_copy_route(const RenderPass& pass, bool has_conversion, const TextureRef& target) {
+    if (has_conversion) return EfbCopyRoute::Conversion;
+    const bool scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
+                        static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
+    if (scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
+        return EfbCopyRoute::Blit;
+    }
+    return EfbCopyRoute::Direct;
 }
 
 std::string render_pass_label(const char* label, uint32_t index) {

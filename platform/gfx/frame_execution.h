@@ -43,6 +43,11 @@ WGPURenderPassColorAttachment color_attachment_of(const PassColorAttachment& att
 WGPURenderPassDepthStencilAttachment depth_attachment_of(const RenderPass& pass);
 std::string render_pass_label(const char* label, uint32_t index);
 
+// How a pass's EFB copy reaches its texture: through the format's conversion,
+// a blit when it must rescale, drop alpha or change format, else a plain copy.
+enum class EfbCopyRoute { Conversion, Blit, Direct };
+EfbCopyRoute efb_copy_route(const RenderPass& pass, bool has_conversion, const TextureRef& target);
+
 // Sets the pipeline unless it is the one the pass encoder set last.
 void set_pipeline_cached(WGPURenderPassEncoder encoder, WGPURenderPipeline pipeline);
 // False while the pipeline is not compiled; fatal for one with a prepass.

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/renderer.h"
+#include "platform/texture/texture_ref.h"
 
 namespace {
 
@@ -101,6 +102,34 @@ TEST(FrameExecution, RenderPassesAreLabelledWithTheirIndex) {
     EXPECT_EQ(render_pass_label("EFB", 3), "EFB 3");
     EXPECT_EQ(render_pass_label("", 0), "Render pass 0");
     EXPECT_EQ(render_pass_label(nullptr, 7), "Render pass 7");
+}
+
+TEST(FrameExecution, EfbCopiesConvertBlitOrCopyByFormatSizeAndAlpha) {
+    RenderPass pass;
+    pass.copy_rect[2] = 64;
+    pass.copy_rect[3] = 32;
+    pass.copy_pixel_format = 1;  // the EFB keeps alpha
+    pass.color[0].format = WGPUTextureFormat_RGBA8Unorm;
+    const struct {
+        const char* what;
+        bool has_conversion;
+        uint32_t pixel_format, width, height, format;
+        EfbCopyRoute route;
+    } cases[] = {
+        {"same size and format", false, 1, 64, 32, WGPUTextureFormat_RGBA8Unorm, EfbCopyRoute::Direct},
+        {"an EFB without alpha", false, 0, 64, 32, WGPUTextureFormat_RGBA8Unorm, EfbCopyRoute::Blit},
+        {"a scaled copy", false, 1, 32, 32, WGPUTextureFormat_RGBA8Unorm, EfbCopyRoute::Blit},
+        {"a taller target", false, 1, 64, 16, WGPUTextureFormat_RGBA8Unorm, EfbCopyRoute::Blit},
+        {"another format", false, 1, 64, 32, WGPUTextureFormat_BGRA8Unorm, EfbCopyRoute::Blit},
+        {"a format with a conversion", true, 1, 64, 32, WGPUTextureFormat_RGBA8Unorm, EfbCopyRoute::Conversion},
+    };
+    for (const auto& c : cases) {
+        pass.copy_pixel_format = c.pixel_format;
+        platform::gfx::TextureRef target;
+        target.size = {c.width, c.height, 1};
+        target.format = static_cast<WGPUTextureFormat>(c.format);
+        EXPECT_EQ(efb_copy_route(pass, c.has_conversion, target), c.route) << c.what;
+    }
 }
 
 struct TaskRun {
