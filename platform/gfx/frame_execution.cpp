@@ -68,6 +68,12 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const Fr
     p.uploads_done = op.uploads.size();
 }
 
+// Whether the copy's rectangle differs in size from its destination.
+bool copy_is_scaled(const RenderPass& pass, const TextureRef& target) {
+    return static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
+           static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
+}
+
 void copy_whole(WGPUCommandEncoder encoder, WGPUTexture from, WGPUTexture to, const WGPUExtent3D& extent) {
     WGPUTexelCopyTextureInfo source{};
     source.texture = from;
@@ -91,8 +97,7 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     request.uniform_buffer = shared_resources().buffers[kUniformBuffer];
     request.uniform_range = pass.copy_uniform;
     request.target = pass.copy_destination;
-    request.scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
-                     static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
+    request.scaled = copy_is_scaled(pass, target);
     const EfbCopyRoute route = efb_copy_route(pass, has_copy_conversion(pass.copy_format), target);
     if (route == EfbCopyRoute::Conversion) {
         encode_copy_conversion(encoder, request);
@@ -255,9 +260,7 @@ WGPURenderPassDepthStencilAttachment depth_attachment_of(const RenderPass& pass)
 
 EfbCopyRoute efb_copy_route(const RenderPass& pass, bool has_conversion, const TextureRef& target) {
     if (has_conversion) return EfbCopyRoute::Conversion;
-    const bool scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
-                        static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
-    if (scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
+    if (copy_is_scaled(pass, target) || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
         return EfbCopyRoute::Blit;
     }
     return EfbCopyRoute::Direct;
