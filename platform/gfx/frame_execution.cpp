@@ -18,6 +18,7 @@
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture_bindings.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_profiler.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_worker.h"
 #include "platform/texture/depth_peek.h"
@@ -60,10 +61,10 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const Fr
     for (uint32_t r = 0; r < kFrameBufferKinds; ++r) {
         const uint32_t mark = op.buffer_marks[r];
         if (p.copied[r] < mark) {
-            const uint64_t from = platform::align_down(p.copied[r], 4u);
-            const uint64_t to = std::min(platform::align_up(uint64_t{mark}, 4), p.region_sizes[r]);
-            if (to > from && staging != nullptr && shared.buffers[r] != nullptr) {
-                wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, base + from, shared.buffers[r], from, to - from);
+            const StagingSpan span = staging_copy_span(p.copied[r], mark, p.region_sizes[r]);
+            if (span.to > span.from && staging != nullptr && shared.buffers[r] != nullptr) {
+                wgpuCommandEncoderCopyBufferToBuffer(encoder, staging, base + span.from, shared.buffers[r], span.from,
+                                                     span.to - span.from);
             }
             p.copied[r] = mark;
         }
@@ -74,12 +75,18 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& p, const Fr
         WGPUTexelCopyBufferInfo source{};
         source.buffer = u.buffer != nullptr ? u.buffer : staging;
         source.layout.offset = u.buffer != nullptr ? u.offset : base + u.offset;
-        source.layout.bytesPerRow = platform::align_up(u.bytes_per_row, WGPU_COPY_BYTES_PER_ROW_ALIGNMENT);
+        source.layout.bytesPerRow = upload_bytes_per_row(u.bytes_per_row);
         source.layout.rowsPerImage = u.rows;
         wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &u.destination, &u.extent);
     }
     p.uploaded_bytes = op.buffer_marks[4];
     p.uploads_done = op.uploads.size();
+}
+
+// Whether the copy's rectangle differs in size from its destination.
+bool copy_is_scaled(const RenderPass& pass, const TextureRef& target) {
+    return static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
+           static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
 }
 
 void copy_whole(WGPUCommandEncoder encoder, WGPUTexture from, WGPUTexture to, const WGPUExtent3D& extent) {
@@ -105,11 +112,11 @@ void execute_efb_copy(WGPUCommandEncoder encoder, const RenderPass& pass) {
     request.uniform_buffer = shared_resources().buffers[kUniformBuffer];
     request.uniform_range = pass.copy_uniform;
     request.target = pass.copy_destination;
-    request.scaled = static_cast<int64_t>(texture_width(target)) != pass.copy_rect[2] ||
-                     static_cast<int64_t>(texture_height(target)) != pass.copy_rect[3];
-    if (has_copy_conversion(pass.copy_format)) {
+    request.scaled = copy_is_scaled(pass, target);
+    const EfbCopyRoute route = efb_copy_route(pass, has_copy_conversion(pass.copy_format), target);
+    if (route == EfbCopyRoute::Conversion) {
         encode_copy_conversion(encoder, request);
-    } else if (request.scaled || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
+    } else if (route == EfbCopyRoute::Blit) {
         encode_copy_blit(encoder, request);
     } else {
         const DebugGroup group(encoder, "EFB copy");
@@ -226,6 +233,58 @@ PassScissor clamp_pass_scissor(const uint32_t s[4], uint32_t w, uint32_t h) {
 
 DepthRange viewport_depth_range(float znear, float zfar) { return {1.0f - zfar, 1.0f - znear}; }
 
+StagingSpan staging_copy_span(uint32_t copied, uint32_t mark, uint64_t region_size) {
+    // Whole words at both ends; the repeated bytes are the same bytes at the same offsets.
+    return {platform::align_down(uint64_t{copied}, 4), std::min(platform::align_up(uint64_t{mark}, 4), region_size)};
+}
+
+uint32_t upload_bytes_per_row(uint32_t bytes_per_row) {
+    return platform::align_up(bytes_per_row, WGPU_COPY_BYTES_PER_ROW_ALIGNMENT);
+}
+
+WGPURenderPassColorAttachment color_attachment_of(const PassColorAttachment& a) {
+    WGPURenderPassColorAttachment c{};
+    c.view = a.view;
+    c.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    c.resolveTarget = a.resolve_target;
+    c.loadOp = a.load_op != 0 ? static_cast<WGPULoadOp>(a.load_op) : a.clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    c.storeOp = static_cast<WGPUStoreOp>(a.store_op);
+    c.clearValue = {a.clear_color[0], a.clear_color[1], a.clear_color[2], a.clear_color[3]};
+    return c;
+}
+
+WGPURenderPassDepthStencilAttachment depth_attachment_of(const RenderPass& pass) {
+    WGPURenderPassDepthStencilAttachment depth{};
+    if (pass.depth_view == nullptr) return depth;
+    depth.view = pass.depth_view;
+    if (pass.has_depth) {
+        depth.depthLoadOp = pass.depth_load_op != 0 ? static_cast<WGPULoadOp>(pass.depth_load_op)
+                            : pass.clear_depth ? WGPULoadOp_Clear
+                                               : WGPULoadOp_Load;
+        depth.depthStoreOp = static_cast<WGPUStoreOp>(pass.depth_store_op);
+    }
+    depth.depthClearValue = pass.depth_clear_value;
+    if (pass.has_stencil) {
+        depth.stencilLoadOp = static_cast<WGPULoadOp>(pass.stencil_load_op);
+        depth.stencilStoreOp = static_cast<WGPUStoreOp>(pass.stencil_store_op);
+    }
+    depth.stencilClearValue = pass.stencil_clear_value;
+    return depth;
+}
+
+EfbCopyRoute efb_copy_route(const RenderPass& pass, bool has_conversion, const TextureRef& target) {
+    if (has_conversion) return EfbCopyRoute::Conversion;
+    if (copy_is_scaled(pass, target) || pass.copy_pixel_format != 1 || pass.color[0].format != texture_format(target)) {
+        return EfbCopyRoute::Blit;
+    }
+    return EfbCopyRoute::Direct;
+}
+
+std::string render_pass_label(const char* label, uint32_t index) {
+    return label != nullptr && label[0] != '\0' ? fmt::format("{} {}", label, index)
+                                                 : fmt::format("Render pass {}", index);
+}
+
 void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op) {
     detail::FramePacket* p = &packet;
     render_worker::submit([p, op] {
@@ -261,39 +320,15 @@ void execute_render_pass(WGPUCommandEncoder encoder, const RenderPass& pass, uin
     if (pass.skip) return;
     WGPURenderPassColorAttachment colors[8]{};
     const uint32_t count = std::min<uint32_t>(pass.color_count, 8);
-    for (uint32_t i = 0; i < count; ++i) {
-        const PassColorAttachment& a = pass.color[i];
-        WGPURenderPassColorAttachment& c = colors[i];
-        c.view = a.view;
-        c.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        c.resolveTarget = a.resolve_target;
-        c.loadOp = a.load_op != 0 ? static_cast<WGPULoadOp>(a.load_op) : a.clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
-        c.storeOp = static_cast<WGPUStoreOp>(a.store_op);
-        c.clearValue = {a.clear_color[0], a.clear_color[1], a.clear_color[2], a.clear_color[3]};
-    }
-    WGPURenderPassDepthStencilAttachment depth{};
-    if (pass.depth_view != nullptr) {
-        depth.view = pass.depth_view;
-        if (pass.has_depth) {
-            depth.depthLoadOp = pass.depth_load_op != 0 ? static_cast<WGPULoadOp>(pass.depth_load_op)
-                                : pass.clear_depth ? WGPULoadOp_Clear
-                                                   : WGPULoadOp_Load;
-            depth.depthStoreOp = static_cast<WGPUStoreOp>(pass.depth_store_op);
-        }
-        depth.depthClearValue = pass.depth_clear_value;
-        if (pass.has_stencil) {
-            depth.stencilLoadOp = static_cast<WGPULoadOp>(pass.stencil_load_op);
-            depth.stencilStoreOp = static_cast<WGPUStoreOp>(pass.stencil_store_op);
-        }
-        depth.stencilClearValue = pass.stencil_clear_value;
-    }
-    const std::string label = pass.label != nullptr && pass.label[0] != '\0' ? fmt::format("{} {}", pass.label, index)
-                                                                             : fmt::format("Render pass {}", index);
+    for (uint32_t i = 0; i < count; ++i) colors[i] = color_attachment_of(pass.color[i]);
+    const WGPURenderPassDepthStencilAttachment depth = depth_attachment_of(pass);
+    const std::string label = render_pass_label(pass.label, index);
     WGPURenderPassDescriptor d{};
     d.label = platform::gpu::string_view(label.c_str());
     d.colorAttachmentCount = count;
     d.colorAttachments = colors;
     d.depthStencilAttachment = pass.depth_view != nullptr ? &depth : nullptr;
+    d.timestampWrites = platform::gpu_profiler_pass_timestamps(label.c_str());
     WGPURenderPassEncoder rp = wgpuCommandEncoderBeginRenderPass(encoder, &d);
     encode_pass_commands(rp, pass);
     wgpuRenderPassEncoderEnd(rp);

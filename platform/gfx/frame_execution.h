@@ -6,6 +6,7 @@
 // Threads: enqueue_frame_op is called by the recorder's thread; everything
 // else runs on the "Platform render worker".
 #include <cstdint>
+#include <string>
 
 #include "platform/gfx/frame_packet.h"
 #include "platform/gpu/webgpu.h"
@@ -27,6 +28,25 @@ struct DepthRange {
     float min, max;
 };
 DepthRange viewport_depth_range(float znear, float zfar);
+
+// The bytes of one buffer region an op copies from staging: [from, to), from
+// what was copied before up to the op's mark, in whole words, within the region.
+struct StagingSpan {
+    uint64_t from, to;
+};
+StagingSpan staging_copy_span(uint32_t copied, uint32_t mark, uint64_t region_size);
+// A texture upload's row pitch as the buffer-to-texture copy takes it.
+uint32_t upload_bytes_per_row(uint32_t bytes_per_row);
+
+// A pass's attachments and label as its render pass begins with them.
+WGPURenderPassColorAttachment color_attachment_of(const PassColorAttachment& attachment);
+WGPURenderPassDepthStencilAttachment depth_attachment_of(const RenderPass& pass);
+std::string render_pass_label(const char* label, uint32_t index);
+
+// How a pass's EFB copy reaches its texture: through the format's conversion,
+// a blit when it must rescale, drop alpha or change format, else a plain copy.
+enum class EfbCopyRoute { Conversion, Blit, Direct };
+EfbCopyRoute efb_copy_route(const RenderPass& pass, bool has_conversion, const TextureRef& target);
 
 // Sets the pipeline unless it is the one the pass encoder set last.
 void set_pipeline_cached(WGPURenderPassEncoder encoder, WGPURenderPipeline pipeline);

@@ -12,10 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
-#include <xxhash.h>
-
 #include "platform/base/log.h"
+#include "platform/gfx/bind_group_cache.h"
 #include "platform/gfx/efb_copies.h"
 #include "platform/gfx/frame_execution.h"
 #include "platform/gfx/passes.h"
@@ -122,10 +120,9 @@ struct Registry {
     }
 };
 
-struct CachedBindGroup {
-    WGPUBindGroup group;
-    uint32_t last_used;
-};
+WGPUBindGroup create_bind_group(const WGPUBindGroupDescriptor& descriptor) {
+    return wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &descriptor);
+}
 
 struct Core {
     std::mutex registry_mutex;
@@ -153,8 +150,7 @@ struct Core {
     std::mutex present_mutex;
     std::deque<int64_t> presents;
 
-    std::mutex bind_group_mutex;
-    absl::flat_hash_map<uint64_t, CachedBindGroup> bind_groups;
+    BindGroupCache bind_groups{create_bind_group};
 };
 
 Core& core() {
@@ -380,21 +376,6 @@ EfbTargets efb_targets() {
     return t;
 }
 
-void evict_bind_groups() {
-    Core& c = core();
-    if (c.frame_index % 16 != 0) return;
-    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    if (c.bind_groups.empty()) return;
-    for (auto it = c.bind_groups.begin(); it != c.bind_groups.end();) {
-        if (c.frame_index - it->second.last_used > 32) {
-            wgpuBindGroupRelease(it->second.group);
-            c.bind_groups.erase(it++);
-        } else {
-            ++it;
-        }
-    }
-}
-
 }  // namespace
 
 LiveStats& live_stats() { return g_live; }
@@ -618,7 +599,7 @@ void end_frame(void (*present)()) {
         set_post_submit_packet(nullptr);
         packet->reset();
         cc.slot_pool.release(slot);
-        evict_bind_groups();
+        sweep_bind_groups();
         map_staging_buffer(staging, true);
         process_events();
     });
@@ -714,34 +695,9 @@ void wait_briefly(uint64_t nanoseconds) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
-namespace {
-
-uint64_t bind_group_key(const WGPUBindGroupDescriptor& descriptor) {
-    const uint64_t seed_values[2] = {reinterpret_cast<uintptr_t>(descriptor.layout), descriptor.entryCount};
-    const uint64_t seed = XXH3_64bits(seed_values, sizeof seed_values);
-    return XXH3_64bits_withSeed(descriptor.entries, descriptor.entryCount * sizeof(WGPUBindGroupEntry), seed);
-}
-
-// The cached group of `id`, made from `descriptor` when missing; the caller holds the lock.
-WGPUBindGroup cached_group_locked(Core& c, uint64_t id, const WGPUBindGroupDescriptor& descriptor) {
-    auto it = c.bind_groups.find(id);
-    if (it != c.bind_groups.end()) {
-        it->second.last_used = c.frame_index;
-        return it->second.group;
-    }
-    WGPUBindGroup group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &descriptor);
-    c.bind_groups.emplace(id, CachedBindGroup{group, c.frame_index});
-    return group;
-}
-
-}  // namespace
-
 uint64_t cache_bind_group(const WGPUBindGroupDescriptor& descriptor) {
-    const uint64_t id = bind_group_key(descriptor);
     Core& c = core();
-    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    cached_group_locked(c, id, descriptor);
-    return id;
+    return c.bind_groups.request(descriptor, c.frame_index);
 }
 
 WGPUBindGroup uniform_window(uint32_t offset, uint32_t size) {
@@ -758,27 +714,16 @@ WGPUBindGroup uniform_window(uint32_t offset, uint32_t size) {
     d.entries = &entry;
     // A cached group holds its buffer, so a grown buffer never shares an address
     // (and so a key) with a window of the old one.
-    const uint64_t id = bind_group_key(d);
-    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    WGPUBindGroup group = cached_group_locked(c, id, d);
-    wgpuBindGroupAddRef(group);
-    return group;
+    return c.bind_groups.request_group(d, c.frame_index);
 }
 
-WGPUBindGroup find_bind_group(uint64_t id) {
+WGPUBindGroup find_bind_group(uint64_t id) { return core().bind_groups.find(id); }
+
+void sweep_bind_groups() {
     Core& c = core();
-    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    auto it = c.bind_groups.find(id);
-    if (it == c.bind_groups.end()) return nullptr;
-    wgpuBindGroupAddRef(it->second.group);
-    return it->second.group;
+    c.bind_groups.sweep(c.frame_index);
 }
 
-void clear_bind_groups() {
-    Core& c = core();
-    std::lock_guard<std::mutex> lock(c.bind_group_mutex);
-    for (auto& [id, cached] : c.bind_groups) wgpuBindGroupRelease(cached.group);
-    c.bind_groups.clear();
-}
+void clear_bind_groups() { core().bind_groups.clear(); }
 
 }  // namespace platform::gfx

@@ -137,6 +137,8 @@ WGPUBindGroup uniform_window(uint32_t offset, uint32_t size);
 uint64_t cache_bind_group(const WGPUBindGroupDescriptor& descriptor);
 // A new reference to the bind group of that id, or null.
 WGPUBindGroup find_bind_group(uint64_t id);
+// After each frame's packet ran: drops the groups that recent frames did not use.
+void sweep_bind_groups();
 void clear_bind_groups();
 
 }  // namespace platform::gfx

@@ -550,8 +550,20 @@ TEST_F(TextureCacheTest, TlutTexturesAreMadeOncePerVersionAndNeverCachedWithoutI
     EXPECT_EQ(g_made[0].gx_format, 4u);
     EXPECT_EQ(g_made[0].label, "Loaded TLUT");
     EXPECT_EQ(load_tlut_texture(t), a);
+
+    // What was made from the old contents goes with them: a CPU conversion and a palette-applied copy.
+    Bytes indices(32, 1);
+    load(0, indices, 7, 1, 9);
+    load_tlut(0, palette, 5, 1);
+    gx::resolve_textures(1);
+    ASSERT_NE(find_texture_entry(7), nullptr);
+    find_palette_entry(5)->dynamic_textures[PaletteTextureKey{&t, 8, 4, 6}].texture = copy_texture(8, 4);
     t.version = 2;
     EXPECT_NE(load_tlut_texture(t), a);
+    EXPECT_EQ(find_texture_entry(7), nullptr);
+    ASSERT_NE(find_palette_entry(5), nullptr);
+    EXPECT_TRUE(find_palette_entry(5)->dynamic_textures.empty());
+    EXPECT_TRUE(find_palette_entry(5)->dependents.empty());
 
     t.id = 0;
     const size_t palettes = palette_entry_count();

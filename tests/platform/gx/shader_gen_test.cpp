@@ -246,6 +246,44 @@ TEST(ShaderGenAlphaTest, ComparisonsFoldToTheirConstants) {
     }
 }
 
+TEST(ShaderGenFog, EachTypeGetsItsBaseAndCurveBeforeTheFinalWrap) {
+    const struct {
+        uint8_t type;
+        const char* base;
+        const char* curve;
+    } cases[] = {
+        {2, "var fogBase = ubuf.fog.a / (ubuf.fog.b - (1.0 - in.pos.z));", "var fogZ = fogF;"},
+        {4, "// Perspective fog", "var fogZ = 1.0 - exp2(-8.0 * fogF);"},
+        {5, "// Perspective fog", "var fogZ = 1.0 - exp2(-8.0 * fogF * fogF);"},
+        {6, "// Perspective fog", "var fogZ = exp2(-8.0 * (1.0 - fogF));"},
+        {7, "// Perspective fog", "fogF = 1.0 - fogF;\n    var fogZ = exp2(-8.0 * fogF * fogF);"},
+        {10, "var fogBase = ubuf.fog.a * (1.0 - in.pos.z);", "var fogZ = fogF;"},
+        {12, "// Orthographic fog", "var fogZ = 1.0 - exp2(-8.0 * fogF);"},
+        {13, "// Orthographic fog", "var fogZ = 1.0 - exp2(-8.0 * fogF * fogF);"},
+        {14, "// Orthographic fog", "var fogZ = exp2(-8.0 * (1.0 - fogF));"},
+        {15, "// Orthographic fog", "fogF = 1.0 - fogF;\n    var fogZ = exp2(-8.0 * fogF * fogF);"},
+    };
+    for (const auto& c : cases) {
+        ShaderSection s = plain_section();
+        s.fog_type = c.type;
+        s.tev_stages[0].color_op.clamp = 0;  // leaves the final wrap in the text
+        const std::string text = gx::generate_wgsl(s, 0, -1);
+        EXPECT_TRUE(contains(text, c.base)) << int{c.type};
+        EXPECT_TRUE(contains(text, c.curve)) << int{c.type} << "\n" << text;
+        EXPECT_TRUE(contains(text, "struct Fog {")) << int{c.type};
+        EXPECT_FALSE(contains(text, "fogBase *=")) << int{c.type};
+        const size_t mix = text.find("prev = vec4f(mix(prev.rgb, ubuf.fog.color.rgb, clamp(fogZ, 0.0, 1.0)), prev.a);");
+        ASSERT_NE(mix, std::string::npos) << int{c.type};
+        EXPECT_LT(text.find("var fogF = clamp(fogBase - ubuf.fog.c, 0.0, 1.0);"), mix);
+        EXPECT_LT(mix, text.find("tev_overflow_vec3f(prev.rgb)")) << int{c.type};
+    }
+    ShaderSection ranged = plain_section();
+    ranged.fog_type = 2;
+    ranged.draw_flags |= gx::kFogRangeAdjust;
+    EXPECT_TRUE(contains(gx::generate_wgsl(ranged, 0, -1),
+                         "fogBase *= bitcast<f32>(abuf[imm.fog_range_base + u32(in.pos.x)]);"));
+}
+
 TEST(ShaderGenAlphaTestDeathTest, InvalidValuesEndTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ShaderSection s = plain_section();
@@ -341,6 +379,40 @@ TEST(ShaderGenTexCoords, GeneratorsMatricesAndOffsets) {
     EXPECT_TRUE(contains(text, "@location(1) tex0_uv: vec2f,"));
     EXPECT_TRUE(contains(text, "let vidx_a = iidx * 2u;"));
     EXPECT_TRUE(contains(text, "@builtin(instance_index) iidx: u32"));
+}
+
+// The binormal and the tangent are loaded only for the coordinates in use that read them.
+TEST(ShaderGenTexCoords, BinormalAndTangentFollowTheSourcesAndBumpsInUse) {
+    const struct {
+        uint32_t type, src;
+        bool binormal, tangent;
+    } cases[] = {
+        {1, 2, true, false},   // from the binormal
+        {1, 3, false, true},   // from the tangent
+        {1, 1, false, false},  // from the normal
+        {2, 0, true, true},    // a bump with light 0 offsets coordinate 0
+    };
+    for (const auto& c : cases) {
+        ShaderSection s = plain_section();
+        s.attrs[10] = {1, 9, 3, 16, 0, 14, 0, 0};  // direct s16 NBT after the position
+        s.vertex_size = 40;
+        s.tev_stages[0].color_in = {15, 15, 15, 8};
+        s.tev_stages[0].tex_coord = 1;
+        s.tev_stages[0].tex_map = 0;
+        s.tex_gens[0] = {1, 0, 60, 125, 0, 0, {}};
+        s.tex_gens[1] = {c.type, c.src, 60, 125, 0, 0, {}};
+        const std::string text = gx::generate_wgsl(s, 0, -1);
+        EXPECT_EQ(contains(text, "let in_binrm = "), c.binormal) << c.type << " " << c.src;
+        EXPECT_EQ(contains(text, "let in_tangent = "), c.tangent) << c.type << " " << c.src;
+    }
+    // A coordinate no stage uses loads neither.
+    ShaderSection unused = plain_section();
+    unused.attrs[10] = {1, 9, 3, 16, 0, 14, 0, 0};
+    unused.vertex_size = 40;
+    unused.tex_gens[1] = {2, 0, 60, 125, 0, 0, {}};
+    const std::string text = gx::generate_wgsl(unused, 0, -1);
+    EXPECT_FALSE(contains(text, "in_binrm"));
+    EXPECT_FALSE(contains(text, "in_tangent"));
 }
 
 // A stage may name a coordinate no generator was set for (game data can); it reads 0.
