@@ -137,7 +137,8 @@ struct Core {
     SlotPool<kFrameSlots> slot_pool;
 
     uint64_t frame_number = 0;
-    uint32_t frame_index = 0;
+    // Counted on the main thread, read by the GX command thread and the render worker.
+    std::atomic<uint32_t> frame_index{0};
     std::atomic<bool> process_events_pending{false};
     // Set while the renderer stops: releasing a staging buffer aborts its map in flight.
     std::atomic<bool> stopping{false};
