@@ -231,7 +231,7 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
 
     alignas(16) uint8_t arena[96];
     const std::vector<uint8_t> good = tpl(1, 128, 64);
-    TplPaletteHost* host = tpl_convert(good.data(), good.size(), 0, arena, sizeof arena);
+    TplPalette* host = tpl_convert(good.data(), good.size(), 0, arena, sizeof arena);
     ASSERT_NE(host, nullptr);
     ASSERT_NE(host->descriptors[0].image, nullptr);
     EXPECT_EQ(host->descriptors[0].image->data, good.data() + 64);
@@ -241,6 +241,11 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
     const std::vector<uint8_t> outside = tpl(1, 128, 128);
     EXPECT_EQ(tpl_convert(outside.data(), outside.size(), 0, arena, sizeof arena), nullptr);
     EXPECT_EQ(tpl_convert(good.data(), good.size(), 0, arena + 1, sizeof arena - 1), nullptr) << "unaligned arena";
+    // Records that do not fit the caller's arena are a failure, never records elsewhere.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tpl_convert(good.data(), good.size(), 0, arena, 32), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[tpl] conversion failed: the arena is too small (128 bytes, arena 32)\n");
 
     // The font inside main.dol counts its offsets from its console address.
     static const std::vector<uint8_t> dol = testdisc::build_main_dol();
@@ -251,7 +256,7 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
     EXPECT_EQ(font_arena, 176u);
     std::vector<uint8_t> big(font_arena + 16);
     void* aligned = big.data() + (16 - reinterpret_cast<uintptr_t>(big.data()) % 16) % 16;
-    TplPaletteHost* converted = tpl_convert(font, kFontBytes, kFontAddress, aligned, font_arena);
+    TplPalette* converted = tpl_convert(font, kFontBytes, kFontAddress, aligned, font_arena);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->descriptors[1].image->width, 256);
     EXPECT_EQ(converted->descriptors[1].image->data, font + (0x80150F40 - kFontAddress));
