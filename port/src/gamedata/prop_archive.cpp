@@ -150,6 +150,8 @@ struct JointWalk {
         }
         if ((flags & kJointInstance) == 0) {
             int32_t c = 0;
+            // A refused child ends its siblings too: a looping sibling chain at the depth
+            // limit would otherwise be walked without a visit ever being counted.
             for (int64_t child = v.pointer(joint + 8); child >= 0; child = v.pointer(at(child, 12)), ++c)
                 if (!visit(static_cast<uint32_t>(child), c)) break;
         }
