@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t arena_size = tpl_arena_size(file.data(), file.size(), base);
     if (arena_size == 0) return 0;
     void* arena = std::aligned_alloc(16, platform::align_up(arena_size, 16));
-    TplPaletteHost* host = tpl_convert(file.data(), file.size(), base, arena, arena_size);
+    TplPalette* host = tpl_convert(file.data(), file.size(), base, arena, arena_size);
     if (host != nullptr) {
         const uint8_t* end = file.data() + file.size();
         for (uint32_t i = 0; i < host->count; ++i) {
-            const TplImageHost* image = host->descriptors[i].image;
+            const TplImage* image = host->descriptors[i].image;
             if (image != nullptr && (image->data < file.data() || image->data >= end)) std::abort();
-            const TplClutHost* clut = host->descriptors[i].clut;
+            const TplClut* clut = host->descriptors[i].clut;
             if (clut != nullptr && (clut->data < file.data() || clut->data >= end)) std::abort();
         }
     }

@@ -260,7 +260,7 @@ struct TplCheck {
     size_t room;
     void* arena;
     size_t arena_size;
-    TplPaletteHost* palette;
+    TplPalette* palette;
 };
 
 void run_tpl_convert(void* argument) {
@@ -471,12 +471,12 @@ void asset_check_tpl(const uint8_t* data, size_t size, size_t room, AssetCheckVe
                "the texture header does not convert (an image or palette header is outside the record, or the "
                "descriptor table is damaged)");
     for (uint32_t i = 0; verdict->ok && check.palette != nullptr && i < check.palette->count; ++i) {
-        const TplDescriptorHost& d = check.palette->descriptors[i];
+        const TplDescriptor& d = check.palette->descriptors[i];
         if (d.image == nullptr) {
             std::snprintf(text, sizeof text, "image %u has no image header", i);
             warn(verdict, text);
         } else {
-            const TplImageHost& image = *d.image;
+            const TplImage& image = *d.image;
             if (image.width == 0 || image.height == 0 || image.width > kTplMaxSide || image.height > kTplMaxSide) {
                 std::snprintf(text, sizeof text, "image %u is %ux%u: the width and height must be 1 to %u", i,
                               image.width, image.height, kTplMaxSide);

@@ -1,6 +1,7 @@
 #include "port/src/gamedata/prop_archive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,8 @@ struct JointWalk {
         }
         if ((flags & kJointInstance) == 0) {
             int32_t c = 0;
+            // A refused child ends its siblings too: a looping sibling chain at the depth
+            // limit would otherwise be walked without a visit ever being counted.
             for (int64_t child = v.pointer(joint + 8); child >= 0; child = v.pointer(at(child, 12)), ++c)
                 if (!visit(static_cast<uint32_t>(child), c)) break;
         }
@@ -184,6 +187,7 @@ int64_t anim_table(const ArchiveView& v, uint32_t model_set, int32_t kind) {
 struct AnimSearch {
     const ArchiveView& v;
     uint32_t visits = 0;
+    bool any = false;  // whether an animation description was met for this index
     float largest = 0;
     int32_t joint_anims = 0;
 
@@ -193,7 +197,8 @@ struct AnimSearch {
     void description(int64_t aobj) {
         if (aobj < 0) return;
         const float end = v.f32(at(aobj, 4));
-        if (end > largest) largest = end;
+        if (!any || end > largest) largest = end;
+        any = true;
     }
     // A chain through +0 whose descriptions lie at +desc.
     bool chain(int64_t node, uint32_t desc) {
@@ -241,11 +246,11 @@ struct AnimSearch {
 int32_t find_anim_set(const PropArchive& a) {
     AnimSearch search(a.view);
     for (int32_t i = 0; i < kAnimIndices; ++i) {
-        search.largest = 0;
+        search.any = false;
         for (int32_t s = 0; s < a.model_set_count; ++s)
             for (int32_t kind = 0; kind < kAnimKinds; ++kind)
                 search.tree(table_entry(a.view, anim_table(a.view, a.model_sets[s], kind), i), kind, 1);
-        if (search.largest >= 1.0f) return i;  // its integer part is not 0
+        if (search.any && std::trunc(search.largest) != 0.0f) return i;
     }
     return -1;
 }

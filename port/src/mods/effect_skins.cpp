@@ -34,8 +34,8 @@ struct TextureObject {
     std::vector<uint8_t> key;   // the pixels, to find a picture that returns
     uint8_t* block = nullptr;   // aligned copy the runtime binds
     int32_t width = 0, height = 0;
-    TplImageHost image{};
-    TplDescriptorHost descriptor{};
+    TplImage image{};
+    TplDescriptor descriptor{};
     bool in_use = false;
 };
 

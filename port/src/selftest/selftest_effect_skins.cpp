@@ -289,7 +289,7 @@ void keying(SelftestReporter& report, BattleUnitMonster* fake) {
 
 void remap(SelftestReporter& report) {
     static uint8_t texels[64 * 64 / 2];
-    TplImageHost image{};
+    TplImage image{};
     image.width = 64;
     image.height = 64;
     image.data = texels;
@@ -297,13 +297,13 @@ void remap(SelftestReporter& report) {
     image.wrap_t = 2;
     image.min_filter = 5;
     image.mag_filter = 1;
-    TplDescriptorHost game{&image, nullptr};
+    TplDescriptor game{&image, nullptr};
     report.check(effect_skin_texture(kBattleEffects, 0, kSkinTextureNumber, &game) == &game,
                  "remap: outside a module call the game's texture is used");
     effect_skin_enter_slot(0);
     const auto* skinned =
-        static_cast<const TplDescriptorHost*>(effect_skin_texture(kBattleEffects, 0, kSkinTextureNumber, &game));
-    const TplImageHost* s = skinned && skinned != &game ? skinned->image : nullptr;
+        static_cast<const TplDescriptor*>(effect_skin_texture(kBattleEffects, 0, kSkinTextureNumber, &game));
+    const TplImage* s = skinned && skinned != &game ? skinned->image : nullptr;
     report.check(s && s->width == 16 && s->height == 8 && s->format == kFormatRgba8 &&
                      s->min_filter < kMipFilterFirst && s->wrap_s == image.wrap_s && s->wrap_t == image.wrap_t,
                  "remap: texture 45 is the skin's picture (16x8 RGBA8) with the replaced texture's wrap modes and no "
@@ -357,11 +357,11 @@ void textured(SelftestReporter& report) {
                  "tint_models: a prim that samples copy slot 0 is a screen copy");
     report.check(blue_after_tint(prim) == 200, "tint_screen = false leaves a screen copy (slot 0) alone");
     static uint8_t texels[32];
-    static TplImageHost image{};
+    static TplImage image{};
     image.width = image.height = 4;
     image.format = kFormatRgba8;
     image.data = texels;
-    static TplDescriptorHost other{&image, nullptr};
+    static TplDescriptor other{&image, nullptr};
     prim_set_tex_keep_mode(prim.bytes, &other, 0);
     report.check(effect_prim_copy_kind(prim.bytes) == kEffectPrimOrdinary,
                  "tint_models: a prim with another texture is the effect's own");

@@ -145,7 +145,7 @@ void picture_registration(const SelftestModsContext& c, int32_t a) {
     // The member's buffer stays the group's: a registered TPL is not the bank's to free.
     std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
         arena != 0 ? static_cast<uint8_t*>(std::aligned_alloc(kArenaAlign, total)) : nullptr, &std::free);
-    TplPaletteHost* member = nullptr;
+    TplPalette* member = nullptr;
     if (buffer) {
         std::memcpy(buffer.get() + at, c.tpl, c.tpl_size);
         member = tpl_convert(buffer.get() + at, c.tpl_size, 0, buffer.get(), arena);

@@ -73,7 +73,7 @@ void build_test_tpl(uint8_t* b, uint32_t base) {
     for (size_t n = 256; n < kTestTplBytes; ++n) b[n] = static_cast<uint8_t>((7 * n + 3) & 0xFF);
 }
 
-void check_converted(SelftestReporter& report, const char* label, const TplPaletteHost* root, const uint8_t* file) {
+void check_converted(SelftestReporter& report, const char* label, const TplPalette* root, const uint8_t* file) {
     if (root == nullptr) {
         report.checkf(false, "%s: root, count, descriptor table", label);
         return;
@@ -81,15 +81,15 @@ void check_converted(SelftestReporter& report, const char* label, const TplPalet
     report.checkf(root->magic == kTplMagic && root->count == 2 && root->descriptors != nullptr,
                   "%s: root, count, descriptor table", label);
     if (root->descriptors == nullptr) return;
-    const TplDescriptorHost& d0 = root->descriptors[0];
-    const TplImageHost* i0 = d0.image;
+    const TplDescriptor& d0 = root->descriptors[0];
+    const TplImage* i0 = d0.image;
     report.checkf(i0 && !d0.clut && i0->height == 32 && i0->width == 48 && i0->format == 5 && i0->wrap_s == 1 &&
                       i0->wrap_t == 2 && i0->min_filter == 3 && i0->mag_filter == 1 && i0->lod_bias == 0.5f &&
                       i0->data == file + 256 && i0->unpacked == 1,
                   "%s: image 0 fields swapped, data points into the file, unpacked set", label);
-    const TplDescriptorHost& d1 = root->descriptors[1];
-    const TplImageHost* i1 = d1.image;
-    const TplClutHost* c1 = d1.clut;
+    const TplDescriptor& d1 = root->descriptors[1];
+    const TplImage* i1 = d1.image;
+    const TplClut* c1 = d1.clut;
     report.checkf(i1 && c1 && i1->height == 8 && i1->width == 16 && i1->format == 9 && i1->min_lod == 3 &&
                       i1->max_lod == 4 && i1->data == file + 512 && c1->entries == 256 && c1->format == 2 &&
                       c1->data == file + 768 && c1->unpacked == 1,
@@ -101,9 +101,9 @@ void tpl_conversion(SelftestReporter& report) {
     build_test_tpl(file, 0);
     std::memcpy(copy, file, sizeof copy);
     report.check(tpl_arena_size(file, kTestTplBytes, 0) == kTwoImageArena, "tpl: struct bytes for two images");
-    TplPaletteHost* root = tpl_convert(file, kTestTplBytes, 0, arena, kTwoImageArena);
+    TplPalette* root = tpl_convert(file, kTestTplBytes, 0, arena, kTwoImageArena);
     check_converted(report, "tpl file form", root, file);
-    report.check(root == reinterpret_cast<TplPaletteHost*>(arena), "tpl: the root is the first object of the arena");
+    report.check(root == reinterpret_cast<TplPalette*>(arena), "tpl: the root is the first object of the arena");
     report.check(std::memcmp(file, copy, sizeof file) == 0, "tpl: the file image (texels, palette) is left untouched");
 
     build_test_tpl(file, kAbsoluteBase);
@@ -150,13 +150,13 @@ int compare_system_member(int32_t member) {
     const uint32_t table = load_be32(file + 8);
     bool same = load_be32(file) == kTplMagic && in_file(table, 8 * count);
     for (uint32_t i = 0; i < count && same; ++i) {
-        const auto* d = static_cast<const TplDescriptorHost*>(asset_get(kAssetSystem, member, static_cast<int32_t>(i)));
+        const auto* d = static_cast<const TplDescriptor*>(asset_get(kAssetSystem, member, static_cast<int32_t>(i)));
         const uint32_t image_at = load_be32(file + table + 8 * i);
         const uint32_t palette_at = load_be32(file + table + 8 * i + 4);
         same = d != nullptr && (d->image != nullptr) == (image_at != 0) && (d->clut != nullptr) == (palette_at != 0);
         if (same && image_at != 0) {
             const uint8_t* h = file + image_at;
-            const TplImageHost* image = d->image;
+            const TplImage* image = d->image;
             const uint32_t data = load_be32(h + 8);
             same = in_file(image_at, 36) && image->height == load_be16(h) && image->width == load_be16(h + 2) &&
                    image->format == load_be32(h + 4) && image->wrap_s == load_be32(h + 12) &&
@@ -187,7 +187,7 @@ void system_textures(SelftestReporter& report) {
     report.check(asset_host_load(kAssetSystem, 2, 0) == 1, "asset: asset_load queues SYSTEM member 2");
     report.check(asset_get(kAssetSystem, 2, 0) == nullptr, "asset: not visible while still loading");
     dvd_pump();
-    const auto* first = static_cast<const TplDescriptorHost*>(asset_get(kAssetSystem, 2, 0));
+    const auto* first = static_cast<const TplDescriptor*>(asset_get(kAssetSystem, 2, 0));
     report.check(first && first->image && first->image->width == 640 && first->image->height == 480,
                  "asset: image 0 is 640 x 480");
     const int images = compare_system_member(2);
@@ -197,7 +197,7 @@ void system_textures(SelftestReporter& report) {
     for (int round = 0; round < 3; ++round) load_and_pump(kAssetSystem, 2);
     report.check(asset_get(kAssetSystem, 2, 19) != nullptr, "asset: released and loaded three more times");
     load_and_pump(kAssetSystem, 0);
-    const auto* member0 = static_cast<const TplDescriptorHost*>(asset_get(kAssetSystem, 0, 0));
+    const auto* member0 = static_cast<const TplDescriptor*>(asset_get(kAssetSystem, 0, 0));
     report.check(compare_system_member(0) == 12 && member0 && member0->clut != nullptr,
                  "asset: SYSTEM member 0 (12 images, with a palette) equals its file");
 }
@@ -206,8 +206,8 @@ void system_textures(SelftestReporter& report) {
 // copy of the font table that the game converted.
 void font_pages(SelftestReporter& report) {
     const uint8_t* font = asset_font_source();
-    const auto* page0 = static_cast<const TplDescriptorHost*>(asset_get(kAssetFont, 0, 0));
-    const auto* page1 = static_cast<const TplDescriptorHost*>(asset_get(kAssetFont, 0, 1));
+    const auto* page0 = static_cast<const TplDescriptor*>(asset_get(kAssetFont, 0, 0));
+    const auto* page1 = static_cast<const TplDescriptor*>(asset_get(kAssetFont, 0, 1));
     report.check(font && page0 && page0->image && !page0->clut && page0->image->width == kFontPageTexels &&
                      page0->image->height == kFontPageTexels && page0->image->format == 0 &&
                      page0->image->data == font + (kFontPage0Address - kFontAddress),
@@ -226,11 +226,11 @@ void picture_archive(SelftestReporter& report) {
     report.check(asset_preload_pictures(0, buffer) == 1, "picture archive: queued");
     report.check(asset_get(kAssetPicture, 0, 0) == nullptr, "picture archive: nothing registered before the read");
     dvd_pump();
-    const auto* p0 = static_cast<const TplDescriptorHost*>(asset_get(kAssetPicture, 0, 0));
+    const auto* p0 = static_cast<const TplDescriptor*>(asset_get(kAssetPicture, 0, 0));
     report.check(p0 && p0->image && p0->image->width == 96 && p0->image->height == 96 &&
                      p0->image->data == buffer + kPictureTexels && asset_get(kAssetPicture, 0, 1) == nullptr,
                  "picture archive: member 0 registered, texels in place in the caller's buffer, one image");
-    const auto* last = static_cast<const TplDescriptorHost*>(asset_get(kAssetPicture, kLastPictureSub, 0));
+    const auto* last = static_cast<const TplDescriptor*>(asset_get(kAssetPicture, kLastPictureSub, 0));
     report.check(last && last->image && last->image->data == buffer + kLastPictureAt + kPictureTexels &&
                      asset_get(kAssetPicture, kLastPictureSub + 1, 0) == nullptr,
                  "picture archive: member 0xB1 (at 0xD54C0) registered, 0xB2 is not");

@@ -114,6 +114,18 @@ TEST(PropArchive, TheSummaryCountsWhatTheWalkMeets) {
     EXPECT_EQ(info.refs, 1);
     EXPECT_EQ(info.joint_anims, 1);
 
+    // The first index whose largest end frame does not truncate to 0 is taken,
+    // whatever its sign: -0.5 truncates to 0, -3 does not.
+    for (const auto& [end_frame, anim_set] : {std::pair{-0.5f, 1}, std::pair{-3.0f, 0}}) {
+        ModelArchiveBuilder backwards;
+        const uint32_t set = backwards.model_set(backwards.joint());
+        backwards.set_anim(set, 0, backwards.anim_joint(end_frame));
+        backwards.set_anim(set, 0, backwards.anim_joint(2.0f));
+        const std::vector<uint8_t> archive = backwards.finish();
+        ASSERT_EQ(prop_asset_inspect(archive.data(), archive.size(), &info, message, sizeof message), 1) << message;
+        EXPECT_EQ(info.anim_set, anim_set) << end_frame;
+    }
+
     // With two public symbols named scene_data the later one is used.
     ModelArchiveBuilder twice;
     const uint32_t empty_scene = twice.w.reserve(16);

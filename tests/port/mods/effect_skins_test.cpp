@@ -115,7 +115,7 @@ TEST_F(EffectSkins, PicturesBecomeSharedTextureObjects) {
     effect_skin_set_texture(b, 3, pixels.data(), pixels.size(), 8, 4);
     effect_skin_set_texture(b, 4, pixels.data(), pixels.size() - 1, 8, 4);  // the size does not match: ignored
     effect_skin_set_texture(b, 66, pixels.data(), pixels.size(), 8, 4);     // no such texture: ignored
-    const TplDescriptorHost* texture = effect_skin_get(a)->textures[45];
+    const TplDescriptor* texture = effect_skin_get(a)->textures[45];
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->image->width, 8);
     EXPECT_EQ(texture->image->height, 4);

@@ -10,6 +10,7 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_install.h"
@@ -182,6 +183,23 @@ TEST_F(ModDataInstall, NewMonstersGetIdsRecordsAndTextsOfTheirOwn) {
     EXPECT_EQ(game_monster_defs[187].base_atk, 0);
     EXPECT_EQ(monster_card_numbers[187], 9999);
     EXPECT_EQ(monster_def_get(187), nullptr);
+}
+
+// A monster-table value of a new monster lands only in the ids that new monsters may have.
+TEST_F(ModDataInstall, ANewMonsterValueOutsideTheNewIdsIsIgnored) {
+    TomlValue value;
+    value.kind = kTomlInteger;
+    value.integer = 777;
+    ModDataEditList edits;
+    char error[200];
+    ASSERT_EQ(moddata_add_entry("new_monster.imp", "base_hp", value, &edits, error, sizeof error), 1) << error;
+    ASSERT_EQ(edits.size(), 1u);
+    const uint16_t disc_hp = game_monster_defs[186].base_hp;
+    EXPECT_EQ(moddata_apply_new_monster_value(edits[0], 186), 0);
+    EXPECT_EQ(game_monster_defs[186].base_hp, disc_hp) << "a monster of the disc";
+    EXPECT_EQ(moddata_apply_new_monster_value(edits[0], 10000), 0) << "past the monster table";
+    EXPECT_EQ(moddata_apply_new_monster_value(edits[0], 9999), 1);
+    EXPECT_EQ(game_monster_defs[9999].base_hp, 777);
 }
 
 TEST(NewMonsterRegistry, RefusesBadKeysDonorsAndIdsWithTheirReasons) {

@@ -53,10 +53,10 @@ TEST(SelftestImages, TheTextureIsOneEightByEightI4ImageThatConverts) {
     const size_t need = tpl_arena_size(b.data(), kSelftestTplFileBytes, 0);
     ASSERT_GT(need, 0u);
     ASSERT_LE(need, sizeof arena);
-    const TplPaletteHost* root = tpl_convert(b.data(), kSelftestTplFileBytes, 0, arena, sizeof arena);
+    const TplPalette* root = tpl_convert(b.data(), kSelftestTplFileBytes, 0, arena, sizeof arena);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->count, 1u);
-    const TplImageHost* image = root->descriptors[0].image;
+    const TplImage* image = root->descriptors[0].image;
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 8);
     EXPECT_EQ(image->height, 8);

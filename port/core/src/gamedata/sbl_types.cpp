@@ -1,5 +1,6 @@
 #include "port/core/src/gamedata/sbl_types.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -97,9 +98,10 @@ int64_t size_sbl_shapesetdesc_vertex_idx_list(const void* h) { return as<SBL_Sha
 int64_t size_sbl_shapesetdesc_normal_idx_list(const void* h) { return as<SBL_ShapeSetDesc>(h).nb_shape; }
 int64_t size_sbl_imagedesc_image_ptr(const void* h) {
     const SBL_ImageDesc& i = as<SBL_ImageDesc>(h);
-    // maxLOD is the archive's float: a level count it cannot give (NaN, huge) reads as one.
+    // maxLOD + 1 truncated toward zero, kept in 8 bits. A float that no integer holds
+    // (NaN, beyond 32 bits) has no truncation in C++: it reads as one level.
     const float levels = i.maxLOD + 1.0f;
-    const uint8_t count = levels >= 0.0f && levels < 256.0f ? uint8_t(levels) : 1;
+    const uint8_t count = std::fabs(levels) < 2147483648.0f ? uint8_t(int32_t(levels)) : 1;
     return gx_tex_buffer_size(i.width, i.height, i.format, (i.mipmap & 0xFF) == 1 ? 1 : 0, count);
 }
 int64_t size_sbl_tlutdesc_lut(const void* h) { return int64_t(as<SBL_TlutDesc>(h).n_entries) * 2; }

@@ -125,6 +125,74 @@ TEST(Events, TheTestDiscsBlockInstallsDumpsAndListsItsSubroutineOnce) {
                  "toolkit's code patch");
 }
 
+// The toolkit's code patch "More cut-scene numbers": the player's instructions name a
+// QZEV block of 60 scripts that ends where the font starts.
+TEST(Events, APatchedMainDolGivesTheExtendedBlockOfItsInstructions) {
+    constexpr int32_t kScripts = 60;
+    constexpr uint32_t kBlockBytes = 16 + 4 * 60 + 124 + 4;  // header, ids, offsets, one end command
+    constexpr uint32_t kStart = 0x80148EBC - kBlockBytes;
+    const uint32_t ids = kStart + 16, offsets = kStart + 256, commands = kStart + 380;
+    testdisc::TestDol dol;
+    uint8_t* block = dol.at(kStart);
+    std::memset(block, 0, kBlockBytes);
+    std::memcpy(block, "QZEV", 4);
+    block[4] = 1;
+    platform::store_be16(block + 6, kScripts);
+    platform::store_be32(block + 8, 1);
+    platform::store_be32(block + 12, kBlockBytes);
+    for (int32_t k = 0; k < kScripts; ++k) platform::store_be32(block + 16 + 4 * k, uint32_t(5000 + k));
+    block[380] = 18;
+    // Each instruction keeps its upper half; the lower halves name the block's tables.
+    const auto low = [&dol](uint32_t address, uint32_t value) {
+        dol.put16(address + 2, uint16_t(value));
+    };
+    const auto pair = [&low](uint32_t hi, uint32_t lo, uint32_t target) {
+        low(hi, (target + 0x8000) >> 16);
+        low(lo, target & 0xFFFF);
+    };
+    pair(0x800D2074, 0x800D2084, commands);
+    pair(0x800D2110, 0x800D211C, commands);
+    pair(0x800D2138, 0x800D2148, commands);
+    pair(0x800D3510, 0x800D3518, commands);
+    pair(0x800D34F8, 0x800D3508, offsets);
+    pair(0x800D3794, 0x800D37A4, ids);
+    low(0x800D34D0, kScripts);
+    low(0x800D37E4, kScripts);
+    low(0x800D37A0, (kScripts + 2) / 3);
+
+    const std::vector<uint8_t> image = dol.dol();
+    testing::internal::CaptureStdout();
+    events_read_image(image.data(), image.size());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[events] the disc's main.dol has the code patch \"More cut-scene numbers\": 60 cut-scenes, 1 bytes of "
+              "commands\n");
+    EXPECT_EQ(events_state(), 2);
+    EXPECT_EQ(events_count(), kScripts);
+    EXPECT_EQ(events_installed_count(), kScripts);
+    EXPECT_EQ(events_installed_ids()[59], 5059u);
+    std::vector<uint8_t> dump(kEventsRawMax);
+    dump.resize(events_dump(dump.data(), dump.size()));
+    EventsView view{};
+    char message[300] = {};
+    ASSERT_EQ(events_parse_block(dump.data(), dump.size(), &view, message, sizeof message), 1) << message;
+    EXPECT_TRUE(view.extended);
+    EXPECT_EQ(view.count, kScripts);
+
+    // One of the counts no longer agrees: not the toolkit's patch.
+    low(0x800D37E4, kScripts + 1);
+    const std::vector<uint8_t> disagreeing = dol.dol();
+    testing::internal::CaptureStdout();
+    events_read_image(disagreeing.data(), disagreeing.size());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(events_state(), 0);
+    EXPECT_STREQ(events_failure_text(),
+                 "the cut-scene player's code is changed in a way the port does not know (not the toolkit's code "
+                 "patch)");
+
+    const std::vector<uint8_t> plain_dol = testdisc::TestDol().dol();
+    events_read_image(plain_dol.data(), plain_dol.size());
+}
+
 std::vector<uint16_t> message(int32_t id) {
     std::vector<uint16_t> codes(400);
     codes.resize(size_t(textbank_get(id, codes.data(), 400)));
@@ -231,7 +299,7 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
 
     alignas(16) uint8_t arena[96];
     const std::vector<uint8_t> good = tpl(1, 128, 64);
-    TplPaletteHost* host = tpl_convert(good.data(), good.size(), 0, arena, sizeof arena);
+    TplPalette* host = tpl_convert(good.data(), good.size(), 0, arena, sizeof arena);
     ASSERT_NE(host, nullptr);
     ASSERT_NE(host->descriptors[0].image, nullptr);
     EXPECT_EQ(host->descriptors[0].image->data, good.data() + 64);
@@ -241,6 +309,11 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
     const std::vector<uint8_t> outside = tpl(1, 128, 128);
     EXPECT_EQ(tpl_convert(outside.data(), outside.size(), 0, arena, sizeof arena), nullptr);
     EXPECT_EQ(tpl_convert(good.data(), good.size(), 0, arena + 1, sizeof arena - 1), nullptr) << "unaligned arena";
+    // Records that do not fit the caller's arena are a failure, never records elsewhere.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tpl_convert(good.data(), good.size(), 0, arena, 32), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[tpl] conversion failed: the arena is too small (128 bytes, arena 32)\n");
 
     // The font inside main.dol counts its offsets from its console address.
     static const std::vector<uint8_t> dol = testdisc::build_main_dol();
@@ -251,7 +324,7 @@ TEST(Tpl, TheArenaSizeAndTheConversionGuardTheFile) {
     EXPECT_EQ(font_arena, 176u);
     std::vector<uint8_t> big(font_arena + 16);
     void* aligned = big.data() + (16 - reinterpret_cast<uintptr_t>(big.data()) % 16) % 16;
-    TplPaletteHost* converted = tpl_convert(font, kFontBytes, kFontAddress, aligned, font_arena);
+    TplPalette* converted = tpl_convert(font, kFontBytes, kFontAddress, aligned, font_arena);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->descriptors[1].image->width, 256);
     EXPECT_EQ(converted->descriptors[1].image->data, font + (0x80150F40 - kFontAddress));

@@ -276,6 +276,41 @@ TEST(SblArchive, TablesThatRunToTheEndOfTheDataAreNone) {
     }
 }
 
+// Size rules that count nothing give no target at all.
+int64_t no_entries(const void*) { return 0; }
+const SblFieldDesc kCountedFields[] = {
+    {0, 0, kSblPointer, 1, kSblPointerTable, 0, &kNode, no_entries, nullptr, "structs", 0},
+    {4, 8, kSblPointer, 1, kSblArray, 0, &kNode, no_entries, nullptr, "arrays", 0},
+};
+const SblTypeDesc kCounted = {"Counted", 8, sizeof(HostTables), kCountedFields, 2, nullptr};
+
+TEST(SblArchive, ZeroCountsGiveNoneAndAFullArenaFallsBackToChunks) {
+    Builder b;
+    const uint32_t n0 = node(b, 10);
+    const uint32_t counted = b.pointer(n0);
+    b.pointer(n0);
+    const std::vector<uint8_t> file = b.build();
+    SblArchive* ctx = archive_open(file.data(), file.size());
+    auto* h = static_cast<HostTables*>(archive_translate(ctx, &kCounted, counted));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->structs, nullptr) << "a table of 0 entries";
+    EXPECT_EQ(h->arrays, nullptr) << "an array of 0 elements";
+    EXPECT_EQ(archive_stats(ctx)->structures, 1u);
+    archive_close(ctx);
+
+    // A record that does not fit the arena comes from the chunks and marks the
+    // overflow; a later, smaller one still fits the arena.
+    std::vector<uint8_t> buffer(0x80, 0);
+    alignas(16) uint8_t arena[16];
+    ctx = archive_open_raw(buffer.data(), buffer.size(), 0, arena, sizeof arena);
+    void* holder = archive_translate(ctx, &kHolder, 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(holder, static_cast<void*>(arena));
+    EXPECT_EQ(archive_arena_overflowed(ctx), 1);
+    EXPECT_EQ(archive_translate(ctx, &kNode, 0x40), static_cast<void*>(arena));
+    archive_close(ctx);
+}
+
 TEST(SblArchive, ReferencesFindStructuresOfTheSameTranslation) {
     Builder b;
     const uint32_t target = node(b, 5);

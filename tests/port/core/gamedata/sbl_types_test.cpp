@@ -2,7 +2,9 @@
 // inside its structure, the union selectors, the count rules and texture sizes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/sbl/desc.h"
@@ -55,6 +57,59 @@ struct Data {
         return out;
     }
 };
+
+const SblTypeDesc* type_named(const char* name) {
+    for (const SblTypeDesc* type : kSblTypes)
+        if (std::string(type->name) == name) return type;
+    return nullptr;
+}
+
+// A raw payload's size rule only counts bytes in the statistics; each case is one
+// 8 x 8 CMPR picture (32 bytes a level) whose pixels lie at 0x40.
+TEST(SblTypes, RawPayloadSizesFollowTheirRules) {
+    struct Case {
+        const char* what;
+        const char* type;
+        uint8_t min_lod, max_lod;   // TplImage
+        uint32_t mipmap;            // SBL_ImageDesc
+        float max_lod_float;        // SBL_ImageDesc
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {"TPL image, both LODs 0: one level", "TplImage", 0, 0, 0, 0, 32},
+        {"TPL image, LODs 0 and 3: four levels down to 1 x 1", "TplImage", 0, 3, 0, 0, 128},
+        {"image description, maxLOD 1: two levels", "SBL_ImageDesc", 0, 0, 1, 1.0f, 64},
+        {"image description, mipmap's low byte 1", "SBL_ImageDesc", 0, 0, 0x101, 1.0f, 64},
+        {"image description, mipmap 2: one level", "SBL_ImageDesc", 0, 0, 2, 1.0f, 32},
+        {"image description, maxLOD 255: 256 levels are 0 in 8 bits", "SBL_ImageDesc", 0, 0, 1, 255.0f, 0},
+        {"image description, maxLOD -1.5: truncated to 0 levels", "SBL_ImageDesc", 0, 0, 1, -1.5f, 0},
+    };
+    for (const Case& c : cases) {
+        Data d;
+        const bool tpl = std::string(c.type) == "TplImage";
+        if (tpl) {
+            d.half(0x00, 8);
+            d.half(0x02, 8);
+            d.word(0x04, 14);
+            d.point(0x08, 0x40);
+            d.bytes[0x21] = c.min_lod;
+            d.bytes[0x22] = c.max_lod;
+        } else {
+            d.point(0x00, 0x40);
+            d.half(0x04, 8);
+            d.half(0x06, 8);
+            d.word(0x08, 14);
+            d.word(0x0C, c.mipmap);
+            d.word(0x14, std::bit_cast<uint32_t>(c.max_lod_float));
+        }
+        const std::vector<uint8_t> file = d.archive();
+        SblArchive* ctx = archive_open(file.data(), file.size());
+        ASSERT_NE(archive_translate(ctx, type_named(c.type), 0), nullptr) << c.what;
+        EXPECT_EQ(archive_stats(ctx)->raw_pointers, 1u) << c.what;
+        EXPECT_EQ(archive_stats(ctx)->raw_bytes, c.bytes) << c.what;
+        archive_close(ctx);
+    }
+}
 
 TEST(SblTypes, AJointsUnionFollowsItsFlags) {
     const struct {

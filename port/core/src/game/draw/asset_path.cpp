@@ -55,7 +55,7 @@ struct AssetState {
     int32_t clock = 0;
     int32_t loads = 0;
     uint8_t* font_copy = nullptr;
-    TplPaletteHost* font = nullptr;
+    TplPalette* font = nullptr;
 };
 AssetState g_assets;
 uint8_t g_loading_marker;
@@ -132,13 +132,13 @@ void record_free(AssetRecord* r) {
     os_heap_free(r);
 }
 
-const TplPaletteHost* ready_tpl(const AssetRecord* r) {
+const TplPalette* ready_tpl(const AssetRecord* r) {
     if (r == nullptr || r->tpl == nullptr || asset_is_loading(r)) return nullptr;
-    return static_cast<const TplPaletteHost*>(r->tpl);
+    return static_cast<const TplPalette*>(r->tpl);
 }
 
 // The TPL converted into a host buffer holding the arena and, behind it, a copy of the file.
-TplPaletteHost* convert_with_copy(const uint8_t* file, size_t size) {
+TplPalette* convert_with_copy(const uint8_t* file, size_t size) {
     const size_t arena = tpl_arena_size(file, size, 0);
     if (arena == 0) return nullptr;
     const size_t at = platform::align_up(arena, 32);
@@ -188,7 +188,7 @@ AssetRecord* asset_get_ready(int32_t kind, int32_t sub) {
 }
 
 const void* asset_get_image(int32_t kind, int32_t sub, int32_t i) {
-    const TplPaletteHost* t = ready_tpl(asset_find(kind, sub));
+    const TplPalette* t = ready_tpl(asset_find(kind, sub));
     if (t == nullptr || i < 0 || static_cast<uint32_t>(i) >= t->count) return nullptr;
     return &t->descriptors[i];
 }
@@ -325,7 +325,7 @@ void asset_read_done(DvdRequest* request, int32_t ok) {
         r->tpl = tpl;
         if (trace_level(kTraceDvd) >= 1) {
             std::printf("[tpl] kind %d sub %d: %u image(s), %d bytes, converted\n", r->kind, r->sub,
-                        static_cast<TplPaletteHost*>(tpl)->count, static_cast<int>(size));
+                        static_cast<TplPalette*>(tpl)->count, static_cast<int>(size));
         }
     } else {
         r->tpl = ok ? file : nullptr;
@@ -404,7 +404,7 @@ void asset_pictures_done(DvdRequest* request, int32_t ok) {
     if (buffer == nullptr) return;
     for (const Member& m : members) {
         if (m.arena == 0) continue;
-        TplPaletteHost* t = tpl_convert(file + m.at, kPictureBytes, 0, buffer, m.arena);
+        TplPalette* t = tpl_convert(file + m.at, kPictureBytes, 0, buffer, m.arena);
         if (t != nullptr) asset_register_font(kAssetPicture, m.sub, nullptr, t);
         buffer += m.arena;
     }
@@ -472,7 +472,7 @@ void asset_cache_stats(int32_t* loads, int32_t* live) {
     if (live != nullptr) *live = n;
 }
 
-TplPaletteHost* asset_font_tpl() {
+TplPalette* asset_font_tpl() {
     if (g_assets.font != nullptr) return g_assets.font;
     doldata_load_once();
     const uint8_t* font = doldata_font_tpl();

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct DvdRequest;
-struct TplPaletteHost;
+struct TplPalette;
 
 enum AssetKind : uint8_t {
     kAssetSystem = 0,
@@ -53,7 +53,7 @@ int asset_release(int32_t kind, int32_t sub);
 int asset_preload_pictures(int32_t flag, void* buffer);
 void asset_pictures_done(DvdRequest* request, int32_t ok);
 void asset_cache_stats(int32_t* loads, int32_t* live);
-TplPaletteHost* asset_font_tpl();
+TplPalette* asset_font_tpl();
 const uint8_t* asset_font_source();
 void* game_memset(void* buffer, int32_t value, size_t length);
 // Whether a record's TPL is still being read.

@@ -278,7 +278,7 @@ void identity(Mtx m) {
 
 // --- drawing ---------------------------------------------------------------------
 
-bool depth_format(const TplImageHost* image) { return image != nullptr && (image->format & kDepthFormatBit) != 0; }
+bool depth_format(const TplImage* image) { return image != nullptr && (image->format & kDepthFormatBit) != 0; }
 
 void report_skip(int32_t which) {
     if (g_skip_reports >= kSkipReportsMax) return;
@@ -637,7 +637,7 @@ const float (*gxstate_get_tex_mtx(uint32_t slot))[4] { return slot > 7 ? nullptr
 int gxstate_copy_efb(GfxCopyTarget* target, int clear, int sync) {
     if (target == nullptr) return 0;
     flush();
-    const TplImageHost& h = target->header;
+    const TplImage& h = target->header;
     GXSetEfbClearValues(GXColor{0, 0, 0, 0}, 0xFFFFFF);
     // The copy hooks trace the calls and may drop a depth copy the frame cannot give.
     gx_copy_src_hook(0, 0, h.width, h.height);
@@ -690,7 +690,7 @@ int32_t gxstate_pick_tex_map(const GfxTexture* texture) {
 int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8_t* wrap_filter) {
     if (texture == nullptr || texture->image == nullptr) return -1;
     if (map < 0) map = gxstate_pick_tex_map(texture);
-    const TplImageHost& h = *texture->image;
+    const TplImage& h = *texture->image;
     uint8_t wrap, filter;
     if (wrap_filter != nullptr) {
         wrap = wrap_filter[0];
@@ -705,7 +705,7 @@ int32_t gxstate_bind_texture(const GfxTexture* texture, int32_t map, const uint8
     GXTexObj object{};
     uint32_t tlut_name = 0;
     if (texture->clut != nullptr) {
-        const TplClutHost& c = *texture->clut;
+        const TplClut& c = *texture->clut;
         GXTlutObj tlut{};
         GXInitTlutObj(&tlut, c.data, c.format, c.entries);
         sbl_gx_trace("GXInitTlutObj %p data %p fmt %d entries %u hash %08x", static_cast<void*>(&tlut),

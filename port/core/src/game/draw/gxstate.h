@@ -105,13 +105,13 @@ struct GfxShadedLine {
 static_assert(sizeof(GfxShadedLine) == 0x38);
 
 // A texture as the texture bank hands it out: image header and palette header.
-using GfxTexture = TplDescriptorHost;
+using GfxTexture = TplDescriptor;
 
 // An EFB copy target: a texture record whose header and image bytes it holds itself.
 struct GfxCopyTarget {
-    TplImageHost* image;
-    TplClutHost* palette;
-    TplImageHost header;
+    TplImage* image;
+    TplClut* palette;
+    TplImage header;
 };
 
 // Tag bits.

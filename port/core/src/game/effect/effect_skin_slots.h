@@ -8,7 +8,7 @@
 // Main thread only.
 #include <cstdint>
 
-struct TplDescriptorHost;
+struct TplDescriptor;
 
 inline constexpr int32_t kEffectSkinSlots = 4;  // one per effect slot
 inline constexpr int32_t kEffectSkinTextures = 66;
@@ -17,7 +17,7 @@ inline constexpr int32_t kEffectSkinNone = -1;
 // One skin as the runtime reads it.
 struct EffectSkin {
     const char* name;
-    TplDescriptorHost* textures[kEffectSkinTextures];  // replacements of the battle effect textures, or null
+    TplDescriptor* textures[kEffectSkinTextures];  // replacements of the battle effect textures, or null
     int32_t recolours;                         // a tint or a hue changes colours
     int32_t tint_screen;                       // recolour prims that show a copy of the screen
     int32_t tint_models;                       // recolour prims that show a model copy, and model colours

@@ -59,7 +59,7 @@ bool recolouring(const EffectSkin* skin) { return skin != nullptr && skin->recol
 
 const void* effect_skin_texture(int32_t kind, int32_t sub, int32_t index, const void* texture) {
     const EffectSkin* skin = effect_skin_current_record();
-    TplDescriptorHost* replacement =
+    TplDescriptor* replacement =
         skin != nullptr && index >= 0 && index < kEffectSkinTextures ? skin->textures[index] : nullptr;
     const bool battle_effect = kind == kAssetBattleEffects && sub == 0;
     if (battle_effect && effect_skin_current_slot() >= 0 && effects_traced() &&
@@ -68,9 +68,9 @@ const void* effect_skin_texture(int32_t kind, int32_t sub, int32_t index, const 
         std::printf("[effects] f%d %s uses battle effect texture %d%s\n", frame(), effect_skin_current_module_name(),
                     index, replacement != nullptr ? " (replaced by the skin)" : "");
     if (!battle_effect || replacement == nullptr) return texture;
-    const auto* given = static_cast<const TplDescriptorHost*>(texture);
+    const auto* given = static_cast<const TplDescriptor*>(texture);
     if (given != nullptr && given->image != nullptr && replacement->image != nullptr) {
-        TplImageHost& to = *replacement->image;
+        TplImage& to = *replacement->image;
         to.wrap_s = given->image->wrap_s;
         to.wrap_t = given->image->wrap_t;
         to.mag_filter = given->image->mag_filter;

@@ -133,10 +133,10 @@ void soften(LightSlot& slot, const Window& w, const SoftCaster* casters, int32_t
     SBL_ImageDesc* d = shadow->texture->imagedesc;
     gx_copy_tex_hook(const_cast<uint8_t*>(d->image_ptr), 0);
     GXFlushPixelControl();
-    static TplImageHost images[kLightSlots];
+    static TplImage images[kLightSlots];
     static GfxTexture textures[kLightSlots];
     const auto index = static_cast<size_t>(&slot - g_lights.slots);
-    images[index] = TplImageHost{d->height, d->width, d->format, d->image_ptr, 0, 0, 1, 1, 0.0f, 0, 0, 0, 1};
+    images[index] = TplImage{d->height, d->width, d->format, d->image_ptr, 0, 0, 1, 1, 0.0f, 0, 0, 0, 1};
     textures[index] = GfxTexture{&images[index], nullptr};
     gxstate_begin_pass(0);
     const float width = w.right - w.left, height = w.top - w.bottom;

@@ -384,8 +384,11 @@ int save_convert_loaded(CardWork* work) {
         return 1;
     }
     if (version == kSaveVersion) {
+        // The record counts only with its magic and its own version 3.
         const uint32_t cap = platform::load_le16(header + kSaveLayoutAt + 4);
-        if (std::memcmp(header + kSaveLayoutAt, "QZML", 4) != 0 || cap != static_cast<uint32_t>(kSaveCap)) {
+        const bool has_record = std::memcmp(header + kSaveLayoutAt, "QZML", 4) == 0 &&
+                                platform::load_le16(header + kSaveLayoutAt + 6) == kSaveVersion;
+        if (!has_record || cap != static_cast<uint32_t>(kSaveCap)) {
             std::printf("[save] a version %d save of another monster cap (%d) reached the game unconverted; refused\n",
                         static_cast<int>(version), static_cast<int>(cap));
             return 0;

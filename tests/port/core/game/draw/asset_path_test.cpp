@@ -34,8 +34,8 @@ void put_tpl(std::vector<uint8_t>& file, size_t at, uint16_t width) {
     platform::store_be32(t + 28, 64);
 }
 
-const TplImageHost* image_of(const void* descriptor) {
-    return descriptor != nullptr ? static_cast<const TplDescriptorHost*>(descriptor)->image : nullptr;
+const TplImage* image_of(const void* descriptor) {
+    return descriptor != nullptr ? static_cast<const TplDescriptor*>(descriptor)->image : nullptr;
 }
 
 class AssetBankTest : public ::testing::Test {
@@ -120,7 +120,7 @@ TEST_F(AssetBankTest, PicturesOfAddedMonstersShareACache) {
     std::vector<uint8_t> donor(kPictureBytes, 0);
     put_tpl(donor, 0, 8);
     alignas(16) static uint8_t arena[96];
-    TplPaletteHost* t = tpl_convert(donor.data(), donor.size(), 0, arena, sizeof(arena));
+    TplPalette* t = tpl_convert(donor.data(), donor.size(), 0, arena, sizeof(arena));
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(asset_register(1, 0, "donor", t), 1);
     port_.services.donor_picture = [](int32_t) { return 0; };

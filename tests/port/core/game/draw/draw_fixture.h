@@ -100,7 +100,7 @@ protected:
 
 // A small texture built in code: an image header over its own texels.
 struct TestTexture {
-    TplImageHost image{};
+    TplImage image{};
     std::vector<uint8_t> texels;
     GfxTexture texture{};
     TestTexture(uint16_t width, uint16_t height, uint32_t format, uint8_t fill = 0xFF) : texels(width * height * 4u, fill) {
@@ -123,7 +123,7 @@ struct SystemTextures {
     std::unique_ptr<TestTexture> textures[12];
     std::unique_ptr<TestTexture> cursor;
     std::vector<uint8_t> palette = std::vector<uint8_t>(32, 0);
-    TplClutHost clut{};
+    TplClut clut{};
     SystemTextures() {
         for (int i = 0; i < 12; ++i) textures[i] = std::make_unique<TestTexture>(256, 256, 6);
         cursor = std::make_unique<TestTexture>(16, 64, 6);

@@ -30,7 +30,7 @@ constexpr uint32_t kRgba8 = 6;
 
 // A white font page: every glyph cell fully lit.
 struct WhitePage {
-    TplImageHost image{};
+    TplImage image{};
     std::vector<uint8_t> texels = std::vector<uint8_t>(240 * 240 * 4, 0xFF);
     GfxTexture texture{};
     WhitePage() {

@@ -20,8 +20,8 @@ constexpr uint64_t kRectProgram = 0x99B;       // colour, then two positions
 constexpr uint64_t kRectTexProgram = 0x9D9DB;  // colour, then two texture coordinates and positions
 
 struct Picture {
-    TplImageHost image{};
-    TplDescriptorHost texture{&image, nullptr};
+    TplImage image{};
+    TplDescriptor texture{&image, nullptr};
 };
 
 EffectSkin g_skin;

@@ -208,6 +208,19 @@ TEST_F(SaveCard, AFlippedByteGivesTheDamagedDataMessageAndLeavesTheContextAlone)
     EXPECT_EQ(save_get_gold(), 5u);
 }
 
+// A version 3 image has its layout record only when the record says version 3 too:
+// without it the game cannot know its monster cap.
+TEST_F(SaveCard, AVersion3ImageWithoutItsLayoutRecordIsRefused) {
+    ASSERT_EQ(save_game(), kCardStepFinished);
+    CardWork& work = save_get_card_work();
+    ASSERT_EQ(save_convert_loaded(&work), 1) << "the image just written";
+    platform::store_le16(work.image + kSaveLayoutAt + 6, 2);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save_convert_loaded(&work), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[save] a version 3 save of another monster cap (10000) reached the game unconverted; refused\n");
+}
+
 TEST_F(SaveCard, LoadingWithoutASaveShowsTheNoFileMessage) {
     int32_t message = 0;
     const int32_t result = run([] { return card_load_step(); },
