@@ -96,6 +96,9 @@ TextureObject* texture_for(const uint8_t* pixels, size_t size, int32_t width, in
 }
 
 // The first acting battle monster whose attack a starting module plays; -1 when none.
+// Only the acting monsters: a module is shared by a new monster and its donor, and by two
+// monsters of one kind, so a monster merely standing in an earlier entry would take the
+// acting one's effect with the wrong skin and the wrong model.
 int32_t battle_monster_of_module(int32_t kind, int32_t number) {
     const int32_t scene = game_current_scene();
     if (scene != kSceneBattle && scene != kSceneVersusBattle) return -1;
@@ -105,9 +108,9 @@ int32_t battle_monster_of_module(int32_t kind, int32_t number) {
             if ((acting & battle_mask_bit(side, slot)) == 0) continue;
             const BattleMonster* m = battle_monster(side, slot);
             if (m == nullptr || m->unit_mon == nullptr || m->unit_mon->id == kNoMonster) continue;
-            const int32_t id = m->unit_mon->id;
-            const MonsterDef* def = monster_def_get(id);
+            const MonsterDef* def = m->unit_mon->def;
             if (def == nullptr) continue;
+            const int32_t id = m->unit_mon->id;
             if ((kind == 0 && MON_FX_B(id) == number) || (kind == 1 && (def->fx & kFxModuleMask) == number))
                 return id;
         }

@@ -62,13 +62,11 @@ int SDLCALL build_thread(void*) {
     inputs.mods = g_build.mods.data();
     inputs.mod_count = static_cast<int32_t>(g_build.mods.size());
     inputs.mods_enabled = g_build.mods_enabled;
-    float progress = 0.0f;
-    manifest_build(inputs, g_build.manifest, &g_build.stats, &progress);
+    manifest_build(inputs, g_build.manifest, &g_build.stats, &g_build.progress);
     const HashStats& s = g_build.stats;
     std::printf("[manifest] built in %.2f s (disc %.2f s%s; %d file(s) hashed, %d from the cache)%s%s\n", s.seconds,
                 s.disc_seconds, s.disc_cached ? ", cached" : "", s.hashed, s.cached, s.error.empty() ? "" : ": ",
                 s.error.c_str());
-    g_build.progress.store(1.0f);
     const bool disc_known = !inputs.disc_path || g_build.manifest->disc_sha256[0];
     g_build.state.store(disc_known ? kManifestDone : kManifestFailed);
     return 0;
@@ -152,7 +150,8 @@ void manifest_behaviour_settings(GameManifest* manifest) {
                          cheats_enabled() ? "on" : cheats_locked() ? "off (locked)" : "off");
 }
 
-int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashStats* stats, float* progress) {
+int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashStats* stats,
+                   std::atomic<float>* progress) {
     HashStats own;
     HashStats* s = stats ? stats : &own;
     const uint64_t start = os_monotonic_ns();
@@ -162,7 +161,7 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
     manifest->format = kManifestFormat;
     put(manifest->version, inputs.version ? inputs.version : kDefaultVersion);
     put(manifest->platform, kPlatform);
-    if (progress) *progress = 0.0f;
+    if (progress) progress->store(0.0f);
 
     if (inputs.disc_path) {
         char error[400] = {};
@@ -176,7 +175,7 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
         s->disc_cached = cached != 0;
         s->disc_seconds = static_cast<double>(os_monotonic_ns() - start) / 1e9;
     }
-    if (progress) *progress = static_cast<float>(kDiscProgress);
+    if (progress) progress->store(static_cast<float>(kDiscProgress));
 
     HashCache cache;
     HashCache* used_cache = nullptr;
@@ -230,7 +229,7 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
         hash_cache_save(&cache);
         hash_cache_free(&cache);
     }
-    if (progress) *progress = 1.0f;
+    if (progress) progress->store(1.0f);
     s->seconds = static_cast<double>(os_monotonic_ns() - start) / 1e9;
     return s->error.empty() ? 1 : 0;
 }

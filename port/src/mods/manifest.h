@@ -6,6 +6,7 @@
 //
 // Threads: the build writes only the build state's manifest, on "manifest"; the
 // main thread reads it once a poll says done. Text and parse calls: any thread.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,7 +87,10 @@ enum ManifestState : int32_t { kManifestIdle = 0, kManifestRunning = 1, kManifes
 void manifest_build_start();
 int manifest_build_poll(const GameManifest** manifest, float* progress, char* text, size_t text_size);
 void manifest_build_wait();
-int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashStats* stats, float* progress);
+// The progress (0, 0.9 once the disc is hashed, 1) is stored as the build goes, for a poll on
+// another thread.
+int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashStats* stats,
+                   std::atomic<float>* progress);
 // Copies a text into a field: bytes of 32 and below and 127 become spaces, cut to the field.
 void manifest_put_text(char* out, size_t size, const char* text);
 void manifest_add_setting(GameManifest* manifest, const char* key, const char* label, const char* value);

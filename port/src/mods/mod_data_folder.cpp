@@ -112,7 +112,8 @@ bool check_skin_picture(const Reader& reader, const std::string& mod_folder, con
     int32_t width = 0, height = 0;
     if (!effect_skin_png_load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &edit.bytes, &width,
                               &height, reason, sizeof reason)) {
-        reader.say(kModRefused, "data/%s line %d: %s: %s: %s", file, edit.line, edit.path.c_str(), value, reason);
+        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, edit.path.c_str(), value,
+                   reason);
         return false;
     }
     edit.value = static_cast<int64_t>(width) * 65536 + height;

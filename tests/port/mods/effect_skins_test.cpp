@@ -165,6 +165,50 @@ TEST_F(EffectSkins, AStartingModuleTakesItsMonstersSkin) {
     EXPECT_EQ(monster, -1);
 }
 
+// A new monster plays its donor's Special module; acting while the donor itself stands in an
+// earlier entry, the module is the acting new monster's (its own skin, on a model the module
+// was not made for), not the donor's.
+TEST_F(EffectSkins, TheActingMonsterOwnsAModuleThatAnEarlierMonsterShares) {
+    ModData* data = merge({{"m", "[effect_skin.ember]\nhue = -30\n[new_monster.bog]\ndonor = 6\n"
+                                 "effect_skin = 'ember'\n"}});
+    testing::internal::CaptureStdout();
+    moddata_install(data);
+    testing::internal::GetCapturedStdout();
+    const int32_t bog = newmon_find("bog");
+    ASSERT_GE(bog, kNewMonsterFirstId);
+    const int32_t special = monster_def_get(6)->fx & 0x0FFF;
+    ASSERT_EQ(monster_def_get(bog)->fx & 0x0FFF, special);
+    BattleUnitMonster donor{}, added{};
+    donor.id = 6;
+    donor.def = monster_def_get(6);
+    added.id = static_cast<uint16_t>(bog);
+    added.def = monster_def_get(bog);
+    battle_monster(0, 0)->unit_mon = &donor;
+    battle_monster(1, 2)->unit_mon = &added;
+    game_state().scene_cur = 0;
+    int32_t monster = -2, other = -2;
+    const struct {
+        MonsterMask acting;
+        int32_t skin;
+        int32_t monster;
+        int32_t other;
+    } cases[] = {
+        {battle_mask_bit(1, 2), effect_skin_find("ember"), bog, 1},
+        {battle_mask_bit(0, 0), -1, 6, 0},
+        {0, -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        battle_state().acting = c.acting;
+        EXPECT_EQ(effect_skin_choose(1, special, &monster, &other), c.skin) << c.acting;
+        EXPECT_EQ(monster, c.monster) << c.acting;
+        EXPECT_EQ(other, c.other) << c.acting;
+    }
+    added.def = nullptr;  // an entry without a monster record plays nothing
+    battle_state().acting = battle_mask_bit(1, 2);
+    EXPECT_EQ(effect_skin_choose(1, special, &monster, &other), -1);
+    EXPECT_EQ(monster, -1);
+}
+
 // GX RGBA8 tiles: 4 x 4 texel blocks of 64 bytes, the (A, R) pairs of the block's texels in
 // row order, then their (G, B) pairs; blocks left to right, then down.
 TEST(SkinPictures, RgbaBecomesBlocksOfArPairsThenGbPairs) {

@@ -123,12 +123,18 @@ TEST(ManifestBuild, RunsOnItsOwnThreadAndIsPolledUntilDone) {
     const GameManifest* manifest = nullptr;
     char text[300];
     int state = 0;
-    for (int i = 0; i < 3000 && state == 0; ++i) {
-        state = manifest_build_poll(&manifest, nullptr, text, sizeof text);
-        if (state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Without a disc the build soon passes 0.9 and then hashes this program's own file: a poll
+    // in between sees that progress, not 0 to the end.
+    bool hashing_seen = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (state == 0 && std::chrono::steady_clock::now() < deadline) {
+        float progress = -1.0f;
+        state = manifest_build_poll(&manifest, &progress, text, sizeof text);
+        if (state == 0 && progress == 0.9f) hashing_seen = true;
     }
     manifest_build_wait();
     ASSERT_EQ(state, 1) << text;
+    EXPECT_TRUE(hashing_seen);
     ASSERT_NE(manifest, nullptr);
     EXPECT_STREQ(manifest->platform, "windows");
     EXPECT_NE(manifest->program_sha256[0], '\0');

@@ -322,7 +322,7 @@ TEST_F(ModDataFolders, ASkinPictureMustBeAReadableFileInsideTheMod) {
                             "skin picture may have 1 to 8388608",
                             "2 data/skins.toml line 6: effect_skin.glint.texture.5: \"../x.png\" is not a usable path "
                             "inside the mod's folder",
-                            "2 data/skins.toml line 7: effect_skin.glint.texture.6: pictures/wide.png: the picture is "
+                            "2 data/skins.toml line 7: effect_skin.glint.texture.6: refused pictures/wide.png: the picture is "
                             "6x4; width and height must each be a power of two from 4 to 1024 (4, 8, 16, ... 1024)"}));
     moddata_folder_free(folder);
 }
