@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/flow/debug_menu.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -301,6 +302,56 @@ TEST_F(SaveContext, TheChallengesArmyIsRebuiltAtALevel) {
     EXPECT_EQ(formation_get(0, 0)->marshal, 2);
     EXPECT_EQ(formation_get(0, 1)->marshal, 57);
     EXPECT_EQ(monster_get_team(0, 31), 10);
+}
+
+// The debug menu's army: terrain, time and flags cleared, the player's teams
+// emptied, then the start units of the mission's required teams given, in team
+// order, to deploy slots 0, 1, ... and built; R takes every team.
+TEST_F(SaveContext, TheDebugArmyDeploysTheMissionsRequiredTeams) {
+    MissionDef& mission = mission_defs[kMissionRowStart[0] + 2];
+    mission.required = 0b101;
+    for (StartUnitDef& unit : mission.enemy) {
+        unit = StartUnitDef{};
+        unit.marshal = 57;
+        for (UnitMonster& m : unit.monster) m.id = 0xFFFF;
+    }
+    mission.enemy[0].marshal = 4;
+    mission.enemy[0].monster[0] = UnitMonster{1, 0, 20, {255, 255, 255}, 0};
+    game_start_units[2].marshal = 3;
+    game_start_units[2].monster[0] = UnitMonster{2, 0, 15, {255, 255, 255}, 0};
+    save_set_mission(2);
+    battle_set_terrain(2);
+    battle_set_terrain_owner(1);
+    game_set_time_of_day(2);
+    save_set_flags(5);
+    marshal_set_owned(0, 5, 1);
+    formation_set(0, 5, 9, 16, -1, -1);
+
+    debug_army_setup(0);
+    EXPECT_EQ(battle_get_terrain(), 7);
+    EXPECT_EQ(battle_get_terrain_owner(), 7);
+    EXPECT_EQ(game_config_get(kConfigTime), 0u);
+    EXPECT_EQ(save_get_flags(), 0u);
+    EXPECT_EQ(marshal_is_owned(0, 5), 0);
+    EXPECT_EQ(formation_get(0, 5)->marshal, 57);
+    EXPECT_EQ(formation_get(0, 5)->monster[0], 0xFFFF);
+    EXPECT_EQ(marshal_get_slot(0, 0), 0);
+    EXPECT_EQ(marshal_get_slot(0, 2), 1);
+    EXPECT_EQ(marshal_is_owned(0, 2), 1);
+    EXPECT_EQ(unit_get(0, 0)->side_team, 0);
+    EXPECT_EQ(unit_get(0, 0)->monster[0].id, 10);
+    EXPECT_EQ(unit_get(0, 1)->side_team, 2);
+    EXPECT_EQ(unit_get(0, 1)->monster[0].id, 15);
+    EXPECT_EQ(unit_get(0, 2)->side_team, 10);  // the rest emptied
+    EXPECT_EQ(unit_get(0, 7)->side_team, 10);
+    EXPECT_EQ(formation_get(1, 0)->marshal, 4);  // the mission's enemy army
+    EXPECT_EQ(unit_get(1, 0)->monster[0].id, 20);
+
+    debug_army_setup(1);  // R held: every team, in order
+    EXPECT_EQ(marshal_get_slot(0, 1), 1);
+    EXPECT_EQ(marshal_get_slot(0, 2), 2);
+    EXPECT_EQ(unit_get(0, 2)->side_team, 2);
+    EXPECT_EQ(unit_get(0, 2)->monster[0].id, 15);
 }
 
 // The challenge's opponents come from the duel table: seven entries for a
