@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/host/dvd_layer.h"
@@ -132,6 +133,59 @@ TEST(StageScenery, WithoutBit15TheUnitsTakeTheirRowsAndTheScenerySetsFogAndShado
     dvd_pump();  // the reads fail on this disc: the rows stay empty
     for (int32_t row = 0; row < kFirstSceneryRow + kRows; ++row) model_slot_unload(row);
     model_layer_forget();
+    dvd_shutdown();
+    dvd_close_disc();
+}
+
+// Entering a map loads the base icons (kind 6, subs 0 to 17), then per unit of
+// both sides its marshal's general icon (kind 5) and its recorded monsters'
+// pictures (kind 1, by monster id); leaving it releases kinds 1, 5, 2, 6 and 3.
+// Other scenes load and release nothing here.
+TEST(StageScenery, AMapPreloadsItsIconsAndPicturesAndReleasesThemOnLeaving) {
+    model_test_memory();
+    asset_bank_forget();
+    test_support::FakePortServices port;
+    test_support::TempDir dir;
+    ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {}));
+    test_support::SavedTables saved;
+    saved.keep(monster_card_numbers);
+    saved.keep_bytes(&save_ctx(), sizeof(SaveCtx));
+    for (int32_t side = 0; side < 2; ++side) {
+        for (int32_t slot = 0; slot < kUnitSlots; ++slot) {
+            BattleUnit* unit = unit_get(side, slot);
+            *unit = BattleUnit{};
+            unit->side_team = static_cast<uint8_t>(side << 4 | 10);
+            for (BattleUnitMonster& m : unit->monster) m.id = 0xFFFF;
+        }
+    }
+    monster_card_numbers[40] = 1040;
+    monster_card_numbers[41] = 1041;
+    formation_set(0, 0, 12, 40, -1, -1);
+    unit_get(0, 0)->side_team = 0;
+    unit_get(0, 0)->monster[0].id = 40;
+    formation_set(1, 2, 57, -1, -1, -1);  // no marshal: no general icon
+    unit_get(1, 3)->side_team = 0x10 | 2;
+    unit_get(1, 3)->monster[2].id = 41;
+
+    scene_preload_assets(kSceneHub);
+    EXPECT_EQ(asset_find(6, 0), nullptr);
+    scene_preload_assets(kSceneMap);
+    for (int32_t sub = 0; sub < 18; ++sub) EXPECT_NE(asset_find(6, sub), nullptr) << sub;
+    EXPECT_NE(asset_find(5, 12), nullptr);
+    EXPECT_EQ(asset_find(5, 57), nullptr);
+    EXPECT_NE(asset_find(1, 40), nullptr);
+    EXPECT_NE(asset_find(1, 41), nullptr);
+    dvd_pump();  // nothing of it is on this disc: the records go
+
+    static int tpl = 0;
+    for (int32_t kind = 0; kind < 7; ++kind) ASSERT_EQ(asset_register(kind, 7, "UNKNOWN", &tpl), 1) << kind;
+    scene_release_assets(kSceneHub);
+    for (int32_t kind = 0; kind < 7; ++kind) EXPECT_NE(asset_find(kind, 7), nullptr) << kind;
+    scene_release_assets(kSceneMap);
+    for (int32_t kind = 0; kind < 7; ++kind)
+        EXPECT_EQ(asset_find(kind, 7) != nullptr, kind == 0 || kind == 4) << kind;
+
+    asset_bank_forget();
     dvd_shutdown();
     dvd_close_disc();
 }
