@@ -224,7 +224,7 @@ void trace_section() {
     if (menu_button("Trace the next frame: GX3D")) gx3d_trace_set_range(next, next);
     menu_item_help("Logs the 3D state calls of the next game frame (PORT_TRACE_GX3D=<frame>).");
     menu_same_line_if_fits("Trace the next frame: HUD prims");
-    if (menu_button("Trace the next frame: HUD prims")) hud_trace_set_range(next, next);
+    if (menu_button("Trace the next frame: HUD prims")) display_set_hud_trace(next, next);
     menu_item_help("Logs every HUD prim of the next game frame with its box, texture and anchor "
                    "(PORT_TRACE_HUD=<frame>).");
 }

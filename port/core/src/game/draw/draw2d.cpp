@@ -408,7 +408,8 @@ void loading_mark_draw_color(uint32_t counter, float x, float y, const uint8_t* 
         return;
     }
     const float rw = ring->image->width, rh = ring->image->height;
-    draw_turned(ring, 0, colour, x, y, rw, rh, 0.0f, 0, 0, rw, rh);
+    GfxRectTex r = textured_rect(ring, 0, colour);
+    draw_part(r, x - rw / 2, y - rh / 2, rw, rh, 0, 0, rw, rh, rw, rh);
     const float pivot_x = x - rw / 2 + 64, pivot_y = y - rh / 2 + 54;
     struct Hand {
         const GfxTexture* texture;

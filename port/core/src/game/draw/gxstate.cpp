@@ -9,6 +9,7 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/video.h"
 #include "platform/gx/gx.h"
+#include "platform/gx/post_tex_mtx.h"
 #include "platform/gx/vertex_writers.h"
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/gx_hooks.h"
@@ -269,6 +270,7 @@ void load_tex_mtx(int32_t slot) {
     sbl_gx_trace("GXLoadTexMtxImm id %u 2x4 [%g %g %g %g | %g %g %g %g]", id, m[0][0], m[0][1], m[0][2], m[0][3],
                  m[1][0], m[1][1], m[1][2], m[1][3]);
     GXLoadTexMtxImm(&m[0][0], id, kMtx2x4);
+    gx_record_post_tex_mtx(&m[0][0], id, kMtx2x4);
 }
 
 void identity(Mtx m) {

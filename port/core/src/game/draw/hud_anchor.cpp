@@ -230,12 +230,6 @@ void display_set_hud_scene(int32_t scene) {
     a.item_count[0] = a.item_count[1] = 0;
 }
 
-void hud_trace_set_range(int32_t first, int32_t last) {
-    g_anchor.trace_read = 1;
-    g_anchor.trace_first = first;
-    g_anchor.trace_last = last;
-}
-
 int hud_analysis_active() {
     const DisplayState& d = display_state();
     if (d.pass != 3 || g_anchor.scope) return 0;

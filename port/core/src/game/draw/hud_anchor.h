@@ -34,8 +34,6 @@ constexpr int32_t kHudItemsMax = 2048;
 void display_hud_pass(int32_t pass);  // 0 none, 1 scene 3D, 2 HUD camera, 3 HUD
 void display_set_hud_scene(int32_t scene);
 int hud_analysis_active();
-// Logs the HUD prims of game frames first..last, in place of PORT_TRACE_HUD's range.
-void hud_trace_set_range(int32_t first, int32_t last);
 void hud_item_describe(const void* prim, HudItem* out, uint64_t caller);
 void hud_place_batch(const HudItem* items, int32_t count, int32_t* anchors);
 void hud_item_anchor_now(const HudItem* item);
@@ -49,6 +47,7 @@ int hud_cursor_scope_active();
 void hud_mark_last_over_3d(float x0, float y0, float x1, float y1);
 int32_t display_hud_anchor_at(float x0, float y0, float x1, float y1);
 void display_get_hud_stats(HudStats* out);
+// Logs the HUD prims of game frames first..last, in place of PORT_TRACE_HUD's range.
 void display_set_hud_trace(int32_t first, int32_t last);
 void hud_trace_note(const char* text);
 // The position rule for a group's x range and its previous anchor (-1 none).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "port/core/src/game/draw/draw2d.h"
@@ -223,6 +224,36 @@ TEST_F(Draw2dTest, TheLoadingMarkTurnsItsHandsAboutOnePivot) {
     // The pivot: 64 right of and 54 below the ring's top-left corner (256, 186).
     EXPECT_NEAR((fast->x0 + fast->x1) / 2, 256 + 64 - 320, 1e-3);
     EXPECT_NEAR((fast->y0 + fast->y1) / 2, 186 + 54 - 240, 1e-3);
+}
+
+// What the mark queues: the ring (texture 10) as one textured rect at its own size
+// centred on the point, then the slow and the fast hand as turned quads.
+TEST_F(Draw2dTest, TheLoadingMarkQueuesItsRingAsARectAndTwoHandsAsQuads) {
+    g_system->textures[10] = std::make_unique<TestTexture>(128, 108, 6);
+    g_system->textures[4] = std::make_unique<TestTexture>(40, 8, 6);
+    g_system->textures[3] = std::make_unique<TestTexture>(24, 8, 6);
+    PrimRecorder rec;
+    loading_mark_draw(0, 300, 200, 0x60);
+    const auto& prims = PrimRecorder::prims();
+    ASSERT_EQ(prims.size(), 3u);
+    const uint32_t tags[3] = {kRectTexTag, kQuadTexTag, kQuadTexTag};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(prims[i].tag & ~(kPrimBlend | 7u << 16), tags[i]) << i;
+        EXPECT_EQ(prims[i].tag >> 16 & 7, 2u) << i;  // the 2-D screen matrix
+        EXPECT_NE(prims[i].tag & kPrimBlend, 0u) << i;  // blend mode 0, alpha blending
+        const uint8_t grey[4] = {0x80, 0x80, 0x80, 0x60};
+        EXPECT_EQ(std::memcmp(prims[i].colour, grey, 4), 0) << i;
+    }
+    const GfxRectTex ring = prims[0].as<GfxRectTex>();
+    EXPECT_FLOAT_EQ(ring.x0, 300 - 64 - 320);
+    EXPECT_FLOAT_EQ(ring.y0, 200 - 54 - 240);
+    EXPECT_FLOAT_EQ(ring.x1, 300 + 64 - 320);
+    EXPECT_FLOAT_EQ(ring.y1, 200 + 54 - 240);
+    EXPECT_FLOAT_EQ(ring.z0, kScreenPlaneDepth);
+    EXPECT_FLOAT_EQ(ring.s0, 0);
+    EXPECT_FLOAT_EQ(ring.t0, 0);
+    EXPECT_FLOAT_EQ(ring.s1, 1);
+    EXPECT_FLOAT_EQ(ring.t1, 1);
 }
 
 constexpr int kSmallFontTextureIndex = 6;  // the system texture of the small font

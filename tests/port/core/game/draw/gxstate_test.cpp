@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gx/gx.h"
+#include "platform/gx/post_tex_mtx.h"
 #include "platform/base/trace_channels.h"
 #include "tests/support/run_program.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -67,6 +68,27 @@ struct LayeredRect {
         std::memcpy(bytes + 0x4C, st, sizeof st);
     }
 };
+
+// The prim layer's texture-matrix loads pass the SDK layer's post-load hook too: a
+// note armed for the next post-transform load is spent on the prim layer's 2x4 load
+// (not one of the post-transform matrices), so no later load is taken for it.
+TEST_F(GxStateTest, TextureMatrixLoadsPassThePostLoadHook) {
+    static int noted = 0;
+    noted = 0;
+    platform::gx::set_post_tex_mtx_sink([](const float*) { ++noted; });
+    const float view[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const float post[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    gx_texgen_camera_inv_view(view);
+    gx_record_post_tex_mtx(post, 64, 0);
+    EXPECT_EQ(noted, 1) << "an armed post-transform load is noted";
+    gx_texgen_camera_inv_view(view);
+    Mtx m;
+    std::memcpy(m, view, sizeof m);
+    ASSERT_EQ(gxstate_set_tex_mtx(2, m, 1), 1);
+    gx_record_post_tex_mtx(post, 64, 0);
+    EXPECT_EQ(noted, 1) << "the note went with the prim layer's load";
+    platform::gx::set_post_tex_mtx_sink(nullptr);
+}
 
 TEST_F(GxStateTest, ALayerAddsAStageAMapAndACoordinatePerCorner) {
     TestTexture main(16, 16, 6), layer(16, 16, 6);

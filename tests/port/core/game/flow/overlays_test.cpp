@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
@@ -109,6 +110,72 @@ TEST_F(OverlayTest, DiscErrorsDrawTheirMessageInAWindowExceptBusyAndMessageFive)
         EXPECT_FLOAT_EQ(right - left, 12 * 4 + 16) << c.message;  // half-width glyphs measure 12
         EXPECT_FLOAT_EQ((left + right) / 2, 0) << "centred";
     }
+}
+
+// The loading text or mark of a running change: nothing outside a change or without
+// the loading-text flag; message 106 on the first change and 105 later, at (32, 424)
+// with the loading alpha; with the window textures the mark instead, at the
+// screen's centre moved by its motion, which bounces at 240 and 160.
+TEST_F(OverlayTest, TheLoadingTextOrMarkShowsDuringAChange) {
+    const GameState kept_state = game_state();
+    const LoadingMarkMotion kept_motion = loading_mark_motion();
+    draw_set_asset_source([](int32_t kind, int32_t, int32_t index) -> const GfxTexture* {
+        if (kind == 8) return &g_textures->textures[0]->texture;  // every font page
+        if (kind != 0 || index < 0 || index >= 12) return nullptr;
+        return &g_textures->textures[index]->texture;
+    });
+    ASSERT_EQ(textbank_set_text(106, "First", nullptr, 0), 1);
+    ASSERT_EQ(textbank_set_text(105, "Lat", nullptr, 0), 1);
+    GameState& game = game_state();
+    game.loading_alpha = 0x40;
+    struct Case {
+        uint8_t phase, flags, flags2;
+        size_t glyphs;
+    } cases[] = {
+        {0, kGameLoadingText, 0, 0},            // no change running
+        {2, 0, 0, 0},                           // a change without the loading text
+        {2, kGameLoadingText, 0, 5},            // the first change: 106
+        {1, kGameLoadingText, kGameFirstChangeDone, 3},  // later changes: 105
+    };
+    for (const Case& c : cases) {
+        prims_.clear();
+        game.change_phase = c.phase;
+        game.flags = c.flags;
+        game.flags2 = c.flags2;
+        fade_text_draw();
+        ASSERT_EQ(prims_.size(), c.glyphs) << int(c.phase) << " " << int(c.flags) << " " << int(c.flags2);
+        if (c.glyphs == 0) continue;
+        EXPECT_FLOAT_EQ(prims_[0].x0, 32 - 320);
+        EXPECT_FLOAT_EQ(prims_[0].y0, 424 - 240);
+        EXPECT_EQ(std::vector<uint8_t>(prims_[0].colour, prims_[0].colour + 4),
+                  (std::vector<uint8_t>{0x80, 0x80, 0x80, 0x40}));
+    }
+
+    game.change_phase = 2;
+    game.flags = kGameLoadingText | kGameWindowTexturesReady;
+    loading_mark_motion() = LoadingMarkMotion{235, -150, 16, -16};
+    const struct {
+        float centre_x, centre_y;
+        LoadingMarkMotion after;
+    } steps[] = {
+        {235, -150, {240, -160, -16, 16}},  // past both edges: held there, both turned back
+        {240, -160, {224, -144, -16, 16}},
+    };
+    for (const auto& step : steps) {
+        prims_.clear();
+        fade_text_draw();
+        ASSERT_EQ(prims_.size(), 3u) << "the ring and two hands";
+        EXPECT_FLOAT_EQ((prims_[0].x0 + prims_[0].x1) / 2, step.centre_x);
+        EXPECT_FLOAT_EQ((prims_[0].y0 + prims_[0].y1) / 2, step.centre_y);
+        EXPECT_EQ(prims_[0].colour[3], 0x40);
+        const LoadingMarkMotion& m = loading_mark_motion();
+        EXPECT_EQ(m.x, step.after.x);
+        EXPECT_EQ(m.y, step.after.y);
+        EXPECT_EQ(m.vx, step.after.vx);
+        EXPECT_EQ(m.vy, step.after.vy);
+    }
+    loading_mark_motion() = kept_motion;
+    game = kept_state;
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/save/card_op.h"
 #include "port/core/src/game/save/save_card.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -235,6 +237,56 @@ TEST_F(SaveCard, LoadingWithoutASaveShowsTheNoFileMessage) {
     missing.chan = 0;
     missing.file_no = 3;
     EXPECT_EQ(card_close_file(&missing), 0);
+}
+
+// The operations over the title's and the debug menu's screens: a load that ends
+// done hands the loaded story and mission to configuration values 4 and 5; a load
+// that goes on without loading and a cancelled check leave them; each end clears
+// the running operation.
+TEST_F(SaveCard, CardOperationsEndDoneCancelledOrWithoutLoading) {
+    test_support::SavedTables saved;
+    saved.keep(game_mission_counts);
+    game_mission_counts[1] = 21;
+    save_set_story(1);
+    save_set_mission(4);
+    ASSERT_EQ(save_game(), kCardStepFinished);
+    auto run_op = [&](int32_t op, auto answer) {
+        card_op_start(op);
+        EXPECT_EQ(card_op_get(), op);
+        for (int frame = 0; frame < 200; ++frame) {
+            pad_frame(answer(save_get_card_work()));
+            const int32_t status = card_op_step();
+            if (status != kCardOpRunning) return status;
+        }
+        return -1;
+    };
+    auto a_when = [](int32_t wanted) {
+        return [wanted](const CardWork& w) -> uint32_t { return w.state == wanted && w.prompt_phase != 0 ? kA : 0u; };
+    };
+
+    save_new_game();
+    game_config_set(kConfigRoute, 0);
+    game_config_set(kConfigWorldMap, 0);
+    EXPECT_EQ(run_op(kCardOpLoad, [](const CardWork& w) { return w.state == 25 ? kA : 0u; }), kCardOpDone);
+    EXPECT_EQ(card_op_get(), kCardOpNone);
+    EXPECT_EQ(game_config_get(kConfigRoute), 1u);
+    EXPECT_EQ(game_config_get(kConfigWorldMap), 4u);
+
+    // The file exists: the check's B goes back (cancelled).
+    EXPECT_EQ(run_op(kCardOpCheck, [](const CardWork& w) { return w.state == 24 ? kB : 0u; }), kCardOpCancelled);
+    EXPECT_EQ(card_op_get(), kCardOpNone);
+
+    const fs::path file = save_file();
+    std::vector<uint8_t> gci = card_test::read_bytes(file);
+    gci[kGciHeader + kSaveHeaderBytes + 1000] ^= 0x40;
+    card_test::write_bytes(file, gci);
+    game_config_set(kConfigRoute, 0);
+    game_config_set(kConfigWorldMap, 0);
+    EXPECT_EQ(run_op(kCardOpLoad, a_when(40)), kCardOpSkipLoad);
+    EXPECT_EQ(card_op_get(), kCardOpNone);
+    EXPECT_EQ(game_config_get(kConfigRoute), 0u);
+    EXPECT_EQ(game_config_get(kConfigWorldMap), 0u);
+    EXPECT_EQ(card_op_step(), kCardOpIdle);
 }
 
 TEST_F(SaveCard, ChecksumReportsWhetherTheStoredWordMatched) {

@@ -160,6 +160,112 @@ TEST_F(Rules, StatsAreCappedAndClamped) {
     EXPECT_EQ(monster_calc_stats(1, 0, nullptr, nullptr, nullptr, nullptr, &roster, &out), 0);
 }
 
+// Each ability acts only from its level on, and the terrain and night ones only on
+// their terrain or at night; the deltas are against the same monster without it.
+TEST_F(Rules, AbilitiesActFromTheirLevelOnTheirTerrainOrAtNight) {
+    MonsterDef& def = game_monster_defs[kMonster];
+    def.move_speed = 2 | 3 << 4;  // move kind 2, speed 3
+    RosterEntry roster{};
+    roster_init_from_def(1, &def, &roster);
+    MonsterStats base{};
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &base);
+    struct Case {
+        uint8_t req_level, kind;
+        int32_t terrain, time;
+        int speed, move, initiative, energy, attack, luck;
+    } cases[] = {
+        {1, 0, 7, 0, -1, 2, 0, 0, 0, 0},       // slower
+        {1, 4, 7, 0, 0, 0, 0, 0, 0, 0},        // move kind 0
+        {1, 9, 2, 0, 0, 2, -10, 1, 500, 0},    // its terrain (kind = terrain + 7)
+        {1, 9, 3, 0, 0, 2, 0, 0, 0, 0},        // another terrain
+        {1, 14, 7, 2, 0, 2, -5, 1, 100, 0},    // night
+        {1, 14, 7, 1, 0, 2, 0, 0, 0, 0},       // evening
+        {1, 15, 7, 0, 0, 2, 0, 0, 0, 10},      // luck
+        {2, 15, 7, 0, 0, 2, 0, 0, 0, 0},       // above the monster's level
+        {0, 15, 7, 0, 0, 2, 0, 0, 0, 0},       // no level: no ability
+    };
+    for (const Case& c : cases) {
+        def.ability[0] = MonsterAbility{c.req_level, c.kind, 0};
+        battle_set_terrain(c.terrain);
+        game_set_time_of_day(c.time);
+        MonsterStats out{};
+        ASSERT_EQ(monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &out), 1);
+        const int at = c.kind * 100 + c.terrain * 10 + c.time;
+        EXPECT_EQ((out.move_speed >> 4) - (base.move_speed >> 4), c.speed) << at;
+        EXPECT_EQ(out.move_speed & 0x0F, c.move) << at;
+        EXPECT_EQ(out.initiative - base.initiative, c.initiative) << at;
+        EXPECT_EQ((out.energy >> 4) - (base.energy >> 4), c.energy) << at;
+        EXPECT_EQ(out.attack - base.attack, c.attack) << at;
+        EXPECT_EQ(out.defence - base.defence, c.attack) << at;
+        EXPECT_EQ(out.luck - base.luck, c.luck) << at;
+    }
+}
+
+// The marshal's affinity bonus: per stat the column of the affinity difference and
+// the row of the marshal's power for that stat; then its ability slows a monster of
+// move kind 2 once the marshal has the ability's level.
+TEST_F(Rules, TheMarshalsAffinityAndAbilityShapeItsMonsters) {
+    const uint8_t thresholds[5] = {0, 10, 20, 30, 40};
+    std::memcpy(game_affinity_thresholds, thresholds, sizeof thresholds);
+    auto bonus = [](int stat, int power, int column) -> uint16_t& {
+        return game_affinity_bonus[(stat * 11 + power) * 5 + column];
+    };
+    bonus(0, 3, 2) = 70;   // attack and defence: difference 25, battle power 3
+    bonus(1, 4, 4) = 600;  // HP: difference 45, life power 4
+    bonus(2, 5, 0) = 2;    // energy: no difference, action power 5
+    MonsterDef& def = game_monster_defs[kMonster];
+    def.move_speed = 2 | 3 << 4;
+    const uint8_t monster_aff[3] = {50, 0, 100};
+    std::memcpy(def.aff, monster_aff, 3);
+    RosterEntry roster{};
+    roster_init_from_def(1, &def, &roster);
+    MarshalDef marshal{};
+    marshal.ability_level = 5;
+    MarshalEntry entry{};
+    entry.battle = 3 << 4;
+    entry.life_action = 4 | 5 << 4;
+    const uint8_t marshal_aff[3] = {25, 45, 100};
+    std::memcpy(entry.aff, marshal_aff, 3);
+    MarshalStats stats{};
+    stats.level = 4;
+    MonsterStats alone{}, led{};
+    monster_calc_stats(1, 0, nullptr, nullptr, nullptr, &def, &roster, &alone);
+    ASSERT_EQ(monster_calc_stats(1, 0, &marshal, &entry, &stats, &def, &roster, &led), 1);
+    EXPECT_EQ(led.attack, alone.attack + 70);
+    EXPECT_EQ(led.defence, alone.defence + 70);
+    EXPECT_EQ(led.hp, alone.hp + 600);
+    EXPECT_EQ(led.energy >> 4, (alone.energy >> 4) + 2);
+    EXPECT_EQ(led.move_speed >> 4, 3);  // the marshal is below the ability's level
+    stats.level = 5;
+    monster_calc_stats(1, 0, &marshal, &entry, &stats, &def, &roster, &led);
+    EXPECT_EQ(led.move_speed >> 4, 1);
+    marshal.ability = 1;  // another ability
+    monster_calc_stats(1, 0, &marshal, &entry, &stats, &def, &roster, &led);
+    EXPECT_EQ(led.move_speed >> 4, 3);
+}
+
+// A marshal's powers rise at the levels that are multiples of its growth row's
+// periods (a period of 0 never) and stop at 10.
+TEST_F(Rules, MarshalPowersRiseEveryPeriodUpToTen) {
+    saved_.keep(game_marshal_growth);
+    const uint8_t periods[3] = {2, 3, 0};
+    std::memcpy(&game_marshal_growth[1 * 3], periods, 3);
+    MarshalDef def{};
+    def.growth_battle = 1 | 2 << 4;     // growth row 1, battle power 2
+    def.life_action = 1 | 7 << 4;       // life power 1, action power 7
+    MarshalEntry entry{};
+    ASSERT_EQ(marshal_roster_init_from_def(1, &def, &entry), 1);
+    EXPECT_EQ(entry.flags, 32);
+    EXPECT_EQ(marshal_apply_level(exp_for_level(7), &def, &entry), 1);
+    EXPECT_EQ(entry.battle >> 4, 2 + 3);        // levels 2, 4 and 6
+    EXPECT_EQ(entry.life_action & 0x0F, 1 + 2);  // levels 3 and 6
+    EXPECT_EQ(entry.life_action >> 4, 7);
+    EXPECT_EQ(marshal_apply_level(exp_for_level(7), &def, &entry), 0);  // no level gained
+    EXPECT_EQ(marshal_apply_level(exp_for_level(40), &def, &entry), 1);
+    EXPECT_EQ(entry.battle >> 4, 10);
+    EXPECT_EQ(entry.life_action & 0x0F, 10);
+}
+
 TEST_F(Rules, OwnedTerrainFavoursItsSide) {
     MonsterDef& def = game_monster_defs[kMonster];
     RosterEntry roster{};
