@@ -310,6 +310,52 @@ TEST_F(Replacement, PriorityThenLatestRegistrationAnswers) {
     EXPECT_FALSE(tex::replacements_active());
 }
 
+TEST_F(Replacement, AddressAndKeyRegistrationsComeAndGoWithTheEpoch) {
+    static std::vector<uint8_t> pixels(4 * 4 * 4, 0x7F);  // a 4x4 GX_TF_RGBA8_PC image
+    static std::vector<uint8_t> game(4 * 4 * 4, 0x11);    // the game's texture those pixels replace
+    const tex::MemoryImage image{{pixels.data(), pixels.size()}, 4, 4, 1, 70, "memory"};
+    GXTexObj object{};
+    object.data = game.data();
+    object.width = 4;
+    object.height = 4;
+    object.format = 70;
+    const uint64_t address = reinterpret_cast<uint64_t>(game.data());
+
+    tex::MemoryImage no_levels = image;
+    no_levels.mip_count = 0;
+    EXPECT_EQ(tex::register_memory_replacement(tex::ReplacementKey{uint64_t{0}}, image, 0).id, 0u);
+    EXPECT_EQ(tex::register_memory_replacement(tex::ReplacementKey{address}, no_levels, 0).id, 0u);
+    EXPECT_FALSE(tex::has_replacement(object)) << "refused registrations leave the registry empty";
+
+    // An address key answers by address and leaves the content-key lookups off.
+    const tex::ReplacementHandle by_address = tex::register_memory_replacement(tex::ReplacementKey{address}, image, 0);
+    ASSERT_NE(by_address.id, 0u);
+    EXPECT_FALSE(tex::replacements_active());
+    EXPECT_TRUE(tex::has_replacement(object));
+    tex::unregister_replacement(by_address);
+    EXPECT_FALSE(tex::has_replacement(object));
+
+    // Two registrations under the object's content key go together with the key.
+    const tex::TextureKey key = tex::texture_key_of(object, nullptr);
+    tex::register_memory_replacement(key, image, 1);
+    const tex::ReplacementHandle last = tex::register_memory_replacement(key, image, 2);
+    EXPECT_TRUE(tex::replacements_active());
+    EXPECT_TRUE(tex::has_replacement(object));
+    tex::unregister_key(key);
+    EXPECT_FALSE(tex::has_replacement(object));
+    EXPECT_FALSE(tex::replacements_active()) << "both content registrations were counted off";
+    const uint32_t epoch = g_replacement_epoch;
+    tex::unregister_key(key);
+    tex::unregister_replacement(last);
+    EXPECT_EQ(g_replacement_epoch, epoch) << "removing what is gone changes nothing";
+
+    // Ids keep counting across a clear.
+    tex::register_memory_replacement(key, image, 0);
+    tex::clear_replacements();
+    EXPECT_FALSE(tex::replacements_active());
+    EXPECT_EQ(tex::register_memory_replacement(key, image, 0).id, last.id + 2);
+}
+
 TEST_F(Replacement, TheLadderTriesExactThenAnyPaletteThenAnyTexture) {
     auto file = [&](const char* name, uint8_t seed) {
         write_bytes(folder_ / "p" / name, rgba_dds(8, 8, 1, seed));
