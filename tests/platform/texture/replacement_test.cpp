@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/os/file_io.h"
@@ -587,6 +588,26 @@ TEST_F(Replacement, UnregisteringWaitsForARunningReadAndShutdownStopsIdleWorkers
     EXPECT_EQ(tex::register_virtual_replacement("tex1_4x4_1_5.dds", {}, 0).id, 0u);
     EXPECT_EQ(tex::virtual_mip_name("tex/a.dds", 1), "tex/a_mip1.dds");
     EXPECT_EQ(tex::virtual_mip_name("ver.2/a", 1), "ver.2/a_mip1");
+}
+
+std::atomic<int> g_reads_seen{0};
+
+bool throw_on_first_read(void*, const char*, std::vector<uint8_t>* out) {
+    if (g_reads_seen++ == 0) throw std::runtime_error("the host's archive is busy");
+    *out = rgba_dds(4, 4, 1, 7);
+    return true;
+}
+
+TEST_F(Replacement, AVirtualReadThatThrowsFailsWithAWarningAndLeavesTheNextReadFree) {
+    g_reads_seen = 0;
+    const std::string name = "tex1_4x4_0000000000000009_5.dds";
+    const tex::ReplacementHandle handle = tex::register_virtual_replacement(name, {throw_on_first_read, nullptr}, 0);
+    ASSERT_NE(handle.id, 0u);
+    ASSERT_TRUE(tex::wait_for_results(handle.id, 1, kLoadDeadlineMs)) << "the preview read ends";
+    EXPECT_TRUE(logged("texture_replacement: virtual read callback threw for " + name));
+    const tex::ReplacementLookup lookup = load(*tex::parse_replacement_name(name));
+    ASSERT_TRUE(lookup.texture) << "the full read after it is not kept waiting";
+    EXPECT_EQ(fake_of(lookup.texture).data[2], 7);
 }
 
 TEST_F(Replacement, MissingKeysAreReportedOnceWithCandidatesAndDumped) {
