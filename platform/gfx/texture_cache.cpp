@@ -48,6 +48,7 @@ struct CacheState {
     uint64_t frame = 0;
     uint64_t generation = 1;
     uint64_t conversions = 0;
+    platform::texture::ReplacementFrameStats replacements;  // of the last frame end
 };
 
 CacheState& cache() {
@@ -349,7 +350,7 @@ void invalidate_replacement(uint64_t replacement_key) {
 }
 
 void texture_cache_end_frame() {
-    platform::texture::process_replacement_results();
+    cache().replacements = platform::texture::process_replacement_results();
     ++cache().frame;
     update_texture_generation();
     evict_unused_textures();
@@ -373,6 +374,7 @@ void reset_texture_caches() {
     c.frame = 0;
     c.generation = 1;
     c.conversions = 0;
+    c.replacements = {};
     g_texture_epoch.store(0);
     g_replacement_epoch.store(0);
 }
@@ -533,6 +535,7 @@ bool replacement_index_has(uint64_t replacement_key, uint32_t id) {
 
 uint64_t texture_cache_frame() { return cache().frame; }
 uint64_t texture_conversion_count() { return cache().conversions; }
+platform::texture::ReplacementFrameStats texture_cache_replacement_stats() { return cache().replacements; }
 
 TextureCacheHooks& texture_cache_hooks() { return hooks(); }
 

@@ -26,6 +26,7 @@
 #include "platform/gfx/texture_keys.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/texture/gpu_texture.h"
+#include "platform/texture/texture_replacement.h"
 
 namespace platform::gfx {
 
@@ -106,6 +107,8 @@ bool replacement_index_has(uint64_t replacement_key, uint32_t id);
 uint64_t texture_cache_frame();
 // Tests and diagnostics: counts of the lookups that converted new data.
 uint64_t texture_conversion_count();
+// What the last frame end's replacement uploads did: loads still pending, textures and bytes uploaded.
+platform::texture::ReplacementFrameStats texture_cache_replacement_stats();
 void set_texture_generation(uint64_t generation);
 
 // How textures are made and palette passes recorded; tests install fakes.

@@ -235,8 +235,8 @@ TextureHandle new_image_texture(const platform::texture::ConvertedTexture& image
     TextureHandle texture = make_texture(image.width, image.height, mip_count, format,
                                          WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding, kNoGxFormat,
                                          label, false);
-    uint64_t used = 0, given = 0;
-    upload(*texture, ByteSpan{image.data.data, image.data.length}, false, &used, &given);
+    // Already in the texture's own format: written level by level without a conversion.
+    write_texture(*texture, ByteSpan{image.data.data, image.data.length});
     texture->has_arbitrary_mips = image.has_arbitrary_mips;
     return texture;
 }

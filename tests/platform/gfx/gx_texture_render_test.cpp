@@ -500,6 +500,15 @@ TEST_F(GxTextureRenderTest, UploadsWarnAboutSurplusDataAndPadShortData) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0], "platform::gfx: new_static_texture_2d[Surplus]: texture used 64 bytes, but given 100 bytes");
     errors_.clear();
+    // A decoded replacement image is written as it is, and says so too.
+    platform::texture::ConvertedTexture image;
+    image.format = WGPUTextureFormat_RGBA8Unorm;
+    image.width = image.height = 4;
+    image.data = platform::texture::zeroed_buffer(hundred.size());
+    ASSERT_TRUE(gfx::new_image_texture(image, "Image"));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "platform::gfx: write_texture: texture used 64 bytes, but given 100 bytes");
+    errors_.clear();
 
     // I4 given exactly its tiled size converts to RGBA8 of the exact level: nothing to say.
     const Bytes i4(32, 0x12);

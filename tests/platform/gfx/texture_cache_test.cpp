@@ -2,10 +2,13 @@
 // records what it was given, so the tests see which lookups converted data,
 // which found a texture again and what a palette texture holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xxhash.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -14,6 +17,9 @@
 #include "platform/gfx/texture_keys.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/texture_map_values.h"
+#include "platform/texture/replacement_key.h"
+#include "platform/texture/texture_replacement.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -368,6 +374,51 @@ TEST_F(TextureCacheTest, ChangedReplacementsForgetEveryTextureButKeepPalettes) {
     EXPECT_EQ(texture_entry_count(), 0u);
     ASSERT_NE(find_palette_entry(50), nullptr);
     EXPECT_TRUE(find_palette_entry(50)->dependents.empty());
+}
+
+TEST_F(TextureCacheTest, TheFrameEndKeepsTheNumbersOfItsReplacementUploads) {
+    // Replacement textures are records without GPU objects here.
+    platform::texture::ReplacementTextureServices services;
+    services.create_image_texture = [](const platform::texture::ConvertedTexture& image, const std::string&) {
+        auto t = std::make_shared<TextureRef>();
+        t->size = {image.width, image.height, 1};
+        t->format = static_cast<WGPUTextureFormat>(image.format);
+        t->is_replacement = true;
+        return t;
+    };
+    services.texture_bytes = [](const TextureHandle& t) { return uint64_t{t->size.width} * t->size.height * 4; };
+    services.bump_texture_epoch = bump_texture_epoch;
+    services.invalidate_registration = invalidate_replacement;
+    platform::texture::set_replacement_texture_services(services);
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() / fmt::format("texture_cache_stats_{}.png", ::getpid());
+    struct Restore {
+        std::filesystem::path file;
+        ~Restore() {
+            platform::texture::shutdown_replacements();
+            platform::texture::set_replacement_texture_services({});
+            std::filesystem::remove(file);
+        }
+    } restore{png};
+    const std::vector<uint8_t> file = test_images::png_file({.width = 8, .height = 4}, Bytes(8 * 4 * 4, 0x40));
+    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+
+    Bytes data(32, 1);
+    const gx::TextureMapRecord& r = load(0, data, 7, 1);
+    const platform::texture::ReplacementHandle handle =
+        platform::texture::register_file_replacement(platform::texture::texture_key_of(r, nullptr), png, 0);
+    gx::resolve_textures(1);  // found without a texture: the full load is queued
+    ASSERT_TRUE(platform::texture::wait_for_results(handle.id, 1, 120000));
+
+    texture_cache_end_frame();
+    const platform::texture::ReplacementFrameStats uploaded = texture_cache_replacement_stats();
+    EXPECT_EQ(uploaded.pending_loads, 0u);
+    EXPECT_EQ(uploaded.uploaded, 1u);
+    EXPECT_EQ(uploaded.uploaded_bytes, 4u * 256u) << "four rows, each padded to 256 bytes";
+    texture_cache_end_frame();
+    const platform::texture::ReplacementFrameStats next = texture_cache_replacement_stats();
+    EXPECT_EQ(next.uploaded, 0u) << "the numbers are the last frame's, not a running total";
+    EXPECT_EQ(next.uploaded_bytes, 0u);
 }
 
 TEST_F(TextureCacheTest, GenerationWrapsToOneNeverZero) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/os/file_io.h"
@@ -310,6 +311,52 @@ TEST_F(Replacement, PriorityThenLatestRegistrationAnswers) {
     EXPECT_FALSE(tex::replacements_active());
 }
 
+TEST_F(Replacement, AddressAndKeyRegistrationsComeAndGoWithTheEpoch) {
+    static std::vector<uint8_t> pixels(4 * 4 * 4, 0x7F);  // a 4x4 GX_TF_RGBA8_PC image
+    static std::vector<uint8_t> game(4 * 4 * 4, 0x11);    // the game's texture those pixels replace
+    const tex::MemoryImage image{{pixels.data(), pixels.size()}, 4, 4, 1, 70, "memory"};
+    GXTexObj object{};
+    object.data = game.data();
+    object.width = 4;
+    object.height = 4;
+    object.format = 70;
+    const uint64_t address = reinterpret_cast<uint64_t>(game.data());
+
+    tex::MemoryImage no_levels = image;
+    no_levels.mip_count = 0;
+    EXPECT_EQ(tex::register_memory_replacement(tex::ReplacementKey{uint64_t{0}}, image, 0).id, 0u);
+    EXPECT_EQ(tex::register_memory_replacement(tex::ReplacementKey{address}, no_levels, 0).id, 0u);
+    EXPECT_FALSE(tex::has_replacement(object)) << "refused registrations leave the registry empty";
+
+    // An address key answers by address and leaves the content-key lookups off.
+    const tex::ReplacementHandle by_address = tex::register_memory_replacement(tex::ReplacementKey{address}, image, 0);
+    ASSERT_NE(by_address.id, 0u);
+    EXPECT_FALSE(tex::replacements_active());
+    EXPECT_TRUE(tex::has_replacement(object));
+    tex::unregister_replacement(by_address);
+    EXPECT_FALSE(tex::has_replacement(object));
+
+    // Two registrations under the object's content key go together with the key.
+    const tex::TextureKey key = tex::texture_key_of(object, nullptr);
+    tex::register_memory_replacement(key, image, 1);
+    const tex::ReplacementHandle last = tex::register_memory_replacement(key, image, 2);
+    EXPECT_TRUE(tex::replacements_active());
+    EXPECT_TRUE(tex::has_replacement(object));
+    tex::unregister_key(key);
+    EXPECT_FALSE(tex::has_replacement(object));
+    EXPECT_FALSE(tex::replacements_active()) << "both content registrations were counted off";
+    const uint32_t epoch = g_replacement_epoch;
+    tex::unregister_key(key);
+    tex::unregister_replacement(last);
+    EXPECT_EQ(g_replacement_epoch, epoch) << "removing what is gone changes nothing";
+
+    // Ids keep counting across a clear.
+    tex::register_memory_replacement(key, image, 0);
+    tex::clear_replacements();
+    EXPECT_FALSE(tex::replacements_active());
+    EXPECT_EQ(tex::register_memory_replacement(key, image, 0).id, last.id + 2);
+}
+
 TEST_F(Replacement, TheLadderTriesExactThenAnyPaletteThenAnyTexture) {
     auto file = [&](const char* name, uint8_t seed) {
         write_bytes(folder_ / "p" / name, rgba_dds(8, 8, 1, seed));
@@ -541,6 +588,26 @@ TEST_F(Replacement, UnregisteringWaitsForARunningReadAndShutdownStopsIdleWorkers
     EXPECT_EQ(tex::register_virtual_replacement("tex1_4x4_1_5.dds", {}, 0).id, 0u);
     EXPECT_EQ(tex::virtual_mip_name("tex/a.dds", 1), "tex/a_mip1.dds");
     EXPECT_EQ(tex::virtual_mip_name("ver.2/a", 1), "ver.2/a_mip1");
+}
+
+std::atomic<int> g_reads_seen{0};
+
+bool throw_on_first_read(void*, const char*, std::vector<uint8_t>* out) {
+    if (g_reads_seen++ == 0) throw std::runtime_error("the host's archive is busy");
+    *out = rgba_dds(4, 4, 1, 7);
+    return true;
+}
+
+TEST_F(Replacement, AVirtualReadThatThrowsFailsWithAWarningAndLeavesTheNextReadFree) {
+    g_reads_seen = 0;
+    const std::string name = "tex1_4x4_0000000000000009_5.dds";
+    const tex::ReplacementHandle handle = tex::register_virtual_replacement(name, {throw_on_first_read, nullptr}, 0);
+    ASSERT_NE(handle.id, 0u);
+    ASSERT_TRUE(tex::wait_for_results(handle.id, 1, kLoadDeadlineMs)) << "the preview read ends";
+    EXPECT_TRUE(logged("texture_replacement: virtual read callback threw for " + name));
+    const tex::ReplacementLookup lookup = load(*tex::parse_replacement_name(name));
+    ASSERT_TRUE(lookup.texture) << "the full read after it is not kept waiting";
+    EXPECT_EQ(fake_of(lookup.texture).data[2], 7);
 }
 
 TEST_F(Replacement, MissingKeysAreReportedOnceWithCandidatesAndDumped) {
