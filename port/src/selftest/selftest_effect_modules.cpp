@@ -21,12 +21,13 @@
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/src/selftest/effect_table_tallies.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
 namespace {
 
-constexpr uint32_t kSlotBytes = 0x8000;
+constexpr uint32_t kSlotBytes = kEffectWorkAreaBytes;
 constexpr uint32_t kGuardBytes = 4096;
 constexpr uint64_t kLowLimit = uint64_t{1} << 32;
 constexpr uint32_t kAreaAlign = 32;
@@ -61,16 +62,6 @@ bool low(const void* area, uint32_t bytes) {
 
 int32_t table_count() { return static_cast<int32_t>(kEffectModuleRows); }
 
-bool name_matches(const EffectModuleDef& d) {
-    const char letter = d.name[0];
-    if (letter == 'z' && d.kind != kEffectKindSpecial) return false;
-    if (letter == 'b' && d.kind != kEffectKindBasic) return false;
-    if (letter != 'z' && letter != 'b') return false;
-    char* end = nullptr;
-    const long number = std::strtol(d.name + 1, &end, 10);
-    return end != d.name + 1 && number == static_cast<long>(d.number);
-}
-
 void check_table(SelftestReporter& r) {
     const EffectModuleDef* t = effect_module_table();
     const int32_t n = table_count();
@@ -79,39 +70,21 @@ void check_table(SelftestReporter& r) {
     r.check(effect_module_find(kEffectKindBasic, kNotInTableNumber) == nullptr &&
                 effect_module_find(kEffectKindOther, 0) == nullptr,
             "lookup of a module that is not in C finds nothing");
-    uint32_t mismatched = 0, missing = 0, duplicates = 0, unknown = 0, too_large = 0;
-    uint32_t largest = 0, own_code = 0;
-    const char* largest_name = "";
-    for (int32_t i = 0; i < n; ++i) {
-        const EffectModuleDef& d = t[i];
-        if (!name_matches(d)) ++mismatched;
-        if (effect_module_runs_own_code(&d)) ++own_code;
-        if (d.prolog == nullptr || d.epilog == nullptr || d.main == nullptr || d.work_size == nullptr) ++missing;
-        for (int32_t j = i + 1; j < n; ++j) {
-            const EffectModuleDef& e = t[j];
-            if (std::strcmp(d.name, e.name) == 0 || (d.kind == e.kind && d.number == e.number)) ++duplicates;
-            // Every module needs a main and a prolog of its own, even where two modules' code is alike.
-            if (d.main == e.main || d.prolog == e.prolog) ++duplicates;
-        }
-        const uint32_t size = d.work_size != nullptr ? *d.work_size : 0;
-        if (size == 0) ++unknown;
-        if (size > kSlotBytes) {
-            ++too_large;
-            r.detail("%s: work struct %u bytes on this host", d.name, size);
-        }
-        if (size > largest) largest = size, largest_name = d.name;
-    }
-    r.note("%d modules in C; largest work struct %s %u bytes of %u", n, largest_name, largest, kSlotBytes);
+    const EffectTableTallies tally = effect_table_tallies(t, n, r);
+    uint32_t own_code = 0;
+    for (int32_t i = 0; i < n; ++i) own_code += effect_module_runs_own_code(&t[i]) ? 1 : 0;
+    r.note("%d modules in C; largest work struct %s %u bytes of %u", n, tally.largest_name, tally.largest,
+           kEffectWorkAreaBytes);
     if (own_code == static_cast<uint32_t>(n)) {
         r.note("%u modules run their own code; none runs the runner's test module", own_code);
     } else {
         r.note("%u modules run their own code; the others run the runner's test module", own_code);
     }
-    r.check(mismatched == 0, "every entry's name matches its (kind, id) and archive letter");
-    r.check(missing == 0, "every entry has prolog, epilog, entry and a work size");
-    r.check(duplicates == 0, "names, (kind, id) pairs and entry points are unique");
-    r.check(unknown == 0, "every module's work struct type is known (its size is checked)");
-    r.check(too_large == 0, "every module's work struct fits the 0x8000-byte slot on this host");
+    r.check(tally.mismatched == 0, "every entry's name matches its (kind, id) and archive letter");
+    r.check(tally.missing == 0, "every entry has prolog, epilog, entry and a work size");
+    r.check(tally.duplicates == 0, "names, (kind, id) pairs and entry points are unique");
+    r.check(tally.unknown == 0, "every module's work struct type is known (its size is checked)");
+    r.check(tally.too_large == 0, "every module's work struct fits the 0x8000-byte slot on this host");
 }
 
 // ---- texture handles, work areas, effect math ----
