@@ -3,10 +3,10 @@
 // running as its row names it, tallied, and the largest work structure.
 #include <cstdint>
 
+#include "port/src/selftest/effect_fenced_run.h"
+
 struct EffectModuleDef;
 class SelftestReporter;
-
-inline constexpr uint32_t kEffectWorkAreaBytes = 0x8000;  // the fixed size of a slot's work area
 
 struct EffectTableTallies {
     uint32_t mismatched = 0;  // the name's letter or number disagrees with the kind or the number

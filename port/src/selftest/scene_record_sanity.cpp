@@ -22,7 +22,9 @@ float desc_value(const SceneLight& light, int k) {
 
 bool scene_value_sane(float value) { return std::isfinite(value) && std::fabs(value) <= kSaneLimit; }
 
-bool scene_point_sane(const float* p) { return scene_value_sane(p[0]) && scene_value_sane(p[1]) && scene_value_sane(p[2]); }
+bool scene_point_sane(const float* p) {
+    return scene_value_sane(p[0]) && scene_value_sane(p[1]) && scene_value_sane(p[2]);
+}
 
 bool scene_placements_sane(const ScenePlacement* placements) {
     for (int i = 0; i < kScenePlacements; ++i) {

@@ -21,17 +21,15 @@
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/src/selftest/effect_fenced_run.h"
 #include "port/src/selftest/effect_table_tallies.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
 namespace {
 
-constexpr uint32_t kSlotBytes = kEffectWorkAreaBytes;
-constexpr uint32_t kGuardBytes = 4096;
 constexpr uint64_t kLowLimit = uint64_t{1} << 32;
 constexpr uint32_t kAreaAlign = 32;
-constexpr uint8_t kFill = 0xCD;
 constexpr int32_t kRunTicks = 12;
 constexpr int32_t kShakeTicks = 400;
 constexpr int32_t kFadeNumber = 310;
@@ -107,13 +105,13 @@ void check_work_areas(SelftestReporter& r) {
     bool all_low = true, laid_out = true;
     for (int32_t slot = 0; slot < kEffectWorkSlots; ++slot) {
         const auto* area = static_cast<const uint8_t*>(effect_work_slot_area(slot));
-        if (!low(area, kSlotBytes)) {
+        if (!low(area, kEffectWorkAreaBytes)) {
             all_low = false;
             continue;
         }
         if (reinterpret_cast<uintptr_t>(area) % kAreaAlign != 0) laid_out = false;
         const auto* before = slot > 0 ? static_cast<const uint8_t*>(effect_work_slot_area(slot - 1)) : nullptr;
-        if (slot > 0 && low(before, kSlotBytes) && area != before + kSlotBytes) laid_out = false;
+        if (slot > 0 && low(before, kEffectWorkAreaBytes) && area != before + kEffectWorkAreaBytes) laid_out = false;
     }
     r.check(all_low, "work areas: all four slots are in the low 4 GB (the pointers a module keeps in its work area are 32 bits)");
     r.check(laid_out, "work areas: 32-byte aligned and 0x8000 bytes apart, as the console's arena + 0x148000 + slot * 0x8000");
@@ -163,22 +161,6 @@ void prepare() {
     effect_module_set_owner_mask(0);
 }
 
-// Start, ticks until it finishes or `ticks` have run, then an abort and one
-// more tick when it has not; the epilog. `between` runs before every tick.
-void run_module(const EffectModuleDef& d, uint8_t* area, int32_t ticks, void (*between)()) {
-    d.prolog();
-    int32_t result = d.main(area, 0);
-    for (int32_t t = 0; result != kEffectAnswerFinished && t < ticks; ++t) {
-        if (between != nullptr) between();
-        result = d.main(area, kEffectCmdFrame);
-    }
-    if (result != kEffectAnswerFinished) {
-        d.main(area, kEffectCmdAbortFrame);
-        d.main(area, kEffectCmdFrame);
-    }
-    d.epilog();
-}
-
 // ---- the loader, with z310 (the black fade) through the runner ----
 
 constexpr uint32_t kConsoleSlotAreas = 0x148000;  // where the console kept the slots' work areas
@@ -199,9 +181,9 @@ void check_loader(SelftestReporter& r) {
     r.check(started, "loader: z310 starts in a slot (the fade does not finish by itself)");
     if (!started) return;
     const auto* w = static_cast<const uint8_t*>(effect_module_work_area(slot));
-    const uint8_t* console_area = game_arena_base() + kConsoleSlotAreas + static_cast<uint32_t>(slot) * kSlotBytes;
+    const uint8_t* console_area = game_arena_base() + kConsoleSlotAreas + static_cast<uint32_t>(slot) * kEffectWorkAreaBytes;
     const uint8_t console_before[2] = {console_area[0], console_area[1]};
-    r.check(w != nullptr && reinterpret_cast<uintptr_t>(w) % kAreaAlign == 0 && low(w, kSlotBytes),
+    r.check(w != nullptr && reinterpret_cast<uintptr_t>(w) % kAreaAlign == 0 && low(w, kEffectWorkAreaBytes),
             "loader: the slot's work area is 32-byte aligned and below 4 GB");
     if (w == nullptr) return;
     r.check(w[0] == 0 && w[1] == 0, "loader: the create call cleared the fade state in the arena work area");
@@ -234,12 +216,6 @@ void check_loader(SelftestReporter& r) {
                 effect_module_mark_idle(kEffectKindSpecial, kFadeNumber) == 1 &&
                 effect_module_unload(kEffectKindSpecial, kFadeNumber) == 1,
             "loader: idle -> linked -> idle, and the module can be unloaded");
-}
-
-int32_t last_changed(const uint8_t* bytes, uint32_t count) {
-    for (int32_t i = static_cast<int32_t>(count) - 1; i >= 0; --i)
-        if (bytes[i] != kFill) return i;
-    return -1;
 }
 
 bool textures_loaded() {
@@ -285,7 +261,7 @@ const EffectModuleDef* module_named(const char* name) {
 // A shake created while the HUD camera is selected remembers the HUD camera's pose
 // and, once the 3D camera is selected again, puts that pose back on the 3D camera.
 void check_shake_made_on_hud(SelftestReporter& r, const EffectModuleDef& d, uint8_t* area) {
-    std::memset(area, kFill, kSlotBytes + kGuardBytes);
+    effect_fence_fill(area);
     reset_prims();
     effect_camera_select(0);
     const CameraPose before = camera_pose();
@@ -319,13 +295,13 @@ void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
             ++missing;
             continue;
         }
-        std::memset(area, kFill, kSlotBytes + kGuardBytes);
+        effect_fence_fill(area);
         reset_prims();
         effect_camera_select(0);
         const CameraPose before = camera_pose();
         effect_module_set_target_mask(0);
         effect_module_set_owner_mask(0);
-        run_module(*d, area, kShakeTicks, reset_prims);
+        effect_run_fenced(*d, area, kShakeTicks, reset_prims);
         const CameraPose after = camera_pose();
         ++run;
         if (!same_camera(before, after, 0)) {
@@ -349,7 +325,7 @@ void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
 
 void check_every_module(SelftestReporter& r) {
     auto* area = static_cast<uint8_t*>(effect_work_spare_area());
-    if (!r.check(low(area, kSlotBytes + kGuardBytes), "the private work area is in the low 4 GB")) return;
+    if (!r.check(low(area, kEffectFencedBytes), "the private work area is in the low 4 GB")) return;
     r.check(textures_loaded(), "the battle effect textures are loaded for the test");
     fx_host_install(&effect_fx_host());
     const EffectModuleDef* t = effect_module_table();
@@ -359,24 +335,22 @@ void check_every_module(SelftestReporter& r) {
     for (int32_t i = 0; i < table_count(); ++i) {
         const EffectModuleDef& d = t[i];
         const uint32_t unissued = effect_texture_bad_handles();
-        std::memset(area, kFill, kSlotBytes + kGuardBytes);
+        effect_fence_fill(area);
         prepare();
-        run_module(d, area, kRunTicks, nullptr);
+        effect_run_fenced(d, area, kRunTicks, nullptr);
         platform_gx_fifo_clear();
         ++ran;
         if (effect_texture_bad_handles() != unissued) {
             handles_clean = false;
             r.detail("%s passed a texture handle that was never issued to the game (uninitialised texture field)", d.name);
         }
-        const int32_t inside = last_changed(area, kSlotBytes);
-        const int32_t past = last_changed(area + kSlotBytes, kGuardBytes);
-        if (past >= 0) {
+        const EffectFenceMarks marks = effect_fence_marks(area);
+        if (marks.past >= 0) {
             guard_clean = false;
-            r.detail("%s wrote past the 0x8000-byte work area (guard byte +%d)", d.name, past);
+            r.detail("%s wrote past the 0x8000-byte work area (guard byte +%d)", d.name, marks.past);
         }
-        const int32_t top = past >= 0 ? static_cast<int32_t>(kSlotBytes) + past : inside;
-        if (top > highest) highest = top, highest_name = d.name;
-        if (top >= 0 && d.work_size != nullptr && static_cast<uint32_t>(top) >= *d.work_size) ++trailing;
+        if (marks.highest > highest) highest = marks.highest, highest_name = d.name;
+        if (effect_uses_trailing_area(marks, d.work_size)) ++trailing;
     }
     check_camera_shakes(r, area);
     SBL_CObjSetCurrent(g_remembered_camera);
@@ -386,7 +360,7 @@ void check_every_module(SelftestReporter& r) {
            trailing, static_cast<uint32_t>(highest < 0 ? 0 : highest), highest_name);
     r.check(ran == table_count(), "every module in C was created, ticked 12 times and stopped without a crash");
     r.check(guard_clean, "no module wrote past its 0x8000-byte work area");
-    r.check(highest < static_cast<int32_t>(kSlotBytes), "every module stays inside its work area");
+    r.check(highest < static_cast<int32_t>(kEffectWorkAreaBytes), "every module stays inside its work area");
     r.check(handles_clean, "no module passes a texture handle it never got (a field the create call left uninitialised)");
 }
 

@@ -94,7 +94,8 @@ TEST(MissionScriptCheck, AConvertedByteOutsideEveryFieldIsNamed) {
     const CheckedScript got = check_script(disc_script(), [](std::vector<uint8_t>& host) { host[300] ^= 1; });
     EXPECT_EQ(got.stats.violations, 1u);
     EXPECT_EQ(got.out, "[files] t.lsc command 0: byte 0x12C changed but is in no listed field\n");
-    const CheckedScript swapped = check_script(disc_script(), [](std::vector<uint8_t>& host) { host[kScriptPlacementsAt + 8 * 5 + 3] = 7; });
+    const CheckedScript swapped =
+        check_script(disc_script(), [](std::vector<uint8_t>& host) { host[kScriptPlacementsAt + 8 * 5 + 3] = 7; });
     EXPECT_NE(swapped.out.find("placement[5] x/z differ from the raw values"), std::string::npos) << swapped.out;
 }
 
