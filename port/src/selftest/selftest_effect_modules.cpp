@@ -21,16 +21,15 @@
 #include "port/core/src/game/fxkit/fx_math.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/src/selftest/effect_fenced_run.h"
+#include "port/src/selftest/effect_table_tallies.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 
 namespace {
 
-constexpr uint32_t kSlotBytes = 0x8000;
-constexpr uint32_t kGuardBytes = 4096;
 constexpr uint64_t kLowLimit = uint64_t{1} << 32;
 constexpr uint32_t kAreaAlign = 32;
-constexpr uint8_t kFill = 0xCD;
 constexpr int32_t kRunTicks = 12;
 constexpr int32_t kShakeTicks = 400;
 constexpr int32_t kFadeNumber = 310;
@@ -61,16 +60,6 @@ bool low(const void* area, uint32_t bytes) {
 
 int32_t table_count() { return static_cast<int32_t>(kEffectModuleRows); }
 
-bool name_matches(const EffectModuleDef& d) {
-    const char letter = d.name[0];
-    if (letter == 'z' && d.kind != kEffectKindSpecial) return false;
-    if (letter == 'b' && d.kind != kEffectKindBasic) return false;
-    if (letter != 'z' && letter != 'b') return false;
-    char* end = nullptr;
-    const long number = std::strtol(d.name + 1, &end, 10);
-    return end != d.name + 1 && number == static_cast<long>(d.number);
-}
-
 void check_table(SelftestReporter& r) {
     const EffectModuleDef* t = effect_module_table();
     const int32_t n = table_count();
@@ -79,39 +68,21 @@ void check_table(SelftestReporter& r) {
     r.check(effect_module_find(kEffectKindBasic, kNotInTableNumber) == nullptr &&
                 effect_module_find(kEffectKindOther, 0) == nullptr,
             "lookup of a module that is not in C finds nothing");
-    uint32_t mismatched = 0, missing = 0, duplicates = 0, unknown = 0, too_large = 0;
-    uint32_t largest = 0, own_code = 0;
-    const char* largest_name = "";
-    for (int32_t i = 0; i < n; ++i) {
-        const EffectModuleDef& d = t[i];
-        if (!name_matches(d)) ++mismatched;
-        if (effect_module_runs_own_code(&d)) ++own_code;
-        if (d.prolog == nullptr || d.epilog == nullptr || d.main == nullptr || d.work_size == nullptr) ++missing;
-        for (int32_t j = i + 1; j < n; ++j) {
-            const EffectModuleDef& e = t[j];
-            if (std::strcmp(d.name, e.name) == 0 || (d.kind == e.kind && d.number == e.number)) ++duplicates;
-            // Every module needs a main and a prolog of its own, even where two modules' code is alike.
-            if (d.main == e.main || d.prolog == e.prolog) ++duplicates;
-        }
-        const uint32_t size = d.work_size != nullptr ? *d.work_size : 0;
-        if (size == 0) ++unknown;
-        if (size > kSlotBytes) {
-            ++too_large;
-            r.detail("%s: work struct %u bytes on this host", d.name, size);
-        }
-        if (size > largest) largest = size, largest_name = d.name;
-    }
-    r.note("%d modules in C; largest work struct %s %u bytes of %u", n, largest_name, largest, kSlotBytes);
+    const EffectTableTallies tally = effect_table_tallies(t, n, r);
+    uint32_t own_code = 0;
+    for (int32_t i = 0; i < n; ++i) own_code += effect_module_runs_own_code(&t[i]) ? 1 : 0;
+    r.note("%d modules in C; largest work struct %s %u bytes of %u", n, tally.largest_name, tally.largest,
+           kEffectWorkAreaBytes);
     if (own_code == static_cast<uint32_t>(n)) {
         r.note("%u modules run their own code; none runs the runner's test module", own_code);
     } else {
         r.note("%u modules run their own code; the others run the runner's test module", own_code);
     }
-    r.check(mismatched == 0, "every entry's name matches its (kind, id) and archive letter");
-    r.check(missing == 0, "every entry has prolog, epilog, entry and a work size");
-    r.check(duplicates == 0, "names, (kind, id) pairs and entry points are unique");
-    r.check(unknown == 0, "every module's work struct type is known (its size is checked)");
-    r.check(too_large == 0, "every module's work struct fits the 0x8000-byte slot on this host");
+    r.check(tally.mismatched == 0, "every entry's name matches its (kind, id) and archive letter");
+    r.check(tally.missing == 0, "every entry has prolog, epilog, entry and a work size");
+    r.check(tally.duplicates == 0, "names, (kind, id) pairs and entry points are unique");
+    r.check(tally.unknown == 0, "every module's work struct type is known (its size is checked)");
+    r.check(tally.too_large == 0, "every module's work struct fits the 0x8000-byte slot on this host");
 }
 
 // ---- texture handles, work areas, effect math ----
@@ -134,13 +105,13 @@ void check_work_areas(SelftestReporter& r) {
     bool all_low = true, laid_out = true;
     for (int32_t slot = 0; slot < kEffectWorkSlots; ++slot) {
         const auto* area = static_cast<const uint8_t*>(effect_work_slot_area(slot));
-        if (!low(area, kSlotBytes)) {
+        if (!low(area, kEffectWorkAreaBytes)) {
             all_low = false;
             continue;
         }
         if (reinterpret_cast<uintptr_t>(area) % kAreaAlign != 0) laid_out = false;
         const auto* before = slot > 0 ? static_cast<const uint8_t*>(effect_work_slot_area(slot - 1)) : nullptr;
-        if (slot > 0 && low(before, kSlotBytes) && area != before + kSlotBytes) laid_out = false;
+        if (slot > 0 && low(before, kEffectWorkAreaBytes) && area != before + kEffectWorkAreaBytes) laid_out = false;
     }
     r.check(all_low, "work areas: all four slots are in the low 4 GB (the pointers a module keeps in its work area are 32 bits)");
     r.check(laid_out, "work areas: 32-byte aligned and 0x8000 bytes apart, as the console's arena + 0x148000 + slot * 0x8000");
@@ -190,22 +161,6 @@ void prepare() {
     effect_module_set_owner_mask(0);
 }
 
-// Start, ticks until it finishes or `ticks` have run, then an abort and one
-// more tick when it has not; the epilog. `between` runs before every tick.
-void run_module(const EffectModuleDef& d, uint8_t* area, int32_t ticks, void (*between)()) {
-    d.prolog();
-    int32_t result = d.main(area, 0);
-    for (int32_t t = 0; result != kEffectAnswerFinished && t < ticks; ++t) {
-        if (between != nullptr) between();
-        result = d.main(area, kEffectCmdFrame);
-    }
-    if (result != kEffectAnswerFinished) {
-        d.main(area, kEffectCmdAbortFrame);
-        d.main(area, kEffectCmdFrame);
-    }
-    d.epilog();
-}
-
 // ---- the loader, with z310 (the black fade) through the runner ----
 
 constexpr uint32_t kConsoleSlotAreas = 0x148000;  // where the console kept the slots' work areas
@@ -226,9 +181,9 @@ void check_loader(SelftestReporter& r) {
     r.check(started, "loader: z310 starts in a slot (the fade does not finish by itself)");
     if (!started) return;
     const auto* w = static_cast<const uint8_t*>(effect_module_work_area(slot));
-    const uint8_t* console_area = game_arena_base() + kConsoleSlotAreas + static_cast<uint32_t>(slot) * kSlotBytes;
+    const uint8_t* console_area = game_arena_base() + kConsoleSlotAreas + static_cast<uint32_t>(slot) * kEffectWorkAreaBytes;
     const uint8_t console_before[2] = {console_area[0], console_area[1]};
-    r.check(w != nullptr && reinterpret_cast<uintptr_t>(w) % kAreaAlign == 0 && low(w, kSlotBytes),
+    r.check(w != nullptr && reinterpret_cast<uintptr_t>(w) % kAreaAlign == 0 && low(w, kEffectWorkAreaBytes),
             "loader: the slot's work area is 32-byte aligned and below 4 GB");
     if (w == nullptr) return;
     r.check(w[0] == 0 && w[1] == 0, "loader: the create call cleared the fade state in the arena work area");
@@ -261,12 +216,6 @@ void check_loader(SelftestReporter& r) {
                 effect_module_mark_idle(kEffectKindSpecial, kFadeNumber) == 1 &&
                 effect_module_unload(kEffectKindSpecial, kFadeNumber) == 1,
             "loader: idle -> linked -> idle, and the module can be unloaded");
-}
-
-int32_t last_changed(const uint8_t* bytes, uint32_t count) {
-    for (int32_t i = static_cast<int32_t>(count) - 1; i >= 0; --i)
-        if (bytes[i] != kFill) return i;
-    return -1;
 }
 
 bool textures_loaded() {
@@ -312,7 +261,7 @@ const EffectModuleDef* module_named(const char* name) {
 // A shake created while the HUD camera is selected remembers the HUD camera's pose
 // and, once the 3D camera is selected again, puts that pose back on the 3D camera.
 void check_shake_made_on_hud(SelftestReporter& r, const EffectModuleDef& d, uint8_t* area) {
-    std::memset(area, kFill, kSlotBytes + kGuardBytes);
+    effect_fence_fill(area);
     reset_prims();
     effect_camera_select(0);
     const CameraPose before = camera_pose();
@@ -346,13 +295,13 @@ void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
             ++missing;
             continue;
         }
-        std::memset(area, kFill, kSlotBytes + kGuardBytes);
+        effect_fence_fill(area);
         reset_prims();
         effect_camera_select(0);
         const CameraPose before = camera_pose();
         effect_module_set_target_mask(0);
         effect_module_set_owner_mask(0);
-        run_module(*d, area, kShakeTicks, reset_prims);
+        effect_run_fenced(*d, area, kShakeTicks, reset_prims);
         const CameraPose after = camera_pose();
         ++run;
         if (!same_camera(before, after, 0)) {
@@ -376,7 +325,7 @@ void check_camera_shakes(SelftestReporter& r, uint8_t* area) {
 
 void check_every_module(SelftestReporter& r) {
     auto* area = static_cast<uint8_t*>(effect_work_spare_area());
-    if (!r.check(low(area, kSlotBytes + kGuardBytes), "the private work area is in the low 4 GB")) return;
+    if (!r.check(low(area, kEffectFencedBytes), "the private work area is in the low 4 GB")) return;
     r.check(textures_loaded(), "the battle effect textures are loaded for the test");
     fx_host_install(&effect_fx_host());
     const EffectModuleDef* t = effect_module_table();
@@ -386,24 +335,22 @@ void check_every_module(SelftestReporter& r) {
     for (int32_t i = 0; i < table_count(); ++i) {
         const EffectModuleDef& d = t[i];
         const uint32_t unissued = effect_texture_bad_handles();
-        std::memset(area, kFill, kSlotBytes + kGuardBytes);
+        effect_fence_fill(area);
         prepare();
-        run_module(d, area, kRunTicks, nullptr);
+        effect_run_fenced(d, area, kRunTicks, nullptr);
         platform_gx_fifo_clear();
         ++ran;
         if (effect_texture_bad_handles() != unissued) {
             handles_clean = false;
             r.detail("%s passed a texture handle that was never issued to the game (uninitialised texture field)", d.name);
         }
-        const int32_t inside = last_changed(area, kSlotBytes);
-        const int32_t past = last_changed(area + kSlotBytes, kGuardBytes);
-        if (past >= 0) {
+        const EffectFenceMarks marks = effect_fence_marks(area);
+        if (marks.past >= 0) {
             guard_clean = false;
-            r.detail("%s wrote past the 0x8000-byte work area (guard byte +%d)", d.name, past);
+            r.detail("%s wrote past the 0x8000-byte work area (guard byte +%d)", d.name, marks.past);
         }
-        const int32_t top = past >= 0 ? static_cast<int32_t>(kSlotBytes) + past : inside;
-        if (top > highest) highest = top, highest_name = d.name;
-        if (top >= 0 && d.work_size != nullptr && static_cast<uint32_t>(top) >= *d.work_size) ++trailing;
+        if (marks.highest > highest) highest = marks.highest, highest_name = d.name;
+        if (effect_uses_trailing_area(marks, d.work_size)) ++trailing;
     }
     check_camera_shakes(r, area);
     SBL_CObjSetCurrent(g_remembered_camera);
@@ -413,7 +360,7 @@ void check_every_module(SelftestReporter& r) {
            trailing, static_cast<uint32_t>(highest < 0 ? 0 : highest), highest_name);
     r.check(ran == table_count(), "every module in C was created, ticked 12 times and stopped without a crash");
     r.check(guard_clean, "no module wrote past its 0x8000-byte work area");
-    r.check(highest < static_cast<int32_t>(kSlotBytes), "every module stays inside its work area");
+    r.check(highest < static_cast<int32_t>(kEffectWorkAreaBytes), "every module stays inside its work area");
     r.check(handles_clean, "no module passes a texture handle it never got (a field the create call left uninitialised)");
 }
 

@@ -3,28 +3,21 @@
 // scenery and lights at all, a few known values must stand where the game reads
 // them, and the three blank stage records must have their layout. PORT_TRACE_TABLES
 // prints every record in full.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "platform/base/env_switches.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/scene_record_sanity.h"
 
 namespace {
 
-constexpr float kSaneLimit = 10000000.0f;
 constexpr uint16_t kNoModel = 9999;
-constexpr uint16_t kMaxModelId = 10000;
-constexpr int16_t kMaxRotation = 3600;
-constexpr uint8_t kMaxFogType = 15;
-constexpr uint8_t kFirstLight = 16;  // a first byte below this is no light
-constexpr int kPlacements = 20;
 constexpr int kStories = 3;
 constexpr int kLights = 8;
 constexpr int kCameraPoints = 40;
@@ -36,59 +29,12 @@ struct Tally {
     bool trace = false;
 };
 
-bool sane(float v) { return std::isfinite(v) && std::fabs(v) <= kSaneLimit; }
-bool sane_point(const float* p) { return sane(p[0]) && sane(p[1]) && sane(p[2]); }
-
-float desc_value(const SceneLight& light, int k) {
-    float v;
-    std::memcpy(&v, &light.desc[k], sizeof v);
-    return v;
-}
-
-bool light_sane(const SceneLight& light) {
-    const int type = light.flags >> 4;
-    auto values = [&](std::initializer_list<int> which) {
-        for (int k : which)
-            if (!sane(desc_value(light, k))) return false;
-        return true;
-    };
-    switch (type) {
-        case 1: return true;
-        case 2: return sane_point(light.pos);
-        case 3: return sane_point(light.pos) && values({0, 1});
-        case 4: return sane_point(light.pos) && values({0, 1, 2, 3, 4, 5});
-        case 5: return sane_point(light.pos) && sane_point(light.interest) && values({0, 2, 3});
-        case 6: return sane_point(light.pos) && sane_point(light.interest) && values({0, 1, 2, 3, 4, 5});
-        default: return false;
-    }
-}
-
-bool story_sane(const SceneEnv& env, Tally& tally) {
-    if (env.fog_type > kMaxFogType || !sane(env.fog_start) || !sane(env.fog_end)) return false;
-    if (env.fog_type != 0 && env.fog_start > env.fog_end) return false;
-    for (const SceneLight& light : env.light) {
-        if (light.flags < kFirstLight) continue;
-        ++tally.lights;
-        if (!light_sane(light)) return false;
-    }
-    return true;
-}
-
-bool placements_sane(const ScenePlacement* place) {
-    for (int i = 0; i < kPlacements; ++i) {
-        if (place[i].model_id > kMaxModelId) return false;
-        for (int16_t r : place[i].rot_deg)
-            if (r < -kMaxRotation || r > kMaxRotation) return false;
-    }
-    return true;
-}
-
 void print_story(int n, const SceneEnv& env) {
     std::printf("[tables]   story %d: fog %d (%02x%02x%02x%02x) %g..%g\n", n, env.fog_type, env.fog_color[0],
                 env.fog_color[1], env.fog_color[2], env.fog_color[3], env.fog_start, env.fog_end);
     for (int l = 0; l < kLights; ++l) {
         const SceneLight& light = env.light[l];
-        if (light.flags < kFirstLight) continue;
+        if (light.flags < kSceneFirstLight) continue;
         std::printf(
             "[tables]     light %d: type %d flags %x color %02x%02x%02x%02x pos %g %g %g interest %g %g %g desc "
             "%08x %08x %08x\n",
@@ -108,17 +54,17 @@ bool arenas_sane(Tally& tally) {
         }
         for (const ScenePlacement& p : arena->place) tally.scenery += p.model_id != kNoModel ? 1 : 0;
         // The checking stops at the first failing part of a record.
-        bool ok = placements_sane(arena->place);
-        for (int t = 0; t < kStories && ok; ++t) ok = story_sane(arena->env[t], tally);
+        bool ok = scene_placements_sane(arena->place);
+        for (int t = 0; t < kStories && ok; ++t) ok = scene_story_sane(arena->env[t], &tally.lights);
         const float* points = &arena->cam_pos_a[0][0][0];
-        for (int k = 0; k < kCameraPoints && ok; ++k) ok = sane_point(points + 3 * k);
-        ok = ok && sane(arena->cam_max);
+        for (int k = 0; k < kCameraPoints && ok; ++k) ok = scene_point_sane(points + 3 * k);
+        ok = ok && scene_value_sane(arena->cam_max);
         all = all && ok;
         if (!tally.trace) continue;
         std::printf("[tables] arena %d: %s, cam_max %g, masks %04x %04x %04x %04x %04x\n", n, ok ? "ok" : "BAD",
                     arena->cam_max, arena->cursor_mask[0], arena->cursor_mask[1], arena->cursor_mask[2],
                     arena->cursor_mask_b, arena->cursor_mask_c);
-        for (int i = 0; i < kPlacements; ++i) {
+        for (int i = 0; i < kScenePlacements; ++i) {
             const ScenePlacement& p = arena->place[i];
             if (p.model_id == kNoModel) continue;
             std::printf(
@@ -140,9 +86,9 @@ bool stages_sane(Tally& tally) {
             all = false;
             continue;
         }
-        const bool placements = placements_sane(stage->place);
+        const bool placements = scene_placements_sane(stage->place);
         bool ok = placements;
-        for (int t = 0; t < kStories && ok; ++t) ok = story_sane(stage->env[t], tally);
+        for (int t = 0; t < kStories && ok; ++t) ok = scene_story_sane(stage->env[t], &tally.lights);
         all = all && ok;
         if (!tally.trace && ok) continue;
         std::printf("[tables] stage %d: %s, placements %s\n", n, ok ? "ok" : "BAD", placements ? "ok" : "BAD");
@@ -153,7 +99,7 @@ bool stages_sane(Tally& tally) {
 
 bool blank_records_hold_their_layout() {
     for (const BlankStageDef& blank : game_stage_table.blank) {
-        for (int e = 0; e < kPlacements; ++e) {
+        for (int e = 0; e < kScenePlacements; ++e) {
             const BlankStageEntry& entry = e < 16 ? blank.entry[e] : blank.extra[e - 16];
             uint32_t word;
             std::memcpy(&word, &entry.value[0], sizeof word);

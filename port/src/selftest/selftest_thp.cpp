@@ -37,6 +37,7 @@
 #include "port/src/selftest/selftest_retail.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "port/src/selftest/thp_adpcm_check.h"
+#include "port/src/selftest/thp_capture_align.h"
 
 namespace {
 
@@ -74,8 +75,6 @@ constexpr uint32_t kAiTicksPerSecond = 400, kGameTicksPerSecond = 60;  // as 400
 constexpr uint32_t kAiFrames = 160;
 constexpr uint32_t kDecodedAtLeast = 280;
 constexpr uint32_t kLastDecodedFrame = 281, kDecodedFrames = 20;
-constexpr int32_t kLoudSample = 199;
-constexpr uint32_t kAlignSamples = 2000;
 constexpr int kTicksAfterShutdown = 20;
 
 constexpr auto host32 = platform::load_host<uint32_t>;
@@ -334,22 +333,6 @@ uint32_t decode_from_file(PlayerBuffers& b, const MovieShape& shape, DecodedFram
     return total;
 }
 
-// Where in the capture the decode's loud part begins; -1 when nowhere.
-int64_t align(const PlayerBuffers& b, uint32_t decoded, uint32_t captured, uint32_t* loud) {
-    uint32_t u = 0;
-    const uint32_t searched = decoded > kAlignSamples ? decoded - kAlignSamples : 0;
-    while (u + 1 < searched && std::abs(b.decoded[0][u]) <= kLoudSample) ++u;
-    *loud = u;
-    if (decoded <= kAlignSamples || captured < kAlignSamples) return -1;
-    for (uint32_t p = 0; p + kAlignSamples <= captured; ++p) {
-        bool match = true;
-        for (uint32_t i = 0; i < kAlignSamples && match; ++i)
-            match = b.captured[1][p + i] == b.decoded[0][u + i] && b.captured[0][p + i] == b.decoded[1][u + i];
-        if (match) return p;
-    }
-    return -1;
-}
-
 void player(SelftestReporter& report, const MovieShape& shape) {
     PlayerBuffers b;
     if (!b.whole()) {
@@ -409,8 +392,10 @@ void player(SelftestReporter& report, const MovieShape& shape) {
 
     const DecodedFrames window = decoded_window(shape);
     const uint32_t decoded = decode_from_file(b, shape, window);
-    uint32_t loud = 0;
-    const int64_t found = align(b, decoded, captured, &loud);
+    const ThpAlignment aligned = thp_capture_align({b.decoded[0].get(), b.decoded[1].get(), decoded},
+                                                   {b.captured[0].get(), b.captured[1].get(), captured});
+    const int64_t found = aligned.at;
+    const uint32_t loud = aligned.loud;
     report.check(found >= 0, "THP player: the movie's audio as the AI is programmed with it (sound driver silent) "
                              "equals an independent decode of the file, both channels");
     if (found >= 0) {
