@@ -270,9 +270,9 @@ void lists(SelftestReporter& r) {
     cheats_game_status(&status);
     auto monsters = std::make_unique<CheatMonsterRow[]>(kMonsterRowsMax);
     const int32_t count = cheats_monster_rows(monsters.get(), kMonsterRowsMax);
-    r.checkf(count > 2 && count == status.monsters_owned,
-             "the roster list has the owned monsters (as many as the status says) (%d, %d)", count,
-             status.monsters_owned);
+    if (!r.check(count > 2 && count == status.monsters_owned,
+                 "the roster list has the owned monsters (as many as the status says)"))
+        r.detail("%d row(s), %d owned", count, status.monsters_owned);
     bool named = count > 0 || status.monsters_owned == 0;
     for (int32_t i = 0; i < count && i < kMonsterRowsMax; ++i) named = named && printable(monsters[i].name);
     r.check(named, "every owned monster's name decodes to printable ASCII from the game's text bank");
@@ -281,8 +281,9 @@ void lists(SelftestReporter& r) {
                     monsters[i].name, monsters[i].level);
     CheatMarshalRow marshals[kMarshalRowsMax];
     const int32_t marshal_count = cheats_marshal_rows(marshals, kMarshalRowsMax);
-    r.checkf(marshal_count >= 1 && marshal_count <= 10 && printable(marshals[0].name),
-             "the marshal list has the ten teams' marshals with names (%d)", marshal_count);
+    if (!r.check(marshal_count >= 1 && marshal_count <= 10 && printable(marshals[0].name),
+                 "the marshal list has the ten teams' marshals with names"))
+        r.detail("%d marshal row(s)", marshal_count);
     if (marshal_count <= 0) return;
     std::printf("[selftest] cheats: team 0's marshal #%d is \"%s\", level %d\n", marshals[0].marshal, marshals[0].name,
                 marshals[0].level);
@@ -336,11 +337,11 @@ void battle_switches(SelftestReporter& r) {
             "both on: my side is safe and the enemy falls to one hit");
     CheatCounters after{};
     cheats_run_counters(&after);
-    r.checkf(after.hit_point_losses_undone - before.hit_point_losses_undone == 5 &&
-                 after.first_hit_defeats - before.first_hit_defeats == 3,
-             "the counters: 5 losses undone, 3 enemies defeated by a first hit (%llu, %llu)",
-             static_cast<unsigned long long>(after.hit_point_losses_undone - before.hit_point_losses_undone),
-             static_cast<unsigned long long>(after.first_hit_defeats - before.first_hit_defeats));
+    const uint64_t undone = after.hit_point_losses_undone - before.hit_point_losses_undone;
+    const uint64_t defeats = after.first_hit_defeats - before.first_hit_defeats;
+    if (!r.check(undone == 5 && defeats == 3, "the counters: 5 losses undone, 3 enemies defeated by a first hit"))
+        r.detail("%llu undone, %llu defeated", static_cast<unsigned long long>(undone),
+                 static_cast<unsigned long long>(defeats));
     cheats_set_enabled(0);
     r.check(cheat_invincible() == 0 && cheat_one_hit() == 0 && cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40,
             "the master switch off turns both off for good (they are off again when it is turned back on)");

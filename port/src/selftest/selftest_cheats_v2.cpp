@@ -289,8 +289,9 @@ void give_all(SelftestReporter& r) {
     int32_t had = 0, named = 0;
     const int32_t total = tally(&had, &named);
     const int32_t given = cheats_give_all(kGiveLevel);
-    r.checkf(given > 100 && given == total - had,
-             "give all: every monster the player did not have was given, on the map (%d of %d)", given, total - had);
+    if (!r.check(given > 100 && given == total - had,
+                 "give all: every monster the player did not have was given, on the map"))
+        r.detail("%d given of %d", given, total - had);
     bool all_at_level = true;
     for (int32_t i = 0; i < total && i < kRosterMonsters; ++i)
         if (!rows[i].had) all_at_level = all_at_level && monster_is_owned(0, rows[i].id) &&
@@ -327,7 +328,8 @@ void cards(SelftestReporter& r) {
             "cards: an id outside the skill table is refused");
     const int32_t filled = cheats_fill_cards(17);
     const int32_t held = skill_card_count();
-    r.checkf(filled == 507 && held == kStock, "cards: fill up to the cap of 512 (%d)", held);
+    if (!r.check(filled == 507 && held == kStock, "cards: fill up to the cap of 512"))
+        r.detail("%d filled, %d held", filled, held);
     r.check(cheats_give_cards(18, 1) <= 0 && std::strstr(cheats_last_message(), "full") &&
                 skill_card_count() == kStock,
             "cards: a full stock takes nothing more and says so");

@@ -45,6 +45,10 @@ int selftest_crash() {
     const std::string blocker = folder + "/blocker", blocked = blocker + "/crash";
     os_make_dirs(folder.c_str());
 
+    // Windows keeps its error-reporting dialog away through the process error mode;
+    // here a fatal signal reaches the handler with no dialog to keep away.
+    report.skip("the process error mode (SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS) and its repair by the "
+                "frame loop: this system has no process error mode");
     crash_frame_update(kFrame, kScene);
     report.check(crash_get_folder() != nullptr && crash_get_folder()[0] != '\0',
                  "the settings menu has a folder to name (the crash folder)");
@@ -56,13 +60,17 @@ int selftest_crash() {
     report.check(path1.find("/primary/crash-") != std::string::npos && path1.find(".txt") != std::string::npos,
                  "the report goes to the first folder as crash-<date>-<time>.txt");
     const std::string text = selftest_read_text_file(path1);
+    // The program's own frames, as "<file name>+0x<offset>".
+    std::string program;
+    os_executable_path(program);
+    const std::string program_offset = program.substr(program.find_last_of('/') + 1) + "+0x";
     report.check(!text.empty(), "the report file exists and can be read");
     const struct {
         std::initializer_list<const char*> parts;
         const char* check;
     } searches[] = {
         {{"crash report", "Version:", "Time:"}, "it has the header: title, version, time"},
-        {{"access violation", "writing address 0x0000000000000010"},
+        {{"SIGSEGV", "access violation", "writing address 0x0000000000000010"},
          "it names the exception, its meaning and the address it touched"},
         {{"Game frame:   123, scene 4"}, "it has the game frame and scene given by the frame loop"},
         {{"Phase:        running the game"}, "it has the phase the start-up set (here: the game is running)"},
@@ -72,8 +80,9 @@ int selftest_crash() {
         {{"display.aspect=", "graphics.fps="}, "it has the settings snapshot"},
         {{"Command line:", "Process:"}, "it has the process and its command line"},
         {{"Thread:", "(the main thread)"}, "it says which thread ran (the main thread here)"},
-        {{"Stack (module+offset", "  #00 0x"}, "it has the stack as module+offset"},
-        {{"Stack with symbols"}, "and the stack with symbols section"},
+        {{"Stack (module+offset", "  #00 0x", program_offset.c_str()}, "it has the stack as module+offset"},
+        {{"Stack with symbols"},
+         "and the stack with symbols section (names need the debug information of the executable)"},
         {{"selftest log marker alpha", "selftest log marker 42", "Recent log"},
          "it has the recent log lines, oldest first"},
     };
@@ -81,8 +90,10 @@ int selftest_crash() {
     if (!text.empty()) {
         report.check(text.find("selftest log marker alpha") < text.find("selftest log marker 42"),
                      "the log lines are in the order they were written");
-        report.detail("symbols %s in this build",
-                      text.find("port_crash_write_test_report") != std::string::npos ? "found" : "not found");
+        // The symbol section names C++ functions with their parameter lists.
+        const bool symbols = text.find("port_crash_write_test_report+0x") != std::string::npos ||
+                             text.find("port_crash_write_test_report()+0x") != std::string::npos;
+        report.detail("symbols %s in this build", symbols ? "found" : "not found (no debug information in the executable)");
     }
     report.check(text.find("Report saved as:") != std::string::npos,
                  "and the report ends with the path it was saved as");

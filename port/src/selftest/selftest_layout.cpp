@@ -12,6 +12,7 @@
 
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/hud_anchor.h"
+#include "port/src/framegen/blend.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
@@ -313,9 +314,9 @@ void hud_projections(SelftestReporter& report) {
     const float left[6] = {0.003125f * share, -(1.0f - share), m[1][1], 0, m[2][2], m[2][3]};
     const float centre[6] = {0.003125f * share, 0, m[1][1], 0, m[2][2], m[2][3]};
     const float shadow[6] = {0.0082262f, 0.0020214f, 0.010962f, 0, m[2][2], m[2][3]};
-    report.check(display_is_hud_projection(left) && display_is_hud_projection(centre),
+    report.check(framegen_is_hud_projection(left) && framegen_is_hud_projection(centre),
                  "the HUD's left and centre projections are known to frame generation as HUD projections");
-    report.check(!display_is_hud_projection(shadow),
+    report.check(!framegen_is_hud_projection(shadow),
                  "another orthographic camera (a shadow map's) is not taken for the HUD's");
 }
 

@@ -391,7 +391,7 @@ void router(Group& g) {
     sdl_motion(400, 123);
     MousePointer p{};
     mouse_get_pointer(&p);
-    r.check(p.inside && mouse_event_count() == h + 2,
+    r.check(p.inside && p.moved && mouse_event_count() == h + 2,
             "not hermetic: a real SDL mouse event goes through Platform's router into the layer");
     set("mouse.cursor", "hide");
     r.check(mouse_refresh_cursor_mode() == 3, "mouse.cursor = hide asks Platform to hide the pointer");

@@ -220,6 +220,8 @@ std::string UpnpMockRouter::soap(const char* request, bool* slow_add) {
         const std::string description = element(request, "NewPortMappingDescription", 96);
         const int lease = std::atoi(element(request, "NewLeaseDuration", 16).c_str());
         ++counts_.adds;
+        // Every answer to an add waits, a refusal as well as a success.
+        *slow_add = add_delay_ms_ > 0;
         if (conflict_on_add_) return soap_fault(718, "ConflictInMappingEntry");
         if (permanent_only_ && lease != 0) return soap_fault(725, "OnlyPermanentLeasesSupported");
         UpnpMockEntry* e = find(static_cast<uint16_t>(port));
@@ -229,7 +231,6 @@ std::string UpnpMockRouter::soap(const char* request, bool* slow_add) {
                 if (!entries_[i].in_use) e = &entries_[i];
         }
         if (e != nullptr) *e = UpnpMockEntry{true, static_cast<uint16_t>(port), client, description, lease};
-        *slow_add = add_delay_ms_ > 0;
         return soap_reply("AddPortMapping", "");
     }
     if (std::strstr(request, "#DeletePortMapping")) {

@@ -54,7 +54,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "card jumps, retail: Z with the stick down pages 40 rows (the game's 4 and 36 more)",
                               "card jumps, 9,986: a mostly vertical push does not count as sideways",
                               "give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
-                              "cards: fill up to the cap of 512 (512)", "cards: all 61 card names decode",
+                              "cards: fill up to the cap of 512", "cards: all 61 card names decode",
+                              "give all: every monster the player did not have was given, on the map",
                               "roster list: every roster monster, all owned now",
                               "roster list: every name decodes from the text bank",
                               "clock: ... to 08:31:00 and stops there (the condition held for one game minute)",
@@ -75,7 +76,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "F11 flips it back",
                               "the note is taken once: the next entry clamped (port 1) gets Platform's",
                               "gold_set in the map scene sets GameData and the map's counter",
-                              "the counters: 5 losses undone, 3 enemies defeated by a first hit (5, 3)",
+                              "the counters: 5 losses undone, 3 enemies defeated by a first hit",
+                              "the roster list has the owned monsters (as many as the status says)",
                               "... and every derived stat is what the game computes from the roster now",
                               "... the current hit points stayed (the game's level-up does not heal either)",
                               "every owned monster's name decodes to printable ASCII from the game's text bank",
@@ -87,7 +89,8 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
                               "missionsel: a11: every owned monster raised to the auto level",
                               "missionsel: switch turned off on the hero select: a saved value (Lumo cleared) is put "
                               "back"})
-        EXPECT_NE(out.find(std::string("[selftest] PASS: ") + check), std::string::npos) << check << "\n" << out;
+        // The whole line: a check's text is the statement itself, with nothing added at run time.
+        EXPECT_NE(out.find(std::string("[selftest] PASS: ") + check + "\n"), std::string::npos) << check << "\n" << out;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ const PassFloor kPassFloors[] = {
     {"layout", 59, ""},
     {"framegen", 71, ""},
     {"flight", 28, ""},
-    {"crash", 20, ""},
+    {"crash", 20, "the process error mode, which only Windows has", 1},
     {"disc", 39, "the two verdict texts that name the retail disc's digest", 2},
     {"card", 47, ""},
     {"depth_copy", 6, ""},

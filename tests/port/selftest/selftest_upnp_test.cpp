@@ -97,6 +97,27 @@ TEST(UpnpSelftest, APermanentOnlyRouterMustSeeTheLeasedAddRefusedFirst) {
     router.stop();
 }
 
+// The router's add delay holds back every answer to an add, a refusal too.
+TEST(UpnpSelftest, TheAddDelayHoldsBackARefusedAddAsWellAsATakenOne) {
+    UpnpMockRouter router;
+    ASSERT_TRUE(router.start());
+    struct Case {
+        bool conflict, permanent_only;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(testing::Message() << "conflict " << c.conflict << ", permanent only " << c.permanent_only);
+        router.reset();
+        router.set_conflict_on_add(c.conflict);
+        router.set_permanent_only(c.permanent_only);
+        router.set_add_delay_ms(300);
+        const auto start = std::chrono::steady_clock::now();
+        add_mapping(router, kUpnpLeaseSeconds);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+        EXPECT_EQ(router.counts().adds, 1);
+    }
+    router.stop();
+}
+
 // The step's two checks as the self test prints them, the client's own lines aside.
 TEST(UpnpSelftest, ThePermanentOnlyStepPrintsItsTwoChecks) {
     UpnpMockRouter router;
