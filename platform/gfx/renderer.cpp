@@ -574,9 +574,13 @@ void end_frame(void (*present)()) {
     ++c.frame_index;
     if (packet == nullptr) return;
     const size_t staging = packet->staging_slot;
-    render_worker::submit([packet, staging] {
+    const bool presented = present != nullptr;
+    render_worker::submit([packet, staging, presented] {
         Core& cc = core();
         set_post_submit_packet(packet);
+        // Unpresented, the frame's commands are dropped: left in the encoder, the next
+        // frame would submit them with copies out of a staging buffer mapped again.
+        if (!presented) platform::gpu::discard_frame();
         {
             const platform::gpu::QueueLock queue;
             wgpuBufferUnmap(cc.staging[staging].buffer);
