@@ -439,6 +439,9 @@ void initialize() {
         c.presents.clear();
     }
     render_worker::start();
+    depth_peek_init();
+    tex_copy_conv_init();
+    platform::texture::tex_palette_conv_init();
 
     WGPUDevice device = platform::gpu::device_handle();
     c.shared.limits = WGPULimits{};
@@ -474,9 +477,6 @@ void initialize() {
     create_static_bind_group();
     create_uniform_layout();
     platform::gx::initialize_texture_bindings();
-    platform::texture::tex_palette_conv_init();
-    depth_peek_init();
-    tex_copy_conv_init();
     initialize_pipelines();
     // Last: lavapipe holds its queue while it zeroes tens of MiB, and a sampler made
     // meanwhile waits for it; queued now, the zeroing runs beside the rest of the start.
