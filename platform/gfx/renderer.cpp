@@ -314,7 +314,8 @@ void create_uniform_layout() {
     SharedResources& r = core().shared;
     if (r.uniform_layout != nullptr) return;
     // One window of the uniform buffer at a fixed offset: every draw binds the window
-    // of its own block (see uniform_window).
+    // of its own block (see uniform_window). One group bound with dynamic offsets
+    // made lavapipe copy the set into newly mapped pages at every bind.
     const WGPUBindGroupLayoutEntry entry =
         buffer_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform, false);
     WGPUBindGroupLayoutDescriptor d{};
