@@ -514,6 +514,9 @@ void shutdown() {
         s.state.store(kUnmapped);
     }
     for (detail::FramePacket& packet : c.slots) packet.reset();
+    // A frame cut short by the stop leaves its encoder open, made by the device
+    // that goes next; the worker has stopped, so it is dropped here.
+    platform::gpu::discard_frame();
     shutdown_recorder();
     reset_buffer_growth();
     SharedResources& r = c.shared;

@@ -1,6 +1,6 @@
-// The end of a frame on a started SDK: a frame ended without a present submits
-// none of its commands and runs none of its after-submit callbacks, and the next
-// frame, presented, runs and submits only its own.
+// The end of a frame on a started SDK: a frame ended without a present, or cut
+// short by a shutdown, submits none of its commands and runs none of its
+// after-submit callbacks, and the next frame, presented, submits only its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include "platform/gfx/passes.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gpu/gpu_device.h"
+#include "platform/gpu/render_worker.h"
 #include "platform/window/services.h"
 #include "tests/support/gx_screen.h"
 
@@ -115,6 +116,35 @@ TEST_F(FrameLifecycleRenderTest, AFrameEndedWithoutAPresentSubmitsNothingAndRuns
     EXPECT_EQ(g_after_submit[1].load(), 1);
     EXPECT_EQ(first_byte(unpresented), kUntouched) << "the unpresented frame's commands were submitted";
     EXPECT_EQ(first_byte(presented), 0x00);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(FrameLifecycleRenderTest, AShutdownInTheMiddleOfAFrameLeavesNothingToTheNextStart) {
+    start();
+    g_after_submit[0] = g_after_submit[1] = 0;
+    WGPUBuffer cut_short = make_buffer();
+    const uint64_t clear_cut_short =
+        register_encoder_task_type({"clear cut short", clear_buffer, cut_short, count_after_submit});
+    platform_poll_events();
+    ASSERT_TRUE(platform_begin_frame());
+    const uint8_t first_frame = 0;
+    ASSERT_TRUE(push_encoder_task(clear_cut_short, &first_frame, 1));
+    platform::gfx::render_worker::drain();  // the task is encoded: the frame has commands
+    EXPECT_EQ(first_byte(cut_short), kUntouched);
+    wgpuBufferRelease(cut_short);
+    buffers_.clear();
+    shutdown();
+
+    start();
+    WGPUBuffer presented = make_buffer();
+    const uint64_t clear_presented =
+        register_encoder_task_type({"clear presented", clear_buffer, presented, count_after_submit});
+    const uint8_t second_frame = 1;
+    frame([&] { ASSERT_TRUE(push_encoder_task(clear_presented, &second_frame, 1)); });
+
+    EXPECT_EQ(g_after_submit[0].load(), 0) << "the cut frame's callback was run";
+    EXPECT_EQ(g_after_submit[1].load(), 1);
+    EXPECT_EQ(first_byte(presented), 0x00) << "the frame after the restart was not drawn";
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
