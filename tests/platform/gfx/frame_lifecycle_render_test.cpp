@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/gfx/passes.h"
 #include "platform/gfx/renderer.h"
