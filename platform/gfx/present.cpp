@@ -177,6 +177,12 @@ void submit_frame() {
     g_encoder = nullptr;
 }
 
+void discard_frame() {
+    if (g_encoder == nullptr) return;
+    wgpuCommandEncoderRelease(g_encoder);
+    g_encoder = nullptr;
+}
+
 bool present_surface() {
     WGPUSurface surface = surface_handle();
     const bool ok = surface != nullptr && g_surface_texture != nullptr;

@@ -44,6 +44,9 @@ void forget_presented_menu();
 WGPUSurfaceGetCurrentTextureStatus draw_to_surface();
 // Finishes and submits the frame's encoder (when any work was recorded).
 void submit_frame();
+// Releases the frame's encoder unsubmitted, for a frame that is not presented
+// (render worker) or one cut short by the renderer's stop (once the worker stopped).
+void discard_frame();
 // Presents the surface texture acquired by draw_to_surface.
 bool present_surface();
 

@@ -314,7 +314,8 @@ void create_uniform_layout() {
     SharedResources& r = core().shared;
     if (r.uniform_layout != nullptr) return;
     // One window of the uniform buffer at a fixed offset: every draw binds the window
-    // of its own block (see uniform_window).
+    // of its own block (see uniform_window). One group bound with dynamic offsets
+    // made lavapipe copy the set into newly mapped pages at every bind.
     const WGPUBindGroupLayoutEntry entry =
         buffer_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment, WGPUBufferBindingType_Uniform, false);
     WGPUBindGroupLayoutDescriptor d{};
@@ -439,6 +440,9 @@ void initialize() {
         c.presents.clear();
     }
     render_worker::start();
+    depth_peek_init();
+    tex_copy_conv_init();
+    platform::texture::tex_palette_conv_init();
 
     WGPUDevice device = platform::gpu::device_handle();
     c.shared.limits = WGPULimits{};
@@ -474,9 +478,6 @@ void initialize() {
     create_static_bind_group();
     create_uniform_layout();
     platform::gx::initialize_texture_bindings();
-    platform::texture::tex_palette_conv_init();
-    depth_peek_init();
-    tex_copy_conv_init();
     initialize_pipelines();
     // Last: lavapipe holds its queue while it zeroes tens of MiB, and a sampler made
     // meanwhile waits for it; queued now, the zeroing runs beside the rest of the start.
@@ -513,6 +514,9 @@ void shutdown() {
         s.state.store(kUnmapped);
     }
     for (detail::FramePacket& packet : c.slots) packet.reset();
+    // A frame cut short by the stop leaves its encoder open, made by the device
+    // that goes next; the worker has stopped, so it is dropped here.
+    platform::gpu::discard_frame();
     shutdown_recorder();
     reset_buffer_growth();
     SharedResources& r = c.shared;
@@ -574,9 +578,13 @@ void end_frame(void (*present)()) {
     ++c.frame_index;
     if (packet == nullptr) return;
     const size_t staging = packet->staging_slot;
-    render_worker::submit([packet, staging] {
+    const bool presented = present != nullptr;
+    render_worker::submit([packet, staging, presented] {
         Core& cc = core();
         set_post_submit_packet(packet);
+        // Unpresented, the frame's commands are dropped: left in the encoder, the next
+        // frame would submit them with copies out of a staging buffer mapped again.
+        if (!presented) platform::gpu::discard_frame();
         {
             const platform::gpu::QueueLock queue;
             wgpuBufferUnmap(cc.staging[staging].buffer);

@@ -103,7 +103,9 @@ void initialize();
 void shutdown();
 bool begin_frame();
 // Ends the recording and queues the end of the frame and `present` (the SDK's
-// present job, which submits the frame's encoder) on the render worker.
+// present job, which submits the frame's encoder) on the render worker. Without
+// `present` the frame's commands are dropped unsubmitted and its after-submit
+// callbacks unrun.
 void end_frame(void (*present)());
 // Runs the frame's after-submit callbacks (called by the present job after it submitted).
 void after_present();
