@@ -168,6 +168,7 @@ TEST_F(SblClassTest, SwapClassNeedsTheSameLayout) {
     EXPECT_FALSE(SBL_ObjSwapClass(o, &g_wide.base));
     EXPECT_EQ(SBL_CLASS_OF(o), &g_same_b.base);
     SBL_EXPECT_PANIC(SBL_ObjSwapClass(nullptr, &g_base.base), "assertion \"object\" failed");
+    SBL_EXPECT_PANIC(SBL_ObjSwapClass(o, nullptr), "assertion \"class_info\" failed");
 }
 
 TEST_F(SblClassTest, ForgettingAndDumping) {
