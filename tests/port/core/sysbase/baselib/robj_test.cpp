@@ -117,6 +117,7 @@ TEST_F(SblReferenceTest, OrientationTakesTheTargetsAxesAtTheJointsOwnLengths) {
     EXPECT_NEAR(f->mtx[2][2], 4.0f, 1e-5f);
     EXPECT_EQ(f->mtx[0][3], 1.0f);
     EXPECT_NEAR(f->rotate[2], 1.5707964f, 1e-5f);  // the rotation is derived from the matrix
+    SBL_EXPECT_PANIC(SBL_RObjUpdateAll(f->robj, nullptr, nullptr), "assertion \"obj\" failed");
     SBL_JObjUnref(r);
     EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
 }
