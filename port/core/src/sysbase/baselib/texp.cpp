@@ -155,11 +155,11 @@ void SBL_TExpSetColorInput(SBL_TExp* texp, uint8_t sel, SBL_TExp* exp, int idx) 
                 const uint8_t swap = swap_of(sel);
                 if (swap != SBL_TE_UNDEF) {
                     if (tex) {
-                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->tex_swap == SBL_TE_UNDEF || tev->tex_swap == swap);
-                        tev->tex_swap = swap;
+                        if (tev->tex_swap == SBL_TE_UNDEF) tev->tex_swap = swap;
+                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->tex_swap == swap);
                     } else {
-                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->ras_swap == SBL_TE_UNDEF || tev->ras_swap == swap);
-                        tev->ras_swap = swap;
+                        if (tev->ras_swap == SBL_TE_UNDEF) tev->ras_swap = swap;
+                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->ras_swap == swap);
                     }
                 }
                 break;

@@ -209,7 +209,11 @@ TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
                      "assertion \"idx == 3 \\|\\| sel != SBL_TE_RGB \\|\\| exp->tev.c_clamp\" failed");
     // Two swap tables of the texture in one stage cannot be selected.
     SBL_TExpSetColorInput(t, SBL_TE_R, SBL_TEXP_TEX, 0);
-    SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_G, SBL_TEXP_TEX, 1), "tev->tex_swap == swap");
+    SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_G, SBL_TEXP_TEX, 1),
+                     "assertion \"swap == SBL_TE_UNDEF \\|\\| tev->tex_swap == swap\" failed");
+    // `t` reads the rasterised colour as RGB (swap table 0): its blue would need table 3.
+    SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_B, SBL_TEXP_RAS, 2),
+                     "assertion \"swap == SBL_TE_UNDEF \\|\\| tev->ras_swap == swap\" failed");
     SBL_TExpSetColorInput(t, SBL_TE_1_8, nullptr, 1);
     SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_7_8, nullptr, 2), "tev can't select multiple konst input");
     // `t` is read by nobody: freeing the unread records releases its inputs, which
