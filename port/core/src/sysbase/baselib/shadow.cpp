@@ -231,7 +231,7 @@ void SBL_ShadowAimFromLight(SBL_Shadow* shadow, SBL_LObj* lobj, float distance) 
         SBL_CObjSetEyePosition(shadow->camera, &position);
         return;
     }
-    if (kind != 1) SBL_AssertFailed("shadow.c", 309, "0");
+    if (kind != 1) SBL_AssertFailed(kFile, __LINE__, "0");
     SBL_ASSERT(kFile, distance > 0.0F);
     Vec interest, dir, eye;
     SBL_CObjGetInterest(shadow->camera, &interest);
@@ -355,7 +355,7 @@ void SBL_ShadowSetFrustum(SBL_Shadow* shadow, float top, float bottom, float lef
             break;
         }
         default:
-            SBL_AssertFailed("shadow.c", 456, "0");
+            SBL_AssertFailed(kFile, __LINE__, "0");
     }
 }
 
@@ -434,7 +434,7 @@ void SBL_ShadowCopyTexture(SBL_Shadow* shadow) {
                                  shadow->trans_s, shadow->trans_t);
             break;
         default:
-            SBL_AssertFailed("shadow.c", 407, "0");
+            SBL_AssertFailed(kFile, __LINE__, "0");
     }
     MtxConcat34(p, SBL_CObjGetViewingMtxPtr(c), shadow->texture->mtx);
 }

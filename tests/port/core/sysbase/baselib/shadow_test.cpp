@@ -144,6 +144,10 @@ TEST_F(SblShadowTest, AimAndFrustumFollowTheLightAndTheCamera) {
     s->camera->projection_type = SBL_PROJ_ORTHO;
     SBL_ShadowSetFrustum(s, 50, -50, -20, 20);
     EXPECT_FLOAT_EQ(s->camera->projection[0], 50.0f);
+    // A camera without a projection kind is refused, reported from this library's own file.
+    s->camera->projection_type = 0;
+    SBL_EXPECT_PANIC(SBL_ShadowSetFrustum(s, 50, -50, -20, 20),
+                     "assertion \"0\" failedPANIC in \"port/core/src/sysbase/baselib/shadow.cpp\"");
     SBL_LObjRemoveAll(sun);
     SBL_ShadowRemove(s);
 }
