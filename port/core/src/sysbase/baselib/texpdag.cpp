@@ -550,6 +550,9 @@ bool fold_through_d(Part p) {
         take(in[3], cp.in()[3]);
         if (!child_abc_zero) {
             for (int i = 0; i < 3; ++i) take(in[i], cp.in()[i]);
+            // With its own a and c zero the parent's operation adds nothing; the
+            // child's a, b and c only mean what they meant under the child's.
+            p.op() = cp.op();
         }
         p.bias() = new_bias;
         p.scale() = new_scale;
@@ -562,6 +565,7 @@ bool fold_through_d(Part p) {
         if (p.clamp() != 1) p.clamp() = cp.clamp();
         in[3] = zero_input();
         for (int i = 0; i < 4; ++i) take(in[i], cp.in()[i]);
+        p.op() = cp.op();
     }
     adopt_stage(p.t, cp.t);
     SBL_TExpUnref(old_d.exp, old_d.sel);

@@ -191,6 +191,30 @@ TEST_F(SblTevExpressionTest, ColourInputReadingAStagesAlphaKeepsTheStage) {
     EXPECT_EQ(s.front()->alpha_d, 4) << "the layer's stage passes the texture's alpha";
 }
 
+TEST_F(SblTevExpressionTest, AStageThatOnlyPassesASubtractionOnKeepsItSubtracting) {
+    // ras - tex read through d by a stage that adds nothing: the two fold into one
+    // stage, which must still subtract, whether the subtraction is clamped or not.
+    for (const bool clamped : {true, false}) {
+        SBL_TExp* child = stage(1);
+        SBL_TExpSetColorOp(child, 1, 0, 0, clamped);
+        SBL_TExpSetColorIn(child, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_1, nullptr, SBL_TE_RGB,
+                           SBL_TEXP_RAS);
+        SBL_TExpSetAlphaIn(child, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_RAS);
+        SBL_TExp* parent = stage();
+        SBL_TExpSetColorIn(parent, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, child);
+        SBL_TExpSetAlphaIn(parent, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_TEX);
+        compile(parent);
+        const auto s = stages();
+        ASSERT_EQ(s.size(), 1u) << clamped;
+        EXPECT_EQ(s[0]->color_op, 1) << clamped;
+        EXPECT_EQ((std::vector<int>{s[0]->color_a, s[0]->color_b, s[0]->color_c, s[0]->color_d}),
+                  (std::vector<int>{15, 8, 12, 10}))
+            << clamped;
+        SBL_TExpFreeTevDescs(descs_);
+        descs_ = nullptr;
+    }
+}
+
 TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
     // Setting one input twice releases the first source: the released record is
     // freed with its inputs.
