@@ -215,6 +215,45 @@ TEST_F(SblTevExpressionTest, AStageThatOnlyPassesASubtractionOnKeepsItSubtractin
     }
 }
 
+TEST_F(SblTevExpressionTest, AlphaFoldsAChildFoundThroughDOnlyWithoutConstants) {
+    // parent alpha = texa + child alpha; the child mixes a constant and the texture
+    // alpha by the rasterised alpha. Without the constant the two fold into one stage.
+    static const float kHalf = 0.5f;
+    for (const bool with_constant : {true, false}) {
+        SBL_TExp* child = stage();
+        SBL_TExp* k = with_constant ? SBL_TExpNewConst(&kHalf, SBL_TE_X, 3, &list_) : SBL_TEXP_RAS;
+        SBL_TExpSetAlphaIn(child, with_constant ? SBL_TE_X : SBL_TE_A, k, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_A,
+                           SBL_TEXP_RAS, SBL_TE_0, nullptr);
+        SBL_TExp* parent = stage();
+        SBL_TExpSetColorIn(parent, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_RAS);
+        SBL_TExpSetAlphaIn(parent, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, child);
+        compile(parent);
+        EXPECT_EQ(stages().size(), with_constant ? 2u : 1u) << with_constant;
+        SBL_TExpFreeTevDescs(descs_);
+        descs_ = nullptr;
+    }
+}
+
+TEST_F(SblTevExpressionTest, AnAddingColourWithoutCOrDIsClamped) {
+    // Inputs a and d as (tex, zero) and (zero, zero): with c zero both end as d alone,
+    // and the colour is clamped either way (here a stage of bias -0.5 alone).
+    for (const bool a_is_zero : {false, true}) {
+        SBL_TExp* t = SBL_TExpNewTev(&list_);
+        SBL_TExpSetColorOp(t, 0, 2, 0, false);
+        SBL_TExpSetAlphaOp(t, 0, 0, 0, true);
+        SBL_TExpSetColorIn(t, a_is_zero ? SBL_TE_0 : SBL_TE_RGB, a_is_zero ? nullptr : SBL_TEXP_TEX, SBL_TE_0,
+                           nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr);
+        SBL_TExpSetAlphaIn(t, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_RAS);
+        compile(t);
+        const auto s = stages();
+        ASSERT_EQ(s.size(), 1u) << a_is_zero;
+        EXPECT_EQ(s[0]->color_clamp, 1) << a_is_zero;
+        EXPECT_EQ(s[0]->color_d, a_is_zero ? 15 : 8) << a_is_zero;
+        SBL_TExpFreeTevDescs(descs_);
+        descs_ = nullptr;
+    }
+}
+
 TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
     // Setting one input twice releases the first source: the released record is
     // freed with its inputs.
