@@ -263,12 +263,12 @@ bool SBL_ShadowRectIsValid(const SBL_ShadowRect* rect) {
     return rect->top > rect->bottom && rect->right > rect->left;
 }
 
-void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* centre, float radius) {
+void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* position, float radius) {
     SBL_ASSERT(kFile, rect);
-    SBL_ASSERT(kFile, centre);
+    SBL_ASSERT(kFile, position);
     SBL_ASSERT(kFile, radius > 0.0F);
     Vec v;
-    vec_sub(centre, &rect->eye, &v);
+    vec_sub(position, &rect->eye, &v);
     const float d = vec_dot(&v, &rect->dir);
     Vec w;
     float reach = radius;
@@ -300,11 +300,12 @@ void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* centre, float radi
     rect->bottom = std::fmin(rect->bottom, u - reach);
 }
 
-void SBL_ShadowRectAddBox(SBL_ShadowRect* rect, const Vec* point, float top, float bottom, float left, float right) {
+void SBL_ShadowRectAddBox(SBL_ShadowRect* rect, const Vec* position, float top, float bottom, float left,
+                          float right) {
     SBL_ASSERT(kFile, rect);
-    SBL_ASSERT(kFile, point);
+    SBL_ASSERT(kFile, position);
     Vec v;
-    vec_sub(point, &rect->eye, &v);
+    vec_sub(position, &rect->eye, &v);
     const float d = vec_dot(&v, &rect->dir);
     Vec w;
     if (rect->perspective) {

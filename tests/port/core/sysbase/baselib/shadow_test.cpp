@@ -81,6 +81,10 @@ TEST_F(SblShadowTest, RectsCoverTheirSpheresAndBoxes) {
     EXPECT_NEAR(w.bottom, 0.0f, 1e-5f);
     EXPECT_NEAR(w.left, 0.0f, 1e-5f);
     EXPECT_NEAR(w.right, 4.0f, 1e-5f);
+
+    // A missing point is reported under the one name both additions give it.
+    SBL_EXPECT_PANIC(SBL_ShadowRectAddSphere(&r, nullptr, 1.0f), "assertion \"position\" failed");
+    SBL_EXPECT_PANIC(SBL_ShadowRectAddBox(&r, nullptr, 1, -1, -1, 1), "assertion \"position\" failed");
 }
 
 TEST_F(SblShadowTest, SizeCastersAndActivation) {
