@@ -264,7 +264,7 @@ void SBL_RObjResolveRefs(SBL_RObj* r, const SBL_RObjDesc* desc) {
         case REFTYPE_JOBJ:
             SBL_JObjUnrefIndividual(r->u.jobj);
             r->u.jobj = lookup_joint(desc->u.joint);
-            SBL_ASSERT(kFile, r->u.jobj);
+            if (r->u.jobj == nullptr) SBL_AssertFailed(kFile, __LINE__, "robj->u.jobj");
             take_individual(r->u.jobj);
             break;
         default:

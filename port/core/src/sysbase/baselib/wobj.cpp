@@ -203,7 +203,8 @@ SBL_WObjInfo sblWObj = {{{register_wobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                         nullptr, nullptr};
 
 void SBL_WObjSetDefaultClass(SBL_WObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kWObjFile, sblIsDescendantOf(&info->base, &sblWObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblWObj.base))
+        SBL_AssertFailed(kWObjFile, __LINE__, "sblIsDescendantOf(info, &sblWObj)");
     g_default_wobj_class = info;
 }
 

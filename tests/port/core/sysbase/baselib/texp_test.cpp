@@ -286,6 +286,13 @@ TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
     int left = 0;
     for (SBL_TExp* e = list_; e != nullptr; e = e->tev.next) ++left;
     EXPECT_EQ(left, 1);  // only the record still referenced
+
+    // Missing lists and a constant asked for with another storage type.
+    SBL_EXPECT_PANIC(SBL_TExpNewTev(nullptr), "assertion \"texp_list\" failed");
+    SBL_EXPECT_PANIC(SBL_TExpCompile(lost, &descs_, nullptr), "assertion \"texp_list\" failed");
+    static const float kOne = 1.0f;
+    SBL_TExpNewConst(&kOne, SBL_TE_X, 3, &list_);
+    SBL_EXPECT_PANIC(SBL_TExpNewConst(&kOne, SBL_TE_X, 0, &list_), "assertion \"texp->cnst.ctype == type\" failed");
 }
 
 TEST_F(SblTevExpressionTest, GraphsAndSchedules) {
