@@ -51,8 +51,9 @@ void SBL_ShadowSetActive(SBL_Shadow* shadow, int on);
 void SBL_ShadowAimFromLight(SBL_Shadow* shadow, SBL_LObj* lobj, float distance);
 void SBL_ShadowRectInit(SBL_ShadowRect* rect, const Vec* eye, const Vec* interest, const Vec* up, int32_t perspective);
 bool SBL_ShadowRectIsValid(const SBL_ShadowRect* rect);
-void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* centre, float radius);
-void SBL_ShadowRectAddBox(SBL_ShadowRect* rect, const Vec* point, float top, float bottom, float left, float right);
+void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* position, float radius);
+void SBL_ShadowRectAddBox(SBL_ShadowRect* rect, const Vec* position, float top, float bottom, float left,
+                          float right);
 void SBL_ShadowSetFrustum(SBL_Shadow* shadow, float top, float bottom, float left, float right);
 void SBL_ShadowSetCopyArea(SBL_Shadow* shadow);
 void SBL_ShadowRender(SBL_Shadow* shadow);

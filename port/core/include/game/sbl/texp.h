@@ -85,8 +85,8 @@ struct SBL_TExpRegUsage {
 };
 
 uint8_t SBL_TExpGetType(const SBL_TExp* texp);
-SBL_TExp* SBL_TExpNewTev(SBL_TExp** list);
-SBL_TExp* SBL_TExpNewConst(const void* val, uint8_t comp, uint8_t ctype, SBL_TExp** list);
+SBL_TExp* SBL_TExpNewTev(SBL_TExp** texp_list);
+SBL_TExp* SBL_TExpNewConst(const void* val, uint8_t comp, uint8_t type, SBL_TExp** list);
 void SBL_TExpSetStageOrder(SBL_TExp* texp, SBL_TObj* tobj, uint8_t chan);
 void SBL_TExpSetColorOp(SBL_TExp* texp, uint8_t op, uint8_t bias, uint8_t scale, bool clamp);
 void SBL_TExpSetAlphaOp(SBL_TExp* texp, uint8_t op, uint8_t bias, uint8_t scale, bool clamp);
@@ -100,7 +100,7 @@ void SBL_TExpRef(SBL_TExp* texp, uint8_t sel);
 void SBL_TExpUnref(SBL_TExp* texp, uint8_t sel);
 void SBL_TExpFree(SBL_TExp* texp);
 SBL_TExp* SBL_TExpFreeList(SBL_TExp* list, uint8_t type, bool force);
-int SBL_TExpCompile(SBL_TExp* root, SBL_TevDesc** tevdesc, SBL_TExp** list);
+int SBL_TExpCompile(SBL_TExp* root, SBL_TevDesc** tevdesc, SBL_TExp** texp_list);
 void SBL_TExpFreeTevDescs(SBL_TevDesc* list);
 void SBL_TExpSetupConstants(SBL_TExp* list);
 void SBL_TExpSetupTev(SBL_TevDesc* tevdesc, SBL_TExp* list);

@@ -6,6 +6,7 @@
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
+#include "game/sbl/mtx.h"
 #include "platform/base/align.h"
 #include "platform/gx/gx.h"
 #include "platform/os/call_stack.h"
@@ -62,6 +63,8 @@ void install_flush_hook() {
     gx_hooks_set_display(&kDisplay);
     static const SBL_CObjGxCalls kCamera = {&display_set_viewport, &display_set_scissor, &display_set_projection};
     SBL_CObjSetGxCalls(&kCamera);
+    // The library's screen tests widen with the picture when the correction is on.
+    sbl_math_set_43_share(&display_get_43_share);
 }
 
 // Skips this function and the flush that called it.

@@ -134,21 +134,21 @@ bool SBL_ObjIsInstanceOf(void* object, SBL_ClassInfo* info) {
     return false;
 }
 
-bool SBL_ObjSwapClass(void* object, SBL_ClassInfo* info) {
+bool SBL_ObjSwapClass(void* object, SBL_ClassInfo* class_info) {
     SBL_ASSERT(kFile, object);
-    SBL_ASSERT(kFile, info);
-    ensure_registered(info);
+    SBL_ASSERT(kFile, class_info);
+    ensure_registered(class_info);
     SBL_ClassInfo* old_info = SBL_CLASS_OF(object);
-    if (old_info->head.obj_size != info->head.obj_size) return false;
+    if (old_info->head.obj_size != class_info->head.obj_size) return false;
     auto climb = [](SBL_ClassInfo* c) {
         while (c->head.parent != nullptr && c->head.parent->head.obj_size == c->head.obj_size) c = c->head.parent;
         return c;
     };
-    if (climb(old_info) != climb(info)) return false;
+    if (climb(old_info) != climb(class_info)) return false;
     old_info->head.nb_exist--;
-    info->head.nb_exist++;
-    if (info->head.nb_exist > info->head.nb_peak) info->head.nb_peak = info->head.nb_exist;
-    *static_cast<SBL_ClassInfo**>(object) = info;
+    class_info->head.nb_exist++;
+    if (class_info->head.nb_exist > class_info->head.nb_peak) class_info->head.nb_peak = class_info->head.nb_exist;
+    *static_cast<SBL_ClassInfo**>(object) = class_info;
     return true;
 }
 

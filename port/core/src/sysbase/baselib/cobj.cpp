@@ -222,7 +222,8 @@ void SBL_CObjSetGxCalls(const SBL_CObjGxCalls* calls) {
 }
 
 void SBL_CObjSetDefaultClass(SBL_CObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblCObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblCObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblCObj)");
     g_default_class = info;
 }
 

@@ -171,7 +171,8 @@ void SBL_DObjSetListOps(const SBL_DObjListOps* ops) { g_list_ops = ops; }
 const SBL_DObjListOps* SBL_DObjGetListOps() { return g_list_ops != nullptr ? g_list_ops : &kOwnListOps; }
 
 void SBL_DObjSetDefaultClass(SBL_DObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblDObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblDObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblDObj)");
     g_default_class = info;
 }
 

@@ -143,6 +143,7 @@ bool SBL_SetInitParameter(int32_t type, uintptr_t value, uintptr_t value2) {
             g_params.fifo_size = static_cast<uint32_t>(value);
             return true;
         case SBL_INIT_XFB_COUNT:
+            // The video record has three slots; a larger count could not be kept.
             if (value == 0 || value > kSblXfbSlots) return false;
             g_params.xfb_count = static_cast<uint32_t>(value);
             return true;

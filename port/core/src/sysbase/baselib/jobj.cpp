@@ -148,7 +148,8 @@ void jobj_apply_track(SBL_JObj* j, uint32_t kind, const float* value) {
         case 1:
         case 2:
         case 3:
-            SBL_ASSERT(kFile, !(j->flags & JOBJ_USE_QUATERNION));
+            if (j->flags & JOBJ_USE_QUATERNION)
+                SBL_AssertFailed(kFile, __LINE__, "!(jobj->flags & JOBJ_USE_QUATERNION)");
             j->rotate[kind - 1] = *value;
             if (kind == 1 && (j->flags & JOBJ_IK_UPPER)) {
                 SBL_RObj* hint = SBL_RObjGetByType(j->robj, REFTYPE_IKHINT, 0);
@@ -160,7 +161,7 @@ void jobj_apply_track(SBL_JObj* j, uint32_t kind, const float* value) {
             float v = *value;
             v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
             *const_cast<float*>(value) = v;
-            SBL_ASSERT(kFile, j->aobj);
+            if (j->aobj == nullptr) SBL_AssertFailed(kFile, __LINE__, "jobj->aobj");
             SBL_JObj* jp = j->aobj->target;
             SBL_ASSERT(kFile, jp);
             SBL_ASSERT(kFile, jp->u.spline);
@@ -299,7 +300,8 @@ SBL_JObjInfo sblJObj = {{{register_jobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
 
 
 void SBL_JObjSetDefaultClass(SBL_JObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblJObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblJObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblJObj)");
     g_default_class = info;
 }
 
@@ -488,7 +490,7 @@ void walk(SBL_JObj* j, SBL_JObjWalkFn fn, void* arg, int where) {
     if (j->flags & JOBJ_INSTANCE) return;
     int child_where = 1;
     for (SBL_JObj* c = j->child; c != nullptr; c = c->next) {
-        SBL_ASSERT(kFile, c->parent);
+        if (c->parent == nullptr) SBL_AssertFailed(kFile, __LINE__, "jobj->parent");
         walk(c, fn, arg, child_where);
         child_where = 2;
     }

@@ -306,7 +306,8 @@ SBL_LObj* SBL_LObjNew() {
 }
 
 void SBL_LObjSetDefaultClass(SBL_LObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblLObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblLObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblLObj)");
     g_default_class = info;
 }
 

@@ -272,7 +272,8 @@ SBL_MObjInfo sblMObj = {{{register_mobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void SBL_MObjSetDefaultClass(SBL_MObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblMObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblMObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblMObj)");
     g_default_class = info;
 }
 SBL_MObjInfo* SBL_MObjGetDefaultClass() { return g_default_class != nullptr ? g_default_class : &sblMObj; }

@@ -163,7 +163,7 @@ int32_t psInitDataBanks(int32_t index, PsBlock form, PsBlock groups, const void*
     }
     if (imagegroups.data != nullptr) {
         if (!fits(imagegroups, 0, 4) || rd32(imagegroups.data) != group_count) {
-            OSPanicAbort("particle.c", 177, "illigal form data (strange number of group)\n");
+            OSPanicAbort(kFile, __LINE__, "illigal form data (strange number of group)\n");
         }
     }
     const uint16_t version = rd16(form.data);
@@ -177,7 +177,7 @@ int32_t psInitDataBanks(int32_t index, PsBlock form, PsBlock groups, const void*
         count = static_cast<int32_t>(static_cast<int64_t>(first) + rd32(form.data + 8));
         table = 12 - 4ll * first;
     } else {
-        OSPanicAbort("particle.c", 207, "psInitDataBanks: unknown version\n");
+        OSPanicAbort(kFile, __LINE__, "psInitDataBanks: unknown version\n");
     }
     if (count < 0 || !fits(form, table, 4ll * count)) {
         platform::write_error(message, message_size, "The form table of particle bank %d runs past its data.", index);

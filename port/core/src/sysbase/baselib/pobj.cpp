@@ -578,7 +578,8 @@ SBL_PObjInfo sblPObj = {{{register_pobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                         nullptr, nullptr, nullptr, nullptr};
 
 void SBL_PObjSetDefaultClass(SBL_PObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblPObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblPObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblPObj)");
     g_default_class = info;
 }
 SBL_PObjInfo* SBL_PObjGetDefaultClass() { return g_default_class != nullptr ? g_default_class : &sblPObj; }

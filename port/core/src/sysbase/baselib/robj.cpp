@@ -264,7 +264,7 @@ void SBL_RObjResolveRefs(SBL_RObj* r, const SBL_RObjDesc* desc) {
         case REFTYPE_JOBJ:
             SBL_JObjUnrefIndividual(r->u.jobj);
             r->u.jobj = lookup_joint(desc->u.joint);
-            SBL_ASSERT(kFile, r->u.jobj);
+            if (r->u.jobj == nullptr) SBL_AssertFailed(kFile, __LINE__, "robj->u.jobj");
             take_individual(r->u.jobj);
             break;
         default:
@@ -375,7 +375,7 @@ void SBL_RObjUpdateAll(SBL_RObj* list, SBL_JObj* jobj, SBL_JObjTrackFn fn) {
         fn(jobj, 52, v2);
         fn(jobj, 55, nullptr);
     }
-    SBL_ASSERT(kFile, jobj);
+    if (jobj == nullptr) SBL_AssertFailed(kFile, __LINE__, "obj");
     if (SBL_RObj* orient = SBL_RObjGetByType(list, REFTYPE_JOBJ, 4)) {
         SBL_JObj* target = orient->u.jobj;
         if (target == nullptr) SBL_AssertFailed(kFile, __LINE__, "jobj");

@@ -231,7 +231,7 @@ void SBL_ShadowAimFromLight(SBL_Shadow* shadow, SBL_LObj* lobj, float distance) 
         SBL_CObjSetEyePosition(shadow->camera, &position);
         return;
     }
-    if (kind != 1) SBL_AssertFailed("shadow.c", 309, "0");
+    if (kind != 1) SBL_AssertFailed(kFile, __LINE__, "0");
     SBL_ASSERT(kFile, distance > 0.0F);
     Vec interest, dir, eye;
     SBL_CObjGetInterest(shadow->camera, &interest);
@@ -263,12 +263,12 @@ bool SBL_ShadowRectIsValid(const SBL_ShadowRect* rect) {
     return rect->top > rect->bottom && rect->right > rect->left;
 }
 
-void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* centre, float radius) {
+void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* position, float radius) {
     SBL_ASSERT(kFile, rect);
-    SBL_ASSERT(kFile, centre);
+    SBL_ASSERT(kFile, position);
     SBL_ASSERT(kFile, radius > 0.0F);
     Vec v;
-    vec_sub(centre, &rect->eye, &v);
+    vec_sub(position, &rect->eye, &v);
     const float d = vec_dot(&v, &rect->dir);
     Vec w;
     float reach = radius;
@@ -300,11 +300,12 @@ void SBL_ShadowRectAddSphere(SBL_ShadowRect* rect, const Vec* centre, float radi
     rect->bottom = std::fmin(rect->bottom, u - reach);
 }
 
-void SBL_ShadowRectAddBox(SBL_ShadowRect* rect, const Vec* point, float top, float bottom, float left, float right) {
+void SBL_ShadowRectAddBox(SBL_ShadowRect* rect, const Vec* position, float top, float bottom, float left,
+                          float right) {
     SBL_ASSERT(kFile, rect);
-    SBL_ASSERT(kFile, point);
+    SBL_ASSERT(kFile, position);
     Vec v;
-    vec_sub(point, &rect->eye, &v);
+    vec_sub(position, &rect->eye, &v);
     const float d = vec_dot(&v, &rect->dir);
     Vec w;
     if (rect->perspective) {
@@ -355,7 +356,7 @@ void SBL_ShadowSetFrustum(SBL_Shadow* shadow, float top, float bottom, float lef
             break;
         }
         default:
-            SBL_AssertFailed("shadow.c", 456, "0");
+            SBL_AssertFailed(kFile, __LINE__, "0");
     }
 }
 
@@ -434,7 +435,7 @@ void SBL_ShadowCopyTexture(SBL_Shadow* shadow) {
                                  shadow->trans_s, shadow->trans_t);
             break;
         default:
-            SBL_AssertFailed("shadow.c", 407, "0");
+            SBL_AssertFailed(kFile, __LINE__, "0");
     }
     MtxConcat34(p, SBL_CObjGetViewingMtxPtr(c), shadow->texture->mtx);
 }

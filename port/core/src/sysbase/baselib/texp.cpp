@@ -51,8 +51,9 @@ uint8_t SBL_TExpGetType(const SBL_TExp* texp) {
     return static_cast<uint8_t>(texp->type);
 }
 
-SBL_TExp* SBL_TExpNewTev(SBL_TExp** list) {
-    SBL_ASSERT(kFile, list);
+SBL_TExp* SBL_TExpNewTev(SBL_TExp** texp_list) {
+    SBL_ASSERT(kFile, texp_list);
+    SBL_TExp** const list = texp_list;
     auto* texp = static_cast<SBL_TExp*>(SBL_SizeClassAlloc(kTevBlock));
     SBL_ASSERT(kFile, texp);
     std::memset(texp, 0xFF, sizeof(SBL_TExpTev));
@@ -70,12 +71,12 @@ SBL_TExp* SBL_TExpNewTev(SBL_TExp** list) {
     return texp;
 }
 
-SBL_TExp* SBL_TExpNewConst(const void* val, uint8_t comp, uint8_t ctype, SBL_TExp** list) {
+SBL_TExp* SBL_TExpNewConst(const void* val, uint8_t comp, uint8_t type, SBL_TExp** list) {
     SBL_ASSERT(kFile, list);
     if (comp == SBL_TE_0) return nullptr;
     for (SBL_TExp* texp = *list; texp != nullptr; texp = texp->cnst.next) {
         if (texp->type == SBL_TE_CNST && texp->cnst.val == val && texp->cnst.comp == comp) {
-            SBL_ASSERT(kFile, texp->cnst.ctype == ctype);
+            SBL_ASSERT(kFile, texp->cnst.ctype == type);
             return texp;
         }
     }
@@ -86,7 +87,7 @@ SBL_TExp* SBL_TExpNewConst(const void* val, uint8_t comp, uint8_t ctype, SBL_TEx
     texp->cnst.next = *list;
     texp->cnst.val = val;
     texp->cnst.comp = comp;
-    texp->cnst.ctype = ctype;
+    texp->cnst.ctype = type;
     texp->cnst.reg = 255;
     texp->cnst.idx = 255;
     *list = texp;
@@ -155,11 +156,11 @@ void SBL_TExpSetColorInput(SBL_TExp* texp, uint8_t sel, SBL_TExp* exp, int idx) 
                 const uint8_t swap = swap_of(sel);
                 if (swap != SBL_TE_UNDEF) {
                     if (tex) {
-                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->tex_swap == SBL_TE_UNDEF || tev->tex_swap == swap);
-                        tev->tex_swap = swap;
+                        if (tev->tex_swap == SBL_TE_UNDEF) tev->tex_swap = swap;
+                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->tex_swap == swap);
                     } else {
-                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->ras_swap == SBL_TE_UNDEF || tev->ras_swap == swap);
-                        tev->ras_swap = swap;
+                        if (tev->ras_swap == SBL_TE_UNDEF) tev->ras_swap = swap;
+                        SBL_ASSERT(kFile, swap == SBL_TE_UNDEF || tev->ras_swap == swap);
                     }
                 }
                 break;
@@ -499,9 +500,10 @@ int schedule(SBL_TExp* root, SBL_TExp** order, Compile& cc) {
 
 }  // namespace
 
-int SBL_TExpCompile(SBL_TExp* root, SBL_TevDesc** tevdesc, SBL_TExp** list) {
+int SBL_TExpCompile(SBL_TExp* root, SBL_TevDesc** tevdesc, SBL_TExp** texp_list) {
     SBL_ASSERT(kFile, tevdesc);
-    SBL_ASSERT(kFile, list);
+    SBL_ASSERT(kFile, texp_list);
+    SBL_TExp** const list = texp_list;
     Compile cc;
     SBL_TExpRef(root, SBL_TE_RGB);
     SBL_TExpRef(root, SBL_TE_A);

@@ -365,10 +365,16 @@ bool part_rules(Part p) {
     if (op <= 1) {
         if (is_zero(in[2])) {
             changed |= release_if_set(in[1]);
-            if (op == 0 && is_zero(in[3]) && !is_zero(in[0])) {
-                move(in[0], in[3]);
-                if (!p.alpha) p.clamp() = 1;
-                changed = true;
+            if (op == 0 && is_zero(in[3])) {
+                if (!is_zero(in[0])) {
+                    move(in[0], in[3]);
+                    changed = true;
+                }
+                // The colour is clamped from here on, also when a was zero already.
+                if (!p.alpha && p.clamp() != 1) {
+                    p.clamp() = 1;
+                    changed = true;
+                }
             }
         }
         if (is_one(in[2])) {
@@ -490,7 +496,9 @@ bool fold_through_a(Part p) {
         SBL_TExp* c = usable(in[3]);
         const bool a_out_of_range = is_tev(in[0]) && Part{in[0].exp->tev, p.alpha}.range() == 1 &&
                                     Part{in[0].exp->tev, p.alpha}.clamp() == 0;
-        if (c != nullptr && !a_out_of_range && qualifies(p, Part{c->tev, p.alpha}, 3)) {
+        // The alpha part takes a child found this way only when the child reads no constant.
+        const bool constants_allowed = !p.alpha || (c != nullptr && !uses_constants(c->tev.a_in, -1));
+        if (c != nullptr && !a_out_of_range && constants_allowed && qualifies(p, Part{c->tev, p.alpha}, 3)) {
             std::swap(in[0], in[3]);
             child = c;
         }
@@ -550,6 +558,9 @@ bool fold_through_d(Part p) {
         take(in[3], cp.in()[3]);
         if (!child_abc_zero) {
             for (int i = 0; i < 3; ++i) take(in[i], cp.in()[i]);
+            // With its own a and c zero the parent's operation adds nothing; the
+            // child's a, b and c only mean what they meant under the child's.
+            p.op() = cp.op();
         }
         p.bias() = new_bias;
         p.scale() = new_scale;
@@ -562,6 +573,7 @@ bool fold_through_d(Part p) {
         if (p.clamp() != 1) p.clamp() = cp.clamp();
         in[3] = zero_input();
         for (int i = 0; i < 4; ++i) take(in[i], cp.in()[i]);
+        p.op() = cp.op();
     }
     adopt_stage(p.t, cp.t);
     SBL_TExpUnref(old_d.exp, old_d.sel);

@@ -325,7 +325,8 @@ SBL_TObjInfo sblTObj = {{{register_tobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
 void SBL_TObjNoteTexMtx(const float* mtx, uint32_t id, uint32_t type) { gx_record_post_tex_mtx(mtx, id, type); }
 
 void SBL_TObjSetDefaultClass(SBL_TObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kFile, sblIsDescendantOf(&info->base, &sblTObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblTObj.base))
+        SBL_AssertFailed(kFile, __LINE__, "sblIsDescendantOf(info, &sblTObj)");
     g_default_class = info;
 }
 SBL_TObjInfo* SBL_TObjGetDefaultClass() { return g_default_class != nullptr ? g_default_class : &sblTObj; }

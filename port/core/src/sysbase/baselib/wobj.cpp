@@ -61,8 +61,10 @@ void SBL_SplineGetPoint(Vec* out, const SBL_Spline* sp, float s) {
     const float g = 1 - f;
     switch (sp->type) {
         case 0: {
-            const float w[2] = {g, f};
-            *out = weighted(&p[i], w, 2);
+            // From the segment's start: a segment whose ends coincide gives that point exactly.
+            const SblVec& a = p[i];
+            const SblVec& b = p[i + 1];
+            *out = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f};
             return;
         }
         case 1: {
@@ -201,7 +203,8 @@ SBL_WObjInfo sblWObj = {{{register_wobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                         nullptr, nullptr};
 
 void SBL_WObjSetDefaultClass(SBL_WObjInfo* info) {
-    if (info != nullptr) SBL_ASSERT(kWObjFile, sblIsDescendantOf(&info->base, &sblWObj.base));
+    if (info != nullptr && !sblIsDescendantOf(&info->base, &sblWObj.base))
+        SBL_AssertFailed(kWObjFile, __LINE__, "sblIsDescendantOf(info, &sblWObj)");
     g_default_wobj_class = info;
 }
 

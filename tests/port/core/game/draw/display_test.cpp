@@ -28,6 +28,25 @@ TEST_F(DisplayTest, TheCorrectionTurnsOnAboveFourThirds) {
     }
 }
 
+// A point 400 pixels right of centre lies off a 4:3 picture but inside a 16:9 one.
+TEST_F(DisplayTest, TheLibrarysScreenTestsWidenWithTheCorrection) {
+    gxstate_install_hooks();
+    const Vec centre = {400.0f, 0.0f, -kScreenPlaneDepth};
+    struct Case {
+        uint32_t width, height;
+        bool on_screen;
+        float wide_x;
+    } cases[] = {{1280, 960, false, 400.0f}, {1280, 720, true, 300.0f}};
+    for (const Case& c : cases) {
+        display_apply_widescreen(1, 1, 1, c.width, c.height);
+        EXPECT_EQ(sphere_on_screen(&centre, 0.0f), c.on_screen) << c.width << "x" << c.height;
+        Vec out;
+        float depth;
+        point_view_transform_wide(&centre, nullptr, &out, &depth);
+        EXPECT_FLOAT_EQ(out.x, c.wide_x) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(DisplayTest, SubViewportsSnapOutwardToWholePixels) {
     const uint32_t sizes[][2] = {{640, 480}, {1280, 720}, {1920, 1080}, {2560, 1920}, {853, 480},
                                  {1000, 562}, {1366, 768}, {1706, 960}, {3413, 1920}};

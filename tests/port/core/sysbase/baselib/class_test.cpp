@@ -3,7 +3,15 @@
 #include <string>
 
 #include "game/sbl/class.h"
+#include "game/sbl/cobj.h"
+#include "game/sbl/dobj.h"
+#include "game/sbl/jobj.h"
+#include "game/sbl/lobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/mobj.h"
+#include "game/sbl/pobj.h"
+#include "game/sbl/tobj.h"
+#include "game/sbl/wobj.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -168,6 +176,7 @@ TEST_F(SblClassTest, SwapClassNeedsTheSameLayout) {
     EXPECT_FALSE(SBL_ObjSwapClass(o, &g_wide.base));
     EXPECT_EQ(SBL_CLASS_OF(o), &g_same_b.base);
     SBL_EXPECT_PANIC(SBL_ObjSwapClass(nullptr, &g_base.base), "assertion \"object\" failed");
+    SBL_EXPECT_PANIC(SBL_ObjSwapClass(o, nullptr), "assertion \"class_info\" failed");
 }
 
 TEST_F(SblClassTest, ForgettingAndDumping) {
@@ -194,6 +203,25 @@ TEST_F(SblClassTest, ForgettingAndDumping) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     SBL_NewObject(&g_wide.base);
     EXPECT_EQ(g_wide.base.head.nb_peak, 1u);
+}
+
+TEST_F(SblClassTest, DefaultClassesOutsideTheirFamilyPanic) {
+    // sbl_obj's own record stands in for a class of no family.
+    struct Case {
+        void (*set)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {[] { SBL_CObjSetDefaultClass(reinterpret_cast<SBL_CObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblCObj\\)"},
+        {[] { SBL_DObjSetDefaultClass(reinterpret_cast<SBL_DObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblDObj\\)"},
+        {[] { SBL_JObjSetDefaultClass(reinterpret_cast<SBL_JObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblJObj\\)"},
+        {[] { SBL_LObjSetDefaultClass(reinterpret_cast<SBL_LObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblLObj\\)"},
+        {[] { SBL_MObjSetDefaultClass(reinterpret_cast<SBL_MObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblMObj\\)"},
+        {[] { SBL_PObjSetDefaultClass(reinterpret_cast<SBL_PObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblPObj\\)"},
+        {[] { SBL_TObjSetDefaultClass(reinterpret_cast<SBL_TObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblTObj\\)"},
+        {[] { SBL_WObjSetDefaultClass(reinterpret_cast<SBL_WObjInfo*>(&sblObj)); }, "sblIsDescendantOf\\(info, &sblWObj\\)"},
+    };
+    for (const Case& c : cases) SBL_EXPECT_PANIC(c.set(), std::string("assertion \"") + c.expected + "\" failed");
 }
 
 }  // namespace

@@ -107,6 +107,23 @@ TEST_F(SblJointTest, AnInstanceOfAnUnloadedTreePanics) {
     SBL_EXPECT_PANIC(SBL_JObjLoadJoint(&instance), "assertion \"jobj->child\" failed");
 }
 
+TEST_F(SblJointTest, MisuseIsReportedUnderTheJointsOwnNames) {
+    SBL_JObj* j = SBL_JObjAlloc();
+    const float v = 0.5f;
+    j->flags |= JOBJ_USE_QUATERNION;
+    SBL_EXPECT_PANIC(SBL_JOBJ_INFO(j)->apply_track(j, 1, &v),
+                     "assertion \"!\\(jobj->flags & JOBJ_USE_QUATERNION\\)\" failed");
+    float path = 0.5f;
+    SBL_EXPECT_PANIC(SBL_JOBJ_INFO(j)->apply_track(j, 4, &path), "assertion \"jobj->aobj\" failed");
+    // A child linked by hand without its parent link.
+    SBL_JObj* orphan = SBL_JObjAlloc();
+    j->child = orphan;
+    SBL_EXPECT_PANIC(SBL_JObjWalkTree(j, [](SBL_JObj*, void*, int) {}, nullptr), "assertion \"jobj->parent\" failed");
+    j->child = nullptr;
+    SBL_JObjUnref(orphan);
+    SBL_JObjUnref(j);
+}
+
 TEST_F(SblJointTest, ScaleCompensationKeepsChildrenUnsheared) {
     SBL_JObj* grand = SBL_JObjAlloc();
     SBL_JObj* parent = SBL_JObjAlloc();

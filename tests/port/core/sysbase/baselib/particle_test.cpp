@@ -259,9 +259,13 @@ TEST_F(SblParticleTest, UnknownVersionsAndGroupMismatchesAreFatal) {
     const PsBlock g{groups.data(), static_cast<uint32_t>(groups.size())};
     int32_t wrong_count = 3;
     const PsBlock images{reinterpret_cast<const uint8_t*>(&wrong_count), 4};
-    SBL_EXPECT_PANIC(psInitDataBanks(0, f, g, nullptr, images, nullptr, 0), "strange number of group");
+    SBL_EXPECT_PANIC(psInitDataBanks(0, f, g, nullptr, images, nullptr, 0),
+                     "PANIC in \"port/core/src/sysbase/baselib/particle\\.cpp\" on line [0-9]+\\.\\s+"
+                     "illigal form data \\(strange number of group\\)");
     put<uint16_t>(forms, 0, 63);
-    SBL_EXPECT_PANIC(psInitDataBanks(0, f, g, nullptr, {nullptr, 0}, nullptr, 0), "unknown version");
+    SBL_EXPECT_PANIC(psInitDataBanks(0, f, g, nullptr, {nullptr, 0}, nullptr, 0),
+                     "PANIC in \"port/core/src/sysbase/baselib/particle\\.cpp\" on line [0-9]+\\.\\s+"
+                     "psInitDataBanks: unknown version");
 }
 
 }  // namespace

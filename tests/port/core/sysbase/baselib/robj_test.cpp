@@ -75,6 +75,14 @@ TEST_F(SblReferenceTest, PositionConstraintsFollowTheActiveBit) {
     EXPECT_EQ(r->child->obj.ref_count_individual, 1);
     SBL_JObjUnref(r);
     EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+
+    // A target whose joint was never loaded cannot be bound.
+    SBL_Joint unloaded = sbl_test_joint_desc(0);
+    SBL_RObjDesc dangling{nullptr, ROBJ_ACTIVE | REFTYPE_JOBJ | 1, {}};
+    dangling.u.joint = &unloaded;
+    SBL_RObj* list = SBL_RObjLoadDesc(&dangling);
+    SBL_EXPECT_PANIC(SBL_RObjResolveRefsAll(list, &dangling), "assertion \"robj->u.jobj\" failed");
+    SBL_RObjRemoveAll(list);
 }
 
 TEST_F(SblReferenceTest, AimStraightUpUsesTheZAxisAsUp) {
@@ -117,6 +125,7 @@ TEST_F(SblReferenceTest, OrientationTakesTheTargetsAxesAtTheJointsOwnLengths) {
     EXPECT_NEAR(f->mtx[2][2], 4.0f, 1e-5f);
     EXPECT_EQ(f->mtx[0][3], 1.0f);
     EXPECT_NEAR(f->rotate[2], 1.5707964f, 1e-5f);  // the rotation is derived from the matrix
+    SBL_EXPECT_PANIC(SBL_RObjUpdateAll(f->robj, nullptr, nullptr), "assertion \"obj\" failed");
     SBL_JObjUnref(r);
     EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
 }

@@ -81,6 +81,10 @@ TEST_F(SblShadowTest, RectsCoverTheirSpheresAndBoxes) {
     EXPECT_NEAR(w.bottom, 0.0f, 1e-5f);
     EXPECT_NEAR(w.left, 0.0f, 1e-5f);
     EXPECT_NEAR(w.right, 4.0f, 1e-5f);
+
+    // A missing point is reported under the one name both additions give it.
+    SBL_EXPECT_PANIC(SBL_ShadowRectAddSphere(&r, nullptr, 1.0f), "assertion \"position\" failed");
+    SBL_EXPECT_PANIC(SBL_ShadowRectAddBox(&r, nullptr, 1, -1, -1, 1), "assertion \"position\" failed");
 }
 
 TEST_F(SblShadowTest, SizeCastersAndActivation) {
@@ -144,6 +148,10 @@ TEST_F(SblShadowTest, AimAndFrustumFollowTheLightAndTheCamera) {
     s->camera->projection_type = SBL_PROJ_ORTHO;
     SBL_ShadowSetFrustum(s, 50, -50, -20, 20);
     EXPECT_FLOAT_EQ(s->camera->projection[0], 50.0f);
+    // A camera without a projection kind is refused, reported from this library's own file.
+    s->camera->projection_type = 0;
+    SBL_EXPECT_PANIC(SBL_ShadowSetFrustum(s, 50, -50, -20, 20),
+                     "assertion \"0\" failedPANIC in \"port/core/src/sysbase/baselib/shadow.cpp\"");
     SBL_LObjRemoveAll(sun);
     SBL_ShadowRemove(s);
 }

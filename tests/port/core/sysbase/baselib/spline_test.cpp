@@ -40,6 +40,20 @@ TEST(SblSpline, CurvedKindsAtTheMiddleAndTheEnd) {
     }
 }
 
+TEST(SblSpline, ALinearSegmentWhoseEndsCoincideGivesThatPointExactly) {
+    // Weighting the ends by (1 - f) and f would drift by a float step here.
+    SblVec points[2] = {{3.3f, 123.456f, 0.1f}, {3.3f, 123.456f, 0.1f}};
+    float seg[2] = {0.0f, 1.0f};
+    const SBL_Spline spline{0, 2, 0.0f, points, 1.0f, seg, nullptr};
+    for (const float s : {0.1f, 0.35f, 0.7f}) {
+        Vec p{};
+        SBL_SplineGetPoint(&p, &spline, s);
+        EXPECT_EQ(p.x, 3.3f) << s;
+        EXPECT_EQ(p.y, 123.456f) << s;
+        EXPECT_EQ(p.z, 0.1f) << s;
+    }
+}
+
 TEST(SblSpline, CurvedArcLengthFollowsTheSpeedPolynomial) {
     // The Bezier 3t^3 along x: speed 9t^2 (squared 81t^4), length 3; a length
     // fraction x is reached at t = cbrt(x).

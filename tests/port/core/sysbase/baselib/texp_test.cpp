@@ -191,6 +191,69 @@ TEST_F(SblTevExpressionTest, ColourInputReadingAStagesAlphaKeepsTheStage) {
     EXPECT_EQ(s.front()->alpha_d, 4) << "the layer's stage passes the texture's alpha";
 }
 
+TEST_F(SblTevExpressionTest, AStageThatOnlyPassesASubtractionOnKeepsItSubtracting) {
+    // ras - tex read through d by a stage that adds nothing: the two fold into one
+    // stage, which must still subtract, whether the subtraction is clamped or not.
+    for (const bool clamped : {true, false}) {
+        SBL_TExp* child = stage(1);
+        SBL_TExpSetColorOp(child, 1, 0, 0, clamped);
+        SBL_TExpSetColorIn(child, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_1, nullptr, SBL_TE_RGB,
+                           SBL_TEXP_RAS);
+        SBL_TExpSetAlphaIn(child, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_RAS);
+        SBL_TExp* parent = stage();
+        SBL_TExpSetColorIn(parent, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, child);
+        SBL_TExpSetAlphaIn(parent, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_TEX);
+        compile(parent);
+        const auto s = stages();
+        ASSERT_EQ(s.size(), 1u) << clamped;
+        EXPECT_EQ(s[0]->color_op, 1) << clamped;
+        EXPECT_EQ((std::vector<int>{s[0]->color_a, s[0]->color_b, s[0]->color_c, s[0]->color_d}),
+                  (std::vector<int>{15, 8, 12, 10}))
+            << clamped;
+        SBL_TExpFreeTevDescs(descs_);
+        descs_ = nullptr;
+    }
+}
+
+TEST_F(SblTevExpressionTest, AlphaFoldsAChildFoundThroughDOnlyWithoutConstants) {
+    // parent alpha = texa + child alpha; the child mixes a constant and the texture
+    // alpha by the rasterised alpha. Without the constant the two fold into one stage.
+    static const float kHalf = 0.5f;
+    for (const bool with_constant : {true, false}) {
+        SBL_TExp* child = stage();
+        SBL_TExp* k = with_constant ? SBL_TExpNewConst(&kHalf, SBL_TE_X, 3, &list_) : SBL_TEXP_RAS;
+        SBL_TExpSetAlphaIn(child, with_constant ? SBL_TE_X : SBL_TE_A, k, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_A,
+                           SBL_TEXP_RAS, SBL_TE_0, nullptr);
+        SBL_TExp* parent = stage();
+        SBL_TExpSetColorIn(parent, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_RAS);
+        SBL_TExpSetAlphaIn(parent, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, child);
+        compile(parent);
+        EXPECT_EQ(stages().size(), with_constant ? 2u : 1u) << with_constant;
+        SBL_TExpFreeTevDescs(descs_);
+        descs_ = nullptr;
+    }
+}
+
+TEST_F(SblTevExpressionTest, AnAddingColourWithoutCOrDIsClamped) {
+    // Inputs a and d as (tex, zero) and (zero, zero): with c zero both end as d alone,
+    // and the colour is clamped either way (here a stage of bias -0.5 alone).
+    for (const bool a_is_zero : {false, true}) {
+        SBL_TExp* t = SBL_TExpNewTev(&list_);
+        SBL_TExpSetColorOp(t, 0, 2, 0, false);
+        SBL_TExpSetAlphaOp(t, 0, 0, 0, true);
+        SBL_TExpSetColorIn(t, a_is_zero ? SBL_TE_0 : SBL_TE_RGB, a_is_zero ? nullptr : SBL_TEXP_TEX, SBL_TE_0,
+                           nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr);
+        SBL_TExpSetAlphaIn(t, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_RAS);
+        compile(t);
+        const auto s = stages();
+        ASSERT_EQ(s.size(), 1u) << a_is_zero;
+        EXPECT_EQ(s[0]->color_clamp, 1) << a_is_zero;
+        EXPECT_EQ(s[0]->color_d, a_is_zero ? 15 : 8) << a_is_zero;
+        SBL_TExpFreeTevDescs(descs_);
+        descs_ = nullptr;
+    }
+}
+
 TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
     // Setting one input twice releases the first source: the released record is
     // freed with its inputs.
@@ -209,7 +272,11 @@ TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
                      "assertion \"idx == 3 \\|\\| sel != SBL_TE_RGB \\|\\| exp->tev.c_clamp\" failed");
     // Two swap tables of the texture in one stage cannot be selected.
     SBL_TExpSetColorInput(t, SBL_TE_R, SBL_TEXP_TEX, 0);
-    SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_G, SBL_TEXP_TEX, 1), "tev->tex_swap == swap");
+    SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_G, SBL_TEXP_TEX, 1),
+                     "assertion \"swap == SBL_TE_UNDEF \\|\\| tev->tex_swap == swap\" failed");
+    // `t` reads the rasterised colour as RGB (swap table 0): its blue would need table 3.
+    SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_B, SBL_TEXP_RAS, 2),
+                     "assertion \"swap == SBL_TE_UNDEF \\|\\| tev->ras_swap == swap\" failed");
     SBL_TExpSetColorInput(t, SBL_TE_1_8, nullptr, 1);
     SBL_EXPECT_PANIC(SBL_TExpSetColorInput(t, SBL_TE_7_8, nullptr, 2), "tev can't select multiple konst input");
     // `t` is read by nobody: freeing the unread records releases its inputs, which
@@ -219,6 +286,13 @@ TEST_F(SblTevExpressionTest, InputRulesAndReferences) {
     int left = 0;
     for (SBL_TExp* e = list_; e != nullptr; e = e->tev.next) ++left;
     EXPECT_EQ(left, 1);  // only the record still referenced
+
+    // Missing lists and a constant asked for with another storage type.
+    SBL_EXPECT_PANIC(SBL_TExpNewTev(nullptr), "assertion \"texp_list\" failed");
+    SBL_EXPECT_PANIC(SBL_TExpCompile(lost, &descs_, nullptr), "assertion \"texp_list\" failed");
+    static const float kOne = 1.0f;
+    SBL_TExpNewConst(&kOne, SBL_TE_X, 3, &list_);
+    SBL_EXPECT_PANIC(SBL_TExpNewConst(&kOne, SBL_TE_X, 0, &list_), "assertion \"texp->cnst.ctype == type\" failed");
 }
 
 TEST_F(SblTevExpressionTest, GraphsAndSchedules) {
