@@ -10,6 +10,7 @@
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,16 +84,15 @@ std::string backend_name(PlatformBackend backend) {
     return platform::gpu::backend_type_name(platform::gpu::to_backend_type(backend));
 }
 
-// The configured backend, then the defaults, on a hardware adapter. A machine
-// without one draws in software on a CPU adapter rather than on the Null device,
-// which draws nothing; the Null device is the last resort. A configured backend
-// that failed is not tried again at its place among the defaults: a second start
-// of the same driver fails the same way and only costs its start time.
+// The configured backend, then the defaults, on a hardware adapter; the configured
+// one is asked again at its own place among the defaults. A machine without a
+// hardware adapter draws in software on a CPU adapter rather than on the Null
+// device, which draws nothing; the Null device is the last resort.
 PlatformBackend choose_backend(PlatformBackend configured) {
     std::vector<PlatformBackend> order;
     if (configured != kPlatformBackendAuto) order.push_back(configured);
     for (PlatformBackend backend : kDefaultBackends)
-        if (backend != kPlatformBackendNull && backend != configured) order.push_back(backend);
+        if (backend != kPlatformBackendNull) order.push_back(backend);
     const bool allow_cpu = platform::config().allowCpuAdapter != 0;
     // A device lost at its start is the driver's fault, not the machine's: one line
     // names it and the backend tried next.
@@ -114,8 +114,10 @@ PlatformBackend choose_backend(PlatformBackend configured) {
         if (!allow_cpu && platform::sdk_services().gpu_software_only()) break;
     }
     if (!allow_cpu) {
+        // The software pass asks each backend once: its CPU adapter is the same one.
         for (size_t i = 0; i < order.size(); ++i) {
-            if (order[i] == kPlatformBackendNull || !attempt(i, true, true)) continue;
+            const bool asked_before = std::find(order.begin(), order.begin() + i, order[i]) != order.begin() + i;
+            if (order[i] == kPlatformBackendNull || asked_before || !attempt(i, true, true)) continue;
             kLog.warn("No GPU adapter was found: drawing in software on the CPU adapter, which is slow");
             return order[i];
         }

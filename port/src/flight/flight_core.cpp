@@ -231,10 +231,9 @@ int port_flight_capture(const FlightPresent& present) {
     port_flight_show_message();
     if (r.state.load() != kFlightRecording) {
         r.queued_last.store(nullptr);
-        if (!r.retired.empty()) {
-            std::lock_guard lock(r.ring_lock);
-            port_flight_free_retired(r);
-        }
+        // The save thread may retire frames meanwhile: the list is read under the lock.
+        std::lock_guard lock(r.ring_lock);
+        if (!r.retired.empty()) port_flight_free_retired(r);
         return 0;
     }
     const uint64_t queued_ns = port_now_ns();

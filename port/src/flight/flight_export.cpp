@@ -132,6 +132,8 @@ std::string summary(const flight::SaveJob& job, int32_t written) {
         "\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the matrix pairing "
         "(see docs/flight-recorder.md)\n";
     out += "  frames/       the frames as PNG, named like the n column of presents.csv\n";
+    // No viewer ships with the program, so the summary names none; the document above
+    // tells how to read the files.
     return out;
 }
 

@@ -34,6 +34,7 @@ FramegenCopyImage* find(uint64_t pointer) {
 uint64_t version_pointer(FramegenCopyImage& image, int b) {
     if (b == 0) return image.game_pointer;
     const size_t bytes = std::max<size_t>(image.size, kVersionBytesMin);
+    // A later copy may be larger than the first: a version sized once would be overrun.
     if (image.versions[b] == nullptr || image.version_bytes[b] < bytes) {
         void* grown = std::calloc(1, bytes);
         // Without memory the replay keeps the game's own buffer: a wrong picture, not a crash.

@@ -227,6 +227,8 @@ void match_set(FramegenTick* cur, const float (*compensated)[kMatrixValuesMax], 
             }
             uint8_t d;
             int place;
+            // A place with no other candidate in the window has nothing to be
+            // confused with: its draw-order partner stands.
             if (G < 0 || w > factor * v + margin) {
                 d = kMatchWindowed;
                 place = a;

@@ -1,8 +1,11 @@
 #include "port/src/framegen/switches.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/base/env_switches.h"
 #include "port/src/settings/settings.h"
@@ -27,6 +30,11 @@ double number_or(EnvSwitch which, double fallback) {
     return text != nullptr ? framegen_parse_number(text) : fallback;
 }
 
+// A count or tick number; a huge value is the largest one, not an overflow.
+int32_t clamp_int(double v) { return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX})); }
+
+int32_t int_or(EnvSwitch which, int32_t fallback) { return clamp_int(number_or(which, fallback)); }
+
 bool flag_default_on(EnvSwitch which) {
     const char* text = value(which);
     return text == nullptr || std::atoi(text) != 0;
@@ -35,9 +43,22 @@ bool flag_default_on(EnvSwitch which) {
 }  // namespace
 
 double framegen_parse_number(const char* text) {
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    return end == text ? 0.0 : v;
+    // Digits with an optional sign and fraction only: strtod alone would also take
+    // hexadecimal, "inf" and "nan", which no switch means.
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+    bool any = p != digits;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        any = any || p != fraction;
+    }
+    if (!any) return 0.0;
+    return std::strtod(std::string(start, p).c_str(), nullptr);
 }
 
 FlightSaveAt framegen_parse_save_at(const char* text) {
@@ -67,28 +88,28 @@ void framegen_read_switches() {
     FramegenSwitches s{};
     s.force = on_off(value(EnvSwitch::FramegenForce));
     s.turbo = on_off(value(EnvSwitch::Turbo));
-    s.presents_per_tick = static_cast<int32_t>(number_or(EnvSwitch::FramegenK, 0));
+    s.presents_per_tick = int_or(EnvSwitch::FramegenK, 0);
     s.alpha = number_or(EnvSwitch::FramegenAlpha, -1);
-    s.trace = static_cast<int32_t>(number_or(EnvSwitch::FramegenTrace, 0));
-    s.stats_from = static_cast<int32_t>(number_or(EnvSwitch::FramegenStatsFrom, 0));
-    s.drop_tick = static_cast<int32_t>(number_or(EnvSwitch::FramegenDrop, 0));
+    s.trace = int_or(EnvSwitch::FramegenTrace, 0);
+    s.stats_from = int_or(EnvSwitch::FramegenStatsFrom, 0);
+    s.drop_tick = int_or(EnvSwitch::FramegenDrop, 0);
     s.stall_tick = -1;
     if (const char* stall = value(EnvSwitch::FramegenStall)) {
         const char* colon = std::strchr(stall, ':');
         if (colon != nullptr) {
-            s.stall_tick = static_cast<int32_t>(framegen_parse_number(stall));
-            s.stall_ms = static_cast<int32_t>(framegen_parse_number(colon + 1));
+            s.stall_tick = clamp_int(framegen_parse_number(stall));
+            s.stall_ms = std::max(0, clamp_int(framegen_parse_number(colon + 1)));  // a wait, never negative
         }
     }
     if (const char* dir = value(EnvSwitch::FramegenShotDir)) {
         std::strncpy(s.shot_dir, dir, kShotDirMax);
-        s.shot_from = static_cast<int32_t>(number_or(EnvSwitch::FramegenShotFrom, 0));
-        s.shot_to = static_cast<int32_t>(number_or(EnvSwitch::FramegenShotTo, s.shot_from));
+        s.shot_from = int_or(EnvSwitch::FramegenShotFrom, 0);
+        s.shot_to = int_or(EnvSwitch::FramegenShotTo, s.shot_from);
         if (const char* list = value(EnvSwitch::FramegenShotFrames)) {
             s.shot_from = 1;
             s.shot_to = 0;
             for (const char* p = list; *p != '\0' && s.shot_frame_count < kShotFramesMax;) {
-                s.shot_frames[s.shot_frame_count++] = static_cast<int32_t>(framegen_parse_number(p));
+                s.shot_frames[s.shot_frame_count++] = clamp_int(framegen_parse_number(p));
                 const char* comma = std::strchr(p, ',');
                 if (comma == nullptr) break;
                 p = comma + 1;
@@ -114,7 +135,7 @@ void framegen_read_switches() {
     }
     s.shadow = flag_default_on(EnvSwitch::FramegenShadow);
     s.kill_vertex_size = value(EnvSwitch::FramegenKillVs) != nullptr
-                             ? static_cast<int32_t>(number_or(EnvSwitch::FramegenKillVs, -1))
+                             ? int_or(EnvSwitch::FramegenKillVs, -1)
                              : -1;
     g_switches = s;
     g_read = true;

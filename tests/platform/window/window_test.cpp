@@ -487,9 +487,11 @@ TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
 // backend is tried for a hardware adapter first, then the first that has a CPU
 // adapter is taken with one warning; with none, the Null device, said once. On a
 // machine without a GPU device node, the first software adapter ends the hardware
-// walk.
+// walk. A configured backend comes first and is asked again at its own place in
+// the default order.
 struct WalkCase {
     const char* what;
+    PlatformBackend configured;
     bool cpu_adapters;
     bool software_only;
     std::vector<std::string> attempts;
@@ -514,12 +516,17 @@ bool walk_initialize(PlatformBackend backend, bool allow_cpu) {
 
 TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
     const WalkCase cases[] = {
-        {"software adapters", true, false, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
+        {"software adapters", kPlatformBackendAuto, true, false, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
          "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
-        {"software adapters, no GPU device node", true, true, {"4", "4 cpu"}, kPlatformBackendVulkan,
-         "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
-        {"no adapter", false, false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
+        {"software adapters, no GPU device node", kPlatformBackendAuto, true, true, {"4", "4 cpu"},
+         kPlatformBackendVulkan, "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+        {"no adapter", kPlatformBackendAuto, false, false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
          "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
+        {"no adapter, OpenGL ES configured", kPlatformBackendOpenGLES, false, false,
+         {"6", "4", "6", "6 cpu", "4 cpu", "8"}, kPlatformBackendNull,
+         "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
+        {"software adapters, Vulkan configured", kPlatformBackendVulkan, true, false, {"4", "4", "6", "4 cpu"},
+         kPlatformBackendVulkan, "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -530,7 +537,7 @@ TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
         platform::sdk_services().gpu_initialize = walk_initialize;
         platform::sdk_services().gpu_software_only = [] { return g_software_only; };
         platform::sdk_services().gpu_is_null_adapter = [] { return g_taken == kPlatformBackendNull; };
-        config_.backend = kPlatformBackendAuto;
+        config_.backend = c.configured;
         const PlatformInfo info = start();
         EXPECT_EQ(g_attempts, c.attempts);
         EXPECT_EQ(info.backend, c.backend);

@@ -2,6 +2,7 @@
 // that the frame-rate setting, the display's refresh and VSync give.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "port/src/app/command_line.h"
@@ -140,6 +141,30 @@ TEST(FlightSaveAt, APlannedSaveIsDueAtItsFrameOrAfterTheFirstFrameOfItsScene) {
         EXPECT_EQ(due, c.due_tick);
         EXPECT_LE(count, 1) << "a save is planned once";
     }
+}
+
+// Switch values are read as a leading decimal number: anything else counts as 0,
+// and a count too large for an integer is the largest one.
+TEST(FramegenSwitchNumbers, OnlyALeadingDecimalNumberCounts) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"3", 3},       {"0.5", 0.5}, {"-2", -2},    {".25", 0.25}, {"12ms", 12}, {"7:40", 7},
+        {"abc", 0},     {"", 0},      {"0x10", 0},   {"inf", 0},    {"nan", 0},   {"-", 0},
+        {"1e3", 1},     {" 4", 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(framegen_parse_number(c.text), c.value) << '"' << c.text << '"';
+
+    setenv("PORT_FRAMEGEN_K", "99999999999", 1);
+    setenv("PORT_FRAMEGEN_STALL", "inf:-99999999999", 1);
+    framegen_read_switches();
+    EXPECT_EQ(framegen_switches().presents_per_tick, INT32_MAX);
+    EXPECT_EQ(framegen_switches().stall_tick, 0);
+    EXPECT_EQ(framegen_switches().stall_ms, 0) << "a negative stall would sleep for ever";
+    unsetenv("PORT_FRAMEGEN_K");
+    unsetenv("PORT_FRAMEGEN_STALL");
+    framegen_read_switches();
 }
 
 }  // namespace
