@@ -319,7 +319,7 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
     auto* set = static_cast<ModSet*>(context);
     if (mod < 0) mods_set_conflict(set, "%s", text);
     else mods_set_report(set, mod, severity, text);
-    // A route dropped while the set is built counts in the set's summary like any other refusal.
+    // A prop or group left out while the set is built counts in the set's summary like any other refusal.
     if (mod >= 0 && severity == kModRefused) ++set->refused;
 }
 

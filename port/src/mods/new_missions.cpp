@@ -201,7 +201,7 @@ void new_missions_install(const ModData* data) {
             }
         }
         std::printf("[mods] story %d has %d new mission(s) after its %d retail ones; its ending is now mission %d\n", s,
-                        count, retail, retail + count + 1);
+                    count, retail, retail + count + 1);
     }
 }
 

@@ -27,8 +27,6 @@ constexpr int32_t kBlankPictureRecord = 187;
 constexpr int32_t kAssetsPerFolder = 100;
 constexpr int32_t kFirstFreeCardNumber = 1000;
 
-// Operand offsets of script commands that name a monster, and where their 16-bit id is kept.
-
 struct Registry {
     std::vector<NewMonster> slots = std::vector<NewMonster>(kNewMonsterSlots);
     std::vector<int32_t> index = std::vector<int32_t>(kKeyIndexSize, -1);

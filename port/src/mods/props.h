@@ -127,7 +127,8 @@ std::vector<uint8_t> props_asset_read(const PropAssetRef& asset);
 PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink, void* context);
 int32_t props_plan_place_count(const PropsPlan* plan);
 void props_plan_place_key(const PropsPlan* plan, int32_t i, int32_t* kind, int32_t* id);
-int props_placement_allowed(int32_t kind, int32_t like, int32_t placement, const char** reason);
+// The place's id and its like arena (a new arena's like, else the id itself).
+int props_placement_allowed(int32_t kind, int32_t id, int32_t like, int32_t placement, const char** reason);
 int props_place_groups(PropsPlan* plan, int32_t place, int32_t like, const SceneSource in[kSceneryPieces],
                        SceneSource out[kSceneryPieces], uint32_t offsets[kSceneOffsetCount], PropsSinkFn sink,
                        void* context);

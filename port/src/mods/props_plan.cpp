@@ -280,13 +280,15 @@ void props_plan_place_key(const PropsPlan* plan, int32_t i, int32_t* kind, int32
     *id = place.id;
 }
 
-int props_placement_allowed(int32_t kind, int32_t like, int32_t m, const char** reason) {
+int props_placement_allowed(int32_t kind, int32_t id, int32_t like, int32_t m, const char** reason) {
     const char* why = nullptr;
     if (kind == kPropsStage) {
         if (m > 8 && m != 18) why = "on a map placement 9 is the sky, 10 to 17 the base models and 19 the pointer";
     } else if (m == kArenaHiddenPlacement) {
         why = "a battle always hides placement 19";
-    } else if (like == kArenaScreens && m == kArenaScreensPlacement) {
+    } else if (id == kArenaScreens && m == kArenaScreensPlacement) {
+        // The screens are arena 10's own model (drawn by its model id): an arena that only
+        // behaves like 10 has no screens there.
         why = "arena 10's placement 2 holds its screens (model id 10000, drawn as quads)";
     } else if ((like == 14 || like == 17 || like == 18) && m <= 1) {
         why = "placements 0 and 1 take the God-summon tint in this arena";
@@ -318,7 +320,7 @@ int props_place_groups(PropsPlan* plan, int32_t index, int32_t like, const Scene
         uint64_t given_back = 0;
         if (m >= 0) {
             const char* reason = nullptr;
-            if (!props_placement_allowed(place.kind, like, m, &reason)) {
+            if (!props_placement_allowed(place.kind, place.id, like, m, &reason)) {
                 sink.say(group.mod, kModRefused, "%s.group.%d.place = %d: %s; the group is left out", name,
                          group.number, m, reason);
                 continue;
@@ -343,7 +345,8 @@ int props_place_groups(PropsPlan* plan, int32_t index, int32_t like, const Scene
         }
         if (m < 0) {
             for (int32_t i = 0; i < kSceneryPieces && m < 0; ++i)
-                if (taken_by[i] < 0 && out[i].piece.kind == kPieceNone && props_placement_allowed(place.kind, like, i, nullptr))
+                if (taken_by[i] < 0 && out[i].piece.kind == kPieceNone &&
+                    props_placement_allowed(place.kind, place.id, like, i, nullptr))
                     m = i;
             if (m < 0) {
                 sink.say(group.mod, kModRefused,

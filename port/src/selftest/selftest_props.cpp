@@ -140,7 +140,7 @@ void free_placements(SelftestReporter& report) {
             const uint32_t* t = scene_retail_offsets(kind, id);
             std::string list;
             for (int32_t j = 0; j <= kLastListed; ++j)
-                if (piece_free(t, j) && props_placement_allowed(kind, id, j, nullptr)) {
+                if (piece_free(t, j) && props_placement_allowed(kind, id, id, j, nullptr)) {
                     list += std::to_string(j) + " ";
                     ++(kind == kPropsArena ? arena_listed : stage_listed);
                 }

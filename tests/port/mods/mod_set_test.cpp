@@ -304,6 +304,40 @@ TEST_F(ModInstall, ANewMonstersOwnArtIsServedAtItsAssetPaths) {
     EXPECT_EQ(std::memcmp(picture, tpl, tpl_size), 0);
 }
 
+// A monster with a model of its own needs a card number no other monster has: the one it
+// asks for when free, else the first free one from 1000, with a line only when it asked.
+TEST_F(ModInstall, ANewMonsterWithItsOwnModelGetsACardNumberOfItsOwn) {
+    uint8_t sbl[kSelftestSblMinCapacity];
+    const size_t sbl_size = selftest_make_sbl(sbl, sizeof sbl);
+    mods_.put("art/m.dat", std::string(reinterpret_cast<char*>(sbl), sbl_size));
+    mods_.put("art/data/monsters.toml", "[new_monster.asks]\ndonor = 6\nmodel = 'm.dat'\ncard_number = 4444\n"
+                                        "[new_monster.again]\ndonor = 6\nmodel = 'm.dat'\ncard_number = 4444\n"
+                                        "[new_monster.none]\ndonor = 6\nmodel = 'm.dat'\ncard_number = 9999\n"
+                                        "[new_monster.quiet]\ndonor = 6\nmodel = 'm.dat'\n");
+    Resolved resolved(mods_.path(), "", "");
+    const std::string out = test_support::capture_stdout([&] { mods_install(resolved.set); });
+    ASSERT_EQ(newmon_find("quiet"), 190) << out;
+    EXPECT_EQ(monster_card_numbers[187], 4444);
+    EXPECT_EQ(monster_card_numbers[188], 1000);
+    EXPECT_GT(monster_card_numbers[189], 1000);
+    EXPECT_GT(monster_card_numbers[190], monster_card_numbers[189]);
+    EXPECT_LT(monster_card_numbers[190], 9999);
+    for (int32_t id = 0; id < kCardNumberEntries; ++id) {
+        if (id < 187 || id > 190) {
+            EXPECT_NE(monster_card_numbers[id], monster_card_numbers[189]) << id;
+        }
+    }
+    EXPECT_NE(out.find("[mods] new_monster.again: card number 4444 is taken by another monster; the monster gets a free "
+                       "one (it has a model of its own, so its number must be its own)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[mods] new_monster.none: card number 9999 is \"none\"; the monster gets a free one"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("new_monster.asks: card number"), std::string::npos) << out;
+    EXPECT_EQ(out.find("new_monster.quiet: card number"), std::string::npos) << out;
+}
+
 // A new arena past the disc's is an archive of 32 bytes in memory, grown by its scenery
 // records: a file of the mod and a piece of a disc arena's archive.
 TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {

@@ -175,6 +175,39 @@ TEST_F(PropsPlanTest, GroupsOfTwoModsShareAssetsAndGiveWayForOnePlacement) {
     props_plan_free(plan);
 }
 
+// Arena 10's screens are its own model; the God-summon tint follows the like arena.
+TEST_F(PropsPlanTest, ArenaPlacementRulesFollowTheArenaAndItsLikeArena) {
+    const struct {
+        int32_t arena, like, asked, placement;
+        const char* refusal;
+    } cases[] = {
+        {10, 10, 2, -1, "arena 10's placement 2 holds its screens"},
+        {30, 10, 2, 2, nullptr},
+        {30, 14, 1, -1, "placements 0 and 1 take the God-summon tint in this arena"},
+        {30, 3, 19, -1, "a battle always hides placement 19"},
+    };
+    for (const auto& c : cases) {
+        ModData* data = moddata_new();
+        std::swap(data, data_);
+        add_mod("m", "[props.arena." + std::to_string(c.arena) + "]\nprop.0.asset = \"" + rock_ +
+                         "\"\ngroup.0.place = " + std::to_string(c.asked) + "\n");
+        reports_.clear();
+        PropsPlan* plan = build();
+        SceneSource out[kSceneryPieces];
+        place(plan, 0, c.like, out);
+        EXPECT_EQ(plan->places[0].groups[0].placement, c.placement) << c.arena << " like " << c.like;
+        if (c.refusal != nullptr) {
+            ASSERT_EQ(reports_.size(), 1u) << c.arena;
+            EXPECT_NE(reports_[0].find(c.refusal), std::string::npos) << reports_[0];
+        } else {
+            EXPECT_TRUE(reports_.empty()) << c.arena;
+        }
+        props_plan_free(plan);
+        std::swap(data, data_);
+        moddata_free(data);
+    }
+}
+
 TEST_F(PropsPlanTest, PlacementsThePlaceKeepsAreRefused) {
     add_mod("m", "[props.stage.3]\nprop.0.asset = \"" + rock_ + "\"\ngroup.0.place = 9\nprop.1.asset = \"" + rock_ +
                      "\"\nprop.1.group = 1\ngroup.1.place = 4\nprop.2.asset = \"" + rock_ + "\"\nprop.2.group = 2\n");
