@@ -74,6 +74,8 @@ CardWork g_work;
 void play(uint16_t sound) { snd_play(sound); }
 
 // A result the card service handed back: busy waits a frame, anything else is final.
+// The service completes every call inside it and never answers busy, so the plain
+// calls stand for the call-then-callback form; a busy call would be made again.
 bool final_result(int32_t result) { return result != kBusy; }
 
 void go(int32_t state) {
