@@ -274,6 +274,42 @@ TEST_F(GameRun, TheGamesPauseRefusesFastForwardOnEveryTick) {
     EXPECT_TRUE(found) << ::testing::PrintToString(lines);
 }
 
+// A pause and a disc taken out both freeze the game: no scene update (a loading text
+// that would rise stays out); a pause makes no capture, the disc's message only the one
+// of the tick in which it first shows; the first tick after either runs the update again.
+TEST_F(GameRun, APauseOrAMissingDiscStopsTheScenesUpdateAndItsCaptures) {
+    GameState& game = game_state();
+    const uint8_t phase = game.change_phase, flags = game.flags, alpha = game.loading_alpha;
+    PortRunOptions options = default_options();
+    options.status_interval = 0;
+    int result = -1;
+    for (const bool disc_out : {false, true}) {
+        SCOPED_TRACE(disc_out ? "disc out" : "paused");
+        game.change_phase = 2;
+        game.flags |= kGameLoadingText;
+        game.loading_alpha = 0;
+        game_request_screen_capture(1);
+        if (disc_out) dvd_close_disc();
+        else game_set_paused(1);
+        options.frame_limit = 3;
+        run(options, &result);
+        EXPECT_EQ(game.loading_alpha, 0);
+        // The disc's message takes its picture on the tick it first shows; a pause keeps the last.
+        EXPECT_EQ(game_screen_capture_requested(), disc_out ? 0 : 1);
+
+        if (disc_out) ASSERT_TRUE(dvd_open_disc(dir_->file("qz.iso").c_str()));
+        else game_set_paused(0);
+        options.frame_limit = 1;
+        run(options, &result);
+        EXPECT_EQ(game.loading_alpha, kLoadingAlphaStep);
+        EXPECT_EQ(game_screen_capture_requested(), 0);
+    }
+    game.change_phase = phase;
+    game.flags = flags;
+    game.loading_alpha = alpha;
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     PortRunOptions options = default_options();
     options.frame_limit = 4;

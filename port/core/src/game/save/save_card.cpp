@@ -74,6 +74,8 @@ CardWork g_work;
 void play(uint16_t sound) { snd_play(sound); }
 
 // A result the card service handed back: busy waits a frame, anything else is final.
+// The service completes every call inside it and never answers busy, so the plain
+// calls stand for the call-then-callback form; a busy call would be made again.
 bool final_result(int32_t result) { return result != kBusy; }
 
 void go(int32_t state) {
@@ -83,6 +85,8 @@ void go(int32_t state) {
 }
 
 void fail(int32_t message, int32_t error_state) {
+    // 1593 answers a "no card" result: the machine now waits for the card to come back.
+    if (message == kMsgNoCard) g_work.card_was_missing = 1;
     g_work.message = message;
     play(kSoundError);
     go(error_state);
@@ -120,13 +124,9 @@ bool watch_card(int32_t error_state) {
     int32_t memory = 0, sector = 0;
     const int32_t result = CARDProbeEx(g_work.channel, &memory, &sector);
     if (result == kNoCard) {
-        if (g_work.card_was_missing == 0 || g_work.state != error_state) {
-            g_work.card_was_missing = 1;
-            fail(kMsgNoCard, error_state);
-            return true;
-        }
-        g_work.card_was_missing = 1;
-        return false;
+        if (g_work.card_was_missing == 1 && g_work.state == error_state) return false;  // already shown
+        fail(kMsgNoCard, error_state);
+        return true;
     }
     if (result == 0 && g_work.card_was_missing == 1 && g_work.state == error_state) {
         g_work.card_was_missing = 2;

@@ -139,6 +139,36 @@ TEST_F(SceneTest, ChangePendingRunsTheChangeOnceTheFadeHasRun) {
     EXPECT_EQ(fade_remaining(1), kSceneChangeFadeLength);  // the fade-in waits on hold for the loads
 }
 
+// Phase 2 also waits for the sound's start step, which never answers here: the
+// text's rise shows alone; phase 1 is then entered as phase 2 leaves it.
+TEST_F(SceneTest, TheLoadingTextFadesInAndOutBeforeTheFadeInIsReleased) {
+    GameState& game = game_state();
+    game.change_phase = 2;
+    game.flags |= kGameLoadingText;
+    game.loading_alpha = 0;
+    for (int frame = 1; frame <= 17; ++frame) {
+        scene_update();
+        ASSERT_EQ(game.loading_alpha, frame < 16 ? 8 * frame : 128) << "frame " << frame;
+        ASSERT_EQ(game.change_phase, 2);
+    }
+
+    game.change_phase = 1;
+    fade_start(1, 0, 0, 0, kSceneChangeFadeLength, nullptr);
+    fade_set_hold(1, 1);
+    for (int frame = 1; frame <= 16; ++frame) {
+        scene_update();
+        ASSERT_EQ(game.loading_alpha, 128 - 8 * frame) << "frame " << frame;
+        ASSERT_EQ(game.change_phase, 1) << "frame " << frame;
+        ASSERT_NE(game_fade_layer(1).flags & kFadeHoldFlag, 0) << "frame " << frame;
+    }
+    scene_update();  // the text is out: the fade-in starts and the change is over
+    EXPECT_EQ(game.change_phase, 0);
+    EXPECT_EQ(game_fade_layer(1).flags & kFadeHoldFlag, 0);
+    EXPECT_EQ(game.flags2 & kGameFirstChangeDone, 0);
+    scene_update();  // only an update that finds the phase at 0 marks the first change done
+    EXPECT_NE(game.flags2 & kGameFirstChangeDone, 0);
+}
+
 TEST_F(SceneTest, DiscErrorTable) {
     struct Case {
         int32_t state, message;

@@ -239,6 +239,45 @@ TEST_F(SaveCard, LoadingWithoutASaveShowsTheNoFileMessage) {
     EXPECT_EQ(card_close_file(&missing), 0);
 }
 
+// The error state watches the card: taken out it shows the no-card message once, put
+// back it restarts at the mount; a card missing from the start counts as missing at once.
+TEST_F(SaveCard, ACardTakenOutAndPutBackRestartsAtTheMount) {
+    CardWork& w = save_get_card_work();
+    auto step_until_error = [&] {
+        for (int frame = 0; frame < 20 && !(w.state == 23 && w.message != 1593); ++frame) card_load_step();
+    };
+    card_prepare();
+    step_until_error();
+    ASSERT_EQ(w.state, 23);
+    ASSERT_EQ(w.message, 1613);
+
+    for (int round = 0; round < 2; ++round) {
+        platform::card::card_api_reset_for_tests();  // out
+        for (int frame = 0; frame < 3; ++frame) {
+            card_load_step();
+            EXPECT_EQ(w.state, 23) << "round " << round;
+            EXPECT_EQ(w.message, 1593) << "round " << round;
+            EXPECT_EQ(w.card_was_missing, 1) << "round " << round;
+        }
+        CARDInit("GQWE", "Z9");  // back in
+        card_load_step();
+        EXPECT_EQ(w.state, 1) << "round " << round;
+        EXPECT_EQ(w.card_was_missing, 2) << "round " << round;
+        step_until_error();
+        EXPECT_EQ(w.message, 1613) << "round " << round;
+    }
+
+    platform::card::card_api_reset_for_tests();
+    card_prepare();
+    card_load_step();
+    EXPECT_EQ(w.state, 23);
+    EXPECT_EQ(w.message, 1593);
+    EXPECT_EQ(w.card_was_missing, 1);
+    CARDInit("GQWE", "Z9");
+    card_load_step();
+    EXPECT_EQ(w.state, 1);
+}
+
 // The operations over the title's and the debug menu's screens: a load that ends
 // done hands the loaded story and mission to configuration values 4 and 5; a load
 // that goes on without loading and a cancelled check leave them; each end clears
