@@ -543,7 +543,10 @@ void gxstate_frame_reset(int with_arena) {
     g_sbl_owns = false;
 }
 
-void gxstate_skip_reports_reset() { g_skip_reports = 0; }
+void gxstate_skip_reports_reset() {
+    g_skip_reports = 0;
+    prim_limit_reports_reset();
+}
 
 void gxstate_begin_pass(int with_arena) {
     hud_batch_flush();

@@ -212,7 +212,8 @@ int screen_overlay_draw(int32_t blend_mode, const uint8_t* colour);
 void prim_stats(uint32_t* submitted, uint32_t* bad);
 // The frame's silent limits, counted since the start: prims and queued commands
 // that no longer fit into the arena (dropped), and textures past a frame's
-// kTexRefsMax (refused: their prims keep no texture and are not drawn).
+// kTexRefsMax (refused: their prims keep no texture and are not drawn; the first
+// refusal of a run is reported).
 struct PrimLimitCounts {
     uint32_t prims_dropped;
     uint32_t textures_refused;
@@ -231,7 +232,8 @@ void prim_draw_main_table(int draw);
 void gxstate_release();
 void gxstate_restore();
 void gxstate_apply_defaults();
-// The skipped-prim line is printed a few times in a run; this starts the count again.
+// The skipped-prim and texture-limit lines are printed a few times in a run; this
+// starts their counts again.
 void gxstate_skip_reports_reset();
 
 // State setters; in the HUD analysis they are recorded in the batch instead.

@@ -37,6 +37,8 @@ void gxstate_walk_give_to_sbl();
 void gxstate_walk_take_back();
 
 void prim_program_note(uint32_t tag, uint64_t program);
+// The texture-limit line is printed once in a run; this allows it again.
+void prim_limit_reports_reset();
 // Hands a prim to the effect skin's recolouring when one is active.
 void gxstate_skin_tint(uint8_t* prim);
 

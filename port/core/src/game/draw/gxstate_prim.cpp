@@ -28,6 +28,7 @@ const GfxTexture* g_tex_refs[kTexRefsMax];
 int32_t g_tex_ref_count = 0;
 GfxCopyTarget* g_copy_targets[kCopyTargets] = {};
 PrimLimitCounts g_limits = {};
+bool g_texture_limit_reported = false;
 
 uint32_t bucket_for(uint32_t tag, uint32_t shift, int32_t bucket) {
     const uint32_t d = 1u << shift;
@@ -351,9 +352,14 @@ uint32_t gxstate_tex_ref_intern(const GfxTexture* texture) {
         if (g_tex_refs[i] == texture) return static_cast<uint32_t>(i + 1);
     }
     // A frame with more distinct textures than the list holds (mods can bring
-    // many) loses the newest ones' prims, counted, rather than stopping the game.
+    // many) loses the newest ones' prims, counted and reported once, rather than
+    // stopping the game.
     if (g_tex_ref_count >= kTexRefsMax) {
         ++g_limits.textures_refused;
+        if (!g_texture_limit_reported) {
+            g_texture_limit_reported = true;
+            os_report("gxstate: more than %d textures in one frame\n", kTexRefsMax);
+        }
         return 0;
     }
     g_tex_refs[g_tex_ref_count++] = texture;
@@ -368,6 +374,8 @@ const GfxTexture* gxstate_tex_ref_deref(uint32_t reference) {
 void gxstate_tex_ref_reset() { g_tex_ref_count = 0; }
 
 PrimLimitCounts prim_limit_counts() { return g_limits; }
+
+void prim_limit_reports_reset() { g_texture_limit_reported = false; }
 
 int prim_program_check(uint32_t tag, uint64_t program) {
     if (prim_kind(tag) >= 7) return 1;

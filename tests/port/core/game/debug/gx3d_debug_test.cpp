@@ -19,6 +19,7 @@
 #include "port/core/src/game/model/model_slots.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {
 
@@ -130,20 +131,51 @@ TEST(DebugPrims, TwoRectsAtOnceAndTwoInTheMainTable) {
     auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
     gxstate_frame_reset(0);
-    debug_prims_draw();
+    std::vector<PrimRecorder::Prim> at_once;
+    {
+        PrimRecorder recorder;
+        debug_prims_draw();
+        at_once = PrimRecorder::prims();
+    }
     GfxTable* table = prim_get_main_table();
     ASSERT_NE(table, nullptr);
+    // Blend mode 4 leaves a rect without its blend bit; every rect draws through slot 2.
+    constexpr uint32_t kSlot2 = 2u << 16, kBlend = 1u << 24;
     struct Case {
-        int32_t bucket;
-        uint32_t colour;
+        int32_t bucket;  // -1: drawn at once
+        uint32_t tag;
+        uint8_t colour[4];
+        float x0, y0, x1, y1;
     };
-    for (const Case& c : {Case{10, 0xFF30E0FFu}, Case{5, 0xFFFF6030u}}) {
-        const auto* rect = static_cast<const GfxRect*>(prim_link_decode(table->buckets[c.bucket].link));
-        ASSERT_NE(rect, nullptr) << c.bucket;
-        EXPECT_EQ(rect->head.tag & 0xFFFF, kRectTag) << c.bucket;
-        EXPECT_EQ(rect->colour, c.colour) << c.bucket;
-        EXPECT_EQ(rect->z0, prim_depth_from_u32(0));
+    const Case cases[] = {
+        {-1, kRectTag | kSlot2, {0xFF, 0x30, 0x30, 0xFF}, -280, -200, -80, -60},
+        {-1, kRectTag | kSlot2 | kBlend, {0x30, 0xFF, 0x30, 0x40}, -200, -130, 0, 10},
+        {10, kRectTag | kSlot2, {0xFF, 0xE0, 0x30, 0xFF}, 80, -150, 280, 10},
+        {5, kRectTag | kSlot2, {0x30, 0x60, 0xFF, 0xFF}, 40, -190, 240, -30},
+    };
+    // The recorder sees the added prims as well, after the two drawn at once.
+    ASSERT_EQ(at_once.size(), 4u);
+    size_t next_at_once = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bucket);
+        GfxRect rect{};
+        if (c.bucket < 0) {
+            rect = at_once[next_at_once++].as<GfxRect>();
+        } else {
+            const auto* stored = static_cast<const GfxRect*>(prim_link_decode(table->buckets[c.bucket].link));
+            ASSERT_NE(stored, nullptr);
+            rect = *stored;
+        }
+        EXPECT_EQ(rect.head.tag, c.tag);
+        EXPECT_EQ(std::memcmp(&rect.colour, c.colour, 4), 0);
+        EXPECT_EQ(rect.x0, c.x0);
+        EXPECT_EQ(rect.y0, c.y0);
+        EXPECT_EQ(rect.x1, c.x1);
+        EXPECT_EQ(rect.y1, c.y1);
+        EXPECT_EQ(rect.z0, prim_depth_from_u32(0));
+        EXPECT_EQ(rect.z1, prim_depth_from_u32(0));
     }
+    EXPECT_EQ(at_once[1].as<GfxRect>().blend, prim_blend_word(0));
     const auto* command = static_cast<const GfxCmd*>(prim_link_decode(table->buckets[7].link));
     ASSERT_NE(command, nullptr);
     EXPECT_NE(command->function, nullptr);

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/gx/gx.h"
+#include "platform/base/trace_channels.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -188,6 +190,29 @@ TEST_F(DisplayTest, CentredOrthographicScissorsArePulledIntoTheFourThirdsArea) {
     EXPECT_EQ(fb[1], 30u);
     EXPECT_EQ(fb[2], 200u);
     EXPECT_EQ(fb[3], 75u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, OnlyTheFirstEightDistinctSubViewportsAreReported) {
+    const int before = trace_level(kTraceDisplay);
+    trace_set_level(kTraceDisplay, 1);
+    const std::string out = test_support::capture_stdout([] {
+        display_set_viewport(0, 0, 640, 480, 0, 1);  // full: never reported
+        for (int i = 0; i < 10; ++i) display_set_viewport(static_cast<float>(10 * i), 20, 100, 50, 0, 1);
+        display_set_viewport(0, 20, 100, 50, 0, 1);  // the first again
+    });
+    trace_set_level(kTraceDisplay, before);
+    size_t lines = 0;
+    for (size_t at = out.find("[display] sub-viewport "); at != std::string::npos;
+         at = out.find("[display] sub-viewport ", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 8u) << out;
+    EXPECT_NE(out.find("[display] sub-viewport 0 20 100 50 (frame "), std::string::npos) << out;
+    EXPECT_EQ(out.find("[display] sub-viewport 80 20"), std::string::npos) << out;
 }
 
 }  // namespace

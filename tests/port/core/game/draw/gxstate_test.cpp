@@ -2,6 +2,8 @@
 // walk's hand-over to the base library, and the HUD batch.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gx/gx.h"
 #include "platform/gx/post_tex_mtx.h"
 #include "platform/base/trace_channels.h"
@@ -312,6 +314,59 @@ TEST_F(GxStateTest, WithoutThePrimTraceNothingIsPrintedAndBadProgramsAreCounted)
     EXPECT_EQ(after, before + 1);
     EXPECT_EQ(bad_after, bad_before + 1);
     EXPECT_EQ(log.starting_with("GXBegin"), (Lines{"GXBegin type 176 fmt 0 n 2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The layer's own full-screen draws: which copy target each shows, its colour,
+// blending and depth mode, and the copy the afterimage takes first.
+TEST_F(GxStateTest, FullScreenDrawsShowTheirCopyTargetWithTheirColourAndModes) {
+    EXPECT_EQ(screen_overlay_draw(0, nullptr), 0) << "no copy target 0 yet";
+    gxstate_copy_target_create_main(4);
+    gxstate_copy_targets_create();
+    const uint8_t dim[4] = {0x80, 0x80, 0x80, 0x38};
+    struct Case {
+        const char* name;
+        std::function<int()> draw;
+        Lines material, texture_format, blend, zmode;
+        size_t copies;
+    };
+    const Case cases[] = {
+        {"overlay, default colour", [] { return screen_overlay_draw(1, nullptr); },
+         {"GXSetChanMatColor chan 4  80 80 80 40"}, {"fmt 4 "}, {"GXSetBlendMode type 1 src 4 dst 1 op 0"},
+         {"GXSetZMode enable 1 func 3 update 0"}, 0},
+        {"overlay, level colour", [&] { return screen_overlay_draw(0, dim); },
+         {"GXSetChanMatColor chan 4  80 80 80 38"}, {"fmt 4 "}, {"GXSetBlendMode type 1 src 4 dst 5 op 0"},
+         {"GXSetZMode enable 1 func 3 update 0"}, 0},
+        {"afterimage", [] { return screen_afterimage_draw(nullptr, 4, -2); },
+         {"GXSetChanMatColor chan 4  80 80 80 40"}, {"fmt 5 "}, {"GXSetBlendMode type 1 src 4 dst 5 op 0"},
+         {"GXSetZMode enable 1 func 3 update 0"}, 1},
+        {"clear quad", [] { prim_draw_clear_quad(); return 1; }, {"GXSetChanMatColor chan 4  00 00 00 00"}, {},
+         {"GXSetBlendMode type 0 src 0 dst 0 op 0"}, {"GXSetZMode enable 1 func 7 update 1"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A prim of other settings first, so every setting of the draw is sent.
+        GfxRect marker = rect(rgba(1, 2, 3, 4), 0, 0, 1, 1);
+        prim_set_blend(&marker, 2);
+        prim_set_flags(&marker, 0x40000);
+        prim_draw_now(&marker);
+        SblGxLog log;
+        EXPECT_EQ(c.draw(), 1);
+        EXPECT_EQ(log.starting_with("GXSetChanMatColor"), c.material);
+        const Lines loads = log.starting_with("GXLoadTexObj");
+        ASSERT_EQ(loads.size(), c.texture_format.size());
+        if (!loads.empty()) {
+            EXPECT_NE(loads[0].find(c.texture_format[0]), std::string::npos) << loads[0];
+        }
+        EXPECT_EQ(log.starting_with("GXSetBlendMode"), c.blend);
+        EXPECT_EQ(log.starting_with("GXSetZMode"), c.zmode);
+        EXPECT_EQ(log.starting_with("GXCopyTex").size(), c.copies);
+        EXPECT_EQ(log.starting_with("GXBegin"), (Lines{"GXBegin type 128 fmt 0 n 4"}));
+        EXPECT_EQ(log.starting_with("GXSetCurrentMtx"), (Lines{"GXSetCurrentMtx 6"}));
+    }
 }
 
 }  // namespace

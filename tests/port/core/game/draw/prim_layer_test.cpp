@@ -5,6 +5,7 @@
 #include "platform/gx/gx.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -170,17 +171,22 @@ TEST_F(PrimLayerTest, TextureReferencesInternOncePerFrame) {
         many.push_back(std::make_unique<TestTexture>(4, 4, 6));
         gxstate_tex_ref_intern(&many.back()->texture);
     }
-    // Past the frame's limit a new texture is refused and counted; those already in keep their references.
+    // Past the frame's limit a new texture is refused, counted and reported once;
+    // those already in keep their references.
     const uint32_t refused = prim_limit_counts().textures_refused;
-    EXPECT_EQ(gxstate_tex_ref_intern(&one.texture), 0u);
-    EXPECT_EQ(prim_limit_counts().textures_refused, refused + 1);
+    const std::string report = test_support::capture_stdout([&] {
+        EXPECT_EQ(gxstate_tex_ref_intern(&one.texture), 0u);
+        EXPECT_EQ(gxstate_tex_ref_intern(&one.texture), 0u);
+    });
+    EXPECT_EQ(report, "gxstate: more than 256 textures in one frame\n");
+    EXPECT_EQ(prim_limit_counts().textures_refused, refused + 2);
     EXPECT_EQ(gxstate_tex_ref_intern(&many.front()->texture), 1u);
     GfxQuadTex quad{};
     quad.head.tag = kQuadTexTag;
     quad.head.program = kQuadTexProgram;
     ASSERT_TRUE(prim_set_tex_keep_mode(&quad, &two.texture, 0));
     EXPECT_EQ(quad.tex.tex, 0u) << "a refused texture leaves the prim without one, so it is not drawn";
-    EXPECT_EQ(prim_limit_counts().textures_refused, refused + 2);
+    EXPECT_EQ(prim_limit_counts().textures_refused, refused + 3);
 }
 
 TEST_F(PrimLayerTest, SettersChangeOnlyTheirBitsAndRefuseEmptyPrims) {

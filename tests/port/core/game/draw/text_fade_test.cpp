@@ -164,6 +164,34 @@ TEST_F(FadeTest, AFadeOutWithStepTwoReachesFullOpacityOnItsSixteenthFrame) {
     EXPECT_EQ(fade_remaining(0), -1);
 }
 
+// What fade_draw queues: layer 0's quad, then layer 1's, each an untextured
+// full-screen rect through slot 2 with its colour and opacity, blend mode 0, at
+// the depth of value 0.
+TEST_F(FadeTest, BothLayersDrawAFullScreenQuadLayerZeroFirst) {
+    const uint8_t blue[4] = {0x10, 0x20, 0xC0, 0xFF};
+    ASSERT_EQ(fade_start(0, 1, 1, 5, 10, blue), 1);
+    ASSERT_EQ(fade_start(1, 0, 1, 0, 10, nullptr), 1);
+    PrimRecorder recorder;
+    fade_draw();
+    const std::vector<PrimRecorder::Prim>& prims = PrimRecorder::prims();
+    ASSERT_EQ(prims.size(), 2u);
+    const uint8_t expected[2][4] = {{0x10, 0x20, 0xC0, 0x7F}, {0, 0, 0, 0xFF}};  // 5 x 255 / 10; 10 x 255 / 10
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const PrimRecorder::Prim& p = prims[i];
+        EXPECT_EQ(p.tag, kRectTag | (2u << 16) | (1u << 24));
+        EXPECT_EQ(std::memcmp(p.colour, expected[i], 4), 0);
+        EXPECT_EQ(p.as<GfxRect>().blend, prim_blend_word(0));
+        EXPECT_EQ(p.x0, -320.0f);
+        EXPECT_EQ(p.y0, -240.0f);
+        EXPECT_EQ(p.x1, 320.0f);
+        EXPECT_EQ(p.y1, 240.0f);
+        EXPECT_EQ(p.z0, prim_depth_from_u32(0));
+        EXPECT_EQ(p.z1, prim_depth_from_u32(0));
+    }
+    fade_stop_all();
+}
+
 TEST_F(FadeTest, HoldStepZeroAndStopAtTheEnd) {
     ASSERT_EQ(fade_start(0, 1, 0, 0, 10, nullptr), 1);
     ASSERT_EQ(fade_set_hold(0, 1), 1);

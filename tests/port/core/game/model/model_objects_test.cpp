@@ -26,6 +26,7 @@
 #include "port/core/src/game/state/game_rules.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {
 
@@ -493,6 +494,68 @@ TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
     model_screen_copy_end();
     EXPECT_EQ(model_render_to_texture_simple(kRow, 1), gxstate_copy_target_get(3));
     EXPECT_EQ(model_render_to_texture_simple(39, 1), nullptr);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    gxstate_copy_targets_free();
+    prim_arena_set(nullptr, nullptr);
+}
+
+// What the composite lays over the scene, prim by prim: the saved scene (copy
+// target 1) over the whole screen at the far depth, then the model alone (copy
+// target 3) with the draw's blend mode and colour, on a quad at the model's depth.
+TEST_F(ModelObjectTest, TheCompositeLaysTheSceneBackAndTheModelOverItAtItsDepth) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    prim_layer_reset(platform::align_up(arena.data(), 32));
+    gxstate_frame_reset(0);
+    ASSERT_TRUE(gxstate_copy_targets_create());
+    SBL_CObj* cam = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    Vec joint{};
+    ASSERT_EQ(model_get_joint_pos(kRow, 1, &joint), 1);
+    const float(*view)[4] = SBL_CObjGetViewingMtxPtr(cam);
+    const float z = -(view[2][0] * joint.x + view[2][1] * joint.y + view[2][2] * joint.z + view[2][3]);
+
+    const uint8_t half[4] = {128, 128, 128, 64};
+    PrimRecorder recorder;
+    EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 2, half, -1, nullptr, nullptr, nullptr, nullptr, 1, 0), 1);
+    const std::vector<PrimRecorder::Prim>& prims = PrimRecorder::prims();
+    ASSERT_EQ(prims.size(), 2u);
+    struct Expected {
+        uint32_t tag;
+        uint8_t colour[4];
+        int32_t target;
+        float half_x, half_y, z;
+    };
+    const Expected expected[2] = {
+        {0x40807148, {0x7F, 0x7F, 0x7F, 0x80}, 1, 8282.59f, 6211.94f, 16383.999f},
+        {0x41807148, {128, 128, 128, 64}, 3, 320.0f * z / 633.0f, 240.0f * z / 633.0f, z},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const PrimRecorder::Prim& p = prims[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(p.tag, e.tag | (2u << 16));  // matrix slot 2
+        EXPECT_EQ(std::memcmp(p.colour, e.colour, 4), 0);
+        const GfxRectTex rect = p.as<GfxRectTex>();
+        EXPECT_EQ(gxstate_tex_ref_deref(rect.tex.tex),
+                  reinterpret_cast<const GfxTexture*>(gxstate_copy_target_get(e.target)));
+        EXPECT_NEAR(p.x0, -e.half_x, 0.01f);
+        EXPECT_NEAR(p.x1, e.half_x, 0.01f);
+        EXPECT_NEAR(p.y0, -e.half_y, 0.01f);
+        EXPECT_NEAR(p.y1, e.half_y, 0.01f);
+        EXPECT_FLOAT_EQ(p.z0, e.z);
+        EXPECT_FLOAT_EQ(p.z1, e.z);
+    }
+    EXPECT_EQ(prims[1].as<GfxRectTex>().tex.blend, prim_blend_word(2));
+    model_screen_copy_end();
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
     gxstate_copy_targets_free();
