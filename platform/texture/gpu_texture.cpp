@@ -94,19 +94,6 @@ void upload(TextureRef& texture, ByteSpan data, bool is_palette, uint64_t* used_
     *given_out = given;
 }
 
-WGPUTextureView create_view(WGPUTexture texture, WGPUTextureFormat format, uint32_t mip_count, const char* label) {
-    const std::string view_label = fmt::format("{} view", label ? label : "");
-    WGPUTextureViewDescriptor view{};
-    view.label = platform::gpu::string_view(view_label.c_str());
-    view.format = format;
-    view.dimension = WGPUTextureViewDimension_2D;
-    view.baseMipLevel = 0;
-    view.mipLevelCount = mip_count;
-    view.baseArrayLayer = 0;
-    view.arrayLayerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED;
-    view.aspect = WGPUTextureAspect_All;
-    return wgpuTextureCreateView(texture, &view);
-}
 
 TextureHandle make_texture(uint32_t width, uint32_t height, uint32_t mip_count, WGPUTextureFormat format,
                         WGPUTextureUsage usage, uint32_t gx_format, const char* label, bool attachment) {
@@ -133,6 +120,20 @@ TextureHandle make_texture(uint32_t width, uint32_t height, uint32_t mip_count, 
 }
 
 }  // namespace
+
+WGPUTextureView create_view(WGPUTexture texture, WGPUTextureFormat format, uint32_t mip_count, const char* label) {
+    const std::string view_label = fmt::format("{} view", label ? label : "");
+    WGPUTextureViewDescriptor view{};
+    view.label = platform::gpu::string_view(view_label.c_str());
+    view.format = format;
+    view.dimension = WGPUTextureViewDimension_2D;
+    view.baseMipLevel = 0;
+    view.mipLevelCount = mip_count;
+    view.baseArrayLayer = 0;
+    view.arrayLayerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED;
+    view.aspect = WGPUTextureAspect_All;
+    return wgpuTextureCreateView(texture, &view);
+}
 
 GxTextureLayout gx_texture_layout(uint32_t gx_format, const platform::gpu::DeviceFeatures& features) {
     switch (gx_format) {

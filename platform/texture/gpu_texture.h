@@ -68,6 +68,8 @@ uint64_t texture_byte_size(const TextureHandle& texture);
 TextureHandle new_static_texture_2d(uint32_t width, uint32_t height, uint32_t mip_count, uint32_t gx_format,
                                  ByteSpan data, bool is_palette, const char* label);
 // A texture of a decoded image's own format, size and levels, every level uploaded.
+// A 2D view of the texture's first mip_count levels, labelled "<label> view".
+WGPUTextureView create_view(WGPUTexture texture, WGPUTextureFormat format, uint32_t mip_count, const char* label);
 TextureHandle new_image_texture(const platform::texture::ConvertedTexture& image, const char* label);
 // Converts `data` by the record's GX format and uploads all its levels.
 void write_texture(TextureRef& texture, ByteSpan data);

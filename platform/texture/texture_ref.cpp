@@ -3,9 +3,7 @@
 // Threads: any thread with the device up.
 #include "platform/texture/texture_ref.h"
 
-#include <fmt/format.h>
 
-#include <string>
 
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
@@ -34,15 +32,7 @@ std::shared_ptr<TextureRef> make(uint32_t width, uint32_t height, WGPUTextureFor
     d.sampleCount = 1;
     ref->texture = wgpuDeviceCreateTexture(device, &d);
     if (ref->texture == nullptr) return ref;
-    const std::string view_label = fmt::format("{} view", label != nullptr ? label : "");
-    WGPUTextureViewDescriptor v{};
-    v.label = platform::gpu::string_view(view_label.c_str());
-    v.format = format;
-    v.dimension = WGPUTextureViewDimension_2D;
-    v.mipLevelCount = 1;
-    v.arrayLayerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED;
-    v.aspect = WGPUTextureAspect_All;
-    ref->view = wgpuTextureCreateView(ref->texture, &v);
+    ref->view = create_view(ref->texture, format, 1, label);
     // Drawn into through the same view it is sampled through.
     if (ref->view != nullptr) {
         wgpuTextureViewAddRef(ref->view);

@@ -1,11 +1,13 @@
 #include "port/src/selftest/mission_script_check.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/engage/arena_masks.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/src/selftest/selftest_report.h"
 
@@ -13,15 +15,16 @@ namespace {
 
 using platform::load_be16;
 
-constexpr size_t kHeaderBytes = 304;
-constexpr int kCommands = 1024;
-constexpr size_t kCommandBytes = 16;
-constexpr size_t kWinMessages = 156;
+// The disc's layout, as the game's own record gives it.
+constexpr size_t kHeaderBytes = offsetof(MissionScript, commands);
+constexpr int kCommands = kMissionScriptCommands;
+constexpr size_t kCommandBytes = sizeof(HubCmd);
+constexpr size_t kWinMessages = offsetof(MissionScript, win_msg);
 constexpr size_t kMessageCount = 6;  // three win, three lose
 constexpr size_t kPlacements = 170;
-constexpr int kPlacementCount = 16;
-constexpr size_t kEntryA = 296;
-constexpr size_t kEntryB = 298;
+constexpr int kPlacementCount = kMissionPlacements;
+constexpr size_t kEntryA = offsetof(MissionScript, entry_a);
+constexpr size_t kEntryB = offsetof(MissionScript, entry_b);
 constexpr uint16_t kLastMessage = 4790;
 constexpr uint16_t kNoMessage = 0xFFFF;
 constexpr uint16_t kNoEntry = 0xFFF0;

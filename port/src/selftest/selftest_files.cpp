@@ -5,12 +5,14 @@
 #include <cmath>
 #include <initializer_list>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/src/selftest/mission_script_check.h"
 #include "port/src/selftest/selftest_dvd.h"
@@ -21,11 +23,12 @@ namespace {
 
 using platform::load_be32;
 
-constexpr size_t kHeaderBytes = 304;
-constexpr int kCommands = 1024;
-constexpr size_t kCommandBytes = 16;
-constexpr size_t kEntryA = 296;
-constexpr size_t kEntryB = 298;
+// The disc's layout, as the game's own record gives it.
+constexpr size_t kHeaderBytes = offsetof(MissionScript, commands);
+constexpr int kCommands = kMissionScriptCommands;
+constexpr size_t kCommandBytes = sizeof(HubCmd);
+constexpr size_t kEntryA = offsetof(MissionScript, entry_a);
+constexpr size_t kEntryB = offsetof(MissionScript, entry_b);
 constexpr uint16_t kNoMessage = 0xFFFF;
 constexpr uint8_t kKindMarker = 0x4C;
 constexpr uint32_t kCategoryWholeFile = 0x40000000;
