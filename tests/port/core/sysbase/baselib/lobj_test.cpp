@@ -231,6 +231,23 @@ TEST_F(SblLightTest, AnimationTracksSetColourVisibilityAndAttenuation) {
     sblLObj.update(nullptr, 9, &params->shininess);
 }
 
+TEST_F(SblLightTest, AccessorsIgnoreANullLightButPositionSettersStop) {
+    SBL_LObjSetFlags(nullptr, LOBJ_DIFFUSE);
+    SBL_LObjClearFlags(nullptr, LOBJ_DIFFUSE);
+    EXPECT_EQ(SBL_LObjGetFlags(nullptr), 0);
+    EXPECT_EQ(SBL_LObjGetKind(nullptr), 0);
+    SBL_LObjSetSpot(nullptr, 30.0f, 1);
+    SBL_LObjSetDistAttn(nullptr, 100.0f, 0.5f, 2);
+    SBL_LObjSetAttnCoeffs(nullptr, 1, 0, 0, 1, 0, 0);
+    Vec out = {1, 2, 3};
+    EXPECT_FALSE(SBL_LObjGetPosition(nullptr, &out));
+    EXPECT_FALSE(SBL_LObjGetInterest(nullptr, &out));
+    EXPECT_EQ(out.z, 3.0f);  // left as it was
+    const Vec p = {0, 1, 0};
+    SBL_EXPECT_PANIC(SBL_LObjSetPosition(nullptr, &p), "assertion \"lobj\" failed");
+    SBL_EXPECT_PANIC(SBL_LObjSetInterest(nullptr, &p), "assertion \"lobj\" failed");
+}
+
 TEST_F(SblLightTest, ReAddingKeepsOneReferenceAndMovesBehindEquals) {
     SBL_LObj* a = light(LOBJ_INFINITE | LOBJ_DIFFUSE);
     SBL_LObj* b = light(LOBJ_INFINITE | LOBJ_DIFFUSE);
