@@ -81,7 +81,8 @@ uint16_t SBL_LObjGetKind(const SBL_LObj* lobj);
 void SBL_LObjSetColor(SBL_LObj* lobj, GXColor color);
 void SBL_LObjSetPosition(SBL_LObj* lobj, const Vec* pos);
 void SBL_LObjSetInterest(SBL_LObj* lobj, const Vec* pos);
-// The attenuation words; flag 0x40 (coefficient form) is left as it is.
+// The attenuation words; flag 0x40 (coefficient form) is left as it is. A null
+// light is ignored, as by the flag accessors.
 void SBL_LObjSetSpot(SBL_LObj* lobj, float cutoff, uint32_t spot_func);
 void SBL_LObjSetDistAttn(SBL_LObj* lobj, float ref_dist, float ref_br, uint32_t dist_func);
 void SBL_LObjSetAttnCoeffs(SBL_LObj* lobj, float a0, float a1, float a2, float k0, float k1, float k2);

@@ -128,9 +128,11 @@ uint32_t binary(uint8_t op, uint32_t xw, uint32_t yw) {
         case 0x25: return yi > xi ? yw : xw;
         case 0x26: {
             if (y == 0.0f) return as_word(static_cast<float>(1.5707964f * kRadToDeg) * (x >= 0.0f ? 1.0f : -1.0f));
-            return as_word(static_cast<float>(static_cast<float>(std::atan2(x, y)) * kRadToDeg));
+            return as_word(static_cast<float>(
+                static_cast<float>(std::atan2(static_cast<double>(x), static_cast<double>(y))) * kRadToDeg));
         }
-        case 0x27: return static_cast<uint32_t>(xi + SBL_Randi(yi - xi + 1));
+        // Wrapping, as the console's words do: a range spanning every integer draws from 0.
+        case 0x27: return xw + static_cast<uint32_t>(SBL_Randi(static_cast<int32_t>(yw - xw + 1u)));
         case 0x29: return xi < yi;
         case 0x2A: return xi > yi;
         case 0x2B: return xi <= yi;
@@ -213,7 +215,8 @@ float SBL_ByteCodeEval(const uint8_t* code, uint32_t size, const float* args, ui
                 stack.push(stack.word(node));
                 break;
             }
-            case 0x07: stack.set_top(static_cast<uint32_t>(static_cast<int32_t>(as_float(stack.word(stack.top))))); break;
+            // Saturating, NaN 0: an archive's program may hand it any word.
+            case 0x07: stack.set_top(static_cast<uint32_t>(sbl_trunc_int(as_float(stack.word(stack.top))))); break;
             case 0x08: stack.set_top(as_word(static_cast<float>(static_cast<int32_t>(stack.word(stack.top))))); break;
             case 0x09: stack.set_top(stack.word(stack.top) ^ 0x80000000u); break;
             case 0x0A: stack.set_top(0u - stack.word(stack.top)); break;

@@ -361,20 +361,20 @@ void SBL_LObjSetInterest(SBL_LObj* lobj, const Vec* pos) {
 }
 
 void SBL_LObjSetSpot(SBL_LObj* lobj, float cutoff, uint32_t spot_func) {
-    SBL_ASSERT(kFile, lobj);
+    if (lobj == nullptr) return;
     lobj->attn.param.cutoff = cutoff;
     lobj->attn.param.spot_func = spot_func;
 }
 
 void SBL_LObjSetDistAttn(SBL_LObj* lobj, float ref_dist, float ref_br, uint32_t dist_func) {
-    SBL_ASSERT(kFile, lobj);
+    if (lobj == nullptr) return;
     lobj->attn.param.ref_dist = ref_dist;
     lobj->attn.param.ref_br = ref_br;
     lobj->attn.param.dist_func = dist_func;
 }
 
 void SBL_LObjSetAttnCoeffs(SBL_LObj* lobj, float a0, float a1, float a2, float k0, float k1, float k2) {
-    SBL_ASSERT(kFile, lobj);
+    if (lobj == nullptr) return;
     lobj->attn.coeff = {a0, a1, a2, k0, k1, k2};
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,133 @@ TEST_F(SblLightTest, DescriptionsChooseTheAttenuationForm) {
     ASSERT_EQ(attn.size(), 1u);
     EXPECT_NE(attn[0].find("a 1 0 0  k 0.4 0.5 0.6"), std::string::npos) << attn[0];
     SBL_LObjRemoveAll(chain);
+}
+
+TEST_F(SblLightTest, EachKindInitsItsGxLightObjectsInOrder) {
+    // One light at (0, 10, 0) aiming at the origin, under the identity view; in
+    // the lines L is the diffuse GX light object and S the specular one.
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        bool coefficients;
+        uint32_t attn_mask;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"infinite",
+         LOBJ_INFINITE | LOBJ_DIFFUSE,
+         false,
+         0,
+         {"GXInitLightPos L  0 1.04858e+07 0", "GXInitLightAttn L  a 1 0 0  k 1 0 0", "GXInitLightColor L  c8 64 32 ff",
+          "GXLoadLightObjImm L id 0x1"}},
+        {"point",
+         LOBJ_POINT | LOBJ_DIFFUSE,
+         false,
+         1,
+         {"GXInitLightColor L  c8 64 32 ff", "GXInitLightPos L  0 10 0", "GXInitLightPos S  0 10 0",
+          "GXInitLightDistAttn L  ref_dist 100 ref_br 0.5 fn 2", "GXInitLightSpot L  cutoff 0 fn 0",
+          "GXInitLightDistAttn S  ref_dist 100 ref_br 0.5 fn 2", "GXInitLightColor L  c8 64 32 ff",
+          "GXLoadLightObjImm L id 0x1"}},
+        {"spot",
+         LOBJ_SPOT | LOBJ_ALPHA,
+         false,
+         1,
+         {"GXInitLightPos L  0 10 0", "GXInitLightPos S  0 10 0", "GXInitLightDir L  0 -1 0",
+          "GXInitLightDistAttn L  ref_dist 100 ref_br 0.5 fn 2", "GXInitLightDistAttn S  ref_dist 100 ref_br 0.5 fn 2",
+          "GXInitLightSpot L  cutoff 30 fn 1", "GXInitLightColor L  c8 64 32 ff", "GXLoadLightObjImm L id 0x1"}},
+        {"spot with coefficients",
+         LOBJ_SPOT | LOBJ_DIFFUSE | LOBJ_ATTN_COEFFS,
+         true,
+         1,
+         {"GXInitLightPos L  0 10 0", "GXInitLightPos S  0 10 0", "GXInitLightDir L  0 -1 0",
+          "GXInitLightAttn L  a 0.5 0 0  k 1 0.25 0", "GXInitLightColor L  c8 64 32 ff", "GXLoadLightObjImm L id 0x1"}},
+        // Specular only: no diffuse position, the highlight fall-off of shininess 50.
+        {"infinite specular",
+         LOBJ_INFINITE | LOBJ_SPECULAR,
+         false,
+         0,
+         {"GXInitLightPos S  0 1.04858e+07 0", "GXInitLightColor S  c8 64 32 ff", "GXInitLightAttn S  a 0 0 1  k 25 0 -24",
+          "GXLoadLightObjImm S id 0x1"}},
+    };
+    for (const Case& c : cases) {
+        SBL_LObj* l = light(c.flags);
+        if (c.coefficients) {
+            SBL_LObjSetAttnCoeffs(l, 0.5f, 0, 0, 1, 0.25f, 0);
+        } else {
+            SBL_LObjSetSpot(l, 30.0f, 1);
+            SBL_LObjSetDistAttn(l, 100.0f, 0.5f, 2);
+        }
+        char diffuse[32], specular[32];
+        std::snprintf(diffuse, sizeof(diffuse), "%p", static_cast<void*>(&l->lightobj));
+        std::snprintf(specular, sizeof(specular), "%p", static_cast<void*>(&l->spec_lightobj));
+        SblGxLog log;
+        SBL_LObjSetupAll(nullptr);
+        std::vector<std::string> lines;
+        for (std::string line : log.lines()) {
+            if (size_t at = line.find(diffuse); at != std::string::npos) line.replace(at, std::strlen(diffuse), "L");
+            if (size_t at = line.find(specular); at != std::string::npos) line.replace(at, std::strlen(specular), "S");
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(SBL_LObjAttnMask(), c.attn_mask) << c.name;
+        SBL_LObjRemoveChainFromCurrent(nullptr);
+    }
+}
+
+TEST_F(SblLightTest, AnimationTracksSetColourVisibilityAndAttenuation) {
+    SBL_LObj* params = light(LOBJ_SPOT | LOBJ_DIFFUSE);
+    SBL_LObj* coeffs = light(LOBJ_SPOT | LOBJ_DIFFUSE | LOBJ_ATTN_COEFFS);
+    auto set = [](SBL_LObj* l, uint32_t track, float v) { sblLObj.update(l, track, &v); };
+    for (SBL_LObj* l : {params, coeffs}) {
+        set(l, 13, 1.0f);
+        set(l, 14, 2.0f);
+        set(l, 15, 3.0f);
+        set(l, 16, 4.0f);
+        set(l, 17, 5.0f);
+        set(l, 18, 6.0f);
+    }
+    // Parameter form: cutoff, ref_dist and ref_br; the k tracks do nothing.
+    EXPECT_EQ(params->attn.param.cutoff, 1.0f);
+    EXPECT_EQ(params->attn.param.ref_dist, 2.0f);
+    EXPECT_EQ(params->attn.param.ref_br, 3.0f);
+    EXPECT_EQ(params->attn.param.dist_func, 0u);
+    EXPECT_EQ((std::vector<float>{coeffs->attn.coeff.a0, coeffs->attn.coeff.a1, coeffs->attn.coeff.a2,
+                                  coeffs->attn.coeff.k0, coeffs->attn.coeff.k1, coeffs->attn.coeff.k2}),
+              (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    set(coeffs, 19, 7.0f);
+    set(coeffs, 20, 8.0f);
+    set(coeffs, 21, 9.0f);
+    EXPECT_EQ((std::vector<float>{coeffs->attn.coeff.a0, coeffs->attn.coeff.a1, coeffs->attn.coeff.a2}),
+              (std::vector<float>{7, 8, 9}));
+    // Colour bytes: v × 255 truncated; alpha is track 22.
+    set(params, 10, 1.0f);
+    set(params, 11, 0.1f);
+    set(params, 22, 0.0f);
+    EXPECT_EQ((std::vector<int>{params->color.g, params->color.b, params->color.a}), (std::vector<int>{255, 25, 0}));
+    // Visibility: 0.5 shows, NaN hides.
+    set(params, 12, 0.5f);
+    EXPECT_FALSE(params->flags & LOBJ_HIDDEN);
+    set(params, 12, std::nanf(""));
+    EXPECT_TRUE(params->flags & LOBJ_HIDDEN);
+    set(params, 99, 1.0f);  // not a track: ignored
+    sblLObj.update(nullptr, 9, &params->shininess);
+}
+
+TEST_F(SblLightTest, AccessorsIgnoreANullLightButPositionSettersStop) {
+    SBL_LObjSetFlags(nullptr, LOBJ_DIFFUSE);
+    SBL_LObjClearFlags(nullptr, LOBJ_DIFFUSE);
+    EXPECT_EQ(SBL_LObjGetFlags(nullptr), 0);
+    EXPECT_EQ(SBL_LObjGetKind(nullptr), 0);
+    SBL_LObjSetSpot(nullptr, 30.0f, 1);
+    SBL_LObjSetDistAttn(nullptr, 100.0f, 0.5f, 2);
+    SBL_LObjSetAttnCoeffs(nullptr, 1, 0, 0, 1, 0, 0);
+    Vec out = {1, 2, 3};
+    EXPECT_FALSE(SBL_LObjGetPosition(nullptr, &out));
+    EXPECT_FALSE(SBL_LObjGetInterest(nullptr, &out));
+    EXPECT_EQ(out.z, 3.0f);  // left as it was
+    const Vec p = {0, 1, 0};
+    SBL_EXPECT_PANIC(SBL_LObjSetPosition(nullptr, &p), "assertion \"lobj\" failed");
+    SBL_EXPECT_PANIC(SBL_LObjSetInterest(nullptr, &p), "assertion \"lobj\" failed");
 }
 
 TEST_F(SblLightTest, ReAddingKeepsOneReferenceAndMovesBehindEquals) {

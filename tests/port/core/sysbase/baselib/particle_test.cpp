@@ -179,12 +179,24 @@ TEST_F(SblParticleTest, CreationCopiesTheFormAndSetsMotionByKind) {
     EXPECT_EQ(p->transform->attached, 1);
     EXPECT_EQ(p->transform->scale[1], 1.0f);
     EXPECT_EQ(p->transform->serial, p->serial);
+    EXPECT_EQ(p->transform->state, 1);
+    EXPECT_EQ(p->transform->argument, 0);
 
     const PsStats stats = psGetStats();
     EXPECT_EQ(stats.live, 5);
     EXPECT_EQ(stats.peak, 5);
     EXPECT_EQ(stats.transform_live, 1);
     EXPECT_EQ(psCreateParticle(0, bank, 5), nullptr);
+}
+
+TEST_F(SblParticleTest, LaterParticlesAreLinkedDirectlyBehindTheFirst) {
+    const int32_t bank = load({Form{}});
+    PsParticle* first = psCreateParticle(0, bank, 0);
+    PsParticle* second = psCreateParticle(0, bank, 0);
+    PsParticle* third = psCreateParticle(0, bank, 0);
+    EXPECT_EQ(first->next, third);
+    EXPECT_EQ(third->next, second);
+    EXPECT_EQ(second->next, nullptr);
 }
 
 TEST_F(SblParticleTest, PhaseAndVelocityAngle) {

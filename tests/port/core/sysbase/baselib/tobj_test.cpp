@@ -266,6 +266,102 @@ TEST_F(SblTextureTest, BlendingKindsWireTheLayersStage) {
     }
 }
 
+TEST_F(SblTextureTest, ALayersOwnTevDescriptionReadsEachInputCode) {
+    // Each case puts one input code in input a of the layer's own stage (the
+    // others zero) and reads back what that input became. `value` is the byte
+    // of the layer's copy a constant points at (konst 0-3, tev0 4-7, tev1 8-11);
+    // `whole` marks a whole colour constant. Through an auxiliary stage the
+    // constant sits in that stage's input d.
+    struct Case {
+        uint8_t code;
+        uint8_t kind;  // of the input: texture, immediate, zero, constant or a stage
+        int arg;       // before the compile (255 for constants and stages)
+        int value;
+        bool whole;
+    };
+    const Case colour_cases[] = {
+        {8, SBL_TE_TEX, 8, -1, false},   {9, SBL_TE_TEX, 9, -1, false},    {12, SBL_TE_IMM, 12, -1, false},
+        {13, SBL_TE_IMM, 13, -1, false}, {15, SBL_TE_ZERO, 15, -1, false}, {128, SBL_TE_CNST, 255, 0, true},
+        {129, SBL_TE_CNST, 255, 0, false}, {132, SBL_TE_CNST, 255, 3, false}, {133, SBL_TE_TEV, 255, 4, true},
+        {134, SBL_TE_TEV, 255, 7, false}, {135, SBL_TE_TEV, 255, 8, true}, {136, SBL_TE_TEV, 255, 11, false},
+    };
+    const Case alpha_cases[] = {
+        {4, SBL_TE_TEX, 4, -1, false},     {7, SBL_TE_ZERO, 7, -1, false},   {64, SBL_TE_CNST, 255, 0, false},
+        {67, SBL_TE_CNST, 255, 3, false},  {68, SBL_TE_TEV, 255, 7, false},  {69, SBL_TE_TEV, 255, 11, false},
+    };
+    SBL_TObjTevDesc tev{};
+    tev.color_op = 1;
+    tev.color_bias = 2;
+    tev.color_scale = 3;
+    tev.color_clamp = tev.alpha_clamp = 1;
+    tev.alpha_op = 0;
+    tev.alpha_scale = 1;
+    // Colour blending kind 5 and alpha kind 4 make the layer's result what its own stage gives.
+    const uint32_t flags = TOBJ_LIGHTMAP_DIFFUSE | 5u << TOBJ_COLORMAP_SHIFT | 4u << TOBJ_ALPHAMAP_SHIFT;
+    auto check = [&](const Case& c, bool alpha) {
+        tev.active = alpha ? 0x80000000u : 0x40000000u;
+        tev.color_a = alpha ? 15 : c.code;
+        tev.color_b = tev.color_c = tev.color_d = 15;
+        tev.alpha_a = alpha ? c.code : 7;
+        tev.alpha_b = tev.alpha_c = tev.alpha_d = 7;
+        SBL_TObj* t = chain({flags});
+        descs_[0].tev = &tev;
+        SBL_TObjRemove(t);
+        t = SBL_TObjLoadDesc(descs_.data());
+        SBL_TExp* list = nullptr;
+        SBL_TExp* colour = SBL_TEXP_RAS;
+        SBL_TExp* alpha_exp = SBL_TEXP_RAS;
+        sblTObj.make_texp(t, TOBJ_LIGHTMAP_DIFFUSE, 0, &colour, &alpha_exp, &list);
+        const std::string name = std::string(alpha ? "alpha" : "colour") + " code " + std::to_string(c.code);
+        // The blend stage reads the layer's own stage, in the part the description fills.
+        SBL_TExp* own = alpha ? alpha_exp->tev.a_in[3].exp : colour->tev.c_in[3].exp;
+        ASSERT_EQ(SBL_TExpGetType(own), SBL_TE_TEV) << name;
+        EXPECT_EQ(own->tev.tex, t) << name;
+        EXPECT_EQ(own->tev.chan, GX_COLOR_NULL) << name;
+        if (!alpha) {
+            EXPECT_EQ((std::vector<int>{own->tev.c_op, own->tev.c_bias, own->tev.c_scale, own->tev.c_clamp}),
+                      (std::vector<int>{1, 2, 3, 1})) << name;
+        }
+        const SBL_TExpInput& in = alpha ? own->tev.a_in[0] : own->tev.c_in[0];
+        EXPECT_EQ(in.type, c.kind) << name;
+        EXPECT_EQ(in.arg, c.arg) << name;
+        if (c.value >= 0) {
+            const SBL_TExp* cnst = in.exp;
+            if (c.kind == SBL_TE_TEV) {
+                // An auxiliary stage of this layer that only passes the constant on.
+                EXPECT_EQ(in.sel, alpha ? SBL_TE_A : SBL_TE_RGB) << name;
+                EXPECT_EQ(in.exp->tev.tex, t) << name;
+                const SBL_TExpInput* aux = alpha ? in.exp->tev.a_in : in.exp->tev.c_in;
+                EXPECT_EQ((std::vector<int>{aux[0].type, aux[1].type, aux[2].type}),
+                          (std::vector<int>{SBL_TE_ZERO, SBL_TE_ZERO, SBL_TE_ZERO})) << name;
+                cnst = aux[3].exp;
+            }
+            ASSERT_EQ(SBL_TExpGetType(const_cast<SBL_TExp*>(cnst)), SBL_TE_CNST) << name;
+            const uint8_t* bytes[12] = {&t->tev->konst.r, &t->tev->konst.g, &t->tev->konst.b, &t->tev->konst.a,
+                                        &t->tev->tev0.r,  &t->tev->tev0.g,  &t->tev->tev0.b,  &t->tev->tev0.a,
+                                        &t->tev->tev1.r,  &t->tev->tev1.g,  &t->tev->tev1.b,  &t->tev->tev1.a};
+            EXPECT_EQ(cnst->cnst.val, bytes[c.value]) << name;
+            EXPECT_EQ(cnst->cnst.comp, c.whole ? SBL_TE_RGB : SBL_TE_X) << name;
+            EXPECT_EQ(cnst->cnst.ctype, 0) << name;  // bytes of the layer's copy
+        }
+        SBL_TExpFreeList(list, SBL_TE_ALL, true);
+        SBL_TObjRemove(t);
+    };
+    for (const Case& c : colour_cases) check(c, false);
+    for (const Case& c : alpha_cases) check(c, true);
+    // A code outside both tables stops the build.
+    tev.active = 0x40000000u;
+    tev.color_a = 10;
+    descs_[0].tev = &tev;
+    SBL_TObj* t = SBL_TObjLoadDesc(descs_.data());
+    SBL_TExp* list = nullptr;
+    SBL_TExp* colour = SBL_TEXP_RAS;
+    SBL_TExp* alpha_exp = SBL_TEXP_RAS;
+    SBL_EXPECT_PANIC(sblTObj.make_texp(t, TOBJ_LIGHTMAP_DIFFUSE, 0, &colour, &alpha_exp, &list),
+                     "assertion \"0\" failed");
+    SBL_TObjRemove(t);
+}
+
 TEST_F(SblTextureTest, CoordinateGenerationAndExtraStagesByKind) {
     // A UV layer, a bump layer, a reflection layer and a run of two shadow layers.
     SBL_TObj* layers = chain({0, TOBJ_BUMP, TOBJ_COORD_REFLECTION, TOBJ_COORD_SHADOW | TOBJ_SHADOW_RUN,
