@@ -35,6 +35,8 @@ MousePointer selftest_mouse_pointer_at(float x, float y, bool click) {
     p.game_x = x - 320.0f;
     p.game_y = 240.0f - y;
     p.scale = 1.0f;
+    p.window_width = 640.0f;
+    p.window_height = 480.0f;
     p.moved = 1;
     p.moves = ++g_moves;
     p.left_presses = click ? ++g_presses : g_presses;
