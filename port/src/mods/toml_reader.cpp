@@ -135,13 +135,15 @@ bool parse_string(Parser& ps, TomlValue& v) {
     ++ps.p;
     std::string s;
     for (;;) {
-        if (ps.at_end() || *ps.p == '\n') return ps.fail("unterminated string");
+        if (ps.at_end()) return ps.fail("unterminated string");
         const char c = *ps.p;
         if (c == quote) {
             ++ps.p;
             break;
         }
+        // A full string refuses any further byte, a line end too.
         if (s.size() >= kTomlMaxString) return ps.fail("string longer than %d bytes", int(kTomlMaxString));
+        if (c == '\n') return ps.fail("unterminated string");
         if (uint8_t(c) < 0x20 && c != '\t') return ps.fail("a control character inside a string");
         if (c == '\\' && quote == '"') {
             const char e = ps.peek(1);

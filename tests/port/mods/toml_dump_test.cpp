@@ -28,6 +28,11 @@ std::string parse_verdict(const std::string& text, TomlDoc* out = nullptr) {
 }
 
 TEST(TomlReader, AcceptsTheSubsetAndNamesTheLineOfWhatItRefuses) {
+    const auto array_of = [](size_t items) {
+        std::string text = "x = [";
+        for (size_t k = 0; k < items; ++k) text += "1,";
+        return text + "]";
+    };
     const struct {
         std::string text;
         std::string expected;
@@ -68,6 +73,9 @@ TEST(TomlReader, AcceptsTheSubsetAndNamesTheLineOfWhatItRefuses) {
         {"x =", "line 1: a value is missing"},
         {std::string("x = \"") + std::string(65536, 'a') + "\"", "ok"},
         {std::string("x = \"") + std::string(65537, 'a') + "\"", "line 1: string longer than 65536 bytes"},
+        {std::string("x = \"") + std::string(65536, 'a') + "\n\"", "line 1: string longer than 65536 bytes"},
+        {array_of(4096), "ok"},
+        {array_of(4097), "line 1: array longer than 4096 items"},
         {std::string(255, 'k') + " = 1", "ok"},
         {std::string(256, 'k') + " = 1", "line 1: name longer than 255 characters"},
     };
@@ -103,6 +111,9 @@ TEST(TomlReader, ValuesKeepTheirKindsTablesAndLines) {
     char error[128];
     EXPECT_EQ(toml_load_file(dir.file("big.toml").c_str(), 9, &doc, error, sizeof error), 0);
     EXPECT_STREQ(error, "the file is larger than 9 bytes");
+    EXPECT_TRUE(doc.entries.empty());
+    EXPECT_EQ(toml_load_file(dir.file("none.toml").c_str(), 10, &doc, error, sizeof error), 0);
+    EXPECT_STREQ(error, "cannot open the file");
     EXPECT_EQ(toml_load_file(dir.file("big.toml").c_str(), 10, &doc, error, sizeof error), 1);
 }
 
