@@ -1,10 +1,14 @@
 // The TOML subset reader, and the data dump read back into the game's tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -115,6 +119,27 @@ TEST(TomlReader, ValuesKeepTheirKindsTablesAndLines) {
     EXPECT_EQ(toml_load_file(dir.file("none.toml").c_str(), 10, &doc, error, sizeof error), 0);
     EXPECT_STREQ(error, "cannot open the file");
     EXPECT_EQ(toml_load_file(dir.file("big.toml").c_str(), 10, &doc, error, sizeof error), 1);
+}
+
+// Parses in a child whose address space is capped, so that the strings cannot be had.
+void parse_under_a_memory_cap(const std::string& text) {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(3);
+    std::fclose(statm);
+    const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (8u << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    TomlDoc doc;
+    char error[256];
+    toml_parse(text.data(), text.size(), &doc, error, sizeof error);
+    std::_Exit(4);
+}
+
+TEST(TomlReaderDeathTest, AFailedAllocationSaysSoAndEndsTheProcess) {
+    std::string text;
+    for (int k = 0; k < 400; ++k) text += "k" + std::to_string(k) + " = \"" + std::string(60000, 'a') + "\"\n";
+    EXPECT_DEATH(parse_under_a_memory_cap(text), "\\[mods\\] out of memory");
 }
 
 // Writes one entry of a dumped table file into the game's tables through the schema.
