@@ -39,8 +39,14 @@ MousePointer selftest_mouse_pointer_at(float x, float y, bool click) {
     p.window_height = 480.0f;
     p.moved = 1;
     p.moves = ++g_moves;
-    p.left_presses = click ? ++g_presses : g_presses;
-    p.left_held = click ? 1 : 0;
+    if (click) {
+        // A click counts as a move of its own as well as a press.
+        p.left_presses = ++g_presses;
+        p.moves = ++g_moves;
+        p.left_held = 1;
+    } else {
+        p.left_presses = g_presses;
+    }
     return p;
 }
 
