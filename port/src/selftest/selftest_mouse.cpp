@@ -348,6 +348,7 @@ void pad(Group& g) {
 
 void router(Group& g) {
     SelftestReporter& r = g.report;
+    g.frame = 300;
     mouse_reset();
     uint32_t n = mouse_event_count();
     mouse_inject_button(1, 1);
@@ -487,6 +488,7 @@ void map_pointer(Group& g) {
 
 void rebind(Group& g) {
     SelftestReporter& r = g.report;
+    g.frame = 950;
     mouse_reset();
     input_reset_settings();
     input_script_play_frame(0);
