@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "platform/base/error_text.h"
@@ -135,13 +136,15 @@ bool parse_string(Parser& ps, TomlValue& v) {
     ++ps.p;
     std::string s;
     for (;;) {
-        if (ps.at_end() || *ps.p == '\n') return ps.fail("unterminated string");
+        if (ps.at_end()) return ps.fail("unterminated string");
         const char c = *ps.p;
         if (c == quote) {
             ++ps.p;
             break;
         }
+        // A full string refuses any further byte, a line end too.
         if (s.size() >= kTomlMaxString) return ps.fail("string longer than %d bytes", int(kTomlMaxString));
+        if (c == '\n') return ps.fail("unterminated string");
         if (uint8_t(c) < 0x20 && c != '\t') return ps.fail("a control character inside a string");
         if (c == '\\' && quote == '"') {
             const char e = ps.peek(1);
@@ -319,11 +322,13 @@ bool end_of_statement(Parser& ps) {
     return ps.fail("unexpected text after the value");
 }
 
-}  // namespace
+// A mod's data is read whole; a machine without the memory for it cannot go on.
+[[noreturn]] void out_of_memory() {
+    std::fputs("[mods] out of memory\n", stderr);
+    std::abort();
+}
 
-int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_t error_size) {
-    if (error != nullptr && error_size > 0) error[0] = 0;
-    if (doc == nullptr) return 0;
+int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_t error_size) {
     doc->entries.clear();
     Parser ps{text, text + length};
     if (length > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) ps.p += 3;
@@ -418,6 +423,18 @@ int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_
     return 1;
 }
 
+}  // namespace
+
+int toml_parse(const char* text, size_t length, TomlDoc* doc, char* error, size_t error_size) {
+    if (error != nullptr && error_size > 0) error[0] = 0;
+    if (doc == nullptr) return 0;
+    try {
+        return parse_text(text, length, doc, error, error_size);
+    } catch (const std::bad_alloc&) {
+        out_of_memory();
+    }
+}
+
 int toml_read_text(const char* path, size_t size_limit, std::string* text, char* error, size_t error_size) {
     if (error != nullptr && error_size > 0) error[0] = 0;
     text->clear();
@@ -432,7 +449,11 @@ int toml_read_text(const char* path, size_t size_limit, std::string* text, char*
         return 0;
     }
     std::fseek(file, 0, SEEK_SET);
-    text->resize(size_t(size));
+    try {
+        text->resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        out_of_memory();
+    }
     const size_t got = std::fread(text->data(), 1, text->size(), file);
     std::fclose(file);
     if (got != text->size()) return platform::write_error(error, error_size, "cannot read the file");

@@ -182,7 +182,7 @@ void coords(Group& g) {
     r.check(near(pad_wide.x_max, 306.66666f, 0.001f) && pad_wide.top == 50.0f && pad_wide.y_min == -150.0f,
             "on a 16:9 picture the pad reaches the same share of the wider width (306.7)");
     const MouseMapBox edge = mouse_map_pointer_bounds(1.0f, true, kNoHorizon);
-    r.check(near(edge.x_max, 300.8f, 0.01f) && near(edge.top, 225.6f, 0.01f) && near(edge.y_min, -225.6f, 0.01f),
+    r.check(near(edge.x_max, 300.8f, 0.001f) && near(edge.top, 225.6f, 0.001f) && near(edge.y_min, -225.6f, 0.001f),
             "the mouse's box with edge scrolling is the screen less a 3 percent band");
     r.check(near(mouse_map_pointer_bounds(0.75f, true, kNoHorizon).x_max, 401.06665f, 0.01f),
             "and it widens with the picture");
@@ -348,6 +348,7 @@ void pad(Group& g) {
 
 void router(Group& g) {
     SelftestReporter& r = g.report;
+    g.frame = 300;
     mouse_reset();
     uint32_t n = mouse_event_count();
     mouse_inject_button(1, 1);
@@ -487,6 +488,7 @@ void map_pointer(Group& g) {
 
 void rebind(Group& g) {
     SelftestReporter& r = g.report;
+    g.frame = 950;
     mouse_reset();
     input_reset_settings();
     input_script_play_frame(0);

@@ -35,10 +35,18 @@ MousePointer selftest_mouse_pointer_at(float x, float y, bool click) {
     p.game_x = x - 320.0f;
     p.game_y = 240.0f - y;
     p.scale = 1.0f;
+    p.window_width = 640.0f;
+    p.window_height = 480.0f;
     p.moved = 1;
     p.moves = ++g_moves;
-    p.left_presses = click ? ++g_presses : g_presses;
-    p.left_held = click ? 1 : 0;
+    if (click) {
+        // A click counts as a move of its own as well as a press.
+        p.left_presses = ++g_presses;
+        p.moves = ++g_moves;
+        p.left_held = 1;
+    } else {
+        p.left_presses = g_presses;
+    }
     return p;
 }
 
@@ -149,8 +157,6 @@ void menus(SelftestReporter& r) {
     mouse_hit_add_row(0, 0, 1, 464, 336, 100, kCodeA, 1, 128);
     mouse_hit_add_row(0, 0, 2, 464, 432, 100, kCodeB, 1, 32);
     mouse_hit_begin_frame(2);
-    game_state().scene_cur = kSceneBattle;
-    battle_state().phase = 5;
     MouseHitResult h = hit(500, 380);
     r.check(h.buttons == kStart && h.has_buttons, "button prompts: a click on the row with the START icon presses START");
     h = hit(500, 350);
@@ -161,6 +167,7 @@ void menus(SelftestReporter& r) {
     h = hit(500, 380);
     r.check(!h.has_buttons, "button prompts: only the last drawn frame's rows count");
 
+    game_state().scene_cur = kSceneBattle;
     battle_state().phase = 21;
     mouse_hit_add_battle_unit(0, 1, 100, -20);
     mouse_hit_add_battle_unit(0, 2, -150, 40);

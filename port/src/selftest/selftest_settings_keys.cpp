@@ -39,8 +39,6 @@ namespace {
 constexpr uint16_t kButtonA = 0x0100;
 constexpr uint16_t kButtonB = 0x0200;
 constexpr uint16_t kButtonStart = 0x1000;
-constexpr int kSlotA = 0;
-constexpr int kSlotB = 1;
 constexpr int32_t kCardFolderBytes = 512;
 constexpr size_t kPathBytes = 600;
 
@@ -164,30 +162,31 @@ void gains(SelftestReporter& report) {
 }
 
 void bindings(SelftestReporter& report, const char* path) {
+    const int slot_a = selftest_keys_slot("a"), slot_b = selftest_keys_slot("b");
     input_reset_settings();
     frame_step();
     report.check(press(SDL_SCANCODE_SPACE) == kButtonA, "default: Space is A");
-    std::string other = input_bind_slot(kSlotA, false, "G");
+    std::string other = input_bind_slot(slot_a, false, "G");
     report.check(other.empty() && same("input.key.a", "G"), "binding G to A is stored in the settings");
     frame_step();
     report.check(press(SDL_SCANCODE_G) == kButtonA, "a new binding is applied: G is A");
     report.check(press(SDL_SCANCODE_SPACE) == 0, "the old key no longer does anything");
-    other = input_bind_slot(kSlotA, false, "Left Shift");
+    other = input_bind_slot(slot_a, false, "Left Shift");
     report.check(other == "B" && same("input.key.b", "G") && same("input.key.a", "Left Shift"),
                  "taking a key that another input has swaps the two bindings");
     frame_step();
     report.check(press(SDL_SCANCODE_LSHIFT) == kButtonA, "after the swap Left Shift is A");
     report.check(press(SDL_SCANCODE_G) == kButtonB, "after the swap G is B");
-    input_bind_slot(kSlotA, false, "Mouse1");
+    input_bind_slot(slot_a, false, "Mouse1");
     frame_step();
     mouse_button(true);
     report.check(read_pad0() == kButtonA, "a mouse button can be bound (Mouse1 = A)");
     mouse_button(false);
-    input_clear_slot(kSlotA, false);
+    input_clear_slot(slot_a, false);
     report.check(same("input.key.a", ""), "clearing a keyboard binding leaves it empty (none)");
     frame_step();
     report.check(press(SDL_SCANCODE_LSHIFT) == 0, "an unbound input does nothing");
-    input_bind_slot(kSlotB, false, "H");
+    input_bind_slot(slot_b, false, "H");
     settings_save();
     report.check(selftest_file_has_line(path, "input.key.b = H") && selftest_file_has_line(path, "input.key.a = "),
                  "bindings (and an empty one) are saved in the settings file");
@@ -200,9 +199,10 @@ void bindings(SelftestReporter& report, const char* path) {
 }
 
 void capture(SelftestReporter& report) {
+    const int slot_a = selftest_keys_slot("a"), slot_b = selftest_keys_slot("b");
     input_reset_settings();
     frame_step();
-    menu_capture_start(kSlotB, true);
+    menu_capture_start(slot_b, true);
     report.check(menu_capture_active(), "capture starts");
     key(SDL_SCANCODE_SPACE, true);
     report.check(read_pad0() == 0, "while a rebind waits, the press does not reach the game");
@@ -210,12 +210,12 @@ void capture(SelftestReporter& report) {
     menu_capture_poll();
     report.check(!menu_capture_active() && same("input.key.b", "Space") && same("input.key.a", "Left Shift"),
                  "the captured key is bound (and A, which had it, got B's old key)");
-    menu_capture_start(kSlotA, true);
+    menu_capture_start(slot_a, true);
     key(SDL_SCANCODE_ESCAPE, true);
     key(SDL_SCANCODE_ESCAPE, false);
     menu_capture_poll();
     report.check(!menu_capture_active() && same("input.key.a", "Left Shift"), "Esc cancels the rebind");
-    menu_capture_start(kSlotA, false);
+    menu_capture_start(slot_a, false);
     key(SDL_SCANCODE_G, true);
     key(SDL_SCANCODE_G, false);
     menu_capture_poll();

@@ -21,12 +21,18 @@
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
+
+int selftest_keys_slot(const char* id) {
+    for (int slot = 0; slot < kInputSlotCount; ++slot)
+        if (std::strcmp(input_slot_row(slot)->id, id) == 0) return slot;
+    return -1;
+}
 
 namespace {
 
 constexpr int kAxes = 6, kButtons = 26;
-constexpr int kSlotA = 0, kSlotB = 1, kSlotL = 5, kSlotMainUp = 12;
 constexpr int kSouth = SDL_GAMEPAD_BUTTON_SOUTH, kWest = SDL_GAMEPAD_BUTTON_WEST, kNorth = SDL_GAMEPAD_BUTTON_NORTH;
 constexpr int kBack = SDL_GAMEPAD_BUTTON_BACK, kLeftShoulder = SDL_GAMEPAD_BUTTON_LEFT_SHOULDER;
 constexpr int kDpadUp = SDL_GAMEPAD_BUTTON_DPAD_UP;
@@ -181,17 +187,17 @@ void selftest_settings_gamepad(SelftestReporter& r) {
     r.check(press(pad, kSouth) == kButtonA, "gamepad default: the south button is A");
     char label[48];
     bool is_default = false;
-    r.check(input_pad_binding_label(kSlotA, label, sizeof label, &is_default) && is_default &&
+    r.check(input_pad_binding_label(selftest_keys_slot("a"), label, sizeof label, &is_default) && is_default &&
                 std::strcmp(label, "a") == 0,
             "the effective label of A is the controller's default ('a', default)");
-    const std::string other = input_bind_slot(kSlotA, true, "x");
+    const std::string other = input_bind_slot(selftest_keys_slot("a"), true, "x");
     r.check(!other.empty() && std::strcmp(settings_get_string("input.pad.a"), "x") == 0 &&
                 std::strcmp(settings_get_string("input.pad.x"), "a") == 0,
             "a gamepad rebind swaps with the input that had the button");
     frame_step();
     r.check(press(pad, kWest) == kButtonA, "after the rebind the west button is A");
     r.check(press(pad, kSouth) == kButtonX, "and the south button is X");
-    menu_capture_start(kSlotB, false);
+    menu_capture_start(selftest_keys_slot("b"), false);
     button(pad, kNorth, true);
     r.check(read_pad0().buttons == 0, "while a gamepad rebind waits the press does not reach the game");
     button(pad, kNorth, false);
@@ -200,7 +206,7 @@ void selftest_settings_gamepad(SelftestReporter& r) {
             "the captured gamepad button is stored by its SDL name (north = 'y')");
     frame_step();
     r.check(press(pad, kNorth) == kButtonB, "and it works: the north button is B");
-    input_bind_slot(kSlotL, true, "leftshoulder");
+    input_bind_slot(selftest_keys_slot("l"), true, "leftshoulder");
     frame_step();
     button(pad, kLeftShoulder, true);
     const PadStatus l = read_pad0();
@@ -221,7 +227,7 @@ void selftest_settings_gamepad(SelftestReporter& r) {
     r.check(input_pad_is_gc_style(0) == 0 && deadzones(0, kDeadzonePad, kDeadzonePad),
             "an ordinary pad is not a GameCube controller and keeps the deadzones 0.2441 (input.deadzone, "
             "input.deadzone_c)");
-    input_bind_slot(kSlotMainUp, true, "dpup");
+    input_bind_slot(selftest_keys_slot("lstick_up"), true, "dpup");
     frame_step();
     button(pad, kDpadUp, true);
     r.check(read_pad0().stick_y > 100, "the main stick's up direction can be bound to a button of the pad");

@@ -1,10 +1,14 @@
 // The TOML subset reader, and the data dump read back into the game's tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -28,6 +32,11 @@ std::string parse_verdict(const std::string& text, TomlDoc* out = nullptr) {
 }
 
 TEST(TomlReader, AcceptsTheSubsetAndNamesTheLineOfWhatItRefuses) {
+    const auto array_of = [](size_t items) {
+        std::string text = "x = [";
+        for (size_t k = 0; k < items; ++k) text += "1,";
+        return text + "]";
+    };
     const struct {
         std::string text;
         std::string expected;
@@ -68,6 +77,9 @@ TEST(TomlReader, AcceptsTheSubsetAndNamesTheLineOfWhatItRefuses) {
         {"x =", "line 1: a value is missing"},
         {std::string("x = \"") + std::string(65536, 'a') + "\"", "ok"},
         {std::string("x = \"") + std::string(65537, 'a') + "\"", "line 1: string longer than 65536 bytes"},
+        {std::string("x = \"") + std::string(65536, 'a') + "\n\"", "line 1: string longer than 65536 bytes"},
+        {array_of(4096), "ok"},
+        {array_of(4097), "line 1: array longer than 4096 items"},
         {std::string(255, 'k') + " = 1", "ok"},
         {std::string(256, 'k') + " = 1", "line 1: name longer than 255 characters"},
     };
@@ -103,7 +115,31 @@ TEST(TomlReader, ValuesKeepTheirKindsTablesAndLines) {
     char error[128];
     EXPECT_EQ(toml_load_file(dir.file("big.toml").c_str(), 9, &doc, error, sizeof error), 0);
     EXPECT_STREQ(error, "the file is larger than 9 bytes");
+    EXPECT_TRUE(doc.entries.empty());
+    EXPECT_EQ(toml_load_file(dir.file("none.toml").c_str(), 10, &doc, error, sizeof error), 0);
+    EXPECT_STREQ(error, "cannot open the file");
     EXPECT_EQ(toml_load_file(dir.file("big.toml").c_str(), 10, &doc, error, sizeof error), 1);
+}
+
+// Parses in a child whose address space is capped, so that the strings cannot be had.
+void parse_under_a_memory_cap(const std::string& text) {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) std::_Exit(3);
+    std::fclose(statm);
+    const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (8u << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    TomlDoc doc;
+    char error[256];
+    toml_parse(text.data(), text.size(), &doc, error, sizeof error);
+    std::_Exit(4);
+}
+
+TEST(TomlReaderDeathTest, AFailedAllocationSaysSoAndEndsTheProcess) {
+    std::string text;
+    for (int k = 0; k < 400; ++k) text += "k" + std::to_string(k) + " = \"" + std::string(60000, 'a') + "\"\n";
+    EXPECT_DEATH(parse_under_a_memory_cap(text), "\\[mods\\] out of memory");
 }
 
 // Writes one entry of a dumped table file into the game's tables through the schema.
