@@ -75,8 +75,9 @@ TEST_F(SblVideoTest, ThreeBuffersQueueASecondDrawnFrame) {
 }
 
 TEST_F(SblVideoTest, DrawDoneAndRetraceCallbacks) {
-    static int drawn_index = -1;
-    static int retraces = 0;
+    static int drawn_index, retraces;
+    drawn_index = -1;
+    retraces = 0;
     SBL_VideoSetDrawDoneCallback([](int32_t index) { drawn_index = index; });
     EXPECT_EQ(SBL_VideoSetPreRetraceCallback([](uint32_t) { ++retraces; }), nullptr);
     SBL_VideoBeginPass(0);
@@ -145,7 +146,8 @@ TEST_F(SblVideoTest, PixelStateFromRenderFlagsOrDescription) {
 }
 
 TEST_F(SblVideoTest, InvalidationHooksAndPerfCounters) {
-    static int tev_resets = 0;
+    static int tev_resets;
+    tev_resets = 0;
     SBL_SetInvalidateHook(kSblInvalidateTevStages, [] { ++tev_resets; });
     SBL_StateInvalidate(0x08);
     SBL_StateInvalidate(0x37);
