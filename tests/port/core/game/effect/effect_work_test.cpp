@@ -10,6 +10,7 @@
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "game/sbl/cobj.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -129,6 +130,9 @@ TEST(EffectTextureHandles, BadHandlesAreCountedAndReportedEightTimesAtMost) {
 }
 
 TEST(EffectTextureHandles, AFullTableRefusesNewTexturesUntilItIsCleared) {
+    // The unload below ends any module an earlier test left running, and with it
+    // that module's lights: fresh memory and light slots, not those of that test.
+    model_test_memory_anew();
     const auto fill = [] {
         effect_texture_handles_clear();
         bool issued = true;
