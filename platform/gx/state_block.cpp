@@ -178,8 +178,9 @@ GXFifoObj* GXInitialize(void* fifo_base, uint32_t fifo_size) {
     GXSetNumChans(0);
     for (uint32_t chan = 4; chan <= 5; ++chan) {
         GXSetChanCtrl(chan, 0, 0, 1, 0, 0, 2);
-        GXWriteChanAmbColor(chan, GXColor{0, 0, 0, 0});
-        GXWriteChanMatColor(chan, GXColor{255, 255, 255, 255});
+        // Through the setters: a half set later merges with these, not with colours from before.
+        GXSetChanAmbColor(chan, GXColor{0, 0, 0, 0});
+        GXSetChanMatColor(chan, GXColor{255, 255, 255, 255});
     }
     GXInvalidateTexCache();
 

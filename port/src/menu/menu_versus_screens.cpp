@@ -127,6 +127,15 @@ void menu_round_result_test_hook(int32_t side) {
     std::fflush(stdout);
 }
 
+void menu_versus_screens_forget() {
+    if (g_screens.test_pad != nullptr) {
+        const SDL_JoystickID id = SDL_GetJoystickID(g_screens.test_pad);
+        SDL_CloseJoystick(g_screens.test_pad);
+        SDL_DetachVirtualJoystick(id);
+    }
+    g_screens = Screens{};
+}
+
 namespace {
 
 std::string round_title(const VersusWinScreen& w) {

@@ -22,5 +22,8 @@ std::string menu_free_camera_hint_step(const VersusFreeCameraState& state, bool 
 // is drawn (attach a test gamepad, press and release it, save a screenshot of the
 // card's prompt for the local side).
 void menu_round_result_test_hook(int32_t side);
+// Back to a fresh run: no battle counted for the hint, the pad-shot hook at its
+// first step with its test gamepad closed (tests).
+void menu_versus_screens_forget();
 
 }  // namespace menu

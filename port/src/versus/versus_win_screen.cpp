@@ -148,6 +148,8 @@ int vsview_win_skipped_recently() {
     return g_win.skipped && port_now_ns() - g_win.skip_ns < kRecentSkipNs ? 1 : 0;
 }
 
+void vsview_win_forget() { g_win = WinState{}; }
+
 void versus_round_texts(const VersusWinScreen* w, char* line1, size_t size1, char* line2, size_t size2, char* line3,
                       size_t size3) {
     const VersusRoundResult& r = w->result;

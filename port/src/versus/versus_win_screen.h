@@ -34,5 +34,7 @@ int vsview_win_shown();
 void versus_round_result_skip();
 // 1 within half a second after a skip, so that the same press does nothing else.
 int vsview_win_skipped_recently();
+// No screen shown, no round covered and no skip remembered, as at start-up (tests).
+void vsview_win_forget();
 void versus_round_texts(const VersusWinScreen* w, char* line1, size_t size1, char* line2, size_t size2, char* line3,
                       size_t size3);

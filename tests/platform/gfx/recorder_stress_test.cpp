@@ -65,6 +65,10 @@ EfbTargets efb() {
 }
 
 TEST(RecorderStress, FramesOfRandomSizesRecordWhileTheWorkerReadsThem) {
+    // The worker's counts of this run only.
+    g_read_sum = 0;
+    g_ops_read = 0;
+    g_bad_ops = 0;
     RecorderHooks& hooks = recorder_hooks();
     const RecorderHooks saved = hooks;
     hooks = RecorderHooks{};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "gx_fixture.h"
 #include "platform/gx/texture_objects.h"
 
@@ -99,7 +102,8 @@ std::pair<uint32_t, uint32_t> sent_id(const Bytes& load) {
 
 TEST_F(GxTest, ObjectsSetUpAgainForTheSameImageLoadUnderOneIdUntilTheFrameEnds) {
     static uint8_t texels[64] = {}, other[64] = {};
-    static uint16_t palette[16] = {};
+    static uint16_t palette[16];
+    std::fill(std::begin(palette), std::end(palette), 0);  // the test changes it below
     const auto load_image = [](const void* data, uint8_t mipmap, uint32_t wrap = 0) {
         GXTexObj obj;
         GXSetupTexObj(&obj, data, 8, 8, 1, wrap, wrap, mipmap);

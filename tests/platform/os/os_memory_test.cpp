@@ -34,6 +34,14 @@ TEST(OSInit, SetsUpTheMainMemoryBlockOnce) {
     OSInit();
     uint8_t* block = platform::os::main_memory();
     ASSERT_NE(block, nullptr);
+    // The block stays for the process: its arena goes back to where OSInit put it.
+    struct ArenaBack {
+        uint8_t* block;
+        ~ArenaBack() {
+            OSSetArenaLow(block + 0x4000);
+            OSSetArenaHigh(block + 0x4000000);
+        }
+    } arena_back{block};
     EXPECT_EQ(OSGetArenaLow(), block + 0x4000);
     EXPECT_EQ(OSGetArenaHigh(), block + 0x4000000);
     uint32_t size = 0, clock = 0;

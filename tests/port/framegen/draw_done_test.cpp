@@ -19,6 +19,7 @@ int g_callbacks = 0;
 TEST(FramegenDrawDone, ARecordedTickClosesALeftOpenPassAndRunsTheCallbackAtOnce) {
     settings_clear();
     port_register_settings();
+    display_layer_reset();  // the left-open pass is reported once per display layer
     framegen_set_frame_kind(kFrameKindSilent);  // recorded at any frame rate
     ASSERT_NE(framegen_begin_tick(7, -1, 2), 0);
     g_callbacks = 0;
@@ -34,6 +35,7 @@ TEST(FramegenDrawDone, ARecordedTickClosesALeftOpenPassAndRunsTheCallbackAtOnce)
     GXSwapDrawDoneCallback(kept);
     framegen_drop_tick();
     framegen_set_frame_kind(kFrameKindNormal);
+    display_layer_reset();
     settings_clear();
 }
 

@@ -15,7 +15,7 @@
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
-#include "tests/support/sbl_heap.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ class DebugMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         // The first scene really enters: the title takes its memory from the base library.
-        sbl_test_reset_memory();
+        model_test_memory_anew();
         settings_clear();
         debug_menu_register_settings();
         debug_menu_request(kDebugMenuNone);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/start_config.h"
+#include "platform/start/platform.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_versus_screens.h"
 #include "port/src/settings/settings.h"
@@ -16,11 +18,27 @@ namespace {
 constexpr const char* kHoldHint = "Free camera: hold Tab and press J I K L to look around, Q and E to zoom";
 constexpr const char* kTapHint = "Free camera: tap Tab to go back to the game's view";
 
-// One run's battles, in order: each frame's state and the line it must show. The
-// hint counts battles across calls, so the table is one run from its start.
-TEST(VersusScreens, TheHoldHintShowsInTheFirstBattleOnlyAndTheTapHintWhenAMovedViewStays) {
-    settings_clear();
-    port_register_settings();
+// Each test is a run from its start: the hint's battle count and the pad-shot
+// hook's step live for the whole run.
+class VersusScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        menu::menu_versus_screens_forget();
+        background_input_ = platform::config().backgroundInput != 0;
+    }
+    void TearDown() override {
+        ::unsetenv("PORT_VS_WIN_PAD_SHOT");
+        menu::menu_versus_screens_forget();
+        platform_set_background_input(background_input_);  // the hook turns it on
+        settings_clear();
+    }
+    bool background_input_ = false;
+};
+
+// One run's battles, in order: each frame's state and the line it must show.
+TEST_F(VersusScreens, TheHoldHintShowsInTheFirstBattleOnlyAndTheTapHintWhenAMovedViewStays) {
     struct Frame {
         VersusFreeCameraState state;  // active, z held, moved, stays, ticks
         bool menu_open;
@@ -43,10 +61,9 @@ TEST(VersusScreens, TheHoldHintShowsInTheFirstBattleOnlyAndTheTapHintWhenAMovedV
     for (size_t i = 0; i < std::size(frames); ++i)
         EXPECT_EQ(menu::menu_free_camera_hint_step(frames[i].state, frames[i].menu_open), frames[i].hint)
             << "frame " << i << " tick " << frames[i].state.ticks;
-    settings_clear();
 }
 
-TEST(VersusScreens, ThePadShotHookAttachesPressesAndShootsAfterItsFrameDelays) {
+TEST_F(VersusScreens, ThePadShotHookAttachesPressesAndShootsAfterItsFrameDelays) {
     test_support::TempDir dir;
     const std::string folder = dir.file("shots");
     ::unsetenv("PORT_VS_WIN_PAD_SHOT");

@@ -41,7 +41,17 @@ void expect_rigid(const VsMtx o) {
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(product[r][c], r == c ? 1.0f : 0.0f, 1e-4);
 }
 
-TEST(VersusFreeCamera, AtRestTheOrbitIsNothing) {
+// The camera's pad input outlives a battle (the pad is read before the tick that
+// ends it), so each test lets the pad go and ends the battle when it is done.
+class VersusFreeCamera : public ::testing::Test {
+protected:
+    void TearDown() override {
+        vscam_pad_filter(nullptr);
+        test_support::capture_stdout([] { vscam_frame(0); });
+    }
+};
+
+TEST_F(VersusFreeCamera, AtRestTheOrbitIsNothing) {
     VsMtx v, o;
     camera_30_degrees_up(v);
     vscam_build_orbit(v, {.d0 = 300, .centre = {}, .radius = 0, .yaw = 0, .tilt = 0, .zoom = 0}, o, nullptr, nullptr);
@@ -51,7 +61,7 @@ TEST(VersusFreeCamera, AtRestTheOrbitIsNothing) {
     EXPECT_EQ(vscam_orbit(v, o), 0);
 }
 
-TEST(VersusFreeCamera, TheOrbitIsRigidAndKeepsThePivotAtTheCentre) {
+TEST_F(VersusFreeCamera, TheOrbitIsRigidAndKeepsThePivotAtTheCentre) {
     VsMtx v, o;
     camera_30_degrees_up(v);
     for (float yaw : {-3.0f, -0.5f, 1.2f})
@@ -72,7 +82,7 @@ TEST(VersusFreeCamera, TheOrbitIsRigidAndKeepsThePivotAtTheCentre) {
             }
 }
 
-TEST(VersusFreeCamera, TheTiltKeepsTheCameraBetween5And80DegreesUp) {
+TEST_F(VersusFreeCamera, TheTiltKeepsTheCameraBetween5And80DegreesUp) {
     VsMtx v, o;
     camera_30_degrees_up(v);
     float used = 0;
@@ -82,7 +92,7 @@ TEST(VersusFreeCamera, TheTiltKeepsTheCameraBetween5And80DegreesUp) {
     EXPECT_NEAR(used, 0.08726646f - 0.5235988f, 1e-4);
 }
 
-TEST(VersusFreeCamera, TheArenaRadiusBoundsTheCamera) {
+TEST_F(VersusFreeCamera, TheArenaRadiusBoundsTheCamera) {
     VsMtx v, o;
     camera_30_degrees_up(v);
     // The centre at the pivot: a radius of 100 keeps the camera within 100 of it (no nearer than 10).
@@ -95,7 +105,7 @@ TEST(VersusFreeCamera, TheArenaRadiusBoundsTheCamera) {
     EXPECT_NEAR(distance, 400, 1e-2);
 }
 
-TEST(VersusFreeCamera, OutsideAVersusBattleThePadReachesTheGameUnchanged) {
+TEST_F(VersusFreeCamera, OutsideAVersusBattleThePadReachesTheGameUnchanged) {
     vscam_frame(0);
     PadStatus pad{};
     pad.buttons = 0x0010 | 0x0040;
@@ -112,7 +122,7 @@ bool start_cinematic(test_support::ModelCameraRow& row_camera, int32_t row) {
     return row_camera.load(row) && effect_model_camera_start(row, 0, 0.0f, 1.0f) == 1;
 }
 
-TEST(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
+TEST_F(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
     model_test_memory();
     model_layer_forget();
     effect_camera_init();
@@ -137,7 +147,7 @@ TEST(VersusFreeCamera, AModelCameraTicksAreCountedAndTheOrbitWaits) {
 
 // A view swung before an effect's cinematic is the game's again on the
 // cinematic's first tick, and only the cinematic's ticks are counted.
-TEST(VersusFreeCamera, AModelCameraPutsAMovedViewBackAtOnce) {
+TEST_F(VersusFreeCamera, AModelCameraPutsAMovedViewBackAtOnce) {
     model_test_memory();
     model_layer_forget();
     effect_camera_init();
@@ -172,7 +182,7 @@ TEST(VersusFreeCamera, AModelCameraPutsAMovedViewBackAtOnce) {
     SBL_CObjEndCurrent();
 }
 
-TEST(VersusFreeCamera, InAReplayTheViewStaysWhereItIsPut) {
+TEST_F(VersusFreeCamera, InAReplayTheViewStaysWhereItIsPut) {
     model_test_memory();
     effect_camera_init();
     effect_runtime_init();

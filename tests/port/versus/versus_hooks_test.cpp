@@ -9,6 +9,7 @@
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_online.h"
 #include "tests/support/run_program.h"
+#include "tests/support/versus_driver_record.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ protected:
     }
     void TearDown() override {
         versus_install_hooks(0);
-        versus_driver().state = VersusState::None;
         battle_state() = saved_;
     }
+    test_support::FreshVersusDriver driver_;
     BattleState saved_{};
 };
 

@@ -19,10 +19,12 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_free_camera.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 #include "tests/support/sbl_model_fixture.h"
+#include "tests/support/versus_driver_record.h"
 
 namespace {
 
@@ -101,12 +103,14 @@ protected:
         versus_driver().guest = 0;
         game_state().scene_cur = kept_scene_;
         battle_state().phase = kept_phase_;
+        vscam_pad_filter(nullptr);  // a held Z would outlive the battle's end
         test_support::capture_stdout([] { vsview_frame(); });
     }
     void tick(uint8_t phase) {
         battle_state().phase = phase;
         test_support::capture_stdout([] { vsview_frame(); });
     }
+    test_support::FreshVersusDriver driver_;
     uint8_t kept_scene_ = 0, kept_phase_ = 0;
 };
 

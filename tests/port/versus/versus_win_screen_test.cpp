@@ -12,6 +12,7 @@
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_online.h"
 #include "tests/support/run_program.h"
+#include "tests/support/versus_driver_record.h"
 
 namespace {
 
@@ -122,9 +123,11 @@ protected:
     void TearDown() override {
         versus_driver().state = VersusState::None;
         test_support::capture_stdout([] { vsview_win_frame(); });
+        vsview_win_forget();  // a skip is remembered for half a second
         versus_set_online(kept_online_);
     }
     static inline int g_side = -1;
+    test_support::FreshVersusDriver driver_;
     VersusOnline kept_online_{};
 };
 

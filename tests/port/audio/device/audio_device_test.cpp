@@ -28,12 +28,18 @@ std::vector<int16_t> read_samples(const std::string& path) {
 TEST(AudioDevice, TheDevicePlaysFortyMillisecondsOfSilenceThenTheFramesLeftFirst) {
     test_support::TempDir dir;
     std::string file = dir.path() + "/device.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_AUDIO_DISK_OUTPUT_FILE", file.c_str(), 1);
-    setenv("SDL_AUDIO_FORMAT", "S16", 1);
-    setenv("SDL_AUDIO_CHANNELS", "2", 1);
-    setenv("PORT_AUDIO_RATE_CONTROL", "0", 1);
+    // SDL reads its own copy of the environment, taken when it first looked: a
+    // second run in this process must change that copy too.
+    const auto set = [](const char* name, const char* value) {
+        setenv(name, value, 1);
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), name, value, true);
+    };
+    set("SDL_AUDIODRIVER", "disk");
+    set("SDL_DISKAUDIOFILE", file.c_str());
+    set("SDL_AUDIO_DISK_OUTPUT_FILE", file.c_str());
+    set("SDL_AUDIO_FORMAT", "S16");
+    set("SDL_AUDIO_CHANNELS", "2");
+    set("PORT_AUDIO_RATE_CONTROL", "0");
     audio_register_settings();
     audio_configure(0, nullptr);
     audio_open_ax_source();

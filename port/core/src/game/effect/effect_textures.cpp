@@ -172,6 +172,8 @@ int effect_trace_once(const char* name, int32_t event, uint32_t first, uint32_t 
     return 0;
 }
 
+void effect_textures_forget() { g = TextureState{}; }
+
 void effect_trace_point_bind(int32_t point, int32_t joint, int success) {
     const int32_t slot = effect_skin_current_slot();
     if (slot >= 0 && point >= 0 && point < kEffectPoints) g.joints[slot][point] = joint;

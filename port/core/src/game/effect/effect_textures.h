@@ -32,4 +32,6 @@ void effect_trace_point_bind(int32_t point, int32_t joint, int success);
 void effect_trace_point_miss(int32_t point, int success);
 // 1 when the case was seen before; cases are kept until kEffectTraceCasesMax.
 int effect_trace_once(const char* name, int32_t event, uint32_t first, uint32_t second, uint32_t third);
+// No case seen, no point bound and the counters at zero, as at start-up (tests).
+void effect_textures_forget();
 void effect_skin_counters(uint32_t* replaced, uint32_t* tinted, uint32_t* missed);

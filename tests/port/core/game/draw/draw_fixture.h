@@ -12,6 +12,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/fade.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/hud_anchor.h"
@@ -41,6 +42,7 @@ public:
         gxstate_set_tint_hook(nullptr);
         draw_set_asset_source(nullptr);
         fade_stop_all();
+        cursor_box_clear_all();
         gxstate_skip_reports_reset();
         gxstate_frame_reset(0);  // the layer's cache and GX agree from here on
     }
@@ -49,6 +51,8 @@ public:
         display_layer_reset();
         hud_anchor_reset();
         display_hud_pass(0);
+        // A moving cursor box holds back the input of the scenes that drew it.
+        cursor_box_clear_all();
         draw_set_asset_source(nullptr);  // a test's textures end with it
         gxstate_copy_targets_free();
         prim_arena_set(nullptr, nullptr);

@@ -277,7 +277,8 @@ TEST_F(EffectRunner, AForcedBasicAttackTakesThePlaceOfEveryOther) {
 
 TEST_F(EffectRunner, TheSettingSwitchesEveryEffectToTheStub) {
     test_support::FakePortServices port;
-    static int32_t mode = 1;
+    static int32_t mode;
+    mode = 1;
     port.services.effects_mode = [] { return mode; };
     EXPECT_EQ(effect_module_choose(0, 5), effect_stub_module());
     EXPECT_EQ(effect_presentation().mode, 1);

@@ -58,6 +58,7 @@ class EffectTextures : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
+        effect_textures_forget();  // each case is traced once a run
         port_.services.effect_skin_choose = choose;
         port_.services.effect_skin = skin_of;
         g_skin = EffectSkin{};
@@ -75,6 +76,7 @@ protected:
         effect_skin_leave_slot();
         effect_skin_clear_slot(kSlot);
         trace_set_level(kTraceEffects, 0);
+        effect_textures_forget();
         DrawTest::TearDown();
     }
     // The slot runs module (kind, number) with the skin, as inside a main call.

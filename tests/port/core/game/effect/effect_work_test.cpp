@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/os/os_memory.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "game/sbl/cobj.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -128,15 +130,26 @@ TEST(EffectTextureHandles, BadHandlesAreCountedAndReportedEightTimesAtMost) {
 }
 
 TEST(EffectTextureHandles, AFullTableRefusesNewTexturesUntilItIsCleared) {
-    effect_texture_handles_clear();
-    for (uint32_t i = 0; i < 8192; ++i) ASSERT_EQ(effect_texture_handle(texture(i)), 0x100000 + 16 * i);
+    // The unload below ends any module an earlier test left running, and with it
+    // that module's lights: fresh memory and light slots, not those of that test.
+    model_test_memory_anew();
+    const auto fill = [] {
+        effect_texture_handles_clear();
+        bool issued = true;
+        for (uint32_t i = 0; i < 8192; ++i) issued = issued && effect_texture_handle(texture(i)) == 0x100000 + 16 * i;
+        return issued && effect_texture_handle(texture(8192)) == 0 && effect_texture_handle(texture(8193)) == 0;
+    };
+    // The refusal is said once a run, whatever the number of refusals: a first
+    // fill in a process of its own says it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(fill() ? 0 : 1), testing::ExitedWithCode(0),
+                "^\\[effects\\] more than 8192 distinct textures requested by effects: the rest are refused\n$");
+    GTEST_FLAG_SET(death_test_style, style);
+
     testing::internal::CaptureStderr();
-    EXPECT_EQ(effect_texture_handle(texture(8192)), 0u);
-    EXPECT_EQ(effect_texture_handle(texture(8193)), 0u);
-    const std::string said = testing::internal::GetCapturedStderr();
-    const std::string line =
-        "[effects] more than 8192 distinct textures requested by effects: the rest are refused\n";
-    EXPECT_EQ(said, line);  // once, whatever the number of refusals
+    ASSERT_TRUE(fill());
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(effect_texture_handle(texture(8191)), 0x11FFF0u);
     EXPECT_EQ(effect_texture_from_handle(0x100000), texture(0));
     EXPECT_EQ(effect_texture_from_handle(0x11FFF0), texture(8191));

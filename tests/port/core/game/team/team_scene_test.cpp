@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -79,6 +80,7 @@ protected:
         st.readiness = kTeamReady;
         st.prev_mode = kTeamMonsterList;
         game_state().scene_next = 0;
+        cursor_box_clear_all();  // a moving cursor box holds back every input
     }
     void TearDown() override { saved_.restore(); }
     static void press(test_support::GamePadFrames& pads, uint32_t buttons) {

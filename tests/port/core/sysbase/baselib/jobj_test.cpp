@@ -443,6 +443,7 @@ TEST_F(SblJointTest, DrawingFollowsPassesAndSubtreeBits) {
     // Particle entries start once. An entry is file data: big-endian, here at an odd address.
     static uint8_t file[5] = {0xEE, 0x00, 0x00, 0x00, 0x81};
     static std::vector<std::pair<uint32_t, uint32_t>> started;
+    started.clear();
     SBL_SetPtclCallback([](int, uint32_t bank, uint32_t id, SBL_JObj*) { started.emplace_back(bank, id); });
     SBL_Joint pdesc = sbl_test_joint_desc(JOBJ_PARTICLES);
     pdesc.u.ptcl = file + 1;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "game/sbl/video.h"
 #include "platform/gx/gx.h"
@@ -31,12 +36,22 @@ protected:
     SBL_Video saved_;
 };
 
+// In a process of its own: the notice is printed once a process, so an earlier
+// run of this test in the same process would have taken it.
 TEST_F(SblVideoTest, ParametersAreRefusedAfterStartOnce) {
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(SBL_SetInitParameter(SBL_INIT_XFB_COUNT, 0));
-    EXPECT_FALSE(SBL_SetInitParameter(SBL_INIT_FIFO_SIZE, 0x1000));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "init parameter should be set before invoking SBL_Init().\n");
-    EXPECT_EQ(SBL_VideoState().nb_xfb, 2);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(2, 1);
+            const bool refused = !SBL_SetInitParameter(SBL_INIT_XFB_COUNT, 0) &&
+                                 !SBL_SetInitParameter(SBL_INIT_FIFO_SIZE, 0x1000);
+            std::fflush(stdout);
+            std::_Exit(refused && SBL_VideoState().nb_xfb == 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^init parameter should be set before invoking SBL_Init\\(\\)\\.\n$");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(SblVideoTest, TwoBuffersCycleThroughDrawingNextAndDisplay) {
@@ -75,8 +90,9 @@ TEST_F(SblVideoTest, ThreeBuffersQueueASecondDrawnFrame) {
 }
 
 TEST_F(SblVideoTest, DrawDoneAndRetraceCallbacks) {
-    static int drawn_index = -1;
-    static int retraces = 0;
+    static int drawn_index, retraces;
+    drawn_index = -1;
+    retraces = 0;
     SBL_VideoSetDrawDoneCallback([](int32_t index) { drawn_index = index; });
     EXPECT_EQ(SBL_VideoSetPreRetraceCallback([](uint32_t) { ++retraces; }), nullptr);
     SBL_VideoBeginPass(0);
@@ -145,7 +161,8 @@ TEST_F(SblVideoTest, PixelStateFromRenderFlagsOrDescription) {
 }
 
 TEST_F(SblVideoTest, InvalidationHooksAndPerfCounters) {
-    static int tev_resets = 0;
+    static int tev_resets;
+    tev_resets = 0;
     SBL_SetInvalidateHook(kSblInvalidateTevStages, [] { ++tev_resets; });
     SBL_StateInvalidate(0x08);
     SBL_StateInvalidate(0x37);
