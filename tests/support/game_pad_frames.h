@@ -11,10 +11,14 @@ namespace test_support {
 
 class GamePadFrames {
 public:
-    GamePadFrames() {
+    GamePadFrames() : before_(pad_settings()) {
         pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
         frame(0);
     }
+    // The pad layer must not keep pointing at this object's queue once it is gone.
+    ~GamePadFrames() { pad_settings() = before_; }
+    GamePadFrames(const GamePadFrames&) = delete;
+    GamePadFrames& operator=(const GamePadFrames&) = delete;
     void frame(uint16_t buttons) {
         PadStatus status{};
         status.buttons = buttons;
@@ -33,6 +37,7 @@ public:
     }
 
 private:
+    PadSettings before_;
     PadQueueEntry queue_[kPadQueueLength];
 };
 

@@ -2,12 +2,22 @@
 // build: the modules' test bench records their prims instead of drawing them,
 // so nothing here is reached; it only stands where the prim records' code
 // links to the GX state, the game's heap and its prim arena.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/gx/gx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/gxstate_internal.h"
 #include "port/core/src/game/host/os_layer.h"
+
+// The prim layer's own reports (a frame past its texture limit) reach the output.
+void os_report(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
 
 void* os_heap_alloc(int32_t size) { return size > 0 ? std::malloc(static_cast<size_t>(size)) : nullptr; }
 void os_heap_free(void* block) { std::free(block); }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <memory>
 #include <string>
@@ -451,7 +452,12 @@ TEST(WindowRules, PauseRule) {
 // fault of the program: the start returns without a window and says why, as the
 // probe the host asks before it makes anything does.
 TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct PutBack {
+        std::string style;
+        ~PutBack() { GTEST_FLAG_SET(death_test_style, style); }
+    } put_back{style};
     const struct {
         const char* driver;
         PlatformDisplay state;
