@@ -204,10 +204,7 @@ void scan_and_install(SelftestReporter& report, const SelftestModsContext& c, co
                  "scan: a skin reference that is not a name, a special-attack module that Z_MODULE.MRG does not hold "
                  "(monster and skill card) and a basic-attack module past the archive are refused");
 
-    // The install keeps its own hold for the checks that follow; ours ends here.
-    ModSet* set = mods_resolve(catalog, "skins|bad|zlater", "", 1);
-    mods_install(set);
-    mods_set_release(set);
+    selftest_install_mods(catalog, "skins|bad|zlater", "", 1);
     const int32_t blue = effect_skin_find("blue_flame");
     report.check(effect_skin_count() == 2 && blue >= 0 && skin_of(0) == blue && skin_of(1) == -1 && skin_of(6) == -1,
                  "install: two skins; monster 0 uses blue_flame, a name no mod defines leaves monster 1 without one, "

@@ -339,6 +339,12 @@ int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder) {
     return -1;
 }
 
+void selftest_install_mods(const ModCatalog* catalog, const char* order, const char* disabled, int32_t enabled) {
+    ModSet* set = mods_resolve(catalog, order, disabled, enabled);
+    mods_install(set);
+    mods_set_release(set);
+}
+
 bool selftest_fixture_folder(SelftestReporter& report, const char* label, const char* name, char* root, size_t size) {
     char temp[1024];
     if (!path_temp_folder(temp, sizeof temp)) {

@@ -27,6 +27,9 @@ void selftest_write_padded(const SelftestModsContext& c, const std::string& rela
                            size_t padded);
 bool selftest_disc_file_length(const char* path, uint32_t* length);
 int32_t selftest_mod_index(const ModCatalog* catalog, const char* folder);
+// Resolves and installs a set; the install keeps its own hold, so the set goes when a later
+// install replaces it.
+void selftest_install_mods(const ModCatalog* catalog, const char* order, const char* disabled, int32_t enabled);
 // A group's fixture folder "<temp>talvor_qz_<name>_<seed>" (seed: the process clock and
 // the time), removed and made afresh; false after the failed check "<label>: no temp folder".
 bool selftest_fixture_folder(SelftestReporter& report, const char* label, const char* name, char* root, size_t size);

@@ -82,10 +82,7 @@ bool holds_texture(const SelftestModsContext& c, const uint8_t* record) {
 
 void install(const ModCatalog* catalog, const char* order, const char* disabled, int32_t enabled) {
     mods_install(nullptr);
-    // The install keeps its own hold; ours ends here.
-    ModSet* set = mods_resolve(catalog, order, disabled, enabled);
-    mods_install(set);
-    mods_set_release(set);
+    selftest_install_mods(catalog, order, disabled, enabled);
 }
 
 void write_real_mods(const SelftestModsContext& c) {

@@ -208,10 +208,7 @@ void stage_mod(SelftestModsContext& c) {
     ModCatalog* catalog = mods_scan((c.root + "/st").c_str());
     scan(c, catalog);
 
-    // The install keeps its own hold for the checks that follow; ours ends here.
-    ModSet* set = mods_resolve(catalog, "newmap", "bad", 1);
-    mods_install(set);
-    mods_set_release(set);
+    selftest_install_mods(catalog, "newmap", "bad", 1);
     const StageDef* def = stage_is_new(kStage) ? stage_def_get(kStage) : nullptr;
     report.check(def != nullptr && def->place[0].model_id == 7700 && def->place[9].model_id == 7709 &&
                      def->place[19].model_id == 7719 && def->place[1].model_id == kPlacementEmpty &&
