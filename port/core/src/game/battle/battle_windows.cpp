@@ -45,7 +45,7 @@ constexpr int32_t kStatusW = 192, kStatusH = 80;
 constexpr int32_t kEnergyPerRow = 6;
 constexpr int32_t kStatusIcon = 36, kStatusIconPulsed = 44;
 constexpr int32_t kStatusIconSize = 20;
-constexpr float kHpGlyphW = 18, kMaxHpGlyphW = 16, kHpAdvance = 10;
+constexpr float kHpGlyphW = 18, kHpGlyphH = 22, kMaxHpGlyphW = 16, kMaxHpGlyphH = 18, kHpAdvance = 10;
 
 // Command menu.
 constexpr float kMenuX = 464, kMenuY = 128;
@@ -191,9 +191,9 @@ void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alp
         }
     }
     // The small font steps by width less spacing: both numbers advance 10 a glyph.
-    font_small_printf_color(0, rgba_of(kGreen, alpha).c, "%4d", x + 76, y + 6, kHpGlyphW, 22, kHpGlyphW - kHpAdvance,
+    font_small_printf_color(0, rgba_of(kGreen, alpha).c, "%4d", x + 76, y + 6, kHpGlyphW, kHpGlyphH, kHpGlyphW - kHpAdvance,
                             m->shown_hp);
-    font_small_printf_color(0, rgba_of(kGrey, alpha).c, "/%4d", x + 120, y + 8, kMaxHpGlyphW, 18,
+    font_small_printf_color(0, rgba_of(kGrey, alpha).c, "/%4d", x + 120, y + 8, kMaxHpGlyphW, kMaxHpGlyphH,
                             kMaxHpGlyphW - kHpAdvance, stats.hp);
     battle_monster_picture(side, slot, x + 8, y + 8, 64, 64, alpha);
     const bool full = m->shown_hp >= stats.hp;
@@ -305,19 +305,26 @@ void draw_banner(const BattleState& b) {
     text_draw_color_sized(rgba_of(kGrey, alpha).c, n, codes, left + 8, top + 4, glyph, -1, 0);
 }
 
+// The result windows' numbers in the status window's small digits: 16 x 18, 10 apart
+// (the small font steps by width less overlap).
+void result_number(Rgb colour, uint8_t alpha, int32_t digits, int32_t x, int32_t y, int32_t value) {
+    font_small_printf_color(0, rgba_of(colour, alpha).c, "%*d", x, y, kMaxHpGlyphW, kMaxHpGlyphH,
+                            kMaxHpGlyphW - kHpAdvance, digits, value);
+}
+
 // A changed value of the result windows: old in grey, an arrow, new in red.
 void changed_row(int32_t x, int32_t row, int32_t before, int32_t now, uint8_t alpha) {
     if (before == now) return;
-    font_small_printf_color(0, rgba_of(kGrey, alpha).c, "%4d", x + 32, row, 16, 18, 10, before);
+    result_number(kGrey, alpha, 4, x + 32, row, before);
     icon_draw_rotated(58, 0, rgba_of(kGrey, alpha).c, x + 108, row + 8, 16, 16, kHalfPi);
-    font_small_printf_color(0, rgba_of(kRed, alpha).c, "%4d", x + 116, row, 16, 18, 10, now);
+    result_number(kRed, alpha, 4, x + 116, row, now);
 }
 
 void level_and_exp(int32_t x, int32_t y, int32_t exp, uint8_t alpha) {
     icon_draw(63, x + 20, y + 48, 24, 24, alpha);
-    font_small_printf_color(0, rgba_of(kCyan, alpha).c, "%2d", x + 32, y + 40, 16, 18, 10, level_from_exp(exp));
+    result_number(kCyan, alpha, 2, x + 32, y + 40, level_from_exp(exp));
     icon_draw(64, x + 88, y + 48, 24, 24, alpha);
-    font_small_printf_color(0, rgba_of(kCyan, alpha).c, "%5d", x + 100, y + 40, 16, 18, 10, exp);
+    result_number(kCyan, alpha, 5, x + 100, y + 40, exp);
 }
 
 void name_lines(int32_t x, int32_t y, int32_t lines, int32_t name_id, uint8_t alpha) {

@@ -444,3 +444,47 @@ TEST_F(BattleWindowsDraw, TheMonsterResultWindowShowsARowForEachChangedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The result windows' numbers are the status window's small digits, 16 x 18 and
+// 10 apart, so that they do not overlap: level and experience in cyan, the old HP
+// in grey and the new in red.
+TEST_F(BattleWindowsDraw, TheResultWindowsDigitsAreSixteenWideAndTenApart) {
+    battle_state().result_alpha = static_cast<int8_t>(0x80);
+    RosterEntry before{};
+    before.hp = 100, before.exp = 1234;
+    battle_side(0).roster_before[0] = before;
+    roster_ = before;
+    roster_.hp = 120;
+    battle_windows_draw();
+    struct Number {
+        const char* name;
+        uint8_t r, g, b;
+        float x, y;
+        size_t glyphs;
+    } numbers[] = {
+        {"level", 0x40, 0x80, 0x80, 224 + 32, 256 + 40, 2},
+        {"experience", 0x40, 0x80, 0x80, 224 + 100, 256 + 40, 5},
+        {"old HP", 0x80, 0x80, 0x80, 224 + 32, 256 + 64, 4},
+        {"new HP", 0x80, 0x40, 0x40, 224 + 116, 256 + 64, 4},
+    };
+    for (const Number& n : numbers) {
+        std::vector<PrimRecorder::Prim> glyphs;
+        for (const auto& p : prims_) {
+            const float x = p.x0 + 320, y = p.y0 + 240;
+            if (p.colour[0] == n.r && p.colour[1] == n.g && p.colour[2] == n.b && y == n.y && x >= n.x &&
+                x < n.x + 10 * n.glyphs)
+                glyphs.push_back(p);
+        }
+        std::sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& c) { return a.x0 < c.x0; });
+        ASSERT_EQ(glyphs.size(), n.glyphs) << n.name;
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            EXPECT_FLOAT_EQ(glyphs[k].x0 + 320, n.x + 10 * k) << n.name << " glyph " << k;
+            EXPECT_FLOAT_EQ(glyphs[k].x1 - glyphs[k].x0, 16) << n.name;
+            EXPECT_FLOAT_EQ(glyphs[k].y1 - glyphs[k].y0, 18) << n.name;
+        }
+    }
+}
+
+}  // namespace
