@@ -145,6 +145,9 @@ void battle_status_popups(int32_t row, uint32_t flags) {
     }
 }
 
+// The popup flags of a status that took: its own bit for statuses 4..7, all four
+// for "all eight". Status specials and cards use this too: their status is a number
+// (0..8), so reading its bits 4..7 as flags would never show the status just set.
 uint32_t battle_status_popup_flag(int32_t status) {
     if (status >= kBattleStatusCount) return 0xF0;
     return status >= kStatusPoison ? 1u << status : 0;

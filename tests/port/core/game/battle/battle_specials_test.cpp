@@ -2,6 +2,8 @@
 // escape rules.
 #include "port/core/src/game/battle/battle_specials.h"
 
+#include <vector>
+
 #include "port/core/src/game/battle/battle_ai.h"
 #include "port/core/src/game/battle/battle_damage.h"
 #include "port/core/src/game/host/dvd_layer.h"
@@ -76,6 +78,40 @@ TEST_F(SpecialsTest, StatusSpecialScoresOnlyWhenItTakes) {
     battle_status_special(0, 0, 1, 1);
     EXPECT_EQ(battle_side(0).score, 250u);
     EXPECT_EQ(popup(kPopupStatus4, 4), -1);
+}
+
+// A status special or card shows the popup of the status it set (statuses 4..7 have
+// one each; "all eight" shows all four), never one for a status it did not set.
+TEST_F(SpecialsTest, StatusSpecialsAndCardsShowThePopupOfTheStatusSet) {
+    struct Case {
+        const char* name;
+        bool card;
+        uint16_t status, level;
+        std::vector<int32_t> popups;  // kinds shown at the target's row
+    } cases[] = {
+        {"special: status 5", false, 5, 1, {kPopupStatus4 + 1}},
+        {"special: status 2", false, 2, 1, {}},
+        {"card: status 6", true, 6, 1, {kPopupStatus4 + 2}},
+        {"card: status 7", true, 7, 1, {kPopupStatus4 + 3}},
+        {"card: all eight", true, 8, 1, {kPopupStatus4, kPopupStatus4 + 1, kPopupStatus4 + 2, kPopupStatus4 + 3}},
+        {"card: a level of 0 sets nothing", true, 6, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.card) {
+            battle_state().skill = 0;
+            give_card(0, 0, 0, 20);
+            skill(20, 5, 0, 3, 0, c.status, c.level);
+            battle_status_card(0, 0, 1, 0);
+        } else {
+            special(1, c.status, c.level);
+            battle_status_special(0, 0, 1, 0);
+        }
+        std::vector<int32_t> shown;
+        for (int32_t kind = 0; kind <= kPopupLastKind; ++kind)
+            if (popup(kind, 3) >= 0) shown.push_back(kind);
+        EXPECT_EQ(shown, c.popups) << c.name;
+    }
 }
 
 TEST_F(SpecialsTest, RevivalOnlyRaisesTheFallen) {
