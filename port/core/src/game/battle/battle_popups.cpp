@@ -57,8 +57,10 @@ int32_t popup_glyphs(const BattlePopup& p, uint16_t* codes) {
     }
     int32_t n = 0;
     if (look.spaced) {
-        codes[n++] = text_glyph_space();
-        codes[n++] = text_glyph_space();
+        // The text layer's space is a full cell: the words start after two half ones.
+        const auto half_space = static_cast<uint16_t>(text_glyph_space() | kGlyphHalfWidth);
+        codes[n++] = half_space;
+        codes[n++] = half_space;
     }
     return n + text_get_message(kGlyphs - n, codes + n, look.message);
 }

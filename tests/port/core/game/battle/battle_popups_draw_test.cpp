@@ -12,7 +12,9 @@
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "tools/testdisc/test_disc.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/model_fixture.h"
 
@@ -108,6 +110,46 @@ TEST_F(BattlePopupsDraw, EachKindDrawsItsTextInItsColourAtTheMonster) {
         size_t icons = 0;
         for (const auto& r : assets_->requests()) icons += r.kind == 0 && r.index == 7 ? 1 : 0;
         EXPECT_EQ(icons, c.icon ? 1u : 0u) << c.name;
+    }
+}
+
+// A status word and the end-of-battle words start with two half-width spaces: the
+// word itself begins 24 after the popup's left edge, which counts five glyphs.
+TEST_F(BattlePopupsDraw, StatusAndVerdictWordsStartWithTwoHalfWidthSpaces) {
+    // The test disc's text bank gives the text layer its line-break and space glyphs.
+    struct DiscText {
+        DiscText() {
+            static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+            doldata_read_all(dol.data(), dol.size());
+            textbank_install();
+            text_init();
+        }
+        ~DiscText() {
+            doldata_reload();
+            textbank_install();
+            text_init();
+        }
+    } disc;
+    ASSERT_EQ(textbank_set_text(69, "Psn", nullptr, 0), 1);
+    ASSERT_EQ(textbank_set_text(74, "Won", nullptr, 0), 1);
+    struct Case {
+        const char* name;
+        int32_t kind;
+        uint8_t r, g, b;
+    } cases[] = {{"poisoned", 7, 0x80, 0x00, 0x80}, {"won", 11, 0x40, 0x40, 0x80}};
+    for (const Case& c : cases) {
+        battle_popups_free_all();
+        prims_.clear();
+        start(c.kind, kNear, 0);
+        battle_popups_draw();
+        const auto glyphs = in_colour(c.r, c.g, c.b);
+        ASSERT_EQ(glyphs.size(), 5u) << c.name;
+        const float left = 320 - 6 * 5;
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_FLOAT_EQ(glyphs[k].x0 + 320, left + 12 * k) << c.name << ": space " << k;
+            EXPECT_FLOAT_EQ(glyphs[k].x1 - glyphs[k].x0, 12) << c.name << ": space " << k;
+        }
+        EXPECT_FLOAT_EQ(glyphs[2].x0 + 320, left + 24) << c.name << ": the word after the spaces";
     }
 }
 
