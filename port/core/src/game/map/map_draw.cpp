@@ -30,6 +30,8 @@ constexpr uint8_t kGreyRing[4] = {128, 128, 128, 32};
 constexpr uint8_t kTowerRingAlpha = 32;
 // The order line as wide as the units' rings, so that its scrolling texture shows.
 constexpr uint8_t kOrderLineWidth = kRingWidth;
+// Its texture repeats once a map cell along the line and scrolls toward the unit.
+constexpr float kOrderLineTile = 32.0f;
 constexpr uint32_t kRandomColourRange = 128;
 constexpr int32_t kArenaNoDepth = 2;
 constexpr uint8_t kWatchtower = 5;
@@ -292,6 +294,7 @@ void map_draw_init() {
     g_tower_ring_drawn = g_tower_ring;
     g_order_line = HudStrip{};
     g_order_line.line_width = kOrderLineWidth;
+    g_order_line.tile = kOrderLineTile;
     g_order_line.flags = kHudScrolling;
     g_order_line.texture = draw_asset_image(0, 1, kOrderLineImage);
     g_order_line.count = 2;

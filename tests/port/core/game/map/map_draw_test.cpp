@@ -211,6 +211,7 @@ TEST_F(MapDraw, TheOverlayRingsAndTheOrderLineAreDrawnWithTheirWidthAndBlend) {
     map_get_pointer().ptr = Vec{100, 0, 40};
     const Vec unit_at{-200, 0, 100};
     map_order_line_set_end(&unit_at);
+    PrimRecorder recorder;
     QueuedLines::mark();
     map_draw_3d();
     // The pointer ring is grey 128; the tower ring flickers in colours below 128.
@@ -239,6 +240,21 @@ TEST_F(MapDraw, TheOverlayRingsAndTheOrderLineAreDrawnWithTheirWidthAndBlend) {
     EXPECT_EQ(textured[0].line_width, 36);
     EXPECT_EQ(std::vector<uint8_t>(textured[0].colour, textured[0].colour + 4),
               (std::vector<uint8_t>{128, 128, 128, 128}));
+    // Its texture runs along the line, once every 32 map units: finite coordinates
+    // whatever the line's length.
+    struct TexLine {  // the layout of a textured line prim
+        GfxPrim head;
+        uint32_t colour;
+        struct End {
+            float s, t, x, y, z;
+        } ends[2];
+    };
+    std::vector<TexLine> recorded;
+    for (const PrimRecorder::Prim& p : PrimRecorder::prims())
+        if ((p.tag & 0xFF) == 0x48) recorded.push_back(p.as<TexLine>());
+    ASSERT_EQ(recorded.size(), 1u);
+    const float length = std::hypot(100.0f - -200.0f, 40.0f - 100.0f);
+    EXPECT_NEAR(recorded[0].ends[1].t - recorded[0].ends[0].t, length / 32.0f, 1e-3f);
     effect_camera_end();
     layer.end();
 }
