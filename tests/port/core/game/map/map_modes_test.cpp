@@ -5,6 +5,7 @@
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_windows.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -200,6 +201,35 @@ TEST_F(MapModes, HoldingXSwingsThePointerCircleBetween4And60) {
     map_mode_update();
     EXPECT_FLOAT_EQ(p.ptr_radius, 12.0f);
     EXPECT_EQ(state().mode, 2u) << "the base window opens in the same frame";
+}
+
+}  // namespace
+
+namespace {
+
+// On the debug map A sets a standing player unit walking at the speed of its lead
+// monster: the first of its three entries that holds a monster in use.
+TEST_F(MapModes, ADebugMapUnitWalksAtItsLeadMonstersSpeed) {
+    using test_support::pad_buttons::kA;
+    constexpr uint16_t kUnused = 1000, kLead = 7;
+    const uint8_t saved[2] = {monster_flags[kUnused], monster_flags[kLead]};
+    monster_flags[kUnused] &= uint8_t(~kMonsterHasRoster);
+    monster_flags[kLead] |= kMonsterHasRoster;
+    state().mode = kMapModeDebug;
+    MapUnit& u = unit(0, 0, Vec{0, 0, 0}, 10);
+    u.unit->monster[0].id = kUnused;
+    u.unit->monster[0].stats.move_speed = 0x10;
+    u.unit->monster[1].id = kLead;
+    u.unit->monster[1].stats.move_speed = 0x30;
+    state().hover_count = 1, state().hover_kind = kHoverPlayer, state().hover_index = 0;
+    pads.frame(kA);
+    map_mode_update();
+    EXPECT_NE(u.flags & kUnitMoving, 0u);
+    EXPECT_EQ(u.speed_class, 3) << "entry 1 leads: entry 0 holds no monster in use";
+    EXPECT_GE(u.target.x, -1280.0f);
+    EXPECT_LT(u.target.x, 1280.0f);
+    monster_flags[kUnused] = saved[0];
+    monster_flags[kLead] = saved[1];
 }
 
 }  // namespace
