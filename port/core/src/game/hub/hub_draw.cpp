@@ -206,8 +206,7 @@ void draw_options(HubState& h) {
     float half_width[kHubOptionRows];
     for (int32_t row = 0; row < kHubOptionRows; ++row)
         half_width[row] = hud_draw_text_centered_fit(x + w / 2.0f, y + kOptionRows[row].y, kTitleGlyphs, kTitleGlyph,
-                                                     grey(o.alpha), kOptionRows[row].title) /
-                          2.0f;
+                                                     grey(o.alpha), kOptionRows[row].title);
     draw_choices(o, kChoiceRowStereo, kChoiceStereo, snd_is_stereo() ? 1 : 0);
     draw_volume_bar(o, kBarFrameY[0], snd_get_music_volume());
     draw_volume_bar(o, kBarFrameY[1], snd_get_se_volume());

@@ -23,10 +23,15 @@ constexpr float kRingStepRadians = 0.2026834f;
 constexpr float kRingLift = 0.5f;
 constexpr float kTowerRingLift = 1.0f;
 constexpr uint8_t kRingWidth = 36;
-constexpr uint8_t kPointerRingWidth = 24;
-constexpr uint8_t kPointerRingBlend = 1;
+// The pointer's and the tower's rings are thinner and add to the ground's colour.
+constexpr uint8_t kOverlayRingWidth = 24;
+constexpr uint8_t kOverlayRingBlend = 1;
 constexpr uint8_t kGreyRing[4] = {128, 128, 128, 32};
 constexpr uint8_t kTowerRingAlpha = 32;
+// The order line as wide as the units' rings, so that its scrolling texture shows.
+constexpr uint8_t kOrderLineWidth = kRingWidth;
+// Its texture repeats once a map cell along the line and scrolls toward the unit.
+constexpr float kOrderLineTile = 32.0f;
 constexpr uint32_t kRandomColourRange = 128;
 constexpr int32_t kArenaNoDepth = 2;
 constexpr uint8_t kWatchtower = 5;
@@ -58,7 +63,7 @@ enum RecordTransform : int32_t { kRingTransform = 0, kEffectTransform = 1, kTrai
 HudTransform g_record_transforms[kMapRecords][kRecordTransforms];
 HudTransform g_pointer_transform, g_pointer_ring_transform, g_marker_transform, g_tower_ring_transform;
 MapUnitDraw g_unit_draw[kMapUnits];
-HudRing g_pointer_ring, g_tower_ring, g_record_ring;
+HudRing g_pointer_ring, g_tower_ring, g_tower_ring_drawn, g_record_ring;
 HudStrip g_order_line;
 Vec g_order_points[2];
 
@@ -174,8 +179,10 @@ void map_draw_tower_ring(const MapState& m) {
     if (radius == 0.0f) return;
     for (int32_t i = 0; i < 3; ++i) g_tower_ring.color[i] = uint8_t(SBL_Rand() % kRandomColourRange);
     g_tower_ring.color[3] = kTowerRingAlpha;
-    stand_ring(g_tower_ring, base->pos.x, base->pos.z, radius, kTowerRingLift, true);
-    hud_draw_ring(&g_tower_ring, g_tower_ring_transform.matrix);
+    // The ring is stood on the ground in a copy: its own points stay as set up.
+    g_tower_ring_drawn = g_tower_ring;
+    stand_ring(g_tower_ring_drawn, base->pos.x, base->pos.z, radius, kTowerRingLift, true);
+    hud_draw_ring(&g_tower_ring_drawn, g_tower_ring_transform.matrix);
 }
 
 void map_draw_pointer_ring(const MapState& m) {
@@ -256,7 +263,7 @@ float map_tower_ring_radius(uint8_t a, uint8_t b) {
 const MapUnitDraw& map_unit_draw(int32_t record) { return g_unit_draw[record]; }
 const HudTransform& map_unit_trail_transform(int32_t record) { return g_record_transforms[record][kTrailTransform]; }
 const Vec* map_pointer_ring_points() { return g_pointer_ring.points; }
-const Vec* map_tower_ring_points() { return g_tower_ring.points; }
+const Vec* map_tower_ring_points() { return g_tower_ring_drawn.points; }
 const Vec* map_order_line_points() { return g_order_points; }
 
 void map_rings_init() {
@@ -273,12 +280,21 @@ void map_rings_init() {
 
 void map_draw_init() {
     g_pointer_ring = HudRing{};
-    g_pointer_ring.blend = kPointerRingBlend;
-    g_pointer_ring.line_width = kPointerRingWidth;
+    g_pointer_ring.blend = kOverlayRingBlend;
+    g_pointer_ring.line_width = kOverlayRingWidth;
     std::copy(kGreyRing, kGreyRing + 4, g_pointer_ring.color);
     g_tower_ring = HudRing{};
-    g_tower_ring.line_width = kRingWidth;
+    g_tower_ring.blend = kOverlayRingBlend;
+    g_tower_ring.line_width = kOverlayRingWidth;
+    std::copy(kGreyRing, kGreyRing + 4, g_tower_ring.color);
+    for (int32_t i = 0; i < kRingPoints; ++i) {
+        const int32_t a = ring_angle(i);
+        g_tower_ring.points[i] = Vec{sin16(a) * kTowerRange, 0.0f, sin16(a + 0x4000) * kTowerRange};
+    }
+    g_tower_ring_drawn = g_tower_ring;
     g_order_line = HudStrip{};
+    g_order_line.line_width = kOrderLineWidth;
+    g_order_line.tile = kOrderLineTile;
     g_order_line.flags = kHudScrolling;
     g_order_line.texture = draw_asset_image(0, 1, kOrderLineImage);
     g_order_line.count = 2;

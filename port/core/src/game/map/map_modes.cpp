@@ -55,7 +55,10 @@ void debug_map(MapState& m) {
     const int32_t rx = int32_t(SBL_Rand() & 0x7FFFFFFF), rz = int32_t(SBL_Rand() & 0x7FFFFFFF);
     u->target.x = float((rx % kDebugTargetRange) * 2 - kDebugTargetRange) * kDebugTargetScale;
     u->target.z = float((rz % kDebugTargetRange) * 2 - kDebugTargetRange) * kDebugTargetScale;
-    if (u->unit != nullptr) u->speed_class = uint8_t(u->unit->monster[0].stats.move_speed >> 4);
+    if (u->unit != nullptr) {
+        const BattleUnitMonster& lead = u->unit->monster[map_unit_lead_entry(*u->unit)];
+        u->speed_class = uint8_t(lead.stats.move_speed >> 4);
+    }
     if (u->speed_class >= kSpeedClasses) u->speed_class = 0;
 }
 

@@ -22,6 +22,7 @@ constexpr int32_t kAnimIdle = 0;
 constexpr int32_t kFollowFrames = 5;
 constexpr int32_t kUseFrames = 30;
 constexpr uint16_t kNoMonster = 0xFFFF;
+constexpr float kPointerRadiusStep = 4.0f;
 
 void cursor_move() {
     UnitInfo& info = map_unit_info();
@@ -203,11 +204,27 @@ void confirm(MapState& m, UnitInfo& info) {
     }
 }
 
+// Holding X on the free cursor swings the pointer circle between its smallest
+// and its largest radius, so that it can take in several things at once.
+void pulse_pointer_circle(MapState& m) {
+    float& radius = map_get_pointer().ptr_radius;
+    radius += (m.pointer_flags & kPointerShrinking) ? -kPointerRadiusStep : kPointerRadiusStep;
+    if (radius < kPointerRadiusMin) {
+        radius = kPointerRadiusMin;
+        m.pointer_flags &= ~kPointerShrinking;
+    } else if (radius > kPointerRadiusMax) {
+        radius = kPointerRadiusMax;
+        m.pointer_flags |= kPointerShrinking;
+    }
+}
+
 }  // namespace
 
 void map_mode_free_cursor(MapState& m) {
     UnitInfo& info = map_unit_info();
     if (unit_window_moves(m, info)) return;
+    // X held does not end the frame's input: the rows after it are still tried.
+    if (m.phase == kFree && held(kX)) pulse_pointer_circle(m);
     if (back(m, info)) return;
     if (pressed(kY)) {
         if (m.phase == kInfo) {

@@ -16,6 +16,7 @@ constexpr uint16_t kSoundCancel = 0x9001, kSoundConfirm = 0x9002, kSoundToggle =
                    kSoundCards = 0x901F, kSoundBuilt = 0x9020;
 
 inline bool pressed(uint32_t mask) { return pad_button(0, kPadKindPressed, mask) != 0; }
+inline bool held(uint32_t mask) { return pad_button(0, kPadKindHeld, mask) != 0; }
 inline bool repeated(uint32_t mask) { return pad_button(0, kPadKindRepeat, mask) != 0; }
 
 // value +/- 1 within 0..last, wrapping at both ends.

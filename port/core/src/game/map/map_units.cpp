@@ -48,6 +48,14 @@ void warn_monster(const char* why, int32_t id) {
 
 }  // namespace
 
+int32_t map_unit_lead_entry(const BattleUnit& u) {
+    for (int32_t k = 0; k < 3; ++k) {
+        const uint16_t id = u.monster[k].id;
+        if (id < kMonsterFlagEntries && (monster_flags[id] & kMonsterHasRoster) != 0) return k;
+    }
+    return 0;
+}
+
 Formation* map_unit_formation(int32_t side, int32_t slot) {
     const BattleUnit* u = unit_get(side, slot);
     if (u == nullptr) return nullptr;
@@ -234,11 +242,7 @@ bool unit_usable(int32_t side, int32_t slot) {
     return (u->side_team & kTeamMaskUsable) <= kTeamLast && f->marshal <= kMarshalLast;
 }
 
-uint16_t lead_monster(const BattleUnit& u) {
-    for (const BattleUnitMonster& mon : u.monster)
-        if (mon.id < kMonsterFlagEntries && (monster_flags[mon.id] & kMonsterHasRoster) != 0) return mon.id;
-    return u.monster[0].id;
-}
+uint16_t lead_monster(const BattleUnit& u) { return u.monster[map_unit_lead_entry(u)].id; }
 
 void place_unit(int32_t side, int32_t slot, int32_t* not_deployed) {
     const int32_t row = map_unit_index(side, slot);

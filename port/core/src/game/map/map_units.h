@@ -19,6 +19,9 @@ inline int32_t map_unit_index(int32_t side, int32_t slot) { return side * 8 + sl
 
 // The formation that a unit's BattleUnit was built from; null when none.
 Formation* map_unit_formation(int32_t side, int32_t slot);
+// The entry of a unit's lead monster: the first of its three that holds a monster in
+// use, entry 0 when none does.
+int32_t map_unit_lead_entry(const BattleUnit& u);
 // Move class, speed class and radius from the unit's first monster; false when
 // the monster is unknown or its speed class lies past the speed table.
 bool map_unit_refresh_class(MapUnit& u, int32_t monster_id);

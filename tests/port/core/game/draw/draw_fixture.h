@@ -229,3 +229,80 @@ private:
     TestTexture texture_{256, 256, 6};
     std::vector<Request> requests_;
 };
+
+// The main ordering table in the order the layer draws it: every prim with the
+// line width queued for it (-1: the layer's default width). A line-width command
+// is known by its function, taken from a marker command that mark() queues; call
+// mark() before the drawing under test and read() after it.
+class QueuedLines {
+public:
+    struct Prim {
+        uint32_t tag = 0;
+        int32_t line_width = -1;
+        uint16_t blend = 0;  // the stored blend word; 0 when none is set
+        uint8_t colour[4] = {};
+        size_t size = 0;
+    };
+    static constexpr int32_t kMarkWidth = 0x7B, kMarkOffset = 0x3A5;
+    static void mark() { gxstate_queue_line_width(kMarkWidth, kMarkOffset, prim_get_main_table(), 0); }
+    static std::vector<Prim> read() {
+        GfxTable* table = prim_get_main_table();
+        void (*width_fn)(uint64_t) = nullptr;
+        walk(table, [&](const uint8_t* record) {
+            GfxCmd cmd;
+            std::memcpy(&cmd, record, sizeof cmd);
+            if (prim_kind(cmd.tag) == kPrimCmdOwn && cmd.argument == marker()) width_fn = cmd.function;
+        });
+        std::vector<Prim> out;
+        int32_t width = -1;
+        walk(table, [&](const uint8_t* record) {
+            uint32_t tag;
+            std::memcpy(&tag, record, 4);
+            const uint32_t kind = prim_kind(tag);
+            if (kind == kPrimCmdOwn || kind == kPrimCmdSbl) {
+                GfxCmd cmd;
+                std::memcpy(&cmd, record, sizeof cmd);
+                if (cmd.function == width_fn && width_fn != nullptr) width = int16_t(cmd.argument & 0xFFFF);
+                if (width < 0) width = -1;
+                return;
+            }
+            Prim p;
+            p.tag = tag;
+            p.line_width = width;
+            p.size = tag & 0xFF;
+            std::memcpy(p.colour, record + sizeof(GfxPrim), 4);
+            if (tag & kPrimBlend) std::memcpy(&p.blend, record + sizeof(GfxPrim) + prim_stream_bytes(tag), 2);
+            out.push_back(p);
+        });
+        return out;
+    }
+
+private:
+    static uint64_t marker() {
+        return uint64_t(kMarkWidth) | (uint64_t(kMarkOffset) << 16);
+    }
+    template <typename Visit>
+    static void walk(GfxTable* table, Visit visit) {
+        const uint8_t* record = reinterpret_cast<const uint8_t*>(&table->buckets[(1u << table->shift) - 1]);
+        while (record != nullptr) {
+            uint32_t tag, link;
+            std::memcpy(&tag, record, 4);
+            std::memcpy(&link, record + 4, 4);
+            if (prim_kind(tag) == kPrimRun) {
+                // A run's prims follow its header up to its terminator; each stored
+                // record carries its own size.
+                for (const uint8_t* p = record + sizeof(GfxPrim);; ) {
+                    uint32_t t;
+                    std::memcpy(&t, p, 4);
+                    if ((t & 0xFFFF) >= 0xF000 || (t & 0xFF) == 0) break;
+                    if (prim_kind(t) != kPrimEmpty) visit(p);
+                    p += t & 0xFF;
+                }
+            } else if (prim_kind(tag) != kPrimEmpty) {
+                visit(record);
+            }
+            if (link == kLinkEnd) break;
+            record = static_cast<const uint8_t*>(prim_link_decode(link));
+        }
+    }
+};

@@ -148,3 +148,62 @@ TEST_F(HubDraw, MenuEntriesAlikeInBothMenusDoNotFade) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options window marks its current row with the blinking arrows around the
+// row's title: from the title's centre less its half width, as wide as the title.
+TEST_F(HubDraw, TheOptionsMarkerSpansTheCurrentRowsTitle) {
+    static SystemTextures* system = nullptr;
+    static TestTexture* page = nullptr;
+    SystemTextures textures;
+    TestTexture font_page(240, 240, 6);
+    system = &textures;
+    page = &font_page;
+    draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
+        if (kind == 8) return &page->texture;
+        return kind == 0 && sub == 0 && index >= 0 && index < 12 ? &system->textures[index]->texture : nullptr;
+    });
+    struct Case {
+        uint8_t row;
+        uint16_t title;
+        int32_t glyphs;
+        float top;  // the row's y below the window's top
+    };
+    const Case cases[] = {{0, 175, 3, 20}, {1, 178, 5, 95}, {2, 179, 8, 170}, {3, 180, 10, 245}};
+    for (const Case& c : cases) message(c.title, c.glyphs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        hub_get_state() = HubState{};
+        HubState& h = hub_get_state();
+        h.host.state = kHubOptions;
+        h.options.flags = kHubWindowShown;
+        h.options.alpha = 128;
+        h.options.rect[0] = 110, h.options.rect[1] = 78, h.options.rect[2] = 300, h.options.rect[3] = 325;
+        h.options.row = c.row;
+        PrimRecorder rec;
+        hub_draw_hud();
+        const GfxTexture& icons = system->textures[7]->texture;
+        const float tw = float(icons.image->width), th = float(icons.image->height);
+        std::vector<GfxQuadTex> left, right;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims()) {
+            if ((p.tag & 0xFF) != sizeof(GfxQuadTex)) continue;
+            const GfxQuadTex q = p.as<GfxQuadTex>();
+            if (q.corners[0].s != 144.0f / tw) continue;
+            if (q.corners[0].t == 48.0f / th) left.push_back(q);    // points right, at the title's left
+            if (q.corners[0].t == 64.0f / th) right.push_back(q);   // points left, at its right
+        }
+        ASSERT_EQ(left.size(), 1u);
+        ASSERT_EQ(right.size(), 1u);
+        // Titles are drawn 24 high in glyphs 12 wide: the half width is glyphs x 6.
+        const float half = float(c.glyphs) * 6.0f, centre = 110.0f + 150.0f;
+        const float s = left[0].corners[1].x - left[0].corners[0].x;
+        EXPECT_FLOAT_EQ(left[0].corners[1].x + 320.0f, centre - half) << "the marker's left edge";
+        EXPECT_FLOAT_EQ(right[0].corners[0].x + 320.0f, centre + half) << "the marker's right edge";
+        EXPECT_FLOAT_EQ(left[0].corners[0].y + 240.0f + s / 2.0f, 78.0f + c.top + 12.0f)
+            << "centred on the row's 25 high band";
+    }
+    draw_set_asset_source(nullptr);
+}
+
+}  // namespace

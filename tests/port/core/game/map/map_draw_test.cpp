@@ -12,6 +12,7 @@
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/map/map_windows.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -187,6 +188,75 @@ TEST_F(MapDraw, TheGroundMarkerTurnsAboutTheUpAxisOnly) {
     EXPECT_FLOAT_EQ(t.rotation.x, 0.0f);
     EXPECT_FLOAT_EQ(t.rotation.z, 0.0f);
     EXPECT_FLOAT_EQ(t.rotation.y, 1.4f);
+}
+
+}  // namespace
+
+namespace {
+
+// What the 3-D pass queues for the rings over the ground and the order line, as
+// the layer will draw them: the line width in force for each line, its blend
+// and its colour. A width of 0 would draw nothing.
+TEST_F(MapDraw, TheOverlayRingsAndTheOrderLineAreDrawnWithTheirWidthAndBlend) {
+    DrawLayer layer;
+    layer.begin();
+    const Vec eye{0, 280, 792}, interest{0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    MapBase& b = base(0, Vec{0, 0, 0}, 4, 0);
+    b.facility[0] = kFacilityGroundTower;
+    map_units()[kMapFirstBaseRecord].flags = 0;  // no ring of its own: only the tower's
+    state().hover_count = 1, state().hover_kind = kHoverBase, state().hover_index = 0;
+    state().mode = kMapModeIdle, state().phase = 1;  // an order's destination is being picked
+    map_get_pointer().ptr = Vec{100, 0, 40};
+    const Vec unit_at{-200, 0, 100};
+    map_order_line_set_end(&unit_at);
+    PrimRecorder recorder;
+    QueuedLines::mark();
+    map_draw_3d();
+    // The pointer ring is grey 128; the tower ring flickers in colours below 128.
+    std::vector<QueuedLines::Prim> pointer_ring, tower_ring, textured;
+    for (const QueuedLines::Prim& p : QueuedLines::read()) {
+        const bool grey = p.colour[0] == 128 && p.colour[1] == 128 && p.colour[2] == 128;
+        if (p.size == 0x30) (grey ? pointer_ring : tower_ring).push_back(p);
+        if (p.size == 0x48) textured.push_back(p);
+    }
+    struct Case {
+        const char* name;
+        const std::vector<QueuedLines::Prim>& lines;
+    };
+    const Case rings[] = {{"the tower ring", tower_ring}, {"the pointer ring", pointer_ring}};
+    for (const Case& c : rings) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.lines.size(), 31u) << "32 points, 31 lines";
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(c.lines[i].line_width, 24) << "line " << i;
+            EXPECT_EQ(c.lines[i].blend, prim_blend_word(1)) << "line " << i;
+            EXPECT_EQ(c.lines[i].colour[3], 32) << "line " << i;
+        }
+    }
+    ASSERT_EQ(textured.size(), 1u) << "the order line: one segment";
+    EXPECT_GT(textured[0].line_width, 0) << "the order line shows";
+    EXPECT_EQ(textured[0].line_width, 36);
+    EXPECT_EQ(std::vector<uint8_t>(textured[0].colour, textured[0].colour + 4),
+              (std::vector<uint8_t>{128, 128, 128, 128}));
+    // Its texture runs along the line, once every 32 map units: finite coordinates
+    // whatever the line's length.
+    struct TexLine {  // the layout of a textured line prim
+        GfxPrim head;
+        uint32_t colour;
+        struct End {
+            float s, t, x, y, z;
+        } ends[2];
+    };
+    std::vector<TexLine> recorded;
+    for (const PrimRecorder::Prim& p : PrimRecorder::prims())
+        if ((p.tag & 0xFF) == 0x48) recorded.push_back(p.as<TexLine>());
+    ASSERT_EQ(recorded.size(), 1u);
+    const float length = std::hypot(100.0f - -200.0f, 40.0f - 100.0f);
+    EXPECT_NEAR(recorded[0].ends[1].t - recorded[0].ends[0].t, length / 32.0f, 1e-3f);
+    effect_camera_end();
+    layer.end();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "port/core/src/game/map/map_modes.h"
 #include "port/core/src/game/map/map_pointer.h"
+#include "port/core/src/game/map/map_windows.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -148,6 +150,86 @@ TEST_F(MapModes, TheButtonSequencePays573) {
     }
     EXPECT_EQ(state().gold, 1573);
     EXPECT_EQ(state().code_state, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Holding X on the free cursor swings the pointer circle from 4 up to 60 by 4 a
+// frame and back down; it leaves the order phase alone, and A still acts in a
+// frame that holds X.
+TEST_F(MapModes, HoldingXSwingsThePointerCircleBetween4And60) {
+    using test_support::pad_buttons::kX;
+    map_pointer_init();
+    MapPointer& p = map_get_pointer();
+    ASSERT_FLOAT_EQ(p.ptr_radius, 4.0f);
+    struct Step {
+        int32_t frames;
+        float radius;
+        bool shrinking;
+    };
+    const Step steps[] = {
+        {1, 8.0f, false},    // grows from the smallest circle
+        {13, 60.0f, false},  // reaches 60 exactly
+        {1, 60.0f, true},    // past 60: held at 60, now shrinking
+        {1, 56.0f, true},
+        {13, 4.0f, true},    // down to 4 exactly
+        {1, 4.0f, false},    // below 4: held at 4, growing again
+        {1, 8.0f, false},
+    };
+    for (const Step& s : steps) {
+        for (int32_t f = 0; f < s.frames; ++f) {
+            pads.frame(kX);
+            map_mode_update();
+        }
+        EXPECT_FLOAT_EQ(p.ptr_radius, s.radius);
+        EXPECT_EQ((state().pointer_flags & kPointerShrinking) != 0, s.shrinking) << "radius " << s.radius;
+    }
+    // In the order phase X held does nothing.
+    state().phase = 1;
+    pads.frame(kX);
+    map_mode_update();
+    EXPECT_FLOAT_EQ(p.ptr_radius, 8.0f);
+    // A pressed while X is held still picks the base under the pointer.
+    state().phase = 0;
+    map_windows_init();
+    base(0, Vec{0, 0, 0}, 4, 0);
+    state().hover_count = 1, state().hover_kind = kHoverBase, state().hover_index = 0;
+    pads.frame(0);
+    pads.frame(kX | test_support::pad_buttons::kA);
+    map_mode_update();
+    EXPECT_FLOAT_EQ(p.ptr_radius, 12.0f);
+    EXPECT_EQ(state().mode, 2u) << "the base window opens in the same frame";
+}
+
+}  // namespace
+
+namespace {
+
+// On the debug map A sets a standing player unit walking at the speed of its lead
+// monster: the first of its three entries that holds a monster in use.
+TEST_F(MapModes, ADebugMapUnitWalksAtItsLeadMonstersSpeed) {
+    using test_support::pad_buttons::kA;
+    constexpr uint16_t kUnused = 1000, kLead = 7;
+    const uint8_t saved[2] = {monster_flags[kUnused], monster_flags[kLead]};
+    monster_flags[kUnused] &= uint8_t(~kMonsterHasRoster);
+    monster_flags[kLead] |= kMonsterHasRoster;
+    state().mode = kMapModeDebug;
+    MapUnit& u = unit(0, 0, Vec{0, 0, 0}, 10);
+    u.unit->monster[0].id = kUnused;
+    u.unit->monster[0].stats.move_speed = 0x10;
+    u.unit->monster[1].id = kLead;
+    u.unit->monster[1].stats.move_speed = 0x30;
+    state().hover_count = 1, state().hover_kind = kHoverPlayer, state().hover_index = 0;
+    pads.frame(kA);
+    map_mode_update();
+    EXPECT_NE(u.flags & kUnitMoving, 0u);
+    EXPECT_EQ(u.speed_class, 3) << "entry 1 leads: entry 0 holds no monster in use";
+    EXPECT_GE(u.target.x, -1280.0f);
+    EXPECT_LT(u.target.x, 1280.0f);
+    monster_flags[kUnused] = saved[0];
+    monster_flags[kLead] = saved[1];
 }
 
 }  // namespace
