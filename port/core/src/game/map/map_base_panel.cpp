@@ -19,6 +19,7 @@ constexpr int32_t kStyleCell = 2;
 constexpr int32_t kRuleBelow = 340;
 constexpr float kRuleLength = 260.0f;
 constexpr int32_t kReloadFull = 3600;
+constexpr int32_t kFullPanelHeight = 448;
 constexpr uint8_t kAlphaFull = 128;
 constexpr int32_t kKindMonster = 1, kKindMarshal = 5, kKindPlace = 6;
 constexpr int32_t kShopPicture = 10, kFacilityPictureBase = 10;
@@ -181,10 +182,12 @@ void map_base_facility_row(const MapBase& b, const BasePanelPlace& at) {
     for (int32_t s = 0; s < 2; ++s) {
         const int32_t dx = 87 * s;
         if (b.facility[s] == kFacilityGroundTower || b.facility[s] == kFacilityAirTower)
-            map_hud_reload_gauge(x, dx, y, uint16_t(b.tower_reload[s]), a);
+            // The gauge sits under the picture, 418 below the top of a full-height panel; a shorter
+            // panel (the compact status window) keeps it there by moving its top by the height lost.
+            map_hud_reload_gauge(x, dx, y + h - kFullPanelHeight, uint16_t(b.tower_reload[s]), a);
         if (b.facility[s] != 0)
-            picture(kKindPlace, b.facility[s] + kFacilityPictureBase, float(x + 17 + dx), float(y + h - 114), kFacilityPicture,
-                    kFacilityPicture, b.tower_reload[s] != 0 ? 64 : kAlphaFull, a);
+            picture(kKindPlace, b.facility[s] + kFacilityPictureBase, float(x + 17 + dx), float(y + h - 114),
+                    kFacilityPicture, kFacilityPicture, b.tower_reload[s] != 0 ? 64 : kAlphaFull, a);
         window_draw(kStyleCell, float(x + 13 + dx), float(y + h - 118), 80.0f, 80.0f, a);
     }
     const bool open = b.shop_flags >= kShopOpen || b.facility[0] == kFacilityShop || b.facility[1] == kFacilityShop;

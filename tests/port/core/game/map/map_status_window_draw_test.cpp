@@ -236,4 +236,25 @@ TEST_F(StatusWindowDraw, TheTileOutlineScrollsFromTickToTick) {
     EXPECT_NE(second, first) << "the texture moved on";
 }
 
+// A tower's reload gauge stays under its picture in the compact window too:
+// a new tower (1800 of 3600 frames) shows a half-full bar.
+TEST_F(StatusWindowDraw, ATowersReloadGaugeSitsUnderItsPictureAtEveryHeight) {
+    MapBase& b = base(2, Vec{0, 0, 0}, 4, 0);
+    b.facility[0] = 1;
+    b.tower_reload[0] = 1800;
+    map_unit_list().sel_side = kSideBases, map_unit_list().sel_unit = 2;
+    for (int32_t y : {302, 16}) {
+        place(y);
+        const drawn::Items items = draw(map_hud_status_window);
+        const float bottom = float(y + 464 - y);  // y + h
+        EXPECT_TRUE(items.has_picture(6, 11, 16 + 17, bottom - 114, 72, 72)) << "y " << y;
+        EXPECT_TRUE(items.has_frame(2, 16 + 13, bottom - 30, 80, 16)) << "the gauge's frame, y " << y;
+        bool bar = false;
+        for (const drawn::Bar& q : items.bars)
+            bar |= drawn::Items::near(q.x0, 16 + 17) && drawn::Items::near(q.y0, bottom - 26) &&
+                   drawn::Items::near(q.x1 - q.x0, 36) && drawn::Items::near(q.y1 - q.y0, 4);
+        EXPECT_TRUE(bar) << "half full, y " << y;
+    }
+}
+
 }  // namespace
