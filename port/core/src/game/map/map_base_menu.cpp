@@ -81,20 +81,19 @@ const uint8_t kGrey[3] = {128, 128, 128};
 void colour(uint8_t* c, const uint8_t* rgb, uint8_t alpha) { c[0] = rgb[0], c[1] = rgb[1], c[2] = rgb[2], c[3] = alpha; }
 
 // A facility picture (`pic_head`) inside a cell frame of `frame` pixels at
-// (x, y); the picture sits 4 pixels inside the frame.
+// (x, y); the picture sits 4 pixels inside the frame, which is drawn over it.
 void facility_picture(BaseWindow& w, int32_t number, float x, float y, float frame, uint8_t grey, uint8_t alpha) {
-    window_draw(kStyleCell, x, y, frame, frame, alpha);
     HudSprite& s = w.pic_head;
     s.flags = kHudSpriteFiltered | kHudAtOnce;
     s.texture = draw_asset_image(kAssetBase, number, 0);
-    if (s.texture == nullptr) return;
     s.uv0[0] = s.uv0[1] = 0.0f;
     s.uv1[0] = s.uv1[1] = 1.0f;
     s.color[0] = s.color[1] = s.color[2] = grey;
     s.color[3] = alpha;
     s.pos[0] = x + kPictureInset - kHudHalfWidth, s.pos[1] = y + kPictureInset - kHudHalfHeight;
     s.size[0] = s.size[1] = frame - 2 * kPictureInset;
-    hud_draw_sprite(&s);
+    if (s.texture != nullptr) hud_draw_sprite(&s);
+    window_draw(kStyleCell, x, y, frame, frame, alpha);
 }
 
 void header(BaseWindow& w, int32_t picture, int32_t message) {
@@ -210,7 +209,7 @@ void contents(const MapState& m, BaseWindow& w) {
             const uint8_t g = base_card_allowed(i) ? 128 : 64;
             const uint8_t plain[3] = {g, g, g};
             colour(c, (w.picks & (1u << i)) ? marked_rgb : plain, w.cmd_alpha);
-            icon_draw(hud_card_icon(b.shop[i].card), x + 20, y + 81 + 28 * float(i), 24.0f, 24.0f, w.cmd_alpha);
+            icon_draw_color(hud_card_icon(b.shop[i].card), c, x + 20, y + 81 + 28 * float(i), 24.0f, 24.0f);
             hud_draw_text_fit(x + 36, y + 69 + 28 * float(i), 9, 24.0f, c, 1362 + b.shop[i].card);
             font_small_printf_color(0, c, "%4d", x + 252, y + 75 + 28 * float(i), 18.0f, 18.0f, 4.0f,
                                     base_card_price(w.base, i));

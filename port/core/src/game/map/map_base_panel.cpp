@@ -19,12 +19,16 @@ constexpr int32_t kStyleCell = 2;
 constexpr int32_t kRuleBelow = 340;
 constexpr float kRuleLength = 260.0f;
 constexpr int32_t kReloadFull = 3600;
+constexpr int32_t kFullPanelHeight = 448;
 constexpr uint8_t kAlphaFull = 128;
-constexpr int32_t kKindMarshal = 5, kKindPlace = 6;
+constexpr int32_t kKindMonster = 1, kKindMarshal = 5, kKindPlace = 6;
 constexpr int32_t kShopPicture = 10, kFacilityPictureBase = 10;
 constexpr float kPictureInset = 4.0f;
+constexpr float kMarshalPictureW = 56.0f, kMarshalPictureH = 40.0f;
+constexpr float kFacilityPicture = 72.0f, kShopPictureSize = 56.0f;
+constexpr uint8_t kTextGrey = 96;
 
-void picture(int32_t kind, int32_t number, float x, float y, float size, uint8_t grey, uint8_t alpha) {
+void picture(int32_t kind, int32_t number, float x, float y, float w, float h, uint8_t grey, uint8_t alpha) {
     HudSprite s{};
     s.flags = kHudAtOnce;
     s.texture = draw_asset_image(kind, number, 0);
@@ -33,7 +37,7 @@ void picture(int32_t kind, int32_t number, float x, float y, float size, uint8_t
     s.color[0] = s.color[1] = s.color[2] = grey;
     s.color[3] = alpha;
     s.pos[0] = x - kHudHalfWidth, s.pos[1] = y - kHudHalfHeight;
-    s.size[0] = s.size[1] = size;
+    s.size[0] = w, s.size[1] = h;
     hud_draw_sprite(&s);
 }
 
@@ -99,6 +103,23 @@ void map_outline_draw(float x0, float x1, float y0, float y1, const uint8_t* col
     hud_draw_strip_2d(&s);
 }
 
+void map_monster_picture(uint16_t id, float x, float y, const uint8_t* colour) {
+    HudSprite s{};
+    s.flags = kHudAtOnce;
+    s.texture = draw_asset_image(kKindMonster, id, 0);
+    if (s.texture == nullptr) return;
+    s.uv1[0] = s.uv1[1] = 1.0f;
+    std::memcpy(s.color, colour, 4);
+    s.pos[0] = x - kHudHalfWidth, s.pos[1] = y - kHudHalfHeight;
+    s.size[0] = s.size[1] = kFacilityPicture;
+    hud_draw_sprite(&s);
+}
+
+void map_hp_bar(uint16_t hp, uint16_t max, float x, float y) {
+    const float length = max != 0 ? float(hp) / float(max) * 72.0f : 0.0f;
+    if (length > 0.0f) bar(x, y, length, kAlphaFull);
+}
+
 void map_hud_reload_gauge(int32_t x, int32_t dx, int32_t y, uint16_t reload, uint8_t alpha) {
     const int32_t left = x + dx + 13, top = y + 418;
     if (reload <= kReloadFull) {
@@ -138,17 +159,20 @@ void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at) {
             const MapUnit* u = b.garrison[i] != kMapNone ? map_unit(b.owner, b.garrison[i]) : nullptr;
             if (u == nullptr) continue;
             const uint8_t g = at.dim_sorties && (u->flags & kUnitSortie) ? 64 : kAlphaFull;
-            picture(kKindMarshal, u->marshal, float(x + (i % 4) * 64 + 17), float(y + (i / 4) * 48 + 100), 40.0f, g, a);
+            picture(kKindMarshal, u->marshal, float(x + (i % 4) * 64 + 17), float(y + (i / 4) * 48 + 100),
+                    kMarshalPictureW, kMarshalPictureH, g, a);
         }
         for (int32_t r = 0; r < 2; ++r)
             for (int32_t c = 0; c < 4; ++c)
                 window_draw(kStyleCell, float(x + 13 + 64 * c), float(y + 96 + 48 * r), 64.0f, 48.0f, a);
     }
-    if (h > 332 && at.comment) font_small_printf(0, a, kLabelComment, float(x + 89), float(y + 193), 18.0f, 18.0f, 4.0f);
+    const uint8_t text[4] = {kTextGrey, kTextGrey, kTextGrey, a};
+    if (h > 332 && at.comment)
+        font_small_printf_color(0, text, kLabelComment, float(x + 89), float(y + 193), 18.0f, 18.0f, 4.0f);
     if (h > 439 && at.comment) {
         // The comment's four lines fit only once the window has nearly reached its full height.
-        const uint8_t text[4] = {96, 96, 96, a};
-        hud_draw_text_box(float(x + 9), float(y + 212), 4, 11, 24, text, base_text_id(stage, base, kBaseComment));
+        const int32_t comment_y = at.comment_y != 0 ? at.comment_y : 212;
+        hud_draw_text_box(float(x + 9), float(y + comment_y), 4, 11, 24, text, base_text_id(stage, base, kBaseComment));
     }
 }
 
@@ -158,14 +182,17 @@ void map_base_facility_row(const MapBase& b, const BasePanelPlace& at) {
     for (int32_t s = 0; s < 2; ++s) {
         const int32_t dx = 87 * s;
         if (b.facility[s] == kFacilityGroundTower || b.facility[s] == kFacilityAirTower)
-            map_hud_reload_gauge(x, dx, y, uint16_t(b.tower_reload[s]), a);
+            // The gauge sits under the picture, 418 below the top of a full-height panel; a shorter
+            // panel (the compact status window) keeps it there by moving its top by the height lost.
+            map_hud_reload_gauge(x, dx, y + h - kFullPanelHeight, uint16_t(b.tower_reload[s]), a);
         if (b.facility[s] != 0)
-            picture(kKindPlace, b.facility[s] + kFacilityPictureBase, float(x + 17 + dx), float(y + h - 114), 72.0f,
-                    b.tower_reload[s] != 0 ? 64 : kAlphaFull, a);
+            picture(kKindPlace, b.facility[s] + kFacilityPictureBase, float(x + 17 + dx), float(y + h - 114),
+                    kFacilityPicture, kFacilityPicture, b.tower_reload[s] != 0 ? 64 : kAlphaFull, a);
         window_draw(kStyleCell, float(x + 13 + dx), float(y + h - 118), 80.0f, 80.0f, a);
     }
     const bool open = b.shop_flags >= kShopOpen || b.facility[0] == kFacilityShop || b.facility[1] == kFacilityShop;
     font_small_printf(0, a, open ? kLabelOnSale : kLabelClosed, float(x + 195), float(y + h - 54), 12.0f, 12.0f, 4.0f);
-    picture(kKindPlace, kShopPicture, float(x + 199), float(y + h - 114), 56.0f, open ? kAlphaFull : 64, a);
+    picture(kKindPlace, kShopPicture, float(x + 199), float(y + h - 114), kShopPictureSize, kShopPictureSize,
+            open ? kAlphaFull : 64, a);
     window_draw(kStyleCell, float(x + 195), float(y + h - 118), 64.0f, 64.0f, a);
 }

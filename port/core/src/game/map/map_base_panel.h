@@ -11,6 +11,7 @@ struct BasePanelPlace {
     uint8_t alpha;
     bool dim_sorties;  // garrison pictures of units about to sortie in grey 64
     bool comment;      // the base's comment below the garrison (the base window's card phases show cards)
+    int32_t comment_y; // the comment's offset from y; 0 for the base window's 212
 };
 
 void map_base_panel_draw(const MapBase& b, const BasePanelPlace& at);
@@ -23,4 +24,9 @@ void map_framed_picture(int32_t style, int32_t kind, int32_t sub, float x, float
 void map_panel_rule(int32_t x, int32_t y, const uint8_t* colour);
 // A scrolling rectangle outline; corners relative to the screen centre.
 void map_outline_draw(float x0, float x1, float y0, float y1, const uint8_t* colour);
+// A monster's picture, 72 x 72 with its top left at (x, y) in screen pixels.
+void map_monster_picture(uint16_t id, float x, float y, const uint8_t* colour);
+// A hit-point bar of hp / max x 72 pixels, 4 high, from (x, y) in screen pixels;
+// nothing when it has no length.
+void map_hp_bar(uint16_t hp, uint16_t max, float x, float y);
 void map_hud_reload_gauge(int32_t x, int32_t dx, int32_t y, uint16_t reload, uint8_t alpha);

@@ -25,7 +25,7 @@ constexpr float kScreenWidth = 640.0f, kPanelWidth = 280.0f;
 constexpr int16_t kNewTowerReload = 1800;
 constexpr uint8_t kAbilityBuildDiscount = 1, kAbilityShopDiscount = 2;
 constexpr uint8_t kFacilityHospital = 4, kFacilityArmoury = 7;
-constexpr uint8_t kAlphaFull = 128, kFadeStep = 16;
+constexpr uint8_t kAlphaFull = 128, kFadeStep = 16, kTextGrey = 96;
 constexpr uint16_t kNoMonster = 0xFFFF;
 constexpr uint8_t kNoSkill = 255;
 constexpr uint16_t kMaxUsesShift = 13, kRefillPriceMask = 0x1FFF;
@@ -192,30 +192,24 @@ void monster_row(const MapState& m, BaseWindow& w) {
         const BattleUnitMonster* mon = base_slot_monster(i);
         uint8_t c[4] = {kAlphaFull, kAlphaFull, kAlphaFull, w.alpha};
         const float left = float(w.x + 13 + 87 * i), top = float(w.y + w.h - 118);
-        if (mon != nullptr && mon->id != kNoMonster) {
-            const int32_t price = base_heal_price(i);
-            if (healing && (w.picks & (1u << i))) c[0] = c[2] = w.blink;
-            else if (healing && (price == 0 || w.gold_left < price)) c[0] = c[1] = c[2] = 64;
-            hud_draw_framed_picture(kStyleCell, 1, mon->id, left, top, 80.0f, 80.0f, c);
+        const bool present = mon != nullptr && mon->id != kNoMonster;
+        const int32_t price = base_heal_price(i);
+        if (mon != nullptr && healing) {
+            // An empty entry has nothing to heal, so its frame is dimmed like a healthy monster's.
+            if (w.picks & (1u << i)) c[0] = c[2] = w.blink;
+            else if (price == 0 || w.gold_left < price) c[0] = c[1] = c[2] = 64;
+        }
+        if (present) {
+            map_monster_picture(mon->id, left + 4, top + 4, c);
             if (healing && price != 0) {
                 const bool affordable = w.gold_left >= price;
                 const uint8_t pc[4] = {128, uint8_t(affordable ? 128 : 16), 16, w.alpha};
                 font_small_printf_color(0, pc, kFormatPrice, left + 12, top + 60, 16.0f, 16.0f, 4.0f, price);
             }
-            const float length = mon->stats.hp != 0 ? float(mon->stats.hp_now) / float(mon->stats.hp) * 72.0f : 0.0f;
-            if (length > 0.0f) {
-                HudQuad q{};
-                q.flags = kHudAtOnce;
-                const uint8_t dark[4] = {0, 32, 0, 128}, light[4] = {0, 128, 0, 128};
-                for (int32_t k = 0; k < 4; ++k) std::memcpy(q.colors[k], k < 2 ? dark : light, 4);
-                const float l = left + 4 - 320.0f, t = float(w.y + w.h - 26) - 240.0f;
-                q.corners[0] = Vec{l, t, 0}, q.corners[1] = Vec{l + length, t, 0};
-                q.corners[2] = Vec{l + length, t + 4, 0}, q.corners[3] = Vec{l, t + 4, 0};
-                hud_draw_quad(&q, nullptr);
-            }
-        } else {
-            window_draw_color(kStyleCell, c, left, top, 80.0f, 80.0f);
         }
+        // The frame goes over the picture, in the picture's colour.
+        window_draw_color(kStyleCell, c, left, top, 80.0f, 80.0f);
+        if (present) map_hp_bar(mon->stats.hp_now, mon->stats.hp, left + 4, float(w.y + w.h - 26));
         window_draw(kStyleCell, left, float(w.y + w.h - 30), 80.0f, 16.0f, kAlphaFull);
     }
 }
@@ -224,14 +218,14 @@ void draw_panel(const MapState& m, BaseWindow& w) {
     window_draw(kStyleFrame, float(w.x), float(w.y), float(w.w), float(w.h), w.alpha);
     const bool cards = m.phase == kShopCards || m.phase == kRefillMonster || m.phase == kRefillCards ||
                        m.phase == kRefillConfirm;
-    const BasePanelPlace at{w.x, w.y, w.h, w.alpha, true, !cards};
+    const BasePanelPlace at{w.x, w.y, w.h, w.alpha, true, !cards, 0};
     map_base_panel_draw(open_base(), at);
     if (monster_row_phase(m.phase)) monster_row(m, w);
     else map_base_facility_row(open_base(), at);
-    const uint8_t text[4] = {96, 96, 96, w.alpha};
+    const uint8_t text[4] = {kTextGrey, kTextGrey, kTextGrey, w.alpha};
     if (!cards) return;
     if (m.phase == kShopCards) {
-        font_small_printf(0, w.alpha, kLabelProperty, float(w.x + 82), float(w.y + 193), 18.0f, 18.0f, 4.0f);
+        font_small_printf_color(0, text, kLabelProperty, float(w.x + 82), float(w.y + 193), 18.0f, 18.0f, 4.0f);
         const MapBase::ShopEntry& e = open_base().shop[w.sub < 3 ? w.sub : 0];
         if (e.card == kNoSkill) return;
         icon_draw(hud_card_icon(e.card), float(w.x + 20), float(w.y + 224), 24.0f, 24.0f, w.alpha);
@@ -239,17 +233,17 @@ void draw_panel(const MapState& m, BaseWindow& w) {
         hud_draw_text_box(float(w.x + 8), float(w.y + 236), 4, 12, 22, text, 2073 + e.card);
         return;
     }
-    font_small_printf(0, w.alpha, kLabelItem, float(w.x + 116), float(w.y + 193), 18.0f, 18.0f, 4.0f);
+    font_small_printf_color(0, text, kLabelItem, float(w.x + 116), float(w.y + 193), 18.0f, 18.0f, 4.0f);
     const BattleUnitMonster* mon = base_slot_monster(w.mmon);
     if (mon == nullptr || mon->id == kNoMonster) return;
     for (int32_t r = 0; r < 3; ++r) {
         const CardSlot& card = mon->stats.card[r];
         if (card.skill == kNoSkill) continue;
-        uint8_t g = base_refill_allowed(r) ? 96 : 48;
+        const uint8_t g = base_refill_allowed(r) ? kTextGrey : 48;
         uint8_t c[4] = {g, g, g, w.alpha};
         if (w.picks & (1u << r)) c[0] = 64, c[1] = 128, c[2] = 64;
         const int32_t icon = hud_card_icon(card.skill);
-        icon_draw(icon, float(w.x + 20), float(w.y + 226 + 28 * r), 24.0f, 24.0f, w.alpha);
+        icon_draw_color(icon, c, float(w.x + 20), float(w.y + 226 + 28 * r), 24.0f, 24.0f);
         if (icon == 65 || icon == 67)
             font_small_printf_color(0, c, "%d", float(w.x + 32), float(w.y + 220 + 28 * r), 18.0f, 18.0f, 4.0f, card.uses);
         else

@@ -97,6 +97,9 @@ struct StatusWindow {
     int32_t x, y, w, h;
     float fx, fy, fw, fh;
     uint8_t portrait_alpha, swatch_alpha;
+    // The chosen monster tile's outline: kept from tick to tick so its texture scrolls.
+    HudStrip outline;
+    Vec outline_points[kHudBoxPoints];
 };
 
 Minimap& map_minimap();

@@ -35,11 +35,13 @@ struct Picture {
     int32_t kind, sub, index;
     float x, y, w, h;  // screen units, top left
     uint8_t colour[4];
+    size_t order;  // the prim's place in the queue: what is drawn over what
 };
 struct Frame {
     int32_t style;
     float x, y, w, h;
     uint8_t colour[4];
+    size_t order;
 };
 // A textured quad (icons, rotated sprites, scroll arrows): its centre, extent
 // and the texel of its first corner.
@@ -151,7 +153,8 @@ struct Items {
 inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
     Items out;
     bool in_frame = false;
-    for (const PrimRecorder::Prim& p : prims) {
+    for (size_t order = 0; order < prims.size(); ++order) {
+        const PrimRecorder::Prim& p = prims[order];
         if ((p.tag & 0xFF) == sizeof(GfxShadedLine)) {
             const GfxShadedLine l = p.as<GfxShadedLine>();
             Line d{l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240, {}};
@@ -216,7 +219,7 @@ inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
         if (kind == kSystemKind && sub == 0 && index < kWindowStyles) {
             // A window's nine parts start at its top-left corner (texel 0, 0).
             if (r.s0 == 0.0f && r.t0 == 0.0f) {
-                Frame f{index, x, y, r.x1 - r.x0, r.y1 - r.y0, {}};
+                Frame f{index, x, y, r.x1 - r.x0, r.y1 - r.y0, {}, order};
                 std::memcpy(f.colour, p.colour, 4);
                 out.frames.push_back(f);
                 in_frame = true;
@@ -228,7 +231,7 @@ inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
             continue;
         }
         in_frame = false;
-        Picture pic{kind, sub, index, x, y, r.x1 - r.x0, r.y1 - r.y0, {}};
+        Picture pic{kind, sub, index, x, y, r.x1 - r.x0, r.y1 - r.y0, {}, order};
         std::memcpy(pic.colour, p.colour, 4);
         out.pictures.push_back(pic);
     }

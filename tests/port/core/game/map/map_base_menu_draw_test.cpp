@@ -2,6 +2,8 @@
 // prompts and sum lines, and the rows a finished command lists.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "port/core/src/game/hud/hud_values.h"
@@ -182,6 +184,75 @@ TEST_F(BaseMenuDraw, TheBaseWindowsScrollArrowsFollowThePhase) {
             }
             EXPECT_EQ(seen, 2u) << "phase " << c.phase << " box at " << b.x << ", " << b.y;
         }
+    }
+}
+
+// Every facility picture of the command window lies under its frame: the frame
+// is queued after the picture it surrounds.
+TEST_F(BaseMenuDraw, FacilityPicturesLieUnderTheirFrames) {
+    map_base_get(0)->facility[0] = 3;
+    map_base_window().slot = 2;
+    struct Case {
+        uint32_t phase;
+        uint8_t kind;
+        std::vector<std::pair<Pic, Cell>> pairs;
+    } cases[] = {
+        {20, 1, {{{13, 12, 52, 88, 0}, {8, 48, 96}}}},
+        {22, 1, {{{13, 20, 52, 56, 0}, {16, 48, 64}}, {{13, 92, 52, 88, 0}, {88, 48, 96}}}},
+        {29, 1, {{{13, 12, 12, 132, 0}, {8, 8, 140}}}},
+        {30, 2, {{{17, 9, 9, 56, 0}, {5, 5, 64}}}},
+        {40, 3, {{{10, 9, 9, 56, 0}, {5, 5, 64}}}},
+        {50, 4, {{{14, 9, 9, 56, 0}, {5, 5, 64}}}},
+    };
+    for (const Case& c : cases) {
+        const drawn::Items items = phase(c.phase, c.kind);
+        for (const auto& [p, f] : c.pairs) {
+            const drawn::Picture* pic = nullptr;
+            for (const drawn::Picture& d : items.of_kind(kPlace))
+                if (drawn::Items::near(d.x, kCmdX + p.x) && drawn::Items::near(d.y, kCmdY + p.y) &&
+                    drawn::Items::near(d.w, p.size))
+                    pic = &d;
+            const drawn::Frame* frame = nullptr;
+            for (const drawn::Frame& d : items.frames)
+                if (d.style == kCell && drawn::Items::near(d.x, kCmdX + f.x) && drawn::Items::near(d.y, kCmdY + f.y) &&
+                    drawn::Items::near(d.w, f.size))
+                    frame = &d;
+            ASSERT_NE(pic, nullptr) << "phase " << c.phase << " picture at " << p.x << ", " << p.y;
+            ASSERT_NE(frame, nullptr) << "phase " << c.phase << " frame at " << f.x << ", " << f.y;
+            EXPECT_GT(frame->order, pic->order) << "phase " << c.phase << " frame at " << f.x << ", " << f.y;
+        }
+    }
+}
+
+// The shop's rows: icon, name and price in the row's colour, marked (64, 128,
+// 64), affordable grey 128, otherwise grey 64.
+TEST_F(BaseMenuDraw, ShopRowsDrawIconNameAndPriceInTheRowsColour) {
+    std::memset(save_ctx().skill_stock, 0xFF, sizeof save_ctx().skill_stock);
+    state().gold = 1000;
+    MapBase& b = *map_base_get(0);
+    b.facility[0] = 6;
+    b.shop[0] = {20, 0, 300};
+    b.shop[1] = {21, 0, 500};
+    b.shop[2] = {22, 0, 900};  // more than the 700 left once entry 0 is marked
+    map_base_window().picks = 0b001;
+    const drawn::Items items = phase(40, 3);
+    const uint8_t rows[3][3] = {{64, 128, 64}, {128, 128, 128}, {64, 64, 64}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const float cy = kCmdY + 81 + 28 * i;
+        bool icon = false;
+        for (const drawn::Quad& q : items.quads)
+            icon |= q.index == drawn::Items::kIconSheet && drawn::Items::near(q.cx, kCmdX + 20) &&
+                    drawn::Items::near(q.cy, cy) && std::memcmp(q.colour, rows[i], 3) == 0;
+        EXPECT_TRUE(icon) << "row " << i << " icon";
+        const auto name = items.message(1362 + 20 + i);
+        ASSERT_EQ(name.size(), 1u) << "row " << i;
+        EXPECT_TRUE(drawn::Items::near(name[0].x, kCmdX + 36) && drawn::Items::near(name[0].y, kCmdY + 69 + 28 * i));
+        EXPECT_EQ(std::memcmp(name[0].colour, rows[i], 3), 0) << "row " << i << " name";
+        bool price = false;  // "%4d": its first glyph at x + 252
+        for (const drawn::Picture& p : items.pictures)
+            price |= p.kind == 0 && p.index == 6 && drawn::Items::near(p.x, kCmdX + 252) &&
+                     drawn::Items::near(p.y, kCmdY + 75 + 28 * i) && std::memcmp(p.colour, rows[i], 3) == 0;
+        EXPECT_TRUE(price) << "row " << i << " price";
     }
 }
 

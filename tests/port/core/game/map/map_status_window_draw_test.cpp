@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_status_window.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "tests/port/core/game/map/map_hud_draw_fixture.h"
@@ -56,6 +58,7 @@ TEST_F(StatusWindowDraw, TheLowerRowShowsEachMonstersHitPointBar) {
     for (const drawn::Bar& b : items.bars)
         if (drawn::Items::near(b.y0, top)) found.push_back(b);
     ASSERT_EQ(found.size(), 2u) << "one bar for each monster that exists";
+    EXPECT_EQ(items.bars.size(), 2u) << "a plain bar, no mirror image below it";
     for (const auto& want : bars) {
         bool seen = false;
         for (const drawn::Bar& b : found)
@@ -121,8 +124,136 @@ TEST_F(StatusWindowDraw, ABasesCommentWaitsForTheWindowsFullHeight) {
     for (const Case& c : cases) {
         place(c.y);
         const drawn::Items items = draw(map_hud_status_window);
-        EXPECT_EQ(items.has_text(2021, 16 + 9, float(c.y + 212)), c.comment) << "h " << 464 - c.y;
+        EXPECT_EQ(items.has_text(2021, 16 + 9, float(c.y + 216)), c.comment) << "h " << 464 - c.y;
         EXPECT_EQ(items.message(2020).size(), 1u) << "the base's name, h " << 464 - c.y;
+    }
+}
+
+// The monster page (phase 11) has its own layout: the name at x + 48, the special
+// art's name in grey, the card names at x + 56, the battle-art icon even on an
+// empty tile, and the numbers only for a monster that exists.
+TEST_F(StatusWindowDraw, TheMonsterPageQueuesItsOwnLayoutForEachPage) {
+    place(16);
+    state().phase = 11;
+    MonsterDef& def = game_monster_defs[kFirst];
+    def.battle_art.req_level = 1, def.special.req_level = 1;
+    def.ability[0].req_level = 1, def.ability[1].req_level = 0, def.ability[2].req_level = 1;
+    game_skill_defs[9] = SkillDef{};
+    game_skill_defs[9].category_target = 1;  // a card with uses: icon 65
+    CardSlot* cards = map_unit(0, 0)->unit->monster[0].stats.card;
+    cards[0] = CardSlot{255, 0}, cards[1] = CardSlot{9, 2}, cards[2] = CardSlot{255, 0};
+    const int32_t id = kFirst;
+    const uint8_t grey[3] = {128, 128, 128}, yellow[3] = {128, 128, 16};
+    struct Msg {
+        int32_t id;
+        float x, y;
+        const uint8_t* rgb;
+    };
+    struct Case {
+        uint8_t page, tile;
+        std::vector<Msg> texts;
+        std::vector<int32_t> absent;
+        bool battle_art_icon, special_icon, numbers;
+    } cases[] = {
+        {0, 1, {{183 + id, 48, 12, grey}, {800 + 3 * id + 1, 8, 242, grey}, {800 + 3 * id + 3, 8, 298, grey}},
+         {800 + 3 * id + 2}, false, false, true},
+        {1, 1, {{427 + id, 32, 242, yellow}, {614 + id, 32, 270, grey}}, {}, true, true, true},
+        {2, 1, {{1362 + 9, 56, 270, grey}}, {}, false, false, true},
+        // Tile 2 shows entry 2, which has no monster.
+        {1, 2, {}, {183 + id, 427 + id}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        map_status_window().page = c.page, map_status_window().tile = c.tile;
+        const drawn::Items items = draw(map_hud_status_window);
+        const std::string where = "page " + std::to_string(c.page) + " tile " + std::to_string(c.tile);
+        for (const Msg& m : c.texts) {
+            const auto found = items.message(m.id);
+            ASSERT_EQ(found.size(), 1u) << where << " message " << m.id;
+            EXPECT_TRUE(drawn::Items::near(found[0].x, 16 + m.x) && drawn::Items::near(found[0].y, 16 + m.y))
+                << where << " message " << m.id << " at " << found[0].x - 16 << ", " << found[0].y - 16;
+            EXPECT_EQ(std::memcmp(found[0].colour, m.rgb, 3), 0) << where << " message " << m.id;
+        }
+        for (int32_t m : c.absent) EXPECT_TRUE(items.message(m).empty()) << where << " message " << m;
+        EXPECT_EQ(items.has_icon(54, 16 + 20, 16 + 254, 24, 24), c.battle_art_icon) << where;
+        EXPECT_EQ(items.has_icon(53, 16 + 20, 16 + 282, 24, 24), c.special_icon) << where;
+        EXPECT_TRUE(items.has_icon(73, 16 + 164, 16 + 144, 32, 32)) << where << ": the figures' icons always show";
+        // The attack figure, "%4d" in 24 x 24 glyphs from x + 48: its last digit is the fourth glyph.
+        bool attack = false;
+        for (const drawn::Picture& p : items.pictures)
+            attack |= p.kind == 0 && p.index == 6 && drawn::Items::near(p.y, 16 + 124) &&
+                      drawn::Items::near(p.x, 16 + 48 + 3 * 18) && drawn::Items::near(p.w, 24);
+        EXPECT_EQ(attack, c.numbers) << where;
+    }
+}
+
+// The swatch of the monster page follows the HUD's frame counter: down by 2 in
+// the first half of each second, up by 2 in the second.
+TEST_F(StatusWindowDraw, TheMonsterPagesSwatchPulsesWithTheHudFrame) {
+    place(16);
+    state().phase = 11;
+    map_status_window().tile = 1;
+    map_status_window().swatch_alpha = 128;
+    const auto swatch = [&] {
+        const drawn::Items items = draw(map_hud_status_window);
+        for (const drawn::Picture& p : items.pictures)
+            if (p.kind == 0 && p.index == 9 && drawn::Items::near(p.x, 16 + 204)) return int32_t(p.colour[3]);
+        return -1;
+    };
+    const struct {
+        uint32_t hud_frame;
+        int32_t alpha;
+    } ticks[] = {{3, 128}, {4, 126}, {20, 124}, {21, 126}, {22, 128}, {23, 128}};
+    for (const auto& t : ticks) {
+        state().hud_frame = t.hud_frame;
+        EXPECT_EQ(swatch(), t.alpha) << "hud frame " << t.hud_frame;
+    }
+}
+
+// The chosen tile's outline is one record kept by the window, so its texture
+// scrolls on from tick to tick.
+TEST_F(StatusWindowDraw, TheTileOutlineScrollsFromTickToTick) {
+    place(16);
+    state().phase = 11;
+    state().hud_counter = 0;
+    map_status_window().tile = 0;
+    // The texture's v at each segment's start, read from the queued line prims.
+    const auto outline_v = [&] {
+        PrimRecorder rec;
+        map_hud_status_window();
+        std::vector<float> v;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims()) {
+            if ((p.tag & 0xFF) != sizeof(GfxRectTex)) continue;
+            const GfxRectTex r = p.as<GfxRectTex>();
+            const drawn::Key* key = drawn::key_of(gxstate_tex_ref_deref(r.tex.tex));
+            if (key != nullptr && *key == drawn::Key{0, 1, 4}) v.push_back(r.t0);
+        }
+        return v;
+    };
+    const std::vector<float> first = outline_v();
+    ASSERT_FALSE(first.empty()) << "the outline is drawn";
+    const std::vector<float> second = outline_v();
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_NE(second, first) << "the texture moved on";
+}
+
+// A tower's reload gauge stays under its picture in the compact window too:
+// a new tower (1800 of 3600 frames) shows a half-full bar.
+TEST_F(StatusWindowDraw, ATowersReloadGaugeSitsUnderItsPictureAtEveryHeight) {
+    MapBase& b = base(2, Vec{0, 0, 0}, 4, 0);
+    b.facility[0] = 1;
+    b.tower_reload[0] = 1800;
+    map_unit_list().sel_side = kSideBases, map_unit_list().sel_unit = 2;
+    for (int32_t y : {302, 16}) {
+        place(y);
+        const drawn::Items items = draw(map_hud_status_window);
+        const float bottom = float(y + 464 - y);  // y + h
+        EXPECT_TRUE(items.has_picture(6, 11, 16 + 17, bottom - 114, 72, 72)) << "y " << y;
+        EXPECT_TRUE(items.has_frame(2, 16 + 13, bottom - 30, 80, 16)) << "the gauge's frame, y " << y;
+        bool bar = false;
+        for (const drawn::Bar& q : items.bars)
+            bar |= drawn::Items::near(q.x0, 16 + 17) && drawn::Items::near(q.y0, bottom - 26) &&
+                   drawn::Items::near(q.x1 - q.x0, 36) && drawn::Items::near(q.y1 - q.y0, 4);
+        EXPECT_TRUE(bar) << "half full, y " << y;
     }
 }
 
