@@ -158,8 +158,34 @@ TEST_F(EventSceneTest, AWrappedWordLongerThanALineStandsAlone) {
     for (const auto& p : PrimRecorder::prims())
         if (p.colour[0] == 128 && (rows.empty() || rows.back() != p.y0)) rows.push_back(p.y0);
     ASSERT_EQ(rows.size(), 3u);  // the short word, the long one whole on its own line, the last word
-    EXPECT_FLOAT_EQ(rows[1] - rows[0], 25);  // no empty line before the long word
+    EXPECT_FLOAT_EQ(rows[0], 110 - 240);
+    // The break ends line 0; the long word does not fit the empty line 1 either and breaks it too.
+    EXPECT_FLOAT_EQ(rows[1] - rows[0], 50);
     EXPECT_FLOAT_EQ(rows[2] - rows[1], 25);
+}
+
+TEST_F(EventSceneTest, AWrappedTextOpeningWithAnOverlongWordStartsOnTheSecondLine) {
+    const uint16_t space = text_glyph_space();
+    std::vector<uint16_t> text(45, 42);
+    text.push_back(space);
+    text.insert(text.end(), 3, 43);
+    ASSERT_EQ(textbank_set(6002, nullptr, text.data(), int32_t(text.size()), 0), 1);
+    const uint8_t colour[4] = {128, 128, 128, 128};
+    for (int framed : {1, 0}) {
+        PrimRecorder rec;
+        evt_draw_text_wrapped(framed, 6002, colour, 100, 100);
+        std::vector<std::pair<float, int>> rows;  // a line's top and its glyph count
+        for (const auto& p : PrimRecorder::prims()) {
+            if (p.colour[0] != 128) continue;
+            if (rows.empty() || rows.back().first != p.y0) rows.push_back({p.y0, 0});
+            ++rows.back().second;
+        }
+        ASSERT_EQ(rows.size(), 2u) << framed;
+        // The empty first line is broken before the word: it stands at y + 10 + 25.
+        EXPECT_FLOAT_EQ(rows[0].first, 100 + 10 + 25 - 240) << framed;
+        EXPECT_EQ(rows[0].second, 45) << framed;
+        EXPECT_FLOAT_EQ(rows[1].first, 100 + 10 + 50 - 240) << framed;
+    }
 }
 
 // What a message window queues: its frame, portrait, portrait frames, text and
