@@ -10,6 +10,7 @@
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -58,6 +59,15 @@ protected:
     }
     test_support::GamePadFrames pads_;
 };
+
+TEST_F(TitleTest, EnteringClearsTheViewTestThatTheSceneResetSetsOnTheHeroRows) {
+    for (int32_t row = 16; row <= 19; ++row) ASSERT_EQ(model_slot_create(row), 1);
+    model_rows_reset();
+    for (int32_t row = 16; row <= 19; ++row) ASSERT_TRUE(model_slot(row)->flags & kModelCull) << row;
+    title_enter(kSkipLoading);
+    EXPECT_TRUE(model_slot(16)->flags & kModelCull) << "not a hero row";
+    for (int32_t row = 17; row <= 19; ++row) EXPECT_FALSE(model_slot(row)->flags & kModelCull) << row;
+}
 
 TEST_F(TitleTest, KeyRowsGiveTheTablesValues) {
     struct Case {
