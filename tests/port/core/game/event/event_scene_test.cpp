@@ -188,6 +188,26 @@ TEST_F(EventSceneTest, AWrappedTextOpeningWithAnOverlongWordStartsOnTheSecondLin
     }
 }
 
+TEST_F(EventSceneTest, AnOverlongWordOpeningWithANoStartGlyphKeepsTheFirstLineInHalfWidth) {
+    const uint16_t comma = 44;
+    ASSERT_EQ(textbank_set(4, nullptr, &comma, 1, 0), 1);  // the glyphs that never begin a line
+    std::vector<uint16_t> text{comma};
+    text.insert(text.end(), 44, 42);
+    ASSERT_EQ(textbank_set(6003, nullptr, text.data(), int32_t(text.size()), 0), 1);
+    const uint8_t colour[4] = {128, 128, 128, 128};
+    PrimRecorder rec;
+    evt_draw_text_wrapped(0, 6003, colour, 100, 100);
+    std::vector<float> widths;
+    for (const auto& p : PrimRecorder::prims())
+        if (p.colour[0] == 128) {
+            EXPECT_FLOAT_EQ(p.y0, 100 + 10 - 240) << "all on the first line";
+            widths.push_back(p.x1 - p.x0);
+        }
+    ASSERT_EQ(widths.size(), 45u);
+    EXPECT_FLOAT_EQ(widths[0], 12) << "the comma in its half-width form";
+    EXPECT_FLOAT_EQ(widths[1], 24);
+}
+
 // What a message window queues: its frame, portrait, portrait frames, text and
 // "next" marker, for a window of each portrait kind and width, while a portrait
 // or a text cross-fades, and for a window that does not wait for the button.
