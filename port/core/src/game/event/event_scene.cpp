@@ -306,6 +306,7 @@ void evt_draw_text_wrapped(int framed, int32_t id, const uint8_t* color, float x
     uint16_t no_start[kMessageCodesMax];
     int32_t no_start_count = text_get_message(kMessageCodesMax, no_start, kNoStartMessage);
     no_start_count += text_printf(kMessageCodesMax - no_start_count, no_start + no_start_count, 0, "!?");
+    for (int32_t k = 0; k < no_start_count; ++k) no_start[k] = static_cast<uint16_t>(no_start[k] | kGlyphHalfWidth);
     uint16_t text[kMessageCodesMax];
     const int32_t n = text_get_message(kMessageCodesMax, text, id);
     const uint16_t newline = text_glyph_newline() & kGlyphIndexMask, space = text_glyph_space() & kGlyphIndexMask;
@@ -329,11 +330,12 @@ void evt_draw_text_wrapped(int framed, int32_t id, const uint8_t* color, float x
         int32_t word = 0;
         if (code(text[i]) != space)
             while (i + word < n && code(text[i + word]) != newline && code(text[i + word]) != space) ++word;
-        // A word longer than a whole line starts no empty line of its own.
-        if (length > 0 && length + word > kEvtWrapGlyphs) {
-            bool stays = false;
-            for (int32_t k = 0; k < no_start_count && !stays; ++k) stays = code(no_start[k]) == code(text[i]);
-            if (stays) text[i] = static_cast<uint16_t>(code(text[i]) | kGlyphHalfWidth);
+        // An overlong word breaks the line even when it is empty, so a first word
+        // longer than a line stands one line down.
+        if (length + word > kEvtWrapGlyphs) {
+            int32_t k = 0;
+            while (k < no_start_count && code(no_start[k]) != code(text[i])) ++k;
+            if (k < no_start_count) text[i] = no_start[k];
             else draw_line();
         }
         const int32_t take = word > 1 ? word : 1;

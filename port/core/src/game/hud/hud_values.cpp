@@ -116,10 +116,13 @@ int hud_cube_on_screen(const Vec* centre, float half_size) {
     const Vec offsets[6] = {{0, 0, 0}, {-r, 0, 0}, {r, 0, 0}, {0, 0, -r}, {0, 0, r}, {0, r, 0}};
     for (const Vec& o : offsets) {
         const Vec p{centre->x + o.x, centre->y + o.y, centre->z + o.z};
+        // No depth test: a point behind the camera counts by its mirrored image, so
+        // a cube the camera stands in stays on screen.
         Vec screen;
         float depth = 0;
-        if (!project(&p, view, &screen, &depth)) continue;
-        if (std::fabs(screen.x) < kHudHalfWidth && std::fabs(screen.y) < kHudHalfHeight) return 1;
+        point_view_transform(&p, view, &screen, &depth);
+        const float scale = kScreenPlaneDepth / depth;
+        if (std::fabs(screen.x * scale) < kHudHalfWidth && std::fabs(screen.y * scale) < kHudHalfHeight) return 1;
     }
     return 0;
 }

@@ -46,7 +46,8 @@ void hud_midpoint(const Vec* a, const Vec* b, Vec* out);
 int hud_circles_overlap(const Vec* a, const Vec* b, float radius_a, float radius_b);
 void hud_point_toward(const Vec* a, const Vec* b, Vec* out, float distance);
 // Whether the centre or a face point of the cube (x and z, then y up) is on the
-// screen through the current camera; points behind the camera do not count.
+// screen through the current camera, each projected as it is, even from behind
+// the camera.
 int hud_cube_on_screen(const Vec* centre, float half_size);
 int32_t hud_toggle01(int32_t value);
 float hud_clamp_offset(float x);

@@ -204,12 +204,17 @@ int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, 
     else if (page >= 0 && page < 3) hud_draw_unit_panel_monster(unit, x, y, page, mode, alpha, &emblem);
     else return 0;
 
+    // The pictures first, then each column's frames, bar and level over them.
+    for (int32_t c = 0; c < 3 && mode != kUnitPanelBare; ++c) {
+        const BattleUnitMonster& m = unit->monster[kColumnEntry[c]];
+        if (m.id != kNoMonster)
+            draw_picture(kPictureKind, m.id, x + kColumnX[c] + kPictureInset, y + kPictureY, kPictureSize,
+                         kPictureSize, colour);
+    }
     for (int32_t c = 0; c < 3; ++c) {
         const BattleUnitMonster& m = unit->monster[kColumnEntry[c]];
         const bool present = m.id != kNoMonster;
         const float cx = x + kColumnX[c];
-        if (mode != kUnitPanelBare && present)
-            draw_picture(kPictureKind, m.id, cx + kPictureInset, y + kPictureY, kPictureSize, kPictureSize, colour);
         if (mode != kUnitPanelBare) window_draw(2, cx, y + kFrameY, kFrameSize, kFrameSize, alpha);
         if (present) hud_draw_hp_bar(m.stats, cx + kPictureInset, y + kBarY0, alpha);
         window_draw(2, cx, y + kBarFrameY, kFrameSize, kBarFrameH, alpha);

@@ -657,7 +657,7 @@ int model_is_visible(int32_t row) {
     return s != nullptr && (s->flags & kModelVisible) ? 1 : 0;
 }
 int model_set_box_bounds(int32_t row, int on) { return set_flag(row, kModelBoxBounds, on); }
-int model_set_cull(int32_t row, int on) { return set_flag(row, kModelCull, on); }
+int model_set_aux_flag(int32_t row, int on) { return set_flag(row, kModelCull, on); }
 int model_set_shadow(int32_t row, int on) { return set_flag(row, kModelBlobShadow, on); }
 int model_is_pending(int32_t row) {
     const ModelSlot* s = row_slot(row);
@@ -1092,7 +1092,7 @@ void model_rows_reset() {
         if (row_slot(row) == nullptr) continue;
         model_set_visible(row, 0);
         model_set_box_bounds(row, 0);
-        model_set_cull(row, 1);
+        model_set_aux_flag(row, 1);
         model_set_shadow(row, 0);
         model_set_caster(row, 0);
         model_set_receiver(row, 0);

@@ -38,6 +38,8 @@ constexpr int32_t kSystemKind = 0, kSystemSub = 0, kBackgroundSub = 2, kPlatesSu
 constexpr int32_t kMarkerTexture = 8, kAffinityTexture = 9;
 constexpr float kMarkerCell = 64, kMarkerHalf = 10;
 constexpr float kDepthBuckets = 4;
+// Scroll arrows: above and below the item list, left and right of the slot row.
+constexpr int32_t kArrowsUpDown = 0, kArrowsSideways = 1;
 constexpr int32_t kUnknownPicture = 177;
 constexpr int32_t kMonsterNameBase = 183, kMarshalNameBase = 370, kCardTextBase = 2073;
 constexpr int32_t kTeamsMessage = 40, kWonMessage = 99, kResultMessage = 100, kTotalMessage = 101,
@@ -150,8 +152,8 @@ void draw_team_list(uint8_t a, uint8_t dim) {
     hud_draw_unit_panel(&unit, 16, 16, open ? kTeamSlotOrder[st.slot_cursor] : kUnitPanelMarshalPage, st.page, a);
     if (open) {
         item_panel(unit, kTeamSlotOrder[st.slot_cursor], st.mode == kTeamLook);
-        if (st.mode == kTeamLook) hud_draw_marker_anchored(1, 24, 258, 24, 80, a);
-        else hud_draw_marker_anchored(0, 29, 346, 254, 80, a);
+        if (st.mode == kTeamLook) hud_draw_marker_anchored(kArrowsUpDown, 24, 258, 24, 80, a);
+        else hud_draw_marker_anchored(kArrowsSideways, 29, 346, 254, 80, a);
     }
     move_box(kTeamBoxTeam, team_box_target(), a);
 }
@@ -221,7 +223,7 @@ void draw_view(uint8_t p) {
 void draw_formation_panel(uint8_t a) {
     const TeamState& st = team_state();
     hud_draw_unit_panel(&current_unit(), 16, 16, kTeamSlotOrder[st.slot_cursor], st.page, a);
-    hud_draw_marker_anchored(0, 29, 346, 254, 80, a);
+    hud_draw_marker_anchored(kArrowsSideways, 29, 346, 254, 80, a);
     move_box(kTeamBoxSlot, {29 + 87 * st.slot_cursor, 346, 80, 80}, a);
 }
 
@@ -327,7 +329,7 @@ void draw_monster_detail(uint8_t a) {
         monster_calc_stats(1, st.side, unit.marshal_def, unit.marshal, &unit.marshal_stats, m.def, m.roster, &m.stats);
     hud_draw_unit_panel(&unit, 16, 16, 0, st.page, a);
     item_panel(unit, 0, st.mode == kTeamMonsterInfo);
-    hud_draw_marker_anchored(1, 24, 258, 24, 80, a);
+    hud_draw_marker_anchored(kArrowsUpDown, 24, 258, 24, 80, a);
     move_box(kTeamBoxLook, {22, 254 + 28 * st.item_cursor, 268, 32}, a);
 }
 

@@ -450,6 +450,8 @@ void title_enter(int32_t arg) {
     for (int32_t s = 0; s < kTitleStories; ++s) {
         const int32_t row = kTitleHeroFirstRow + s;
         model_set_visible(row, 0);
+        // The heroes stand under their own camera: the view test does not apply.
+        model_set_aux_flag(row, 0);
         model_anim_queue(row, 0);
         model_anim_set(row, 0);
         model_anim_set_dir(row, 0);

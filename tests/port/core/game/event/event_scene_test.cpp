@@ -158,8 +158,54 @@ TEST_F(EventSceneTest, AWrappedWordLongerThanALineStandsAlone) {
     for (const auto& p : PrimRecorder::prims())
         if (p.colour[0] == 128 && (rows.empty() || rows.back() != p.y0)) rows.push_back(p.y0);
     ASSERT_EQ(rows.size(), 3u);  // the short word, the long one whole on its own line, the last word
-    EXPECT_FLOAT_EQ(rows[1] - rows[0], 25);  // no empty line before the long word
+    EXPECT_FLOAT_EQ(rows[0], 110 - 240);
+    // The break ends line 0; the long word does not fit the empty line 1 either and breaks it too.
+    EXPECT_FLOAT_EQ(rows[1] - rows[0], 50);
     EXPECT_FLOAT_EQ(rows[2] - rows[1], 25);
+}
+
+TEST_F(EventSceneTest, AWrappedTextOpeningWithAnOverlongWordStartsOnTheSecondLine) {
+    const uint16_t space = text_glyph_space();
+    std::vector<uint16_t> text(45, 42);
+    text.push_back(space);
+    text.insert(text.end(), 3, 43);
+    ASSERT_EQ(textbank_set(6002, nullptr, text.data(), int32_t(text.size()), 0), 1);
+    const uint8_t colour[4] = {128, 128, 128, 128};
+    for (int framed : {1, 0}) {
+        PrimRecorder rec;
+        evt_draw_text_wrapped(framed, 6002, colour, 100, 100);
+        std::vector<std::pair<float, int>> rows;  // a line's top and its glyph count
+        for (const auto& p : PrimRecorder::prims()) {
+            if (p.colour[0] != 128) continue;
+            if (rows.empty() || rows.back().first != p.y0) rows.push_back({p.y0, 0});
+            ++rows.back().second;
+        }
+        ASSERT_EQ(rows.size(), 2u) << framed;
+        // The empty first line is broken before the word: it stands at y + 10 + 25.
+        EXPECT_FLOAT_EQ(rows[0].first, 100 + 10 + 25 - 240) << framed;
+        EXPECT_EQ(rows[0].second, 45) << framed;
+        EXPECT_FLOAT_EQ(rows[1].first, 100 + 10 + 50 - 240) << framed;
+    }
+}
+
+TEST_F(EventSceneTest, AnOverlongWordOpeningWithANoStartGlyphKeepsTheFirstLineInHalfWidth) {
+    const uint16_t comma = 44;
+    ASSERT_EQ(textbank_set(4, nullptr, &comma, 1, 0), 1);  // the glyphs that never begin a line
+    std::vector<uint16_t> text{comma};
+    text.insert(text.end(), 44, 42);
+    ASSERT_EQ(textbank_set(6003, nullptr, text.data(), int32_t(text.size()), 0), 1);
+    const uint8_t colour[4] = {128, 128, 128, 128};
+    PrimRecorder rec;
+    evt_draw_text_wrapped(0, 6003, colour, 100, 100);
+    std::vector<float> widths;
+    for (const auto& p : PrimRecorder::prims())
+        if (p.colour[0] == 128) {
+            EXPECT_FLOAT_EQ(p.y0, 100 + 10 - 240) << "all on the first line";
+            widths.push_back(p.x1 - p.x0);
+        }
+    ASSERT_EQ(widths.size(), 45u);
+    EXPECT_FLOAT_EQ(widths[0], 12) << "the comma in its half-width form";
+    EXPECT_FLOAT_EQ(widths[1], 24);
 }
 
 // What a message window queues: its frame, portrait, portrait frames, text and

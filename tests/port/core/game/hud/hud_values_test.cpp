@@ -147,14 +147,22 @@ TEST_F(HudProjection, PointsInFrontScaleOntoTheScreenPlaneAndPointsBehindLeaveIt
     EXPECT_EQ(out.y, kHudBehindCamera);
 }
 
-TEST_F(HudProjection, ACubeIsOnScreenByAnyFacePointInFront) {
-    const Vec centre{0, 0, 0};
-    EXPECT_EQ(hud_cube_on_screen(&centre, 10), 1);
-    const Vec aside{1000, 0, 0};
-    EXPECT_EQ(hud_cube_on_screen(&aside, 10), 0);
-    EXPECT_EQ(hud_cube_on_screen(&aside, 950), 1);  // the x - r face point comes into view
-    const Vec behind{0, 0, 300};
-    EXPECT_EQ(hud_cube_on_screen(&behind, 10), 0);
+TEST_F(HudProjection, ACubeIsOnScreenByAnyFacePointProjectedAsItIs) {
+    // The camera stands at z 100 looking down -z.
+    struct Case {
+        Vec centre;
+        float r;
+        int on;
+    } cases[] = {
+        {{0, 0, 0}, 10, 1},
+        {{1000, 0, 0}, 10, 0},
+        {{1000, 0, 0}, 950, 1},  // the x - r face point comes into view
+        {{0, 0, 300}, 10, 1},    // behind the camera: its mirrored image lies on the screen
+        {{1000, 0, 300}, 10, 0}, // behind and mirrored off the screen
+        {{0, 900, -100}, 10, 0},  // in front, above the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hud_cube_on_screen(&c.centre, c.r), c.on) << c.centre.x << " " << c.centre.z << " " << c.r;
 }
 
 TEST(HudValues, TheTransformStartsAtIdentityPlacement) {

@@ -77,6 +77,26 @@ TEST_F(UnitPanelTest, TheBareModeDrawsNoPictures) {
     EXPECT_EQ(sized(kQuadTagSize).size(), 2u);  // the bars stay
 }
 
+TEST_F(UnitPanelTest, TheMonsterPicturesComeBeforeTheColumnsFramesBarsAndLevels) {
+    draw_set_asset_source(drawn::any_asset);
+    PrimRecorder rec;
+    hud_draw_unit_panel(&unit_, 0, 0, 0, kUnitPanelAbilities, 128);
+    int last_picture = -1, first_column_part = -1, i = 0;
+    for (const auto& p : PrimRecorder::prims()) {
+        if ((p.tag & 0xFF) == sizeof(GfxRectTex)) {
+            const drawn::Key* key = drawn::key_of(gxstate_tex_ref_deref(p.as<GfxRectTex>().tex.tex));
+            const bool picture = key != nullptr && std::get<0>(*key) == 1;
+            const bool frame = key != nullptr && *key == drawn::Key{0, 0, 2} && p.y0 >= 330 - 240;
+            if (picture) last_picture = i;
+            if (frame && first_column_part < 0) first_column_part = i;
+        }
+        ++i;
+    }
+    ASSERT_GE(last_picture, 0);
+    ASSERT_GE(first_column_part, 0);
+    EXPECT_LT(last_picture, first_column_part) << "the right-hand pictures are not covered by the left frames";
+}
+
 TEST_F(UnitPanelTest, AUnitWithoutFormationDrawsOnlyTheFrame) {
     save_ctx().formation[2] = Formation{};
     unit_.side_team = 0x1A;  // side 1, no team

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -673,6 +674,76 @@ TEST_F(TeamSceneDraw, TheTeamListColoursItsTilesAndMarksTheSelectedTeams) {
             EXPECT_EQ((std::vector<int>{g.colour[0], g.colour[1], g.colour[2], g.colour[3]}), c.go);
         }
         EXPECT_EQ(!items.arrows().empty(), c.arrows);
+    }
+}
+
+// A scroll arrow's centre and the way it points: from its texel row 64 to its row 48.
+struct Arrow {
+    float cx, cy;
+    int dx, dy;
+    bool operator==(const Arrow&) const = default;
+};
+void PrintTo(const Arrow& a, std::ostream* os) {
+    *os << "(" << a.cx << ", " << a.cy << ") pointing " << a.dx << ", " << a.dy;
+}
+
+// The scroll arrows of each window that has them: left and right of the
+// formation's slot row (29, 346, 254, 80), above and below the item list
+// (24, 258, 24, 80); each arrow's texel row 48 lies away from the box.
+TEST_F(TeamSceneDraw, TheScrollArrowsPointAwayFromTheirBox) {
+    // Around (x, y, w, h) with the arrows s units big.
+    const auto beside = [](float x, float y, float w, float h, float s) {
+        const float cy = y + std::trunc(h / 2) - std::trunc(s / 2) + s / 2;
+        return std::vector<Arrow>{{x - s / 2, cy, -1, 0}, {x + w + s / 2, cy, 1, 0}};
+    };
+    const auto over_under = [](float x, float y, float w, float h, float s) {
+        const float cx = x + std::trunc(w / 2) - std::trunc(s / 2) + s / 2;
+        return std::vector<Arrow>{{cx, y - s / 2, 0, -1}, {cx, y + h + s / 2, 0, 1}};
+    };
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        bool vertical;
+    } cases[] = {
+        {"the team list's information: the slot row", kTeamInfo, false},
+        {"the look mode: the item list", kTeamLook, true},
+        {"the formation: the slot row", kTeamFormation, false},
+        {"the monster's detail: the item list", kTeamMonsterInfo, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        team_state().flags = kTeamInfoOpen;
+        draw_mode(c.mode);
+        std::vector<Arrow> seen;
+        float s = 0;
+        for (const PrimRecorder::Prim& p : prims_) {
+            if ((p.tag & 0xFF) != sizeof(GfxQuadTex)) continue;
+            const GfxQuadTex q = p.as<GfxQuadTex>();
+            // An arrow: two corners on texel row 48, two on row 64, all within u 144..160.
+            float away[2] = {}, facing[2] = {}, x0 = 1e9f, x1 = -1e9f;
+            int n_away = 0, n_facing = 0;
+            bool cell = true;
+            for (const auto& corner : q.corners) {
+                const float u = corner.s * 256, v = corner.t * 256;
+                cell = cell && u > 143.5f && u < 160.5f;
+                float* side = std::fabs(v - 48) < 0.5f ? away : std::fabs(v - 64) < 0.5f ? facing : nullptr;
+                if (side == nullptr) {
+                    cell = false;
+                    continue;
+                }
+                ++(side == away ? n_away : n_facing);
+                side[0] += corner.x / 2, side[1] += corner.y / 2;
+                x0 = std::fmin(x0, corner.x), x1 = std::fmax(x1, corner.x);
+            }
+            if (!cell || n_away != 2 || n_facing != 2) continue;
+            s = x1 - x0;
+            const float dx = away[0] - facing[0], dy = away[1] - facing[1];
+            seen.push_back({(away[0] + facing[0]) / 2 + 320, (away[1] + facing[1]) / 2 + 240,
+                            dx > 0.5f ? 1 : dx < -0.5f ? -1 : 0, dy > 0.5f ? 1 : dy < -0.5f ? -1 : 0});
+        }
+        ASSERT_TRUE(s == 16 || s == 18) << s;
+        const std::vector<Arrow> expected = c.vertical ? over_under(24, 258, 24, 80, s) : beside(29, 346, 254, 80, s);
+        EXPECT_EQ(seen, expected);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/model/light_slots.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -58,6 +59,15 @@ protected:
     }
     test_support::GamePadFrames pads_;
 };
+
+TEST_F(TitleTest, EnteringClearsTheViewTestThatTheSceneResetSetsOnTheHeroRows) {
+    for (int32_t row = 16; row <= 19; ++row) ASSERT_EQ(model_slot_create(row), 1);
+    model_rows_reset();
+    for (int32_t row = 16; row <= 19; ++row) ASSERT_TRUE(model_slot(row)->flags & kModelCull) << row;
+    title_enter(kSkipLoading);
+    EXPECT_TRUE(model_slot(16)->flags & kModelCull) << "not a hero row";
+    for (int32_t row = 17; row <= 19; ++row) EXPECT_FALSE(model_slot(row)->flags & kModelCull) << row;
+}
 
 TEST_F(TitleTest, KeyRowsGiveTheTablesValues) {
     struct Case {
@@ -188,6 +198,50 @@ TEST_F(TitleTest, BInTheStoryMenuGoesBackByHowTheGameBegan) {
         title_update();
         EXPECT_EQ(t.state, st(c.expected)) << int(c.main_choice) << int(c.mode_choice) << " " << c.cleared;
     }
+}
+
+// State 15: the backdrop comes in while the story menu fades; the two heroes
+// not chosen darken with it and slide 600 units away (story 0's right, story 1's
+// back, story 2's left) and are hidden once it is gone; then the chosen hero
+// plays and the flash starts in the same step.
+TEST_F(TitleTest, TheHeroesNotChosenFadeAndLeaveThenTheChosenOnePlays) {
+    for (int32_t row = 17; row <= 19; ++row) ASSERT_EQ(model_slot_create(row), 1);
+    title_set_models_visible(0);
+    title_set_models_visible(1);
+    t.state = st(TitleStep::heroes_leave);
+    t.story_choice = 1;
+    t.story_alpha = 128;
+    t.backdrop_fade = 0;
+    game_set_overlay_level(0);
+    const auto pos = [](int32_t row) {
+        Vec v{};
+        model_get_pos(row, &v);
+        return v;
+    };
+    const Vec chosen_before = pos(18);
+    idle_update();
+    EXPECT_EQ(t.backdrop_fade, 8);
+    EXPECT_EQ(t.story_alpha, 120);
+    const float x = (128 - 120) * 600 / 128;  // 37, an integer division
+    EXPECT_FLOAT_EQ(pos(17).x, x);
+    EXPECT_FLOAT_EQ(pos(19).x, -x);
+    EXPECT_FLOAT_EQ(pos(18).x, chosen_before.x) << "the chosen hero stays";
+    EXPECT_FLOAT_EQ(pos(18).z, chosen_before.z);
+    EXPECT_EQ(model_slot(17)->shade_colour[0], 120);
+    EXPECT_EQ(model_slot(17)->shade_colour[3], 128);
+    for (int i = 0; i < 15; ++i) idle_update();
+    EXPECT_EQ(t.story_alpha, 0);
+    EXPECT_FLOAT_EQ(pos(17).x, 600);
+    EXPECT_FLOAT_EQ(pos(19).x, -600);
+    EXPECT_FALSE(model_is_visible(17));
+    EXPECT_FALSE(model_is_visible(19));
+    EXPECT_TRUE(model_is_visible(18));
+    EXPECT_EQ(t.state, st(TitleStep::heroes_leave));
+    EXPECT_EQ(t.backdrop_fade, 128);
+    idle_update();
+    EXPECT_EQ(game_get_overlay_level(), 3);
+    EXPECT_EQ(t.state, st(TitleStep::flash)) << "no animation to wait for: straight on to the flash";
+    EXPECT_EQ(t.flash, 16);
 }
 
 TEST_F(TitleTest, TheWhiteFlashTakesSixteenStepsAndTheChangeComesInThe17th) {
