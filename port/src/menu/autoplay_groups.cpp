@@ -49,7 +49,7 @@ void save_group(const Line& l) {
 void hub_groups(const Line& l) {
     const HubState& h = hub_get_state();
     const ScriptCtx* script = map_get_script_ctx();
-    autoplay_append(l.out, l.size, l.at, " hub=%d,%u,%d,%d,%d", h.host.state, h.host.flags, script->mode,
+    autoplay_append(l.out, l.size, l.at, " hub=%d,%d,%d,%d,%d", h.host.state, static_cast<int32_t>(h.host.flags), script->mode,
                     script->pc, script->wait);
     autoplay_append(l.out, l.size, l.at, " hubopt=%d,%d,%d,%d,%d", h.options.row, snd_is_stereo(),
                     save_get_option_b(), snd_get_music_volume(), snd_get_se_volume());
@@ -136,9 +136,9 @@ void acting_groups(const Line& l, const BattleState& b) {
 
 void battle_groups(const Line& l) {
     const BattleState& b = battle_state();
-    autoplay_append(l.out, l.size, l.at, " bat=%d,%d,%d,%d,%d,%d,%d,%u,%d,%d", b.phase, b.confirm_phase,
-                    b.cancel_phase, b.skill, b.effect_slot, static_cast<int32_t>(b.mon), b.pick, b.cmd_side, b.pos,
-                    b.info_row);
+    autoplay_append(l.out, l.size, l.at, " bat=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", b.phase, b.confirm_phase,
+                    b.cancel_phase, b.skill, b.effect_slot, static_cast<int32_t>(b.mon), b.pick,
+                    static_cast<int32_t>(b.cmd_side), b.pos, b.info_row);
     autoplay_append(l.out, l.size, l.at, " barena=%d,%d", b.arena, save_ctx().terrain);
     const float cam = b.cam_pos < kBattleCamPositions && b.cam_sub < kBattleCamCursors
                           ? b.cam_dist[b.cam_pos][b.cam_sub]
