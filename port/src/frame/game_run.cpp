@@ -211,7 +211,7 @@ bool running_tick(RunState& run, int32_t n, int32_t message) {
             menu_sound_tick();
             scene_update();
             props_update_visibility();
-            card_jumps_apply();
+            card_jumps_after_update();
             trace_sync_point(n, "scene update");
         }
     }

@@ -356,7 +356,8 @@ void hub_options(const Probe& probe, MouseHitResult* r) {
     for (int32_t row = 0; row < kHubOptionRows; ++row) {
         if (py < y + kRowEdges[row] || py >= y + kRowEdges[row + 1]) continue;
         select_item(probe, o.row, row, "options row");
-        if ((row == 1 || row == 2) && probe.in(sliders[row - 1]) && probe.p.left_held) {
+        // A click released within one tick still sets the volume it landed on.
+        if ((row == 1 || row == 2) && probe.in(sliders[row - 1]) && (probe.left_changed || probe.p.left_held)) {
             g_hit.hub_drag = row;
             set_volume(row - 1);
         } else if ((row == 0 || row == 3) && probe.left_changed && probe.p.left_held) {
@@ -374,6 +375,8 @@ void hub_test(const Probe& probe, MouseHitResult* r) {
     if (h.host.state != kHubMenu) return;
     const uint32_t flags = save_get_flags();
     if (!(flags & kSaveStoryMission) || (flags & kSaveWaiting)) return;
+    // While the script starts the mission the hub ignores its menu: a click is A.
+    if (h.host.flags & kHubStartMission) return;
     r->known = 1;
     r->no_item = 1;
     if (!probe.on_picture) return;
@@ -503,7 +506,7 @@ void map_test(const Probe& probe, MouseHitResult* r) {
     const bool base_menu = m.mode == kMapModeBase;
     uint32_t& cursor_flags = base_menu ? base.cursor_flags : info.cursor_flags;
     HudBox& cursor = base_menu ? base.cursor : info.cursor;
-    MapItem items[kMapSlots];
+    MapItem items[kMapSlots]{};
     int32_t count = 0;
     const char* name = nullptr;
     const Rect w1{static_cast<float>(base.cmd_x), static_cast<float>(base.cmd_y), static_cast<float>(base.cmd_w),
@@ -522,6 +525,8 @@ void map_test(const Probe& probe, MouseHitResult* r) {
         for (int32_t i = 0; i < 3; ++i)
             items[count++] = {{info.x + 15.0f + 87 * i, info.y + 334.0f, 76, 76}, variable, i};
     } else if (base_menu && m.phase == 0) {
+        // Another side's base shows its panel only: it has no commands.
+        if (record->owner != 0) return;
         name = "base command";
         for (int32_t i = 0; i < 5; ++i) items[count++] = {{w1.x + 8, w1.y + 8 + 28.0f * i, 120, 28}, &base.kind, i};
     } else if (base_menu && (m.phase == 10 || m.phase == 30 || m.phase == 50)) {
@@ -573,15 +578,14 @@ void map_test(const Probe& probe, MouseHitResult* r) {
             }
             return;
         }
-    if (tracing() && probe.p.left_held)
+    if (tracing() && probe.p.left_held) {
+        const Rect first = count > 0 ? items[0].rect : Rect{};
+        const int32_t anchor = count > 0 ? anchor_of(first) : -1;
         std::printf("[mouse] frame %u: no item of the map's menu (mode %u phase %x, %d items, first %.0f,%.0f "
                     "%.0fx%.0f, anchor %d, pointer %.1f,%.1f, picture %d)\n",
-                    g_hit.frame, m.mode, m.phase, count, items[0].rect.x, items[0].rect.y, items[0].rect.w,
-                    items[0].rect.h,
-                    display_hud_anchor_at(items[0].rect.x - kHalfWidth, items[0].rect.y - kHalfHeight,
-                                          items[0].rect.x + items[0].rect.w - kHalfWidth,
-                                          items[0].rect.y + items[0].rect.h - kHalfHeight),
-                    probe.px(items[0].rect), probe.py(), probe.on_picture ? 1 : 0);
+                    g_hit.frame, m.mode, m.phase, count, first.x, first.y, first.w, first.h, anchor, probe.px(first),
+                    probe.py(), probe.on_picture ? 1 : 0);
+    }
     r->no_item = 1;
 }
 
@@ -696,6 +700,11 @@ int mouse_map_cursor_active() {
 void mouse_title_hover(uint32_t frame) {
     MousePointer p{};
     mouse_get_pointer(&p);
+    mouse_title_hover_at(&p, frame);
+}
+
+void mouse_title_hover_at(const MousePointer* pointer, uint32_t frame) {
+    const MousePointer& p = *pointer;
     MouseSettings settings{};
     mouse_get_settings(&settings);
     const bool moved = p.moves != g_hit.title_moves;
@@ -714,7 +723,8 @@ void mouse_title_hover(uint32_t frame) {
     } else if ((t.state == 5 || t.state == 8) && t.mode_alpha == kTitleMenuUp) {
         points[0] = {320, 160}, points[1] = {320, 320}, count = 2, variable = &t.mode_choice, name = "title second menu";
     } else if (t.state == 13 && t.level_alpha == kTitleMenuUp) {
-        for (count = 0; count < kTitleLevels; ++count) points[count] = {320, 480.0f / 7 * (count + 1)};
+        // The list is drawn from the second seventh of the screen down.
+        for (count = 0; count < kTitleLevels; ++count) points[count] = {320, 480.0f / 7 * (count + 2)};
         variable = &t.level_choice, name = "title list";
     } else if (t.state == 14 && t.story_alpha == kTitleMenuUp) {
         points[0] = {495, 401}, points[1] = {145, 401}, count = 2;

@@ -67,6 +67,8 @@ void mouse_hit_test(const MousePointer* pointer, MouseHitResult* out);
 int mouse_map_cursor_active();
 // The title's menus select the item under a moving pointer (before the scene update).
 void mouse_title_hover(uint32_t frame);
+// The same for a given pointer.
+void mouse_title_hover_at(const MousePointer* pointer, uint32_t frame);
 // The frame of the tick being tested, for the traces.
 uint32_t mouse_hit_frame();
 // The click decision's count of presses held back while the map pointer is placed starts again.

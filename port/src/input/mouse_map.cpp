@@ -45,11 +45,11 @@ float horizon() {
 
 }  // namespace
 
-MouseMapBox mouse_map_pad_bounds(float share) {
+MouseMapBox mouse_map_pad_box(float share) {
     return MouseMapBox{kPadBoxX / (share > 0 ? share : 1.0f), kPadBoxTop, kPadBoxBottom};
 }
 
-MouseMapBox mouse_map_pointer_bounds(float scale, bool edge, float horizon_y) {
+MouseMapBox mouse_map_mouse_box(float scale, bool edge, float horizon_y) {
     const float band = edge ? kEdgeBand : 0.0f;
     const float half = kHalfWidth / (scale > 0 ? scale : 1.0f);
     MouseMapBox box{half * (1 - band), 0, -kHalfHeight * (1 - band)};
@@ -88,11 +88,11 @@ void mouse_map_cursor_bounds() {
         g_map.owner = 1;
     }
     if (g_map.owner == 1 && p.on && p.inside && ready()) {
-        const MouseMapBox box = mouse_map_pointer_bounds(p.scale, s.edge_pan != 0, horizon());
+        const MouseMapBox box = mouse_map_mouse_box(p.scale, s.edge_pan != 0, horizon());
         set_bounds(box.x_max, -box.x_max, box.top, box.y_min);
         return;
     }
-    const MouseMapBox box = mouse_map_pad_bounds(display_get_43_share());
+    const MouseMapBox box = mouse_map_pad_box(display_get_43_share());
     float x_max = box.x_max, x_min = -box.x_max, top = box.top, y_min = box.y_min;
     if (pushed) {
         x_max = std::max(x_max, mp.ptr_screen[0]);
@@ -110,7 +110,7 @@ int mouse_map_pointer_to_view(float* cursor_x, float* cursor_y, float* target_x,
     MouseSettings s{};
     mouse_get_settings(&s);
     const bool edge_pan = s.edge_pan != 0;
-    const MouseMapBox box = mouse_map_pointer_bounds(p.scale, edge_pan, horizon());
+    const MouseMapBox box = mouse_map_mouse_box(p.scale, edge_pan, horizon());
     const float gx = p.game_x, gy = p.game_y;
     bool at_edge = edge_pan && (std::fabs(gx) > box.x_max || gy < box.y_min);
     const bool moved_now = p.moved != 0;

@@ -10,10 +10,10 @@ struct MouseMapBox {
 
 // The box the stick moves the cursor in: the game's own, widened so that it keeps
 // its share of a picture wider than 4:3 (share: the 4:3 part of the width).
-MouseMapBox mouse_map_pad_bounds(float share);
+MouseMapBox mouse_map_pad_box(float share);
 // The box the pointer moves the cursor in for a picture scale, with or without edge
 // panning and below a horizon (game units); beyond it the camera scrolls.
-MouseMapBox mouse_map_pointer_bounds(float scale, bool edge, float horizon);
+MouseMapBox mouse_map_mouse_box(float scale, bool edge, float horizon);
 void mouse_map_cursor_bounds();
 // 1 with all four written while the mouse drives the cursor; else 0, nothing written.
 int mouse_map_pointer_to_view(float* cursor_x, float* cursor_y, float* target_x, float* target_y);

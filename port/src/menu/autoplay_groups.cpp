@@ -49,7 +49,7 @@ void save_group(const Line& l) {
 void hub_groups(const Line& l) {
     const HubState& h = hub_get_state();
     const ScriptCtx* script = map_get_script_ctx();
-    autoplay_append(l.out, l.size, l.at, " hub=%d,%u,%d,%d,%d", h.host.state, h.host.flags, script->mode,
+    autoplay_append(l.out, l.size, l.at, " hub=%d,%d,%d,%d,%d", h.host.state, static_cast<int32_t>(h.host.flags), script->mode,
                     script->pc, script->wait);
     autoplay_append(l.out, l.size, l.at, " hubopt=%d,%d,%d,%d,%d", h.options.row, snd_is_stereo(),
                     save_get_option_b(), snd_get_music_volume(), snd_get_se_volume());
@@ -79,10 +79,12 @@ void debug_group(const Line& l) {
 
 void card_menu_groups(const Line& l) {
     const TeamState& t = team_state();
-    autoplay_append(l.out, l.size, l.at, " cardmenu=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", t.page, t.mode,
-                    t.slot_cursor, t.team_cursor, t.list_col, t.list_row, t.list_top, t.item_cursor, t.card_top,
-                    t.card_row, (t.flags & kTeamFlagsSecondBit) ? 1 : 0, t.sort_keys[0], t.side, t.cam_pitch,
-                    t.cam_yaw);
+    // The page the screen shows (its mode) leads; the record's second and fourth bytes
+    // follow where the record keeps them.
+    autoplay_append(l.out, l.size, l.at, " cardmenu=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", t.mode,
+                    t.prev_mode, t.slot_cursor, t.team_cursor, t.list_col, t.list_row, t.list_top, t.item_cursor,
+                    t.card_top, t.card_row, (t.flags & kTeamFlagsSecondBit) ? 1 : 0, t.sort_keys[0], t.page,
+                    t.cam_pitch, t.cam_yaw);
     const int32_t at = (t.list_top + t.list_row) * kTeamListColumns + t.list_col;
     const uint16_t* list = team_monster_list();
     int32_t first_large = -1;
@@ -134,8 +136,9 @@ void acting_groups(const Line& l, const BattleState& b) {
 
 void battle_groups(const Line& l) {
     const BattleState& b = battle_state();
-    autoplay_append(l.out, l.size, l.at, " bat=%d,%d,%d,%d,%d,%u,%d,%u,%d,%d", b.phase, b.confirm_phase,
-                    b.cancel_phase, b.skill, b.effect_slot, b.info_owner, b.pick, b.cmd_side, b.pos, b.info_row);
+    autoplay_append(l.out, l.size, l.at, " bat=%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", b.phase, b.confirm_phase,
+                    b.cancel_phase, b.skill, b.effect_slot, static_cast<int32_t>(b.mon), b.pick,
+                    static_cast<int32_t>(b.cmd_side), b.pos, b.info_row);
     autoplay_append(l.out, l.size, l.at, " barena=%d,%d", b.arena, save_ctx().terrain);
     const float cam = b.cam_pos < kBattleCamPositions && b.cam_sub < kBattleCamCursors
                           ? b.cam_dist[b.cam_pos][b.cam_sub]

@@ -64,8 +64,9 @@ void mode_and_pointer(const Out& o) {
     const BaseWindow& base = map_base_window();
     const UnitInfo& info = map_unit_info();
     const StatusWindow& status = map_status_window();
-    o(" map=%u,%u day=%d,%d,%d,%d left=%u mflags=%x,%x,%x", m.mode, m.phase, m.clock[0], m.clock[1], m.clock[2],
-      m.clock[3], m.time_limit, m.flags, m.events, p.ptr_terrain);
+    o(" map=%d,%d day=%d,%d,%d,%d left=%d mflags=%x,%x,%x", static_cast<int32_t>(m.mode), static_cast<int32_t>(m.phase),
+      m.clock[0], m.clock[1], m.clock[2], m.clock[3], static_cast<int32_t>(m.time_limit), m.flags, m.events,
+      p.ptr_terrain);
     o(" mgold=%d", m.gold);
     o(" hover=%d.%d.%d sel=%d,%d,%d ptr=%.1f,%.1f dest=%.1f,%.1f menu=%d,%d,%d selq=%d,%d,%d", m.hover_kind,
       m.hover_index, m.hover_count, m.engage_unit, m.engage_target, m.engage_base, p.ptr.x, p.ptr.z, m.dest.x,

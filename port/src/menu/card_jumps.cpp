@@ -260,7 +260,7 @@ void card_jumps_frame(int32_t) {
     g_jumps.first_before = team_state().list_top;
 }
 
-void card_jumps_apply() {
+void card_jumps_after_update() {
     if (!g_jumps.applied) return;
     g_jumps.applied = 0;
     if (card_jumps_enabled() && card_jumps_grid_ready()) z_paging();

@@ -92,6 +92,10 @@ int32_t unlock_slot(int32_t story, int32_t slot, int32_t* stayed) {
     return 1;
 }
 
+// The scene type as the game keeps it, a signed byte: -2 while a scene change is under
+// way, -1 the debug menu.
+int32_t scene_type() { return static_cast<int8_t>(game_state().scene_cur); }
+
 uint32_t parse_u32(const char* text) { return static_cast<uint32_t>(std::strtoul(text, nullptr, 10)); }
 
 }  // namespace
@@ -114,8 +118,8 @@ const char* cheats_roster_refusal(int32_t scene) {
     return scene == 1 || scene == 2 ? kCardMenu : cheats_edit_refusal(scene);
 }
 
-const char* cheats_edit_guard() { return cheats_enabled() ? cheats_edit_refusal(game_current_scene()) : kOff; }
-const char* cheats_roster_guard() { return cheats_enabled() ? cheats_roster_refusal(game_current_scene()) : kOff; }
+const char* cheats_edit_guard() { return cheats_enabled() ? cheats_edit_refusal(scene_type()) : kOff; }
+const char* cheats_roster_guard() { return cheats_enabled() ? cheats_roster_refusal(scene_type()) : kOff; }
 
 const StartUnitDef* cheats_start_unit(int32_t story, int32_t slot) {
     if (story < 0 || story >= kStoryCount || slot < 0 || slot >= kTeams) return nullptr;
@@ -346,7 +350,7 @@ int32_t cheats_fill_cards(uint32_t item) { return cheats_give_cards(item, kSkill
 
 void cheats_game_status(CheatGameStatus* out) {
     *out = CheatGameStatus{};
-    out->scene = game_current_scene();
+    out->scene = scene_type();
     out->refusal = cheats_edit_refusal(out->scene);
     out->ok = out->refusal == nullptr;
     out->in_battle = out->scene == 0 || out->scene == 3;

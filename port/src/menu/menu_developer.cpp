@@ -153,7 +153,8 @@ void debug_menu_section() {
                     pending != kDebugMenuNone ? "   (request waiting for a quiet moment)" : "");
     menu_setting_toggle("dev.debug_menu_boot");
     menu_text_muted("%s", "The scene underneath is entered again when you leave: that is how the game's own scene "
-                          "stack works. START leaves the menu and its PREVIEW scene.");
+                          "stack works. START leaves the menu and its PREVIEW scene. Every row is explained in "
+                          "docs/debug-menu.md.");
 }
 
 const char* developer_origin_text(DolTableOrigin origin) {
@@ -180,7 +181,11 @@ void game_data_section() {
         const DolTableSummary summary = doldata_summary();
         char changed[kDolMessageBytes];
         doldata_changed_text(summary, changed, sizeof changed);
-        menu_text_muted("%d of %d tables from the disc, %s", summary.read, kDolTableCount, changed);
+        if (summary.unknown == 0)
+            menu_text_muted("%d of %d tables from the disc, %d of them changed from the retail game", summary.read,
+                            kDolTableCount, summary.changed);
+        else
+            menu_text_muted("%d of %d tables from the disc, %s", summary.read, kDolTableCount, changed);
         if (menu_table_begin("##doldata", 3, ImGuiTableFlags_SizingStretchProp)) {
             for (int32_t i = 0; i < kDolTableCount; ++i) {
                 const DolTableStatus* t = doldata_table_status(i);
@@ -201,6 +206,21 @@ void game_data_section() {
     menu_text_muted("%s", "Data mods apply on top of these tables, cheats on top of the mods. Read once at start.");
 }
 
+constexpr float kTraceSliderFontHeights = 7.0f;
+
+// A trace row's environment variable, in the muted colour on its label's line.
+void variable_beside_label(const char* variable) {
+    if (variable == nullptr || *variable == '\0') return;
+    float x = 0, y = 0;
+    menu_row_label_end(&x, &y);
+    const ImVec2 kept = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(x + ImGui::GetStyle().ItemSpacing.x, y - ImGui::GetTextLineHeight() / 2));
+    ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
+    ImGui::TextUnformatted(variable);
+    ImGui::PopStyleColor();
+    ImGui::SetCursorScreenPos(kept);
+}
+
 void trace_section() {
     menu_section_heading("Trace switches (this session only, never saved)");
     menu_text_muted("%s", "Each switch is the PORT_* environment variable of the same name; a value set here lasts "
@@ -212,12 +232,14 @@ void trace_section() {
         std::snprintf(label, sizeof label, "%s##dbg%d", info->label, channel);
         int32_t level = trace_level(channel);
         if (info->is_number) {
-            if (menu_slider_int_row(label, &level, 0, info->max, "%d", info->help, info->variable))
-                trace_set_level(channel, level);
+            const float width = kTraceSliderFontHeights * ImGui::GetFontSize();
+            menu_label_set_widths(width, width);
+            if (menu_slider_int_row(label, &level, 0, info->max, "%d", info->help)) trace_set_level(channel, level);
         } else {
             bool on = level != 0;
-            if (menu_toggle_row(label, &on, info->help, info->variable)) trace_set_level(channel, on ? 1 : 0);
+            if (menu_toggle_row(label, &on, info->help)) trace_set_level(channel, on ? 1 : 0);
         }
+        variable_beside_label(info->variable);
     }
     // The frame after the one the menu saw last, alone.
     const int32_t next = menu_state().frame + 1;

@@ -29,5 +29,5 @@ int missionsel_battle_pending();
 
 void card_jumps_frame(int32_t n);
 // After the scene update.
-void card_jumps_apply();
+void card_jumps_after_update();
 void card_jumps_on_event(const PlatformEvent* event);

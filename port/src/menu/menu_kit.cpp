@@ -218,6 +218,11 @@ void menu_label_set_widths(float preferred, float minimum) {
 
 void menu_label_set_marker(int32_t kind) { g_kit.marker_kind = kind; }
 
+void menu_row_label_end(float* x, float* y) {
+    *x = g_kit.row.marker_x;
+    *y = g_kit.row.marker_y;
+}
+
 bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) {
     std::string text = shown(label);
     menu_search_index_add(text.c_str());
@@ -603,7 +608,8 @@ bool menu_toggle_row(const char* label, bool* value, const char* help, const cha
 
 bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t max, const char* format,
                          const char* help, const char* hint) {
-    menu_label_set_widths(180 * s(), 110 * s());
+    // A page may ask for its own widths first.
+    if (g_kit.preferred <= 0) menu_label_set_widths(180 * s(), 110 * s());
     const bool hovered = menu_label(label, hint, menu_palette().muted_text);
     const int32_t step = max - min <= kFineSliderRange ? 1 : (max - min) / kSliderSteps;
     const bool changed = menu_slider_int(row_id(label).c_str(), value, min, max, format, step);

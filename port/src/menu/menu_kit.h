@@ -28,6 +28,8 @@ bool menu_label_plain(const char* label);
 // pixel's slack above and below; false when no row is open here.
 bool menu_row_contains(ImVec2 min, ImVec2 max);
 bool menu_row_marker(const char* id, bool focused);
+// The end of the current row's label: its last line's right end and that line's middle.
+void menu_row_label_end(float* x, float* y);
 void menu_row_highlight();
 // A control taller than the row planned pushes the row's bottom (and the card's
 // last row) down to y.

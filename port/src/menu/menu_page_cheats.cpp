@@ -148,7 +148,7 @@ void gifts(const CheatGameStatus& status) {
                "The clock and the time limit stand still. On a minute that the mission's script waits for (an event "
                "at a set time, the time limit, midnight) the clock runs on to the next minute and then stops, so the "
                "event happens once as usual.");
-    switch_row("Team speed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
+    switch_row("Team speed##movespeed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
                  "Your teams walk faster on the map. They still take the game's own steps: walls, other units and "
                  "bases stop them as usual. Enemy units keep their speed.");
     const char* win_refusal = cheat_win_refusal();
@@ -183,11 +183,11 @@ void battle() {
     menu_text_muted("This run: %llu hit point losses undone, %llu enemies defeated by a first hit.",
                     static_cast<unsigned long long>(counters.hit_point_losses_undone),
                     static_cast<unsigned long long>(counters.first_hit_defeats));
-    switch_row("My damage", kMultipliers, 3, cheat_my_damage_multiplier(),
+    switch_row("My damage##dmgmine", kMultipliers, 3, cheat_my_damage_multiplier(),
                  cheat_set_my_damage_multiplier,
                  "The hit points an enemy monster loses to a hit (attack, Special or item) are multiplied, down to 0. "
                  "The game's own damage formula runs first; the damage number on the screen shows the game's value.");
-    switch_row("Enemy damage", kPercents, 3, cheat_enemy_damage_percent(),
+    switch_row("Enemy damage##dmgenemy", kPercents, 3, cheat_enemy_damage_percent(),
                  cheat_set_enemy_damage_percent,
                  "The hit points one of your monsters loses to a hit are multiplied by 1/2 or 0. Damage over time of a "
                  "status and what your own items cost are not hits.");
@@ -195,7 +195,7 @@ void battle() {
                cheat_set_infinite_energy,
                "Attacks (1), Specials (2), items, fleeing and the enemy's energy drain leave your monsters' energy "
                "where it was.");
-    switch_row("Experience", kMultipliers, 3, cheat_exp_multiplier(), cheat_set_exp_multiplier,
+    switch_row("Experience##expmult", kMultipliers, 3, cheat_exp_multiplier(), cheat_set_exp_multiplier,
                  "Every experience gain a battle hands out to your monsters and your marshal is multiplied before the "
                  "result windows run the game's own level-ups.");
     CheatExtraCounters extra{};

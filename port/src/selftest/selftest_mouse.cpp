@@ -175,20 +175,20 @@ void coords(Group& g) {
     r.check(mapped > 400 && failed == 0, "view -> window -> view round trips on a grid, 11 modes and window sizes");
     // Map cursor boxes: a half-width, a top and a bottom in game units.
     constexpr float kNoHorizon = 1'000'000.0f;
-    const MouseMapBox pad = mouse_map_pad_bounds(1.0f);
+    const MouseMapBox pad = mouse_map_pad_box(1.0f);
     r.check(pad.x_max == 230.0f && pad.top == 50.0f && pad.y_min == -150.0f,
             "the pad's box on a 4:3 picture is the game's own (+-230, -150..50)");
-    const MouseMapBox pad_wide = mouse_map_pad_bounds(0.75f);
+    const MouseMapBox pad_wide = mouse_map_pad_box(0.75f);
     r.check(near(pad_wide.x_max, 306.66666f, 0.001f) && pad_wide.top == 50.0f && pad_wide.y_min == -150.0f,
             "on a 16:9 picture the pad reaches the same share of the wider width (306.7)");
-    const MouseMapBox edge = mouse_map_pointer_bounds(1.0f, true, kNoHorizon);
+    const MouseMapBox edge = mouse_map_mouse_box(1.0f, true, kNoHorizon);
     r.check(near(edge.x_max, 300.8f, 0.001f) && near(edge.top, 225.6f, 0.001f) && near(edge.y_min, -225.6f, 0.001f),
             "the mouse's box with edge scrolling is the screen less a 3 percent band");
-    r.check(near(mouse_map_pointer_bounds(0.75f, true, kNoHorizon).x_max, 401.06665f, 0.01f),
+    r.check(near(mouse_map_mouse_box(0.75f, true, kNoHorizon).x_max, 401.06665f, 0.01f),
             "and it widens with the picture");
-    r.check(near(mouse_map_pointer_bounds(1.0f, true, 100.0f).top, 81.0f, 0.001f),
+    r.check(near(mouse_map_mouse_box(1.0f, true, 100.0f).top, 81.0f, 0.001f),
             "a horizon at y = 100 keeps the pointer's top at 81");
-    const MouseMapBox plain = mouse_map_pointer_bounds(1.0f, false, kNoHorizon);
+    const MouseMapBox plain = mouse_map_mouse_box(1.0f, false, kNoHorizon);
     r.check(plain.top > 240.0f && plain.x_max > 320.0f && plain.y_min < -240.0f,
             "without edge scrolling the box is larger than the screen (nothing is beyond it)");
 }

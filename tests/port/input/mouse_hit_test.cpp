@@ -22,6 +22,8 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/team/team_state.h"
+#include "port/core/src/game/title/title_state.h"
+#include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "platform/input/router.h"
 #include "port/src/input/mouse_play.h"
@@ -402,6 +404,110 @@ TEST_F(MouseHit, ReadOutsListTheFrameBeingDrawn) {
     EXPECT_EQ(panel[5], 128) << "a row steady in both lists is solid";
     EXPECT_EQ(mouse_hit_panel_row(6, panel), 0);
     map_guide_init();
+}
+
+// The title's menus follow a moving pointer: each item is a box of 220 x 48 around
+// its centre; the level list's five entries are drawn at 2/7 .. 6/7 of the height.
+TEST_F(MouseHit, TitleHoverSelectsTheEntryDrawnUnderThePointer) {
+    game_state().scene_cur = kSceneTitle;
+    TitleState& t = title_state();
+    const TitleState kept = t;
+    const struct {
+        const char* what;
+        uint8_t state;
+        uint8_t TitleState::*alpha;
+        uint8_t TitleState::*choice;
+        float x, y;
+        int32_t expected;  // -1: the selection stays
+    } cases[] = {
+        {"list entry 0", 13, &TitleState::level_alpha, &TitleState::level_choice, 320, 137, 0},
+        {"list entry 2", 13, &TitleState::level_alpha, &TitleState::level_choice, 400, 274, 2},
+        {"list entry 4", 13, &TitleState::level_alpha, &TitleState::level_choice, 320, 430, 4},
+        {"above the list", 13, &TitleState::level_alpha, &TitleState::level_choice, 320, 69, -1},
+        {"below the list", 13, &TitleState::level_alpha, &TitleState::level_choice, 320, 440, -1},
+        {"main menu lower item", 4, &TitleState::main_alpha, &TitleState::main_choice, 320, 330, 1},
+        {"second menu upper item", 8, &TitleState::mode_alpha, &TitleState::mode_choice, 211, 140, 0},
+        {"past the box's side", 4, &TitleState::main_alpha, &TitleState::main_choice, 431, 160, -1},
+        {"hero select left", 14, &TitleState::story_alpha, &TitleState::story_choice, 145, 401, 1},
+    };
+    for (const auto& c : cases) {
+        t = TitleState{};
+        t.state = c.state;
+        t.*c.alpha = 128;
+        t.*c.choice = 3;
+        const MousePointer p = at(c.x, c.y);
+        mouse_title_hover_at(&p, 1);
+        EXPECT_EQ(t.*c.choice, c.expected < 0 ? 3 : c.expected) << c.what;
+    }
+    t = TitleState{};
+    t.state = 13;
+    t.level_choice = 3;
+    const MousePointer p = at(320, 137);
+    t.level_alpha = 60;
+    mouse_title_hover_at(&p, 1);
+    EXPECT_EQ(t.level_choice, 3) << "a list still fading in is not hovered";
+    t = kept;
+}
+
+TEST_F(MouseHit, HubScriptStartAndSlidersTakeAQuickClick) {
+    game_state().scene_cur = kSceneHub;
+    HubState& h = hub_get_state();
+    h.host.state = kHubMenu;
+    save_set_flags(kSaveStoryMission);
+    h.host.flags = kHubStartMission;
+    EXPECT_EQ(test(at(430, 360)).known, 0) << "while the script starts the mission a click is A";
+    h.host.flags = 0;
+    EXPECT_EQ(test(at(430, 360)).buttons, kStart);
+
+    h.host.state = kHubOptions;
+    h.options.rect[0] = 100, h.options.rect[1] = 50, h.options.rect[2] = 300, h.options.rect[3] = 320;
+    snd_init();  // the volumes live in the sound driver
+    snd_set_music_volume(0);
+    snd_set_se_volume(0);
+    // Slider 1 spans x 125..375 at y 173; 4 in and 242 across: the middle is 127 × 0.5.
+    test(at(125 + 4 + 121, 180, 1, 0));
+    EXPECT_EQ(snd_get_music_volume(), 64) << "a press released within the tick sets the volume";
+    test(at(125 + 4 + 242, 255, 2, 0));
+    EXPECT_EQ(snd_get_se_volume(), 127);
+    test(at(125 + 4, 255, 2, 0));
+    EXPECT_EQ(snd_get_se_volume(), 127) << "hovering a slider sets nothing";
+    snd_quit();
+    h.host.state = kHubMenu;
+}
+
+// Another side's base shows its panel only: its command rows are not there to hover.
+TEST_F(MouseHit, AnotherSidesBaseHasNoCommandsAndAnEmptyLayoutTracesNoItems) {
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    BaseWindow& w = map_base_window();
+    MapBase& base = *map_base_get(0);
+    const MapBase kept = base;
+    base.kind = 0;
+    base.owner = 1;
+    base.garrison_count = 0;
+    w = BaseWindow{};
+    w.base = 0;
+    w.cmd_x = 304, w.cmd_y = 100;
+    m.mode = kMapModeBase;
+    m.phase = 0;
+    m.hud_counter = 0;
+    MouseHitResult r = test(at(372, 206));
+    EXPECT_EQ(w.kind, 0) << "no command is selected";
+    EXPECT_EQ(m.hud_counter, 0);
+    EXPECT_EQ(r.known, 0) << "a click is A";
+
+    base.owner = 0;
+    m.phase = 10;  // a garrison of nobody: a known layout without items
+    trace_set_level(kTraceMouse, 1);
+    testing::internal::CaptureStdout();
+    r = test(at(200, 200, 1, 1));
+    const std::string out = testing::internal::GetCapturedStdout();
+    trace_set_level(kTraceMouse, 0);
+    EXPECT_EQ(r.no_item, 1);
+    EXPECT_NE(out.find("0 items, first 0,0 0x0, anchor -1, pointer 200.0,200.0, picture 1"), std::string::npos)
+        << out;
+    base = kept;
+    m.mode = kMapModeIdle;
 }
 
 }  // namespace

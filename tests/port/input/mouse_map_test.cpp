@@ -24,7 +24,7 @@ TEST(MouseMapBox, EdgeBandWidthAndHorizon) {
         {1.0f, true, std::nanf(""), 300.8f, 225.6f, -225.6f},  // no horizon on the screen
     };
     for (const auto& c : cases) {
-        const MouseMapBox box = mouse_map_pointer_bounds(c.scale, c.edge, c.horizon);
+        const MouseMapBox box = mouse_map_mouse_box(c.scale, c.edge, c.horizon);
         EXPECT_NEAR(box.x_max, c.x_max, 0.01f) << c.scale << " " << c.edge << " " << c.horizon;
         EXPECT_NEAR(box.top, c.top, 0.01f) << c.scale << " " << c.edge << " " << c.horizon;
         EXPECT_NEAR(box.y_min, c.y_min, 0.01f) << c.scale << " " << c.edge << " " << c.horizon;

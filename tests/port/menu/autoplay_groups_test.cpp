@@ -125,6 +125,7 @@ TEST_F(AutoplayGroups, ArmyScreenCursorGridAndFormation) {
     TeamState& t = team_state();
     t.page = 1;
     t.mode = kTeamMonsterList;
+    t.prev_mode = kTeamFormation;
     t.slot_cursor = 2;
     t.team_cursor = 0;
     t.side = 0;
@@ -143,7 +144,9 @@ TEST_F(AutoplayGroups, ArmyScreenCursorGridAndFormation) {
     f->monster[1] = 9;
     f->monster[2] = 0xFFFF;
     const std::string line = state_line_in(kSceneTeam);
-    EXPECT_EQ(group(line, "cardmenu").substr(0, 26), "1,4,2,0,1,1,0,0,0,0,1," + std::to_string(t.sort_keys[0]) + ",0,")
+    // The page shown leads, then the page before it; the record's fourth byte after the sort key.
+    EXPECT_EQ(group(line, "cardmenu").substr(0, 26),
+              "4," + std::to_string(kTeamFormation) + ",2,0,1,1,0,0,0,0,1," + std::to_string(t.sort_keys[0]) + ",1,")
         << line;
     EXPECT_EQ(group(line, "grid"), "6,190,4");
     EXPECT_EQ(group(line, "fmon"), "3,9,65535");
@@ -173,7 +176,17 @@ TEST_F(AutoplayGroups, BattleMonstersCameraAndTheActingMonster) {
     b.cam_sub = 2;
     b.cam_dist[1][2] = 12.5f;
     b.acting = 0;
+    b.phase = 125;
+    b.mon = 2;  // the information screen shows the third monster
+    b.info_row = 1;
     std::string line = state_line_in(kSceneBattle);
+    const std::string bat = group(line, "bat");
+    EXPECT_EQ(bat.substr(0, 4), "125,") << bat;
+    EXPECT_EQ(std::count(bat.begin(), bat.end(), ','), 9) << bat;
+    EXPECT_EQ(bat.substr(bat.size() - 2), ",1") << "the info row is last";
+    size_t sixth = 0;
+    for (int i = 0; i < 5; ++i) sixth = bat.find(',', sixth) + 1;
+    EXPECT_EQ(bat.substr(sixth, 2), "2,") << "the info monster is the sixth value: " << bat;
     EXPECT_EQ(group(line, "bid"), "-,5:100,-,-,-,-");
     EXPECT_EQ(group(line, "bhp"), "-,40,-,-,-,-");
     EXPECT_EQ(group(line, "ben"), "-,3,-,-,-,-");

@@ -224,4 +224,35 @@ TEST_F(Cheats, GuardsRefuseByScene) {
     EXPECT_EQ(cheats_clamp_level(0), 1);
 }
 
+// The guards read the scene the game holds now, including the two it keeps in a
+// signed byte: a change under way (-2) and the debug menu (-1).
+TEST_F(Cheats, GuardsReadTheGamesOwnSceneByte) {
+    const uint8_t kept = game_state().scene_cur;
+    cheats_set_enabled(1);
+    const struct {
+        uint8_t scene_byte;
+        int32_t scene;
+        const char* edit;
+        const char* roster;
+    } cases[] = {
+        {kSceneChangePending, -2, "The game is changing scene: try again in a moment.",
+         "The game is changing scene: try again in a moment."},
+        {kSceneNone, -1, "Start or load a game first.", "Start or load a game first."},
+        {kSceneBattle, 3, "Not during a battle: wait until it is over.", "Not during a battle: wait until it is over."},
+        {kSceneMap, 6, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        game_state().scene_cur = c.scene_byte;
+        EXPECT_STREQ(cheats_edit_guard(), c.edit) << c.scene;
+        EXPECT_STREQ(cheats_roster_guard(), c.roster) << c.scene;
+        CheatGameStatus status{};
+        cheats_game_status(&status);
+        EXPECT_EQ(status.scene, c.scene);
+    }
+    game_state().scene_cur = kSceneChangePending;
+    test_support::capture_stdout([] { EXPECT_EQ(cheats_gold_set(1234), -1); });
+    EXPECT_STREQ(cheats_last_message(), "The game is changing scene: try again in a moment.");
+    game_state().scene_cur = kept;
+}
+
 }  // namespace

@@ -230,6 +230,26 @@ TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets
     EXPECT_NEAR(value, 25, 1);
 }
 
+// A slider row's control is 180 s wide unless the page asks for its own width first
+// (the Developer page's trace levels are seven font heights wide).
+TEST_F(MenuKit, ASliderRowTakesTheWidthAPageAsksForElse180s) {
+    const float s = menu::menu_scale();
+    int32_t value = 1;
+    const struct {
+        float asked;  // 0: none
+        float expected;
+    } cases[] = {{0, 180 * s}, {7 * 13.0f, 7 * 13.0f}};
+    for (const auto& c : cases) {
+        float width = 0;
+        kit_frame([&] {
+            if (c.asked > 0) menu::menu_label_set_widths(c.asked, c.asked);
+            menu::menu_slider_int_row("Level##row", &value, 0, 3, "%d");
+            width = ImGui::GetItemRectSize().x;
+        });
+        EXPECT_FLOAT_EQ(width, c.expected) << c.asked;
+    }
+}
+
 TEST_F(MenuKit, ARowContainsWhatLiesBetweenItsTopAndBottomWithAPixelOfSlack) {
     constexpr float kRowHeight = 200;  // above the tallest row a short label makes
     const struct {

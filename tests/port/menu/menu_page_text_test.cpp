@@ -7,6 +7,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/app/command_line.h"
 #include "port/src/card/card_check.h"
 #include "port/src/flight/flight_internal.h"
@@ -91,6 +92,23 @@ TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
     settings_set_string("card.dir", "/tmp/elsewhere");
     text = page_text(menu::menu_developer_page);
     EXPECT_NE(text.find("The memory card folder is redirected by card.dir / --card-dir."), std::string::npos) << text;
+}
+
+// The debug menu's section points to the page that explains its rows; each trace row
+// carries its environment variable on the label's line, not under it.
+TEST_F(MenuPageText, DeveloperPointsToTheDebugMenuPageAndNamesEachTraceVariable) {
+    const std::string text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find("START leaves the menu and its PREVIEW scene. Every row is explained in docs/debug-menu.md."),
+              std::string::npos)
+        << text;
+    for (int32_t channel = 0; channel < kTraceChannels; ++channel) {
+        const TraceChannelInfo* info = trace_channel_info(channel);
+        ASSERT_NE(info, nullptr);
+        const size_t at = text.find(std::string("\n") + info->label);
+        ASSERT_NE(at, std::string::npos) << info->label;
+        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(info->variable), std::string::npos) << "beside the label: " << line;
+    }
 }
 
 // The flight recorder's section shows its state, the reason it is unavailable, its

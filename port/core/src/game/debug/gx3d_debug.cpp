@@ -86,9 +86,10 @@ void debug_models_frame(int32_t frame) {
 }
 
 void debug_models_draw() {
-    if (!model_is_drawable(kDebugSlot)) return;
+    // A model whose animation did not set has no pose to draw.
+    if (!model_is_drawable(kDebugSlot) || model_anim_current(kDebugSlot) < 0) return;
     model_animate(kDebugSlot);
-    model_draw(kDebugSlot, 0);
+    model_draw(kDebugSlot, 1);
 }
 
 void debug_prims_draw() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,56 @@ TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
     EXPECT_NE(out.find("[debug-models] done: 1 models shown\n"), std::string::npos) << out;
     EXPECT_EQ(model_slot_get_id(16), 0x20);
 
+    unsetenv("PORT_DEBUG_MODELS_PERIOD");
+    std::copy(saved.begin(), saved.end(), std::begin(monster_card_numbers));
+    model_slot_unload(16);
+    dvd_shutdown();
+    dvd_close_disc();
+}
+
+// The shown model is drawn once more after the scene's 3-D pass, depth-sorted with
+// the scene, and only while it has an animation to pose it.
+TEST_F(Gx3dDebugTest, DebugModelsDrawTheShownModelSortedWhileItIsPosed) {
+    model_test_memory();
+    model_layer_forget();
+    setenv("PORT_DEBUG_MODELS_PERIOD", "50", 1);
+    const std::vector<uint16_t> saved(std::begin(monster_card_numbers), std::end(monster_card_numbers));
+    for (int32_t i = 0; i < kCardNumberEntries; ++i) {
+        if (monster_card_numbers[i] >= 1 && monster_card_numbers[i] <= 4095) monster_card_numbers[i] = 9999;
+    }
+    monster_card_numbers[0] = 0x10;
+    test_support::TempDir dir;
+    const std::vector<uint8_t> archive = model_scene_archive();
+    std::vector<uint8_t> mrg(2 * kModelWindowBytes, 0);
+    std::copy(archive.begin(), archive.end(), mrg.begin());
+    ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {{"Model/MONSTER.MRG", mrg}}));
+    testing::internal::CaptureStdout();
+    for (int32_t frame = 0; frame <= 3; ++frame) {
+        debug_models_frame(frame);
+        dvd_pump();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(out.find("model 0x10 shown"), std::string::npos) << out;
+
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    prim_layer_reset(platform::align_up(arena.data(), 32));
+    gxstate_frame_reset(0);
+    constexpr uint32_t kUnsorted = 0x20000000;  // a draw the table runs in arrival order
+    const struct {
+        int8_t animation;
+        size_t queued;
+    } cases[] = {{-1, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        model_slot(16)->anim.index = c.animation;
+        const uint8_t* before = prim_arena_get_cursor();
+        debug_models_draw();
+        // The draw waits in the main table as a command: its tag leads the stored record.
+        ASSERT_EQ(prim_arena_get_cursor() != before, c.queued != 0) << "animation " << int{c.animation};
+        if (c.queued == 0) continue;
+        uint32_t tag = 0;
+        std::memcpy(&tag, before, sizeof tag);
+        EXPECT_EQ(tag & kUnsorted, 0u) << "sorted by depth: " << std::hex << tag;
+    }
     unsetenv("PORT_DEBUG_MODELS_PERIOD");
     std::copy(saved.begin(), saved.end(), std::begin(monster_card_numbers));
     model_slot_unload(16);
