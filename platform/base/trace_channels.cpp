@@ -21,10 +21,8 @@ const TraceChannelInfo kChannels[kTraceChannels] = {
      "names the phase that wrote a malformed command stream; slows the game", 0, 1},
     {"PORT_TRACE_EVT", "Event and mission scripts", "script positions and window texts whenever they change", 0, 1},
     {"PORT_TRACE_UI", "Map menu state", "one line whenever the map menu state changes", 0, 1},
-    {"PORT_TRACE_BATTLE", "Battle state",
-     "1: one line whenever the battle state machine or a monster's HP changes; 2: also the state hash and the random "
-     "state every frame",
-     1, 2},
+    {"PORT_TRACE_BATTLE", "Battle state", "one line whenever the battle state machine or a monster's HP changes", 0,
+     1},
     {"PORT_TRACE_MAP", "Map units, every N frames", "the units on the map every N game frames (0 = off)", 1, 600},
     {"PORT_TRACE_SND", "Sound driver",
      "1: voice starts, reads and transfers; 2: also a state dump every 100 AX frames", 1, 2},
@@ -41,6 +39,22 @@ const TraceChannelInfo kChannels[kTraceChannels] = {
      "each HUD group whose anchor (left, centre, right) changed from one frame to the next, with its box and members "
      "(widescreen)",
      0, 1},
+};
+
+// The other switches the Developer tab lists beside the channels.
+const TraceSwitchInfo kSwitches[kTraceEnvSwitches] = {
+    {"PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
+    {"PORT_AUDIO", "0: no audio device (same as --mute)"},
+    {"PORT_AUDIO_WAV", "write the mixed sound to a WAV file"},
+    {"PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)"},
+    {"PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
+    {"PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
+    {"PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)"},
+    {"PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
+    {"PORT_TRACE_FRAME", "announce the phases of the first frame"},
+    {"PORT_WINDOW_POS", "X,Y of the window at start"},
+    {"PORT_WINDOW_MINIMIZED",
+     "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)"},
 };
 
 std::atomic<int32_t> g_levels[kTraceChannels];
@@ -78,6 +92,12 @@ void trace_set_level(int32_t channel, int32_t level) {
 
 const TraceChannelInfo* trace_channel_info(int32_t channel) {
     return channel >= 0 && channel < kTraceChannels ? &kChannels[channel] : nullptr;
+}
+
+int32_t trace_env_switch_count() { return kTraceEnvSwitches; }
+
+const TraceSwitchInfo* trace_env_switch_info(int32_t index) {
+    return index >= 0 && index < kTraceEnvSwitches ? &kSwitches[index] : nullptr;
 }
 
 void trace_channels_reset_for_tests() { g_levels_read.store(false, std::memory_order_release); }

@@ -22,9 +22,18 @@ struct TraceChannelInfo {
     int32_t max;  // bounds the Developer tab's control only
 };
 
+// The other PORT_ switches that the Developer tab lists (variable and description).
+constexpr int32_t kTraceEnvSwitches = 11;
+struct TraceSwitchInfo {
+    const char* variable;
+    const char* description;
+};
+
 int32_t trace_level(int32_t channel);  // 0 for a channel out of range
 void trace_set_level(int32_t channel, int32_t level);
 const TraceChannelInfo* trace_channel_info(int32_t channel);
+int32_t trace_env_switch_count();
+const TraceSwitchInfo* trace_env_switch_info(int32_t index);  // null outside 0..10
 // A channel's level from its variable's text: unset, empty or "0" is 0; a number
 // channel takes the decimal value, the others 1.
 int32_t trace_level_from_text(const char* text, int32_t is_number);

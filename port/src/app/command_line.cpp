@@ -138,7 +138,7 @@ void append_line(std::string& out, const UsageLine& line, size_t column = kHelpC
     out += row;
 }
 
-// The environment switches after the options: the switch table, the trace channels
+// The environment switches after the whole list of options: the switch table, the trace channels
 // and the settings' own variables.
 void append_switches(std::string& out) {
     append_line(out, {nullptr, ""});
@@ -156,8 +156,8 @@ void append_switches(std::string& out) {
 std::string build_usage() {
     std::string out;
     for (const auto& line : kUsage) append_line(out, line);
-    append_switches(out);
     for (const auto& line : kUsageEnd) append_line(out, line);
+    append_switches(out);
     return out;
 }
 

@@ -165,6 +165,17 @@ bool parse_count(const char* text, int* out) {
     return true;
 }
 
+// A whole number that fits an int, sign allowed: a frame limit or status interval
+// of 0 or less means none.
+bool parse_signed_count(const char* text, int* out) {
+    if (!text) return false;
+    const bool minus = text[0] == '-';
+    int magnitude = 0;
+    if (!parse_count(text + (minus ? 1 : 0), &magnitude)) return false;
+    *out = minus ? -magnitude : magnitude;
+    return true;
+}
+
 // "WxH": two whole numbers that fit an int, all of the text.
 bool parse_window_size(const char* text, int* width, int* height) {
     const char* x = std::strchr(text, 'x');
@@ -190,7 +201,9 @@ bool parse_window_position(const char* text, int* x, int* y) {
 
 // A finite number of seconds, 0 or more, all of the text.
 bool parse_seconds(const char* text, double* out) {
-    if (!text || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+    // A sign is allowed: 0 or less means no limit.
+    const char* digits = text && text[0] == '-' ? text + 1 : text;
+    if (!digits || !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.')) return false;
     errno = 0;
     char* end = nullptr;
     const double number = std::strtod(text, &end);
@@ -273,15 +286,15 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
         else if (is(arg, "--frames") || is(arg, "--log-every")) {
             ++i;
             int count = 0;
-            if (!parse_count(value, &count)) {
-                std::fprintf(stderr, "%s expects a whole number of game frames (0 or more), not \"%s\".\n", arg, value);
+            if (!parse_signed_count(value, &count)) {
+                std::fprintf(stderr, "%s expects a whole number of game frames, not \"%s\".\n", arg, value);
                 return kExitBadCommandLine;
             }
             (is(arg, "--frames") ? options.frame_limit : options.status_interval) = count;
         } else if (is(arg, "--seconds")) {
             ++i;
             if (!parse_seconds(value, &options.seconds_limit)) {
-                std::fprintf(stderr, "--seconds expects a number of seconds (0 or more), not \"%s\".\n", value);
+                std::fprintf(stderr, "--seconds expects a number of seconds, not \"%s\".\n", value);
                 return kExitBadCommandLine;
             }
         }

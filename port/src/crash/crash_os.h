@@ -16,6 +16,10 @@ struct CrashLocalTime {
 // that a stack overflow still reports) and the handler for uncaught C++ exceptions.
 void crash_os_install_handlers();
 
+// The stack protector's failure (a function wrote past its locals): a crash report
+// with the stack as it stands. The routine the compiler's check calls ends here.
+[[noreturn]] void crash_on_stack_cookie();
+
 // Milliseconds on a clock that starts at boot and never goes back.
 uint64_t crash_os_tick_ms();
 // Re-reads the local zone's offset from UTC; the report uses the last one read.

@@ -37,6 +37,9 @@ constexpr long long kPageFaultFetch = 0x10;
 const char* const kAbortMessage =
     "abort() was called (the log above usually says why: a FATAL line of Platform, an assertion, std::terminate)";
 const char* const kUnhandledMessage = "unhandled exception";
+const char* const kStackCookieMessage =
+    "STACK COOKIE CHECK FAILED: a function wrote past one of its locals; the culprit is the first frame below that "
+    "is not __stack_chk_fail";
 
 std::atomic<long> g_local_offset_s{0};
 sem_t g_crash_event;
@@ -104,6 +107,16 @@ void wait_semaphore(sem_t* semaphore) {
 }
 
 }  // namespace
+
+[[noreturn]] void crash_on_stack_cookie() {
+    CrashContext context;
+    crash_capture_context(&context);
+    crash_fatal(kStackCookieMessage, nullptr, &context, false);
+}
+
+// The stack protector's failure routine is the program's own, linked in place of
+// the C library's (which would print a line and abort, reading as a plain abort).
+extern "C" [[noreturn]] void __stack_chk_fail() { crash_on_stack_cookie(); }
 
 void crash_os_install_handlers() {
     // The main thread's alternate stack, with a guard page below it.

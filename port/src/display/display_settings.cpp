@@ -124,7 +124,7 @@ void settings_script_frame(int n) {
         if (s.applied || s.frame > n) continue;
         s.applied = true;
         char error[200];
-        if (settings_set_from_text(s.key, s.value, SettingSource::CommandLine, error, sizeof error))
+        if (settings_set_from_text(s.key, s.value, SettingSource::Program, error, sizeof error))
             std::printf("[display] frame %d: %s = %s\n", n, s.key, s.value);
         else
             std::printf("[display] frame %d: %s\n", n, error);

@@ -1,6 +1,7 @@
 #include "port/src/display/shader_message.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +91,7 @@ void gpu_pipeline_wait_option() {
     }
     long value = text[0] == '\0' ? static_cast<long>(kDefaultWaitMs) : std::strtol(text, nullptr, 10);
     if (value < 0) value = 0;
-    if (value > 3'600'000) value = 3'600'000;
+    if (value > INT_MAX) value = INT_MAX;  // what the budget and its line can hold
     platform::gfx::set_pipeline_wait_budget(static_cast<uint32_t>(value));
     std::printf("[gpu] a frame waits up to %d ms for the pipelines its draws need (PORT_PIPELINE_WAIT_MS)\n",
                 static_cast<int>(value));

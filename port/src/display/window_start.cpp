@@ -14,6 +14,7 @@ namespace {
 constexpr int kOffscreenMarginPixels = 64;
 
 int g_start_mode = -1;
+bool g_position_requested = false;  // window_start_x moved a requested position beyond the desktop
 
 // Calls visit with the bounds of every current display (SDL's video started for the
 // query when it is not running yet); false when no display is known.
@@ -69,7 +70,9 @@ int window_start_mode() {
 int window_start_x(int x, int y, int fullscreen) {
     if (fullscreen || x < 0 || y < 0 || window_start_mode() == 0) return x;
     int right = 0;
-    return desktop_right_edge(&right) ? right + kOffscreenMarginPixels : x;
+    if (!desktop_right_edge(&right)) return x;
+    g_position_requested = true;
+    return right + kOffscreenMarginPixels;
 }
 
 void window_apply_start_mode(SDL_Window* window) {
@@ -78,13 +81,21 @@ void window_apply_start_mode(SDL_Window* window) {
         std::printf("[window] beyond the desktop at start (test run)\n");
     } else if (mode == 1) {
         // An iconified X11 window is unmapped, and a hidden window pauses the game, so
-        // a minimized test run would never advance: the window stays beyond the
-        // desktop, where window_start_x created it, out of the way and unfocused.
+        // a minimized test run would never advance: with a position given the window
+        // waits beyond the desktop instead (window_start_x created it there), out of
+        // the way and unfocused; without one it stays where the system put it.
         (void)window;
-        std::printf("[window] minimized at start (test run)\n");
+        if (g_position_requested)
+            std::printf("[window] minimized at start (test run): on this system it waits beyond the desktop's "
+                        "right edge, since a minimized window would pause the game\n");
+        else
+            std::printf("[window] minimized at start (test run): on this system it stays where the system put it "
+                        "(--window-pos puts it beyond the desktop), since a minimized window would pause the "
+                        "game\n");
     }
 }
 
 void window_start_reset() {
     g_start_mode = -1;
+    g_position_requested = false;
 }

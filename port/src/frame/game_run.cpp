@@ -9,6 +9,7 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
+#include "platform/gfx/renderer.h"
 #include "platform/gx/gx.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/cheats/cheat_state.h"
@@ -316,8 +317,13 @@ void print_framegen_report() {
                 fg.display_hz, fg.target_ms, fg.period_ms, fg.begin_frame_wait_ms, (ull)fg.presents_waited,
                 (ull)fg.first_presents_left_out, (ull)fg.frames_left_out_in_waits);
     std::printf("[port]   of a present: begin_frame %.2f, patch %.2f, the stream into the FIFO %.2f, menu %.2f, "
-                "end_frame (FIFO drain, submit, present) %.2f ms\n",
+                "end_frame (FIFO drain, submit, present) %.2f ms",
                 fg.begin_frame_ms, fg.patch_ms, fg.stream_ms, fg.menu_ms, fg.end_frame_ms);
+    const platform::gfx::FrameStats last = platform::gfx::frame_stats();
+    std::printf("; Platform's last frame: %u draw calls (%u merged), uploads: %u vertex, %u uniform, %u index, %u "
+                "storage bytes\n",
+                last.draw_calls, last.merged_draws, last.vertex_bytes, last.uniform_bytes, last.index_bytes,
+                last.storage_bytes);
 }
 
 void print_status(RunState& run) {
@@ -409,7 +415,9 @@ bool run_pass(RunState& run) {
         port_sleep_until(port_now_ns() + kPausedSleepNs);
         VIRetraceResync();
     } else if (vso_test_stall()) {
-        // A test's live stall: the program stands still without a tick or a frame.
+        // A test's live stall: the program stands still without a tick or a frame,
+        // and the retrace schedule starts again after it.
+        VIRetraceResync();
     } else if (net_wait_for_peer()) {
         port_frame_without_tick(n);
     } else {

@@ -34,7 +34,7 @@ int32_t scene_of_byte(uint8_t byte) { return byte == kSceneNone ? -1 : byte; }
 bool idle() {
     const GameState& game = game_state();
     const int32_t current = game_current_scene();
-    return fade_remaining(0) <= 0 && game.scene_cur != kSceneChangePending && current >= -1 &&
+    return game.change_phase == 0 && current >= -1 &&
            current == debug_menu_top_scene() && !fade_busy(1) && card_op_get() == 0 && !game_is_paused() &&
            !game_screen_capture_requested() && !evt_is_running();
 }

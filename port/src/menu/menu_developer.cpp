@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -254,10 +255,11 @@ void trace_section() {
 void restart_section() {
     menu_section_heading("Needs a restart");
     menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
-    for (const platform::EnvSwitchInfo& row : platform::env_switch_table()) {
-        menu_text_bullet("%s", row.name);
-        menu_item_help(row.help);
-        const char* value = platform::env_switch(row.id);
+    for (int32_t i = 0; i < trace_env_switch_count(); ++i) {
+        const TraceSwitchInfo* row = trace_env_switch_info(i);
+        menu_text_bullet("%s", row->variable);
+        menu_item_help(row->description);
+        const char* value = std::getenv(row->variable);
         std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
         menu_same_line_if_fits(state.c_str());
         menu_text_muted("%s", state.c_str());

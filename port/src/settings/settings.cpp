@@ -1,7 +1,6 @@
 // The settings registry and the settings file. Main thread only (see settings.h).
 #include "port/src/settings/settings.h"
 
-#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 
 #include <cctype>
@@ -63,12 +62,6 @@ SettingSlot* find_slot(const char* key) {
     if (!key) return nullptr;
     for (size_t i = 0; i < g_slot_count; ++i)
         if (std::strcmp(g_slots[i].desc->key, key) == 0) return &g_slots[i];
-    return nullptr;
-}
-
-PendingSetting* find_pending(const char* key) {
-    for (size_t i = 0; i < g_pending_count; ++i)
-        if (std::strcmp(g_pending[i].key, key) == 0) return &g_pending[i];
     return nullptr;
 }
 
@@ -162,12 +155,9 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
         case SettingType::Int:
             std::snprintf(out, out_size, "%d", v.i);
             break;
-        case SettingType::Float: {
-            // The short form where it reads back to the same float, else enough digits that it does.
+        case SettingType::Float:
             std::snprintf(out, out_size, "%g", static_cast<double>(v.f));
-            if (std::strtof(out, nullptr) != v.f) std::snprintf(out, out_size, "%.9g", static_cast<double>(v.f));
             break;
-        }
         case SettingType::Choice:
             platform::copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
             break;
@@ -196,9 +186,14 @@ void settings_register(const SettingDesc* desc) {
     copy_value(desc, slot.in_file, slot.in_force);
     slot.source = SettingSource::Default;
 
-    // The file may have been read before this module registered.
-    for (size_t i = 0; i < g_pending_count; ++i) {
-        if (std::strcmp(g_pending[i].key, desc->key) != 0) continue;
+    // The file may have been read before this module registered. A key held
+    // twice is applied in file order, so that its last line wins as it does
+    // for a registered key, and every copy is used up.
+    for (size_t i = 0; i < g_pending_count;) {
+        if (std::strcmp(g_pending[i].key, desc->key) != 0) {
+            ++i;
+            continue;
+        }
         SettingValue parsed;
         char error[kOwnErrorBytes];
         if (settings_parse_value(desc, g_pending[i].value, &parsed, error, sizeof error)) {
@@ -212,7 +207,6 @@ void settings_register(const SettingDesc* desc) {
         // Kept in file order, so that what is left is saved as it was read.
         std::memmove(&g_pending[i], &g_pending[i + 1], (g_pending_count - i - 1) * sizeof g_pending[0]);
         --g_pending_count;
-        break;
     }
     ++g_generation;
 }
@@ -472,19 +466,8 @@ void put(SettingsText& out, const char* text) {
     put(out, longer.c_str());
 }
 
-// A value the reader would change (spaces at either end, or a pair of quotes
-// around it that the reader strips) is written inside quotes, so that it reads
-// back as it was.
 void write_line(SettingsText& out, const char* key, const char* value) {
-    const size_t length = std::strlen(value);
-    const bool quoted = length > 0 && (std::isspace(static_cast<unsigned char>(value[0])) ||
-                                       std::isspace(static_cast<unsigned char>(value[length - 1])) ||
-                                       (length >= 2 && value[0] == '"' && value[length - 1] == '"'));
-    if (quoted) {
-        print(out, "%s = \"%s\"\n", key, value);
-    } else {
-        print(out, "%s = %s\n", key, value);
-    }
+    print(out, "%s = %s\n", key, value);
 }
 
 }  // namespace
@@ -504,19 +487,9 @@ int settings_load() {
     if (!f) return 1;  // a missing file is normal
     char line[kFileLineBytes];
     int line_number = 0;
+    // A longer line comes in pieces, each read as a line of its own.
     while (std::fgets(line, sizeof line, f)) {
         ++line_number;
-        const size_t length = std::strlen(line);
-        if (length == sizeof line - 1 && line[length - 1] != '\n') {
-            int c = std::fgetc(f);
-            if (c != '\n' && c != EOF) {
-                // The rest of the line would otherwise be read as a line of its own.
-                std::fprintf(stderr, "[settings] %s:%d: the line is longer than %zu characters and is ignored\n",
-                             path, line_number, sizeof line - 1);
-                while (c != '\n' && c != EOF) c = std::fgetc(f);
-                continue;
-            }
-        }
         // Editors on some systems start a UTF-8 file with a byte-order mark.
         const char* start = line;
         if (line_number == 1 && std::strncmp(line, "\xEF\xBB\xBF", 3) == 0) start += 3;
@@ -531,24 +504,22 @@ int settings_load() {
         std::string value = trim(text.substr(eq + 1).c_str());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (key.size() > kPendingKeyBytes - 1) {
-            // Cut short, it could name another setting once saved and read back.
-            std::fprintf(stderr, "[settings] %s:%d: the key is longer than %zu characters and is ignored\n", path,
-                         line_number, kPendingKeyBytes - 1);
-            continue;
+            // Cut, and trimmed again: a cut that ends in blanks would read back
+            // as another key once saved.
+            key = trim(key.substr(0, kPendingKeyBytes - 1).c_str());
         }
         if (find_slot(key.c_str())) {
             char error[kOwnErrorBytes];
             if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))
                 std::fprintf(stderr, "[settings] %s:%d: %s\n", path, line_number, error);
         } else {
-            // A key of a module that registers later: as for the others, the
-            // last line of it wins and it is kept once.
-            PendingSetting* p = find_pending(key.c_str());
-            if (!p && g_pending_count < kMaxPendingSettings) {
-                p = &g_pending[g_pending_count++];
-                platform::copy_text(p->key, sizeof p->key, key.c_str());
+            // A key of a module that registers later; each line of it is held,
+            // so that the file is written back as it was read.
+            if (g_pending_count < kMaxPendingSettings) {
+                PendingSetting& p = g_pending[g_pending_count++];
+                platform::copy_text(p.key, sizeof p.key, key.c_str());
+                platform::copy_text(p.value, sizeof p.value, value.c_str());
             }
-            if (p) platform::copy_text(p->value, sizeof p->value, value.c_str());
         }
     }
     std::fclose(f);
@@ -562,7 +533,7 @@ int settings_save() {
     platform::io::AtomicFileWriter writer =
         platform::io::AtomicFileWriter::open(platform::io::utf8_to_path(path), platform::io::AtomicStart::Empty);
     if (!writer.is_open()) {
-        std::fprintf(stderr, "[settings] cannot write %s: %s\n", path, SDL_GetError());
+        std::fprintf(stderr, "[settings] cannot write %s\n", path);
         return 0;
     }
     SettingsText f{writer.stream()};
@@ -593,11 +564,11 @@ int settings_save() {
     }
 
     if (!f.ok) {
-        std::fprintf(stderr, "[settings] cannot write %s: %s\n", path, SDL_GetError());
+        std::fprintf(stderr, "[settings] cannot write %s\n", path);
         return 0;
     }
     if (!writer.commit()) {
-        std::fprintf(stderr, "[settings] cannot write %s: %s\n", path, SDL_GetError());
+        std::fprintf(stderr, "[settings] cannot write %s\n", path);
         return 0;
     }
     for (size_t i = 0; i < g_slot_count; ++i) copy_value(g_slots[i].desc, g_slots[i].in_file, g_slots[i].to_save);

@@ -93,12 +93,8 @@ const char* paths_data_dir_setting() {
 bool paths_choose_portable(bool writable, bool holds_settings) { return writable || holds_settings; }
 
 void paths_decide(const char* program_folder, const char* data_folder) {
-    if (!program_folder && !data_folder) {
-        g.program_folder = executable_folder();
-        data_folder = paths_data_dir_setting();
-    } else {
-        g.program_folder = program_folder ? program_folder : "";
-    }
+    if (!program_folder && !data_folder) data_folder = paths_data_dir_setting();
+    g.program_folder = program_folder ? program_folder : executable_folder();
     g.program_folder = with_separator(g.program_folder);
     g.user_cached = false;
     g.cache_cached = false;

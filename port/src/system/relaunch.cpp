@@ -101,3 +101,30 @@ int relaunch_run() {
     std::fflush(stdout);
     return 0;
 }
+
+void relaunch_quote_arg(std::string& line, const std::string& arg) {
+    // Room counts the terminator of a fixed buffer of kRelaunchLineChars characters.
+    constexpr size_t kFullAt = kRelaunchLineChars - 2;
+    constexpr size_t kKeepFree = 4;
+    if (line.size() >= kFullAt) return;
+    if (!line.empty()) line += ' ';
+    line += '"';
+    const auto room_for = [&line](size_t n) { return line.size() + n + kKeepFree <= kRelaunchLineChars; };
+    for (size_t i = 0; i < arg.size();) {
+        size_t backslashes = 0;
+        while (i + backslashes < arg.size() && arg[i + backslashes] == '\\') ++backslashes;
+        const size_t after = i + backslashes;
+        // Before a quote each backslash doubles and the quote gets one of its own; at
+        // the end they double so that the closing quote stays a quote.
+        const bool at_end = after == arg.size();
+        const bool before_quote = !at_end && arg[after] == '"';
+        const size_t slashes = before_quote ? 2 * backslashes + 1 : (at_end ? 2 * backslashes : backslashes);
+        const size_t need = slashes + (at_end ? 0 : 1);
+        if (!room_for(need)) break;
+        line.append(slashes, '\\');
+        if (!at_end) line += arg[after];
+        i = after + (at_end ? 0 : 1);
+        if (at_end) break;
+    }
+    line += '"';
+}

@@ -23,3 +23,13 @@ struct RelaunchCommand {
 // the process list: it moves into the new process's environment (PORT_NET_CODE).
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
                                        int kind, const std::string& replay_path);
+
+// The longest command line, terminator included, as the system's own launcher takes it.
+constexpr size_t kRelaunchLineChars = 32768;
+
+// Appends one argument to a one-line command line, quoted so that the usual
+// splitter (backslashes double only before a quote) gives it back exactly: the
+// printable form of an argument list. Every argument is quoted; a line of 32,766
+// characters or more takes nothing, and an argument is cut where fewer than four
+// characters would stay free, so that its closing quote always fits.
+void relaunch_quote_arg(std::string& line, const std::string& arg);

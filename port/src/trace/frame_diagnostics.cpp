@@ -137,7 +137,8 @@ void trace_map_frame(int32_t n) {
     const int32_t every = trace_level(kTraceMap);
     if (every < 1 || game_current_scene() != kSceneMap || n % every != 0) return;
     const MapView& map = map_view();
-    std::printf("[map] frame %d  clock day %u %02u:%02u:%02u  flags %08X  mode %d phase %d  pc %u\n", n, map.clock[0],
+    if (platform::env_switch_nonempty(platform::EnvSwitch::TraceMapState) != nullptr)
+        std::printf("[map] frame %d  clock day %u %02u:%02u:%02u  flags %08X  mode %d phase %d  pc %u\n", n, map.clock[0],
                 map.clock[1], map.clock[2], map.clock[3], map.flags, map.map_mode, map.map_phase, map.script_pc);
     for (int32_t side = 0; side < kMapSides; ++side) {
         for (int32_t unit = 0; unit < kMapUnitsPerSide; ++unit) {
@@ -177,8 +178,8 @@ void trace_battle_frame(int32_t n) {
         g_battle.valid = false;
         return;
     }
-    // Two runs of one battle must part nowhere: level 2 shows every frame's state to compare.
-    if (trace_level(kTraceBattle) >= 2)
+    // Two runs of one battle must part nowhere: every frame's state, to compare.
+    if (platform::env_switch_nonempty(platform::EnvSwitch::TraceBattleHash) != nullptr)
         std::printf("[battle] frame %d state hash %016llx random %08X\n", n,
                     static_cast<unsigned long long>(vs_state_hash()), static_cast<unsigned>(SBL_RandState));
     const BattleSnapshot now = battle_snapshot();

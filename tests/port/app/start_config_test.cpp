@@ -30,7 +30,8 @@ protected:
     }
     void TearDown() override {
         window_start_reset();
-        for (const char* name : {"PORT_GPU_BACKEND_RAW", "PORT_ALLOW_CPU_ADAPTER", "PORT_PIPELINE_SEED"})
+        for (const char* name :
+             {"PORT_GPU_BACKEND_RAW", "PORT_ALLOW_CPU_ADAPTER", "PORT_PIPELINE_SEED", "PORT_PIPELINE_WAIT_MS"})
             unsetenv(name);
         settings_clear();
         paths_reset();
@@ -114,6 +115,25 @@ TEST_F(StartConfig, PipelineSeedCanBeTurnedOff) {
 }  // namespace
 
 namespace {
+
+// The wait budget is the variable's value, without a ceiling of its own; 0 or less is 0.
+TEST_F(StartConfig, PipelineWaitBudgetComesFromTheVariable) {
+    const struct {
+        const char* text;
+        const char* printed;
+    } cases[] = {{nullptr, ""}, {"", "500"}, {"-5", "0"}, {"250", "250"}, {"7200000", "7200000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(unset)");
+        if (c.text) setenv("PORT_PIPELINE_WAIT_MS", c.text, 1);
+        else unsetenv("PORT_PIPELINE_WAIT_MS");
+        testing::internal::CaptureStdout();
+        gpu_pipeline_wait_option();
+        const std::string line = c.printed[0] ? std::string("[gpu] a frame waits up to ") + c.printed +
+                                                    " ms for the pipelines its draws need (PORT_PIPELINE_WAIT_MS)\n"
+                                              : std::string();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+    }
+}
 
 TEST_F(StartConfig, DiscComesFromTheOptionTheEnvironmentThenTheSetting) {
     struct Case {

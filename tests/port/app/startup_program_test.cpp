@@ -110,7 +110,12 @@ TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (const char* expected : expected_lines)
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
-    EXPECT_EQ(lines.back(), "  --version              the program's version");
+    // The list of options ends with help and version; the environment switches follow it.
+    const auto help = std::find(lines.begin(), lines.end(), "  --help, -h             this text");
+    ASSERT_NE(help, lines.end());
+    EXPECT_EQ(*(help - 1), "");
+    EXPECT_EQ(*(help + 1), "  --version              the program's version");
+    EXPECT_EQ(*(help + 3), "Environment switches (tests and diagnostics):");
     EXPECT_FALSE(fs::exists(data())) << "help creates no folder";
 
     for (const char* form : {"-h", "-?", "/?"}) EXPECT_EQ(run({form}).out, r.out) << form;
@@ -158,15 +163,14 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
         {{"--replay"}, "--replay needs a file\n"},
         {{"--replay-shots"}, "--replay-shots needs a folder\n"},
         {{"--net-sim", "jitter=-1"}, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'jitter=-1'\n"},
-        {{"--frames", "ten"}, "--frames expects a whole number of game frames (0 or more), not \"ten\".\n"},
-        {{"--frames", "10x"}, "--frames expects a whole number of game frames (0 or more), not \"10x\".\n"},
-        {{"--frames", "-3"}, "--frames expects a whole number of game frames (0 or more), not \"-3\".\n"},
-        {{"--frames", "99999999999"},
-         "--frames expects a whole number of game frames (0 or more), not \"99999999999\".\n"},
-        {{"--log-every", ""}, "--log-every expects a whole number of game frames (0 or more), not \"\".\n"},
-        {{"--seconds", "1.5s"}, "--seconds expects a number of seconds (0 or more), not \"1.5s\".\n"},
-        {{"--seconds", "nan"}, "--seconds expects a number of seconds (0 or more), not \"nan\".\n"},
-        {{"--seconds", "1e999"}, "--seconds expects a number of seconds (0 or more), not \"1e999\".\n"},
+        {{"--frames", "ten"}, "--frames expects a whole number of game frames, not \"ten\".\n"},
+        {{"--frames", "10x"}, "--frames expects a whole number of game frames, not \"10x\".\n"},
+        {{"--frames", "--3"}, "--frames expects a whole number of game frames, not \"--3\".\n"},
+        {{"--frames", "99999999999"}, "--frames expects a whole number of game frames, not \"99999999999\".\n"},
+        {{"--log-every", ""}, "--log-every expects a whole number of game frames, not \"\".\n"},
+        {{"--seconds", "1.5s"}, "--seconds expects a number of seconds, not \"1.5s\".\n"},
+        {{"--seconds", "nan"}, "--seconds expects a number of seconds, not \"nan\".\n"},
+        {{"--seconds", "1e999"}, "--seconds expects a number of seconds, not \"1e999\".\n"},
         {{"--input-script", "10:SELECT"}, "input script: unknown button \"SELECT\"\n"},
     };
     for (const bool display : {true, false}) {
@@ -214,6 +218,7 @@ TEST_F(Program, AcceptedOptionsStartTheSdkLayerAndEndWithoutADisc) {
         {"--unknown-option", "--log-every", "10", "--shot", "100,50", "--disc"},  // unknown and trailing options ignored
         {"--net-host", "7777", "--net-code", "abc", "--replay-quit", "--versus-lobby"},
         {"--log-every", "1", "--framegen-offline", "x"},  // the offline tool only as the first option
+        {"--frames", "-5", "--seconds", "-1.5", "--log-every", "-1"},  // 0 or less: no limit, no status line
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);

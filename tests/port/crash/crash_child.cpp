@@ -23,6 +23,8 @@
 #include "port/src/crash/phase.h"
 #include "port/src/settings/settings.h"
 
+extern "C" [[noreturn]] void __stack_chk_fail();
+
 namespace {
 
 const char* const kAspects[] = {"auto", "16:9", "4:3", nullptr};
@@ -93,6 +95,14 @@ void start_frames() {
     } else if (scenario == "panic") {
         start_frames();
         OSPanicAbort("sysbase/list.c", 42, "assertion \"%s\" failed", "node != 0");
+    } else if (scenario == "panic-long") {
+        start_frames();
+        const std::string long_text(700, 'p');
+        OSPanicAbort("sysbase/list.c", 43, "%s|end", long_text.c_str());
+    } else if (scenario == "cookie") {
+        start_frames();
+        // What the stack protector's check calls when a function's cookie was overwritten.
+        __stack_chk_fail();
     } else if (scenario == "hang") {
         start_frames();
         // The report reaches its hang within milliseconds; the watchdog need not wait 20 s to end it.

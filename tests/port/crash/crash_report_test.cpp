@@ -127,6 +127,14 @@ TEST(CrashReport, EveryFatalEndTakesTheOnePath) {
          {"What:         abort() was called", "] [FATAL: platform::window;Error initializing window]\n"},
          "[FATAL: platform::window;Error initializing window]\n"},
         {"panic", {"What:         abort() was called"}, "PANIC in \"sysbase/list.c\" on line 42.\nassertion \"node != 0\" failed\n"},
+        // A long panic message reaches standard error whole.
+        {"panic-long", {"What:         abort() was called"},
+         "PANIC in \"sysbase/list.c\" on line 43.\n" + std::string(700, 'p') + "|end\n"},
+        {"cookie",
+         {"What:         STACK COOKIE CHECK FAILED: a function wrote past one of its locals; the culprit is the first "
+          "frame below that is not __stack_chk_fail\n",
+          "Registers:    RIP="},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -310,11 +310,23 @@ TEST_F(DisplayProgram, TestRunsPlaceTheWindowOutOfTheWay) {
     env.env_set.emplace("PORT_WINDOW_MINIMIZED", "1");
     ProgramResult minimized = run({"--frames", "3", "--log-every", "0", "--window-pos", "100,120"}, env);
     ASSERT_EQ(minimized.exit_code, 0) << minimized.err;
-    EXPECT_TRUE(contains(minimized.out, "[window] minimized at start (test run)\n"));
-    EXPECT_FALSE(contains(minimized.out, "beyond the desktop"));
+    const char* minimized_line = "[window] minimized at start (test run): on this system it waits beyond the "
+                                 "desktop's right edge, since a minimized window would pause the game\n";
+    EXPECT_TRUE(contains(minimized.out, minimized_line)) << minimized.out;
     lines = window_lines(minimized.out);
     ASSERT_FALSE(lines.empty()) << minimized.out;
     EXPECT_GT(lines.front().x, 1200) << "out of the way, yet not hidden: the run advances";
+
+    // Without a position the window stays where the system put it, and the line says so.
+    ProgramResult unplaced = run({"--frames", "3", "--log-every", "0", "--minimized"});
+    ASSERT_EQ(unplaced.exit_code, 0) << unplaced.err;
+    EXPECT_TRUE(contains(unplaced.out, "[window] minimized at start (test run): on this system it stays where the "
+                                       "system put it (--window-pos puts it beyond the desktop), since a minimized "
+                                       "window would pause the game\n"))
+        << unplaced.out;
+    lines = window_lines(unplaced.out);
+    ASSERT_FALSE(lines.empty()) << unplaced.out;
+    EXPECT_LT(lines.front().x, 1200) << unplaced.out;
 }
 
 TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {

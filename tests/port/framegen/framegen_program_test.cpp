@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ TEST_F(FramegenProgram, AThirtyHertzGameIsPresentedAtSixtyWithEveryTickWalkedAnd
     // many a tick gets depends on the machine. The pacing aims at 60.
     EXPECT_GT(presents_per_tick(r.out), 0.0) << r.out;
     EXPECT_NE(r.out.find("target 16.67 ms (60.0 fps)"), std::string::npos) << r.out;
+    // The end report's present timings close with the renderer's last frame.
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(end_frame \(FIFO drain, submit, present\) [0-9.]+ ms; Platform's )"
+                                                    R"(last frame: [1-9][0-9]* draw calls \([0-9]+ merged\), uploads: )"
+                                                    R"([0-9]+ vertex, [0-9]+ uniform, [0-9]+ index, [0-9]+ storage bytes\n)")))
+        << r.out;
     EXPECT_EQ(r.out.find("WALK FAILED"), std::string::npos);
     EXPECT_NE(r.out.find("[framegen] tick 0 scene"), std::string::npos);
     const size_t tick100 = r.out.find("[framegen] tick 100 scene");

@@ -93,6 +93,7 @@ TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsRefe
     options.timeout_seconds = 400;
     options.env_set["PORT_TURBO"] = "1";  // unpaced: the screenshots name game frames
     options.env_set["PORT_TRACE_MAP"] = "30";
+    options.env_set["PORT_TRACE_MAP_STATE"] = "1";
     options.env_set["PORT_TRACE_EVT"] = "1";
     options.env_set["PORT_TRACE_BATTLE"] = "1";
     options.ready = [&](const test_support::ProgramResult& so_far) { return has(so_far.out, last_shot); };

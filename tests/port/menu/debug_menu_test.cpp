@@ -142,6 +142,15 @@ TEST_F(DebugMenu, OpenWaitsForAnIdleGameAndNeverOpensInBattle) {
     EXPECT_EQ(game_state().scene_next, kSceneNone);
     EXPECT_EQ(game_state().scene_step, 1);
 
+    // A scene change still counting down (its loading text): the request waits.
+    show(6, 1);
+    game_state().change_phase = 2;
+    debug_menu_request(kDebugMenuOpen);
+    EXPECT_EQ(printed([] { debug_menu_frame(12); }), "");
+    EXPECT_EQ(debug_menu_pending_request(), kDebugMenuOpen);
+    game_state().change_phase = 0;
+    EXPECT_EQ(printed([] { debug_menu_frame(13); }), "[port] debug menu: frame 13, opening on top of scene 6 (depth 1)\n");
+
     show(3, 1);
     debug_menu_request(kDebugMenuOpen);
     for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(printed([n] { debug_menu_frame(n); }), "");

@@ -107,7 +107,8 @@ TEST_F(StartBattleProgram, ABattleWithItsEffectModulesRunsAlikeTwice) {
         test_support::ProgramOptions options;
         options.timeout_seconds = 240;
         test_support::on_null_device_unpaced(options);
-        options.env_set["PORT_TRACE_BATTLE"] = "2";
+        options.env_set["PORT_TRACE_BATTLE"] = "1";
+        options.env_set["PORT_TRACE_BATTLE_HASH"] = "1";
         options.env_set["PORT_TRACE_EFFECTS"] = "1";
         options.ready = [](const test_support::ProgramResult& so_far) { return effect_end_frame(so_far.out, 2) > 0; };
         r = test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",

@@ -65,6 +65,9 @@ TEST_F(Paths, DataFolderIsCreatedAndTested) {
     paths_decide(nullptr, data.c_str());
     EXPECT_EQ(paths_mode(), kPathsDataDir);
     EXPECT_EQ(std::string(paths_root()), data + "/");
+    // Without a program folder given, it is still the executable's.
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+    EXPECT_EQ(std::string(paths_program_folder()), exe);
     EXPECT_FALSE(std::filesystem::exists(data)) << "deciding creates nothing";
     char error[1300] = {};
     ASSERT_EQ(paths_init(error, sizeof error), 1) << error;

@@ -145,6 +145,38 @@ TEST(Relaunch, ARequestedRelaunchStartsTheNextProcessWithItsArguments) {
     EXPECT_EQ(got, (Args{exe, "--gtest_filter=Relaunch.NothingRequestedDoesNothing", "--mute", "--replay", "/replays/next one.qzreplay"}));
 }
 
+// The quoting that the usual command-line splitter undoes exactly.
+TEST(Relaunch, QuotedArgumentsReadBackExactly) {
+    const struct {
+        const char* arg;
+        const char* quoted;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {R"(C:\my games\)", R"("C:\my games\\")"},   // a blank and a closing backslash
+        {R"(say "hi")", R"("say \"hi\"")"},
+        {R"(a\"b)", R"("a\\\"b")"},                   // one backslash before a quote: three
+        {R"(a\\b)", R"("a\\b")"},                      // backslashes before another character stay
+        {"", R"("")"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        relaunch_quote_arg(line, c.arg);
+        EXPECT_EQ(line, c.quoted) << c.arg;
+    }
+    std::string line = R"("first")";
+    relaunch_quote_arg(line, "second");
+    EXPECT_EQ(line, R"("first" "second")");
+
+    // A long argument is cut so that its closing quote fits; a full line takes nothing.
+    line.clear();
+    relaunch_quote_arg(line, std::string(40000, 'x'));
+    EXPECT_EQ(line.size(), kRelaunchLineChars - 3);
+    EXPECT_EQ(line.back(), '"');
+    std::string full(kRelaunchLineChars - 2, 'y');
+    relaunch_quote_arg(full, "more");
+    EXPECT_EQ(full.size(), kRelaunchLineChars - 2);
+}
+
 TEST(Relaunch, NothingRequestedDoesNothing) {
     relaunch_request(kRelaunchNone);
     EXPECT_EQ(relaunch_run(), 0);

@@ -25,7 +25,8 @@ namespace {
 
 const char* const kVariables[] = {"PORT_TRACE_DVD",  "PORT_TRACE_MAP",  "PORT_TRACE_SND", "PORT_TRACE_EVT",
                                   "PORT_TRACE_UI",   "PORT_TRACE_BATTLE", "PORT_GX_SYNC", "PORT_SEED",
-                                  "PORT_SEED_FRAME", "PORT_FRAME_TIMES", "PORT_TRACE_MODEL"};
+                                  "PORT_SEED_FRAME", "PORT_FRAME_TIMES", "PORT_TRACE_MODEL",
+                                  "PORT_TRACE_MAP_STATE", "PORT_TRACE_BATTLE_HASH"};
 
 class Traces : public ::testing::Test {
 protected:
@@ -60,9 +61,11 @@ TEST_F(Traces, LevelsFromTheEnvironment) {
     setenv("PORT_TRACE_MAP", "abc", 1);
     setenv("PORT_TRACE_DVD", "yes", 1);
     setenv("PORT_TRACE_SND", "5", 1);  // the maximum 2 bounds only the menu's control
+    setenv("PORT_TRACE_BATTLE", "abc", 1);  // not a number channel: any text but "0" turns it on
     EXPECT_EQ(trace_level(kTraceMap), 0);
     EXPECT_EQ(trace_level(kTraceDvd), 1);
     EXPECT_EQ(trace_level(kTraceSnd), 5);
+    EXPECT_EQ(trace_level(kTraceBattle), 1);
     // Read once per process: later changes of the environment do not count.
     setenv("PORT_TRACE_MODEL", "1", 1);
     EXPECT_EQ(trace_level(kTraceModel), 0);
@@ -86,11 +89,29 @@ TEST_F(Traces, ChannelAndSwitchTables) {
     EXPECT_STREQ(trace_channel_info(16)->variable, "PORT_TRACE_HUD_ANCHOR");
     EXPECT_EQ(trace_channel_info(17), nullptr);
     EXPECT_EQ(trace_channel_info(-1), nullptr);
+    // Only the map, sound and effects channels take a number.
     for (int32_t i = 0; i < kTraceChannels; ++i) {
         const TraceChannelInfo* info = trace_channel_info(i);
         EXPECT_EQ(std::string(info->variable).rfind("PORT_", 0), 0u);
+        EXPECT_EQ(info->is_number, i == kTraceMap || i == kTraceSnd || i == kTraceEffects) << info->variable;
         EXPECT_EQ(info->max, info->is_number ? info->max : 1) << info->variable;
     }
+    EXPECT_STREQ(trace_channel_info(kTraceBattle)->help,
+                 "one line whenever the battle state machine or a monster's HP changes");
+
+    // The eleven other switches of the Developer tab, in order.
+    const char* const switches[] = {"PORT_TURBO",          "PORT_AUDIO",           "PORT_AUDIO_WAV",
+                                    "PORT_AUDIO_RATE_CONTROL", "PORT_GX3D_NOLIGHT", "PORT_GX3D_NOFOG",
+                                    "PORT_SKIP_DEPTH_COPY", "PORT_SEED",            "PORT_TRACE_FRAME",
+                                    "PORT_WINDOW_POS",      "PORT_WINDOW_MINIMIZED"};
+    ASSERT_EQ(trace_env_switch_count(), 11);
+    for (int32_t i = 0; i < 11; ++i) {
+        ASSERT_NE(trace_env_switch_info(i), nullptr);
+        EXPECT_STREQ(trace_env_switch_info(i)->variable, switches[i]);
+    }
+    EXPECT_STREQ(trace_env_switch_info(2)->description, "write the mixed sound to a WAV file");
+    EXPECT_EQ(trace_env_switch_info(11), nullptr);
+    EXPECT_EQ(trace_env_switch_info(-1), nullptr);
 }
 
 TEST_F(Traces, EventLinePrintsOnlyWhenThePositionOrAWindowTextChanges) {
@@ -158,12 +179,15 @@ TEST_F(Traces, MapStateAndUnitsEveryNFramesOnTheMap) {
     map_view().map_mode = 9;
     map_view().map_phase = 1;
     map_view().script_pc = 5;
-    const std::string expected =
-        "[map] frame 60  clock day 2 06:15:40  flags 00000A00  mode 9 phase 1  pc 5\n"
+    const std::string units =
         "[map] frame 60  unit 0.0 flags 00000000 base 0 pos (0.0 0.0) target (0.0 0.0) vel (0.000 0.000)\n"
         "[map] frame 60  unit 1.3 flags 80000001 base 4 pos (12.2 -3.0) target (100.0 50.5) vel (0.125 -0.500)\n";
-    EXPECT_EQ(printed([] { trace_map_frame(60); }), expected);
+    EXPECT_EQ(printed([] { trace_map_frame(60); }), units);
     EXPECT_EQ(printed([] { trace_map_frame(61); }), "");
+    // The map's own state line comes first only with its switch.
+    setenv("PORT_TRACE_MAP_STATE", "1", 1);
+    EXPECT_EQ(printed([] { trace_map_frame(60); }),
+              "[map] frame 60  clock day 2 06:15:40  flags 00000A00  mode 9 phase 1  pc 5\n" + units);
     game_state().scene_cur = 3;
     EXPECT_EQ(printed([] { trace_map_frame(90); }), "");
 }
@@ -203,6 +227,9 @@ TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
         "intro 0  hp/energy: 120/7 -1/0 -1/0 -1/0 -1/0 -1/0\n";
     EXPECT_EQ(printed([] { trace_ui_frame(4); trace_battle_frame(4); }), battle_line);
     EXPECT_EQ(printed([] { trace_battle_frame(5); }), "");
+    setenv("PORT_TRACE_BATTLE_HASH", "1", 1);  // every frame's state, with its switch only
+    EXPECT_NE(printed([] { trace_battle_frame(5); }).find("[battle] frame 5 state hash "), std::string::npos);
+    unsetenv("PORT_TRACE_BATTLE_HASH");
     entry.stats.hp_now = 100;
     EXPECT_NE(printed([] { trace_battle_frame(6); }), "");
     battle_side(0) = BattleSide{};
