@@ -62,6 +62,7 @@ struct Line {
 // A segment of a textured line strip (outlines, separators): its ends on the
 // screen, the texture's t at its first end and its colour.
 struct Strip {
+    int32_t kind, sub, index;  // the line texture; -1 when unknown
     float x0, y0, x1, y1;
     float t0;
     uint8_t colour[4];
@@ -169,9 +170,14 @@ inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
                 struct {
                     float s, t, x, y, z;
                 } ends[2];
+                GfxPrimTex tex;
             };
+            static_assert(sizeof(TexLine) == kStripPrimBytes);
             const TexLine l = p.as<TexLine>();
-            Strip d{l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240, l.ends[0].t, {}};
+            const Key* key = key_of(gxstate_tex_ref_deref(l.tex.tex));
+            const auto [kind, sub, index] = key != nullptr ? *key : Key{-1, -1, -1};
+            Strip d{kind, sub, index, l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240,
+                    l.ends[0].t, {}};
             std::memcpy(d.colour, &l.colour, 4);
             out.strips.push_back(d);
             continue;
