@@ -143,7 +143,9 @@ void map_mission_popup_contents(float x, float y, uint8_t alpha, bool opening) {
         }
         window_draw(kStyleInner, x + 20, y + 163, 380.0f, 91.0f, alpha);
         hud_draw_text_fit(x + 28, y + 141, 15, 22.0f, grey, 139);
-        for (int32_t k = 0; k < 3; ++k)
+        // Like the coins, the cards wait for the opening to end: until then the
+        // counter still holds the last popup's count.
+        for (int32_t k = 0; k < 3 && !opening; ++k)
             if (m.popup_cards[k] != kNoCard && m.popup_count > 10 * k)
                 draw_card_line(m.popup_cards[k], x + 40, y + 181 + 26 * float(k), x + 56, y + 169 + 26 * float(k), grey);
         return;

@@ -431,12 +431,19 @@ TEST_F(MapHudDraw, TheRewardPopupShowsTheGoldWithItsLastCoin) {
             gold |= drawn::Items::near(p.x, kX + 284) && drawn::Items::near(p.y, kY + 112);
         EXPECT_EQ(gold, c.gold);
     }
-    // The counter runs from the frame the opening arrives on.
+    // While it opens the counter still holds the last popup's count: no coin, no
+    // card yet. It restarts on the frame the opening arrives on.
+    state().popup_cards[0] = 4;
     state().popup_flags = kHudShown | (1u << 14);
+    map_hud_fades().popup_alpha = 96;
+    state().popup_count = 80;
+    const drawn::Items opening = draw(map_mission_popup_draw);
+    EXPECT_TRUE(opening.message(1362 + 4).empty()) << "no card while opening";
+    EXPECT_EQ(state().popup_count, 80);
     map_hud_fades().popup_alpha = 128;  // the opening arrives on this draw
-    state().popup_count = 40;
     draw(map_mission_popup_draw);
     EXPECT_EQ(state().popup_count, 1);
+    EXPECT_EQ(draw(map_mission_popup_draw).message(1362 + 4).size(), 1u) << "the first card once the counter passes 0";
 }
 
 // A selected or defeated row tints its picture only; the frame stays grey at the
