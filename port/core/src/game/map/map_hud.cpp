@@ -60,7 +60,9 @@ constexpr uint32_t kPulseFrames = 15, kPulseBright = 8;
 constexpr uint8_t kPulseStep = 7, kPulseLow = 32;
 constexpr float kMarkScale = 10.7f, kMarkLeft = 164.0f, kMarkTop = 84.0f, kMarkHalf = 8.0f;
 constexpr float kMarkDefeatedX = 54.0f, kMarkDefeatedY = -106.0f;
-constexpr int32_t kStyleFrame = 1;
+constexpr int32_t kStyleFrame = 1, kStylePicture = 2;
+constexpr int32_t kNoGeneralPicture = 57;
+constexpr float kPictureInset = 4.0f;
 
 MapHudFades g_fades;
 
@@ -95,31 +97,59 @@ uint8_t info_shown_monster(const MapState& m, const UnitInfo& info) {
     return m.phase >= kPhaseInfoMonster ? info.monster : 3;
 }
 
-// The unit panel with the card rows of phases 12..14 and the monster pictures.
+// A picture 4 units inside a frame that was drawn apart, so that a tint reaches
+// the picture only.
+void inset_picture(int32_t kind, int32_t sub, float x, float y, float w, float h, const uint8_t* colour) {
+    if ((kind == kAssetGeneral && sub == kNoGeneralPicture) || (kind == kAssetPicture && sub == kNoMonster)) return;
+    HudSprite s{};
+    s.flags = kHudSpriteFiltered | kHudAtOnce;
+    s.texture = draw_asset_image(kind, sub, 0);
+    if (s.texture == nullptr) return;
+    s.uv1[0] = s.uv1[1] = 1.0f;
+    std::memcpy(s.color, colour, 4);
+    s.pos[0] = x + kPictureInset - kHudHalfWidth, s.pos[1] = y + kPictureInset - kHudHalfHeight;
+    s.size[0] = w - 2 * kPictureInset, s.size[1] = h - 2 * kPictureInset;
+    hud_draw_sprite(&s);
+}
+
+// The unit panel; in phases 12..14 a bare one, under the card rows of the chosen
+// monster and the three monster pictures drawn here.
 void map_info_panel_draw(const MapState& m, UnitInfo& info) {
     const MapUnit* u = map_unit(m.pick_kind, m.pick_index);
     if (u == nullptr || u->unit == nullptr) return;
     const bool cards = m.phase >= kPhaseInfoCards && m.phase <= kPhaseInfoUsed;
     const uint8_t shown = info_shown_monster(m, info);
     const int32_t page = shown < 3 ? monster_entry(shown) : kUnitPanelMarshalPage;
-    hud_draw_unit_panel(u->unit, float(info.x), float(info.y), page, cards ? int32_t(kUnitPanelItems) : int32_t(info.page), info.alpha);
+    hud_draw_unit_panel(u->unit, float(info.x), float(info.y), page, cards ? int32_t(kUnitPanelBare) : int32_t(info.page),
+                        info.alpha);
+    if (!cards || info.monster >= 3) return;
     const float x = float(info.x), y = float(info.y);
-    if (cards && shown < 3) {
-        const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
-        for (int32_t r = 0; r < 3; ++r) {
-            const CardSlot& card = mon.stats.card[r];
-            if (card.skill == kNoCard) continue;
-            uint8_t c[4] = {64, 64, 64, info.alpha};
-            if (info.used & (1u << r)) c[0] = 0x40, c[1] = 0x80, c[2] = 0x40;
-            else if (map_item_usable(m.pick_index, info.monster, r)) c[0] = c[1] = c[2] = 128;
-            const int32_t icon = hud_card_icon(card.skill);
-            icon_draw(icon, x + 20, y + 254 + 28 * float(r), 24.0f, 24.0f, info.alpha);
-            if (icon == 65 || icon == 67)
-                font_small_printf_color(0, c, "%d", x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f, card.uses);
-            else
-                font_small_printf_color(0, c, kLabelNoCount, x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f);
-            hud_draw_text_fit(x + 56, y + 242 + 28 * float(r), 9, 24.0f, c, 1362 + card.skill);
-        }
+    // The rows are the cards of the monster that uses one: its used bits and its
+    // usability colour them, also while the cursor picks the target.
+    const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
+    for (int32_t r = 0; r < 3; ++r) {
+        const CardSlot& card = mon.stats.card[r];
+        if (card.skill == kNoCard) continue;
+        uint8_t c[4] = {64, 64, 64, info.alpha};
+        if (info.used & (1u << r)) c[0] = 0x40, c[1] = 0x80, c[2] = 0x40;
+        else if (map_item_usable(m.pick_index, info.monster, r)) c[0] = c[1] = c[2] = 128;
+        const int32_t icon = hud_card_icon(card.skill);
+        icon_draw_color(icon, c, x + 20, y + 254 + 28 * float(r), 24.0f, 24.0f);
+        if (icon == 65 || icon == 67)
+            font_small_printf_color(0, c, "%d", x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f, card.uses);
+        else
+            font_small_printf_color(0, c, kLabelNoCount, x + 32, y + 248 + 28 * float(r), 18.0f, 18.0f, 4.0f);
+        hud_draw_text_fit(x + 56, y + 242 + 28 * float(r), 9, 24.0f, c, 1362 + card.skill);
+    }
+    blink_step(info.blink, game_frame_count());
+    // The card's user blinks green while its rows are listed.
+    for (int32_t k = 0; k < 3; ++k) {
+        const BattleUnitMonster& pic = u->unit->monster[monster_entry(uint8_t(k))];
+        const float px = x + 13 + 87 * float(k), py = y + 330;
+        uint8_t c[4] = {128, 128, 128, info.alpha};
+        if (k == info.monster) c[0] = c[2] = info.blink;
+        window_draw(kStylePicture, px, py, 80.0f, 80.0f, info.alpha);
+        inset_picture(kAssetPicture, pic.id, px, py, 80.0f, 80.0f, c);
     }
 }
 
@@ -178,7 +208,7 @@ void minimap_contents(Minimap& mini) {
     for (int32_t side = 0; side < 2; ++side) {
         for (int32_t slot = 0; slot < m.unit_count[side] && slot < kMapSlots; ++slot) {
             const MapUnit* u = map_unit(side, slot);
-            if (u == nullptr || (u->flags & kUnitDefeated) || (u->flags & kUnitOnMap) == 0) continue;
+            if (u == nullptr || (u->flags & kUnitDefeated)) continue;  // a unit in a base shows at the base
             if ((u->flags & kUnitSelected) && game_frame_count() % 30 < 15) continue;  // a selected unit blinks
             minimap_dot(mini, u->pos.x, u->pos.z, size, side_colour[side]);
             if (side == 0 && (u->flags & kUnitMoving)) minimap_walk_line(mini, u->pos, u->target, side_colour[side]);
@@ -192,18 +222,20 @@ void minimap_contents(Minimap& mini) {
     minimap_dot(mini, ptr.x, ptr.z, mini.large_dots ? 32.0f : 16.0f, pointer);
 }
 
-// The picture of a list row: a base's kind, else the unit's marshal.
+// A list row's frame in grey at the list's alpha and its picture in `colour`: a
+// base's by its kind, else the unit's marshal.
 void row_picture(uint8_t side, int32_t row, float x, float y, float w, float h, const uint8_t* colour) {
+    window_draw(kStyleFrame, x, y, w, h, colour[3]);
     if (side == kSideBases) {
         const MapBase* b = map_base_get(row);
-        map_framed_picture(kStyleFrame, kAssetBase, b != nullptr ? b->kind : 0, x, y, w, h, colour);
+        inset_picture(kAssetBase, b != nullptr ? b->kind : 0, x, y, w, h, colour);
     } else {
         const MapUnit* u = map_unit(side, row);
-        hud_draw_framed_picture(kStyleFrame, 5, u != nullptr ? u->marshal : 0, x, y, w, h, colour);
+        inset_picture(kAssetGeneral, u != nullptr ? u->marshal : kNoGeneralPicture, x, y, w, h, colour);
     }
 }
 
-void roster_contents(const MapState& m, const UnitList& list) {
+void roster_contents(const MapState& m, UnitList& list) {
     const uint8_t a = list.alpha;
     const int32_t n = list.sel_count;
     const bool flying = (list.flags & (kListCardOn | kListCardOff)) != 0;
@@ -255,8 +287,8 @@ void roster_contents(const MapState& m, const UnitList& list) {
     const uint8_t* rgb = kSide[list.sel_side < 3 ? list.sel_side : 2];
     const uint8_t c[4] = {rgb[0], rgb[1], rgb[2], a};
     const float side = 48.0f * float(list.sel_side), row = 48.0f * float(list.sel_unit);
-    map_outline_draw(60.0f + side, 104.0f + side, -166.0f, -122.0f, c);
-    map_outline_draw(-16.0f, 44.0f, row - 158.0f, row - 114.0f, c);
+    map_outline_strip_draw(list.tab_outline, list.tab_points, 60.0f + side, 104.0f + side, -166.0f, -122.0f, c);
+    map_outline_strip_draw(list.row_outline, list.row_points, -16.0f, 44.0f, row - 158.0f, row - 114.0f, c);
 }
 
 }  // namespace
@@ -321,8 +353,9 @@ void map_minimap_mark_selected() {
     if (u == nullptr) return;
     float x = kMarkDefeatedX, y = kMarkDefeatedY;
     if ((u->flags & kUnitDefeated) == 0) x = u->pos.x / kMarkScale - kMarkLeft, y = u->pos.z / kMarkScale - kMarkTop;
-    const uint8_t colour[4] = {128, 96, 16, 128};
-    map_outline_draw(x - kMarkHalf, x + kMarkHalf, y - kMarkHalf, y + kMarkHalf, colour);
+    Minimap& mini = map_minimap();
+    map_outline_strip_draw(mini.mark, mini.mark_points, x - kMarkHalf, x + kMarkHalf, y - kMarkHalf, y + kMarkHalf,
+                           mini.mark.color);
 }
 
 void map_roster_draw() {
@@ -393,21 +426,25 @@ void map_info_desc_draw() {
         const BattleUnitMonster& mon = u->unit->monster[monster_entry(shown)];
         if (mon.id != kNoMonster) hud_item_text_ids(&mon, arts ? kItemArt : kItemAbility, info.row, &name, &description);
     }
-    const bool describe = m.phase == kPhaseInfo || m.phase == kPhaseInfoCards || name >= 0;
+    // The marshal's ability once reached, the card of the row when there is one.
+    const MarshalDef* marshal = u->unit->marshal_def;
+    const bool ability = m.phase == kPhaseInfo && marshal != nullptr && marshal->ability_level != 0 &&
+                         marshal->ability_level <= u->unit->marshal_stats.level;
+    uint8_t skill = kNoCard;
+    if (m.phase == kPhaseInfoCards && info.monster < 3 && info.row < 3)
+        skill = u->unit->monster[monster_entry(info.monster)].stats.card[info.row].skill;
+    const bool card = skill <= kLastCardId;
+    const bool describe = ability || card || name >= 0;
     if (describe) hud_step_up_u8(&info.desc_alpha, kAlphaFull, kPopupStep);
     else hud_step_down_u8(&info.desc_alpha, 0, kPopupStep);
     if (info.desc_alpha == 0) return;
     window_draw(kStyleFrame, kDescX, kDescY, 320.0f, 156.0f, info.desc_alpha);
+    if (!describe) return;
     const uint8_t grey[4] = {128, 128, 128, info.desc_alpha};
-    if (m.phase == kPhaseInfo) {
-        const MarshalDef* d = u->unit->marshal_def;
-        if (d == nullptr || d->ability_level == 0 || d->ability_level > u->unit->marshal_stats.level) return;
-        hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, 41 + d->ability);
-        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, 2068 + d->ability);
-    } else if (m.phase == kPhaseInfoCards) {
-        const BattleUnitMonster& mon = u->unit->monster[monster_entry(info.monster)];
-        const uint8_t skill = mon.stats.card[info.row < 3 ? info.row : 0].skill;
-        if (skill > kLastCardId) return;
+    if (ability) {
+        hud_draw_text_fit(kDescX + 24, kDescY + 12, 11, 24.0f, grey, 41 + marshal->ability);
+        hud_draw_text_box(kDescX + 12, kDescY + 44, 4, 12, 24, grey, 2068 + marshal->ability);
+    } else if (card) {
         icon_draw(hud_card_icon(skill), kDescX + 25, kDescY + 25, 26.0f, 26.0f, info.desc_alpha);
         hud_draw_text_fit(kDescX + 38, kDescY + 12, 9, 26.0f, grey, 1362 + skill);
         hud_draw_text_box(kDescX + 12, kDescY + 44, 5, 15, 20, grey, 2073 + skill);
@@ -451,7 +488,6 @@ void map_info_draw() {
         info.used = 0;
         m.phase = kPhaseInfoCards;
     }
-    blink_step(info.blink, game_frame_count());
     int32_t target[4] = {info.x + 15 + 87 * info.monster, info.y + 334, 76, 76};
     if (m.phase == kPhaseInfoCards || m.phase == 21 || m.phase == 22) {
         target[0] = info.x + 8, target[1] = info.y + 242 + 28 * info.row, target[2] = 264, target[3] = 24;
@@ -475,6 +511,9 @@ void map_info_draw() {
         hud_draw_marker_anchored(1, x + 13, y + 330, 254.0f, 80.0f, info.alpha);
     else if (m.phase == kPhaseInfoCards || m.phase == kPhaseInfoAbilities || m.phase == kPhaseInfoArts)
         hud_draw_marker_anchored(0, x + 8, y + 242, 24.0f, 80.0f, info.alpha);
+    // The box takes the colour of the side the unit fights for.
+    static constexpr uint8_t kSideColour[2][3] = {{0x10, 0x80, 0x10}, {0x80, 0x10, 0x10}};
+    std::memcpy(info.cursor.outline.color, kSideColour[m.pick_kind == 1 ? 1 : 0], 3);
     info.cursor.outline.color[3] = info.cursor_alpha;
     hud_box_draw(&info.cursor);
 }
@@ -494,8 +533,7 @@ void map_capture_popup_draw() {
 
 void map_mission_popup_draw() {
     MapState& m = map_get_state();
-    const bool opening = (m.popup_flags & kPopupOpening) != 0;
-    if (opening && !hud_step_up_u8(&g_fades.popup_alpha, kAlphaFull, kPopupStep)) {
+    if ((m.popup_flags & kPopupOpening) && !hud_step_up_u8(&g_fades.popup_alpha, kAlphaFull, kPopupStep)) {
         m.popup_flags &= ~kPopupOpening;
         m.popup_count = 0;
     }
@@ -504,8 +542,9 @@ void map_mission_popup_draw() {
         return;
     }
     window_draw(kStyleFrame, kPopupX, kPopupY, kPopupW, kPopupH, g_fades.popup_alpha);
-    map_mission_popup_contents(kPopupX, kPopupY, g_fades.popup_alpha, (m.popup_flags & kPopupOpening) != 0);
-    if (!opening) ++m.popup_count;
+    const bool opening = (m.popup_flags & kPopupOpening) != 0;
+    map_mission_popup_contents(kPopupX, kPopupY, g_fades.popup_alpha, opening);
+    if (!opening) ++m.popup_count;  // from the frame the opening arrives on
 }
 
 void map_bottom_bar_draw() {

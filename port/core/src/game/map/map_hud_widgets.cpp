@@ -137,12 +137,15 @@ void map_mission_popup_contents(float x, float y, uint8_t alpha, bool opening) {
             for (int32_t i = 0; i < coins && m.popup_count > 2 * i; ++i)
                 icon_draw(kIconCoin, x + 44 + 32 * float(i % 10) + 16 * float(i / 10), y + 56 + 16 * float(i / 10),
                           32.0f, 32.0f, alpha);
-            if (m.popup_count > 2 * coins)
+            // The figure comes with the last coin, which shows once the counter passes 2 (coins - 1).
+            if (m.popup_count > 2 * (coins - 1))
                 font_small_printf(0, alpha, kFormatGold, x + 284, y + 112, 24.0f, 24.0f, 4.0f, m.popup_gold);
         }
         window_draw(kStyleInner, x + 20, y + 163, 380.0f, 91.0f, alpha);
         hud_draw_text_fit(x + 28, y + 141, 15, 22.0f, grey, 139);
-        for (int32_t k = 0; k < 3; ++k)
+        // Like the coins, the cards wait for the opening to end: until then the
+        // counter still holds the last popup's count.
+        for (int32_t k = 0; k < 3 && !opening; ++k)
             if (m.popup_cards[k] != kNoCard && m.popup_count > 10 * k)
                 draw_card_line(m.popup_cards[k], x + 40, y + 181 + 26 * float(k), x + 56, y + 169 + 26 * float(k), grey);
         return;

@@ -152,9 +152,9 @@ void map_towers_update() {
     if ((m.flags & kMapPaused) == 0) {
         for (int32_t b = 0; b < m.unit_count[2]; ++b)
             if (find_target(m, b)) break;
-        return;
     }
-    if (m.notice_flags & kHudShown) return;
+    // A shot found above pauses the map and takes its first camera step at once.
+    if ((m.flags & kMapPaused) == 0 || (m.notice_flags & kHudShown)) return;
     // The camera swings while the units stand still: the bases follow the view.
     map_bases_show_in_view();
     const MapUnit& target = *map_unit(m.tower_target_side, m.tower_target_slot);

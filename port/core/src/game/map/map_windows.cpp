@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/base/trace_channels.h"
+#include "port/core/src/game/draw/asset_path.h"
+#include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_state.h"
 
@@ -13,7 +15,9 @@ namespace {
 constexpr int32_t kBoxSteps = 5;
 constexpr int32_t kInfoBoxX = 118, kInfoBoxY = 350, kInfoBoxSize = 76;
 constexpr int32_t kInfoPanelX = 16, kInfoPanelY = 16;
-constexpr float kMiniX = 21.0f, kMiniY = 21.0f, kMiniSmall = 90.0f, kMiniInPlace = -219.0f;
+// The panel's corner: its stage picture sits 5 in, at (-299, -219) from the screen centre,
+// and a slide-in ends at y = -219 + 235.
+constexpr float kMiniX = 16.0f, kMiniY = 16.0f, kMiniSmall = 90.0f, kMiniInPlace = -219.0f;
 constexpr float kCardX = 62.0f, kCardW = 128.0f, kCardH = 96.0f;
 constexpr float kListY = 16.0f;
 
@@ -103,6 +107,26 @@ void hud_rect_outline_set(Vec* points, float x0, float x1, float y0, float y1) {
     for (int32_t k = 0; k < 5; ++k) points[k] = Vec{xs[k], ys[k], 0.0f};
 }
 
+void map_outline_init(HudStrip& strip, Vec* points) {
+    strip = HudStrip{};
+    strip.flags = kHudScrolling;
+    strip.count = kHudBoxPoints;
+    strip.line_width = 48;
+    strip.blend = 1;
+    strip.tile = 8.0f;
+    strip.uv[3] = 1.0f;
+    hud_rect_outline_set(points, 0, 0, 0, 0);
+    strip.points = points;
+}
+
+void map_outline_strip_draw(HudStrip& strip, Vec* points, float x0, float x1, float y0, float y1, const uint8_t* colour) {
+    strip.texture = draw_asset_image(kAssetSystem, 1, 4);
+    std::memmove(strip.color, colour, 4);
+    hud_rect_outline_set(points, x0, x1, y0, y1);
+    strip.points = points;
+    hud_draw_strip_2d(&strip);
+}
+
 void map_minimap_home() {
     g_minimap.x = int32_t(kMiniX);
     g_minimap.y = int32_t(kMiniY);
@@ -115,6 +139,9 @@ void map_minimap_init() {
     g_minimap.w = g_minimap.h = kMiniSmall;
     g_minimap.alpha = 128;
     g_minimap.pulse = 128;
+    map_outline_init(g_minimap.mark, g_minimap.mark_points);
+    static constexpr uint8_t kMarkColour[4] = {128, 96, 16, 128};
+    std::memcpy(g_minimap.mark.color, kMarkColour, 4);
 }
 
 void map_windows_init() {
@@ -126,6 +153,8 @@ void map_windows_init() {
     g_list.card_y = kListY + 64.0f - kHudHalfHeight;
     g_list.card_w = kCardW;
     g_list.card_h = kCardH;
+    map_outline_init(g_list.tab_outline, g_list.tab_points);
+    map_outline_init(g_list.row_outline, g_list.row_points);
 
     g_info = UnitInfo{};
     g_info.monster = 1;

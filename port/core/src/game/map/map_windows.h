@@ -48,6 +48,9 @@ struct Minimap {
     uint8_t alpha;
     uint8_t pulse;
     bool large_dots;
+    // The unit list row's mark on the large map; kept, so its texture scrolls on.
+    HudStrip mark;
+    Vec mark_points[kHudBoxPoints];
 };
 
 struct UnitList {
@@ -59,6 +62,10 @@ struct UnitList {
     int32_t list_last;
     uint8_t sel_count;
     uint8_t sel_list[kSelectionMax];
+    // The cursor outlines around the side's tab and the row; kept, so their
+    // textures scroll on from frame to frame.
+    HudStrip tab_outline, row_outline;
+    Vec tab_points[kHudBoxPoints], row_points[kHudBoxPoints];
 };
 
 struct UnitInfo {
@@ -126,6 +133,13 @@ void hud_rect_outline_set(Vec* points, float x0, float x1, float y0, float y1);
 
 // One tagged line on the map trace channel for a window that opens or closes.
 void map_window_trace(const char* window, const char* event, int32_t index);
+
+// A five-point outline strip over `points` (a scrolling line texture), its colour
+// and points set when drawn.
+void map_outline_init(HudStrip& strip, Vec* points);
+// Draws a kept outline around the rectangle x0..x1, y0..y1 (HUD coordinates
+// centred on the screen); its scroll goes on from the last frame.
+void map_outline_strip_draw(HudStrip& strip, Vec* points, float x0, float x1, float y0, float y1, const uint8_t* colour);
 
 // The mini-map panel back at its starting place (its size and flags kept).
 void map_minimap_home();

@@ -61,6 +61,15 @@ struct Line {
     float x0, y0, x1, y1;
     uint8_t colour[4];
 };
+// A segment of a textured line strip (outlines, separators): its ends on the
+// screen, the texture's t at its first end and its colour.
+struct Strip {
+    int32_t kind, sub, index;  // the line texture; -1 when unknown
+    float x0, y0, x1, y1;
+    float t0;
+    uint8_t colour[4];
+};
+inline constexpr uint32_t kStripPrimBytes = 0x48;
 struct Text {
     int32_t message;
     float x, y, h;  // the first glyph's top left and the glyph height
@@ -102,6 +111,7 @@ struct Items {
     std::vector<Quad> quads;
     std::vector<Line> lines;
     std::vector<Bar> bars;
+    std::vector<Strip> strips;
 
     // The pictures of one asset kind, the texts of one message.
     std::vector<Picture> of_kind(int32_t kind) const {
@@ -155,6 +165,26 @@ inline Items read(const std::vector<PrimRecorder::Prim>& prims) {
     bool in_frame = false;
     for (size_t order = 0; order < prims.size(); ++order) {
         const PrimRecorder::Prim& p = prims[order];
+        const uint32_t prim = prim_kind(p.tag);
+        if ((p.tag & 0xFF) == kStripPrimBytes && (prim == kPrimLines || prim == kPrimLineStrip)) {
+            struct TexLine {
+                GfxPrim head;
+                uint32_t colour;
+                struct {
+                    float s, t, x, y, z;
+                } ends[2];
+                GfxPrimTex tex;
+            };
+            static_assert(sizeof(TexLine) == kStripPrimBytes);
+            const TexLine l = p.as<TexLine>();
+            const Key* key = key_of(gxstate_tex_ref_deref(l.tex.tex));
+            const auto [kind, sub, index] = key != nullptr ? *key : Key{-1, -1, -1};
+            Strip d{kind, sub, index, l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240,
+                    l.ends[0].t, {}};
+            std::memcpy(d.colour, &l.colour, 4);
+            out.strips.push_back(d);
+            continue;
+        }
         if ((p.tag & 0xFF) == sizeof(GfxShadedLine)) {
             const GfxShadedLine l = p.as<GfxShadedLine>();
             Line d{l.ends[0].x + 320, l.ends[0].y + 240, l.ends[1].x + 320, l.ends[1].y + 240, {}};

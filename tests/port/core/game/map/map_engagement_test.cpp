@@ -162,4 +162,23 @@ TEST_F(MapField, SeparationBetweenUnits) {
     EXPECT_EQ(second.push_frames, 0);
 }
 
+// A slide stops where the unit stood when its next step lands on impassable ground.
+TEST_F(MapField, ASlideStopsBeforeImpassableGround) {
+    MapUnit& u = unit(0, 0, Vec{-20, 0, 0}, 10);
+    u.push_to = Vec{300, 0, 0};
+    u.push_frames = 10;
+    terrain_cell(12, 0, kTerrainImpassable);  // the first step would reach x 12
+    map_units_push_step();
+    EXPECT_FLOAT_EQ(u.pos.x, -20.0f);
+    EXPECT_EQ(u.push_frames, 0);
+    EXPECT_EQ(u.flags & kUnitReaim, 0u);
+    // On open ground the unit moves a tenth of the way and re-aims when it next walks.
+    terrain_cell(12, 0, 0);
+    u.push_frames = 10;
+    map_units_push_step();
+    EXPECT_FLOAT_EQ(u.pos.x, 12.0f);
+    EXPECT_EQ(u.push_frames, 9);
+    EXPECT_NE(u.flags & kUnitReaim, 0u);
+}
+
 }  // namespace

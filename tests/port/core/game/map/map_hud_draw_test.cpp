@@ -3,6 +3,7 @@
 // walk lines and pointer dot, and the unit list's base pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
@@ -10,6 +11,7 @@
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "tests/port/core/game/map/map_hud_draw_fixture.h"
 #include "tests/support/fake_port_services.h"
 
@@ -164,6 +166,144 @@ TEST_F(UnitWindowDraw, TheMarkersStandBesideThePicturesOrTheRows) {
     }
 }
 
+// The unit window over a built unit of three monsters with cards: entry 0 (shown
+// at position 1) holds cards 5 and 7, entry 1 (position 0) card 9.
+class UnitWindowCards : public MapHudDraw {
+public:
+    static constexpr uint16_t kIds[3] = {10, 11, 12};
+    void SetUp() override {
+        MapHudDraw::SetUp();
+        for (int32_t side = 0; side < 2; ++side) {
+            unit(side, 0, Vec{0, 0, 0}, 10);
+            ASSERT_NE(formation_set(side, 0, 0, kIds[0], kIds[1], kIds[2]), nullptr);
+            // The window rebuilds the unit's figures from its formation and keeps its cards.
+            BattleUnit& b = *map_unit(side, 0)->unit;
+            for (BattleUnitMonster& m : b.monster)
+                for (CardSlot& c : m.stats.card) c = CardSlot{255, 0};
+            b.monster[0].stats.card[0] = CardSlot{5, 2};
+            b.monster[0].stats.card[1] = CardSlot{7, 1};
+            b.monster[1].stats.card[2] = CardSlot{9, 1};
+        }
+        UnitInfo& info = map_unit_info();
+        info.flags = kWinShown;
+        info.x = 16, info.y = 16;
+        info.alpha = 128;
+        info.cursor_alpha = 128;
+        info.page = 2;     // the panel's own card list outside the card phases
+        info.monster = 1;  // entry 0, cards 5 and 7
+        info.target = 0;   // entry 1, card 9
+        info.row = 0;
+        info.used = 1u << 1;  // card 7's row was used
+        info.blink = 64;
+        info.timer = 30;
+        state().mode = 0;
+        state().pick_index = 0;
+        while (game_frame_count() % 30 < 16) game_frame_tick();  // the blink stays at 64
+    }
+};
+
+// What each phase of the unit window queues: the card names (once, the chooser's
+// cards only), the row icons in the row colour, the monster pictures with the
+// chooser's blinking, and the cursor box in its side's colour.
+TEST_F(UnitWindowCards, EachPhaseQueuesItsCardRowsPicturesAndCursorBox) {
+    constexpr float x = 16, y = 16;
+    struct Case {
+        uint32_t phase;
+        uint8_t side;
+        float name_x;  // 52 the panel's list, 56 the window's rows
+    } cases[] = {{11, 0, 52}, {12, 0, 56}, {13, 0, 56}, {14, 0, 56}, {12, 1, 56}, {13, 1, 56}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << ", side " << int(c.side));
+        state().phase = c.phase;
+        state().pick_kind = c.side;
+        const drawn::Items items = draw(map_info_draw);
+        // Cards 5 (row 0) and 7 (row 1) of the chooser, each named once; card 9 of
+        // the target never.
+        const auto in_panel = [&](int32_t message) {  // not in the description box at x 304
+            std::vector<drawn::Text> out;
+            for (const drawn::Text& t : items.message(message))
+                if (t.x < 300) out.push_back(t);
+            return out;
+        };
+        for (int32_t r = 0; r < 2; ++r) {
+            const auto names = in_panel(1362 + (r == 0 ? 5 : 7));
+            ASSERT_EQ(names.size(), 1u) << "row " << r;
+            EXPECT_FLOAT_EQ(names[0].x, x + c.name_x);
+            EXPECT_FLOAT_EQ(names[0].y, y + 242 + 28 * r);
+        }
+        EXPECT_TRUE(in_panel(1362 + 9).empty());
+        const auto pictures = items.of_kind(kAssetPicture);
+        const bool cards = c.phase != 11;
+        if (cards) {
+            // Row 1 is used: its name and icon in (0x40, 0x80, 0x40); row 0 not usable: grey 64.
+            const uint8_t row_colour[2][3] = {{64, 64, 64}, {0x40, 0x80, 0x40}};
+            for (int32_t r = 0; r < 2; ++r) {
+                const auto name = in_panel(1362 + (r == 0 ? 5 : 7))[0];
+                EXPECT_EQ(name.colour[1], row_colour[r][1]) << "row " << r;
+                bool icon_tinted = false;
+                for (const drawn::Quad& q : items.quads)
+                    if (drawn::Items::near(q.cx, x + 20) && drawn::Items::near(q.cy, y + 254 + 28 * r))
+                        icon_tinted = q.colour[0] == row_colour[r][0] && q.colour[1] == row_colour[r][1] &&
+                                      q.colour[2] == row_colour[r][2];
+                EXPECT_TRUE(icon_tinted) << "row " << r << "'s icon";
+            }
+            // The three pictures in display order, once each; the chooser (position 1) blinks.
+            ASSERT_EQ(pictures.size(), 3u);
+            const uint16_t shown[3] = {kIds[1], kIds[0], kIds[2]};
+            for (int32_t k = 0; k < 3; ++k) {
+                EXPECT_TRUE(items.has_picture(kAssetPicture, shown[k], x + 17 + 87 * k, y + 334, 72, 72)) << k;
+                EXPECT_TRUE(items.has_frame(2, x + 13 + 87 * k, y + 330, 80, 80)) << k;
+            }
+            for (const drawn::Picture& p : pictures)
+                EXPECT_EQ(p.colour[0], p.sub == kIds[0] ? 64 : 128) << "picture of " << p.sub;
+        }
+        // The cursor box: four segments in the side's colour.
+        const uint8_t side_colour[2][3] = {{0x10, 0x80, 0x10}, {0x80, 0x10, 0x10}};
+        int32_t segments = 0;
+        for (const drawn::Strip& l : items.strips)
+            segments += l.colour[0] == side_colour[c.side][0] && l.colour[1] == side_colour[c.side][1] &&
+                        l.colour[2] == side_colour[c.side][2];
+        EXPECT_EQ(segments, 4) << "the cursor box's colour";
+    }
+}
+
+// The description box fades in only over something to describe: a marshal's
+// reached ability in phase 10, a card in the row of phase 12.
+TEST_F(UnitWindowDraw, TheDescriptionBoxStaysClosedWithNothingToDescribe) {
+    static MarshalDef marshal{};
+    BattleUnit& u = *map_unit(0, 0)->unit;
+    u.marshal_def = &marshal;
+    u.marshal_stats.level = 5;
+    u.monster[0].stats.card[0] = CardSlot{12, 1};
+    u.monster[0].stats.card[1] = CardSlot{255, 0};
+    constexpr float kBoxX = 304, kBoxY = 88;
+    struct Case {
+        uint32_t phase;
+        uint8_t ability_level, row;
+        int32_t name;  // 0: the box stays closed
+    } cases[] = {
+        {10, 0, 0, 0}, {10, 6, 0, 0}, {10, 5, 0, 2068 + 3}, {12, 0, 1, 0}, {12, 0, 0, 1362 + 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << ", level " << int(c.ability_level) << ", row "
+                                        << int(c.row));
+        marshal.ability_level = c.ability_level;
+        marshal.ability = 3;
+        state().phase = c.phase;
+        map_unit_info().row = c.row;
+        map_unit_info().desc_alpha = 0;
+        const drawn::Items items = draw(map_info_desc_draw);
+        if (c.name == 0) {
+            EXPECT_TRUE(items.frames.empty());
+            EXPECT_EQ(map_unit_info().desc_alpha, 0);
+            continue;
+        }
+        EXPECT_EQ(map_unit_info().desc_alpha, 16);
+        EXPECT_TRUE(items.has_frame(1, kBoxX, kBoxY, 320, 156));
+        EXPECT_EQ(items.message(c.name).size(), 1u);
+    }
+}
+
 class MinimapDraw : public MapHudDraw {
 public:
     void SetUp() override {
@@ -219,6 +359,155 @@ TEST_F(MinimapDraw, ThePointersDotPulsesBetween32And128) {
         game_frame_tick();
     }
     EXPECT_EQ(lowest, 32) << "the pulse stops at 32";
+}
+
+// The panel's corner stays at (16, 16), its stage picture 5 inside, at rest and
+// after sliding back in.
+TEST_F(MinimapDraw, ThePanelStandsAtItsPlaceAtRestAndAfterSlidingIn) {
+    struct Case {
+        const char* name;
+        bool slide;
+    } cases[] = {{"at rest", false}, {"after sliding in", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_minimap_init();
+        Minimap& mini = map_minimap();
+        mini.flags = kWinShown;
+        if (c.slide) {
+            mini.fx = -520.0f;
+            mini.flags |= kMiniSlideIn;
+            state().hud_counter = 1;
+            for (int32_t f = 0; f < 20 && (mini.flags & kMiniSlideIn); ++f) draw(map_minimap_draw);
+            ASSERT_EQ(mini.flags & kMiniSlideIn, 0u);
+        }
+        const drawn::Items items = draw(map_minimap_draw);
+        EXPECT_TRUE(items.has_frame(1, 16, 16, 100, 100));
+        EXPECT_TRUE(items.has_picture(kAssetMinimap, 0, 21, 21, 90, 90));
+    }
+}
+
+// Every player unit that is not defeated has a dot, one in a base at the base.
+TEST_F(MinimapDraw, AUnitInABaseHasItsDotAtTheBase) {
+    base(0, Vec{320, 0, 320}, 4, 0);
+    unit(0, 0, Vec{-320, 0, -320}, 10);
+    unit(0, 1, Vec{0, 0, 0}, 10);
+    garrison(0, 0, 1);
+    unit(0, 2, Vec{640, 0, 640}, 10).flags |= kUnitDefeated;
+    const drawn::Items items = draw(map_minimap_draw);
+    const auto dots_at = [&](float px, float pz) {
+        int32_t n = 0;
+        for (const drawn::Picture& p : items.pictures)
+            n += p.kind == 0 && p.index == 7 && drawn::Items::near(p.w, 8) &&
+                 drawn::Items::near(p.x, std::round(screen_x(px) - 4)) && drawn::Items::near(p.y, std::round(screen_y(pz) - 4));
+        return n;
+    };
+    EXPECT_EQ(dots_at(-320, -320), 1) << "the unit on the map";
+    EXPECT_EQ(dots_at(320, 320), 2) << "the base and the unit inside it";
+    EXPECT_EQ(dots_at(640, 640), 0) << "the defeated unit";
+}
+
+// The reward popup: coin i shows once the counter passes 2 i, and the gold figure
+// with the last coin.
+TEST_F(MapHudDraw, TheRewardPopupShowsTheGoldWithItsLastCoin) {
+    constexpr float kX = 110, kY = 120;
+    state().popup_kind = 1;
+    state().popup_gold = 150;  // three coins
+    for (uint8_t& card : state().popup_cards) card = 255;
+    map_hud_fades().popup_alpha = 128;
+    struct Case {
+        int32_t count, coins;
+        bool gold;
+    } cases[] = {{0, 0, false}, {1, 1, false}, {4, 2, false}, {5, 3, true}, {80, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "counter " << c.count);
+        state().popup_flags = kHudShown;
+        state().popup_count = c.count;
+        const drawn::Items items = draw(map_mission_popup_draw);
+        int32_t coins = 0;
+        for (const drawn::Quad& q : items.quads) coins += drawn::Items::near(q.w, 32) && drawn::Items::near(q.h, 32);
+        EXPECT_EQ(coins, c.coins);
+        bool gold = false;  // the figure's first glyph, 24 high, at (x + 284, y + 112)
+        for (const drawn::Picture& p : items.pictures)
+            gold |= drawn::Items::near(p.x, kX + 284) && drawn::Items::near(p.y, kY + 112);
+        EXPECT_EQ(gold, c.gold);
+    }
+    // While it opens the counter still holds the last popup's count: no coin, no
+    // card yet. It restarts on the frame the opening arrives on.
+    state().popup_cards[0] = 4;
+    state().popup_flags = kHudShown | (1u << 14);
+    map_hud_fades().popup_alpha = 96;
+    state().popup_count = 80;
+    const drawn::Items opening = draw(map_mission_popup_draw);
+    EXPECT_TRUE(opening.message(1362 + 4).empty()) << "no card while opening";
+    EXPECT_EQ(state().popup_count, 80);
+    map_hud_fades().popup_alpha = 128;  // the opening arrives on this draw
+    draw(map_mission_popup_draw);
+    EXPECT_EQ(state().popup_count, 1);
+    EXPECT_EQ(draw(map_mission_popup_draw).message(1362 + 4).size(), 1u) << "the first card once the counter passes 0";
+}
+
+// A selected or defeated row tints its picture only; the frame stays grey at the
+// list's alpha.
+TEST_F(MapHudDraw, TheUnitListTintsTheRowPicturesButNotTheirFrames) {
+    unit(0, 0, Vec{0, 0, 0}, 10).flags |= kUnitSelected;
+    unit(0, 1, Vec{0, 0, 0}, 10).flags |= kUnitDefeated;
+    unit(0, 2, Vec{0, 0, 0}, 10);
+    garrison(0, 0, 2);
+    for (int32_t s = 0; s < 3; ++s) map_unit(0, s)->marshal = uint8_t(s + 1);
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown;
+    list.alpha = 128;
+    list.blink = 64;
+    list.spacing = 48;
+    while (game_frame_count() % 30 < 16) game_frame_tick();  // the blink stays at 64
+    state().mode = 1, state().phase = 11;
+    const drawn::Items items = draw(map_roster_draw);
+    struct Row {
+        uint8_t picture[3];
+    } rows[] = {{{64, 128, 64}}, {{128, 64, 64}}, {{64, 64, 64}}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        const float y = 80 + 48 * float(i);
+        bool framed = false;
+        for (const drawn::Frame& f : items.frames)
+            if (f.style == 1 && drawn::Items::near(f.x, 302) && drawn::Items::near(f.y, y)) {
+                framed = true;
+                EXPECT_EQ(f.colour[0], 128);
+                EXPECT_EQ(f.colour[1], 128);
+                EXPECT_EQ(f.colour[2], 128);
+            }
+        EXPECT_TRUE(framed);
+        bool pictured = false;
+        for (const drawn::Picture& p : items.of_kind(kAssetGeneral))
+            if (drawn::Items::near(p.x, 306) && drawn::Items::near(p.y, y + 4)) {
+                pictured = true;
+                EXPECT_EQ(p.colour[0], rows[i].picture[0]);
+                EXPECT_EQ(p.colour[1], rows[i].picture[1]);
+                EXPECT_EQ(p.colour[2], rows[i].picture[2]);
+            }
+        EXPECT_TRUE(pictured);
+    }
+}
+
+// The list's two cursor outlines and the mini-map's mark are kept records: their
+// line texture scrolls on from one frame to the next.
+TEST_F(MapHudDraw, TheListOutlinesAndTheMiniMapMarkScroll) {
+    unit(0, 0, Vec{100, 0, 100}, 10);
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown;
+    list.alpha = 128;
+    list.spacing = 48;
+    map_minimap().flags = kWinShown;
+    state().mode = 1, state().phase = 0;
+    const auto first_ends = [&] {
+        const drawn::Items items = draw(map_roster_draw);
+        std::vector<float> t;
+        for (const drawn::Strip& l : items.strips) t.push_back(l.t0);
+        return t;
+    };
+    const std::vector<float> a = first_ends(), b = first_ends();
+    ASSERT_EQ(a.size(), 12u) << "three outlines of four sides";
+    for (size_t k = 0; k < a.size(); k += 4) EXPECT_NE(a[k], b[k]) << "outline " << k / 4;
 }
 
 TEST_F(MapHudDraw, TheUnitListShowsTheBasesPictures) {

@@ -174,8 +174,8 @@ TEST_F(MapHud, LeavingTheExpandedListToTheLeftBringsTheMiniMapBackOnScreen) {
     EXPECT_EQ(map_status_window().flags & kWinShown, 0u) << "the window left";
     const Minimap& mini = map_minimap();
     EXPECT_NE(mini.flags & kWinShown, 0u);
-    EXPECT_EQ(mini.y, 21) << "at its starting place";
-    EXPECT_EQ(mini.x, 21);
+    EXPECT_EQ(mini.y, 16) << "at its starting place";
+    EXPECT_EQ(mini.x, 16);
     EXPECT_FLOAT_EQ(mini.fx, -219.0f);
 }
 

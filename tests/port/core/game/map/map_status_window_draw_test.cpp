@@ -101,10 +101,10 @@ TEST_F(StatusWindowDraw, TheMonsterPagesLowerLinesTakeThePagesColour) {
         map_status_window().page = page;
         const drawn::Items items = draw(map_hud_status_window);
         std::vector<float> grey, coloured;
-        for (const drawn::Picture& p : items.pictures) {
-            if (!(p.kind == 0 && p.sub == 1 && p.index == 5) || !drawn::Items::near(p.w, 260)) continue;
-            if (p.colour[0] == 128 && p.colour[1] == 128 && p.colour[2] == 128) grey.push_back(p.y - 16);
-            else if (std::memcmp(p.colour, colours[page], 3) == 0) coloured.push_back(p.y - 16);
+        for (const drawn::Strip& l : items.strips) {
+            if (!(l.kind == 0 && l.sub == 1 && l.index == 5) || !drawn::Items::near(l.x1 - l.x0, 260)) continue;
+            if (l.colour[0] == 128 && l.colour[1] == 128 && l.colour[2] == 128) grey.push_back(l.y0 - 16);
+            else if (std::memcmp(l.colour, colours[page], 3) == 0) coloured.push_back(l.y0 - 16);
         }
         EXPECT_EQ(grey, (std::vector<float>{44, 80})) << int(page);
         EXPECT_EQ(coloured, (std::vector<float>{226, 229, 232})) << int(page);

@@ -111,9 +111,13 @@ TEST_F(MapField, ATowerShotRunsItsSequenceAndDamages) {
     map_towers_update();
     EXPECT_EQ(state().flags & kMapPaused, 0u) << "a reloading tower counts down instead";
     EXPECT_EQ(b.tower_reload[1], 0);
+    state().camera_focus = Vec{0, 0, 200};
     map_towers_update();
     ASSERT_NE(state().flags & kMapPaused, 0u);
     EXPECT_EQ(state().tower_slot, 1);
+    EXPECT_EQ(state().camera_frames, 19) << "the camera's swing starts in the frame the shot is found";
+    EXPECT_FLOAT_EQ(state().camera_focus.x, 100.0f / 20) << "a twentieth of the way to the target";
+    EXPECT_FLOAT_EQ(state().tower_saved_focus.z, 200.0f) << "the focus before the shot";
     run_shot();
     EXPECT_EQ(state().tower_step, kTowerIdle);
     EXPECT_EQ(state().flags & (kMapPaused | kMapTowerShot), 0u);
