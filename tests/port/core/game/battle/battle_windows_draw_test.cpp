@@ -488,3 +488,89 @@ TEST_F(BattleWindowsDraw, TheResultWindowsDigitsAreSixteenWideAndTenApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The centre and size of an icon, a textured quad.
+Box icon_box(const PrimRecorder::Prim& p) {
+    const GfxQuadTex q = p.as<GfxQuadTex>();
+    const float w = q.corners[1].x - q.corners[0].x, h = q.corners[2].y - q.corners[0].y;
+    return {q.corners[0].x + w / 2 + 320, q.corners[0].y + h / 2 + 240, w, h};
+}
+
+// A monster with statuses 0, 2 and 7 shows them in a row beside its window: a style-1
+// frame (20 n + 12) x 28 below the top row or above the bottom row, the icons 36 + k
+// (44 + k while the pulse falls) 20 apart; for the actor the row has a pulsed highlight,
+// and row, highlight and icons fade out as the banner fades in.
+TEST_F(BattleWindowsDraw, TheStatusRowShowsEachStatusIcon) {
+    struct Case {
+        const char* name;
+        int32_t mirror;
+        bool acting;
+        int8_t pulse_step;
+        float yr;
+        int32_t first_icon;
+        uint8_t row_alpha;
+    } cases[] = {
+        {"bottom row", 0, false, 4, 376 - 28, 36, 0x80},
+        {"top row, the pulse falling", 1, false, -4, 24 + 80, 44, 0x80},
+        {"the actor, its banner half shown", 0, true, 4, 376 - 28, 36, 0x40},
+    };
+    for (const Case& c : cases) {
+        battle_state() = {};
+        BattleState& b = battle_state();
+        b.status_alpha = static_cast<int8_t>(0x80);
+        b.pulse = 128;
+        b.pulse_step = c.pulse_step;
+        static int32_t mirror = 0;
+        mirror = c.mirror;
+        b.battle_mirror_hook = [] { return mirror; };
+        if (c.acting) {
+            b.menu_actor = battle_mask_bit(0, 0);
+            b.banner_alpha = 64;  // banner_alpha alone: the banner has no owner to draw
+        }
+        monster_.stats.hp_now = 50;
+        BattleMonster& m = *battle_monster(0, 0);
+        m.sa = 0;
+        m.sb = 0;
+        SaTimer0::set(m.sa, 2);
+        SaS2::set(m.sa, 1);
+        SbS7::set(m.sb, 1);
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        battle_windows_draw();
+        const std::vector<AssetRequests::Request>& r = assets.requests();
+        const float x = 224;
+        std::vector<AssetRequests::Request> frames, icons;
+        for (const auto& q : r) {
+            if (q.kind == 0 && q.index == 1) frames.push_back(q);
+            if (q.kind == 0 && q.index == 7) icons.push_back(q);
+        }
+        ASSERT_GE(frames.size(), 2u) << c.name;
+        expect_box(box_of(prims_, frames[1].prims_before, kWindowParts), {x, c.yr, 3 * 20 + 12, 28}, c.name);
+        EXPECT_EQ(prims_[frames[1].prims_before].colour[3], c.row_alpha) << c.name;
+        ASSERT_GE(icons.size(), 3u) << c.name;
+        const int32_t status[3] = {0, 2, 7};
+        const std::vector<PrimRecorder::Prim> drawn = prims_;
+        for (size_t k = 0; k < 3; ++k) {
+            const PrimRecorder::Prim& icon = drawn[icons[k].prims_before];
+            expect_box(icon_box(icon), {x + 16 + 20.0f * k, c.yr + 14, 20, 20}, c.name);
+            EXPECT_EQ(icon.colour[3], c.row_alpha) << c.name << " icon " << k;
+            // Which cell of the icon sheet: the one icon_draw takes for that icon.
+            icon_draw(c.first_icon + status[k], 0, 0, 20, 20, 0x80);
+            const GfxQuadTex want = prims_.back().as<GfxQuadTex>();
+            const GfxQuadTex got = icon.as<GfxQuadTex>();
+            EXPECT_FLOAT_EQ(got.corners[0].s, want.corners[0].s) << c.name << " icon " << k;
+            EXPECT_FLOAT_EQ(got.corners[0].t, want.corners[0].t) << c.name << " icon " << k;
+        }
+        if (c.acting) {
+            // The window's highlight, then the row's: yellow scaled by the pulse.
+            ASSERT_GE(drawn.size(), 2u);
+            expect_box(box_of(drawn, 1, 1), {x + 4, c.yr + 4, 3 * 20 + 4, 20}, c.name);
+            EXPECT_EQ(drawn[1].colour[3], c.row_alpha) << c.name;
+        }
+    }
+}
+
+}  // namespace
