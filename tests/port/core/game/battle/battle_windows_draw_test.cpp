@@ -574,3 +574,58 @@ TEST_F(BattleWindowsDraw, TheStatusRowShowsEachStatusIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The information screen's cursor box glides from the last rectangle to the new one,
+// both shrunk by 2 a side: the column of `mon` on the first page, the row of
+// `info_row` on the detail page; magenta for side 1, cyan for side 0. While it moves,
+// a new choice waits.
+TEST_F(BattleWindowsDraw, TheInformationCursorGlidesToTheColumnOrTheRow) {
+    struct Case {
+        const char* name;
+        uint8_t phase;
+        uint32_t side, mon;
+        uint8_t row;
+        int16_t to[4];
+        uint32_t colour;
+    } cases[] = {
+        {"detail page, side 1, row 2", 126, 1, 0, 2, {24, 256 + 56, 264, 28}, 0x80008080u},
+        {"first page, side 0, column 2", 125, 0, 2, 0, {29 + 174 + 2, 348, 76, 76}, 0x00808080u},
+    };
+    for (const Case& c : cases) {
+        cursor_box_clear_all();
+        battle_state() = {};
+        BattleState& b = battle_state();
+        b.phase = c.phase;
+        b.window_alpha[kWindowSubB] = static_cast<int8_t>(0x80);
+        b.window_alpha[kWindowSubC] = static_cast<int8_t>(c.phase == 126 ? 0x80 : 0);
+        b.cmd_side = c.side;
+        b.mon = c.mon;
+        b.info_row = c.row;
+        const int32_t column[4] = {29, 346, 80, 80};
+        std::copy(column, column + 4, b.info_rect);
+        battle_windows_draw();
+        const CursorBox* box = nullptr;
+        // The moving box (the others are the trail it leaves behind).
+        for (int32_t i = 0; i < 32 && box == nullptr; ++i) {
+            const CursorBox& slot = cursor_box_slots()[i];
+            if (slot.steps != 0 && !std::equal(slot.start, slot.start + 4, slot.target)) box = &slot;
+        }
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->group, 0) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(box->start, box->start + 4), (std::vector<int16_t>{31, 348, 76, 76})) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(box->target, box->target + 4),
+                  std::vector<int16_t>(c.to, c.to + 4))
+            << c.name;
+        EXPECT_EQ(box->colour, c.colour) << c.name;
+        // A second choice while the box moves waits for it to arrive.
+        const std::vector<int32_t> rect(b.info_rect, b.info_rect + 4);
+        b.info_row = static_cast<uint8_t>((c.row + 1) % 3);
+        b.mon = (c.mon + 1) % 3;
+        battle_windows_draw();
+        EXPECT_EQ(std::vector<int32_t>(b.info_rect, b.info_rect + 4), rect) << c.name;
+    }
+}
+
+}  // namespace
