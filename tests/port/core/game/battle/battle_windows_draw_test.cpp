@@ -629,3 +629,68 @@ TEST_F(BattleWindowsDraw, TheInformationCursorGlidesToTheColumnOrTheRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The marshal's result window at (224, 84): a row for each of battle power (high
+// nibble of byte 1), life (low nibble of byte 2) and action (high nibble of byte 2)
+// that changed, at y + 64, + 88, + 112: the old value at x + 32 in grey, the new at
+// x + 116 in red, the row's icon 57, 52 or 56 centred at (x + 20, row + 8).
+TEST_F(BattleWindowsDraw, TheMarshalResultWindowShowsARowForEachChangedValue) {
+    game_config_init();
+    save_new_game();
+    formation_set(0, 0, 1, 10, 0xFFFF, 0xFFFF);
+    ASSERT_NE(unit_build_from_formation(0, 0, 0, 1), nullptr);
+    battle_side_set_unit(0, 0);
+    MarshalEntry* live = unit_get(0, 0)->marshal;
+    ASSERT_NE(live, nullptr);
+    struct Case {
+        const char* name;
+        uint8_t battle, life_action;
+        std::vector<float> rows;
+    } cases[] = {
+        {"nothing changed", 0x30, 0x21, {}},
+        {"battle power", 0x40, 0x21, {148}},
+        {"life", 0x30, 0x22, {172}},
+        {"action", 0x30, 0x31, {196}},
+        {"all three", 0x40, 0x32, {148, 172, 196}},
+    };
+    for (const Case& c : cases) {
+        battle_state() = {};
+        battle_state().result_alpha = static_cast<int8_t>(0x80);
+        MarshalEntry before = *live;
+        before.battle = 0x30, before.life_action = 0x21;
+        battle_side(0).marshal_before = before;
+        live->battle = c.battle, live->life_action = c.life_action;
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        battle_windows_draw();
+        const auto& r = assets.requests();
+        ASSERT_FALSE(r.empty()) << c.name;
+        EXPECT_EQ(r[0].index, 1) << c.name << ": window style 1";
+        expect_box(box_of(prims_, r[0].prims_before, kWindowParts), {224, 84, 192, 140}, c.name);
+        std::vector<float> red_rows, grey_rows, icon_rows;
+        for (size_t i = 0; i < prims_.size(); ++i) {
+            const PrimRecorder::Prim& p = prims_[i];
+            const float x = p.x0 + 320, y = p.y0 + 240;
+            if (y >= 256) continue;  // the monster windows below
+            const bool red = p.colour[0] == 0x80 && p.colour[1] == 0x40 && p.colour[2] == 0x40;
+            const bool grey = p.colour[0] == 0x80 && p.colour[1] == 0x80 && p.colour[2] == 0x80;
+            if (red && x >= 224 + 116 && (red_rows.empty() || red_rows.back() != y)) red_rows.push_back(y);
+            if (grey && p.x1 - p.x0 == 16 && x >= 224 + 32 && x < 224 + 76 && y >= 148 &&
+                (grey_rows.empty() || grey_rows.back() != y))
+                grey_rows.push_back(y);
+        }
+        for (const auto& q : r) {
+            if (q.kind != 0 || q.index != 7 || q.prims_before >= prims_.size()) continue;
+            const Box b = icon_box(prims_[q.prims_before]);
+            if (b.x == 224 + 20 && b.y >= 148 && b.y < 256) icon_rows.push_back(b.y - 8);
+        }
+        EXPECT_EQ(red_rows, c.rows) << c.name << ": the new values at x + 116";
+        EXPECT_EQ(grey_rows, c.rows) << c.name << ": the old values at x + 32";
+        EXPECT_EQ(icon_rows, c.rows) << c.name << ": the rows' icons";
+    }
+}
+
+}  // namespace
