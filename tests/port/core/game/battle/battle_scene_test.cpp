@@ -4,8 +4,10 @@
 // count-up and return, equal in its state hash across two runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "port/core/src/game/battle/battle_arena.h"
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_scene.h"
 #include "port/core/src/game/draw/asset_path.h"
@@ -292,6 +294,35 @@ TEST_F(BattleScene, AComputersActorWaitsForHalfFadedWindowsAndTheStatusDelay) {
         EXPECT_EQ(waited, c.frames_waiting);
         EXPECT_EQ(b.phase, kPhaseCpuDelay);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A held camera swing dims the screen: the overlay level rises by 1 a frame to 6
+// while the camera's moves run, then falls back by 1 a frame, and at 0 the hold ends.
+TEST_F(BattleScene, AHeldCameraSwingDimsTheScreenWhileItRuns) {
+    battle_side_set_cpu(1, 0);  // the command menu waits for a player
+    battle_enter(kMapBattleFlags, 0, 0);
+    battle_update();
+    battle_update();
+    ASSERT_EQ(battle_state().phase, kPhaseCommand);
+    battle_camera_aim(kViewBattle, battle_mask_bit(0, 0), 1);  // 20 retraces
+    ASSERT_NE(battle_state().flags & kBattleFlagDim, 0);
+    std::vector<int32_t> levels;
+    for (int frame = 0; frame < 60; ++frame) {
+        battle_update();
+        levels.push_back(game_get_overlay_level());
+    }
+    EXPECT_EQ(std::vector<int32_t>(levels.begin(), levels.begin() + 7), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 6}));
+    const auto top = std::max_element(levels.begin(), levels.end());
+    EXPECT_EQ(*top, 6);
+    const auto dark = std::find(top, levels.end(), 0);
+    ASSERT_GE(dark - levels.begin(), 6);
+    EXPECT_EQ(std::vector<int32_t>(dark - 6, dark + 1), (std::vector<int32_t>{6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(std::count(dark, levels.end(), 0), levels.end() - dark) << "it stays undimmed";
+    EXPECT_EQ(battle_state().flags & kBattleFlagDim, 0) << "the hold ends with the dimming";
 }
 
 }  // namespace
