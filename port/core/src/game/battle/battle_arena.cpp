@@ -262,8 +262,11 @@ void battle_camera_zoom(int32_t p, int32_t k, float delta) {
     BattleState& b = battle_state();
     const ArenaDef* def = battle_arena();
     if (def == nullptr || p < 0 || p >= kBattleCamPositions || k < 0 || k >= kBattleCamCursors) return;
-    const float (*inverse)[4] = effect_camera_inv_view_mtx();
-    if (inverse == nullptr) return;
+    if (effect_camera_inv_view_mtx() == nullptr) return;  // no current camera
+    // The refit moves the eye before each zoom: the view must follow it, or every
+    // camera point would be fitted from the view the last frame left.
+    Mtx inverse;
+    effect_camera_get_inv_view_mtx(inverse);
     const Vec corners[3] = {{-320.0f, 240.0f, delta}, {320.0f, 240.0f, delta}, {320.0f, -240.0f, delta}};
     Vec world[3];
     for (int32_t i = 0; i < 3; ++i) mtx_mult_vec(inverse, &corners[i], &world[i]);
@@ -295,4 +298,6 @@ void battle_camera_reset() {
             battle_camera_zoom(p, k, kZoomIn);
         }
     effect_camera_set_eye(0, &saved);
+    Mtx view_back;  // the view of the eye put back, not of the last point fitted
+    effect_camera_get_inv_view_mtx(view_back);
 }

@@ -60,6 +60,12 @@ constexpr int32_t kAffinityFar = 63;
 
 BattleUnit* side_unit(int32_t side) { return unit_get(side, battle_side_unit(side)); }
 
+// The marker keeps playing the verdict's animation: queued too, it does not fall back when it wraps.
+void marker_plays(int32_t anim) {
+    model_anim_queue(kBattleMarkerRow, anim);
+    model_anim_play(kBattleMarkerRow, anim);
+}
+
 bool standing(int32_t side) {
     for (int32_t slot = 0; slot < kBattleSlots; ++slot)
         if (battle_monster_alive(side, slot)) return true;
@@ -124,7 +130,7 @@ void reward_win(int32_t reason) {
         if (unhurt == count) points += kChallengeUnhurt;
         battle_score_add(0, points);
     }
-    model_anim_play(kBattleMarkerRow, kMarkerWinAnim);
+    marker_plays(kMarkerWinAnim);
     const int32_t base = reason == kOutcomeKnockOut ? kMonsterWinKnockOut : kMonsterWin;
     for (int32_t slot = 0; slot < kBattleSlots; ++slot)
         if (battle_monster_alive(0, slot)) battle_exp_add(0, slot, base);
@@ -150,7 +156,7 @@ void state_over(BattleState& b) {
             for (int32_t slot = 0; slot < kBattleSlots; ++slot) battle_affinity_drift(0, slot, 0, -1);
             wait = kWaitLong;
         }
-        model_anim_play(kBattleMarkerRow, kMarkerLoseAnim);
+        marker_plays(kMarkerLoseAnim);
     }
     b.menu_actor = 0;
     b.phase = kPhaseVerdict;

@@ -42,14 +42,16 @@ void draw_team(int32_t side, float x, float y, int32_t alpha, float s) {
     if (team->marshal <= kMarshalPictureLast) {
         uint16_t codes[kGlyphs];
         const int32_t n = text_get_message(kGlyphs, codes, kMessageMarshalName + team->marshal);
+        // The name's glyphs are as tall as they are wide; a long name is only narrowed.
+        const float size = kNameGlyph * s;
         float w = 0, h = 0;
-        text_measure(n, codes, &w, &h, kNameGlyph * s, -1, 0);
+        text_measure(n, codes, &w, &h, size, size, 0);
         const float max_w = kNameMaxW * s;
-        const float glyph = w > max_w && w > 0 ? kNameGlyph * s * max_w / w : kNameGlyph * s;
+        const float glyph = w > max_w && w > 0 ? size * max_w / w : size;
         const float drawn = std::fmin(w, max_w);
         const Rgb c = kNameColour[side];
         const uint8_t colour[4] = {c.r, c.g, c.b, a};
-        text_draw_color_sized(colour, n, codes, 640 - x - drawn / 2, y - h / 2, glyph, -1, 0);
+        text_draw_color_sized(colour, n, codes, 640 - x - drawn / 2, y - h / 2, glyph, size, 0);
     }
     // Display order: the second monster left, the first in the middle, the third right.
     const float places[3][2] = {{-48, 0}, {-144, -48}, {48, -48}};

@@ -6,10 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/sbl/fog.h"
 #include "port/core/src/game/battle/battle_arena.h"
 #include "port/core/src/game/battle/battle_view.h"
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
@@ -296,6 +298,51 @@ TEST_F(ArenaDressing, ChoiceViewFramesTheModelsBounds) {
     model_slot(battle_unit_model(0, 0))->state_flags &= ~kModelCentreValid;
     ModelBounds none;
     EXPECT_EQ(model_get_bounds(battle_unit_model(0, 0), &none), 0);
+}
+
+
+// Refitting the camera fits each camera point from its own view: the distances come
+// out the same whatever the camera looked from before.
+TEST_F(ArenaDressing, CameraResetFitsEachPointFromItsOwnView) {
+    ArenaDef& d = game_arena_defs[kDressArena];
+    d.cam_max = 1.0e6f;
+    for (int32_t p = 0; p < kBattleCamPositions; ++p)
+        for (int32_t k = 0; k < kBattleCamCursors; ++k) {
+            d.cam_pos_a[p][k][0] = 30.0f * static_cast<float>(k);
+            d.cam_pos_a[p][k][2] = 400.0f + 100.0f * static_cast<float>(p);
+        }
+    BattleState& b = battle_state();
+    b.arena = kDressArena;
+    b.cam_min_dist = 1.0f;
+    b.cam_center = {0.0f, 0.0f, 0.0f};
+    put(0, 0, 10);
+    place_monster(0, 0, {0, 0, 0}, 100, 100, 100);  // a bounding sphere of radius 300 at the origin
+    effect_camera_init();  // cameras in the memory the model layer has just been given
+    ASSERT_EQ(effect_camera_select(0), 1);
+    const Vec origin{0.0f, 0.0f, 0.0f};
+    std::vector<float> first;
+    for (const float from : {350.0f, 3000.0f}) {
+        SCOPED_TRACE(from);
+        const Vec eye{0.0f, 0.0f, from};
+        effect_camera_set_view(0, &eye, &origin);
+        Mtx view;
+        ASSERT_EQ(effect_camera_slot_view_mtx(0, view), 1);  // the view as the last frame left it
+        for (auto& position : b.cam_dist)
+            for (float& dist : position) dist = 500.0f;
+        battle_camera_reset();
+        std::vector<float> dists;
+        for (const auto& position : b.cam_dist) dists.insert(dists.end(), position, position + kBattleCamCursors);
+        if (first.empty()) {
+            first = dists;
+            // The nearest point, 400 from the monster, is pushed back past its sphere.
+            EXPECT_GT(dists[0], 1.0f + 20.0f);
+        } else {
+            for (size_t i = 0; i < dists.size(); ++i) EXPECT_NEAR(dists[i], first[i], 0.01f) << i;
+        }
+        Vec after;
+        ASSERT_EQ(effect_camera_get_eye(0, &after), 1);
+        EXPECT_FLOAT_EQ(after.z, from) << "the eye is put back";
+    }
 }
 
 }  // namespace

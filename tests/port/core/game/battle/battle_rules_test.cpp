@@ -3,8 +3,11 @@
 // unfusing of a fused pair.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_outcome.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "tests/port/core/game/battle/battle_fixture.h"
 #include "tests/support/fake_port_services.h"
 
@@ -110,6 +113,36 @@ TEST_F(BattleRules, OutcomeByGivingUpStandingAndScore) {
         int32_t reason = 7;
         EXPECT_EQ(battle_decide_outcome(&reason), c.outcome) << c.what;
         EXPECT_EQ(reason, c.reason) << c.what;
+    }
+}
+
+// The acting marker plays the verdict's animation and keeps playing it: it is queued
+// as well as started, so that the marker does not fall back when it wraps.
+TEST_F(BattleRules, TheMarkerKeepsPlayingTheVerdictAnimation) {
+    struct Case {
+        const char* what;
+        int32_t down_side;
+        int32_t anim;
+    } cases[] = {
+        {"side 0 wins", 1, 1},
+        {"side 0 loses", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<uint8_t> archive = model_scene_archive(10.0f, 3);
+        ASSERT_EQ(model_slot_create(kBattleMarkerRow), 1);
+        ModelSlot* marker = model_slot(kBattleMarkerRow);
+        marker->model_id = 900;
+        ASSERT_EQ(model_slot_setup(kBattleMarkerRow, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        marker->ready = kBattleMarkerRow;
+        ASSERT_EQ(model_anim_set(kBattleMarkerRow, 0), 1);
+        for (int32_t slot = 0; slot < 3; ++slot)
+            if (mon(c.down_side, slot).unit_mon) mon(c.down_side, slot).unit_mon->stats.hp_now = 0;
+        battle_state().phase = kPhaseOver;
+        battle_end_step();
+        EXPECT_EQ(battle_state().phase, kPhaseVerdict) << c.what;
+        EXPECT_EQ(model_anim_get(kBattleMarkerRow, 0), c.anim) << c.what;
+        EXPECT_EQ(model_anim_get(kBattleMarkerRow, 2), c.anim) << c.what << ": queued";
     }
 }
 

@@ -4,8 +4,10 @@
 // count-up and return, equal in its state hash across two runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "port/core/src/game/battle/battle_arena.h"
 #include "port/core/src/game/battle/battle_monsters.h"
 #include "port/core/src/game/battle/battle_scene.h"
 #include "port/core/src/game/draw/asset_path.h"
@@ -208,6 +210,119 @@ TEST_F(BattleScene, TwoComputerBattlesFromOneSeedHashAlikeEveryFrame) {
     EXPECT_EQ(first, second);
     restart(0x1357, 1);
     EXPECT_NE(computer_battle_hashes(600), first);  // another seed, another battle
+}
+
+}  // namespace
+
+namespace {
+
+// Which of the command menu, sub-windows A, B, C and the banner a player's actor
+// wants in each state: a wanted one rises by 16 in the frame, the others stay hidden.
+// The banner is not wanted while a fusion or a summoning loads and ends.
+TEST_F(BattleScene, EachStateFadesInTheWindowsItWants) {
+    struct Case {
+        uint8_t phase;
+        bool menu, a, b, c, banner;
+    } cases[] = {
+        {5, true, false, false, false, false},      {8, false, true, false, false, false},
+        {0x0D, false, true, false, false, false},   {0x11, false, false, false, false, false},
+        {0x12, false, false, false, false, true},   {0x7C, false, false, false, false, true},
+        {0x6A, false, false, false, false, false},  {0x70, false, false, false, false, false},
+        {0x7D, false, false, true, false, false},   {0x7E, false, false, true, true, false},
+    };
+    battle_side_set_cpu(1, 0);  // whoever acts first is a player's monster
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        battle_enter(kMapBattleFlags, 0, 0);
+        battle_update();
+        ASSERT_EQ(battle_state().phase, kPhaseFirstAction);
+        BattleState& b = battle_state();
+        b.menu_actor = battle_next_actor();  // the actor whose turn has begun
+        ASSERT_NE(b.menu_actor, 0u);
+        b.phase = c.phase;
+        battle_update();
+        const int8_t* w = b.window_alpha;
+        EXPECT_EQ(w[kWindowMenu], c.menu ? 16 : 0);
+        EXPECT_EQ(w[kWindowSubA], c.a ? 16 : 0);
+        EXPECT_EQ(w[kWindowSubB], c.b ? 16 : 0);
+        EXPECT_EQ(w[kWindowSubC], c.c ? 16 : 0);
+        EXPECT_EQ(b.banner_alpha, c.banner ? 16 : 0);
+        EXPECT_EQ(w[kWindowStart], 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A computer's monster does not act (its command state would hand over to the
+// computer's delay, 16) while the status windows, the command menu or the banner
+// is half faded, nor in the 10 frames after the status windows finish a fade.
+TEST_F(BattleScene, AComputersActorWaitsForHalfFadedWindowsAndTheStatusDelay) {
+    struct Case {
+        const char* what;
+        int8_t status, menu, banner;
+        uint8_t delay;
+        int frames_waiting;
+    } cases[] = {
+        {"nothing fading", -128, 0, 0, 0, 0},
+        {"status windows fading in from 48", 48, 0, 0, 0, 4 + 10},  // 64, 80, 96, 112, then 0x80 and the delay
+        {"command menu fading out from 48", -128, 48, 0, 0, 2},     // 32, 16, then 0
+        {"banner fading out from 48", -128, 0, 48, 0, 2},
+        {"status delay 3", -128, 0, 0, 3, 2},                     // 2, 1, then 0
+        {"status windows arriving", 112, 0, 0, 0, 10},
+    };
+    battle_side_set_cpu(0, 1);
+    battle_side_set_cpu(1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        battle_enter(kMapBattleFlags, 0, 0);
+        battle_update();
+        ASSERT_EQ(battle_state().phase, kPhaseFirstAction);
+        BattleState& b = battle_state();
+        b.phase = kPhaseCommand;
+        b.status_alpha = c.status;
+        b.window_alpha[kWindowMenu] = c.menu;
+        b.banner_alpha = c.banner;
+        b.status_delay = c.delay;
+        int waited = 0;
+        while (waited < 20) {
+            battle_update();
+            if (b.phase != kPhaseCommand) break;
+            ++waited;
+        }
+        EXPECT_EQ(waited, c.frames_waiting);
+        EXPECT_EQ(b.phase, kPhaseCpuDelay);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A held camera swing dims the screen: the overlay level rises by 1 a frame to 6
+// while the camera's moves run, then falls back by 1 a frame, and at 0 the hold ends.
+TEST_F(BattleScene, AHeldCameraSwingDimsTheScreenWhileItRuns) {
+    battle_side_set_cpu(1, 0);  // the command menu waits for a player
+    battle_enter(kMapBattleFlags, 0, 0);
+    battle_update();
+    battle_update();
+    ASSERT_EQ(battle_state().phase, kPhaseCommand);
+    battle_camera_aim(kViewBattle, battle_mask_bit(0, 0), 1);  // 20 retraces
+    ASSERT_NE(battle_state().flags & kBattleFlagDim, 0);
+    std::vector<int32_t> levels;
+    for (int frame = 0; frame < 60; ++frame) {
+        battle_update();
+        levels.push_back(game_get_overlay_level());
+    }
+    EXPECT_EQ(std::vector<int32_t>(levels.begin(), levels.begin() + 7), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 6}));
+    const auto top = std::max_element(levels.begin(), levels.end());
+    EXPECT_EQ(*top, 6);
+    const auto dark = std::find(top, levels.end(), 0);
+    ASSERT_GE(dark - levels.begin(), 6);
+    EXPECT_EQ(std::vector<int32_t>(dark - 6, dark + 1), (std::vector<int32_t>{6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(std::count(dark, levels.end(), 0), levels.end() - dark) << "it stays undimmed";
+    EXPECT_EQ(battle_state().flags & kBattleFlagDim, 0) << "the hold ends with the dimming";
 }
 
 }  // namespace

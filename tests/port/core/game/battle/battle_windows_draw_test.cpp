@@ -488,3 +488,209 @@ TEST_F(BattleWindowsDraw, TheResultWindowsDigitsAreSixteenWideAndTenApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The centre and size of an icon, a textured quad.
+Box icon_box(const PrimRecorder::Prim& p) {
+    const GfxQuadTex q = p.as<GfxQuadTex>();
+    const float w = q.corners[1].x - q.corners[0].x, h = q.corners[2].y - q.corners[0].y;
+    return {q.corners[0].x + w / 2 + 320, q.corners[0].y + h / 2 + 240, w, h};
+}
+
+// A monster with statuses 0, 2 and 7 shows them in a row beside its window: a style-1
+// frame (20 n + 12) x 28 below the top row or above the bottom row, the icons 36 + k
+// (44 + k while the pulse falls) 20 apart; for the actor the row has a pulsed highlight,
+// and row, highlight and icons fade out as the banner fades in.
+TEST_F(BattleWindowsDraw, TheStatusRowShowsEachStatusIcon) {
+    struct Case {
+        const char* name;
+        int32_t mirror;
+        bool acting;
+        int8_t pulse_step;
+        float yr;
+        int32_t first_icon;
+        uint8_t row_alpha;
+    } cases[] = {
+        {"bottom row", 0, false, 4, 376 - 28, 36, 0x80},
+        {"top row, the pulse falling", 1, false, -4, 24 + 80, 44, 0x80},
+        {"the actor, its banner half shown", 0, true, 4, 376 - 28, 36, 0x40},
+    };
+    for (const Case& c : cases) {
+        battle_state() = {};
+        BattleState& b = battle_state();
+        b.status_alpha = static_cast<int8_t>(0x80);
+        b.pulse = 128;
+        b.pulse_step = c.pulse_step;
+        static int32_t mirror = 0;
+        mirror = c.mirror;
+        b.battle_mirror_hook = [] { return mirror; };
+        if (c.acting) {
+            b.menu_actor = battle_mask_bit(0, 0);
+            b.banner_alpha = 64;  // banner_alpha alone: the banner has no owner to draw
+        }
+        monster_.stats.hp_now = 50;
+        BattleMonster& m = *battle_monster(0, 0);
+        m.sa = 0;
+        m.sb = 0;
+        SaTimer0::set(m.sa, 2);
+        SaS2::set(m.sa, 1);
+        SbS7::set(m.sb, 1);
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        battle_windows_draw();
+        const std::vector<AssetRequests::Request>& r = assets.requests();
+        const float x = 224;
+        std::vector<AssetRequests::Request> frames, icons;
+        for (const auto& q : r) {
+            if (q.kind == 0 && q.index == 1) frames.push_back(q);
+            if (q.kind == 0 && q.index == 7) icons.push_back(q);
+        }
+        ASSERT_GE(frames.size(), 2u) << c.name;
+        expect_box(box_of(prims_, frames[1].prims_before, kWindowParts), {x, c.yr, 3 * 20 + 12, 28}, c.name);
+        EXPECT_EQ(prims_[frames[1].prims_before].colour[3], c.row_alpha) << c.name;
+        ASSERT_GE(icons.size(), 3u) << c.name;
+        const int32_t status[3] = {0, 2, 7};
+        const std::vector<PrimRecorder::Prim> drawn = prims_;
+        for (size_t k = 0; k < 3; ++k) {
+            const PrimRecorder::Prim& icon = drawn[icons[k].prims_before];
+            expect_box(icon_box(icon), {x + 16 + 20.0f * k, c.yr + 14, 20, 20}, c.name);
+            EXPECT_EQ(icon.colour[3], c.row_alpha) << c.name << " icon " << k;
+            // Which cell of the icon sheet: the one icon_draw takes for that icon.
+            icon_draw(c.first_icon + status[k], 0, 0, 20, 20, 0x80);
+            const GfxQuadTex want = prims_.back().as<GfxQuadTex>();
+            const GfxQuadTex got = icon.as<GfxQuadTex>();
+            EXPECT_FLOAT_EQ(got.corners[0].s, want.corners[0].s) << c.name << " icon " << k;
+            EXPECT_FLOAT_EQ(got.corners[0].t, want.corners[0].t) << c.name << " icon " << k;
+        }
+        if (c.acting) {
+            // The window's highlight, then the row's: yellow scaled by the pulse.
+            ASSERT_GE(drawn.size(), 2u);
+            expect_box(box_of(drawn, 1, 1), {x + 4, c.yr + 4, 3 * 20 + 4, 20}, c.name);
+            EXPECT_EQ(drawn[1].colour[3], c.row_alpha) << c.name;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The information screen's cursor box glides from the last rectangle to the new one,
+// both shrunk by 2 a side: the column of `mon` on the first page, the row of
+// `info_row` on the detail page; magenta for side 1, cyan for side 0. While it moves,
+// a new choice waits.
+TEST_F(BattleWindowsDraw, TheInformationCursorGlidesToTheColumnOrTheRow) {
+    struct Case {
+        const char* name;
+        uint8_t phase;
+        uint32_t side, mon;
+        uint8_t row;
+        int16_t to[4];
+        uint32_t colour;
+    } cases[] = {
+        {"detail page, side 1, row 2", 126, 1, 0, 2, {24, 256 + 56, 264, 28}, 0x80008080u},
+        {"first page, side 0, column 2", 125, 0, 2, 0, {29 + 174 + 2, 348, 76, 76}, 0x00808080u},
+    };
+    for (const Case& c : cases) {
+        cursor_box_clear_all();
+        battle_state() = {};
+        BattleState& b = battle_state();
+        b.phase = c.phase;
+        b.window_alpha[kWindowSubB] = static_cast<int8_t>(0x80);
+        b.window_alpha[kWindowSubC] = static_cast<int8_t>(c.phase == 126 ? 0x80 : 0);
+        b.cmd_side = c.side;
+        b.mon = c.mon;
+        b.info_row = c.row;
+        const int32_t column[4] = {29, 346, 80, 80};
+        std::copy(column, column + 4, b.info_rect);
+        battle_windows_draw();
+        const CursorBox* box = nullptr;
+        // The moving box (the others are the trail it leaves behind).
+        for (int32_t i = 0; i < 32 && box == nullptr; ++i) {
+            const CursorBox& slot = cursor_box_slots()[i];
+            if (slot.steps != 0 && !std::equal(slot.start, slot.start + 4, slot.target)) box = &slot;
+        }
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->group, 0) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(box->start, box->start + 4), (std::vector<int16_t>{31, 348, 76, 76})) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(box->target, box->target + 4),
+                  std::vector<int16_t>(c.to, c.to + 4))
+            << c.name;
+        EXPECT_EQ(box->colour, c.colour) << c.name;
+        // A second choice while the box moves waits for it to arrive.
+        const std::vector<int32_t> rect(b.info_rect, b.info_rect + 4);
+        b.info_row = static_cast<uint8_t>((c.row + 1) % 3);
+        b.mon = (c.mon + 1) % 3;
+        battle_windows_draw();
+        EXPECT_EQ(std::vector<int32_t>(b.info_rect, b.info_rect + 4), rect) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The marshal's result window at (224, 84): a row for each of battle power (high
+// nibble of byte 1), life (low nibble of byte 2) and action (high nibble of byte 2)
+// that changed, at y + 64, + 88, + 112: the old value at x + 32 in grey, the new at
+// x + 116 in red, the row's icon 57, 52 or 56 centred at (x + 20, row + 8).
+TEST_F(BattleWindowsDraw, TheMarshalResultWindowShowsARowForEachChangedValue) {
+    game_config_init();
+    save_new_game();
+    formation_set(0, 0, 1, 10, 0xFFFF, 0xFFFF);
+    ASSERT_NE(unit_build_from_formation(0, 0, 0, 1), nullptr);
+    battle_side_set_unit(0, 0);
+    MarshalEntry* live = unit_get(0, 0)->marshal;
+    ASSERT_NE(live, nullptr);
+    struct Case {
+        const char* name;
+        uint8_t battle, life_action;
+        std::vector<float> rows;
+    } cases[] = {
+        {"nothing changed", 0x30, 0x21, {}},
+        {"battle power", 0x40, 0x21, {148}},
+        {"life", 0x30, 0x22, {172}},
+        {"action", 0x30, 0x31, {196}},
+        {"all three", 0x40, 0x32, {148, 172, 196}},
+    };
+    for (const Case& c : cases) {
+        battle_state() = {};
+        battle_state().result_alpha = static_cast<int8_t>(0x80);
+        MarshalEntry before = *live;
+        before.battle = 0x30, before.life_action = 0x21;
+        battle_side(0).marshal_before = before;
+        live->battle = c.battle, live->life_action = c.life_action;
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        battle_windows_draw();
+        const auto& r = assets.requests();
+        ASSERT_FALSE(r.empty()) << c.name;
+        EXPECT_EQ(r[0].index, 1) << c.name << ": window style 1";
+        expect_box(box_of(prims_, r[0].prims_before, kWindowParts), {224, 84, 192, 140}, c.name);
+        std::vector<float> red_rows, grey_rows, icon_rows;
+        for (size_t i = 0; i < prims_.size(); ++i) {
+            const PrimRecorder::Prim& p = prims_[i];
+            const float x = p.x0 + 320, y = p.y0 + 240;
+            if (y >= 256) continue;  // the monster windows below
+            const bool red = p.colour[0] == 0x80 && p.colour[1] == 0x40 && p.colour[2] == 0x40;
+            const bool grey = p.colour[0] == 0x80 && p.colour[1] == 0x80 && p.colour[2] == 0x80;
+            if (red && x >= 224 + 116 && (red_rows.empty() || red_rows.back() != y)) red_rows.push_back(y);
+            if (grey && p.x1 - p.x0 == 16 && x >= 224 + 32 && x < 224 + 76 && y >= 148 &&
+                (grey_rows.empty() || grey_rows.back() != y))
+                grey_rows.push_back(y);
+        }
+        for (const auto& q : r) {
+            if (q.kind != 0 || q.index != 7 || q.prims_before >= prims_.size()) continue;
+            const Box b = icon_box(prims_[q.prims_before]);
+            if (b.x == 224 + 20 && b.y >= 148 && b.y < 256) icon_rows.push_back(b.y - 8);
+        }
+        EXPECT_EQ(red_rows, c.rows) << c.name << ": the new values at x + 116";
+        EXPECT_EQ(grey_rows, c.rows) << c.name << ": the old values at x + 32";
+        EXPECT_EQ(icon_rows, c.rows) << c.name << ": the rows' icons";
+    }
+}
+
+}  // namespace

@@ -144,11 +144,12 @@ TEST_F(VersusIntroDraw, EachFrameQueuesTheBackdropBothTeamsAndTheEmblem) {
             EXPECT_EQ(alpha, c.team) << c.t << " picture " << i;
         }
 
-        // Each marshal's name, centred on the mirrored point, green for side 0 and red for side 1.
+        // Each marshal's name, centred on the mirrored point, green for side 0 and red for
+        // side 1, in glyphs 40 s tall.
         struct Name {
             uint8_t r, g;
-            float centre;
-        } names[2] = {{0x00, 0x80, 640 - x0}, {0x80, 0x00, 640 - x1}};
+            float centre_x, centre_y;
+        } names[2] = {{0x00, 0x80, 640 - x0, y0}, {0x80, 0x00, 640 - x1, y1}};
         for (int side = 0; side < 2; ++side) {
             float left = 1e9f, right = -1e9f;
             int glyphs = 0;
@@ -156,10 +157,12 @@ TEST_F(VersusIntroDraw, EachFrameQueuesTheBackdropBothTeamsAndTheEmblem) {
                 if (p.colour[0] != names[side].r || p.colour[1] != names[side].g || p.colour[2] != 0) continue;
                 if (p.colour[3] != c.team) continue;
                 left = std::min(left, p.x0), right = std::max(right, p.x1);
+                EXPECT_NEAR(p.y1 - p.y0, 40 * s, 0.01) << c.t << " side " << side;
+                EXPECT_NEAR((p.y0 + p.y1) / 2 + 240, names[side].centre_y, 0.01) << c.t << " side " << side;
                 ++glyphs;
             }
             EXPECT_EQ(glyphs, 4) << c.t << " side " << side;
-            EXPECT_NEAR((left + right) / 2 + 320, names[side].centre, 0.5) << c.t << " side " << side;
+            EXPECT_NEAR((left + right) / 2 + 320, names[side].centre_x, 0.5) << c.t << " side " << side;
         }
 
         // The emblem last, centred on the screen, grey at the teams' alpha.
