@@ -148,9 +148,9 @@ void status_page_unit(StatusWindow& s, const MapUnit& u, uint8_t alpha) {
     for (int32_t line : {44, 80, 226, 229, 232}) map_panel_rule(x, y + line, grey);
     hud_draw_text_fit(float(x + 48), float(y + 12), 6, 24.0f, grey, 370 + u.marshal);
     icon_draw(68 + u.move_class, float(x + 24), float(y + 24), 32.0f, 32.0f, alpha);
+    icon_draw(63, float(x + 220), float(y + 24), 40.0f, 24.0f, alpha);
     const BattleUnit* b = u.unit;
     if (b == nullptr) return;
-    icon_draw(63, float(x + 220), float(y + 24), 40.0f, 24.0f, alpha);
     font_small_printf(0, alpha, "%d", float(x + 240), float(y + 16), 20.0f, 20.0f, 6.0f, b->marshal_stats.level);
     if (h > 185) {
         icon_draw(64, float(x + 52), float(y + 60), 48.0f, 24.0f, alpha);

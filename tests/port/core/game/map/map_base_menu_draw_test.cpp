@@ -256,4 +256,55 @@ TEST_F(BaseMenuDraw, ShopRowsDrawIconNameAndPriceInTheRowsColour) {
     }
 }
 
+// The base menu greys the commands the base cannot offer: every command needs a
+// garrison, building a mission under way, refilling an armoury, the shop a shop
+// (or the base's own sale) and healing a hospital.
+TEST_F(BaseMenuDraw, TheMenuGreysTheCommandsTheBaseCannotOffer) {
+    struct Case {
+        uint32_t mission;
+        uint8_t facility[2], shop_flags;
+        bool garrison;
+        uint8_t grey[5];
+    } cases[] = {
+        {1, {0, 0}, 0, true, {128, 128, 64, 64, 64}},   {0, {7, 4}, 0, true, {128, 64, 128, 64, 128}},
+        {1, {6, 0}, 0, true, {128, 128, 64, 128, 64}},  {1, {0, 0}, 16, true, {128, 128, 64, 128, 64}},
+        {1, {7, 4}, 16, false, {64, 64, 64, 64, 64}},
+    };
+    for (const Case& c : cases) {
+        MapBase& b = *map_base_get(0);
+        state().mission = c.mission;
+        b.facility[0] = c.facility[0], b.facility[1] = c.facility[1], b.shop_flags = c.shop_flags;
+        b.garrison_count = c.garrison ? 1 : 0;
+        const drawn::Items items = phase(0, 0);
+        for (int32_t k = 0; k < 5; ++k) {
+            const auto found = items.message(1423 + k);
+            ASSERT_EQ(found.size(), 1u) << "command " << k;
+            EXPECT_TRUE(drawn::Items::near(found[0].x, kCmdX + 8) && drawn::Items::near(found[0].y, kCmdY + 8 + 28 * k))
+                << "command " << k;
+            EXPECT_EQ(found[0].colour[0], c.grey[k]) << "mission " << c.mission << " facilities " << int(c.facility[0])
+                                                     << "," << int(c.facility[1]) << " command " << k;
+        }
+    }
+}
+
+// Below the window, the gold panel shows for the four commands that spend gold
+// and the card-stock panel for the shop only; both fade out in the menu.
+TEST_F(BaseMenuDraw, TheGoldAndStockPanelsBelongToTheirCommands) {
+    constexpr int32_t kFrameStyle = 1;
+    for (uint8_t kind = 0; kind < 5; ++kind) {
+        BaseWindow& w = map_base_window();
+        w.gold_alpha = w.stock_alpha = 128;
+        const drawn::Items items = phase(10 * (kind + 1), kind);
+        const bool gold = kind >= 1, stock = kind == 3;
+        EXPECT_EQ(items.has_frame(kFrameStyle, 464, kCmdY + 164, 160, 48), gold) << "kind " << int(kind);
+        EXPECT_EQ(items.has_icon(73, 488, kCmdY + 188, 32, 32), gold) << "kind " << int(kind);
+        EXPECT_EQ(items.has_frame(kFrameStyle, 304, kCmdY + 164, 160, 48), stock) << "kind " << int(kind);
+        EXPECT_EQ(items.has_icon(65, 328, kCmdY + 188, 32, 32), stock) << "kind " << int(kind);
+        EXPECT_EQ(w.gold_alpha, 128) << "shown in a command";
+    }
+    phase(0, 3);
+    EXPECT_EQ(map_base_window().gold_alpha, 112) << "fading out in the menu";
+    EXPECT_EQ(map_base_window().stock_alpha, 112);
+}
+
 }  // namespace

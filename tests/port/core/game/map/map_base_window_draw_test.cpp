@@ -65,6 +65,24 @@ public:
                 return {q.colour[0], q.colour[1], q.colour[2]};
         return {-1};
     }
+    // The quads of icon `icon` of the icon sheet, found by the cell a drawing of it alone uses.
+    static std::vector<drawn::Quad> icons(const drawn::Items& items, int32_t icon) {
+        std::vector<PrimRecorder::Prim> kept = PrimRecorder::prims();
+        drawn::Items alone;
+        {
+            PrimRecorder rec;
+            icon_draw(icon, 0, 0, 1, 1, 128);
+            alone = drawn::read(PrimRecorder::prims());
+        }
+        PrimRecorder::prims() = kept;
+        std::vector<drawn::Quad> out;
+        if (alone.quads.size() != 1) return out;
+        for (const drawn::Quad& q : items.quads)
+            if (q.kind == alone.quads[0].kind && q.index == alone.quads[0].index &&
+                drawn::Items::near(q.u, alone.quads[0].u) && drawn::Items::near(q.v, alone.quads[0].v))
+                out.push_back(q);
+        return out;
+    }
 };
 
 // The garrison's marshal pictures are 56 x 40 in their 64 x 48 cells, with the
@@ -199,6 +217,60 @@ TEST_F(BaseWindowDraw, TheTextAreaLabelsAndCardRowsTakeTheirColours) {
                         std::vector<int32_t>(t.colour, t.colour + 3) == rgb;
             EXPECT_TRUE(name) << "phase " << p << " row " << r;
         }
+    }
+}
+
+// The panel's head: the owner's mark in the owner's colour, one size mark for
+// each step below the largest kinds (none from kind 7), and the heal rule's name
+// in its colour with five pips, 5 - rule of them bright.
+TEST_F(BaseWindowDraw, ThePanelsHeadShowsOwnerSizeAndHealRule) {
+    struct Case {
+        uint8_t owner, kind, rule;
+        uint8_t mark[3];
+        size_t marks;
+        int32_t bright;
+    } cases[] = {
+        {0, 0, 0, {16, 128, 16}, 4, 5}, {1, 4, 5, {128, 16, 16}, 3, 0}, {2, 6, 2, {128, 96, 16}, 1, 3},
+        {3, 3, 4, {128, 96, 16}, 1, 1}, {0, 7, 1, {16, 128, 16}, 0, 4},
+    };
+    const float pips[5][2] = {{148, 54}, {164, 54}, {180, 54}, {164, 70}, {180, 70}};
+    for (const Case& c : cases) {
+        MapBase& b = *map_base_get(0);
+        b.owner = c.owner, b.kind = c.kind, b.heal_rule = c.rule;
+        const drawn::Items items = phase(0, 0);
+        const std::string where = "owner " + std::to_string(c.owner) + " kind " + std::to_string(c.kind);
+        const auto mark = icons(items, 30);
+        ASSERT_EQ(mark.size(), 1u) << where;
+        EXPECT_TRUE(drawn::Items::near(mark[0].cx, kPanelX + 24) && drawn::Items::near(mark[0].cy, kPanelY + 24) &&
+                    drawn::Items::near(mark[0].w, 32) && drawn::Items::near(mark[0].h, 32))
+            << where;
+        EXPECT_EQ(std::memcmp(mark[0].colour, c.mark, 3), 0) << where;
+        const auto sizes = icons(items, 59);
+        ASSERT_EQ(sizes.size(), c.marks) << where;
+        for (size_t k = 0; k < c.marks; ++k)
+            EXPECT_TRUE(items.has_icon(59, kPanelX + 20 + 24 * float(k), kPanelY + 64, 24, 24)) << where << " mark " << k;
+        const auto found = icons(items, 32);
+        ASSERT_EQ(found.size(), 5u) << where;
+        int32_t bright = 0;
+        for (int32_t j = 0; j < 5; ++j) {
+            const drawn::Quad* pip = nullptr;
+            for (const drawn::Quad& q : found)
+                if (drawn::Items::near(q.cx, kPanelX + pips[j][0]) && drawn::Items::near(q.cy, kPanelY + pips[j][1]) &&
+                    drawn::Items::near(q.w, 16))
+                    pip = &q;
+            ASSERT_NE(pip, nullptr) << where << " pip " << j + 1;
+            EXPECT_EQ(pip->colour[3], 128) << where;
+            // Bright pips come first: pip j dims once the rule passes 5 - j.
+            const uint8_t grey = j + 1 <= 5 - c.rule ? 128 : 64;
+            EXPECT_EQ(pip->colour[0], grey) << where << " pip " << j + 1;
+            bright += pip->colour[0] == 128;
+        }
+        EXPECT_EQ(bright, c.bright) << where;
+        const auto rule = items.message(1460 + c.rule);
+        ASSERT_EQ(rule.size(), 1u) << where;
+        EXPECT_TRUE(drawn::Items::near(rule[0].x, kPanelX + 192) && drawn::Items::near(rule[0].y, kPanelY + 50)) << where;
+        const uint8_t colour[3] = {uint8_t(48 + 16 * c.rule), uint8_t(128 - 24 * c.rule), uint8_t(128 - 16 * c.rule)};
+        EXPECT_EQ(std::memcmp(rule[0].colour, colour, 3), 0) << where;
     }
 }
 

@@ -257,4 +257,58 @@ TEST_F(StatusWindowDraw, ATowersReloadGaugeSitsUnderItsPictureAtEveryHeight) {
     }
 }
 
+// Growing, the unit page shows its rows in the order of their height thresholds:
+// experience past 185, battle and life power past 263, action power past 331, the
+// ability label past 356, the swatch past 357 and the ability's text past 385.
+TEST_F(StatusWindowDraw, TheUnitPagesRowsAppearAsTheWindowGrows) {
+    drawn::mark_messages(41, 60);
+    MarshalDef& def = game_marshal_defs[3];
+    const MarshalDef kept = def;
+    def.ability_level = 1, def.ability = 2;
+    struct Case {
+        int32_t h;
+        bool exp, battle, action, label, swatch, text;
+    } cases[] = {
+        {185, false, false, false, false, false, false}, {186, true, false, false, false, false, false},
+        {263, true, false, false, false, false, false},  {264, true, true, false, false, false, false},
+        {331, true, true, false, false, false, false},   {332, true, true, true, false, false, false},
+        {356, true, true, true, false, false, false},    {357, true, true, true, true, false, false},
+        {358, true, true, true, true, true, false},      {385, true, true, true, true, true, false},
+        {386, true, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const float x = 16, y = float(464 - c.h);
+        place(int32_t(y));
+        map_status_window().swatch_alpha = 128;
+        const drawn::Items items = draw(map_hud_status_window);
+        const std::string where = "h " + std::to_string(c.h);
+        EXPECT_TRUE(items.has_icon(63, x + 220, y + 24, 40, 24)) << where << ": the level always shows";
+        EXPECT_EQ(items.has_icon(64, x + 52, y + 60, 48, 24), c.exp) << where;
+        EXPECT_EQ(items.has_icon(57, x + 32, y + 116, 20, 20), c.battle) << where;
+        EXPECT_EQ(items.has_icon(52, x + 162, y + 116, 20, 20), c.battle) << where;
+        EXPECT_EQ(items.has_icon(56, x + 72, y + 184, 20, 20), c.action) << where;
+        bool label = false, swatch = false;
+        for (const drawn::Picture& p : items.pictures) {
+            label |= p.kind == 0 && p.sub == 0 && p.index == 6 && drawn::Items::near(p.x, x + 89) &&
+                     drawn::Items::near(p.y, y + 221);
+            swatch |= p.kind == 0 && p.index == 9 && drawn::Items::near(p.x, x + 204) && drawn::Items::near(p.y, y + 168);
+        }
+        EXPECT_EQ(label, c.label) << where;
+        EXPECT_EQ(swatch, c.swatch) << where;
+        EXPECT_EQ(items.has_text(41 + 2, x + 8, y + 242), c.text) << where;
+    }
+    def = kept;
+}
+
+// A unit whose battle record is missing still shows its header: name, move
+// class and the level's icon; only the figures need the record.
+TEST_F(StatusWindowDraw, AUnitWithoutItsBattleRecordKeepsItsHeader) {
+    place(16);
+    map_unit(0, 0)->unit = nullptr;
+    const drawn::Items items = draw(map_hud_status_window);
+    EXPECT_TRUE(items.has_icon(63, 16 + 220, 16 + 24, 40, 24));
+    EXPECT_TRUE(items.has_text(370 + 3, 16 + 48, 16 + 12));
+    EXPECT_FALSE(items.has_icon(64, 16 + 52, 16 + 60, 48, 24)) << "no experience without the record";
+}
+
 }  // namespace
