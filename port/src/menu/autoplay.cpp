@@ -270,8 +270,9 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
     size_t at = 0;
     const GameState& game = game_state();
     int32_t movie = movie_frame_position();
+    // The scene byte as the game holds it: 254 while a change is under way, 255 the debug menu.
     autoplay_append(out, size, &at, "@S f=%d scene=%d stack=%d fade=%d/%d started=%d mv=%d", frame,
-                    game_current_scene(), game.scene_depth, game.change_phase, game.loading_alpha, game.flags2 & 1, movie);
+                    static_cast<int32_t>(game.scene_cur), game.scene_depth, game.change_phase, game.loading_alpha, game.flags2 & 1, movie);
     autoplay_append(out, size, &at, " story=%d mission=%d gold=%u gd=%08x", save_get_story(), save_get_mission(),
                     save_get_gold(), autoplay_state_crc());
     autoplay_append(out, size, &at, " rng=%08x,%u", rand_get_seed(), VIRetraceCount());

@@ -174,6 +174,7 @@ void menu_page_mods() {
         menu_text_warning("%s", "Mods are off for this run, because of how the game was started: the game runs as on "
                                 "the disc.");
     menu_setting_toggle("mods.enabled");
+    // Folders are shown as this system writes them, so that they can be pasted.
     menu_text_muted("Folder: %s", mods_dir());
     menu_item_help("The folder the game reads mods from when it starts.");
     if (menu_button("Open mods folder") && !mods_open_folder())

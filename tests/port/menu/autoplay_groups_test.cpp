@@ -95,6 +95,21 @@ TEST_F(AutoplayGroups, TheHeadPrintsTheSceneMachinesFadeBytes) {
     game.loading_alpha = 0;
 }
 
+// The scene is the game's scene byte as it stands: a change under way and the debug
+// menu read as 254 and 255, as the bot's table of scenes has them.
+TEST_F(AutoplayGroups, TheHeadPrintsTheScenesByteAsTheGameHoldsIt) {
+    const struct {
+        uint8_t scene;
+        const char* head;
+    } cases[] = {
+        {kSceneChangePending, "@S f=7 scene=254 "}, {kSceneNone, "@S f=7 scene=255 "}, {kSceneMap, "@S f=7 scene=6 "},
+    };
+    for (const auto& c : cases) {
+        const std::string line = state_line_in(c.scene);
+        EXPECT_EQ(line.rfind(c.head, 0), 0u) << line;
+    }
+}
+
 TEST_F(AutoplayGroups, TitleHubAndDebugValues) {
     TitleState& t = title_state();
     t.state = static_cast<uint8_t>(TitleStep::main_menu);
