@@ -106,8 +106,11 @@ void place_records(MapState& m) {
             // The trail spreads about the unit where it stopped.
             t[kTrailTransform].translation = u.pos;
             for (int32_t k = 0; k < kRecordTransforms; ++k) hud_transform_update(&t[k]);
-            Vec centre, screen;
+            // The camera follows this centre and the unit's labels hang from it; a model
+            // still loading has none yet and stands in at the unit's position.
+            Vec centre = u.pos, screen;
             model_get_bound_center(r, &centre);
+            u.model_pos = centre;
             hud_project_point(&centre, &screen);
             u.screen_pos[0] = screen.x;
             u.screen_pos[1] = screen.y;

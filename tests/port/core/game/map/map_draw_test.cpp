@@ -169,6 +169,27 @@ TEST_F(MapDraw, TheOrderLineEndsAtTheOrderedUnitOrTheSortieBase) {
     }
 }
 
+// The pass keeps each unit's model centre: the camera follows it and the unit's
+// labels hang from it; a model without a centre yet stands at the unit.
+TEST_F(MapDraw, EachUnitKeepsItsModelCentreForTheFollowingCamera) {
+    MapUnit& loaded = unit(0, 1, Vec{100, 0, 50}, 10);
+    MapUnit& loading = unit(1, 0, Vec{-40, 3, 70}, 10);
+    ASSERT_EQ(model_slot_create(map_unit_index(0, 1)), 1);
+    ModelSlot* s = model_slot(map_unit_index(0, 1));
+    s->bound_centre = Vec{110, 25, 60};
+    s->state_flags |= kModelCentreValid;
+    map_draw_3d();
+    EXPECT_FLOAT_EQ(loaded.model_pos.x, 110.0f);
+    EXPECT_FLOAT_EQ(loaded.model_pos.y, 25.0f);
+    EXPECT_FLOAT_EQ(loading.model_pos.z, 70.0f);
+    state().pointer_flags |= kPointerFollow;
+    state().focus_index = uint8_t(map_unit_index(0, 1) + 1);
+    state().camera_frames = 0;
+    map_camera_update();
+    EXPECT_FLOAT_EQ(state().camera_focus.x, 110.0f) << "the camera goes to the unit, not the map's centre";
+    EXPECT_FLOAT_EQ(state().camera_focus.z, 60.0f);
+}
+
 TEST_F(MapDraw, TheSkyIsReseekedOnlyWhenAsked) {
     state().flags |= kMapSkyResync;
     map_draw_3d();
