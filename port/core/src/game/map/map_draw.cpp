@@ -226,7 +226,10 @@ void map_draw_trails() {
             u.trail_alpha = kTrailAlphaMoving;
         } else {
             fan.color[3] = u.trail_alpha;
+            // Drawn at this frame's scales: a unit that stops again starts small, not at
+            // the spread its last stop reached.
             trail.scale = Vec{d.trail_scale[0], d.trail_scale[1], d.trail_scale[2]};
+            hud_transform_update(&trail);
             if (on_screen) hud_draw_quad_fan(&fan, trail.matrix);
             for (float& s : d.trail_scale) hud_step_up_f32(&s, kTrailScaleMax, kTrailScaleStep);
             hud_step_down_u8(&u.trail_alpha, 0, kTrailAlphaFall);
