@@ -106,8 +106,11 @@ void place_records(MapState& m) {
             // The trail spreads about the unit where it stopped.
             t[kTrailTransform].translation = u.pos;
             for (int32_t k = 0; k < kRecordTransforms; ++k) hud_transform_update(&t[k]);
-            Vec centre, screen;
+            // The camera follows this centre and the unit's labels hang from it; a model
+            // still loading has none yet and stands in at the unit's position.
+            Vec centre = u.pos, screen;
             model_get_bound_center(r, &centre);
+            u.model_pos = centre;
             hud_project_point(&centre, &screen);
             u.screen_pos[0] = screen.x;
             u.screen_pos[1] = screen.y;
@@ -223,7 +226,10 @@ void map_draw_trails() {
             u.trail_alpha = kTrailAlphaMoving;
         } else {
             fan.color[3] = u.trail_alpha;
+            // Drawn at this frame's scales: a unit that stops again starts small, not at
+            // the spread its last stop reached.
             trail.scale = Vec{d.trail_scale[0], d.trail_scale[1], d.trail_scale[2]};
+            hud_transform_update(&trail);
             if (on_screen) hud_draw_quad_fan(&fan, trail.matrix);
             for (float& s : d.trail_scale) hud_step_up_f32(&s, kTrailScaleMax, kTrailScaleStep);
             hud_step_down_u8(&u.trail_alpha, 0, kTrailAlphaFall);

@@ -12,6 +12,7 @@
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/fake_port_services.h"
@@ -153,6 +154,67 @@ namespace {
 
 // The options window marks its current row with the blinking arrows around the
 // row's title: from the title's centre less its half width, as wide as the title.
+// The options window shows each volume as a bar 242 long at 127 (none at 0) under
+// its frame, and lights the stereo and option choices in force, the others dim.
+TEST_F(HubDraw, TheOptionsShowTheVolumesAsBarsAndLightTheChoicesInForce) {
+    message(176, 3);
+    message(177, 5);
+    message(181, 7);
+    message(182, 11);
+    struct Case {
+        int32_t music, effects, stereo, option;
+        int32_t dim_glyphs;  // those of the two choices not in force
+    };
+    const Case cases[] = {{127, 0, 1, 1, 3 + 11}, {64, 1, 0, 0, 5 + 7}};
+    const bool was_started = snd_is_started() != 0;
+    snd_init();
+    const int32_t music = snd_get_music_volume(), effects = snd_get_se_volume(), stereo = snd_is_stereo();
+    const int32_t option = save_get_option_b();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.music);
+        snd_set_music_volume(c.music);
+        snd_set_se_volume(c.effects);
+        snd_set_stereo(c.stereo);
+        save_set_option_b(c.option);
+        hub_get_state() = HubState{};
+        HubState& h = hub_get_state();
+        h.host.state = kHubOptions;
+        h.options.flags = kHubWindowShown;
+        h.options.alpha = 128;
+        h.options.rect[0] = 110, h.options.rect[1] = 78, h.options.rect[2] = 300, h.options.rect[3] = 325;
+        PrimRecorder rec;
+        hub_draw_hud();
+        struct Bar {
+            float left, right, top;
+        };
+        std::vector<Bar> bars;
+        int32_t dim = 0;
+        for (const PrimRecorder::Prim& p : PrimRecorder::prims()) {
+            if ((p.tag & 0xFF) == sizeof(GfxShadedQuad)) {
+                const GfxShadedQuad q = p.as<GfxShadedQuad>();
+                bars.push_back({q.corners[0].x + 320.0f, q.corners[1].x + 320.0f, q.corners[0].y + 240.0f});
+            } else if (p.colour[0] == 128 && p.colour[3] == 16) {  // not their shadows
+                ++dim;
+            }
+        }
+        std::vector<Bar> expected;
+        for (const auto& [volume, frame] : {std::pair{c.music, 123.0f}, std::pair{c.effects, 198.0f}})
+            if (volume > 0) expected.push_back({135.0f + 4.0f, 139.0f + float(volume) / 127.0f * 242.0f, 78.0f + frame + 4.0f});
+        ASSERT_EQ(bars.size(), expected.size());
+        for (size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_FLOAT_EQ(bars[i].left, expected[i].left) << "bar " << i;
+            EXPECT_NEAR(bars[i].right, expected[i].right, 1e-3f) << "bar " << i;
+            EXPECT_FLOAT_EQ(bars[i].top, expected[i].top) << "bar " << i;
+        }
+        EXPECT_EQ(dim, c.dim_glyphs);
+    }
+    snd_set_music_volume(music);
+    snd_set_se_volume(effects);
+    snd_set_stereo(stereo);
+    save_set_option_b(option);
+    if (!was_started) snd_quit();
+}
+
 TEST_F(HubDraw, TheOptionsMarkerSpansTheCurrentRowsTitle) {
     static SystemTextures* system = nullptr;
     static TestTexture* page = nullptr;

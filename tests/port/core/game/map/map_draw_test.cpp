@@ -123,6 +123,31 @@ TEST_F(MapDraw, AUnitThatStopsLeavesATrailThatSpreadsAndFades) {
     effect_camera_end();
 }
 
+// The fan is drawn at the scales of its own frame: a unit that stops after walking
+// again starts small, not at the spread of its last stop.
+TEST_F(MapDraw, AStoppingUnitsTrailIsDrawnAtThisFramesScale) {
+    const Vec eye{0, 280, 792}, interest{0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    MapUnit& u = unit(0, 0, Vec{300, 12, -200}, 10);
+    const auto drawn_scale = [] {
+        const HudTransform& t = map_unit_trail_transform(0);
+        return std::hypot(t.matrix[0][0], t.matrix[1][0], t.matrix[2][0]);
+    };
+    map_draw_3d();
+    state().hud_frame = 1;  // past the entry's frame, which resets the transforms
+    for (int32_t frame = 0; frame < 20; ++frame) map_draw_3d();
+    EXPECT_NEAR(drawn_scale(), 3.0f, 1e-4f) << "a long stop: spread out";
+    u.flags |= kUnitMoving;
+    map_draw_3d();
+    u.flags &= ~kUnitMoving;
+    map_draw_3d();
+    EXPECT_NEAR(drawn_scale(), 0.2f, 1e-4f) << "the frame it stops it is drawn at the walking scale";
+    map_draw_3d();
+    EXPECT_NEAR(drawn_scale(), 0.4f, 1e-4f);
+    effect_camera_end();
+}
+
 // While the player picks where a unit or a sortie goes, the order line runs from
 // the picked point on the ground to the unit or the base the order is for.
 TEST_F(MapDraw, TheOrderLineEndsAtTheOrderedUnitOrTheSortieBase) {
@@ -167,6 +192,27 @@ TEST_F(MapDraw, TheOrderLineEndsAtTheOrderedUnitOrTheSortieBase) {
         EXPECT_FLOAT_EQ(line[1].x, c.end.x);
         EXPECT_FLOAT_EQ(line[1].z, c.end.z);
     }
+}
+
+// The pass keeps each unit's model centre: the camera follows it and the unit's
+// labels hang from it; a model without a centre yet stands at the unit.
+TEST_F(MapDraw, EachUnitKeepsItsModelCentreForTheFollowingCamera) {
+    MapUnit& loaded = unit(0, 1, Vec{100, 0, 50}, 10);
+    MapUnit& loading = unit(1, 0, Vec{-40, 3, 70}, 10);
+    ASSERT_EQ(model_slot_create(map_unit_index(0, 1)), 1);
+    ModelSlot* s = model_slot(map_unit_index(0, 1));
+    s->bound_centre = Vec{110, 25, 60};
+    s->state_flags |= kModelCentreValid;
+    map_draw_3d();
+    EXPECT_FLOAT_EQ(loaded.model_pos.x, 110.0f);
+    EXPECT_FLOAT_EQ(loaded.model_pos.y, 25.0f);
+    EXPECT_FLOAT_EQ(loading.model_pos.z, 70.0f);
+    state().pointer_flags |= kPointerFollow;
+    state().focus_index = uint8_t(map_unit_index(0, 1) + 1);
+    state().camera_frames = 0;
+    map_camera_update();
+    EXPECT_FLOAT_EQ(state().camera_focus.x, 110.0f) << "the camera goes to the unit, not the map's centre";
+    EXPECT_FLOAT_EQ(state().camera_focus.z, 60.0f);
 }
 
 TEST_F(MapDraw, TheSkyIsReseekedOnlyWhenAsked) {

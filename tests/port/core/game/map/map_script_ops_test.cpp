@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -479,6 +480,78 @@ TEST_F(MapScriptOps, GotoInTheStartBlockTellsTheHub) {
     op(0, 27).w(2, off(6));
     step();
     EXPECT_EQ(save_get_flags() & kSaveStartGoto, 0u);
+}
+
+// Opcode 45 places a unit on the map (stood on the ground, walking toward another
+// unit, out of its base) or into a base (off the map, in the garrison), and gives
+// it the ring of its side either way.
+TEST_F(MapScriptOps, UnitPlacementPutsAUnitOnTheMapOrIntoABase) {
+    MonsterDef& def = game_monster_defs[60];
+    const MonsterDef kept = def;
+    def.size_class = 0x30;
+    def.move_speed = 0x21;
+    MapTerrain& t = *map_get_terrain_file();
+    for (float& h : t.heights) h = 7.0f;
+    map_base_get(2)->pos = Vec{-200, 3, 100};
+    map_base_get(4)->pos = Vec{400, 5, -300};
+    map_units()[map_unit_index(0, 5)].pos = Vec{50, 0, 60};
+    struct Case {
+        const char* name;
+        uint8_t side, slot, on_map;
+        bool was_on_map;
+        uint32_t ring;
+    };
+    const Case cases[] = {
+        {"from a base onto the map", 1, 3, 1, false, 0x80101020u},
+        {"from the map into a base", 0, 1, 0, true, 0x10801020u},
+        {"from one base into another", 0, 2, 0, false, 0x10801020u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit(c.side, c.slot, {{60, 100, 100}});
+        marshal(c.side, c.slot, 9);
+        MapUnit& u = map_units()[map_unit_index(c.side, c.slot)];
+        u.unit = unit_get(c.side, c.slot);
+        u.height = 2.0f;
+        u.flags = c.was_on_map ? kUnitOnMap | kUnitMoving : kUnitMoving;
+        u.base = c.was_on_map ? kMapNone : 2;
+        MapBase& home = *map_base_get(2);
+        home.garrison_count = 0;
+        std::memset(home.garrison, kMapNone, kMapSlots);
+        if (!c.was_on_map) home.garrison[home.garrison_count++] = c.slot;
+        MapBase& to = *map_base_get(4);
+        to.garrison_count = 0;
+        std::memset(to.garrison, kMapNone, kMapSlots);
+        op(0, 45).b(2, c.side).b(3, c.slot).b(4, c.on_map).b(5, 4).w(6, uint16_t(int16_t(-320))).w(8, 240).b(10, 0).b(11, 5);
+        ctx().pc = 0;
+        step();
+        EXPECT_EQ(ctx().pc, 1);
+        EXPECT_EQ(u.marshal, 9) << "the marshal comes from the formation";
+        EXPECT_FLOAT_EQ(u.radius, 30.0f);
+        EXPECT_EQ(u.speed_class, 2);
+        EXPECT_EQ(u.move_class, 1);
+        if (c.on_map) {
+            EXPECT_EQ(u.flags & (kUnitOnMap | kUnitReaim | kUnitMoving), kUnitOnMap | kUnitReaim);
+            EXPECT_FLOAT_EQ(u.pos.x, -320.0f);
+            EXPECT_FLOAT_EQ(u.pos.y, 7.0f + 2.0f) << "stood on the ground at its height";
+            EXPECT_FLOAT_EQ(u.pos.z, 240.0f);
+            EXPECT_FLOAT_EQ(u.target.x, 50.0f) << "toward the unit it names";
+            EXPECT_EQ(u.base, kMapNone);
+            EXPECT_EQ(home.garrison_count, 0) << "it left its base";
+        } else {
+            EXPECT_EQ(u.flags & (kUnitOnMap | kUnitMoving), 0u);
+            EXPECT_EQ(u.base, 4);
+            EXPECT_FLOAT_EQ(u.pos.x, 400.0f) << "at the base";
+            EXPECT_EQ(to.garrison_count, 1);
+            EXPECT_EQ(to.garrison[0], c.slot);
+            EXPECT_EQ(home.garrison_count, 0) << "not left in its old base";
+        }
+        EXPECT_EQ(u.ring_color, c.ring);
+        EXPECT_FLOAT_EQ(u.ring_radius, 30.0f);
+        EXPECT_FLOAT_EQ(u.ring_lift, 0.5f);
+        EXPECT_FLOAT_EQ(u.ring[0].z, 30.0f) << "point 0 straight ahead on the radius";
+    }
+    def = kept;
 }
 
 }  // namespace
