@@ -258,7 +258,8 @@ void draw_list_cell(uint16_t id, float x, float y, uint8_t a) {
     const int32_t side = team_state().side;
     const bool owned = monster_is_owned(side, id), seen = monster_is_seen(side, id);
     if (!owned && !seen) {
-        const uint8_t c[4] = {kFull, kFull, kFull, kFull};
+        // Its colour bytes are never quartered; it fades with the list like every cell.
+        const uint8_t c[4] = {kFull, kFull, kFull, a};
         team_draw_monster_tile(kUnknownPicture, x, y, 80, 80, c);
         return;
     }

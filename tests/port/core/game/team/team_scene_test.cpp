@@ -595,6 +595,51 @@ TEST_F(TeamSceneDraw, AnUnknownMonstersCellIsAFramedTileOfTheUnknownPicture) {
     EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 29 + 87 + 4, 124, 72, 72));
 }
 
+// The list's cells fade with the list: while it fades in at 64 the unknown
+// picture, an owned monster free for the team and one already in a team (its
+// colour quartered) all carry 64, a seen monster not owned a quarter of it.
+TEST_F(TeamSceneDraw, TheListCellsFadeWithTheList) {
+    monster_set_seen(0, 41, 1);
+    monster_set_owned(0, 29, 1);
+    monster_set_team(0, 29, kTeamNoTeam);
+    uint16_t* list = team_monster_list();
+    const uint16_t ids[4] = {56, 24, 41, 29};
+    std::copy(ids, ids + 4, list);
+    TeamState& st = team_state();
+    st.list_count = 4;
+    // Settled in the list's mode, so that its windows stand at the readiness.
+    st.mode = st.prev_mode = kTeamMonsterList;
+    st.readiness = 64;
+    PrimRecorder rec;
+    team_draw_hud();
+    prims_ = PrimRecorder::prims();
+    const drawn::Items items = drawn::read(prims_);
+    struct Case {
+        const char* what;
+        int32_t picture;
+        float x;
+        uint8_t colour[4];
+    } cases[] = {
+        {"neither owned nor seen: the unknown picture", 177, 29, {128, 128, 128, 64}},
+        {"owned and in a team", 24, 29 + 87, {32, 32, 32, 64}},
+        {"seen, not owned", 41, 29 + 174, {128, 128, 128, 16}},
+        {"owned, in no team", 29, 29, {128, 128, 128, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float y = c.picture == 29 ? 200 : 120;
+        bool found = false;
+        for (const drawn::Picture& p : items.pictures) {
+            if (p.kind != kAssetPicture || p.sub != c.picture || !drawn::Items::near(p.x, c.x + 4) ||
+                !drawn::Items::near(p.y, y + 4))
+                continue;
+            found = true;
+            EXPECT_EQ(std::vector<uint8_t>(p.colour, p.colour + 4), std::vector<uint8_t>(c.colour, c.colour + 4));
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 // The item windows of the item slots (mode 6) and the card list (mode 7): the
 // slot icons at half alpha, the monster's name over its three card lines, the
 // description box of the card in question, the card list with its scroll bar,
