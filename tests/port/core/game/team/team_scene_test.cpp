@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "game/sbl/cobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
@@ -638,6 +640,62 @@ TEST_F(TeamSceneDraw, TheListCellsFadeWithTheList) {
         }
         EXPECT_TRUE(found);
     }
+}
+
+// What the main ordering table holds, in the order its walk visits it: "prim"
+// for a prim, "cmd N" for a queued command with argument N; runs are flattened.
+std::vector<std::string> table_walk() {
+    std::vector<std::string> out;
+    const auto load = [](const uint8_t* p) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        return w;
+    };
+    const auto one = [&](const uint8_t* record) {
+        const uint32_t kind = prim_kind(load(record));
+        if (kind == kPrimCmdOwn || kind == kPrimCmdSbl) {
+            GfxCmd cmd;
+            std::memcpy(&cmd, record, sizeof cmd);
+            out.push_back("cmd " + std::to_string(cmd.argument));
+        } else if (kind != kPrimEmpty && kind != kPrimRun) {
+            out.push_back("prim");
+        }
+    };
+    const GfxTable* table = prim_get_main_table();
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&table->buckets[(1u << table->shift) - 1]);
+    while (record != nullptr) {
+        const uint32_t link = load(record + 4);
+        if (prim_kind(load(record)) == kPrimRun) {
+            for (const uint8_t* p = record + sizeof(GfxPrim); (load(p) & 0xFFFF) < 0xF000;) {
+                one(p);
+                const uint32_t kind = prim_kind(load(p));
+                p += (kind == kPrimCmdOwn || kind == kPrimCmdSbl) ? sizeof(GfxCmd) : (load(p) & 0xFF);
+            }
+        } else {
+            one(record);
+        }
+        if (link == kLinkEnd) break;
+        record = static_cast<const uint8_t*>(prim_link_decode(link));
+    }
+    return out;
+}
+
+// The ground markers under the three monsters are drawn with alpha writes on,
+// each switched on before its marker and off after it at the marker's depth.
+TEST_F(TeamSceneDraw, TheSlotMarkersAreDrawnBetweenAlphaWriteSwitches) {
+    model_test_memory_anew();  // the camera's point light lives in this run's memory
+    effect_camera_init();
+    team_state().mode = kTeamFormation;
+    team_set_camera();
+    ASSERT_TRUE(SBL_CObjSetCurrent(effect_camera_get(0)));
+    team_draw_3d();
+    SBL_CObjSetCurrent(nullptr);
+    const std::vector<std::string> walk = table_walk();
+    for (int32_t slot = 0; slot < kLightSlots; ++slot) light_slot_clear(slot);
+    const std::vector<std::string> one = {"cmd 1", "prim", "cmd 0"};
+    std::vector<std::string> three;
+    for (int i = 0; i < 3; ++i) three.insert(three.end(), one.begin(), one.end());
+    EXPECT_EQ(walk, three);
 }
 
 // The item windows of the item slots (mode 6) and the card list (mode 7): the
