@@ -381,6 +381,7 @@ void draw_card_list(uint8_t a) {
 void draw_item_cursor(uint8_t a) {
     const TeamState& st = team_state();
     if (st.readiness < kTeamReady || st.mode == kTeamCardList) {
+        // The 2D layer has no animated highlight bar of its own: the cursor pulse animates this one.
         const uint8_t c[4] = {0, kFull, kFull, static_cast<uint8_t>(st.pulse / 2 * a / kFull)};
         team_draw_bar(315, 139.0f + 27 * st.item_cursor, 258, 31, c);
     }
