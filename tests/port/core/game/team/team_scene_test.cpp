@@ -642,6 +642,47 @@ TEST_F(TeamSceneDraw, TheListCellsFadeWithTheList) {
     }
 }
 
+// The ranking window of a ranked challenge: its frame, title and rule, and for a
+// ranked team its row (the third here, y 276): the marshal's portrait tile and
+// level ending at x 118, the monsters of bytes 6, 2 and 10 in tiles at x 128,
+// 208 and 288 with their levels ending at 198, 278 and 358, an empty frame for
+// the monster without a roster record, and the total from x 384 in 24 x 64
+// glyphs. Rows of records without a marshal stay empty.
+TEST_F(TeamSceneDraw, TheRankingWindowShowsEachRankedTeamInItsRow) {
+    RankEntry* r = save_team_record_get(2);
+    ASSERT_NE(r, nullptr);
+    r->marshal = 4;
+    r->b12 = 23;
+    r->pair[0].a = 11, r->pair[0].monster = 24;
+    r->pair[1].a = 7, r->pair[1].monster = 10;
+    r->pair[2].a = 3, r->pair[2].monster = 0xFFFF;
+    r->score = 1234567890;  // ten digits: without a disc's text bank a space would break the line
+    team_state().flags = kTeamChallenge | kTeamRanked;
+    const drawn::Items items = draw_mode(kTeamRankingWindow);
+    EXPECT_TRUE(items.has_frame(1, 16, 16, 608, 448));
+    EXPECT_TRUE(items.has_text(103, 320 - 12 * 4, 24)) << "four glyphs: the marked message 103";
+    constexpr float kRowTop = 276 - 60;
+    EXPECT_TRUE(items.has_frame(1, 24, kRowTop, 104, 80)) << "the portrait tile";
+    EXPECT_TRUE(items.has_picture(kAssetGeneral, 4, 28, kRowTop + 4, 96, 72));
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 10, 132, kRowTop + 4, 72, 72)) << "bytes 6: pair 1";
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 212, kRowTop + 4, 72, 72)) << "bytes 2: pair 0";
+    EXPECT_TRUE(items.has_frame(2, 288, kRowTop, 80, 80)) << "bytes 10: no roster record";
+    EXPECT_EQ(items.of_kind(kAssetPicture).size(), 2u);
+    std::vector<float> level_x;
+    for (const drawn::Picture& g : small_glyphs(items, 276)) level_x.push_back(g.x);
+    std::sort(level_x.begin(), level_x.end());
+    EXPECT_EQ(level_x, (std::vector<float>{98, 108, 188, 258, 268})) << "23, 7 and 11 ending at 118, 198, 278";
+    std::vector<float> total_x;  // the total's glyphs (not its shadow), 64 high in the row's top
+    for (const PrimRecorder::Prim& p : prims_)
+        if (p.x0 + 320 > 370 && drawn::Items::near(p.y0 + 240, 276 - 52) && drawn::Items::near(p.y1 - p.y0, 64) &&
+            p.colour[2] == 128)
+            total_x.push_back(p.x0 + 320);
+    ASSERT_EQ(total_x.size(), 10u);
+    EXPECT_FLOAT_EQ(*std::min_element(total_x.begin(), total_x.end()), 384);
+    for (const drawn::Picture& p : items.pictures)
+        EXPECT_FALSE(p.y > 100 && (p.y < kRowTop || p.y > kRowTop + 80)) << "only the ranked row: " << p.y;
+}
+
 // What the main ordering table holds, in the order its walk visits it: "prim"
 // for a prim, "cmd N" for a queued command with argument N; runs are flattened.
 std::vector<std::string> table_walk() {
