@@ -258,7 +258,8 @@ void draw_list_cell(uint16_t id, float x, float y, uint8_t a) {
     const int32_t side = team_state().side;
     const bool owned = monster_is_owned(side, id), seen = monster_is_seen(side, id);
     if (!owned && !seen) {
-        const uint8_t c[4] = {kFull, kFull, kFull, kFull};
+        // Its colour bytes are never quartered; it fades with the list like every cell.
+        const uint8_t c[4] = {kFull, kFull, kFull, a};
         team_draw_monster_tile(kUnknownPicture, x, y, 80, 80, c);
         return;
     }
@@ -380,6 +381,7 @@ void draw_card_list(uint8_t a) {
 void draw_item_cursor(uint8_t a) {
     const TeamState& st = team_state();
     if (st.readiness < kTeamReady || st.mode == kTeamCardList) {
+        // The 2D layer has no animated highlight bar of its own: the cursor pulse animates this one.
         const uint8_t c[4] = {0, kFull, kFull, static_cast<uint8_t>(st.pulse / 2 * a / kFull)};
         team_draw_bar(315, 139.0f + 27 * st.item_cursor, 258, 31, c);
     }
@@ -490,7 +492,7 @@ int keep_frame(void*) { return 1; }
 void team_draw_3d() {
     const TeamState& st = team_state();
     if ((challenge() && (st.flags & kTeamBackFromBattle)) || !in_formation_group(st.mode)) return;
-    Mtx view;
+    Mtx view{};  // without a camera every marker counts as behind it
     effect_camera_view_mtx(view);
     const GfxTexture* texture = draw_asset_image(kSystemKind, kSystemSub, kMarkerTexture);
     const int32_t under_cursor = kTeamSlotOrder[st.slot_cursor];
@@ -515,11 +517,12 @@ void team_draw_3d() {
         prim_set_matrix(&q, 1);
         float depth = 0;
         if (!prim_view_transform(corners, view, &q, &depth)) continue;
-        const int32_t bucket = static_cast<int32_t>(depth * kDepthBuckets);
-        GfxTable* table = prim_get_main_table();
-        gxstate_queue_alpha_update(1, table, bucket);
-        prim_add(&q, table, bucket);
-        gxstate_queue_alpha_update(0, table, bucket);
+        // One run, so that the switches stay on either side of the marker within its bucket.
+        void* run = prim_queue_break();
+        gxstate_queue_alpha_update(1, nullptr, 0);
+        prim_add(&q, nullptr, 0);
+        gxstate_queue_alpha_update(0, nullptr, 0);
+        prim_link_table(run, prim_get_main_table(), static_cast<int32_t>(depth * kDepthBuckets));
     }
     for (int32_t k = 0; k < kTeamSlots; ++k) model_set_shade(battle_unit_model(0, k), kShadeFlat, nullptr);
     const uint8_t tint[4] = {st.pulse, st.pulse, 0, kFull};

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "game/sbl/cobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
@@ -593,6 +595,148 @@ TEST_F(TeamSceneDraw, AnUnknownMonstersCellIsAFramedTileOfTheUnknownPicture) {
     }
     EXPECT_TRUE(items.has_picture(kAssetPicture, 177, 33, 124, 72, 72));
     EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 29 + 87 + 4, 124, 72, 72));
+}
+
+// The list's cells fade with the list: while it fades in at 64 the unknown
+// picture, an owned monster free for the team and one already in a team (its
+// colour quartered) all carry 64, a seen monster not owned a quarter of it.
+TEST_F(TeamSceneDraw, TheListCellsFadeWithTheList) {
+    monster_set_seen(0, 41, 1);
+    monster_set_owned(0, 29, 1);
+    monster_set_team(0, 29, kTeamNoTeam);
+    uint16_t* list = team_monster_list();
+    const uint16_t ids[4] = {56, 24, 41, 29};
+    std::copy(ids, ids + 4, list);
+    TeamState& st = team_state();
+    st.list_count = 4;
+    // Settled in the list's mode, so that its windows stand at the readiness.
+    st.mode = st.prev_mode = kTeamMonsterList;
+    st.readiness = 64;
+    PrimRecorder rec;
+    team_draw_hud();
+    prims_ = PrimRecorder::prims();
+    const drawn::Items items = drawn::read(prims_);
+    struct Case {
+        const char* what;
+        int32_t picture;
+        float x;
+        uint8_t colour[4];
+    } cases[] = {
+        {"neither owned nor seen: the unknown picture", 177, 29, {128, 128, 128, 64}},
+        {"owned and in a team", 24, 29 + 87, {32, 32, 32, 64}},
+        {"seen, not owned", 41, 29 + 174, {128, 128, 128, 16}},
+        {"owned, in no team", 29, 29, {128, 128, 128, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float y = c.picture == 29 ? 200 : 120;
+        bool found = false;
+        for (const drawn::Picture& p : items.pictures) {
+            if (p.kind != kAssetPicture || p.sub != c.picture || !drawn::Items::near(p.x, c.x + 4) ||
+                !drawn::Items::near(p.y, y + 4))
+                continue;
+            found = true;
+            EXPECT_EQ(std::vector<uint8_t>(p.colour, p.colour + 4), std::vector<uint8_t>(c.colour, c.colour + 4));
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+// The ranking window of a ranked challenge: its frame, title and rule, and for a
+// ranked team its row (the third here, y 276): the marshal's portrait tile and
+// level ending at x 118, the monsters of bytes 6, 2 and 10 in tiles at x 128,
+// 208 and 288 with their levels ending at 198, 278 and 358, an empty frame for
+// the monster without a roster record, and the total from x 384 in 24 x 64
+// glyphs. Rows of records without a marshal stay empty.
+TEST_F(TeamSceneDraw, TheRankingWindowShowsEachRankedTeamInItsRow) {
+    RankEntry* r = save_team_record_get(2);
+    ASSERT_NE(r, nullptr);
+    r->marshal = 4;
+    r->b12 = 23;
+    r->pair[0].a = 11, r->pair[0].monster = 24;
+    r->pair[1].a = 7, r->pair[1].monster = 10;
+    r->pair[2].a = 3, r->pair[2].monster = 0xFFFF;
+    r->score = 1234567890;  // ten digits: without a disc's text bank a space would break the line
+    team_state().flags = kTeamChallenge | kTeamRanked;
+    const drawn::Items items = draw_mode(kTeamRankingWindow);
+    EXPECT_TRUE(items.has_frame(1, 16, 16, 608, 448));
+    EXPECT_TRUE(items.has_text(103, 320 - 12 * 4, 24)) << "four glyphs: the marked message 103";
+    constexpr float kRowTop = 276 - 60;
+    EXPECT_TRUE(items.has_frame(1, 24, kRowTop, 104, 80)) << "the portrait tile";
+    EXPECT_TRUE(items.has_picture(kAssetGeneral, 4, 28, kRowTop + 4, 96, 72));
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 10, 132, kRowTop + 4, 72, 72)) << "bytes 6: pair 1";
+    EXPECT_TRUE(items.has_picture(kAssetPicture, 24, 212, kRowTop + 4, 72, 72)) << "bytes 2: pair 0";
+    EXPECT_TRUE(items.has_frame(2, 288, kRowTop, 80, 80)) << "bytes 10: no roster record";
+    EXPECT_EQ(items.of_kind(kAssetPicture).size(), 2u);
+    std::vector<float> level_x;
+    for (const drawn::Picture& g : small_glyphs(items, 276)) level_x.push_back(g.x);
+    std::sort(level_x.begin(), level_x.end());
+    EXPECT_EQ(level_x, (std::vector<float>{98, 108, 188, 258, 268})) << "23, 7 and 11 ending at 118, 198, 278";
+    std::vector<float> total_x;  // the total's glyphs (not its shadow), 64 high in the row's top
+    for (const PrimRecorder::Prim& p : prims_)
+        if (p.x0 + 320 > 370 && drawn::Items::near(p.y0 + 240, 276 - 52) && drawn::Items::near(p.y1 - p.y0, 64) &&
+            p.colour[2] == 128)
+            total_x.push_back(p.x0 + 320);
+    ASSERT_EQ(total_x.size(), 10u);
+    EXPECT_FLOAT_EQ(*std::min_element(total_x.begin(), total_x.end()), 384);
+    for (const drawn::Picture& p : items.pictures)
+        EXPECT_FALSE(p.y > 100 && (p.y < kRowTop || p.y > kRowTop + 80)) << "only the ranked row: " << p.y;
+}
+
+// What the main ordering table holds, in the order its walk visits it: "prim"
+// for a prim, "cmd N" for a queued command with argument N; runs are flattened.
+std::vector<std::string> table_walk() {
+    std::vector<std::string> out;
+    const auto load = [](const uint8_t* p) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        return w;
+    };
+    const auto one = [&](const uint8_t* record) {
+        const uint32_t kind = prim_kind(load(record));
+        if (kind == kPrimCmdOwn || kind == kPrimCmdSbl) {
+            GfxCmd cmd;
+            std::memcpy(&cmd, record, sizeof cmd);
+            out.push_back("cmd " + std::to_string(cmd.argument));
+        } else if (kind != kPrimEmpty && kind != kPrimRun) {
+            out.push_back("prim");
+        }
+    };
+    const GfxTable* table = prim_get_main_table();
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&table->buckets[(1u << table->shift) - 1]);
+    while (record != nullptr) {
+        const uint32_t link = load(record + 4);
+        if (prim_kind(load(record)) == kPrimRun) {
+            for (const uint8_t* p = record + sizeof(GfxPrim); (load(p) & 0xFFFF) < 0xF000;) {
+                one(p);
+                const uint32_t kind = prim_kind(load(p));
+                p += (kind == kPrimCmdOwn || kind == kPrimCmdSbl) ? sizeof(GfxCmd) : (load(p) & 0xFF);
+            }
+        } else {
+            one(record);
+        }
+        if (link == kLinkEnd) break;
+        record = static_cast<const uint8_t*>(prim_link_decode(link));
+    }
+    return out;
+}
+
+// The ground markers under the three monsters are drawn with alpha writes on,
+// each switched on before its marker and off after it at the marker's depth.
+TEST_F(TeamSceneDraw, TheSlotMarkersAreDrawnBetweenAlphaWriteSwitches) {
+    model_test_memory_anew();  // the camera's point light lives in this run's memory
+    effect_camera_init();
+    team_state().mode = kTeamFormation;
+    team_set_camera();
+    ASSERT_TRUE(SBL_CObjSetCurrent(effect_camera_get(0)));
+    team_draw_3d();
+    SBL_CObjSetCurrent(nullptr);
+    const std::vector<std::string> walk = table_walk();
+    for (int32_t slot = 0; slot < kLightSlots; ++slot) light_slot_clear(slot);
+    const std::vector<std::string> one = {"cmd 1", "prim", "cmd 0"};
+    std::vector<std::string> three;
+    for (int i = 0; i < 3; ++i) three.insert(three.end(), one.begin(), one.end());
+    EXPECT_EQ(walk, three);
 }
 
 // The item windows of the item slots (mode 6) and the card list (mode 7): the
