@@ -40,6 +40,11 @@ function(talvor_unity_batches target sources)
     set_property(GLOBAL APPEND PROPERTY TALVOR_UNITY_BATCHED_TARGETS ${target})
 endfunction()
 
+# Every file of the program's own code is built with the stack protector, so that
+# a function that writes past its locals ends in the crash report's stack-cookie
+# entry (our __stack_chk_fail) instead of returning through a smashed frame.
+set(TALVOR_PROGRAM_FLAGS -fstack-protector-strong)
+
 # Each layer is one library whose sources are every .cpp below its folders, so a
 # new file needs no edit here. A layer with no sources yet is an interface library.
 function(talvor_layer_library name)
@@ -54,6 +59,7 @@ function(talvor_layer_library name)
     endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
+        target_compile_options(${name} PRIVATE ${TALVOR_PROGRAM_FLAGS})
         talvor_unity_batches(${name} "${sources}")
         set(${name}_SCOPE PUBLIC PARENT_SCOPE)
     else()

@@ -56,7 +56,6 @@ int g_skip_prim_flush = 0;
 int g_skip_text = 0;
 bool g_wait_frame_shown = false;
 uint64_t g_wait_frame_ns = 0;
-uint64_t g_wait_background_ns = 0;
 
 struct RunState {
     const PortRunOptions* options;
@@ -562,15 +561,15 @@ void port_frame_without_tick(int32_t frame) {
     NetStats stats{};
     net_get_stats(&stats);
     if (!vso_active() || !stats.waiting) return;
-    uint64_t now = port_now_ns();
-    if (g_wait_frame_shown && now - g_wait_frame_ns < kWaitFrameIntervalNs) return;
-    if (!g_wait_frame_shown || now - g_wait_background_ns > kWaitBackgroundAgeNs) {
+    const uint64_t now = port_now_ns();
+    const WaitFrameStep step = port_wait_frame_step(g_wait_frame_shown, g_wait_frame_ns, now);
+    if (!step.show) return;
+    if (step.capture) {
         int32_t width = 0, height = 0;
         if (uint8_t* pixels = screenshot_capture_scaled(&width, &height, kWaitBackgroundMaxWidth)) {
             vso_set_wait_background(pixels, width, height);
             std::free(pixels);
         }
-        g_wait_background_ns = now;
     }
     g_wait_frame_shown = true;
     g_wait_frame_ns = now;
@@ -579,6 +578,11 @@ void port_frame_without_tick(int32_t frame) {
     menu_frame(frame);
     platform_end_frame();
     menu_after_present();
+}
+
+WaitFrameStep port_wait_frame_step(bool shown_before, uint64_t last_shown_ns, uint64_t now_ns) {
+    if (shown_before && now_ns - last_shown_ns < kWaitFrameIntervalNs) return {false, false};
+    return {true, !shown_before || now_ns - last_shown_ns > kWaitBackgroundAgeNs};
 }
 
 int port_run_game(const PortRunOptions* options) {
@@ -628,8 +632,11 @@ int port_run_game(const PortRunOptions* options) {
     vso_shutdown();
     net_report_end();
     replay_shutdown();
-    if (int vso = vso_exit_code(); vso != 0) return vso;
-    if (int series = versus_end_value(); series != 0) return series;
-    if (int replay = replay_exit_code(); replay != 0) return replay;
-    return net_exit_code();
+    return port_run_result(vso_exit_code(), net_exit_code(), versus_end_value(), replay_exit_code());
+}
+
+int port_run_result(int online_versus, int network, int versus_series, int replay) {
+    for (int code : {online_versus, network, versus_series, replay})
+        if (code != 0) return code;
+    return 0;
 }

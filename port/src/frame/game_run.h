@@ -35,8 +35,19 @@ constexpr size_t kShotPathBytes = 512;
 
 // Answers the run's result (0 normal).
 int port_run_game(const PortRunOptions* options);
+// The run's result from the sessions' own codes: the online versus layer's, else the
+// network layer's, else the local versus series', else the replay's (0 when none has one).
+int port_run_result(int online_versus, int network, int versus_series, int replay);
 // The frame shown while an online session waits for its peer.
 void port_frame_without_tick(int32_t frame);
+// What a wait frame does at `now`: none within 33 ms of the last one shown; a new
+// background picture when none was shown before or the last one is over 0.5 s old
+// (a new wait: the picture is the game's, not the wait screen's own).
+struct WaitFrameStep {
+    bool show;
+    bool capture;
+};
+WaitFrameStep port_wait_frame_step(bool shown_before, uint64_t last_shown_ns, uint64_t now_ns);
 // Hands the prims drawn so far to the GX stream, or drops them with --skip-prim-flush.
 void port_hud_flush(int flag);
 // Under PORT_GX_SYNC: drains the GX stream (unless frame generation records the

@@ -46,6 +46,15 @@ const SettingDesc kTestSettings[] = {
     return crash_child_recurse(depth) + frame[0];
 }
 
+// Writes past its own array, as a real overflow does: built with the program's
+// stack protector, its check before the return finds the cookie overwritten.
+[[gnu::noinline]] int crash_child_overflow(size_t count) {
+    volatile size_t bytes = count;  // unknown to the compiler, which would refuse a constant overflow
+    volatile char buffer[16];
+    for (size_t i = 0; i < bytes; ++i) buffer[i] = 'x';
+    return buffer[0];
+}
+
 void block_forever() {
     for (;;) pause();
 }
@@ -103,6 +112,9 @@ void start_frames() {
         start_frames();
         // What the stack protector's check calls when a function's cookie was overwritten.
         __stack_chk_fail();
+    } else if (scenario == "smash") {
+        start_frames();
+        crash_child_overflow(64);
     } else if (scenario == "hang") {
         start_frames();
         // The report reaches its hang within milliseconds; the watchdog need not wait 20 s to end it.

@@ -97,6 +97,40 @@ TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
     EXPECT_TRUE(std::regex_search(run.report, std::regex(R"(\n  #00 0x[0-9A-F]{16}  test_port_crash\+0x[0-9A-F]+\n)")));
 }
 
+// A function that really writes past its locals ends in the stack-cookie report, and
+// the first frame below the check names it: the program is built with the stack protector.
+TEST(CrashReport, ASmashedStackEndsInTheStackCookieReport) {
+    TempDir dir;
+    ChildRun run = run_child("smash", dir.path());
+    EXPECT_EQ(run.result.exit_code, 3);
+    ASSERT_EQ(run.report_names.size(), 1u) << run.result.err;
+    expect_contains(run.report, {"What:         STACK COOKIE CHECK FAILED: a function wrote past one of its locals; "
+                                 "the culprit is the first frame below that is not __stack_chk_fail\n"});
+    const size_t symbols = run.report.find("Stack with symbols");
+    ASSERT_NE(symbols, std::string::npos) << run.report;
+    const size_t culprit = run.report.find("crash_child_overflow(", symbols);
+    EXPECT_NE(culprit, std::string::npos) << run.report;
+    EXPECT_LT(run.report.find("__stack_chk_fail", symbols), culprit) << run.report;
+}
+
+// Every compile of the program's own code carries the stack protector (the crash
+// test's own half above is built the same way).
+TEST(CrashReport, TheProgramsOwnCodeIsBuiltWithTheStackProtector) {
+    const std::string build = std::filesystem::path(TALVOR_QZ_PATH).parent_path().string();
+    const std::string commands = test_support::read_text_file(build + "/compile_commands.json");
+    ASSERT_FALSE(commands.empty());
+    const std::regex command(R"re("command": "((?:[^"\\]|\\.)*)")re");
+    const std::regex program_object(R"( -o \S*CMakeFiles/talvor_(qz|port|game|gamedata|platform|hash|disc_image)\.dir/)");
+    size_t program_files = 0;
+    for (auto it = std::sregex_iterator(commands.begin(), commands.end(), command); it != std::sregex_iterator(); ++it) {
+        const std::string line = (*it)[1].str();
+        if (!std::regex_search(line, program_object)) continue;
+        ++program_files;
+        EXPECT_NE(line.find(" -fstack-protector-strong "), std::string::npos) << line;
+    }
+    EXPECT_GT(program_files, 10u);
+}
+
 TEST(CrashReport, BeforeTheFrameLoopTheReportSaysSo) {
     TempDir dir;
     ChildRun run = run_child("before-frames", dir.path());

@@ -134,6 +134,54 @@ TEST(SyncPoint, OfARecordedTick) {
     trace_reset_for_tests();
 }
 
+// The first session with a code of its own decides the run's result: online versus,
+// then the network session, then the local versus series, then the replay.
+TEST(RunResult, TheFirstSessionWithACodeDecides) {
+    const struct {
+        int online_versus, network, series, replay, expected;
+    } cases[] = {
+        {0, 0, 0, 0, 0}, {5, 4, 3, 2, 5}, {0, 4, 3, 2, 4}, {0, 0, 3, 2, 3}, {0, 0, 0, 2, 2}, {0, 4, 0, 0, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(port_run_result(c.online_versus, c.network, c.series, c.replay), c.expected)
+            << c.online_versus << " " << c.network << " " << c.series << " " << c.replay;
+}
+
+// A wait shows a frame at most every 33 ms and takes the game's picture as its
+// background only when it begins: during a long wait the picture presented is the
+// wait screen itself, which taken again would be drawn over itself.
+TEST(WaitFrame, TheBackgroundIsTakenWhenAWaitBeginsOnly) {
+    constexpr uint64_t kMs = 1'000'000;
+    const struct {
+        bool shown_before;
+        uint64_t last_ms, now_ms;
+        bool show, capture;
+    } cases[] = {
+        {false, 0, 5, true, true},          // the first wait frame
+        {true, 1000, 1020, false, false},   // within 33 ms of the last
+        {true, 1000, 1033, true, false},    // the next frame of the same wait
+        {true, 1000, 1500, true, false},    // 0.5 s exactly: still the same wait
+        {true, 1000, 1501, true, true},     // a new wait after a pause
+    };
+    for (const auto& c : cases) {
+        const WaitFrameStep step = port_wait_frame_step(c.shown_before, c.last_ms * kMs, c.now_ms * kMs);
+        EXPECT_EQ(step.show, c.show) << c.now_ms;
+        EXPECT_EQ(step.capture, c.capture) << c.now_ms;
+    }
+    // A wait of two seconds, a frame every 33 ms: one picture, at its start.
+    bool shown = false;
+    uint64_t last = 0;
+    int captures = 0;
+    for (uint64_t now = 10 * kMs; now < 2010 * kMs; now += kMs) {
+        const WaitFrameStep step = port_wait_frame_step(shown, last, now);
+        if (!step.show) continue;
+        captures += step.capture ? 1 : 0;
+        shown = true;
+        last = now;
+    }
+    EXPECT_EQ(captures, 1);
+}
+
 // Passes run in the fixed order and the count of ticks, retraces and status lines agrees.
 TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     PortRunOptions options = default_options();
