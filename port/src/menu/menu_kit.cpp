@@ -122,6 +122,15 @@ int32_t left_right_presses() {
     return sum;
 }
 
+// A focused slider or closed list steps with left and right: owning those keys keeps
+// the library from also moving the navigation out of the card with them.
+// A key the window has locked (the press that entered the page) stays locked.
+void own_left_right(ImGuiID id) {
+    for (ImGuiKey k : {ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadDpadRight,
+                       ImGuiKey_GamepadLStickLeft, ImGuiKey_GamepadLStickRight})
+        if (!ImGui::GetKeyOwnerData(GImGui, k)->LockThisFrame) ImGui::SetKeyOwner(k, id);
+}
+
 bool focused_by_navigation(ImGuiID id) {
     ImGuiContext& g = *GImGui;
     return g.NavId == id && !g.NavDisableHighlight && g.ActiveId != id;
@@ -446,6 +455,7 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     if (changed) ImGui::MarkItemEdited(item);
 
     if (focused_by_navigation(item)) {
+        own_left_right(item);
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
         if (int32_t presses = left_right_presses()) {
@@ -521,6 +531,7 @@ bool menu_combo_begin(const char* id, const char* preview) {
     menu_draw_icon(list, kIconChevronDown, ImVec2(chevron_left + icon / 2, (min.y + max.y) / 2),
                    menu_colour_u32(open ? menu_colour_text() : menu_palette().muted_text), true);
     if (!open && focused_by_navigation(ImGui::GetItemID())) {
+        own_left_right(ImGui::GetItemID());
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
         int32_t presses = left_right_presses();

@@ -147,6 +147,8 @@ void style_setup() {
     c[ImGuiCol_Separator] = c[ImGuiCol_TableBorderStrong] = c[ImGuiCol_TableBorderLight] = p.separator;
     c[ImGuiCol_Tab] = c[ImGuiCol_TabUnfocused] = p.panel;
     c[ImGuiCol_TableRowBgAlt] = ImVec4(1, 1, 1, 0.025f);
+    c[ImGuiCol_TextSelectedBg] = ImVec4(p.accent.x, p.accent.y, p.accent.z, 0.35f);
+    c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.45f);
     g_look.base = style;
 }
 

@@ -139,7 +139,8 @@ void slot_button(int slot, bool keyboard, float width) {
             pad_display_name(label, name, sizeof name);
             std::snprintf(text, sizeof text, "%s%s", name, is_default ? "  (Default)" : "");
         } else {
-            std::snprintf(text, sizeof text, "None");
+            // Without a gamepad the default mapping still applies to an empty binding.
+            std::snprintf(text, sizeof text, "%s", is_default ? "Default" : "None");
         }
     }
     char suffix[48];
