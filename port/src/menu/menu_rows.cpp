@@ -189,7 +189,9 @@ void row_end(SettingRow& row) {
     }
     ImGuiContext& g = *GImGui;
     if (focused) {
-        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceUp, control);
+        // Locked to the control: the library would otherwise take Y as its text-input
+        // button and make the control active before the row sees the press.
+        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceUp, control, ImGuiInputFlags_LockUntilRelease);
         // The owner-checked form takes (key, owner, flags); no flags means no repeat.
         bool asked = (ImGui::IsKeyPressed(ImGuiKey_GamepadFaceUp, control) ||
                       ImGui::IsKeyPressed(ImGuiKey_Delete, false)) &&

@@ -36,6 +36,7 @@ protected:
         io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
         io.Fonts->Build();
         failures_ = talvor_imgui_check_failures();
+        printed().clear();
         test_support::capture_stdout([] { menu::menu_set_open(true); });
         frames(3);
     }
@@ -55,8 +56,12 @@ protected:
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         menu::menu_style_apply_scale();
-        test_support::capture_stdout(menu::menu_window);
+        printed() += test_support::capture_stdout(menu::menu_window);
         ImGui::EndFrame();
+    }
+    static std::string& printed() {
+        static std::string text;
+        return text;
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -246,6 +251,29 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
         EXPECT_GE(caps_top, help_bottom) << "a row of key hints covers the help line";
         press(ImGuiKey_Escape);
         while (menu::menu_state().tab > menu::kTabGraphics) press(ImGuiKey_UpArrow);
+    }
+}
+
+// Holding the gamepad's Y (or Delete) on a changed row resets it once: the press is
+// not repeated while held, and the library's checks stay quiet.
+TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
+    press(ImGuiKey_DownArrow);  // Audio, whose first row is the master volume
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    for (const ImGuiKey key : {ImGuiKey_GamepadFaceUp, ImGuiKey_Delete}) {
+        SCOPED_TRACE(ImGui::GetKeyName(key));
+        settings_set_int("audio.master", 50);
+        frames(2);
+        printed().clear();
+        ImGui::GetIO().AddKeyEvent(key, true);
+        frames(120);  // two seconds held
+        ImGui::GetIO().AddKeyEvent(key, false);
+        frames(2);
+        EXPECT_EQ(settings_get_int("audio.master"), 100);
+        size_t resets = 0;
+        const std::string line = "[menu] audio.master reset to its default\n";
+        for (size_t at = printed().find(line); at != std::string::npos; at = printed().find(line, at + 1)) ++resets;
+        EXPECT_EQ(resets, 1u) << printed();
     }
 }
 
