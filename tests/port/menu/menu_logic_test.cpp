@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "port/src/app/command_line.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -155,6 +156,28 @@ TEST(MenuRowHelp, TheMenusOwnExplanationsReadAsWritten) {
         ASSERT_NE(text, nullptr) << c.key;
         EXPECT_STREQ(text, c.text) << c.key;
     }
+}
+
+// Without a gamepad on port 0 an empty binding still follows the default mapping.
+TEST(MenuControls, AGamepadBindingShowsItsNameOrThatTheDefaultApplies) {
+    settings_clear();
+    port_register_settings();
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"", "Default"},
+        {"b", "B (right)"},
+        {"lefttrigger+", "Left trigger"},
+        {"misc1", "misc1"},
+    };
+    for (const auto& c : cases) {
+        settings_set_string("input.pad.a", c.stored);
+        char text[96];
+        menu_pad_binding_text(0, text, sizeof text);
+        EXPECT_STREQ(text, c.shown) << "stored '" << c.stored << "'";
+    }
+    settings_clear();
 }
 
 TEST(MenuSliders, IntegerStepsFollowTheRange) {
