@@ -216,6 +216,7 @@ void menu_section_heading(const char* text) {
         ImGui::TextUnformatted(heading.c_str());
         ImGui::PopStyleColor();
         ImGui::PopFont();
+        ImGui::Dummy(ImVec2(0, 0));  // a line's spacing between the heading and the first row
     }
     menu_index_set_group(text);
 }
@@ -313,11 +314,16 @@ void menu_row_highlight() {
     ImGuiContext& g = *GImGui;
     ImVec2 a(row.left - 8 * s(), row.top + 2 * s()), b(row.right + 8 * s(), row.bottom - 2 * s());
     ImDrawList* list = ImGui::GetWindowDrawList();
+    // The fill and the outline reach into the card's padding: clip them to the card
+    // itself, not to its content.
+    const ImRect card = ImGui::GetCurrentWindow()->OuterRectClipped;
+    list->PushClipRect(card.Min, card.Max, false);
     if (g.NavDisableHighlight && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
         ImGui::IsMouseHoveringRect(a, b, false))
         list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
         list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
+    list->PopClipRect();
     // The card grows to hold the row, also when the control ended above its bottom.
     // The spacer must not become the last item: the row's help and its right-click
     // menu attach to the control after this.
