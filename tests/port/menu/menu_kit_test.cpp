@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
 #include <cfloat>
 #include <cstring>
 #include <functional>
@@ -23,8 +25,11 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -661,6 +666,37 @@ TEST_F(MenuKit, TextLinesBreakAtLineFeeds) {
         EXPECT_FLOAT_EQ(menu::menu_draw_text_lines(nullptr, menu::kFontBody, 0, 0, 1000, 0, 0, c.text), c.lines * line)
             << c.text;
     ImGui::EndFrame();
+}
+
+// A disc check that ends with a difference shows its message in the warning colour.
+TEST_F(MenuKit, ADiscCheckThatDiffersIsShownAsAWarning) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("other.iso");
+    disc_test::write_disc(path);
+    DiscVerifyResult result{};
+    test_support::capture_stdout([&] {
+        disc_verify_start(path.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            disc_verify_status(&result);
+        } while ((result.status == kDiscVerifyRunning || result.status == kDiscVerifyIdle) &&
+                 std::chrono::steady_clock::now() < deadline);
+    });
+    ASSERT_EQ(result.status, kDiscVerifyDiffers) << result.message;
+    const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
+    int32_t warning_vertices = 0;
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 8000);  // the whole page on screen: text off it is not drawn
+    for (int frame = 0; frame < 2; ++frame)  // the cards take their height from the frame before
+        kit_frame([&] {
+            menu::menu_page_begin(menu::kTabHelp, 0);
+            menu::menu_page_help();
+            menu::menu_page_end();
+            warning_vertices = 0;
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && w->DrawList) warning_vertices += vertices_coloured(*w->DrawList, warning);
+        }, ImVec2(420, 8000));
+    EXPECT_GT(warning_vertices, 0) << "the difference is not drawn in the warning colour";
 }
 
 }  // namespace
