@@ -236,7 +236,8 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     ImVec2 cursor = ImGui::GetCursorScreenPos();
     float a = ImGui::GetContentRegionAvail().x;
     float x = cursor.x, y = cursor.y, r = x + a;
-    bool joined = g_kit.card_open && g_kit.last_row_bottom >= 0 && y <= g_kit.last_row_bottom + style.ItemSpacing.y + 1;
+    bool joined = g_kit.card_open && window == g_kit.card_window && g_kit.last_row_bottom >= 0 &&
+                  y <= g_kit.last_row_bottom + style.ItemSpacing.y + 1;
     if (joined) y = g_kit.last_row_bottom;
     float o = g_kit.preferred > 0 ? g_kit.preferred : std::min(0.5f * a, 9.5f * ImGui::GetFontSize());
     float u = g_kit.minimum > 0 && g_kit.minimum <= o ? g_kit.minimum : o;

@@ -189,8 +189,10 @@ void build_atlas(float scale, float density) {
 // A gamepad press makes the gamepad the input in use; the mouse or a key press
 // takes it back to the keyboard.
 void update_input_is_gamepad() {
+    // Read from the key's own state: a press that a control has locked (Y on a row)
+    // still says which device is in use.
     for (int k = ImGuiKey_Gamepad_BEGIN; k < ImGuiKey_Gamepad_END; ++k)
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false)) {
+        if (const ImGuiKeyData* d = ImGui::GetKeyData(static_cast<ImGuiKey>(k)); d->Down && d->DownDuration == 0.0f) {
             g_look.input_is_gamepad = true;
             break;
         }

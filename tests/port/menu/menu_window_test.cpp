@@ -274,6 +274,7 @@ TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
         const std::string line = "[menu] audio.master reset to its default\n";
         for (size_t at = printed().find(line); at != std::string::npos; at = printed().find(line, at + 1)) ++resets;
         EXPECT_EQ(resets, 1u) << printed();
+        EXPECT_EQ(menu::menu_input_is_gamepad(), key == ImGuiKey_GamepadFaceUp) << "the device in use";
     }
 }
 
