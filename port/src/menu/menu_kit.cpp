@@ -122,6 +122,15 @@ int32_t left_right_presses() {
     return sum;
 }
 
+// A focused slider or closed list steps with left and right: owning those keys keeps
+// the library from also moving the navigation out of the card with them.
+// A key the window has locked (the press that entered the page) stays locked.
+void own_left_right(ImGuiID id) {
+    for (ImGuiKey k : {ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadDpadRight,
+                       ImGuiKey_GamepadLStickLeft, ImGuiKey_GamepadLStickRight})
+        if (!ImGui::GetKeyOwnerData(GImGui, k)->LockThisFrame) ImGui::SetKeyOwner(k, id);
+}
+
 bool focused_by_navigation(ImGuiID id) {
     ImGuiContext& g = *GImGui;
     return g.NavId == id && !g.NavDisableHighlight && g.ActiveId != id;
@@ -207,6 +216,7 @@ void menu_section_heading(const char* text) {
         ImGui::TextUnformatted(heading.c_str());
         ImGui::PopStyleColor();
         ImGui::PopFont();
+        ImGui::Dummy(ImVec2(0, 0));  // a line's spacing between the heading and the first row
     }
     menu_index_set_group(text);
 }
@@ -231,7 +241,8 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     ImVec2 cursor = ImGui::GetCursorScreenPos();
     float a = ImGui::GetContentRegionAvail().x;
     float x = cursor.x, y = cursor.y, r = x + a;
-    bool joined = g_kit.card_open && g_kit.last_row_bottom >= 0 && y <= g_kit.last_row_bottom + style.ItemSpacing.y + 1;
+    bool joined = g_kit.card_open && window == g_kit.card_window && g_kit.last_row_bottom >= 0 &&
+                  y <= g_kit.last_row_bottom + style.ItemSpacing.y + 1;
     if (joined) y = g_kit.last_row_bottom;
     float o = g_kit.preferred > 0 ? g_kit.preferred : std::min(0.5f * a, 9.5f * ImGui::GetFontSize());
     float u = g_kit.minimum > 0 && g_kit.minimum <= o ? g_kit.minimum : o;
@@ -309,11 +320,16 @@ void menu_row_highlight() {
     ImGuiContext& g = *GImGui;
     ImVec2 a(row.left - 8 * s(), row.top + 2 * s()), b(row.right + 8 * s(), row.bottom - 2 * s());
     ImDrawList* list = ImGui::GetWindowDrawList();
+    // The fill and the outline reach into the card's padding: clip them to the card
+    // itself, not to its content.
+    const ImRect card = ImGui::GetCurrentWindow()->OuterRectClipped;
+    list->PushClipRect(card.Min, card.Max, false);
     if (g.NavDisableHighlight && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
         ImGui::IsMouseHoveringRect(a, b, false))
         list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
         list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
+    list->PopClipRect();
     // The card grows to hold the row, also when the control ended above its bottom.
     // The spacer must not become the last item: the row's help and its right-click
     // menu attach to the control after this.
@@ -451,6 +467,7 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     if (changed) ImGui::MarkItemEdited(item);
 
     if (focused_by_navigation(item)) {
+        own_left_right(item);
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
         if (int32_t presses = left_right_presses()) {
@@ -526,6 +543,7 @@ bool menu_combo_begin(const char* id, const char* preview) {
     menu_draw_icon(list, kIconChevronDown, ImVec2(chevron_left + icon / 2, (min.y + max.y) / 2),
                    menu_colour_u32(open ? menu_colour_text() : menu_palette().muted_text), true);
     if (!open && focused_by_navigation(ImGui::GetItemID())) {
+        own_left_right(ImGui::GetItemID());
         g_kit.flags.widget_owns_left_right = true;
         g_kit.flags.item_can_change = true;
         int32_t presses = left_right_presses();

@@ -50,7 +50,10 @@ float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, flo
     const char* end = text + std::strlen(text);
     int32_t lines = 0;
     while (p < end) {
-        const char* line_end = font->CalcWordWrapPositionA(size / font->FontSize, p, end, wrap_width);
+        // The library's wrap goes on past a line feed: a line ends at the next one at the latest.
+        const char* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* limit = feed != nullptr ? feed : end;
+        const char* line_end = font->CalcWordWrapPositionA(size / font->FontSize, p, limit, wrap_width);
         if (line_end == p) ++line_end;  // a word wider than the wrap still takes a line of its own
         if (line_end > p && line_end[-1] == '\n') --line_end;
         const char* shown_end = line_end;

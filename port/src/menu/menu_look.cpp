@@ -147,6 +147,8 @@ void style_setup() {
     c[ImGuiCol_Separator] = c[ImGuiCol_TableBorderStrong] = c[ImGuiCol_TableBorderLight] = p.separator;
     c[ImGuiCol_Tab] = c[ImGuiCol_TabUnfocused] = p.panel;
     c[ImGuiCol_TableRowBgAlt] = ImVec4(1, 1, 1, 0.025f);
+    c[ImGuiCol_TextSelectedBg] = ImVec4(p.accent.x, p.accent.y, p.accent.z, 0.35f);
+    c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 0.45f);
     g_look.base = style;
 }
 
@@ -187,8 +189,10 @@ void build_atlas(float scale, float density) {
 // A gamepad press makes the gamepad the input in use; the mouse or a key press
 // takes it back to the keyboard.
 void update_input_is_gamepad() {
+    // Read from the key's own state: a press that a control has locked (Y on a row)
+    // still says which device is in use.
     for (int k = ImGuiKey_Gamepad_BEGIN; k < ImGuiKey_Gamepad_END; ++k)
-        if (ImGui::IsKeyPressed(static_cast<ImGuiKey>(k), false)) {
+        if (const ImGuiKeyData* d = ImGui::GetKeyData(static_cast<ImGuiKey>(k)); d->Down && d->DownDuration == 0.0f) {
             g_look.input_is_gamepad = true;
             break;
         }

@@ -132,15 +132,7 @@ void slot_button(int slot, bool keyboard, float width) {
         input_key_label(slot, label, sizeof label);
         menu_key_display_name(label, text, sizeof text);
     } else {
-        char label[kButtonText];
-        bool is_default = false;
-        if (input_pad_binding_label(slot, label, sizeof label, &is_default)) {
-            char name[kButtonText - sizeof "  (Default)"];
-            pad_display_name(label, name, sizeof name);
-            std::snprintf(text, sizeof text, "%s%s", name, is_default ? "  (Default)" : "");
-        } else {
-            std::snprintf(text, sizeof text, "None");
-        }
+        menu_pad_binding_text(slot, text, sizeof text);
     }
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, "%s_%s", row->id, keyboard ? "kb" : "pad");
@@ -189,6 +181,19 @@ void bindings() {
 }
 
 }  // namespace
+
+void menu_pad_binding_text(int slot, char* out, size_t size) {
+    char label[kButtonText];
+    bool is_default = false;
+    if (input_pad_binding_label(slot, label, sizeof label, &is_default)) {
+        char name[kButtonText - sizeof "  (Default)"];
+        pad_display_name(label, name, sizeof name);
+        std::snprintf(out, size, "%s%s", name, is_default ? "  (Default)" : "");
+    } else {
+        // Without a gamepad the default mapping still applies to an empty binding.
+        std::snprintf(out, size, "%s", is_default ? "Default" : "None");
+    }
+}
 
 void menu_page_controls() {
     menu_key_row();

@@ -159,8 +159,7 @@ void game_disc_group() {
         char overlay[16];
         std::snprintf(overlay, sizeof overlay, "%.0f%%", 100.0f * fraction);
         menu_progress_bar(fraction, overlay);
-    } else if (verify.status == kDiscVerifyMatches || (verify.status == kDiscVerifyDiffers && !have_retail_reference())) {
-        // An image that could not be compared is no fault of the image.
+    } else if (verify.status == kDiscVerifyMatches) {
         menu_text_plain("%s", verify.message);
     } else if (verify.status == kDiscVerifyDiffers || verify.status == kDiscVerifyFailed) {
         menu_text_warning("%s", verify.message);

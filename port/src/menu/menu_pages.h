@@ -15,6 +15,8 @@ void menu_page_audio();
 void menu_page_enhancements();
 void menu_page_help();
 void menu_page_controls();
+// What a slot's gamepad binding button shows when no capture runs.
+void menu_pad_binding_text(int slot, char* out, size_t size);
 void menu_page_cheats();
 void menu_page_mods();
 // One line of the Mods page's list (index from 0 of count): the switch, the title

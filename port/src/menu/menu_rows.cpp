@@ -85,8 +85,8 @@ const char* const kExplanations[][2] = {
                      "steps a second; Match the display follows your monitor."},
     {"graphics.interpolation", "Above 30 frames a second, smooths the movement between the game's steps, one step "
                                "(33 ms) behind the game. Off repeats each step instead."},
-    {"effects.mode", "On plays the attack and magic effects as on the console. Off ends each of them at once, "
-                     "without picture or hit sound."},
+    {"effects.mode", "On plays the attack and magic effects as on the console; one not available yet ends at once, "
+                     "without picture or hit sound. Off ends them all."},
     {"menu.block_input", "While this menu is open, the game does not react to the keyboard or the gamepad."},
     {"menu.gamepad_open", "Hold the gamepad's Back button for a second to show or hide this menu. It also lets the "
                           "gamepad move around in it."},
@@ -189,8 +189,11 @@ void row_end(SettingRow& row) {
     }
     ImGuiContext& g = *GImGui;
     if (focused) {
-        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceUp, control);
-        bool asked = (ImGui::IsKeyPressed(ImGuiKey_GamepadFaceUp, false, control) ||
+        // Locked to the control: the library would otherwise take Y as its text-input
+        // button and make the control active before the row sees the press.
+        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceUp, control, ImGuiInputFlags_LockUntilRelease);
+        // The owner-checked form takes (key, owner, flags); no flags means no repeat.
+        bool asked = (ImGui::IsKeyPressed(ImGuiKey_GamepadFaceUp, control) ||
                       ImGui::IsKeyPressed(ImGuiKey_Delete, false)) &&
                      g.ActiveId == 0 && !ImGui::GetIO().WantTextInput &&
                      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);

@@ -282,7 +282,11 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_NavHighlight, ImVec4(0, 0, 0, 0));
     ImGui::SetNextItemWidth(width);
-    if (focus) ImGui::SetKeyboardFocusHere();
+    if (focus) {
+        // The sidebar is a focus scope of its own: the request must start from this window's.
+        ImGui::FocusWindow(ImGui::GetCurrentWindow());
+        ImGui::SetKeyboardFocusHere();
+    }
     // The field takes the focus a frame after the request and would select the typed
     // text: the cursor moves to the end on the first frame the field is active.
     static bool move_to_end = false;

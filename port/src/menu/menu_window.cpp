@@ -226,6 +226,10 @@ void page(const MenuLayout& layout, float top, float height) {
     }
     if (g_window.request_page) {
         g_window.request_page = false;
+        // The Right that entered the page is spent: a slider or list it lands on must
+        // not step with it, nor with its repeats while it is held.
+        for (ImGuiKey k : {ImGuiKey_RightArrow, ImGuiKey_GamepadDpadRight})
+            if (ImGui::IsKeyDown(k)) ImGui::SetKeyOwner(k, ImGui::GetID("##menu_enter"), ImGuiInputFlags_LockUntilRelease);
         const Remembered& r = g_window.remembered[st.tab];
         ImGuiWindow* remembered = r.id != 0 ? ImGui::FindWindowByID(r.window) : nullptr;
         if (!menu_search_active() && remembered) {
@@ -329,14 +333,16 @@ float fps_text_width(char* text, size_t size) {
     return menu_font(kFontSmallStrong)->CalcTextSizeA(menu_font_size(kFontSmallStrong), FLT_MAX, 0, text).x;
 }
 
-FooterHints footer_hints(const MenuLayout& layout) {
+// The hints of this frame, or with full the whole set the footer is planned for, so
+// that its height does not change as the focus moves between rows.
+FooterHints footer_hints(const MenuLayout& layout, bool full) {
     const MenuFrameFlags& flags = menu_frame_flags();
     const char* key = menu_toggle_key_name();
     FooterHints f;
     f.hints = menu_build_hints({.gamepad = menu_input_is_gamepad(),
-                                .sidebar = g_window.zone == kZoneSidebar,
-                                .can_change = flags.item_can_change,
-                                .can_reset = flags.row_can_reset,
+                                .sidebar = !full && g_window.zone == kZoneSidebar,
+                                .can_change = full || flags.item_can_change,
+                                .can_reset = full || flags.row_can_reset,
                                 .gamepad_open = settings_get_int("menu.gamepad_open") != 0,
                                 .toggle_key = key});
     for (const MenuKeyHint& h : f.hints) f.widths.push_back(hint_width(h));
@@ -374,7 +380,7 @@ void draw_hint_row(const FooterHints& f, const std::vector<int32_t>& row, float 
     }
 }
 
-void footer(const MenuLayout& layout, float top, float height) {
+void footer(const MenuLayout& layout, float top, float height, bool two_rows) {
     const MenuPalette& p = menu_palette();
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImVec2 origin = ImGui::GetWindowPos();
@@ -398,9 +404,9 @@ void footer(const MenuLayout& layout, float top, float height) {
     list->AddText(strong, menu_font_size(kFontSmallStrong), ImVec2(x + layout.content - fps_width, bottom - fps_height),
                   menu_colour_u32(menu_colour_text()), fps);
     // Key hints beside the frame rate, and in the row above it when they need two.
-    const FooterHints hints = footer_hints(layout);
+    const FooterHints hints = footer_hints(layout, false);
     const MenuHintRows rows = menu_layout_hints(hints.hints, hints.widths, 14 * s(), hints.beside_width,
-                                                layout.content, hints.two_rows);
+                                                layout.content, two_rows);
     const float line = bottom - small_size;
     draw_hint_row(hints, rows.lower, x, line);
     draw_hint_row(hints, rows.upper, x, line - small_size - 10 * s());
@@ -412,15 +418,21 @@ void track_focus_zone() {
     ImGuiWindow* nav = g.NavWindow;
     g_window.zone = kZoneNone;
     const ImGuiWindow* page_window = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    // The page is its child window and the cards inside it; the header's search field
+    // sits in the menu window itself and belongs to neither zone.
+    bool in_page = false;
+    for (const ImGuiWindow* w = nav; w && page_window && !in_page; w = w->ParentWindow) in_page = w == page_window;
     if (nav && nav->ID == g_window.sidebar_window) g_window.zone = kZoneSidebar;
-    else if (nav && page_window && (nav == page_window || nav->RootWindow == page_window->RootWindow))
-        g_window.zone = nav->RootWindowForNav->ID == g_window.sidebar_window ? kZoneSidebar : kZonePage;
+    else if (in_page) g_window.zone = kZonePage;
     g_window.busy = g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || menu_capture_active() ||
                     ImGui::GetIO().WantTextInput;
-    if (g_window.zone == kZonePage && !menu_search_active() && g.NavId != 0)
+    if (g_window.zone == kZonePage && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
         g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow->ID};
-    if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && g.NavId == 0)
+    // A restored item that the page no longer draws gives way to the page's first item.
+    if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && !g.NavIdIsAlive) {
+        g_window.remembered[st.tab] = Remembered{};
         g_window.request_page = true;
+    }
     if (g_window.zone == kZonePage && !g_window.busy && !menu_frame_flags().widget_owns_left_right &&
         (pressed(ImGuiKey_LeftArrow, true) || pressed(ImGuiKey_GamepadDpadLeft, true))) {
         g_window.left_check = true;
@@ -523,10 +535,14 @@ void menu_window() {
         g_window.request_sidebar_cursor = cursor;
     }
     menu_frame_flags() = MenuFrameFlags{};
-    // Back belongs to the window, not to the library's own cancel.
-    ImGuiID back_owner = ImGui::GetID("##menu_back");
-    ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
-    ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, back_owner);
+    // Back belongs to the window, not to the library's own cancel; only a text field
+    // being edited keeps them, so that Esc and B clear the search.
+    ImGuiContext& g = *GImGui;
+    if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) {
+        ImGuiID back_owner = ImGui::GetID("##menu_back");
+        ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
+        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, back_owner);
+    }
     bool shown = st.open && st.panel;
     if (shown && !window_keys()) return;
 
@@ -538,7 +554,8 @@ void menu_window() {
     float small_line = menu_font(kFontSmall)->FontSize;
     int32_t help_lines = 0;
     for (const std::string& text : menu_help_collected()) help_lines = std::max(help_lines, help_line_count(text, layout.content));
-    const float footer_height = menu_footer_height(footer_hints(layout).two_rows, help_lines, small_line, scale);
+    const bool two_hint_rows = footer_hints(layout, true).two_rows;
+    const float footer_height = menu_footer_height(two_hint_rows, help_lines, small_line, scale);
     if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
 
     ImGui::SetNextWindowPos(ImVec2(x, 0));
@@ -568,7 +585,7 @@ void menu_window() {
         menu_font(kFontTitle), menu_font_size(kFontTitle),
         ImVec2(ImGui::GetWindowPos().x + layout.sidebar + layout.margin, ImGui::GetWindowPos().y + title_top),
         menu_colour_u32(menu_colour_text()), menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
-    footer(layout, page_top + page_height, display.y);
+    footer(layout, page_top + page_height, display.y, two_hint_rows);
     ImGui::End();
     st.requested_tab = -1;
     navigation_sounds();

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
+#include <cfloat>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -22,8 +25,11 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -623,6 +629,94 @@ TEST_F(MenuKit, HintOpacityMarkerPlaceAndLabelHoverDelay) {
     for (int frame = 0; frame < 30; ++frame) kit_frame(label);
     EXPECT_TRUE(hovered) << "the label never answers the resting mouse";
     io.AddMousePosEvent(-100, -100);
+}
+
+// A card's heading is followed by a line's spacing before its first row, and a focused
+// row's outline is drawn whole: clipped to the card, not to the card's content.
+TEST_F(MenuKit, TheHeadingLeavesALineAndTheOutlineIsDrawnWhole) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    const ImU32 outline = menu::menu_colour_u32(menu::menu_colour_accent());
+    float below_heading = 0;
+    ImGuiWindow* card = nullptr;
+    auto page = [&](bool focus) {
+        bool on = true;
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Quality");
+        card = ImGui::GetCurrentWindow();
+        below_heading = ImGui::GetCursorScreenPos().y - card->Pos.y;
+        if (focus) ImGui::SetKeyboardFocusHere();
+        menu::menu_toggle_row("Shadows", &on);
+        menu::menu_page_end();
+    };
+    kit_frame([&] { page(true); });
+    kit_frame([&] { page(false); });
+    GImGui->NavDisableHighlight = false;
+    kit_frame([&] { page(false); });
+
+    const float s = menu::menu_scale();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_NEAR(below_heading, 10 * s + menu::menu_font(menu::kFontSmallStrong)->FontSize + 2 * style.ItemSpacing.y, 1);
+
+    ASSERT_NE(card, nullptr);
+    const ImDrawList& list = *card->DrawList;
+    int32_t drawn = 0, clipped = 0;
+    float left = FLT_MAX;
+    for (const ImDrawCmd& cmd : list.CmdBuffer)
+        for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+            const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[i]];
+            if (v.col != outline) continue;
+            ++drawn;
+            left = std::min(left, v.pos.x);
+            if (v.pos.x < cmd.ClipRect.x - 0.5f || v.pos.x > cmd.ClipRect.z + 0.5f) ++clipped;
+        }
+    ASSERT_GT(drawn, 0) << "no outline";
+    EXPECT_LT(left, card->Pos.x + 14 * s - 7 * s) << "the outline does not reach into the card's padding";
+    EXPECT_EQ(clipped, 0) << "parts of the outline lie outside their clip rectangle";
+}
+
+// Lines break at a line feed as well as at the wrap width; an empty line stays.
+TEST_F(MenuKit, TextLinesBreakAtLineFeeds) {
+    ImGui::NewFrame();
+    const float line = menu::menu_font_size(menu::kFontBody);
+    const struct {
+        const char* text;
+        int32_t lines;
+    } cases[] = {{"one line", 1}, {"one\ntwo", 2}, {"one\n\nthree", 3}, {"ends with a feed\n", 1}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(menu::menu_draw_text_lines(nullptr, menu::kFontBody, 0, 0, 1000, 0, 0, c.text), c.lines * line)
+            << c.text;
+    ImGui::EndFrame();
+}
+
+// A disc check that ends with a difference shows its message in the warning colour.
+TEST_F(MenuKit, ADiscCheckThatDiffersIsShownAsAWarning) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("other.iso");
+    disc_test::write_disc(path);
+    DiscVerifyResult result{};
+    test_support::capture_stdout([&] {
+        disc_verify_start(path.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            disc_verify_status(&result);
+        } while ((result.status == kDiscVerifyRunning || result.status == kDiscVerifyIdle) &&
+                 std::chrono::steady_clock::now() < deadline);
+    });
+    ASSERT_EQ(result.status, kDiscVerifyDiffers) << result.message;
+    const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
+    int32_t warning_vertices = 0;
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 8000);  // the whole page on screen: text off it is not drawn
+    for (int frame = 0; frame < 2; ++frame)  // the cards take their height from the frame before
+        kit_frame([&] {
+            menu::menu_page_begin(menu::kTabHelp, 0);
+            menu::menu_page_help();
+            menu::menu_page_end();
+            warning_vertices = 0;
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && w->DrawList) warning_vertices += vertices_coloured(*w->DrawList, warning);
+        }, ImVec2(420, 8000));
+    EXPECT_GT(warning_vertices, 0) << "the difference is not drawn in the warning colour";
 }
 
 }  // namespace

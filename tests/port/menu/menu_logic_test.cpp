@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "port/src/app/command_line.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -129,6 +130,54 @@ TEST_F(MenuRows, DefaultsAndHelpSayWhatTheRowShows) {
     EXPECT_EQ(help.find("Changed from the default"), std::string::npos);
     menu_setting_help_text(settings_find_descriptor("x.restart"), false, false, nullptr, 1.0f, out, sizeof out);
     EXPECT_NE(std::string(out).find("A change applies the next time the game starts."), std::string::npos);
+}
+
+TEST(MenuRowHelp, TheMenusOwnExplanationsReadAsWritten) {
+    const struct {
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"display.aspect", "4:3 shows the picture as on the console. Wide fills a widescreen with the game's own wider "
+                           "view. Stretch pulls the 4:3 picture to the window's shape."},
+        {"graphics.fps", "How many pictures a second the game shows. The game itself always runs at its original 30 "
+                         "steps a second; Match the display follows your monitor."},
+        {"graphics.interpolation", "Above 30 frames a second, smooths the movement between the game's steps, one step "
+                                   "(33 ms) behind the game. Off repeats each step instead."},
+        {"effects.mode", "On plays the attack and magic effects as on the console; one not available yet ends at once, "
+                         "without picture or hit sound. Off ends them all."},
+        {"audio.menu_sounds", "This menu plays the game's own cursor, confirm and back sounds as you use it, at the "
+                              "volume of the sound effects."},
+        {"menu.block_input", "While this menu is open, the game does not react to the keyboard or the gamepad."},
+        {"versus.delay", "How long a press waits before it acts, the same on both sides. Auto picks it from the "
+                         "connection."},
+    };
+    for (const auto& c : cases) {
+        const char* text = menu_setting_explanation(c.key);
+        ASSERT_NE(text, nullptr) << c.key;
+        EXPECT_STREQ(text, c.text) << c.key;
+    }
+}
+
+// Without a gamepad on port 0 an empty binding still follows the default mapping.
+TEST(MenuControls, AGamepadBindingShowsItsNameOrThatTheDefaultApplies) {
+    settings_clear();
+    port_register_settings();
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"", "Default"},
+        {"b", "B (right)"},
+        {"lefttrigger+", "Left trigger"},
+        {"misc1", "misc1"},
+    };
+    for (const auto& c : cases) {
+        settings_set_string("input.pad.a", c.stored);
+        char text[96];
+        menu_pad_binding_text(0, text, sizeof text);
+        EXPECT_STREQ(text, c.shown) << "stored '" << c.stored << "'";
+    }
+    settings_clear();
 }
 
 TEST(MenuSliders, IntegerStepsFollowTheRange) {

@@ -78,6 +78,39 @@ TEST_F(MenuFonts, TextFollowsANewScaleAtOnceAndTheRebuildWaitsForTheRelease) {
     EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f) << "the rebuilt fonts carry the scale";
 }
 
+// A modal question dims the game behind it in black at 45 %, and selected text sits on
+// the accent at 35 %, not on the library's own grey and blue.
+TEST_F(MenuFonts, AModalDimsTheGameInBlackAndSelectionsTakeTheAccent) {
+    test_support::capture_stdout([] { menu::menu_fonts_build(kNoWindowPoints, 1); });
+    ImGui::GetIO().Fonts->Build();
+    for (int frame = 0; frame < 30; ++frame) {
+        ImGui::NewFrame();
+        menu::menu_style_apply_scale();
+        ImGui::Begin("##behind");
+        ImGui::TextUnformatted("the game");
+        ImGui::End();
+        if (frame == 0) ImGui::OpenPopup("Reset controls?");
+        if (ImGui::BeginPopupModal("Reset controls?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+            ImGui::TextUnformatted("Every keyboard and gamepad binding goes back to its default.");
+            ImGui::EndPopup();
+        }
+        ImGui::Render();
+    }
+    const ImU32 dim = IM_COL32(0, 0, 0, 115);
+    int32_t dim_vertices = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const ImDrawList* list : data->CmdLists)
+        for (const ImDrawVert& v : list->VtxBuffer) dim_vertices += v.col == dim ? 1 : 0;
+    EXPECT_GE(dim_vertices, 4) << "no black dim at 45 % behind the modal";
+
+    const ImVec4 selected = ImGui::GetStyle().Colors[ImGuiCol_TextSelectedBg];
+    const ImVec4 accent = menu::menu_colour_accent();
+    EXPECT_EQ(selected.x, accent.x);
+    EXPECT_EQ(selected.y, accent.y);
+    EXPECT_EQ(selected.z, accent.z);
+    EXPECT_FLOAT_EQ(selected.w, 0.35f);
+}
+
 TEST(MenuLook, OverlaysStackDownwardsFromTheTopOfEachFrame) {
     const test_support::MenuContext context;
     settings_set_float("menu.scale", 2.0f);

@@ -1,0 +1,281 @@
+// The menu window driven by keys and gamepad buttons as the program's event pump hands
+// them to the menu library: typing or Ctrl+F from the sidebar puts the text cursor in
+// the search field, Esc and B clear the search being edited, left and right step a
+// focused slider or list and leave the navigation on it, a remembered item that is
+// gone gives way to the page's first item, and the footer holds every hint it draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/app/command_line.h"
+#include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
+#include "port/src/settings/settings.h"
+#include "port/src/trace/traces.h"
+#include "tests/support/run_program.h"
+
+
+namespace {
+
+class MenuWindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+        ImGui::CreateContext();
+        test_support::capture_stdout([] { menu::menu_imgui_setup(nullptr); });
+        ImGuiIO& io = ImGui::GetIO();
+        io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+        io.Fonts->Build();
+        failures_ = talvor_imgui_check_failures();
+        printed().clear();
+        test_support::capture_stdout([] { menu::menu_set_open(true); });
+        frames(3);
+    }
+    void TearDown() override {
+        EXPECT_EQ(talvor_imgui_check_failures(), failures_) << "the menu library's checks failed";
+        press(ImGuiKey_LeftShift);  // the keyboard is the last input again
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        menu::menu_state() = menu::MenuState{};
+        menu::menu_set_search("");
+        ImGui::DestroyContext();
+        trace_set_developer_mode(0);
+        settings_clear();
+    }
+    static void frame() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1280, 960);
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        menu::menu_style_apply_scale();
+        printed() += test_support::capture_stdout(menu::menu_window);
+        ImGui::EndFrame();
+    }
+    static std::string& printed() {
+        static std::string text;
+        return text;
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // A key pressed for one frame and released, with modifiers held around it; a
+    // letter also brings its typed character, as the text input event does.
+    static void press(ImGuiKey key, ImGuiKey mod = ImGuiKey_None, char typed = 0) {
+        // The platform layer sends the modifiers as the library's modifier keys.
+        ImGuiIO& io = ImGui::GetIO();
+        if (mod != ImGuiKey_None) io.AddKeyEvent(mod, true);
+        io.AddKeyEvent(key, true);
+        if (typed) io.AddInputCharacter(static_cast<unsigned>(typed));
+        frame();
+        io.AddKeyEvent(key, false);
+        if (mod != ImGuiKey_None) io.AddKeyEvent(mod, false);
+        frame();
+    }
+    static ImGuiWindow* page_window() {
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && std::string(w->Name).find("##content_") != std::string::npos) return w;
+        return nullptr;
+    }
+    static bool search_field_edited() {
+        return GImGui->ActiveId != 0 && GImGui->InputTextState.ID == GImGui->ActiveId;
+    }
+    static bool nav_in_sidebar() {
+        return GImGui->NavWindow && std::string(GImGui->NavWindow->Name).find("##sidebar") != std::string::npos;
+    }
+    test_support::TempDir dir_;
+    int failures_ = 0;
+};
+
+TEST_F(MenuWindowInput, TypingOrCtrlFInTheSidebarPutsTheCursorInTheSearchField) {
+    const struct {
+        const char* what;
+        ImGuiKey key, mod;
+        char typed;
+        const char* text;
+    } cases[] = {
+        {"a letter", ImGuiKey_G, ImGuiKey_None, 'g', "g"},
+        {"a capital", ImGuiKey_G, ImGuiMod_Shift, 'G', "G"},
+        {"Ctrl+F", ImGuiKey_F, ImGuiMod_Ctrl, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(nav_in_sidebar());
+        press(c.key, c.mod, c.typed);
+        frames(2);
+        EXPECT_STREQ(menu::menu_search_text(), c.text);
+        EXPECT_TRUE(search_field_edited()) << "the field does not take the keys";
+        // Typing goes on in the field: a letter after the first, then Backspace.
+        press(ImGuiKey_V, ImGuiKey_None, 'v');
+        EXPECT_EQ(std::string(menu::menu_search_text()), std::string(c.text) + "v");
+        press(ImGuiKey_Backspace);
+        EXPECT_STREQ(menu::menu_search_text(), c.text);
+        // Leave the field and the search, back to the sidebar.
+        menu::menu_set_search("");
+        ImGui::ClearActiveID();
+        test_support::capture_stdout([] {
+            menu::menu_set_open(false);
+            menu::menu_set_open(true);
+        });
+        frames(3);
+    }
+}
+
+TEST_F(MenuWindowInput, EscOrBClearTheSearchBeingEditedAndKeepTheMenuOpen) {
+    for (const ImGuiKey back : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
+        SCOPED_TRACE(ImGui::GetKeyName(back));
+        press(ImGuiKey_G, ImGuiKey_None, 'g');
+        frames(2);
+        press(ImGuiKey_O, ImGuiKey_None, 'o');
+        ASSERT_STREQ(menu::menu_search_text(), "go");
+        ASSERT_TRUE(search_field_edited());
+        press(back);
+        frames(1);
+        EXPECT_STREQ(menu::menu_search_text(), "") << "the search is still shown";
+        EXPECT_TRUE(menu::menu_is_open());
+        ImGui::ClearActiveID();
+        test_support::capture_stdout([] {
+            menu::menu_set_open(false);
+            menu::menu_set_open(true);
+        });
+        frames(3);
+    }
+}
+
+// A slider (Audio's first row) and a closed list (Graphics' first row) take left and
+// right from the keyboard and the d-pad: the value steps once per press and the
+// navigation stays on the control, never going to the sidebar.
+TEST_F(MenuWindowInput, LeftAndRightStepAFocusedControlAndLeaveTheNavigationOnIt) {
+    const struct {
+        int32_t tab;
+        const char* key;
+        int32_t start;
+        ImGuiKey left, right;
+    } cases[] = {
+        {menu::kTabGraphics, "display.aspect", 1, ImGuiKey_LeftArrow, ImGuiKey_RightArrow},
+        {menu::kTabGraphics, "display.aspect", 1, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadDpadRight},
+        {menu::kTabAudio, "audio.master", 50, ImGuiKey_LeftArrow, ImGuiKey_RightArrow},
+        {menu::kTabAudio, "audio.master", 50, ImGuiKey_GamepadDpadLeft, ImGuiKey_GamepadDpadRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " with " + ImGui::GetKeyName(c.left));
+        settings_set_int(c.key, c.start);
+        // Down the sidebar to the tab, whose page follows, then into the page on its first item.
+        while (menu::menu_state().tab < c.tab) press(ImGuiKey_DownArrow);
+        press(ImGuiKey_RightArrow);
+        frames(2);
+        const ImGuiID control = GImGui->NavId;
+        ASSERT_FALSE(nav_in_sidebar());
+        press(c.right);
+        frames(3);
+        EXPECT_EQ(settings_get_int(c.key), c.start + 1);
+        press(c.left);
+        frames(3);
+        EXPECT_EQ(settings_get_int(c.key), c.start) << "left did not step back once";
+        EXPECT_EQ(GImGui->NavId, control) << "the navigation left the control";
+        EXPECT_FALSE(nav_in_sidebar());
+        press(ImGuiKey_Escape);  // back to the sidebar
+        frames(2);
+        ASSERT_TRUE(nav_in_sidebar());
+    }
+}
+
+// The Developer page shows "Cancel the request" only while a debug-menu request waits:
+// remembered there, and gone when the page is entered again.
+TEST_F(MenuWindowInput, ARememberedItemThatIsGoneGivesWayToThePagesFirstItem) {
+    trace_set_developer_mode(1);
+    debug_menu_request(kDebugMenuOpen);
+    menu::menu_select_tab(menu::kTabDeveloper);
+    frames(2);
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    const ImGuiID first = GImGui->NavId;
+    ASSERT_NE(first, 0u);
+    ImGuiID cancel = 0;
+    for (int i = 0; i < 120 && cancel == 0; ++i) {
+        press(ImGuiKey_DownArrow);
+        const ImGuiWindow* nav = GImGui->NavWindow;
+        if (nav && GImGui->NavId == ImHashStr("Cancel the request", 0, nav->ID)) cancel = GImGui->NavId;
+    }
+    ASSERT_NE(cancel, 0u) << "the navigation never reached Cancel the request";
+    press(ImGuiKey_Escape);
+    frames(2);
+    ASSERT_TRUE(nav_in_sidebar());
+    debug_menu_request(kDebugMenuNone);
+    press(ImGuiKey_RightArrow);
+    frames(4);
+    EXPECT_EQ(GImGui->NavId, first) << "the navigation is not on the page's first item";
+    EXPECT_FALSE(nav_in_sidebar());
+}
+
+// With a changed slider focused the footer shows Change and Reset beside the rest: it
+// was planned for them, so no hint sits over the help line and the page keeps its
+// height; the gamepad's longer hints need the second row.
+TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
+    const struct {
+        const char* what;
+        ImGuiKey down, right;
+    } devices[] = {
+        {"keyboard", ImGuiKey_DownArrow, ImGuiKey_RightArrow},
+        {"gamepad", ImGuiKey_GamepadDpadDown, ImGuiKey_GamepadDpadRight},
+    };
+    settings_set_int("audio.master", 50);
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.what);
+        press(d.down);  // Graphics to Audio in the sidebar
+        frames(2);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabAudio);
+        const float page_height_in_sidebar = page_window()->Size.y;
+        press(d.right);
+        frames(3);
+        ASSERT_FALSE(nav_in_sidebar());
+        const ImGuiWindow* page = page_window();
+        EXPECT_EQ(page->Size.y, page_height_in_sidebar) << "the footer changed its height with the focus";
+
+        const float s = menu::menu_scale();
+        const float help_bottom = page->Pos.y + page->Size.y + 10 * s + menu::menu_font(menu::kFontSmall)->FontSize;
+        const ImU32 cap = menu::menu_colour_u32(menu::menu_palette().frame_active);
+        const ImGuiWindow* window = ImGui::FindWindowByName("##settings_menu");
+        ASSERT_NE(window, nullptr);
+        float caps_top = FLT_MAX;
+        for (const ImDrawVert& v : window->DrawList->VtxBuffer)
+            if (v.col == cap) caps_top = std::min(caps_top, v.pos.y);
+        ASSERT_LT(caps_top, FLT_MAX) << "no key hints drawn";
+        EXPECT_GE(caps_top, help_bottom) << "a row of key hints covers the help line";
+        press(ImGuiKey_Escape);
+        while (menu::menu_state().tab > menu::kTabGraphics) press(ImGuiKey_UpArrow);
+    }
+}
+
+// Holding the gamepad's Y (or Delete) on a changed row resets it once: the press is
+// not repeated while held, and the library's checks stay quiet.
+TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
+    press(ImGuiKey_DownArrow);  // Audio, whose first row is the master volume
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    for (const ImGuiKey key : {ImGuiKey_GamepadFaceUp, ImGuiKey_Delete}) {
+        SCOPED_TRACE(ImGui::GetKeyName(key));
+        settings_set_int("audio.master", 50);
+        frames(2);
+        printed().clear();
+        ImGui::GetIO().AddKeyEvent(key, true);
+        frames(120);  // two seconds held
+        ImGui::GetIO().AddKeyEvent(key, false);
+        frames(2);
+        EXPECT_EQ(settings_get_int("audio.master"), 100);
+        size_t resets = 0;
+        const std::string line = "[menu] audio.master reset to its default\n";
+        for (size_t at = printed().find(line); at != std::string::npos; at = printed().find(line, at + 1)) ++resets;
+        EXPECT_EQ(resets, 1u) << printed();
+        EXPECT_EQ(menu::menu_input_is_gamepad(), key == ImGuiKey_GamepadFaceUp) << "the device in use";
+    }
+}
+
+}  // namespace
