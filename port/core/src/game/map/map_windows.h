@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/hud_text.h"
 
 // Shared window bits.
 constexpr uint32_t kWinShown = 1u << 0;
@@ -109,11 +110,18 @@ struct StatusWindow {
     Vec outline_points[kHudBoxPoints];
 };
 
+// The map's three-line message window: shown (bit 0) with one message.
+struct MapMessageWindow {
+    uint32_t flags;
+    HudMessageWindow text;
+};
+
 Minimap& map_minimap();
 UnitList& map_unit_list();
 UnitInfo& map_unit_info();
 BaseWindow& map_base_window();
 StatusWindow& map_status_window();
+MapMessageWindow& map_message_window();
 
 // The input guard: a window motion starts (+1) or arrives (-1). The reason names
 // the motion on the map trace channel.

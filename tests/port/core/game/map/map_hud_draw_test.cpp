@@ -526,4 +526,44 @@ TEST_F(MapHudDraw, TheUnitListShowsTheBasesPictures) {
     EXPECT_TRUE(items.has_picture(6, 6, 91 + 4, 75 + 4, 130, 98)) << "the header shows the row under the cursor";
 }
 
+// The selection stack: one frame per card, the top one holding the marshal of
+// sel_list[0], or of sel_list[1] while a card flies.
+TEST_F(MapHudDraw, TheSelectionStackFramesEachCardOnceUnderItsTopMarshal) {
+    for (int32_t s = 0; s < 3; ++s) unit(0, s, Vec{0, 0, 0}, 10).marshal = uint8_t(20 + s);
+    struct Case {
+        uint32_t flags;
+        uint8_t top_marshal;
+    } cases[] = {{0, 20}, {kListCardOn, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+        UnitList& list = map_unit_list();
+        list.flags = kWinShown | c.flags;
+        list.alpha = 128;
+        list.spacing = 48;
+        list.card_x = 62, list.card_w = 128, list.card_h = 96;
+        list.sel_count = 2;
+        list.sel_list[0] = 0, list.sel_list[1] = 1, list.sel_list[2] = 2;
+        state().mode = 1, state().phase = 11;
+        const drawn::Items items = draw(map_roster_draw);
+        int32_t cards = 0;
+        for (const drawn::Frame& f : items.frames) cards += f.style == 1 && drawn::Items::near(f.w, 90) && drawn::Items::near(f.h, 70);
+        EXPECT_EQ(cards, 2) << "n = 2 frames from (522, 128) by (-2, +3)";
+        EXPECT_TRUE(items.has_frame(1, 522, 128, 90, 70));
+        EXPECT_TRUE(items.has_frame(1, 520, 131, 90, 70));
+        EXPECT_TRUE(items.has_picture(kAssetGeneral, c.top_marshal, 524, 135, 82, 62));
+    }
+}
+
+// The map's message window is drawn in the HUD step only while it is shown.
+TEST_F(MapHudDraw, TheMessageWindowIsDrawnWhileShown) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "shown " << shown);
+        map_message_window().flags = shown ? kWinShown : 0;
+        map_message_window().text.message = 150;
+        const drawn::Items items = draw(map_draw_hud);
+        EXPECT_EQ(items.has_frame(1, 75, 197, 490, 85), shown);
+        EXPECT_EQ(items.has_text(150, 80, 202), shown);
+    }
+}
+
 }  // namespace
