@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_hud.h"
+#include "port/core/src/game/map/map_labels.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_state.h"
@@ -563,6 +565,52 @@ TEST_F(MapHudDraw, TheMessageWindowIsDrawnWhileShown) {
         const drawn::Items items = draw(map_draw_hud);
         EXPECT_EQ(items.has_frame(1, 75, 197, 490, 85), shown);
         EXPECT_EQ(items.has_text(150, 80, 202), shown);
+    }
+}
+
+// Labels over a unit: its cooldown in whole seconds under an icon that alternates
+// every 5 frames, or the tower shot's two words while the shot runs.
+TEST_F(MapHudDraw, UnitLabelsShowTheCooldownOrTheTowerShot) {
+    MapUnit& u = unit(1, 0, Vec{0, 0, 0}, 10);
+    u.model_pos = Vec{0, 0, 0};
+    Vec at;  // where the map's camera shows the unit, from the screen's centre, y up
+    ASSERT_GT(hud_project_point(&u.model_pos, &at), kHudNearDepth);
+    ASSERT_LT(std::fabs(at.x), 280.0f);
+    ASSERT_LT(std::fabs(at.y), 200.0f);
+    struct Case {
+        const char* name;
+        uint16_t cooldown;
+        uint32_t tower_step;  // 4: no shot
+        uint32_t frame;       // game frame mod 10
+        int32_t icon;         // -1: nothing drawn
+        const char* text;
+    } cases[] = {
+        {"5 s", 150, 4, 0, 42, "5"},         {"alternate icon", 150, 4, 5, 50, "5"},
+        {"last second", 29, 4, 9, 50, "0"},
+        {"cooled down", 0, 4, 0, -1, ""},    {"lock on", 0, 0, 0, 60, kLabelLockOn},
+        {"event", 0, 1, 0, -1, ""},          {"damage", 0, 2, 0, 60, kLabelDamage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        u.cooldown = c.cooldown;
+        state().tower_step = c.tower_step;
+        state().tower_target_side = 1, state().tower_target_slot = 0;
+        if (c.tower_step < 4) state().flags |= kMapTowerShot;
+        else state().flags &= ~kMapTowerShot;
+        while (game_frame_count() % 10 != c.frame) game_frame_tick();
+        const drawn::Items items = draw(map_unit_labels_draw);
+        uint8_t codes[32];
+        const int32_t count = font_small_encode(0, 32, codes, "%s", c.text);
+        size_t glyphs = 0;
+        for (const drawn::Picture& p : items.pictures)
+            glyphs += p.kind == 0 && p.index == 6 && p.x > 320 + at.x - 0.5f && drawn::Items::near(p.y, 240 - at.y) &&
+                      drawn::Items::near(p.h, 18);
+        EXPECT_EQ(glyphs, size_t(count));
+        if (c.icon < 0) {
+            EXPECT_TRUE(items.quads.empty());
+            continue;
+        }
+        EXPECT_TRUE(items.has_icon(c.icon, at.x + 308, 228 - at.y, 24, 24));
     }
 }
 
