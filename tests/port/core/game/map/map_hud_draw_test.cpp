@@ -10,6 +10,7 @@
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_labels.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_state.h"
@@ -611,6 +612,89 @@ TEST_F(MapHudDraw, UnitLabelsShowTheCooldownOrTheTowerShot) {
             continue;
         }
         EXPECT_TRUE(items.has_icon(c.icon, at.x + 308, 228 - at.y, 24, 24));
+    }
+}
+
+// The notices of a new monster (kind 0) and of a base taken with its reward (kind 1).
+TEST_F(MapHudDraw, TheNoticesOfANewMonsterAndOfARewardLayOutTheirLines) {
+    test_support::FakePortServices port;
+    port.services.stage_base_name_id = [](int32_t, int32_t base, int32_t kind) { return 2000 + 10 * base + kind; };
+    constexpr float x = kNoticeLeft, y = kNoticeTop;
+    base(3, Vec{0, 0, 0}, 4, 0);
+    state().notice_flags = kHudShown;
+    map_hud_fades().notice_alpha = 128;
+
+    state().notice_kind = 0;
+    state().notice_value = 5;  // the monster
+    drawn::Items items = draw(map_capture_popup_draw);
+    EXPECT_TRUE(items.has_frame(1, x, y, 320, 128));
+    EXPECT_TRUE(items.has_frame(2, x + 6, y + 6, 308, 116));
+    ASSERT_TRUE(items.has_text(183 + 5, x + 16, y + 25)) << "the monster's name";
+    const drawn::Text name = items.message(183 + 5)[0];
+    EXPECT_EQ(name.colour[0], 128);
+    EXPECT_EQ(name.colour[1], 128);
+    EXPECT_EQ(name.colour[2], 16);
+    EXPECT_FLOAT_EQ(name.h, 24);
+    EXPECT_TRUE(items.has_text(1467, x + 16, y + 64));
+
+    state().notice_kind = 1;
+    state().notice_value = 3;  // the base
+    state().notice_gold = 500;
+    state().notice_card = 7;
+    items = draw(map_capture_popup_draw);
+    EXPECT_TRUE(items.has_frame(1, x, y, 320, 128));
+    EXPECT_TRUE(items.has_frame(2, x + 6, y + 6, 308, 116));
+    EXPECT_TRUE(items.has_frame(1, x, y - 66, 320, 66)) << "the base's header";
+    EXPECT_TRUE(items.has_text(2030, x + 16, y - 58)) << "the base's name";
+    ASSERT_EQ(items.message(1473).size(), 1u);
+    EXPECT_TRUE(items.has_icon(73, x + 28, y + 28, 24, 24)) << "the coin";
+    uint8_t codes[16];
+    const int32_t gold = font_small_encode(0, 16, codes, kFormatGold, 500);
+    int32_t glyphs = 0;
+    for (const drawn::Picture& p : items.pictures)
+        glyphs += p.kind == 0 && p.index == 6 && drawn::Items::near(p.y, y + 16) && drawn::Items::near(p.h, 24) &&
+                  p.x > x + 43;
+    EXPECT_EQ(glyphs, gold) << "the gold at (x + 44, y + 16)";
+    EXPECT_TRUE(items.has_icon(hud_card_icon(7), x + 28, y + 60, 24, 24)) << "the card's icon";
+    EXPECT_TRUE(items.has_text(1362 + 7, x + 44, y + 48)) << "the card's name";
+    EXPECT_TRUE(items.has_text(1466, x + 16, y + 86));
+
+    state().notice_card = 255;
+    items = draw(map_capture_popup_draw);
+    EXPECT_TRUE(items.message(1362 + 7).empty()) << "no card";
+}
+
+// The mission's conditions: two inner windows, each with its two icons, its
+// centred title and its three condition lines.
+TEST_F(MapHudDraw, TheMissionConditionsPopupListsWinsAndLosses) {
+    constexpr float x = 110, y = 120;
+    MissionScript& script = *map_get_script();
+    const uint16_t wins[3] = {301, 302, 0xFFFF}, losses[3] = {311, 0xFFFF, 313};
+    for (int32_t k = 0; k < 3; ++k) script.win_msg[k] = wins[k], script.lose_msg[k] = losses[k];
+    state().popup_kind = 0;
+    state().popup_flags = kHudShown;
+    map_hud_fades().popup_alpha = 128;
+    const drawn::Items items = draw(map_mission_popup_draw);
+    EXPECT_TRUE(items.has_frame(1, x, y, 420, 270));
+    struct Part {
+        float top;
+        int32_t icon, title;
+        const uint16_t* lines;
+    } parts[] = {{0, 59, 136, wins}, {123, 60, 137, losses}};
+    for (const Part& p : parts) {
+        SCOPED_TRACE(testing::Message() << "title " << p.title);
+        EXPECT_TRUE(items.has_frame(2, x + 20, y + p.top + 40, 380, 91));
+        EXPECT_TRUE(items.has_icon(p.icon, x + 44, y + p.top + 28, 24, 24));
+        EXPECT_TRUE(items.has_icon(p.icon, x + 126, y + p.top + 28, 24, 24));
+        const auto title = items.message(p.title);
+        ASSERT_EQ(title.size(), 1u);
+        EXPECT_FLOAT_EQ(title[0].y, y + p.top + 18);
+        EXPECT_FLOAT_EQ(title[0].h, 18);
+        EXPECT_LT(title[0].x, x + 85) << "centred on x + 85";
+        for (int32_t k = 0; k < 3; ++k) {
+            if (p.lines[k] == 0xFFFF) continue;
+            EXPECT_TRUE(items.has_text(p.lines[k], x + 28, y + p.top + 48 + 25 * float(k))) << k;
+        }
     }
 }
 
