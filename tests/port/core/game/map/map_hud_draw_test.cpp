@@ -8,6 +8,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_labels.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -696,6 +697,69 @@ TEST_F(MapHudDraw, TheMissionConditionsPopupListsWinsAndLosses) {
             EXPECT_TRUE(items.has_text(p.lines[k], x + 28, y + p.top + 48 + 25 * float(k))) << k;
         }
     }
+}
+
+// The button guide while it cross-fades from phase 1's list to phase 10's: each
+// entry a frame 12 x glyphs + 56 wide, its message and its icon; the entry in both
+// lists drawn once, at full alpha.
+TEST_F(MapHudDraw, TheButtonGuideCrossFadesItsEntriesAndHoldsTheCommonOne) {
+    state().mode = 0, state().phase = 1;
+    map_guide_rebuild();
+    for (int32_t i = 0; i < 10; ++i) map_guide_draw();
+    state().phase = 10;  // (1, 0, 118) goes, (2, 3, 131) comes, (3, 1, 116) stays
+    map_guide_rebuild();
+    const drawn::Items items = draw(map_guide_draw);
+    constexpr float x = 426, y = 244;
+    struct Entry {
+        int32_t row, icon, message;
+        uint8_t alpha;
+    } entries[] = {{1, 0, 118, 128 - 16}, {2, 3, 131, 16}, {3, 1, 116, 128}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(testing::Message() << "row " << e.row);
+        const float top = y + 32 * float(e.row);
+        const int32_t glyphs = map_guide().list[e.row == 1 ? map_guide().shown ^ 1 : map_guide().shown].lengths[e.row];
+        ASSERT_GT(glyphs, 0);
+        int32_t frames = 0;
+        for (const drawn::Frame& f : items.frames)
+            if (f.style == 0 && drawn::Items::near(f.x, x) && drawn::Items::near(f.y, top)) {
+                ++frames;
+                EXPECT_FLOAT_EQ(f.w, float(12 * glyphs + 56));
+                EXPECT_FLOAT_EQ(f.h, 32);
+                EXPECT_EQ(f.colour[3], e.alpha);
+            }
+        EXPECT_EQ(frames, 1);
+        const auto text = items.message(e.message);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_FLOAT_EQ(text[0].x, x + 40);
+        EXPECT_FLOAT_EQ(text[0].y, top + 4);
+        EXPECT_EQ(text[0].colour[3], e.alpha);
+        EXPECT_TRUE(items.has_icon(e.icon, x + 16, top + 16, 32, 32));
+    }
+}
+
+// The clock: its face, the hour hand at (hour x 60 + minute) / 720 of a turn and
+// the minute hand at minute / 60, both turning about (592.5, 50).
+TEST_F(MapHudDraw, TheClockTurnsItsHandsAboutTheirCentre) {
+    state().mode = kMapModeScript;  // the clock stands still
+    state().clock[1] = 3, state().clock[2] = 0;
+    map_hud_fades().clock_alpha = 128;
+    const drawn::Items items = draw(map_clock_draw);
+    bool face = false;
+    for (const drawn::Picture& p : items.pictures)
+        face |= p.kind == 0 && p.index == 5 && drawn::Items::near(p.x, 364) && drawn::Items::near(p.y, 16) &&
+                drawn::Items::near(p.w, 260) && drawn::Items::near(p.h, 64);
+    for (const drawn::Quad& q : items.quads)
+        face |= q.kind == 0 && q.index == 5 && drawn::Items::near(q.cx, 364 + 130) && drawn::Items::near(q.cy, 16 + 32) &&
+                drawn::Items::near(q.w, 260) && drawn::Items::near(q.h, 64);
+    EXPECT_TRUE(face);
+    bool hour = false, minute = false;
+    for (const drawn::Quad& q : items.quads) {
+        if (!drawn::Items::near(q.cx, 592.5f) || !drawn::Items::near(q.cy, 50)) continue;
+        hour |= q.index == 4 && drawn::Items::near(q.w, 64) && drawn::Items::near(q.h, 20);    // a quarter turn
+        minute |= q.index == 3 && drawn::Items::near(q.w, 20) && drawn::Items::near(q.h, 64);  // upright
+    }
+    EXPECT_TRUE(hour) << "the hour hand at 3 o'clock";
+    EXPECT_TRUE(minute) << "the minute hand at 0";
 }
 
 }  // namespace
