@@ -1,8 +1,9 @@
 #pragma once
 // The map's HUD windows: the mini-map panel, the unit list, the unit window, the
-// base window and the status window. The input handler opens and closes them by
-// flag bits; their motions run in the HUD pass and each motion holds the input
-// guard (MapState.hud_counter) from its start to its arrival. Main thread only.
+// base window, the status window and the message window. The input handler opens
+// and closes them by flag bits; their motions run in the HUD pass and each motion
+// holds the input guard (MapState.hud_counter) from its start to its arrival.
+// Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/hud/hud_sprites.h"
