@@ -762,4 +762,51 @@ TEST_F(MapHudDraw, TheClockTurnsItsHandsAboutTheirCentre) {
     EXPECT_TRUE(minute) << "the minute hand at 0";
 }
 
+// The unit list's side tabs, its markers and its cursor outlines, with the rows
+// spread: enemy side, second row.
+TEST_F(MapHudDraw, TheUnitListDrawsItsTabsMarkersAndCursorOutlines) {
+    for (int32_t s = 0; s < 3; ++s) unit(1, s, Vec{0, 0, 0}, 10);
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown;
+    list.alpha = 128;
+    list.spacing = 48;
+    list.sel_side = 1, list.sel_unit = 1;
+    state().mode = 1, state().phase = 0;
+    const drawn::Items items = draw(map_roster_draw);
+    const uint8_t tab_colour[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};
+    for (int32_t t = 0; t < 3; ++t) {
+        SCOPED_TRACE(testing::Message() << "tab " << t);
+        const float x = 378 + 48 * float(t);
+        EXPECT_TRUE(items.has_frame(1, x, 72, 48, 48));
+        bool icon = false;
+        for (const drawn::Quad& q : items.quads)
+            icon |= drawn::Items::near(q.cx, x + 24) && drawn::Items::near(q.cy, 96) && drawn::Items::near(q.w, 32) &&
+                    q.colour[0] == tab_colour[t][0] && q.colour[1] == tab_colour[t][1] && q.colour[2] == tab_colour[t][2];
+        EXPECT_TRUE(icon) << "icon " << 28 + t << " in the side's colour";
+        EXPECT_TRUE(items.has_icon(28 + t, x + 24, 96, 32, 32));
+    }
+    // Markers: left and right of the tabs, above and below the three rows.
+    const auto arrows = items.arrows();
+    ASSERT_EQ(arrows.size(), 4u);
+    const float s = arrows[0].w;
+    EXPECT_FLOAT_EQ(arrows[0].cx, 378 - s / 2);
+    EXPECT_FLOAT_EQ(arrows[1].cx, 378 + 144 + s / 2);
+    EXPECT_FLOAT_EQ(arrows[0].cy, 72 + 24);
+    EXPECT_FLOAT_EQ(arrows[2].cy, 80 - s / 2);
+    EXPECT_FLOAT_EQ(arrows[3].cy, 80 + 48 * 2 + 48 + s / 2);
+    EXPECT_FLOAT_EQ(arrows[2].cx, 302 + 32);
+    // The outlines in the enemy's red: the tab (428..472, 74..118) and the row (304..364, 130..174).
+    struct Box {
+        float x0, x1, y0, y1;
+    } boxes[] = {{428, 472, 74, 118}, {304, 364, 130, 174}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(testing::Message() << "outline at " << b.x0);
+        bool top = false;
+        for (const drawn::Strip& l : items.strips)
+            top |= drawn::Items::near(l.x0, b.x0) && drawn::Items::near(l.y0, b.y0) && drawn::Items::near(l.x1, b.x1) &&
+                   drawn::Items::near(l.y1, b.y0) && l.colour[0] == 128 && l.colour[1] == 16 && l.colour[2] == 16;
+        EXPECT_TRUE(top) << "the top edge";
+    }
+}
+
 }  // namespace
