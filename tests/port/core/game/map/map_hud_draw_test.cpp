@@ -809,4 +809,44 @@ TEST_F(MapHudDraw, TheUnitListDrawsItsTabsMarkersAndCursorOutlines) {
     }
 }
 
+// The marks on the list's rows: "Ｓ" on a selected unit, "Ｘ" (56 x 40) on a
+// defeated one, "Ｒ" on the two home bases in their sides' colours.
+TEST_F(MapHudDraw, TheUnitListMarksSelectedDefeatedAndHomeRows) {
+    unit(0, 0, Vec{0, 0, 0}, 10).flags |= kUnitSelected;
+    unit(0, 1, Vec{0, 0, 0}, 10).flags |= kUnitDefeated;
+    unit(0, 2, Vec{0, 0, 0}, 10);
+    for (int32_t b = 0; b < 3; ++b) base(b, Vec{100 * float(b), 0, 0}, 4, uint8_t(b));
+    state().hq_player = 0, state().hq_enemy = 1;
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown;
+    list.alpha = 128;
+    list.spacing = 48;
+    state().mode = 1, state().phase = 11;
+    struct Mark {
+        uint8_t side;
+        int32_t row;
+        float w, h;  // 0: no mark
+        uint8_t red;
+    } marks[] = {{0, 0, 18, 18, 16}, {0, 1, 56, 40, 128}, {0, 2, 0, 0, 0},
+                 {kSideBases, 0, 18, 18, 16}, {kSideBases, 1, 18, 18, 128}, {kSideBases, 2, 0, 0, 0}};
+    for (const Mark& mk : marks) {
+        SCOPED_TRACE(testing::Message() << "side " << int(mk.side) << " row " << mk.row);
+        list.sel_side = mk.side;
+        const drawn::Items items = draw(map_roster_draw);
+        const float y = 84 + 48 * float(mk.row);
+        std::vector<drawn::Picture> glyphs;
+        for (const drawn::Picture& p : items.pictures)
+            if (p.kind == 0 && p.index == 6 && drawn::Items::near(p.x, 306) && drawn::Items::near(p.y, y)) glyphs.push_back(p);
+        if (mk.w == 0) {
+            EXPECT_TRUE(glyphs.empty());
+            continue;
+        }
+        ASSERT_EQ(glyphs.size(), 1u);
+        EXPECT_FLOAT_EQ(glyphs[0].w, mk.w);
+        EXPECT_FLOAT_EQ(glyphs[0].h, mk.h);
+        EXPECT_EQ(glyphs[0].colour[0], mk.red);
+        EXPECT_EQ(glyphs[0].colour[1], mk.red == 16 ? 128 : 16);
+    }
+}
+
 }  // namespace
