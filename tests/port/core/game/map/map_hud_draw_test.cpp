@@ -849,4 +849,26 @@ TEST_F(MapHudDraw, TheUnitListMarksSelectedDefeatedAndHomeRows) {
     }
 }
 
+// A unit chosen in the list blinks on the mini-map: hidden in frames 0..14 of
+// every 30, shown in 15..29; an enemy's dot stays.
+TEST_F(MinimapDraw, ASelectedUnitsDotBlinks) {
+    unit(0, 0, Vec{-320, 0, -320}, 10).flags |= kUnitSelected;
+    unit(1, 0, Vec{320, 0, 320}, 10);
+    for (const uint32_t frame : {0u, 14u, 15u, 29u}) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        while (game_frame_count() % 30 != frame) game_frame_tick();
+        const drawn::Items items = draw(map_minimap_draw);
+        const auto dots_at = [&](float px, float pz) {
+            int32_t n = 0;
+            for (const drawn::Picture& p : items.pictures)
+                n += p.kind == 0 && p.index == 7 && drawn::Items::near(p.w, 8) &&
+                     drawn::Items::near(p.x, std::round(screen_x(px) - 4)) &&
+                     drawn::Items::near(p.y, std::round(screen_y(pz) - 4));
+            return n;
+        };
+        EXPECT_EQ(dots_at(-320, -320), frame < 15 ? 0 : 1) << "the selected unit";
+        EXPECT_EQ(dots_at(320, 320), 1) << "the enemy";
+    }
+}
+
 }  // namespace
