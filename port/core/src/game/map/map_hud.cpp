@@ -242,10 +242,11 @@ void roster_contents(const MapState& m, UnitList& list) {
     const uint8_t grey[4] = {128, 128, 128, a};
     if (n != 0 && !(n == 1 && (list.flags & kListCardOff))) {
         for (int32_t i = 0; i < n; ++i) window_draw(kStyleFrame, float(518 + 2 * n - 2 * i), float(134 - 3 * n + 3 * i), 90.0f, 70.0f, a);
+        // The top card's picture lies in the last frame drawn: no second frame over it.
         const uint8_t top = flying ? list.sel_list[1] : list.sel_list[0];
         if (const MapUnit* u = map_unit(0, top))
-            hud_draw_framed_picture(kStyleFrame, 5, u->marshal, float(518 + 2 * n - 2 * (n - 1)),
-                                    float(134 - 3 * n + 3 * (n - 1)), 90.0f, 70.0f, grey);
+            inset_picture(kAssetGeneral, u->marshal, float(518 + 2 * n - 2 * (n - 1)), float(134 - 3 * n + 3 * (n - 1)),
+                          90.0f, 70.0f, grey);
     }
     if (m.phase == 2) icon_draw(31, 560.0f, 218.0f, 48.0f, 32.0f, a);
     if (flying) {
@@ -589,6 +590,7 @@ void map_draw_hud() {
     if (map_status_window().flags & kWinShown) map_hud_status_window();
     if (map_unit_info().flags & kWinShown) map_info_draw();
     if (map_base_window().flags & kWinShown) map_hud_base_window();
+    if (map_message_window().flags & kWinShown) hud_draw_message_window(&map_message_window().text);
     if (m.guide_rebuild) {
         map_guide_rebuild();
         m.guide_rebuild = 0;

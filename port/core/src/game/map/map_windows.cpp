@@ -26,6 +26,7 @@ UnitList g_list;
 UnitInfo g_info;
 BaseWindow g_base;
 StatusWindow g_status;
+MapMessageWindow g_message;
 
 // Moves `value` toward `target` by `step`, stopping there: true while moving.
 bool approach(float& value, float target, float step) {
@@ -45,6 +46,7 @@ UnitList& map_unit_list() { return g_list; }
 UnitInfo& map_unit_info() { return g_info; }
 BaseWindow& map_base_window() { return g_base; }
 StatusWindow& map_status_window() { return g_status; }
+MapMessageWindow& map_message_window() { return g_message; }
 
 void map_guard_start(const char* motion) {
     MapState& m = map_get_state();
@@ -171,6 +173,8 @@ void map_windows_init() {
     g_base.cmd_x = -280, g_base.cmd_y = 88, g_base.cmd_w = 136, g_base.cmd_h = 156;
     g_base.cmd_fx = -280.0f, g_base.cmd_fy = 88.0f, g_base.cmd_fw = 136.0f, g_base.cmd_fh = 156.0f;
     hud_box_init(&g_base.cursor, g_base.cmd_x + 8, g_base.cmd_y + 8, 120, 24);
+
+    g_message = MapMessageWindow{};
 
     g_status = StatusWindow{};
     g_status.tile = 1;

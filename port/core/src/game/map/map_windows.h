@@ -1,11 +1,13 @@
 #pragma once
 // The map's HUD windows: the mini-map panel, the unit list, the unit window, the
-// base window and the status window. The input handler opens and closes them by
-// flag bits; their motions run in the HUD pass and each motion holds the input
-// guard (MapState.hud_counter) from its start to its arrival. Main thread only.
+// base window, the status window and the message window. The input handler opens
+// and closes them by flag bits; their motions run in the HUD pass and each motion
+// holds the input guard (MapState.hud_counter) from its start to its arrival.
+// Main thread only.
 #include <cstdint>
 
 #include "port/core/src/game/hud/hud_sprites.h"
+#include "port/core/src/game/hud/hud_text.h"
 
 // Shared window bits.
 constexpr uint32_t kWinShown = 1u << 0;
@@ -109,11 +111,18 @@ struct StatusWindow {
     Vec outline_points[kHudBoxPoints];
 };
 
+// The map's three-line message window: shown (bit 0) with one message.
+struct MapMessageWindow {
+    uint32_t flags;
+    HudMessageWindow text;
+};
+
 Minimap& map_minimap();
 UnitList& map_unit_list();
 UnitInfo& map_unit_info();
 BaseWindow& map_base_window();
 StatusWindow& map_status_window();
+MapMessageWindow& map_message_window();
 
 // The input guard: a window motion starts (+1) or arrives (-1). The reason names
 // the motion on the map trace channel.

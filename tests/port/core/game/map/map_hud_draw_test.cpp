@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/hud/hud_values.h"
+#include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_hud.h"
+#include "port/core/src/game/map/map_labels.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/map/map_pointer.h"
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_state.h"
@@ -524,6 +528,347 @@ TEST_F(MapHudDraw, TheUnitListShowsTheBasesPictures) {
     EXPECT_TRUE(items.has_picture(6, 4, 302 + 4, 80 + 4, 56, 40)) << "row 0";
     EXPECT_TRUE(items.has_picture(6, 6, 302 + 4, 128 + 4, 56, 40)) << "row 1";
     EXPECT_TRUE(items.has_picture(6, 6, 91 + 4, 75 + 4, 130, 98)) << "the header shows the row under the cursor";
+}
+
+// The selection stack: one frame per card, the top one holding the marshal of
+// sel_list[0], or of sel_list[1] while a card flies.
+TEST_F(MapHudDraw, TheSelectionStackFramesEachCardOnceUnderItsTopMarshal) {
+    for (int32_t s = 0; s < 3; ++s) unit(0, s, Vec{0, 0, 0}, 10).marshal = uint8_t(20 + s);
+    struct Case {
+        uint32_t flags;
+        uint8_t top_marshal;
+    } cases[] = {{0, 20}, {kListCardOn, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+        UnitList& list = map_unit_list();
+        list.flags = kWinShown | c.flags;
+        list.alpha = 128;
+        list.spacing = 48;
+        list.card_x = 62, list.card_w = 128, list.card_h = 96;
+        list.sel_count = 2;
+        list.sel_list[0] = 0, list.sel_list[1] = 1, list.sel_list[2] = 2;
+        state().mode = 1, state().phase = 11;
+        const drawn::Items items = draw(map_roster_draw);
+        int32_t cards = 0;
+        for (const drawn::Frame& f : items.frames) cards += f.style == 1 && drawn::Items::near(f.w, 90) && drawn::Items::near(f.h, 70);
+        EXPECT_EQ(cards, 2) << "n = 2 frames from (522, 128) by (-2, +3)";
+        EXPECT_TRUE(items.has_frame(1, 522, 128, 90, 70));
+        EXPECT_TRUE(items.has_frame(1, 520, 131, 90, 70));
+        EXPECT_TRUE(items.has_picture(kAssetGeneral, c.top_marshal, 524, 135, 82, 62));
+    }
+}
+
+// The map's message window is drawn in the HUD step only while it is shown.
+TEST_F(MapHudDraw, TheMessageWindowIsDrawnWhileShown) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "shown " << shown);
+        map_message_window().flags = shown ? kWinShown : 0;
+        map_message_window().text.message = 150;
+        const drawn::Items items = draw(map_draw_hud);
+        EXPECT_EQ(items.has_frame(1, 75, 197, 490, 85), shown);
+        EXPECT_EQ(items.has_text(150, 80, 202), shown);
+    }
+}
+
+// Labels over a unit: its cooldown in whole seconds under an icon that alternates
+// every 5 frames, or the tower shot's two words while the shot runs.
+TEST_F(MapHudDraw, UnitLabelsShowTheCooldownOrTheTowerShot) {
+    MapUnit& u = unit(1, 0, Vec{0, 0, 0}, 10);
+    u.model_pos = Vec{0, 0, 0};
+    Vec at;  // where the map's camera shows the unit, from the screen's centre, y up
+    ASSERT_GT(hud_project_point(&u.model_pos, &at), kHudNearDepth);
+    ASSERT_LT(std::fabs(at.x), 280.0f);
+    ASSERT_LT(std::fabs(at.y), 200.0f);
+    struct Case {
+        const char* name;
+        uint16_t cooldown;
+        uint32_t tower_step;  // 4: no shot
+        uint32_t frame;       // game frame mod 10
+        int32_t icon;         // -1: nothing drawn
+        const char* text;
+    } cases[] = {
+        {"5 s", 150, 4, 0, 42, "5"},         {"alternate icon", 150, 4, 5, 50, "5"},
+        {"last second", 29, 4, 9, 50, "0"},
+        {"cooled down", 0, 4, 0, -1, ""},    {"lock on", 0, 0, 0, 60, kLabelLockOn},
+        {"event", 0, 1, 0, -1, ""},          {"damage", 0, 2, 0, 60, kLabelDamage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        u.cooldown = c.cooldown;
+        state().tower_step = c.tower_step;
+        state().tower_target_side = 1, state().tower_target_slot = 0;
+        if (c.tower_step < 4) state().flags |= kMapTowerShot;
+        else state().flags &= ~kMapTowerShot;
+        while (game_frame_count() % 10 != c.frame) game_frame_tick();
+        const drawn::Items items = draw(map_unit_labels_draw);
+        uint8_t codes[32];
+        const int32_t count = font_small_encode(0, 32, codes, "%s", c.text);
+        size_t glyphs = 0;
+        for (const drawn::Picture& p : items.pictures)
+            glyphs += p.kind == 0 && p.index == 6 && p.x > 320 + at.x - 0.5f && drawn::Items::near(p.y, 240 - at.y) &&
+                      drawn::Items::near(p.h, 18);
+        EXPECT_EQ(glyphs, size_t(count));
+        if (c.icon < 0) {
+            EXPECT_TRUE(items.quads.empty());
+            continue;
+        }
+        EXPECT_TRUE(items.has_icon(c.icon, at.x + 308, 228 - at.y, 24, 24));
+    }
+}
+
+// The notices of a new monster (kind 0) and of a base taken with its reward (kind 1).
+TEST_F(MapHudDraw, TheNoticesOfANewMonsterAndOfARewardLayOutTheirLines) {
+    test_support::FakePortServices port;
+    port.services.stage_base_name_id = [](int32_t, int32_t base, int32_t kind) { return 2000 + 10 * base + kind; };
+    constexpr float x = kNoticeLeft, y = kNoticeTop;
+    base(3, Vec{0, 0, 0}, 4, 0);
+    state().notice_flags = kHudShown;
+    map_hud_fades().notice_alpha = 128;
+
+    state().notice_kind = 0;
+    state().notice_value = 5;  // the monster
+    drawn::Items items = draw(map_capture_popup_draw);
+    EXPECT_TRUE(items.has_frame(1, x, y, 320, 128));
+    EXPECT_TRUE(items.has_frame(2, x + 6, y + 6, 308, 116));
+    ASSERT_TRUE(items.has_text(183 + 5, x + 16, y + 25)) << "the monster's name";
+    const drawn::Text name = items.message(183 + 5)[0];
+    EXPECT_EQ(name.colour[0], 128);
+    EXPECT_EQ(name.colour[1], 128);
+    EXPECT_EQ(name.colour[2], 16);
+    EXPECT_FLOAT_EQ(name.h, 24);
+    EXPECT_TRUE(items.has_text(1467, x + 16, y + 64));
+
+    state().notice_kind = 1;
+    state().notice_value = 3;  // the base
+    state().notice_gold = 500;
+    state().notice_card = 7;
+    items = draw(map_capture_popup_draw);
+    EXPECT_TRUE(items.has_frame(1, x, y, 320, 128));
+    EXPECT_TRUE(items.has_frame(2, x + 6, y + 6, 308, 116));
+    EXPECT_TRUE(items.has_frame(1, x, y - 66, 320, 66)) << "the base's header";
+    EXPECT_TRUE(items.has_text(2030, x + 16, y - 58)) << "the base's name";
+    ASSERT_EQ(items.message(1473).size(), 1u);
+    EXPECT_TRUE(items.has_icon(73, x + 28, y + 28, 24, 24)) << "the coin";
+    uint8_t codes[16];
+    const int32_t gold = font_small_encode(0, 16, codes, kFormatGold, 500);
+    int32_t glyphs = 0;
+    for (const drawn::Picture& p : items.pictures)
+        glyphs += p.kind == 0 && p.index == 6 && drawn::Items::near(p.y, y + 16) && drawn::Items::near(p.h, 24) &&
+                  p.x > x + 43;
+    EXPECT_EQ(glyphs, gold) << "the gold at (x + 44, y + 16)";
+    EXPECT_TRUE(items.has_icon(hud_card_icon(7), x + 28, y + 60, 24, 24)) << "the card's icon";
+    EXPECT_TRUE(items.has_text(1362 + 7, x + 44, y + 48)) << "the card's name";
+    EXPECT_TRUE(items.has_text(1466, x + 16, y + 86));
+
+    state().notice_card = 255;
+    items = draw(map_capture_popup_draw);
+    EXPECT_TRUE(items.message(1362 + 7).empty()) << "no card";
+}
+
+// The mission's conditions: two inner windows, each with its two icons, its
+// centred title and its three condition lines.
+TEST_F(MapHudDraw, TheMissionConditionsPopupListsWinsAndLosses) {
+    constexpr float x = 110, y = 120;
+    MissionScript& script = *map_get_script();
+    const uint16_t wins[3] = {301, 302, 0xFFFF}, losses[3] = {311, 0xFFFF, 313};
+    for (int32_t k = 0; k < 3; ++k) script.win_msg[k] = wins[k], script.lose_msg[k] = losses[k];
+    state().popup_kind = 0;
+    state().popup_flags = kHudShown;
+    map_hud_fades().popup_alpha = 128;
+    const drawn::Items items = draw(map_mission_popup_draw);
+    EXPECT_TRUE(items.has_frame(1, x, y, 420, 270));
+    struct Part {
+        float top;
+        int32_t icon, title;
+        const uint16_t* lines;
+    } parts[] = {{0, 59, 136, wins}, {123, 60, 137, losses}};
+    for (const Part& p : parts) {
+        SCOPED_TRACE(testing::Message() << "title " << p.title);
+        EXPECT_TRUE(items.has_frame(2, x + 20, y + p.top + 40, 380, 91));
+        EXPECT_TRUE(items.has_icon(p.icon, x + 44, y + p.top + 28, 24, 24));
+        EXPECT_TRUE(items.has_icon(p.icon, x + 126, y + p.top + 28, 24, 24));
+        const auto title = items.message(p.title);
+        ASSERT_EQ(title.size(), 1u);
+        EXPECT_FLOAT_EQ(title[0].y, y + p.top + 18);
+        EXPECT_FLOAT_EQ(title[0].h, 18);
+        EXPECT_LT(title[0].x, x + 85) << "centred on x + 85";
+        for (int32_t k = 0; k < 3; ++k) {
+            if (p.lines[k] == 0xFFFF) continue;
+            EXPECT_TRUE(items.has_text(p.lines[k], x + 28, y + p.top + 48 + 25 * float(k))) << k;
+        }
+    }
+}
+
+// The button guide while it cross-fades from phase 1's list to phase 10's: each
+// entry a frame 12 x glyphs + 56 wide, its message and its icon; the entry in both
+// lists drawn once, at full alpha.
+TEST_F(MapHudDraw, TheButtonGuideCrossFadesItsEntriesAndHoldsTheCommonOne) {
+    state().mode = 0, state().phase = 1;
+    map_guide_rebuild();
+    for (int32_t i = 0; i < 10; ++i) map_guide_draw();
+    state().phase = 10;  // (1, 0, 118) goes, (2, 3, 131) comes, (3, 1, 116) stays
+    map_guide_rebuild();
+    const drawn::Items items = draw(map_guide_draw);
+    constexpr float x = 426, y = 244;
+    struct Entry {
+        int32_t row, icon, message;
+        uint8_t alpha;
+    } entries[] = {{1, 0, 118, 128 - 16}, {2, 3, 131, 16}, {3, 1, 116, 128}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(testing::Message() << "row " << e.row);
+        const float top = y + 32 * float(e.row);
+        const int32_t glyphs = map_guide().list[e.row == 1 ? map_guide().shown ^ 1 : map_guide().shown].lengths[e.row];
+        ASSERT_GT(glyphs, 0);
+        int32_t frames = 0;
+        for (const drawn::Frame& f : items.frames)
+            if (f.style == 0 && drawn::Items::near(f.x, x) && drawn::Items::near(f.y, top)) {
+                ++frames;
+                EXPECT_FLOAT_EQ(f.w, float(12 * glyphs + 56));
+                EXPECT_FLOAT_EQ(f.h, 32);
+                EXPECT_EQ(f.colour[3], e.alpha);
+            }
+        EXPECT_EQ(frames, 1);
+        const auto text = items.message(e.message);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_FLOAT_EQ(text[0].x, x + 40);
+        EXPECT_FLOAT_EQ(text[0].y, top + 4);
+        EXPECT_EQ(text[0].colour[3], e.alpha);
+        EXPECT_TRUE(items.has_icon(e.icon, x + 16, top + 16, 32, 32));
+    }
+}
+
+// The clock: its face, the hour hand at (hour x 60 + minute) / 720 of a turn and
+// the minute hand at minute / 60, both turning about (592.5, 50).
+TEST_F(MapHudDraw, TheClockTurnsItsHandsAboutTheirCentre) {
+    state().mode = kMapModeScript;  // the clock stands still
+    state().clock[1] = 3, state().clock[2] = 0;
+    map_hud_fades().clock_alpha = 128;
+    const drawn::Items items = draw(map_clock_draw);
+    bool face = false;
+    for (const drawn::Picture& p : items.pictures)
+        face |= p.kind == 0 && p.index == 5 && drawn::Items::near(p.x, 364) && drawn::Items::near(p.y, 16) &&
+                drawn::Items::near(p.w, 260) && drawn::Items::near(p.h, 64);
+    for (const drawn::Quad& q : items.quads)
+        face |= q.kind == 0 && q.index == 5 && drawn::Items::near(q.cx, 364 + 130) && drawn::Items::near(q.cy, 16 + 32) &&
+                drawn::Items::near(q.w, 260) && drawn::Items::near(q.h, 64);
+    EXPECT_TRUE(face);
+    bool hour = false, minute = false;
+    for (const drawn::Quad& q : items.quads) {
+        if (!drawn::Items::near(q.cx, 592.5f) || !drawn::Items::near(q.cy, 50)) continue;
+        hour |= q.index == 4 && drawn::Items::near(q.w, 64) && drawn::Items::near(q.h, 20);    // a quarter turn
+        minute |= q.index == 3 && drawn::Items::near(q.w, 20) && drawn::Items::near(q.h, 64);  // upright
+    }
+    EXPECT_TRUE(hour) << "the hour hand at 3 o'clock";
+    EXPECT_TRUE(minute) << "the minute hand at 0";
+}
+
+// The unit list's side tabs, its markers and its cursor outlines, with the rows
+// spread: enemy side, second row.
+TEST_F(MapHudDraw, TheUnitListDrawsItsTabsMarkersAndCursorOutlines) {
+    for (int32_t s = 0; s < 3; ++s) unit(1, s, Vec{0, 0, 0}, 10);
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown;
+    list.alpha = 128;
+    list.spacing = 48;
+    list.sel_side = 1, list.sel_unit = 1;
+    state().mode = 1, state().phase = 0;
+    const drawn::Items items = draw(map_roster_draw);
+    const uint8_t tab_colour[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};
+    for (int32_t t = 0; t < 3; ++t) {
+        SCOPED_TRACE(testing::Message() << "tab " << t);
+        const float x = 378 + 48 * float(t);
+        EXPECT_TRUE(items.has_frame(1, x, 72, 48, 48));
+        bool icon = false;
+        for (const drawn::Quad& q : items.quads)
+            icon |= drawn::Items::near(q.cx, x + 24) && drawn::Items::near(q.cy, 96) && drawn::Items::near(q.w, 32) &&
+                    q.colour[0] == tab_colour[t][0] && q.colour[1] == tab_colour[t][1] && q.colour[2] == tab_colour[t][2];
+        EXPECT_TRUE(icon) << "icon " << 28 + t << " in the side's colour";
+        EXPECT_TRUE(items.has_icon(28 + t, x + 24, 96, 32, 32));
+    }
+    // Markers: left and right of the tabs, above and below the three rows.
+    const auto arrows = items.arrows();
+    ASSERT_EQ(arrows.size(), 4u);
+    const float s = arrows[0].w;
+    EXPECT_FLOAT_EQ(arrows[0].cx, 378 - s / 2);
+    EXPECT_FLOAT_EQ(arrows[1].cx, 378 + 144 + s / 2);
+    EXPECT_FLOAT_EQ(arrows[0].cy, 72 + 24);
+    EXPECT_FLOAT_EQ(arrows[2].cy, 80 - s / 2);
+    EXPECT_FLOAT_EQ(arrows[3].cy, 80 + 48 * 2 + 48 + s / 2);
+    EXPECT_FLOAT_EQ(arrows[2].cx, 302 + 32);
+    // The outlines in the enemy's red: the tab (428..472, 74..118) and the row (304..364, 130..174).
+    struct Box {
+        float x0, x1, y0, y1;
+    } boxes[] = {{428, 472, 74, 118}, {304, 364, 130, 174}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(testing::Message() << "outline at " << b.x0);
+        bool top = false;
+        for (const drawn::Strip& l : items.strips)
+            top |= drawn::Items::near(l.x0, b.x0) && drawn::Items::near(l.y0, b.y0) && drawn::Items::near(l.x1, b.x1) &&
+                   drawn::Items::near(l.y1, b.y0) && l.colour[0] == 128 && l.colour[1] == 16 && l.colour[2] == 16;
+        EXPECT_TRUE(top) << "the top edge";
+    }
+}
+
+// The marks on the list's rows: "Ｓ" on a selected unit, "Ｘ" (56 x 40) on a
+// defeated one, "Ｒ" on the two home bases in their sides' colours.
+TEST_F(MapHudDraw, TheUnitListMarksSelectedDefeatedAndHomeRows) {
+    unit(0, 0, Vec{0, 0, 0}, 10).flags |= kUnitSelected;
+    unit(0, 1, Vec{0, 0, 0}, 10).flags |= kUnitDefeated;
+    unit(0, 2, Vec{0, 0, 0}, 10);
+    for (int32_t b = 0; b < 3; ++b) base(b, Vec{100 * float(b), 0, 0}, 4, uint8_t(b));
+    state().hq_player = 0, state().hq_enemy = 1;
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown;
+    list.alpha = 128;
+    list.spacing = 48;
+    state().mode = 1, state().phase = 11;
+    struct Mark {
+        uint8_t side;
+        int32_t row;
+        float w, h;  // 0: no mark
+        uint8_t red;
+    } marks[] = {{0, 0, 18, 18, 16}, {0, 1, 56, 40, 128}, {0, 2, 0, 0, 0},
+                 {kSideBases, 0, 18, 18, 16}, {kSideBases, 1, 18, 18, 128}, {kSideBases, 2, 0, 0, 0}};
+    for (const Mark& mk : marks) {
+        SCOPED_TRACE(testing::Message() << "side " << int(mk.side) << " row " << mk.row);
+        list.sel_side = mk.side;
+        const drawn::Items items = draw(map_roster_draw);
+        const float y = 84 + 48 * float(mk.row);
+        std::vector<drawn::Picture> glyphs;
+        for (const drawn::Picture& p : items.pictures)
+            if (p.kind == 0 && p.index == 6 && drawn::Items::near(p.x, 306) && drawn::Items::near(p.y, y)) glyphs.push_back(p);
+        if (mk.w == 0) {
+            EXPECT_TRUE(glyphs.empty());
+            continue;
+        }
+        ASSERT_EQ(glyphs.size(), 1u);
+        EXPECT_FLOAT_EQ(glyphs[0].w, mk.w);
+        EXPECT_FLOAT_EQ(glyphs[0].h, mk.h);
+        EXPECT_EQ(glyphs[0].colour[0], mk.red);
+        EXPECT_EQ(glyphs[0].colour[1], mk.red == 16 ? 128 : 16);
+    }
+}
+
+// A unit chosen in the list blinks on the mini-map: hidden in frames 0..14 of
+// every 30, shown in 15..29; an enemy's dot stays.
+TEST_F(MinimapDraw, ASelectedUnitsDotBlinks) {
+    unit(0, 0, Vec{-320, 0, -320}, 10).flags |= kUnitSelected;
+    unit(1, 0, Vec{320, 0, 320}, 10);
+    for (const uint32_t frame : {0u, 14u, 15u, 29u}) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        while (game_frame_count() % 30 != frame) game_frame_tick();
+        const drawn::Items items = draw(map_minimap_draw);
+        const auto dots_at = [&](float px, float pz) {
+            int32_t n = 0;
+            for (const drawn::Picture& p : items.pictures)
+                n += p.kind == 0 && p.index == 7 && drawn::Items::near(p.w, 8) &&
+                     drawn::Items::near(p.x, std::round(screen_x(px) - 4)) &&
+                     drawn::Items::near(p.y, std::round(screen_y(pz) - 4));
+            return n;
+        };
+        EXPECT_EQ(dots_at(-320, -320), frame < 15 ? 0 : 1) << "the selected unit";
+        EXPECT_EQ(dots_at(320, 320), 1) << "the enemy";
+    }
 }
 
 }  // namespace

@@ -261,4 +261,52 @@ TEST_F(MapHud, TheTimeLimitGaugeShortensAndTurnsRed) {
     }
 }
 
+// Which way the HUD's fades move in each mode and phase: the three bottom hints
+// (16 a frame, held while paused), the mini-map (32) and the clock (8). +1 up,
+// -1 down, 0 held.
+TEST_F(MapHud, TheHintsMiniMapAndClockFadeByModeAndPhase) {
+    base(0, Vec{-300, 0, 0}, 4, 0);
+    base(1, Vec{300, 0, 0}, 4, 1);
+    struct Case {
+        const char* name;
+        uint32_t mode, phase;
+        uint8_t base;  // the base window's base in mode 2
+        bool paused;
+        int hints[3], minimap, clock;
+    } cases[] = {
+        {"free cursor", 0, 0, 0, false, {1, 1, -1}, 1, 1},
+        {"unit window opening", 0, 10, 0, false, {-1, -1, -1}, -1, 1},
+        {"unit window", 0, 11, 0, false, {-1, -1, 1}, -1, 1},
+        {"unit list", 1, 0, 0, false, {-1, -1, 1}, 1, 1},
+        {"sortie target", 2, 11, 0, false, {1, 1, -1}, 1, 1},
+        {"own base", 2, 0, 0, false, {-1, -1, 1}, -1, 1},
+        {"enemy base", 2, 0, 1, false, {-1, -1, -1}, -1, 1},
+        {"script", 3, 0, 0, false, {-1, -1, -1}, -1, -1},
+        {"ending", 4, 0, 0, false, {-1, -1, -1}, -1, 1},
+        {"mode 5", 5, 0, 0, false, {0, 0, 0}, 1, 1},
+        {"engagement", 9, 0, 0, false, {-1, -1, -1}, -1, -1},
+        {"debug map", 999, 0, 0, false, {-1, -1, -1}, 1, 1},
+        {"paused", 0, 0, 0, true, {0, 0, 0}, 1, 1},
+    };
+    const auto sign = [](int32_t d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state().mode = c.mode, state().phase = c.phase;
+        if (c.paused) state().flags |= kMapPaused;
+        else state().flags &= ~kMapPaused;
+        map_base_window().base = c.base;
+        MapHudFades& f = map_hud_fades();
+        for (uint8_t& a : f.hint_alpha) a = 64;
+        f.clock_alpha = 64;
+        Minimap& mini = map_minimap();
+        mini.flags = kWinShown;
+        mini.alpha = 64;
+        map_draw_hud();
+        for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(sign(f.hint_alpha[k] - 64) * 16, f.hint_alpha[k] - 64) << "hint " << k + 1;
+        for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(sign(f.hint_alpha[k] - 64), c.hints[k]) << "hint " << k + 1;
+        EXPECT_EQ(mini.alpha - 64, 32 * c.minimap) << "the mini-map";
+        EXPECT_EQ(f.clock_alpha - 64, 8 * c.clock) << "the clock";
+    }
+}
+
 }  // namespace
