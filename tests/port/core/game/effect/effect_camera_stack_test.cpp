@@ -157,6 +157,11 @@ TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
     EXPECT_EQ(effect_model_camera_active(), 0);
     EXPECT_EQ(effect_camera_get(-1), effect_camera_get(0));
     EXPECT_EQ(effect_model_camera_release(), 0);
+    // Released in the middle of a pass, the camera is still the current one: its
+    // object must outlive the release, only its animation is gone.
+    EXPECT_EQ(SBL_CObjGetCurrent(), camera);
+    EXPECT_EQ(model_camera_get(kRow), camera);
+    EXPECT_EQ(camera->aobj, nullptr);
 }
 
 TEST_F(EffectCameraStack, TimedMovesEaseSlotZerosInterestAndEyeOffset) {

@@ -201,14 +201,20 @@ constexpr int32_t kTestModuleSpecial = 299;
 
 TEST_F(EffectRunner, UnloadingEndsTheModulesSlotsFirst) {
     effect_module_set_test_modules_for_tests(1);
+    int32_t prologs = 0, epilogs = 0, prologs_now = 0, epilogs_now = 0;
+    effect_test_module_calls(&prologs, &epilogs);
     ASSERT_EQ(effect_module_load(1, kTestModuleSpecial, 1, 0), 1);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 5), 3);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 6), 2);
+    effect_test_module_calls(&prologs_now, nullptr);
+    EXPECT_EQ(prologs_now - prologs, 1) << "the prolog runs only while no slot runs the module";
     ASSERT_EQ(effect_module_start(0, 1, 0, 0, 0), -1) << "(0, 1) is not loaded";
     EXPECT_EQ(effect_module_status(1, kTestModuleSpecial), kEffectStatusRunning);
     EXPECT_EQ(effect_module_mark_idle(kEffectAny, kEffectAny), 0) << "a running module stays linked";
     EXPECT_EQ(effect_module_unload(1, kTestModuleSpecial), 1);
     EXPECT_EQ(g_ended, 2);
+    effect_test_module_calls(nullptr, &epilogs_now);
+    EXPECT_EQ(epilogs_now - epilogs, 1) << "the epilog runs once, when the last slot ends";
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
     EXPECT_EQ(effect_module_get_entry(1, kTestModuleSpecial), nullptr);
     EXPECT_EQ(effect_module_unload(1, kTestModuleSpecial), 0);
