@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/trace_channels.h"
+#include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -229,6 +230,37 @@ TEST_F(EffectRunner, AllFourSlotsBusyRefuseAStart) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[effects] f0 start b030 refused: all 4 slots busy\n");
     EXPECT_EQ(effect_module_end_matching(0, 30), 1);
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
+}
+
+// A module started with the HUD camera selected would leave that camera's pose
+// on the 3D camera: said once a run, not on frame 0 and not for the stub.
+TEST_F(EffectRunner, AStartWithAnotherCameraSlotSelectedWarnsOnce) {
+    effect_module_set_test_modules_for_tests(1);
+    ASSERT_EQ(effect_module_load(0, 30, 2, 0), 1);
+    effect_module_set_force_stub(1);
+    ASSERT_EQ(effect_module_load(0, 31, 2, 0), 1);
+    const int32_t selected = effect_camera_selected();
+    effect_camera_select(1);
+    struct Case {
+        int32_t frame;
+        int32_t number;
+        const char* said;
+    };
+    const Case cases[] = {
+        {0, 30, ""},
+        {12, 31, ""},  // the stub
+        {12, 30, "[effects] warning: b030 started with camera slot 1 selected, not the 3D camera (slot 0)\n"},
+        {13, 30, ""},  // once
+    };
+    for (const Case& c : cases) {
+        display_state().frame = c.frame;
+        testing::internal::CaptureStderr();
+        effect_module_start(0, c.number, 0, 0x100, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.frame << " b0" << c.number;
+        effect_module_end_matching(kEffectAny, kEffectAny);
+    }
+    display_state().frame = 0;
+    if (selected >= 0) effect_camera_select(selected);
 }
 
 // The runner's test module under z299's name: its one tick answers 0.
