@@ -45,15 +45,11 @@ void run_link(void* run, int32_t bucket) { prim_link_table(run, prim_get_main_ta
 
 int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from[4], const uint8_t to[4],
                 int32_t flag) {
-    int32_t side = 0, slot = 0;
-    if (!battle_mask_pop(&mask, &side, &slot)) return 0;
-    const int32_t row = battle_unit_model(side, slot);
-    if (row < 0) return 0;
     uint8_t start[4] = {from[0], from[1], from[2], from[3]};
     uint8_t end[4] = {to[0], to[1], to[2], to[3]};
     effect_skin_tint_model_color(start);
     effect_skin_tint_model_color(end);
-    return model_add_afterimage(row, life, mode, start, end, nullptr, flag);
+    return battle_mask_model_copy_add(mask, life, mode, start, end, nullptr, flag);
 }
 
 int monster_size(int32_t row, float out[3]) { return monster_def_get_size(model_slot_get_card_pos(row), out); }

@@ -25,6 +25,13 @@ struct TestWork {
 };
 constexpr uint32_t kTestWorkBytes = sizeof(TestWork);
 
+// The test module's prolog and epilog only count their calls, so that the
+// runner's tests see when it calls them.
+int32_t g_test_prologs = 0;
+int32_t g_test_epilogs = 0;
+void test_prolog() { ++g_test_prologs; }
+void test_epilog() { ++g_test_epilogs; }
+
 int32_t test_main(void* work, int32_t command) {
     auto* w = static_cast<TestWork*>(work);
     if (command >= 0) {
@@ -48,8 +55,8 @@ constexpr EffectModuleDef row(uint32_t kind, uint32_t number) {
     d.kind = kind;
     d.number = number;
     // A test row runs the runner's test module; the built table puts each module's own code in.
-    d.prolog = no_step;
-    d.epilog = no_step;
+    d.prolog = test_prolog;
+    d.epilog = test_epilog;
     d.main = test_main;
     d.work_size = &kTestWorkBytes;
     return d;
@@ -347,6 +354,11 @@ const EffectModuleDef* effect_module_find(int32_t kind, int32_t number) {
     for (const EffectModuleDef& d : kTable)
         if (d.kind == static_cast<uint32_t>(kind) && d.number == static_cast<uint32_t>(number)) return &d;
     return nullptr;
+}
+
+void effect_test_module_calls(int32_t* prologs, int32_t* epilogs) {
+    if (prologs != nullptr) *prologs = g_test_prologs;
+    if (epilogs != nullptr) *epilogs = g_test_epilogs;
 }
 
 int effect_module_runs_own_code(const EffectModuleDef* module) {

@@ -67,6 +67,9 @@ inline constexpr int32_t kEffectTestHitFrame = 15;
 // null for no such row.
 const EffectModuleDef* effect_test_module_row(int32_t kind, int32_t number);
 
+// How often the test module's prolog and epilog have been called in this run.
+void effect_test_module_calls(int32_t* prologs, int32_t* epilogs);
+
 // 1 when the row runs its module's own code, 0 while it runs the test module.
 int effect_module_runs_own_code(const EffectModuleDef* module);
 

@@ -104,6 +104,7 @@ void effect_module_init() {
     }
     g_runner.target_mask = 0;
     g_runner.owner_mask = 0;
+    g_runner.camera_warned = false;  // init runs once a run: the warning is once a run
     fx_host_install(&effect_fx_host());
 }
 

@@ -115,6 +115,9 @@ int effect_model_camera_start(int32_t row, int32_t animation, float value1, floa
 
 int effect_model_camera_release() {
     if (g_state.model_row == kNoModelCamera) return 0;
+    // Only its animation goes: the camera object stays with its row (which frees
+    // it), since it is still the current camera of the pass that an epilog or
+    // the update releases it in, and what draws next reads that camera.
     model_camera_clear_anim(g_state.model_row);
     g_state.model_row = kNoModelCamera;
     return 1;

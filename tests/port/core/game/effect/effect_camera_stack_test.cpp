@@ -157,6 +157,26 @@ TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
     EXPECT_EQ(effect_model_camera_active(), 0);
     EXPECT_EQ(effect_camera_get(-1), effect_camera_get(0));
     EXPECT_EQ(effect_model_camera_release(), 0);
+    // Released in the middle of a pass, the camera is still the current one: its
+    // object must outlive the release, only its animation is gone.
+    EXPECT_EQ(SBL_CObjGetCurrent(), camera);
+    EXPECT_EQ(model_camera_get(kRow), camera);
+    EXPECT_EQ(camera->aobj, nullptr);
+}
+
+// A model's own camera is a perspective one: its aspect is the stored one and
+// its focal length 240 / tan(fov / 2), which the modules size their sprites by.
+TEST_F(EffectCameraStack, APerspectiveModelCameraGivesItsAspectAndFocalLength) {
+    constexpr int32_t kRow = 7;
+    test_support::ModelCameraRow model;
+    ASSERT_TRUE(model.load(kRow));
+    model.desc.frustum = {60.0f, 1.5f, 0, 0};  // field of view in degrees, aspect
+    ASSERT_EQ(effect_camera_select(0), 1);
+    ASSERT_EQ(effect_model_camera_start(kRow, 9, 0.0f, 1.0f), 1);
+    EXPECT_FLOAT_EQ(effect_camera_aspect(-1), 1.5f);
+    EXPECT_NEAR(effect_camera_focal(-1), 415.692f, 0.01f);
+    EXPECT_NEAR(effect_camera_focal(0), 633.0f, 0.01f) << "slot 0 stays the frustum camera";
+    effect_model_camera_release();
 }
 
 TEST_F(EffectCameraStack, TimedMovesEaseSlotZerosInterestAndEyeOffset) {

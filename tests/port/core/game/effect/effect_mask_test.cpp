@@ -22,10 +22,13 @@ protected:
     void SetUp() override {
         model_test_memory();
         model_layer_forget();
-        archive_ = model_scene_archive();
-        for (int32_t row : {kFirstRow, kSecondRow}) {
+        // One file for each row, as each row loads into its own buffer: a second
+        // parse of the same bytes would close the first row's archive.
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t row = i == 0 ? kFirstRow : kSecondRow;
+            archives_[i] = model_scene_archive();
             ASSERT_EQ(model_slot_create(row), 1);
-            ASSERT_EQ(model_slot_setup(row, archive_.data(), static_cast<uint32_t>(archive_.size())), 1);
+            ASSERT_EQ(model_slot_setup(row, archives_[i].data(), static_cast<uint32_t>(archives_[i].size())), 1);
             model_slot(row)->ready = 2;
             model_set_visible(row, 1);
         }
@@ -38,7 +41,7 @@ protected:
         battle_side(0).model_row[1] = saved_[0];
         battle_side(1).model_row[2] = saved_[1];
     }
-    std::vector<uint8_t> archive_;
+    std::vector<uint8_t> archives_[2];
     uint8_t saved_[2] = {};
 };
 

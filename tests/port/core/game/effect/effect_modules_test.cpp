@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/trace_channels.h"
+#include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_module_choice.h"
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -201,14 +202,20 @@ constexpr int32_t kTestModuleSpecial = 299;
 
 TEST_F(EffectRunner, UnloadingEndsTheModulesSlotsFirst) {
     effect_module_set_test_modules_for_tests(1);
+    int32_t prologs = 0, epilogs = 0, prologs_now = 0, epilogs_now = 0;
+    effect_test_module_calls(&prologs, &epilogs);
     ASSERT_EQ(effect_module_load(1, kTestModuleSpecial, 1, 0), 1);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 5), 3);
     ASSERT_EQ(effect_module_start_cb(1, kTestModuleSpecial, 2, 0x100, 1, note_end, 6), 2);
+    effect_test_module_calls(&prologs_now, nullptr);
+    EXPECT_EQ(prologs_now - prologs, 1) << "the prolog runs only while no slot runs the module";
     ASSERT_EQ(effect_module_start(0, 1, 0, 0, 0), -1) << "(0, 1) is not loaded";
     EXPECT_EQ(effect_module_status(1, kTestModuleSpecial), kEffectStatusRunning);
     EXPECT_EQ(effect_module_mark_idle(kEffectAny, kEffectAny), 0) << "a running module stays linked";
     EXPECT_EQ(effect_module_unload(1, kTestModuleSpecial), 1);
     EXPECT_EQ(g_ended, 2);
+    effect_test_module_calls(nullptr, &epilogs_now);
+    EXPECT_EQ(epilogs_now - epilogs, 1) << "the epilog runs once, when the last slot ends";
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
     EXPECT_EQ(effect_module_get_entry(1, kTestModuleSpecial), nullptr);
     EXPECT_EQ(effect_module_unload(1, kTestModuleSpecial), 0);
@@ -223,6 +230,37 @@ TEST_F(EffectRunner, AllFourSlotsBusyRefuseAStart) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[effects] f0 start b030 refused: all 4 slots busy\n");
     EXPECT_EQ(effect_module_end_matching(0, 30), 1);
     EXPECT_EQ(effect_module_status(kEffectAny, kEffectAny), 0);
+}
+
+// A module started with the HUD camera selected would leave that camera's pose
+// on the 3D camera: said once a run, not on frame 0 and not for the stub.
+TEST_F(EffectRunner, AStartWithAnotherCameraSlotSelectedWarnsOnce) {
+    effect_module_set_test_modules_for_tests(1);
+    ASSERT_EQ(effect_module_load(0, 30, 2, 0), 1);
+    effect_module_set_force_stub(1);
+    ASSERT_EQ(effect_module_load(0, 31, 2, 0), 1);
+    const int32_t selected = effect_camera_selected();
+    effect_camera_select(1);
+    struct Case {
+        int32_t frame;
+        int32_t number;
+        const char* said;
+    };
+    const Case cases[] = {
+        {0, 30, ""},
+        {12, 31, ""},  // the stub
+        {12, 30, "[effects] warning: b030 started with camera slot 1 selected, not the 3D camera (slot 0)\n"},
+        {13, 30, ""},  // once
+    };
+    for (const Case& c : cases) {
+        display_state().frame = c.frame;
+        testing::internal::CaptureStderr();
+        effect_module_start(0, c.number, 0, 0x100, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.frame << " b0" << c.number;
+        effect_module_end_matching(kEffectAny, kEffectAny);
+    }
+    display_state().frame = 0;
+    if (selected >= 0) effect_camera_select(selected);
 }
 
 // The runner's test module under z299's name: its one tick answers 0.
