@@ -107,9 +107,11 @@ TEST_F(BaseWindowDraw, GarrisonPicturesAreMarshalPicturesUnderTheGrid) {
                 EXPECT_FLOAT_EQ(d.w, 56) << g.marshal;
                 EXPECT_FLOAT_EQ(d.h, 40) << g.marshal;
                 EXPECT_EQ(d.colour[0], g.grey) << g.marshal;
-                for (const drawn::Frame& f : items.frames)
-                    if (f.style == kCellStyle && drawn::Items::near(f.w, 64) && drawn::Items::near(f.h, 48))
+                for (const drawn::Frame& f : items.frames) {
+                    if (f.style == kCellStyle && drawn::Items::near(f.w, 64) && drawn::Items::near(f.h, 48)) {
                         EXPECT_GT(f.order, d.order) << "the grid is drawn over the pictures";
+                    }
+                }
             }
             EXPECT_TRUE(seen) << "marshal " << g.marshal << ", phase " << p;
         }
