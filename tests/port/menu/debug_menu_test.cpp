@@ -14,6 +14,7 @@
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/game_pad_frames.h"
 #include "tests/support/run_program.h"
 #include "tests/support/model_fixture.h"
 
@@ -191,6 +192,32 @@ TEST_F(DebugMenu, LeaveAndConsoleCheats) {
               "[port] debug menu: frame 35, console cheat: scene 8 replaced by -1 (depth 0)\n");
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
     EXPECT_EQ(game_state().scene_next, kSceneNone);
+}
+
+// START pressed on pad 0 leaves the idle debug menu: a pop at depth 1, the title at
+// depth 0; held from an earlier frame, or in another scene, it does nothing.
+TEST_F(DebugMenu, StartOnPadZeroLeavesTheMenu) {
+    test_support::GamePadFrames pads;
+    show(-1, 1);
+    game_state().scene_stack[0] = 6;
+    pads.frame(kPadButtonStart);
+    EXPECT_EQ(printed([] { debug_menu_frame(40); }), "[port] debug menu: frame 40, leaving scene -1 (pop to 6)\n");
+    EXPECT_EQ(game_state().scene_step, -1);
+
+    show(-1, 0);
+    pads.frame(kPadButtonStart);  // held, not pressed again
+    EXPECT_EQ(printed([] { debug_menu_frame(41); }), "");
+    pads.frame(0);
+    pads.frame(kPadButtonStart);
+    EXPECT_EQ(printed([] { debug_menu_frame(42); }),
+              "[port] debug menu: frame 42, leaving scene -1 for the title (bottom of the stack)\n");
+    EXPECT_EQ(game_state().scene_next, 8);
+
+    show(6, 1);
+    pads.frame(0);
+    pads.frame(kPadButtonStart);
+    EXPECT_EQ(printed([] { debug_menu_frame(43); }), "");
+    EXPECT_EQ(game_state().scene_step, 0);
 }
 
 }  // namespace
