@@ -187,11 +187,12 @@ void shader_message_frame(ShaderMessageOutput* out) {
         *out = ShaderMessageOutput{1, 1.0f, 312, 749};
         return;
     }
-    const bool enabled = shader_message_enabled();
     const platform::gfx::FrameStats stats = platform::gfx::frame_stats();
-    const ShaderStatsSample sample{stats.pipelines_queued, stats.pipelines_finished, stats.skipped_draws};
-    const int64_t now = now_ns();
-    shader_message_step(now, sample, enabled, out);
+    shader_message_frame_at(now_ns(), {stats.pipelines_queued, stats.pipelines_finished, stats.skipped_draws}, out);
+}
+
+void shader_message_frame_at(int64_t now, const ShaderStatsSample& sample, ShaderMessageOutput* out) {
+    shader_message_step(now, sample, shader_message_enabled(), out);
     Burst& b = g_burst;
     const bool shown = out->show != 0;
     if (shown && !b.shown_last_frame) {

@@ -48,6 +48,8 @@ int32_t shader_message_mode();
 bool shader_message_enabled();
 // One drawn frame: fills the overlay's record and prints the shown and gone lines.
 void shader_message_frame(ShaderMessageOutput* out);
+// The same on a given time and sample, without the demo bar (tests drive it).
+void shader_message_frame_at(int64_t now_ns, const ShaderStatsSample& sample, ShaderMessageOutput* out);
 // The burst logic on a given time and sample (the frame's own step; tests drive it).
 void shader_message_step(int64_t now_ns, const ShaderStatsSample& sample, bool enabled, ShaderMessageOutput* out);
 void shader_message_reset();

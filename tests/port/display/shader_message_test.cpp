@@ -9,6 +9,7 @@
 
 #include "port/src/display/shader_message.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -137,6 +138,35 @@ TEST(ShaderMessage, TheVariableTheSettingAndTheSuppressFlagDecideWhetherItShows)
     }
     unsetenv("PORT_SHADER_MSG");
     shader_message_suppress(false);
+    settings_clear();
+}
+
+// The log lines of one burst: when the message appears (seconds since the burst's
+// start, its count, the draws skipped since the start) and when it has gone.
+TEST(ShaderMessage, LogsWhenTheMessageAppearsAndWhenItHasGone) {
+    unsetenv("PORT_SHADER_MSG");
+    settings_clear();
+    shader_message_register_settings();
+    shader_message_suppress(false);
+    shader_message_reset();
+    // 749 pipelines at 2 a frame from frame 10; 3 draws skipped from frame 11 on.
+    const std::string printed = test_support::capture_stdout([] {
+        for (int frame = 0; frame < 600; ++frame) {
+            ShaderStatsSample sample{0, 0, 0};
+            if (frame >= 10) {
+                sample.finished = std::min<uint32_t>(749, 2 * static_cast<uint32_t>(frame - 9));
+                sample.queued = 749 - sample.finished;
+                sample.skipped = frame > 10 ? 3 : 0;
+            }
+            ShaderMessageOutput out;
+            shader_message_frame_at(int64_t{frame} * kFrameNs, sample, &out);
+        }
+    });
+    EXPECT_EQ(printed,
+              "[port] shader message: shown after 0.5 s of compiling, 62 / 749 pipelines, 3 draws skipped so far\n"
+              "[port] shader message: gone, 749 pipelines in 7.4 s from the burst's start (shown for 6.9 s), 3 draws "
+              "skipped\n");
+    shader_message_reset();
     settings_clear();
 }
 
