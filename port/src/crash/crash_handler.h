@@ -43,7 +43,7 @@ struct CrashContext {
 };
 
 // Installs crash handling. Reports go to PORT_CRASH_DIR when it is set, else to the
-// crash folder of the folders. The phase text is port/src/phase.h's.
+// crash folder of the folders. The phase text is port/src/crash/phase.h's.
 void crash_install();
 void crash_set_version(const char* text);
 // Per pass of the frame loop; also rebuilds the settings summary when a setting changed.

@@ -123,6 +123,13 @@ const StarterCacheRecord& starter_cache_record() { return g_starter; }
 
 void shader_message_suppress(bool suppress) { g_suppress = suppress; }
 
+int32_t shader_message_mode() { return g_mode; }
+
+bool shader_message_enabled() {
+    const bool setting = settings_get_int("graphics.shader_message") != 0;
+    return g_mode == 1 ? setting : g_mode == -1 && !g_suppress && setting;
+}
+
 void shader_message_reset() { g_burst = Burst{}; }
 
 void shader_message_step(int64_t now, const ShaderStatsSample& sample, bool enabled, ShaderMessageOutput* out) {
@@ -180,12 +187,12 @@ void shader_message_frame(ShaderMessageOutput* out) {
         *out = ShaderMessageOutput{1, 1.0f, 312, 749};
         return;
     }
-    const bool setting = settings_get_int("graphics.shader_message") != 0;
-    const bool enabled = g_mode == 1 ? setting : g_mode == -1 && !g_suppress && setting;
     const platform::gfx::FrameStats stats = platform::gfx::frame_stats();
-    const ShaderStatsSample sample{stats.pipelines_queued, stats.pipelines_finished, stats.skipped_draws};
-    const int64_t now = now_ns();
-    shader_message_step(now, sample, enabled, out);
+    shader_message_frame_at(now_ns(), {stats.pipelines_queued, stats.pipelines_finished, stats.skipped_draws}, out);
+}
+
+void shader_message_frame_at(int64_t now, const ShaderStatsSample& sample, ShaderMessageOutput* out) {
+    shader_message_step(now, sample, shader_message_enabled(), out);
     Burst& b = g_burst;
     const bool shown = out->show != 0;
     if (shown && !b.shown_last_frame) {

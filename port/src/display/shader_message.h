@@ -41,8 +41,15 @@ struct ShaderMessageOutput {
 };
 
 void shader_message_suppress(bool suppress);
+// PORT_SHADER_MSG as read at registration: -1 not given, 0 off, 1 on, 2 demo.
+int32_t shader_message_mode();
+// Whether a burst may show the message: the setting, when PORT_SHADER_MSG=1 asks for
+// it, or when nothing was given and no test run suppresses it.
+bool shader_message_enabled();
 // One drawn frame: fills the overlay's record and prints the shown and gone lines.
 void shader_message_frame(ShaderMessageOutput* out);
+// The same on a given time and sample, without the demo bar (tests drive it).
+void shader_message_frame_at(int64_t now_ns, const ShaderStatsSample& sample, ShaderMessageOutput* out);
 // The burst logic on a given time and sample (the frame's own step; tests drive it).
 void shader_message_step(int64_t now_ns, const ShaderStatsSample& sample, bool enabled, ShaderMessageOutput* out);
 void shader_message_reset();

@@ -38,6 +38,10 @@ int selftest_disc();
 int selftest_card();
 int selftest_depth_copy();
 int selftest_pipeline_cache();
+// The starter cache checks of selftest_pipeline_cache for a given record, program
+// folder, and whether a starter cache ships in that folder.
+struct StarterCacheRecord;
+int selftest_starter_cache_checks(const StarterCacheRecord& record, const char* base, bool shipped);
 int selftest_shader_message();
 int selftest_card_jumps();
 int selftest_input();

@@ -2,9 +2,11 @@
 // the shader message group: the burst logic driven over simulated 60 Hz bursts.
 // Main thread only.
 #include <SDL3/SDL_filesystem.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/gfx/renderer.h"
 #include "port/src/display/shader_message.h"
@@ -19,6 +21,8 @@ constexpr int kMaxFrames = 36'000;
 constexpr uint32_t kBurstPipelines = 749;
 // The burst's queue fills this many frames into the simulation.
 constexpr int kBurstStartFrame = 10;
+// The starter cache the SDK layer looks for in the program's folder.
+constexpr const char* kStarterCacheFile = "initial_pipeline_cache.db";
 
 const char* starter_state_name(int32_t state) {
     switch (state) {
@@ -86,29 +90,35 @@ int frames_of(double seconds) { return static_cast<int>(seconds * 60.0 + 0.5); }
 
 }  // namespace
 
-int selftest_pipeline_cache() {
+int selftest_starter_cache_checks(const StarterCacheRecord& record, const char* base, bool shipped) {
     SelftestReporter r;
-    const StarterCacheRecord& record = starter_cache_record();
     const char* state = starter_state_name(record.state);
-    // Without a starter cache beside the program (a build that ships none, or
-    // PORT_PIPELINE_SEED=0), or with no word from Platform (no device that compiles
-    // pipelines), there is nothing to check; a cache that was refused is a fault.
-    if (record.state == kStarterNotFound || record.state == kStarterNoWord) {
+    // A build with no starter cache beside it has nothing to merge, so its checks
+    // cannot run; where one ships, a cache not merged from the program's folder
+    // (not found there, refused, or no word at all) is a fault.
+    if (!shipped && record.state != kStarterMerged) {
         r.skip("the starter pipeline cache was merged at start (needs a starter cache beside the program: %s, %s)",
                state, record.path[0] ? record.path : "no path named");
+        if (record.path[0] == '\0') {
+            r.skip("it was read from the program's folder (needs a starter cache: Platform named none)");
+            return r.failures();
+        }
     } else {
         r.checkf(record.state == kStarterMerged && record.rows_merged > 0 && record.rows_skipped == 0,
                  "the starter pipeline cache was merged at start (%s; %u rows, %u skipped)", state, record.rows_merged,
                  record.rows_skipped);
     }
-    if (record.path[0] == '\0') {
-        r.skip("it was read from the program's folder (needs a starter cache: Platform named none)");
-    } else {
-        const char* base = SDL_GetBasePath();
-        r.checkf(base != nullptr && std::strncmp(record.path, base, std::strlen(base)) == 0,
-                 "it was read from the program's folder (%s)", record.path);
-    }
+    r.checkf(base != nullptr && record.path[0] != '\0' && std::strncmp(record.path, base, std::strlen(base)) == 0,
+             "it was read from the program's folder (%s)", record.path);
     return r.failures();
+}
+
+int selftest_pipeline_cache() {
+    const char* base = SDL_GetBasePath();
+    const std::string starter = std::string(base ? base : "") + kStarterCacheFile;
+    struct stat info {};
+    const bool shipped = base != nullptr && stat(starter.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return selftest_starter_cache_checks(starter_cache_record(), base, shipped);
 }
 
 int selftest_shader_message() {

@@ -120,6 +120,8 @@ void relaunch_quote_arg(std::string& line, const std::string& arg) {
         const bool before_quote = !at_end && arg[after] == '"';
         const size_t slashes = before_quote ? 2 * backslashes + 1 : (at_end ? 2 * backslashes : backslashes);
         const size_t need = slashes + (at_end ? 0 : 1);
+        // A run and what follows it go in whole or not at all: part of a run could
+        // leave an odd count of backslashes that escapes the closing quote.
         if (!room_for(need)) break;
         line.append(slashes, '\\');
         if (!at_end) line += arg[after];

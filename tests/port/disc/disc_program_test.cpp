@@ -87,6 +87,13 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
     EXPECT_TRUE(contains(cache, dir_.file("qz.iso"))) << cache;
     EXPECT_TRUE(contains(cache, sha256)) << cache;
 
+    // Verifying comes before dumping: with both asked for, nothing is dumped.
+    ProgramResult both = run({"--verify-disc", "--dump-data", dir_.file("out"), "--disc", dir_.file("qz.iso")});
+    EXPECT_EQ(both.exit_code, 6) << both.err;
+    EXPECT_TRUE(contains(both.out, "[disc] verify: NOT COMPARED: ")) << both.out;
+    EXPECT_FALSE(contains(both.out, "[mods] wrote")) << both.out;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("out")));
+
     ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
     EXPECT_EQ(eu.exit_code, 6);
     EXPECT_TRUE(contains(eu.out, "[disc] header: GQWPZ9\n[disc] This disc is GQWPZ9, the European version")) << eu.out;

@@ -2,10 +2,14 @@
 // over simulated 60 Hz frames.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 
 #include "port/src/display/shader_message.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -95,6 +99,75 @@ TEST(ShaderMessage, ShowsOnlyForSlowBurstsAndFadesAfterTheQueueEmpties) {
     EXPECT_EQ(simulate(749, 240.0 / 30, 0).first_shown, -1);
     // The setting off: never shown.
     EXPECT_EQ(simulate(749, 2.0, 0, false).first_shown, -1);
+}
+
+// PORT_SHADER_MSG: demo shows a steady 312 / 749 bar; 0 turns the message off
+// whatever the setting says; 1 shows it even in a test run that suppresses it;
+// without it the setting decides unless the run suppresses the message.
+TEST(ShaderMessage, TheVariableTheSettingAndTheSuppressFlagDecideWhetherItShows) {
+    const struct {
+        const char* variable;  // null: unset
+        int32_t mode;
+        bool setting, suppress, enabled;
+    } cases[] = {
+        {nullptr, -1, true, false, true}, {nullptr, -1, true, true, false}, {nullptr, -1, false, false, false},
+        {"", -1, true, false, true},      {"0", 0, true, false, false},      {"1", 1, true, true, true},
+        {"1", 1, false, false, false},    {"yes", 1, true, true, true},      {"demo", 2, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable ? c.variable : "(unset)");
+        if (c.variable) setenv("PORT_SHADER_MSG", c.variable, 1);
+        else unsetenv("PORT_SHADER_MSG");
+        settings_clear();
+        shader_message_register_settings();
+        settings_set_int("graphics.shader_message", c.setting ? 1 : 0);
+        shader_message_suppress(c.suppress);
+        EXPECT_EQ(shader_message_mode(), c.mode);
+        EXPECT_EQ(shader_message_enabled(), c.enabled);
+    }
+    setenv("PORT_SHADER_MSG", "demo", 1);
+    settings_clear();
+    shader_message_register_settings();
+    for (int frame = 0; frame < 3; ++frame) {
+        ShaderMessageOutput out{};
+        shader_message_frame(&out);
+        EXPECT_EQ(out.show, 1);
+        EXPECT_EQ(out.alpha, 1.0f);
+        EXPECT_EQ(out.done, 312u);
+        EXPECT_EQ(out.total, 749u);
+    }
+    unsetenv("PORT_SHADER_MSG");
+    shader_message_suppress(false);
+    settings_clear();
+}
+
+// The log lines of one burst: when the message appears (seconds since the burst's
+// start, its count, the draws skipped since the start) and when it has gone.
+TEST(ShaderMessage, LogsWhenTheMessageAppearsAndWhenItHasGone) {
+    unsetenv("PORT_SHADER_MSG");
+    settings_clear();
+    shader_message_register_settings();
+    shader_message_suppress(false);
+    shader_message_reset();
+    // 749 pipelines at 2 a frame from frame 10; 3 draws skipped from frame 11 on.
+    const std::string printed = test_support::capture_stdout([] {
+        for (int frame = 0; frame < 600; ++frame) {
+            ShaderStatsSample sample{0, 0, 0};
+            if (frame >= 10) {
+                sample.finished = std::min<uint32_t>(749, 2 * static_cast<uint32_t>(frame - 9));
+                sample.queued = 749 - sample.finished;
+                sample.skipped = frame > 10 ? 3 : 0;
+            }
+            ShaderMessageOutput out;
+            shader_message_frame_at(int64_t{frame} * kFrameNs, sample, &out);
+        }
+    });
+    EXPECT_EQ(printed,
+              "[port] shader message: shown after 0.5 s of compiling, 62 / 749 pipelines, 3 draws skipped so far\n"
+              "[port] shader message: gone, 749 pipelines in 7.4 s from the burst's start (shown for 6.9 s), 3 draws "
+              "skipped\n");
+    shader_message_reset();
+    settings_clear();
 }
 
 }  // namespace

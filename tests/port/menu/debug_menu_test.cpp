@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_main_dol.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/game_pad_frames.h"
 #include "tests/support/run_program.h"
 #include "tests/support/model_fixture.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -191,6 +195,61 @@ TEST_F(DebugMenu, LeaveAndConsoleCheats) {
               "[port] debug menu: frame 35, console cheat: scene 8 replaced by -1 (depth 0)\n");
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
     EXPECT_EQ(game_state().scene_next, kSceneNone);
+}
+
+// START pressed on pad 0 leaves the idle debug menu: a pop at depth 1, the title at
+// depth 0; held from an earlier frame, or in another scene, it does nothing.
+TEST_F(DebugMenu, StartOnPadZeroLeavesTheMenu) {
+    test_support::GamePadFrames pads;
+    show(-1, 1);
+    game_state().scene_stack[0] = 6;
+    pads.frame(kPadButtonStart);
+    EXPECT_EQ(printed([] { debug_menu_frame(40); }), "[port] debug menu: frame 40, leaving scene -1 (pop to 6)\n");
+    EXPECT_EQ(game_state().scene_step, -1);
+
+    show(-1, 0);
+    pads.frame(kPadButtonStart);  // held, not pressed again
+    EXPECT_EQ(printed([] { debug_menu_frame(41); }), "");
+    pads.frame(0);
+    pads.frame(kPadButtonStart);
+    EXPECT_EQ(printed([] { debug_menu_frame(42); }),
+              "[port] debug menu: frame 42, leaving scene -1 for the title (bottom of the stack)\n");
+    EXPECT_EQ(game_state().scene_next, 8);
+
+    show(6, 1);
+    pads.frame(0);
+    pads.frame(kPadButtonStart);
+    EXPECT_EQ(printed([] { debug_menu_frame(43); }), "");
+    EXPECT_EQ(game_state().scene_step, 0);
+}
+
+// The opened disc's main.dol decides on its own: with "li r3, -1" at the first
+// scene's load the game starts in the debug menu, without it in the title.
+TEST_F(DebugMenu, AnOpenedDiscWithTheBootPatchStartsInTheMenu) {
+    std::vector<uint8_t> dol = dol_image(0x80003100, 0x100000);
+    for (bool patched : {false, true}) {
+        SCOPED_TRACE(patched ? "patched" : "plain");
+        if (patched) {
+            const uint8_t patch[4] = {0x38, 0x60, 0xFF, 0xFF};
+            std::memcpy(&dol[0x100 + (kDebugBootPatchAddress - 0x80003100)], patch, sizeof patch);
+        }
+        std::string error;
+        const std::string path = dir_.file(patched ? "patched.gcm" : "plain.gcm");
+        ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(testdisc::test_disc_content(dol), path, error)) << error;
+        ASSERT_TRUE(dvd_open_disc(path.c_str()));
+        SetUp();
+        const std::string line = printed([] { debug_menu_first_scene(8, 0); });
+        dvd_close_disc();
+        if (patched) {
+            EXPECT_EQ(line,
+                      "[port] debug menu: the disc's main.dol has the debug-menu boot patch (li r3, -1 at 0x8008F6FC): "
+                      "starting in scene -1\n");
+            EXPECT_EQ(game_state().scene_cur, kSceneNone);
+        } else {
+            EXPECT_EQ(line, "");
+            EXPECT_EQ(game_state().scene_cur, 8);
+        }
+    }
 }
 
 }  // namespace

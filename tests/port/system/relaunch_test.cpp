@@ -172,6 +172,12 @@ TEST(Relaunch, QuotedArgumentsReadBackExactly) {
     relaunch_quote_arg(line, std::string(40000, 'x'));
     EXPECT_EQ(line.size(), kRelaunchLineChars - 3);
     EXPECT_EQ(line.back(), '"');
+    // Cut before a run of backslashes that does not fit whole: a part of it could leave
+    // an odd count that escapes the closing quote.
+    line.assign(kRelaunchLineChars - 11, 'y');
+    relaunch_quote_arg(line, R"(ab\\\)");  // three backslashes at the end
+    EXPECT_EQ(line.substr(line.size() - 6), R"(y "ab")");
+    EXPECT_EQ(line.size(), kRelaunchLineChars - 6);
     std::string full(kRelaunchLineChars - 2, 'y');
     relaunch_quote_arg(full, "more");
     EXPECT_EQ(full.size(), kRelaunchLineChars - 2);
