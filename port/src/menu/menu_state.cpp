@@ -71,8 +71,7 @@ struct Core {
     uint32_t toggle_generation = 0;
     HoldBackTimer hold_back;
     uint64_t previous_frame_ns = 0;
-    uint32_t autosave_generation = 0;
-    uint64_t autosave_change_ns = 0;
+    SettingsAutosave autosave;
     Fade fade;
     bool open_request = false;
     bool open_request_cursor = false;
@@ -128,14 +127,7 @@ void hold_back_frame(uint64_t now) {
 }
 
 void autosave(uint64_t now) {
-    uint32_t generation = settings_generation();
-    if (generation != g_core.autosave_generation) {
-        g_core.autosave_generation = generation;
-        g_core.autosave_change_ns = now;
-    } else if (g_core.autosave_change_ns != 0 && now - g_core.autosave_change_ns > kAutosaveDelayNs) {
-        g_core.autosave_change_ns = 0;
-        if (settings_has_unsaved_changes()) settings_save();
-    }
+    if (g_core.autosave.step(settings_generation(), now) && settings_has_unsaved_changes()) settings_save();
 }
 
 void screenshot_frame() {
@@ -198,6 +190,17 @@ bool HoldBackTimer::step(bool held, double dt) {
     held_seconds += dt;
     if (triggered || held_seconds < kHoldBackSeconds) return false;
     triggered = true;
+    return true;
+}
+
+bool SettingsAutosave::step(uint32_t now_generation, uint64_t now_ns) {
+    if (now_generation != generation) {
+        generation = now_generation;
+        change_ns = now_ns;
+        return false;
+    }
+    if (change_ns == 0 || now_ns - change_ns <= kAutosaveDelayNs) return false;
+    change_ns = 0;
     return true;
 }
 

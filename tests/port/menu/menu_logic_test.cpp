@@ -151,6 +151,22 @@ TEST(MenuHoldBack, TriggersOnceAHoldAndAgainAfterARelease) {
     EXPECT_EQ(triggers, 2);
 }
 
+// Frames of 1/60 s: the generation moves on every frame of the first two seconds (a
+// slider dragged), then rests. The file is written once, on the first frame more than
+// 0.7 s after the last change; a later change waits its own 0.7 s.
+TEST(MenuAutosave, ADraggedSliderIsWrittenOnce0point7SecondsAfterItsLastChange) {
+    constexpr uint64_t kFrameNs = 16'666'667, kStartNs = 5'000'000'000;
+    SettingsAutosave watch;
+    uint32_t generation = 1;
+    std::vector<int> saves;
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame < 120 || frame == 200) ++generation;
+        if (watch.step(generation, kStartNs + frame * kFrameNs)) saves.push_back(frame);
+    }
+    // The last drag change is at frame 119; 42 frames are the first span over 0.7 s.
+    EXPECT_EQ(saves, (std::vector<int>{119 + 42, 200 + 42}));
+}
+
 class MenuToasts : public ::testing::Test {
 protected:
     void SetUp() override { menu_toasts_clear(); }
