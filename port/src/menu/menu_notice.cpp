@@ -39,7 +39,7 @@ void menu_draw_toasts(float shader_top) {
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
         ImGui::PushTextWrapPos(0.4f * display.x);
-        ImGui::TextUnformatted(t.text);
+        ImGui::TextUnformatted(t.text.c_str());
         ImGui::PopTextWrapPos();
         float height = ImGui::GetWindowHeight();
         ImGui::End();
