@@ -38,6 +38,8 @@ void menu_draw_toasts(float shader_top) {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+        // A wrap of its own: wrapping at the window's edge, as the kit's text does, would
+        // narrow a window sized to its text to one word a line.
         ImGui::PushTextWrapPos(0.4f * display.x);
         ImGui::TextUnformatted(t.text.c_str());
         ImGui::PopTextWrapPos();

@@ -137,7 +137,7 @@ void screenshot_frame() {
     char why[kScreenshotErrorBytes] = "";
     if (menu_screenshot_path(path, sizeof path, why, sizeof why) && screenshot_save_png(path, why, sizeof why))
         menu_toast("Screenshot saved: %s", path);
-    else menu_toast("Screenshot failed: %s", why);
+    else menu_toast("Screenshot failed: %s", why);  // why: no picture presented, a folder not made
     g_core.ui_hidden = false;
 }
 

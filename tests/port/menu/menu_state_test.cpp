@@ -10,6 +10,7 @@
 #include <string>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/trace/traces.h"
 #include "port/src/input/input.h"
@@ -50,6 +51,10 @@ TEST_F(MenuCore, SetUpTurnsTheLibrarysFilesOffAndTheMenuIsReady) {
     EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
     EXPECT_EQ(ImGui::GetIO().LogFilename, nullptr);
     EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
+    EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
+    // Ctrl+Tab steps the menu's categories, not the library's windows.
+    EXPECT_EQ(ImGui::GetCurrentContext()->ConfigNavWindowingKeyNext, 0);
+    EXPECT_EQ(ImGui::GetCurrentContext()->ConfigNavWindowingKeyPrev, 0);
 }
 
 TEST_F(MenuCore, TheMenuKeyIsOfferedByTheKeysNameOnlyWhenTheSettingNamesAKey) {
