@@ -6,6 +6,7 @@
 
 #include <SDL3/SDL_events.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
+#include "port/src/menu/menu_look.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
@@ -204,6 +207,33 @@ TEST_F(MenuCore, AScreenshotIsTakenOnTheFourthFrameWithTheMenuHiddenUntilThen) {
     EXPECT_NE(menu_toast_at(0)->expires_ns, 0u) << "the notice is drawn again, its clock started";
     EXPECT_EQ(frame(6), "");
     EXPECT_FALSE(menu::menu_ui_hidden()) << "one shot for the two requests";
+    menu_toasts_clear();
+}
+
+// On a narrow window the open menu takes most of the width: a long toast wraps short
+// enough to stay clear of it.
+TEST_F(MenuCore, ALongToastStaysClearOfTheOpenMenu) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.DeltaTime = 1.0f / 60;
+    io.Fonts->Build();
+    menu_toasts_clear();
+    test_support::capture_stdout([] {
+        menu::menu_set_open(true);
+        menu_toast("%s", "The flight recorder saved 1,200 frames to a folder whose name is long enough to wrap twice");
+    });
+    for (int32_t n = 1; n <= 3; ++n)
+        test_support::capture_stdout([n] {
+            ImGui::NewFrame();
+            menu_frame(n);
+            ImGui::EndFrame();
+        });
+    const ImGuiWindow* toast = ImGui::FindWindowByName("##toast0");
+    ASSERT_NE(toast, nullptr);
+    const float s = menu::menu_scale();
+    EXPECT_GT(menu::menu_window_right_edge(), 0.0f);
+    EXPECT_GE(toast->Rect().Min.x, menu::menu_window_right_edge() + 8 * s - 1) << "the toast overlaps the menu";
+    EXPECT_NEAR(toast->Rect().Max.x, std::round(800 - 8 * s), 1.0f);
     menu_toasts_clear();
 }
 
