@@ -237,4 +237,48 @@ TEST_F(MenuCore, ALongToastStaysClearOfTheOpenMenu) {
     menu_toasts_clear();
 }
 
+// Escape and B are the menu's Back keys, kept from the library's own cancel (which
+// would clear the focused item); but while a list is open or a field is being edited
+// they are the library's again: here they close an open list, and the menu stays open.
+TEST_F(MenuCore, EscapeAndBCloseAnOpenListWhileTheMenuIsUp) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1280, 960);
+    io.DeltaTime = 1.0f / 60;
+    io.Fonts->Build();
+    for (const ImGuiKey back : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
+        SCOPED_TRACE(ImGui::GetKeyName(back));
+        test_support::capture_stdout([] { menu::menu_set_open(true); });
+        bool list_open = false;
+        const auto frame = [&](int32_t n, ImGuiKey key, bool open_list) {
+            if (key != ImGuiKey_None) io.AddKeyEvent(key, true);
+            test_support::capture_stdout([&] {
+                ImGui::NewFrame();
+                menu_frame(n);
+                io.BackendFlags |= ImGuiBackendFlags_HasGamepad;  // as with a pad connected
+                // A list opened over the menu, as a row's choice list opens.
+                ImGui::Begin("##list_owner");
+                if (open_list) ImGui::OpenPopup("##list");
+                list_open = ImGui::BeginPopup("##list");
+                if (list_open) {
+                    ImGui::Selectable("one");
+                    ImGui::EndPopup();
+                }
+                ImGui::End();
+                ImGui::EndFrame();
+            });
+            if (key != ImGuiKey_None) io.AddKeyEvent(key, false);
+        };
+        int32_t n = 0;
+        frame(n++, ImGuiKey_None, false);
+        frame(n++, ImGuiKey_None, true);
+        frame(n++, ImGuiKey_None, false);
+        ASSERT_TRUE(list_open);
+        frame(n++, back, false);
+        frame(n++, ImGuiKey_None, false);
+        EXPECT_FALSE(list_open) << "the list stayed open";
+        EXPECT_TRUE(menu::menu_is_open());
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+    }
+}
+
 }  // namespace
