@@ -73,7 +73,8 @@ TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
         {"1:close,2:toggle,3:cancel,4:shot",
          {{1, Op::Close, 0, 0, ""}, {2, Op::Toggle, 0, 0, ""}, {3, Op::Cancel, 0, 0, ""}, {4, Op::Shot, 0, 0, ""}}},
         {"10:tab=versus,11:tab=help", {{10, Op::Tab, menu::kTabVersus, 0, ""}, {11, Op::Tab, menu::kTabHelp, 0, ""}}},
-        {"1:panel=0,2:panel=7,3:scroll=340", {{1, Op::Panel, 0, 0, ""}, {2, Op::Panel, 7, 0, ""}, {3, Op::Scroll, 340, 0, ""}}},
+        {"1:panel=0,2:panel=7,3:scroll=340",
+         {{1, Op::Panel, 0, 0, ""}, {2, Op::Panel, 7, 0, ""}, {3, Op::Scroll, 340, 0, ""}}},
         {"3:capture=menu:pad,4:capture=cstick_right:kb,5:capture=a:joy",
          {{3, Op::Capture, menu::kCaptureMenuKey, 0, ""}, {4, Op::Capture, 19, 1, ""}, {5, Op::Capture, 0, 0, ""}}},
         {"1:toast=" + toast_70, {{1, Op::Toast, 0, 0, toast_70.substr(0, 63)}}},
@@ -206,7 +207,8 @@ TEST_F(MenuScriptRun, KeyAndMouseItemsBecomeSdlEvents) {
     EXPECT_EQ(e[0].motion.x, 12.0f);
     EXPECT_EQ(e[0].motion.y, 34.0f);
     run(5);
-    EXPECT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 0) << "the release waits two frames";
+    EXPECT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 0)
+        << "the release waits two frames";
     run(6);
     ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 1);
     EXPECT_EQ(e[0].type, SDL_EVENT_KEY_UP);
