@@ -9,6 +9,7 @@
 #include "imgui.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/overlay/notices.h"
 
 namespace {
@@ -25,6 +26,12 @@ void menu_draw_toasts(float shader_top) {
     ImVec2 display = ImGui::GetIO().DisplaySize;
     ImVec2 anchor(std::round(display.x - 8 * s), std::round(display.y - 8 * s));
     if (shader_top > 0) anchor.y = std::min(anchor.y, std::round(shader_top - 8 * s));
+    // A fixed wrap: wrapping at the window's edge, as the kit's text does, would narrow
+    // a window sized to its text to one word a line. Past the open menu's edge + 8 s
+    // (the window is the wrap plus its 16 s of right padding), never under 120 s.
+    const float menu_edge = menu::menu_window_right_edge();
+    float wrap = 0.4f * display.x;
+    if (menu_edge > 0) wrap = std::max(std::min(wrap, anchor.x - menu_edge - 24 * s), 120 * s);
     for (int32_t i = 0; i < menu_toast_count(); ++i) {
         const MenuToast& t = *menu_toast_at(i);
         char name[32];
@@ -38,8 +45,8 @@ void menu_draw_toasts(float shader_top) {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-        ImGui::PushTextWrapPos(0.4f * display.x);
-        ImGui::TextUnformatted(t.text);
+        ImGui::PushTextWrapPos(wrap);
+        ImGui::TextUnformatted(t.text.c_str());
         ImGui::PopTextWrapPos();
         float height = ImGui::GetWindowHeight();
         ImGui::End();

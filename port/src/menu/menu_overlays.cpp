@@ -25,15 +25,12 @@ constexpr float kPanelAlpha = 0.96f;
 constexpr float kPromptX = -164.0f, kPromptY = -40.0f;
 constexpr float kPositionX = -37.0f, kPositionY = -225.0f;
 
-// A game point in the menu library's display pixels.
-bool game_point(float gx, float gy, ImVec2* out) {
-    float w = 0, h = 0, x = 0, y = 0;
-    mouse_get_window_size(&w, &h);
-    if (w <= 0 || h <= 0) return false;
+// A game point in the menu library's display pixels, for a window of w x h pixels.
+ImVec2 game_point(float gx, float gy, float w, float h) {
+    float x = 0, y = 0;
     mouse_game_to_window(gx, gy, w, h, display_aspect_mode(), &x, &y);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    *out = ImVec2(x * display.x / w, y * display.y / h);
-    return true;
+    return ImVec2(x * display.x / w, y * display.y / h);
 }
 
 }  // namespace
@@ -41,13 +38,20 @@ bool game_point(float gx, float gy, ImVec2* out) {
 void menu_draw_card_jump_overlay() {
     CardJumpsOverlay o{};
     card_jumps_overlay(&o);
+    float w = 0, h = 0;
+    mouse_get_window_size(&w, &h);
+    menu_draw_card_jump_boxes(o, w, h);
+}
+
+void menu_draw_card_jump_boxes(const CardJumpsOverlay& o, float window_w, float window_h) {
     if ((!o.show_prompt && !o.show_position) || menu::menu_ui_hidden()) return;
+    if (window_w <= 0 || window_h <= 0) return;
     const float s = menu::menu_scale();
     const menu::MenuPalette& p = menu::menu_palette();
     const ImU32 text_colour = menu::menu_colour_u32(menu::menu_colour_text());
     ImDrawList* list = ImGui::GetForegroundDrawList();
-    ImVec2 at;
-    if (o.show_prompt && game_point(kPromptX, kPromptY, &at)) {
+    if (o.show_prompt) {
+        const ImVec2 at = game_point(kPromptX, kPromptY, window_w, window_h);
         ImFont* font = menu::menu_font(menu::kFontTitle);
         const float size = menu::menu_font_size(menu::kFontTitle);
         const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, o.text);
@@ -59,7 +63,8 @@ void menu_draw_card_jump_overlay() {
                       std::max(1.5f * s, 1.0f));
         list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), text_colour, o.text);
     }
-    if (o.show_position && game_point(kPositionX, kPositionY, &at)) {
+    if (o.show_position) {
+        const ImVec2 at = game_point(kPositionX, kPositionY, window_w, window_h);
         char position[16], total[16], text[40];
         platform::grouped_digits(o.position, position, sizeof position);
         platform::grouped_digits(o.total, total, sizeof total);
@@ -96,6 +101,10 @@ void menu_draw_ff_indicator() {
 float menu_draw_shader_progress() {
     ShaderMessageOutput state{};
     shader_message_frame(&state);
+    return menu_draw_shader_box(state);
+}
+
+float menu_draw_shader_box(const ShaderMessageOutput& state) {
     if (!state.show || state.alpha <= 0 || menu::menu_ui_hidden()) return 0;
     float s = menu::menu_scale();
     const menu::MenuPalette& p = menu::menu_palette();

@@ -71,8 +71,7 @@ struct Core {
     uint32_t toggle_generation = 0;
     HoldBackTimer hold_back;
     uint64_t previous_frame_ns = 0;
-    uint32_t autosave_generation = 0;
-    uint64_t autosave_change_ns = 0;
+    SettingsAutosave autosave;
     Fade fade;
     bool open_request = false;
     bool open_request_cursor = false;
@@ -128,14 +127,7 @@ void hold_back_frame(uint64_t now) {
 }
 
 void autosave(uint64_t now) {
-    uint32_t generation = settings_generation();
-    if (generation != g_core.autosave_generation) {
-        g_core.autosave_generation = generation;
-        g_core.autosave_change_ns = now;
-    } else if (g_core.autosave_change_ns != 0 && now - g_core.autosave_change_ns > kAutosaveDelayNs) {
-        g_core.autosave_change_ns = 0;
-        if (settings_has_unsaved_changes()) settings_save();
-    }
+    if (g_core.autosave.step(settings_generation(), now) && settings_has_unsaved_changes()) settings_save();
 }
 
 void screenshot_frame() {
@@ -145,8 +137,18 @@ void screenshot_frame() {
     char why[kScreenshotErrorBytes] = "";
     if (menu_screenshot_path(path, sizeof path, why, sizeof why) && screenshot_save_png(path, why, sizeof why))
         menu_toast("Screenshot saved: %s", path);
-    else menu_toast("Screenshot failed: %s", why);
+    else menu_toast("Screenshot failed: %s", why);  // why: no picture presented, a folder not made
     g_core.ui_hidden = false;
+}
+
+// The window claims Escape and B each frame so that the library's cancel does not
+// clear the focused item. While a list is open or a field is being edited, the cancel
+// is what closes the list or leaves the field (an edited field checks its own key
+// owner), so the claim is given back for the next frame.
+void leave_back_keys_to_open_lists() {
+    if (GImGui->ActiveId == 0 && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
+    ImGui::SetKeyOwner(ImGuiKey_Escape, ImGuiKeyOwner_None);
+    ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, ImGuiKeyOwner_None);
 }
 
 void apply_tab_request(int32_t tab, int32_t focus_frame) {
@@ -198,6 +200,17 @@ bool HoldBackTimer::step(bool held, double dt) {
     held_seconds += dt;
     if (triggered || held_seconds < kHoldBackSeconds) return false;
     triggered = true;
+    return true;
+}
+
+bool SettingsAutosave::step(uint32_t now_generation, uint64_t now_ns) {
+    if (now_generation != generation) {
+        generation = now_generation;
+        change_ns = now_ns;
+        return false;
+    }
+    if (change_ns == 0 || now_ns - change_ns <= kAutosaveDelayNs) return false;
+    change_ns = 0;
     return true;
 }
 
@@ -390,7 +403,10 @@ void menu_frame(int32_t n) {
         g_core.pending_tab = -1;
         apply_tab_request(tab, -1);
     }
-    if (!g_core.ui_hidden) menu_window();
+    if (!g_core.ui_hidden) {
+        menu_window();
+        leave_back_keys_to_open_lists();
+    }
     menu_draw_route_overlay();
     menu_draw_fps_overlay();
     vso_overlay();

@@ -95,6 +95,15 @@ struct HoldBackTimer {
     bool step(bool held, double dt);
 };
 
+// The settings autosave's watch, fed each open menu frame with the settings
+// generation: answers true on the step that should write the file, the first one
+// more than 0.7 s after the last change, so a slider dragged for seconds writes once.
+struct SettingsAutosave {
+    uint32_t generation = 0;
+    uint64_t change_ns = 0;  // 0: no change waits
+    bool step(uint32_t now_generation, uint64_t now_ns);
+};
+
 // The value text that the restart notes compare ("%g" floats, "%d" integers, texts).
 void menu_value_text(const char* key, char* out, size_t size);
 // Whether the key has a start value recorded by menu_init and it differs from now.

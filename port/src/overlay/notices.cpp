@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -35,9 +37,9 @@ void trim() {
     }
 }
 
-void append(const char* text, size_t bytes, uint64_t duration_ns, uint64_t expires_ns) {
+void append(std::string text, uint64_t duration_ns, uint64_t expires_ns) {
     MenuToast& t = g_toasts.items[g_toasts.count++];
-    std::snprintf(t.text, std::min(sizeof t.text, bytes), "%s", text);
+    t.text = std::move(text);
     t.duration_ns = duration_ns;
     t.expires_ns = expires_ns;
     trim();
@@ -51,18 +53,16 @@ void menu_toast(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    append(text, sizeof text, kMenuToastNs, SDL_GetTicksNS() + kMenuToastNs);
+    append(text, kMenuToastNs, SDL_GetTicksNS() + kMenuToastNs);
     std::printf("[menu] %s\n", text);
 }
 
 void menu_notice(const char* text, double seconds) {
     if (text == nullptr) return;
-    char line[kMenuNoticeBytes];
-    std::snprintf(line, sizeof line, "%s", text);
-    for (char* c = line; *c != '\0'; ++c)
-        if (*c == '\n') *c = ' ';
-    std::printf("[menu] notice: %s\n", line);
-    append(text, kMenuNoticeBytes, static_cast<uint64_t>(std::max(seconds, 1.0) * kNsPerSecond), 0);
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::printf("[menu] notice: %s\n", line.c_str());
+    append(text, static_cast<uint64_t>(std::max(seconds, 1.0) * kNsPerSecond), 0);
 }
 
 void menu_toasts_expire(uint64_t now_ns) {

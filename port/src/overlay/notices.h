@@ -6,14 +6,14 @@
 // "[menu] notice: ..."). At most four are kept.
 // Main thread only.
 #include <cstdint>
+#include <string>
 
 inline constexpr int32_t kMenuToasts = 4;
 inline constexpr int32_t kMenuToastBytes = 300;
-inline constexpr int32_t kMenuNoticeBytes = 512;
 inline constexpr uint64_t kMenuToastNs = 3'500'000'000;
 
 struct MenuToast {
-    char text[kMenuNoticeBytes];
+    std::string text;  // a notice is kept whole: its paths make it as long as they are
     uint64_t duration_ns;
     uint64_t expires_ns;  // 0: the clock has not started
 };

@@ -200,7 +200,7 @@ TEST(FlightSave, TheResultReachesThePlayerAsAToast) {
     r.pending_flag.store(true);
     port_flight_show_message();
     ASSERT_EQ(menu_toast_count(), 1);
-    EXPECT_STREQ(menu_toast_at(0)->text, "Saved 3 frames to somewhere in 0.1 s");
+    EXPECT_STREQ(menu_toast_at(0)->text.c_str(), "Saved 3 frames to somewhere in 0.1 s");
     EXPECT_EQ(menu_toast_at(0)->duration_ns, kMenuToastNs);
     EXPECT_NE(menu_toast_at(0)->expires_ns, 0u) << "a toast's clock starts at once";
     port_flight_show_message();

@@ -77,7 +77,7 @@ TEST(FlightSaveKey, OnlyADeliberateDevelopersPressStartsASave) {
         test_support::capture_stdout([&] { port_flight_on_event(&event); });
         ASSERT_EQ(menu_toast_count(), c.saves ? 1 : 0);
         if (c.saves) {
-            EXPECT_STREQ(menu_toast_at(0)->text, "The flight recorder is off: turn it on in Settings > Developer first");
+            EXPECT_STREQ(menu_toast_at(0)->text.c_str(), "The flight recorder is off: turn it on in Settings > Developer first");
         }
     }
     r.started = false;
@@ -144,13 +144,13 @@ TEST(FlightSave, RefusalsAreToastsAndASaveWritesItsFolderWhileTheGameRuns) {
     std::snprintf(r.unavailable, sizeof r.unavailable, "the device has no usable storage buffers");
     EXPECT_EQ(save(), 0);
     ASSERT_EQ(menu_toast_count(), 1);
-    EXPECT_STREQ(menu_toast_at(0)->text, "The flight recorder is unavailable: the device has no usable storage buffers");
+    EXPECT_STREQ(menu_toast_at(0)->text.c_str(), "The flight recorder is unavailable: the device has no usable storage buffers");
     menu_toasts_clear();
 
     r.state.store(kFlightRecording);
     EXPECT_EQ(save(), 0);
     ASSERT_EQ(menu_toast_count(), 1);
-    EXPECT_STREQ(menu_toast_at(0)->text, "The flight recorder has no frames yet");
+    EXPECT_STREQ(menu_toast_at(0)->text.c_str(), "The flight recorder has no frames yet");
     menu_toasts_clear();
 
     {

@@ -200,6 +200,22 @@ TEST(MenuHoldBack, TriggersOnceAHoldAndAgainAfterARelease) {
     EXPECT_EQ(triggers, 2);
 }
 
+// Frames of 1/60 s: the generation moves on every frame of the first two seconds (a
+// slider dragged), then rests. The file is written once, on the first frame more than
+// 0.7 s after the last change; a later change waits its own 0.7 s.
+TEST(MenuAutosave, ADraggedSliderIsWrittenOnce0point7SecondsAfterItsLastChange) {
+    constexpr uint64_t kFrameNs = 16'666'667, kStartNs = 5'000'000'000;
+    SettingsAutosave watch;
+    uint32_t generation = 1;
+    std::vector<int> saves;
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame < 120 || frame == 200) ++generation;
+        if (watch.step(generation, kStartNs + frame * kFrameNs)) saves.push_back(frame);
+    }
+    // The last drag change is at frame 119; 42 frames are the first span over 0.7 s.
+    EXPECT_EQ(saves, (std::vector<int>{119 + 42, 200 + 42}));
+}
+
 class MenuToasts : public ::testing::Test {
 protected:
     void SetUp() override { menu_toasts_clear(); }
@@ -211,7 +227,7 @@ TEST_F(MenuToasts, ABurstKeepsTheLastFourAndSparesALongNotice) {
         for (int i = 0; i < 5; ++i) menu_toast("toast %d", i);
     });
     ASSERT_EQ(menu_toast_count(), 4);
-    EXPECT_STREQ(menu_toast_at(0)->text, "toast 1");
+    EXPECT_EQ(menu_toast_at(0)->text, "toast 1");
     EXPECT_NE(out.find("[menu] toast 4\n"), std::string::npos);
 
     menu_toasts_clear();
@@ -220,8 +236,8 @@ TEST_F(MenuToasts, ABurstKeepsTheLastFourAndSparesALongNotice) {
         for (int i = 0; i < 4; ++i) menu_toast("t%d", i);
     });
     ASSERT_EQ(menu_toast_count(), 4);
-    EXPECT_STREQ(menu_toast_at(0)->text, "two\nlines");
-    EXPECT_STREQ(menu_toast_at(1)->text, "t1");
+    EXPECT_EQ(menu_toast_at(0)->text, "two\nlines");
+    EXPECT_EQ(menu_toast_at(1)->text, "t1");
     EXPECT_EQ(menu_toast_at(0)->expires_ns, 0u) << "a notice's clock starts when it is drawn";
 }
 
@@ -230,18 +246,25 @@ TEST_F(MenuToasts, FiveNoticesDropTheOldestAndLongTextsAreCut) {
         for (int i = 0; i < 5; ++i) menu_notice(("notice " + std::to_string(i)).c_str(), 10.0);
     });
     ASSERT_EQ(menu_toast_count(), 4);
-    EXPECT_STREQ(menu_toast_at(0)->text, "notice 1");
+    EXPECT_EQ(menu_toast_at(0)->text, "notice 1");
 
     menu_toasts_clear();
     out = test_support::capture_stdout([] { menu_notice("a\nb", 0.0); });
     EXPECT_NE(out.find("[menu] notice: a b\n"), std::string::npos);
-    EXPECT_STREQ(menu_toast_at(0)->text, "a\nb");
+    EXPECT_EQ(menu_toast_at(0)->text, "a\nb");
     EXPECT_EQ(menu_toast_at(0)->duration_ns, 1'000'000'000u) << "a notice stays at least a second";
 
     menu_toasts_clear();
     std::string long_text(400, 'x');
     test_support::capture_stdout([&] { menu_toast("%s", long_text.c_str()); });
-    EXPECT_EQ(std::strlen(menu_toast_at(0)->text), 299u);
+    EXPECT_EQ(menu_toast_at(0)->text.size(), 299u);
+
+    // A notice is kept whole, and its log line too.
+    menu_toasts_clear();
+    const std::string paths = "could not be moved to\n" + std::string(600, 'p');
+    out = test_support::capture_stdout([&] { menu_notice(paths.c_str(), 10.0); });
+    EXPECT_EQ(menu_toast_at(0)->text, paths);
+    EXPECT_EQ(out, "[menu] notice: could not be moved to " + std::string(600, 'p') + "\n");
 }
 
 TEST(MenuLayout, TheSidebarIsCompactOnANarrowWindow) {

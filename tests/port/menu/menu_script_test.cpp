@@ -1,0 +1,247 @@
+// The --menu-script queue: what each item of the text queues and the sentence that
+// refuses a bad one, and what the items do when their frame comes: in the order
+// written, once, through SDL events for keys and the mouse, the menu's own state for
+// tabs, the panel and scrolling, and a virtual gamepad whose Back the menu sees.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_init.h>
+
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "port/src/app/command_line.h"
+#include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_script.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/settings/settings.h"
+#include "port/src/trace/traces.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+struct QueuedItem {
+    int32_t frame;
+    MenuScriptOp op;
+    int32_t first;
+    int32_t second;
+    std::string text;
+};
+
+std::vector<QueuedItem> queued() {
+    std::vector<QueuedItem> out;
+    for (const MenuScriptItem& item : menu_script_items())
+        out.push_back({item.frame, item.op, item.first_number, item.second_number, item.text});
+    return out;
+}
+
+void expect_items(const std::vector<QueuedItem>& got, const std::vector<QueuedItem>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(got[i].frame, want[i].frame);
+        EXPECT_EQ(got[i].op, want[i].op);
+        EXPECT_EQ(got[i].first, want[i].first);
+        EXPECT_EQ(got[i].second, want[i].second);
+        EXPECT_EQ(got[i].text, want[i].text);
+    }
+}
+
+class MenuScriptParse : public ::testing::Test {
+protected:
+    void TearDown() override { menu_script_parse("", message_, sizeof message_); }
+    char message_[256] = "";
+};
+
+using Op = MenuScriptOp;
+
+TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
+    const std::string toast_70(70, 't');
+    const struct {
+        std::string text;
+        std::vector<QueuedItem> items;
+    } cases[] = {
+        {"", {}},
+        {"5:key=F1", {{5, Op::KeyDown, SDL_SCANCODE_F1, 0, ""}, {7, Op::KeyUp, SDL_SCANCODE_F1, 0, ""}}},
+        {"5:key=F1:up", {{5, Op::KeyUp, SDL_SCANCODE_F1, 0, ""}}},
+        {"5:key=F1:down", {{5, Op::KeyDown, SDL_SCANCODE_F1, 0, ""}}},
+        {"5:key=F1:tap", {{5, Op::KeyDown, SDL_SCANCODE_F1, 0, ""}, {7, Op::KeyUp, SDL_SCANCODE_F1, 0, ""}}},
+        {"abc:open", {{0, Op::Open, 0, 0, ""}}},
+        {"0:open,", {{0, Op::Open, 0, 0, ""}}},
+        {"1:close,2:toggle,3:cancel,4:shot",
+         {{1, Op::Close, 0, 0, ""}, {2, Op::Toggle, 0, 0, ""}, {3, Op::Cancel, 0, 0, ""}, {4, Op::Shot, 0, 0, ""}}},
+        {"10:tab=versus,11:tab=help", {{10, Op::Tab, menu::kTabVersus, 0, ""}, {11, Op::Tab, menu::kTabHelp, 0, ""}}},
+        {"1:panel=0,2:panel=7,3:scroll=340",
+         {{1, Op::Panel, 0, 0, ""}, {2, Op::Panel, 7, 0, ""}, {3, Op::Scroll, 340, 0, ""}}},
+        {"3:capture=menu:pad,4:capture=cstick_right:kb,5:capture=a:joy",
+         {{3, Op::Capture, menu::kCaptureMenuKey, 0, ""}, {4, Op::Capture, 19, 1, ""}, {5, Op::Capture, 0, 0, ""}}},
+        {"1:toast=" + toast_70, {{1, Op::Toast, 0, 0, toast_70.substr(0, 63)}}},
+        {"1:search=menu size", {{1, Op::Search, 0, 0, "menu size"}}},
+        {"0:vpad=attach,0:vpad=up:nonsense,1:vpad=down:back",
+         {{0, Op::Vpad, 0, 0, "attach"}, {0, Op::Vpad, 0, 0, "up:nonsense"}, {1, Op::Vpad, 0, 0, "down:back"}}},
+        {"1:debugmenu=open,2:debugmenu=leave,3:debugmenu=raw,4:debugmenu=rawleave",
+         {{1, Op::DebugMenu, 1, 0, ""}, {2, Op::DebugMenu, 2, 0, ""}, {3, Op::DebugMenu, 3, 0, ""},
+          {4, Op::DebugMenu, 4, 0, ""}}},
+        {"1:disc=change,2:disc=verify", {{1, Op::Disc, 0, 0, ""}, {2, Op::Disc, 1, 0, ""}}},
+        {"1:versus=start,2:versus=back", {{1, Op::Versus, 0, 0, "start"}, {2, Op::Versus, 0, 0, "back"}}},
+        {"1:mouse=-5:700", {{1, Op::Mouse, -5, 700, ""}}},
+        {"1:cheat=on", {{1, Op::Cheat, 0, 0, "on"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(menu_script_parse(c.text.c_str(), message_, sizeof message_), 0) << message_;
+        expect_items(queued(), c.items);
+    }
+}
+
+TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"0:open,,1:close", "menu script: '' is not FRAME:op"},
+        {"open", "menu script: 'open' is not FRAME:op"},
+        {"1:toast=" + std::string(152, 'x'), "menu script: item too long"},
+        {"1:tab=nowhere",
+         "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)"},
+        {"1:key=NoSuchKey:up", "menu script: unknown key 'NoSuchKey'"},
+        {"1:capture=a",
+         "menu script: capture expects SLOT:kb|pad (SLOT is a slot id like a, start, lstick_up, or menu)"},
+        {"1:capture=zz:kb", "menu script: unknown slot 'zz'"},
+        {"1:vpad=press",
+         "menu script: vpad expects attach, detach, down:<button> or up:<button> (SDL gamepad button names)"},
+        {"0:vpad=down:nonsense", "menu script: unknown gamepad button 'nonsense'"},
+        {"1:debugmenu=close", "menu script: debugmenu=open|leave|raw|rawleave, not 'close'"},
+        {"1:disc=eject", "menu script: disc=change|verify, not 'eject'"},
+        {"1:versus=go", "versus=start or versus=back"},
+        {"1:mouse=5", "menu script: mouse=X:Y"},
+        {"1:mouse=5:6:7", "menu script: mouse=X:Y"},
+        {"1:fly=high", "menu script: unknown op 'fly'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        message_[0] = '\0';
+        EXPECT_EQ(menu_script_parse(c.text.c_str(), message_, sizeof message_), -1);
+        EXPECT_STREQ(message_, c.message);
+    }
+    // 159 characters are an item; the refusal keeps what was queued before it.
+    ASSERT_EQ(menu_script_parse(("1:toast=" + std::string(151, 'x')).c_str(), message_, sizeof message_), 0)
+        << message_;
+    EXPECT_EQ(menu_script_parse("1:open,2:fly", message_, sizeof message_), -1);
+    EXPECT_EQ(menu_script_items().size(), 1u);
+}
+
+// A context set up as the program sets up the menu's, for the items that act on it.
+class MenuScriptRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+        ImGui::CreateContext();
+        test_support::capture_stdout([] { menu::menu_imgui_setup(nullptr); });
+        saved_state_ = menu::menu_state();
+        menu::menu_state() = menu::MenuState{};
+    }
+    void TearDown() override {
+        menu_script_parse("", message_, sizeof message_);
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        menu::menu_state() = saved_state_;
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+    std::string parse_and_run(const char* text, int32_t frame) {
+        EXPECT_EQ(menu_script_parse(text, message_, sizeof message_), 0) << message_;
+        return test_support::capture_stdout([frame] { menu_script_run(frame); });
+    }
+    static std::string run(int32_t frame) {
+        return test_support::capture_stdout([frame] { menu_script_run(frame); });
+    }
+    char message_[256] = "";
+    test_support::TempDir dir_;
+    menu::MenuState saved_state_;
+};
+
+TEST_F(MenuScriptRun, ItemsWhoseFrameHasComeRunOnceInTheOrderWritten) {
+    EXPECT_EQ(parse_and_run("3:toast=b,1:toast=a,9:toast=c", 5), "[menu] b\n[menu] a\n");
+    EXPECT_EQ(run(5), "") << "an item runs once";
+    EXPECT_EQ(run(9), "[menu] c\n");
+}
+
+TEST_F(MenuScriptRun, TabPanelAndScrollItemsSetTheMenusState) {
+    menu::MenuState& s = menu::menu_state();
+    trace_set_developer_mode(0);
+    EXPECT_EQ(parse_and_run("10:tab=versus", 10), "[menu] opened on Versus\n");
+    EXPECT_TRUE(menu::menu_is_open());
+    EXPECT_EQ(s.tab, menu::kTabVersus);
+    EXPECT_EQ(s.requested_tab, menu::kTabVersus);
+    EXPECT_EQ(s.focus_tab, -1);
+    EXPECT_EQ(s.panel, 1);
+
+    EXPECT_EQ(parse_and_run("1:tab=developer", 1), "[menu] the Developer tab needs --developer\n");
+    EXPECT_EQ(s.tab, menu::kTabVersus) << "the menu stays on the tab it showed";
+
+    parse_and_run("1:panel=0,1:scroll=340", 1);
+    EXPECT_EQ(s.panel, 0);
+    EXPECT_TRUE(menu::menu_is_open()) << "a hidden panel keeps the menu open";
+    EXPECT_EQ(s.scroll_request, 340.0f);
+    parse_and_run("1:close,2:toggle", 2);
+    EXPECT_TRUE(menu::menu_is_open());
+}
+
+// Key and mouse items reach the program as the system's own events would.
+TEST_F(MenuScriptRun, KeyAndMouseItemsBecomeSdlEvents) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    parse_and_run("4:key=F1,4:mouse=12:34", 4);
+    SDL_Event e[4];
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 1);
+    EXPECT_EQ(e[0].type, SDL_EVENT_KEY_DOWN);
+    EXPECT_EQ(e[0].key.scancode, SDL_SCANCODE_F1);
+    EXPECT_EQ(e[0].key.key, SDLK_F1);
+    EXPECT_TRUE(e[0].key.down);
+    EXPECT_FALSE(e[0].key.repeat);
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_MOTION), 1);
+    EXPECT_EQ(e[0].motion.x, 12.0f);
+    EXPECT_EQ(e[0].motion.y, 34.0f);
+    run(5);
+    EXPECT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 0)
+        << "the release waits two frames";
+    run(6);
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 1);
+    EXPECT_EQ(e[0].type, SDL_EVENT_KEY_UP);
+    EXPECT_FALSE(e[0].key.down);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The script's gamepad is an SDL gamepad like any other: its Back is what hold Back
+// reads, and an unknown button in up: does nothing.
+TEST_F(MenuScriptRun, TheVirtualGamepadsBackIsSeenByTheMenu) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD));
+    EXPECT_EQ(parse_and_run("0:vpad=attach", 0), "[menu] virtual gamepad attached\n");
+    int count = 0;
+    SDL_JoystickID* ids = SDL_GetGamepads(&count);
+    ASSERT_EQ(count, 1);
+    SDL_Gamepad* pad = SDL_OpenGamepad(ids[0]);  // as the program's controller layer does
+    SDL_free(ids);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_STREQ(SDL_GetGamepadName(pad), "Script gamepad");
+    const struct {
+        const char* item;
+        int32_t held;
+    } steps[] = {{"0:vpad=down:back", 1}, {"0:vpad=up:nonsense", 1}, {"0:vpad=up:back", 0}};
+    for (const auto& step : steps) {
+        parse_and_run(step.item, 0);
+        SDL_UpdateGamepads();
+        EXPECT_EQ(menu_back_held(), step.held) << step.item;
+    }
+    SDL_CloseGamepad(pad);
+    parse_and_run("0:vpad=detach", 0);
+    SDL_free(SDL_GetGamepads(&count));
+    EXPECT_EQ(count, 0);
+    SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+}
+
+}  // namespace
