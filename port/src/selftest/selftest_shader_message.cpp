@@ -2,10 +2,10 @@
 // the shader message group: the burst logic driven over simulated 60 Hz bursts.
 // Main thread only.
 #include <SDL3/SDL_filesystem.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/gfx/renderer.h"
@@ -116,8 +116,8 @@ int selftest_starter_cache_checks(const StarterCacheRecord& record, const char* 
 int selftest_pipeline_cache() {
     const char* base = SDL_GetBasePath();
     const std::string starter = std::string(base ? base : "") + kStarterCacheFile;
-    struct stat info {};
-    const bool shipped = base != nullptr && stat(starter.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code error;
+    const bool shipped = base != nullptr && std::filesystem::is_regular_file(starter, error);
     return selftest_starter_cache_checks(starter_cache_record(), base, shipped);
 }
 
