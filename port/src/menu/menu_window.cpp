@@ -478,6 +478,8 @@ float menu_footer_height(bool two_hint_rows, int32_t help_lines, float small_lin
     return hints + help + 24 * scale;
 }
 
+void menu_window_reset() { g_window = Window{}; }
+
 void menu_window_on_open() {
     g_window.left_check = false;
     g_window.quiet_frames = kOpenQuietFrames;

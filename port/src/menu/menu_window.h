@@ -20,6 +20,9 @@ enum MenuSoundKind : int32_t {
 };
 
 void menu_window();
+// Back to a first start: no remembered items, no pending requests. The remembered
+// items outlive a library context on purpose, so only a fresh start forgets them.
+void menu_window_reset();
 void menu_window_on_open();
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();

@@ -74,6 +74,7 @@ protected:
             test_support::capture_stdout([] { menu::menu_set_open(false); });
             ImGui::DestroyContext();
         }
+        menu::menu_window_reset();  // the pages' remembered items outlive the context
         settings_clear();
     }
     test_support::TempDir dir_;

@@ -32,7 +32,10 @@ protected:
         test_support::capture_stdout([] { menu::menu_search_index_rebuild(420.0f); });
         ImGui::EndFrame();
     }
+    // A chosen result switches the menu's tab and leaves its query: both go back.
     void TearDown() override {
+        test_support::capture_stdout([] { menu::menu_set_search(""); });
+        menu::menu_state() = menu::MenuState{};
         ImGui::DestroyContext();
         settings_clear();
     }

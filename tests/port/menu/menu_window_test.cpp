@@ -27,6 +27,10 @@ namespace {
 class MenuWindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Every case starts on the first tab with no search, whatever ran before.
+        menu::menu_state() = menu::MenuState{};
+        menu::menu_window_reset();
+        test_support::capture_stdout([] { menu::menu_set_search(""); });
         settings_clear();
         port_register_settings();
         settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
@@ -45,6 +49,7 @@ protected:
         press(ImGuiKey_LeftShift);  // the keyboard is the last input again
         test_support::capture_stdout([] { menu::menu_set_open(false); });
         menu::menu_state() = menu::MenuState{};
+        menu::menu_window_reset();
         menu::menu_set_search("");
         ImGui::DestroyContext();
         trace_set_developer_mode(0);
