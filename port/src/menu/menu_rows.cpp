@@ -144,6 +144,8 @@ bool row_begin(SettingRow& row, const char* key, const char* label) {
     ImVec4 hint_colour = menu_palette().muted_text;
     row.desc = settings_find_descriptor(key);
     if (!row.desc) {
+        // The control's widths were set for this row: the next label must not take them.
+        menu_label_set_widths(-1, -1);
         menu_text_plain("(setting %s is not registered)", key);
         return false;
     }

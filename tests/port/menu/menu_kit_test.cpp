@@ -719,4 +719,38 @@ TEST_F(MenuKit, ADiscCheckThatDiffersIsShownAsAWarning) {
     EXPECT_GT(warning_vertices, 0) << "the difference is not drawn in the warning colour";
 }
 
+// A row of an unregistered key draws only its line and leaves no control width
+// behind: the row after it lays out with its own widths.
+TEST_F(MenuKit, AnUnregisteredRowLeavesTheNextRowsWidthsAlone) {
+    const struct {
+        const char* what;
+        bool (*row)();
+    } cases[] = {
+        {"toggle", [] { return menu::menu_setting_toggle("no.such_key"); }},
+        {"int slider", [] { return menu::menu_setting_slider_int("no.such_key"); }},
+        {"float slider", [] { return menu::menu_setting_slider_float("no.such_key", nullptr, nullptr, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        float width = 0;
+        bool drawn = true;
+        std::string printed;
+        for (int frame = 0; frame < 2; ++frame) kit_frame([&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Rows");
+            ImGui::LogToBuffer();
+            drawn = c.row();
+            printed = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            int32_t value = 5;
+            menu::menu_slider_int_row("Level", &value, 0, 10, nullptr, nullptr, nullptr);
+            width = ImGui::GetItemRectSize().x;
+            menu::menu_page_end();
+        });
+        EXPECT_FALSE(drawn);
+        EXPECT_NE(printed.find("(setting no.such_key is not registered)"), std::string::npos) << printed;
+        EXPECT_FLOAT_EQ(width, 180 * menu::menu_scale()) << "the slider row took the unregistered row's widths";
+    }
+}
+
 }  // namespace

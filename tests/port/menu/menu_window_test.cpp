@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
@@ -254,8 +257,19 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
     }
 }
 
+// The sounds the menu plays, one game tick per frame, on a clock of 60 frames a second.
+uint64_t g_sound_ns = 0;
+std::vector<uint16_t> g_sounds;
+uint64_t sound_clock() { return g_sound_ns; }
+const char* sound_recorder(uint16_t id, uint32_t* handle) {
+    g_sounds.push_back(id);
+    *handle = static_cast<uint32_t>(g_sounds.size());
+    return nullptr;
+}
+
 // Holding the gamepad's Y (or Delete) on a changed row resets it once: the press is
-// not repeated while held, and the library's checks stay quiet.
+// not repeated while held (a repeat on the row, now at its default, would sound the
+// error), and the library's checks stay quiet.
 TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
     press(ImGuiKey_DownArrow);  // Audio, whose first row is the master volume
     press(ImGuiKey_RightArrow);
@@ -265,11 +279,20 @@ TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
         settings_set_int("audio.master", 50);
         frames(2);
         printed().clear();
+        g_sounds.clear();
+        menu_sound_begin_test(sound_clock, sound_recorder);
         ImGui::GetIO().AddKeyEvent(key, true);
-        frames(120);  // two seconds held
+        for (int i = 0; i < 120; ++i) {  // two seconds held
+            frame();
+            g_sound_ns += 16'666'667;
+            menu_sound_tick();
+        }
+        menu_sound_end_test();
         ImGui::GetIO().AddKeyEvent(key, false);
         frames(2);
         EXPECT_EQ(settings_get_int("audio.master"), 100);
+        EXPECT_EQ(g_sounds, std::vector<uint16_t>{menu_sound_id(menu::kMenuSoundDecide)})
+            << "one decide sound for the reset, no error sound while held";
         size_t resets = 0;
         const std::string line = "[menu] audio.master reset to its default\n";
         for (size_t at = printed().find(line); at != std::string::npos; at = printed().find(line, at + 1)) ++resets;
