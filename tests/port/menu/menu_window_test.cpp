@@ -301,4 +301,70 @@ TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
     }
 }
 
+// Whether the navigation is on the item of id text in any of the menu's windows.
+bool nav_on(const char* text) {
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (GImGui->NavId != 0 && GImGui->NavId == ImHashStr(text, 0, w->ID)) return true;
+    return false;
+}
+
+// The Window size list steps through the eight presets with left and right, and from a
+// custom size either way to the first; with the size given for this run the row is out
+// of the navigation's reach and "Reset graphics to defaults" leaves the size alone.
+TEST_F(MenuWindowInput, TheWindowSizeListStepsThroughThePresetsUnlessTheSizeIsSetForThisRun) {
+    bool passed_list = false;
+    const auto reach = [&](const char* id) {
+        press(ImGuiKey_RightArrow);  // from the sidebar onto the Graphics page's first row
+        frames(2);
+        passed_list = false;
+        for (int i = 0; i < 40 && !nav_on(id); ++i) {
+            press(ImGuiKey_DownArrow);
+            passed_list = passed_list || nav_on("##preset");
+        }
+        return nav_on(id);
+    };
+    settings_set_int("display.width", 1281);
+    settings_set_int("display.height", 960);
+    ASSERT_TRUE(reach("##preset")) << "the navigation never reached the Window size list";
+    const struct {
+        ImGuiKey key;
+        int32_t width, height;
+    } steps[] = {
+        {ImGuiKey_RightArrow, 640, 480}, {ImGuiKey_RightArrow, 800, 600},  {ImGuiKey_LeftArrow, 640, 480},
+        {ImGuiKey_LeftArrow, 640, 480},  {ImGuiKey_GamepadDpadRight, 800, 600},
+    };
+    for (const auto& step : steps) {
+        press(step.key);
+        frames(2);
+        EXPECT_EQ(settings_get_int("display.width"), step.width) << ImGui::GetKeyName(step.key);
+        EXPECT_EQ(settings_get_int("display.height"), step.height) << ImGui::GetKeyName(step.key);
+        EXPECT_TRUE(nav_on("##preset")) << "the navigation left the list";
+    }
+    settings_set_int("display.width", 1281);
+    for (int i = 0; i < 6; ++i) press(ImGuiKey_LeftArrow);  // a custom size to the first preset
+    EXPECT_EQ(settings_get_int("display.width"), 640);
+    // Fullscreen (F11 while the list has the focus) greys the list: it no longer steps.
+    settings_set_int("display.fullscreen", 1);
+    frames(2);
+    ASSERT_TRUE(nav_on("##preset"));
+    for (const ImGuiKey key : {ImGuiKey_RightArrow, ImGuiKey_GamepadDpadRight}) press(key);
+    EXPECT_EQ(settings_get_int("display.width"), 640) << "the greyed list stepped";
+    settings_set_int("display.fullscreen", 0);
+    press(ImGuiKey_Escape);
+    frames(2);
+    ASSERT_TRUE(nav_in_sidebar());
+
+    ASSERT_EQ(settings_set_from_text("display.width", "1281", SettingSource::CommandLine, nullptr, 0), 1);
+    ASSERT_EQ(settings_set_from_text("display.height", "961", SettingSource::CommandLine, nullptr, 0), 1);
+    const int32_t vsync = settings_find_descriptor("graphics.vsync")->int_default;
+    settings_set_int("graphics.vsync", !vsync);
+    ASSERT_TRUE(reach("Reset graphics to defaults"));
+    EXPECT_FALSE(passed_list) << "the greyed Window size list took the navigation";
+    press(ImGuiKey_Enter);
+    frames(2);
+    EXPECT_EQ(settings_get_int("graphics.vsync"), vsync) << "the button reset nothing";
+    EXPECT_EQ(settings_get_int("display.width"), 1281);
+    EXPECT_EQ(settings_get_int("display.height"), 961);
+}
+
 }  // namespace
