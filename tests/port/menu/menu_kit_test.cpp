@@ -753,4 +753,92 @@ TEST_F(MenuKit, AnUnregisteredRowLeavesTheNextRowsWidthsAlone) {
     }
 }
 
+// The box of a draw list's vertices in one colour (a fill's inner vertices lie half a
+// pixel inside its edge); an empty box when none.
+ImRect coloured_box(const ImDrawList& list, ImU32 colour) {
+    ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const ImDrawVert& v : list.VtxBuffer)
+        if (v.col == colour) box.Add(v.pos);
+    return box;
+}
+
+// What a toggle, a key hint and a progress bar queue: each piece's place, size and
+// colour as the kit gives them in units of the menu scale.
+TEST_F(MenuKit, TogglesKeyHintsAndProgressBarsDrawTheirPiecesInPlace) {
+    const menu::MenuPalette& p = menu::menu_palette();
+    constexpr float kSlack = 1.0f;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ImRect track, knob;
+        ImVec2 at;
+        float frame = 0;
+        kit_frame([&] {
+            ImGui::SetCursorScreenPos(ImVec2(40, 50));
+            at = ImGui::GetCursorScreenPos();
+            frame = ImGui::GetFrameHeight();
+            bool value = on;
+            menu::menu_toggle("##switch", &value);
+            const ImDrawList& list = *ImGui::GetWindowDrawList();
+            track = coloured_box(list, menu::menu_colour_u32(on ? menu::menu_colour_accent() : p.frame_hovered));
+            knob = coloured_box(list, on ? IM_COL32_WHITE : menu::menu_colour_u32(menu::menu_colour_text()));
+        });
+        const float s = menu::menu_scale();
+        EXPECT_NEAR(track.GetWidth(), 42 * s, 2 * kSlack);
+        EXPECT_NEAR(track.GetHeight(), 24 * s, 2 * kSlack);
+        EXPECT_NEAR(track.GetCenter().y, at.y + frame / 2, kSlack);
+        EXPECT_NEAR(knob.GetCenter().x, on ? at.x + 42 * s - 12 * s : at.x + 12 * s, kSlack);
+        EXPECT_NEAR(knob.GetCenter().y, at.y + frame / 2, kSlack);
+        EXPECT_NEAR(knob.GetWidth(), 18 * s, 2 * kSlack) << "a knob of radius 9s";
+    }
+
+    ImRect cap, key, action;
+    float width = 0;
+    constexpr float kX = 30, kCentreY = 100;
+    kit_frame([&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        width = menu::menu_draw_key_hint(list, kX, kCentreY, "A", "Confirm");
+        EXPECT_EQ(menu::menu_draw_key_hint(nullptr, kX, kCentreY, "A", "Confirm"), width) << "measuring only";
+        cap = coloured_box(*list, menu::menu_colour_u32(p.frame_active));
+        key = coloured_box(*list, menu::menu_colour_u32(menu::menu_colour_text()));
+        action = coloured_box(*list, menu::menu_colour_u32(p.muted_text));
+    });
+    const float s = menu::menu_scale();
+    const float cap_h = 4 * s + menu::menu_font_size(menu::kFontSmallStrong);
+    const float cap_w = std::max(menu::menu_text_size(menu::kFontSmallStrong, "A", -1).x + 10 * s, cap_h);
+    const float action_w = menu::menu_text_size(menu::kFontSmall, "Confirm", -1).x;
+    EXPECT_NEAR(cap.Min.x, kX, kSlack);
+    EXPECT_NEAR(cap.GetWidth(), cap_w, 2 * kSlack);
+    EXPECT_NEAR(cap.GetHeight(), cap_h, 2 * kSlack);
+    EXPECT_NEAR(cap.GetCenter().y, kCentreY, kSlack);
+    EXPECT_TRUE(cap.Contains(key)) << "the key's letter sits in its cap";
+    EXPECT_NEAR(key.GetCenter().x, kX + cap_w / 2, 2 * kSlack);
+    EXPECT_GE(action.Min.x, kX + cap_w + 5 * s - kSlack) << "the action 5s after the cap";
+    EXPECT_LE(action.Max.x, kX + cap_w + 5 * s + action_w + kSlack);
+    EXPECT_FLOAT_EQ(width, 5 * s + cap_w + action_w);
+
+    const struct {
+        float fraction, fill;  // fill: the filled width, 0 for none
+    } bars[] = {{0.25f, 50}, {0, 0}, {0.001f, -1}, {3, 200}};
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.fraction);
+        ImRect bar, fill;
+        kit_frame([&] {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            menu::menu_draw_progress(list, ImVec2(10, 20), 200, b.fraction, 0.5f);
+            bar = coloured_box(*list, menu::menu_colour_faded(p.frame_active, 0.5f));
+            fill = coloured_box(*list, menu::menu_colour_faded(p.muted_text, 0.5f));
+        });
+        const float t = std::max(std::round(4 * s), 2.0f);
+        EXPECT_NEAR(bar.Min.x, 10, kSlack);
+        EXPECT_NEAR(bar.GetWidth(), 200, 2 * kSlack);
+        EXPECT_NEAR(bar.GetHeight(), t, 2 * kSlack);
+        if (b.fill == 0) {
+            EXPECT_GT(fill.Min.x, fill.Max.x) << "no fill";
+        } else {
+            EXPECT_NEAR(fill.Min.x, 10, kSlack);
+            EXPECT_NEAR(fill.GetWidth(), b.fill < 0 ? t : b.fill, 2 * kSlack);
+        }
+    }
+}
+
 }  // namespace
