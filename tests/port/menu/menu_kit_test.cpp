@@ -632,8 +632,9 @@ TEST_F(MenuKit, HintOpacityMarkerPlaceAndLabelHoverDelay) {
 }
 
 // A card's heading is followed by a line's spacing before its first row, and a focused
-// row's outline is drawn whole: clipped to the card, not to the card's content.
-TEST_F(MenuKit, TheHeadingLeavesALineAndTheOutlineIsDrawnWhole) {
+// row's outline and a hovered row's fill are drawn whole: clipped to the card, not to
+// the card's content.
+TEST_F(MenuKit, TheHeadingLeavesALineAndTheRowsOutlineAndHoverFillAreDrawnWhole) {
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     const ImU32 outline = menu::menu_colour_u32(menu::menu_colour_accent());
     float below_heading = 0;
@@ -672,6 +673,26 @@ TEST_F(MenuKit, TheHeadingLeavesALineAndTheOutlineIsDrawnWhole) {
     ASSERT_GT(drawn, 0) << "no outline";
     EXPECT_LT(left, card->Pos.x + 14 * s - 7 * s) << "the outline does not reach into the card's padding";
     EXPECT_EQ(clipped, 0) << "parts of the outline lie outside their clip rectangle";
+
+    // The mouse on the row, the navigation cursor hidden: the hover fill, whole too.
+    ImGui::GetIO().AddMousePosEvent(card->Pos.x + 60, card->Pos.y + below_heading + 20 * s);
+    GImGui->NavDisableHighlight = true;
+    for (int frame = 0; frame < 3; ++frame) kit_frame([&] { page(false); });
+    const ImDrawList& hovered = *card->DrawList;
+    drawn = clipped = 0;
+    left = FLT_MAX;
+    for (const ImDrawCmd& cmd : hovered.CmdBuffer)
+        for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+            const ImDrawVert& v = hovered.VtxBuffer[hovered.IdxBuffer[i]];
+            if (v.col != IM_COL32(255, 255, 255, 9)) continue;
+            ++drawn;
+            left = std::min(left, v.pos.x);
+            if (v.pos.x < cmd.ClipRect.x - 0.5f || v.pos.x > cmd.ClipRect.z + 0.5f) ++clipped;
+        }
+    ImGui::GetIO().AddMousePosEvent(-100, -100);
+    ASSERT_GT(drawn, 0) << "no hover fill";
+    EXPECT_LT(left, card->Pos.x + 14 * s - 7 * s) << "the fill does not reach into the card's padding";
+    EXPECT_EQ(clipped, 0) << "parts of the fill lie outside their clip rectangle";
 }
 
 // Lines break at a line feed as well as at the wrap width; an empty line stays.
