@@ -862,4 +862,51 @@ TEST_F(MenuKit, TogglesKeyHintsAndProgressBarsDrawTheirPiecesInPlace) {
     }
 }
 
+// A changed slider row shows its own help while the mouse drags it; the reset
+// button's help is for the button alone.
+TEST_F(MenuKit, AChangedSliderKeepsItsOwnHelpWhileDraggedAndTheResetButtonHasItsOwn) {
+    settings_set_int("audio.master", 50);
+    ImRect control;
+    ImVec2 label_end;
+    std::string help;
+    bool measure = true;
+    auto page = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Volume");
+        menu::menu_setting_slider_int("audio.master", nullptr, "%d%%");
+        // The slider's track, in the card's draw list.
+        if (measure)
+            control = coloured_box(*ImGui::GetWindowDrawList(),
+                                   menu::menu_colour_u32(menu::menu_palette().frame_active));
+        menu::menu_row_label_end(&label_end.x, &label_end.y);
+        menu::menu_page_end();
+        help = menu::menu_help_line_take();
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(-100, -100);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(page);
+    ASSERT_GT(control.GetWidth(), 50);
+    measure = false;
+    GImGui->NavDisableHighlight = true;
+    io.AddMousePosEvent(control.GetCenter().x, control.GetCenter().y);
+    kit_frame(page);
+    io.AddMouseButtonEvent(0, true);
+    kit_frame(page);
+    io.AddMousePosEvent(control.GetCenter().x + 20, control.GetCenter().y);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(page);
+    ASSERT_NE(GImGui->ActiveId, 0u) << "the slider is not being dragged";
+    EXPECT_EQ(help.rfind("The volume of everything the game plays.", 0), 0u) << help;
+    io.AddMouseButtonEvent(0, false);
+    kit_frame(page);
+    EXPECT_EQ(settings_get_int("audio.master") != 50, true) << "the drag moved nothing";
+
+    // On the reset button (22s square, 3s after the label's end) its own help shows.
+    const float s = menu::menu_scale();
+    io.AddMousePosEvent(label_end.x + 14 * s, label_end.y);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(page);
+    EXPECT_EQ(help, "Reset to the default, 100%.");
+    io.AddMousePosEvent(-100, -100);
+    kit_frame(page);
+}
+
 }  // namespace
