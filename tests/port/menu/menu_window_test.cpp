@@ -367,4 +367,29 @@ TEST_F(MenuWindowInput, TheWindowSizeListStepsThroughThePresetsUnlessTheSizeIsSe
     EXPECT_EQ(settings_get_int("display.height"), 961);
 }
 
+// A changed row that the page greys out while it has the focus (the HUD position once
+// the aspect ratio is no longer wide) is not reset by Delete or Y, and says nothing.
+TEST_F(MenuWindowInput, AGreyedRowKeepsItsValueWhenResetKeysArePressed) {
+    settings_set_int("display.aspect", 1);
+    const int32_t other = !settings_find_descriptor("display.hud_anchor")->int_default;
+    settings_set_int("display.hud_anchor", other);
+    press(ImGuiKey_RightArrow);  // onto the Graphics page
+    frames(2);
+    for (int i = 0; i < 10 && !nav_on("##display.hud_anchor"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("##display.hud_anchor"));
+    settings_set_int("display.aspect", 0);
+    frames(2);
+    ASSERT_TRUE(nav_on("##display.hud_anchor"));
+    g_sounds.clear();
+    menu_sound_begin_test(sound_clock, sound_recorder);
+    for (const ImGuiKey key : {ImGuiKey_Delete, ImGuiKey_GamepadFaceUp}) {
+        press(key);
+        g_sound_ns += 200'000'000;
+        menu_sound_tick();
+    }
+    menu_sound_end_test();
+    EXPECT_EQ(settings_get_int("display.hud_anchor"), other) << "the greyed row was reset";
+    EXPECT_TRUE(g_sounds.empty()) << g_sounds.size() << " sounds";
+}
+
 }  // namespace
