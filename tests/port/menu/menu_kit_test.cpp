@@ -909,4 +909,62 @@ TEST_F(MenuKit, AChangedSliderKeepsItsOwnHelpWhileDraggedAndTheResetButtonHasIts
     kit_frame(page);
 }
 
+// Where a label leaves the control, by the label's and the control's widths: side by
+// side at the right edge, shrunk to fit beside a longer label, or stacked under a
+// label in a narrow card, taking max(60 %, preferred) of the width.
+TEST_F(MenuKit, ALabelPlacesItsControlBesideItShrunkOrUnderIt) {
+    enum class Layout { Beside, Shrunk, Stacked };
+    const struct {
+        Layout layout;
+        float window;
+        const char* label;
+    } cases[] = {
+        {Layout::Beside, 420, "Volume"},
+        {Layout::Shrunk, 420, "Music and sound levels"},
+        {Layout::Stacked, 260, "A label of sixty characters that wraps in a narrow window ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        float a = 0, y = 0, x = 0, control_x = 0, control_y = 0, width = 0;
+        for (int frame = 0; frame < 2; ++frame)
+            kit_frame(
+                [&] {
+                    menu::menu_page_begin(0, 0);
+                    menu::menu_section_heading("Rows");
+                    a = ImGui::GetContentRegionAvail().x;
+                    x = ImGui::GetCursorScreenPos().x;
+                    y = ImGui::GetCursorScreenPos().y;
+                    const float s = menu::menu_scale();
+                    menu::menu_label_set_widths(180 * s, 110 * s);
+                    menu::menu_label_plain(c.label);
+                    control_x = ImGui::GetCursorScreenPos().x;
+                    control_y = ImGui::GetCursorScreenPos().y;
+                    width = ImGui::CalcItemWidth();
+                    ImGui::Dummy(ImVec2(width, ImGui::GetFrameHeight()));
+                    menu::menu_page_end();
+                },
+                ImVec2(c.window, 600));
+        const float s = menu::menu_scale();
+        const float A = ImGui::CalcTextSize(c.label).x, g = 12 * s, o = 180 * s, u = 110 * s;
+        const float frame = ImGui::GetFrameHeight();
+        float d = std::min(0.55f * a, o);
+        const bool shrinks = A + g + d > a && u + A + g <= a;
+        if (shrinks) d = a - g - A;
+        const bool stacked = u > d + 0.5f;
+        ASSERT_EQ(shrinks, c.layout == Layout::Shrunk) << "the case does not test its layout";
+        ASSERT_EQ(stacked, c.layout == Layout::Stacked) << "the case does not test its layout";
+        float expected_y = 0;
+        if (stacked) {
+            d = std::min(std::max(0.6f * a, o), a);
+            expected_y = y + 10 * s + ImGui::CalcTextSize(c.label, nullptr, false, a).y + 6 * s;
+        } else {
+            const float label = ImGui::CalcTextSize(c.label, nullptr, false, a - d - g).y;
+            expected_y = y + (std::max(20 * s + label, 44 * s) - frame) / 2;
+        }
+        EXPECT_NEAR(width, d, 0.5f);
+        EXPECT_NEAR(control_x, x + a - d, 0.5f) << "the control ends at the right edge";
+        EXPECT_NEAR(control_y, expected_y, 0.5f);
+    }
+}
+
 }  // namespace
