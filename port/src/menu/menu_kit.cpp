@@ -131,9 +131,12 @@ void own_left_right(ImGuiID id) {
         if (!ImGui::GetKeyOwnerData(GImGui, k)->LockThisFrame) ImGui::SetKeyOwner(k, id);
 }
 
+// Of the last item: a greyed control keeps the focus it had (fullscreen switched on
+// while the window size list had it) but must not step.
 bool focused_by_navigation(ImGuiID id) {
     ImGuiContext& g = *GImGui;
-    return g.NavId == id && !g.NavDisableHighlight && g.ActiveId != id;
+    return g.NavId == id && !g.NavDisableHighlight && g.ActiveId != id &&
+           (g.LastItemData.InFlags & ImGuiItemFlags_Disabled) == 0;
 }
 
 void text_line(const ImVec4& colour, const char* format, va_list args) {

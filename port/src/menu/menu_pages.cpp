@@ -123,6 +123,7 @@ void window_size_row() {
 void game_disc_group() {
     menu_section_heading("Game disc");
     const char* path = disc_image_path();
+    // Paths are shown as this system writes them, so that they can be pasted.
     menu_label_value("Disc image", "%s", path && *path ? path : "None");
     menu_label_value("Chosen by", "%s", disc_source_name(disc_image_source()));
     const int32_t dol = doldata_dol_state();
@@ -166,6 +167,7 @@ void game_disc_group() {
     }
 }
 
+// A folder's label over its path, shown as this system writes it.
 void path_line(const char* label, const char* path, const char* note = nullptr) {
     float s = menu_scale();
     ImGui::PushFont(menu_font(kFontSmallStrong));
@@ -345,6 +347,7 @@ void menu_page_enhancements() {
 void menu_page_help() {
     menu_section_heading("About");
     menu_label_value("Version", "%s", kVersion);
+    // The version of the library this program is built with.
     menu_label_value("Dear ImGui", "%s", IMGUI_VERSION);
     menu_label_value("Graphics API", "%s", menu_backend_name());
     game_disc_group();

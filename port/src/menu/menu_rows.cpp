@@ -144,6 +144,8 @@ bool row_begin(SettingRow& row, const char* key, const char* label) {
     ImVec4 hint_colour = menu_palette().muted_text;
     row.desc = settings_find_descriptor(key);
     if (!row.desc) {
+        // The control's widths were set for this row: the next label must not take them.
+        menu_label_set_widths(-1, -1);
         menu_text_plain("(setting %s is not registered)", key);
         return false;
     }
@@ -166,6 +168,8 @@ void row_end(SettingRow& row) {
     menu_search_focus_pending();
     ImGuiID control = ImGui::GetItemID();
     bool focused = ImGui::IsItemFocused();
+    // A row the page greys out keeps a focus it had, but is not editable: no reset.
+    const bool greyed = (GImGui->LastItemData.InFlags & ImGuiItemFlags_Disabled) != 0;
     menu_row_highlight();
     char help[kHelpBytes];
     menu_setting_help_text(row.desc, row.run_only, row.changed, row.format, row.factor, help, sizeof help);
@@ -188,7 +192,7 @@ void row_end(SettingRow& row) {
         ImGui::EndPopup();
     }
     ImGuiContext& g = *GImGui;
-    if (focused) {
+    if (focused && !greyed) {
         // Locked to the control: the library would otherwise take Y as its text-input
         // button and make the control active before the row sees the press.
         ImGui::SetKeyOwner(ImGuiKey_GamepadFaceUp, control, ImGuiInputFlags_LockUntilRelease);

@@ -632,8 +632,9 @@ TEST_F(MenuKit, HintOpacityMarkerPlaceAndLabelHoverDelay) {
 }
 
 // A card's heading is followed by a line's spacing before its first row, and a focused
-// row's outline is drawn whole: clipped to the card, not to the card's content.
-TEST_F(MenuKit, TheHeadingLeavesALineAndTheOutlineIsDrawnWhole) {
+// row's outline and a hovered row's fill are drawn whole: clipped to the card, not to
+// the card's content.
+TEST_F(MenuKit, TheHeadingLeavesALineAndTheRowsOutlineAndHoverFillAreDrawnWhole) {
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     const ImU32 outline = menu::menu_colour_u32(menu::menu_colour_accent());
     float below_heading = 0;
@@ -672,6 +673,26 @@ TEST_F(MenuKit, TheHeadingLeavesALineAndTheOutlineIsDrawnWhole) {
     ASSERT_GT(drawn, 0) << "no outline";
     EXPECT_LT(left, card->Pos.x + 14 * s - 7 * s) << "the outline does not reach into the card's padding";
     EXPECT_EQ(clipped, 0) << "parts of the outline lie outside their clip rectangle";
+
+    // The mouse on the row, the navigation cursor hidden: the hover fill, whole too.
+    ImGui::GetIO().AddMousePosEvent(card->Pos.x + 60, card->Pos.y + below_heading + 20 * s);
+    GImGui->NavDisableHighlight = true;
+    for (int frame = 0; frame < 3; ++frame) kit_frame([&] { page(false); });
+    const ImDrawList& hovered = *card->DrawList;
+    drawn = clipped = 0;
+    left = FLT_MAX;
+    for (const ImDrawCmd& cmd : hovered.CmdBuffer)
+        for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+            const ImDrawVert& v = hovered.VtxBuffer[hovered.IdxBuffer[i]];
+            if (v.col != IM_COL32(255, 255, 255, 9)) continue;
+            ++drawn;
+            left = std::min(left, v.pos.x);
+            if (v.pos.x < cmd.ClipRect.x - 0.5f || v.pos.x > cmd.ClipRect.z + 0.5f) ++clipped;
+        }
+    ImGui::GetIO().AddMousePosEvent(-100, -100);
+    ASSERT_GT(drawn, 0) << "no hover fill";
+    EXPECT_LT(left, card->Pos.x + 14 * s - 7 * s) << "the fill does not reach into the card's padding";
+    EXPECT_EQ(clipped, 0) << "parts of the fill lie outside their clip rectangle";
 }
 
 // Lines break at a line feed as well as at the wrap width; an empty line stays.
@@ -717,6 +738,233 @@ TEST_F(MenuKit, ADiscCheckThatDiffersIsShownAsAWarning) {
                 if (w->Active && w->DrawList) warning_vertices += vertices_coloured(*w->DrawList, warning);
         }, ImVec2(420, 8000));
     EXPECT_GT(warning_vertices, 0) << "the difference is not drawn in the warning colour";
+}
+
+// A row of an unregistered key draws only its line and leaves no control width
+// behind: the row after it lays out with its own widths.
+TEST_F(MenuKit, AnUnregisteredRowLeavesTheNextRowsWidthsAlone) {
+    const struct {
+        const char* what;
+        bool (*row)();
+    } cases[] = {
+        {"toggle", [] { return menu::menu_setting_toggle("no.such_key"); }},
+        {"int slider", [] { return menu::menu_setting_slider_int("no.such_key"); }},
+        {"float slider", [] { return menu::menu_setting_slider_float("no.such_key", nullptr, nullptr, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        float width = 0;
+        bool drawn = true;
+        std::string printed;
+        for (int frame = 0; frame < 2; ++frame) kit_frame([&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Rows");
+            ImGui::LogToBuffer();
+            drawn = c.row();
+            printed = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            int32_t value = 5;
+            menu::menu_slider_int_row("Level", &value, 0, 10, nullptr, nullptr, nullptr);
+            width = ImGui::GetItemRectSize().x;
+            menu::menu_page_end();
+        });
+        EXPECT_FALSE(drawn);
+        EXPECT_NE(printed.find("(setting no.such_key is not registered)"), std::string::npos) << printed;
+        EXPECT_FLOAT_EQ(width, 180 * menu::menu_scale()) << "the slider row took the unregistered row's widths";
+    }
+}
+
+// The box of a draw list's vertices in one colour (a fill's inner vertices lie half a
+// pixel inside its edge); an empty box when none.
+ImRect coloured_box(const ImDrawList& list, ImU32 colour) {
+    ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const ImDrawVert& v : list.VtxBuffer)
+        if (v.col == colour) box.Add(v.pos);
+    return box;
+}
+
+// What a toggle, a key hint and a progress bar queue: each piece's place, size and
+// colour as the kit gives them in units of the menu scale.
+TEST_F(MenuKit, TogglesKeyHintsAndProgressBarsDrawTheirPiecesInPlace) {
+    const menu::MenuPalette& p = menu::menu_palette();
+    constexpr float kSlack = 1.0f;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ImRect track, knob;
+        ImVec2 at;
+        float frame = 0;
+        kit_frame([&] {
+            ImGui::SetCursorScreenPos(ImVec2(40, 50));
+            at = ImGui::GetCursorScreenPos();
+            frame = ImGui::GetFrameHeight();
+            bool value = on;
+            menu::menu_toggle("##switch", &value);
+            const ImDrawList& list = *ImGui::GetWindowDrawList();
+            track = coloured_box(list, menu::menu_colour_u32(on ? menu::menu_colour_accent() : p.frame_hovered));
+            knob = coloured_box(list, on ? IM_COL32_WHITE : menu::menu_colour_u32(menu::menu_colour_text()));
+        });
+        const float s = menu::menu_scale();
+        EXPECT_NEAR(track.GetWidth(), 42 * s, 2 * kSlack);
+        EXPECT_NEAR(track.GetHeight(), 24 * s, 2 * kSlack);
+        EXPECT_NEAR(track.GetCenter().y, at.y + frame / 2, kSlack);
+        EXPECT_NEAR(knob.GetCenter().x, on ? at.x + 42 * s - 12 * s : at.x + 12 * s, kSlack);
+        EXPECT_NEAR(knob.GetCenter().y, at.y + frame / 2, kSlack);
+        EXPECT_NEAR(knob.GetWidth(), 18 * s, 2 * kSlack) << "a knob of radius 9s";
+    }
+
+    ImRect cap, key, action;
+    float width = 0;
+    constexpr float kX = 30, kCentreY = 100;
+    kit_frame([&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        width = menu::menu_draw_key_hint(list, kX, kCentreY, "A", "Confirm");
+        EXPECT_EQ(menu::menu_draw_key_hint(nullptr, kX, kCentreY, "A", "Confirm"), width) << "measuring only";
+        cap = coloured_box(*list, menu::menu_colour_u32(p.frame_active));
+        key = coloured_box(*list, menu::menu_colour_u32(menu::menu_colour_text()));
+        action = coloured_box(*list, menu::menu_colour_u32(p.muted_text));
+    });
+    const float s = menu::menu_scale();
+    const float cap_h = 4 * s + menu::menu_font_size(menu::kFontSmallStrong);
+    const float cap_w = std::max(menu::menu_text_size(menu::kFontSmallStrong, "A", -1).x + 10 * s, cap_h);
+    const float action_w = menu::menu_text_size(menu::kFontSmall, "Confirm", -1).x;
+    EXPECT_NEAR(cap.Min.x, kX, kSlack);
+    EXPECT_NEAR(cap.GetWidth(), cap_w, 2 * kSlack);
+    EXPECT_NEAR(cap.GetHeight(), cap_h, 2 * kSlack);
+    EXPECT_NEAR(cap.GetCenter().y, kCentreY, kSlack);
+    EXPECT_TRUE(cap.Contains(key)) << "the key's letter sits in its cap";
+    EXPECT_NEAR(key.GetCenter().x, kX + cap_w / 2, 2 * kSlack);
+    EXPECT_GE(action.Min.x, kX + cap_w + 5 * s - kSlack) << "the action 5s after the cap";
+    EXPECT_LE(action.Max.x, kX + cap_w + 5 * s + action_w + kSlack);
+    EXPECT_FLOAT_EQ(width, 5 * s + cap_w + action_w);
+
+    const struct {
+        float fraction, fill;  // fill: the filled width, 0 for none
+    } bars[] = {{0.25f, 50}, {0, 0}, {0.001f, -1}, {3, 200}};
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.fraction);
+        ImRect bar, fill;
+        kit_frame([&] {
+            ImDrawList* list = ImGui::GetWindowDrawList();
+            menu::menu_draw_progress(list, ImVec2(10, 20), 200, b.fraction, 0.5f);
+            bar = coloured_box(*list, menu::menu_colour_faded(p.frame_active, 0.5f));
+            fill = coloured_box(*list, menu::menu_colour_faded(p.muted_text, 0.5f));
+        });
+        const float t = std::max(std::round(4 * s), 2.0f);
+        EXPECT_NEAR(bar.Min.x, 10, kSlack);
+        EXPECT_NEAR(bar.GetWidth(), 200, 2 * kSlack);
+        EXPECT_NEAR(bar.GetHeight(), t, 2 * kSlack);
+        if (b.fill == 0) {
+            EXPECT_GT(fill.Min.x, fill.Max.x) << "no fill";
+        } else {
+            EXPECT_NEAR(fill.Min.x, 10, kSlack);
+            EXPECT_NEAR(fill.GetWidth(), b.fill < 0 ? t : b.fill, 2 * kSlack);
+        }
+    }
+}
+
+// A changed slider row shows its own help while the mouse drags it; the reset
+// button's help is for the button alone.
+TEST_F(MenuKit, AChangedSliderKeepsItsOwnHelpWhileDraggedAndTheResetButtonHasItsOwn) {
+    settings_set_int("audio.master", 50);
+    ImRect control;
+    ImVec2 label_end;
+    std::string help;
+    bool measure = true;
+    auto page = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Volume");
+        menu::menu_setting_slider_int("audio.master", nullptr, "%d%%");
+        // The slider's track, in the card's draw list.
+        if (measure)
+            control = coloured_box(*ImGui::GetWindowDrawList(),
+                                   menu::menu_colour_u32(menu::menu_palette().frame_active));
+        menu::menu_row_label_end(&label_end.x, &label_end.y);
+        menu::menu_page_end();
+        help = menu::menu_help_line_take();
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(-100, -100);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(page);
+    ASSERT_GT(control.GetWidth(), 50);
+    measure = false;
+    GImGui->NavDisableHighlight = true;
+    io.AddMousePosEvent(control.GetCenter().x, control.GetCenter().y);
+    kit_frame(page);
+    io.AddMouseButtonEvent(0, true);
+    kit_frame(page);
+    io.AddMousePosEvent(control.GetCenter().x + 20, control.GetCenter().y);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(page);
+    ASSERT_NE(GImGui->ActiveId, 0u) << "the slider is not being dragged";
+    EXPECT_EQ(help.rfind("The volume of everything the game plays.", 0), 0u) << help;
+    io.AddMouseButtonEvent(0, false);
+    kit_frame(page);
+    EXPECT_EQ(settings_get_int("audio.master") != 50, true) << "the drag moved nothing";
+
+    // On the reset button (22s square, 3s after the label's end) its own help shows.
+    const float s = menu::menu_scale();
+    io.AddMousePosEvent(label_end.x + 14 * s, label_end.y);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(page);
+    EXPECT_EQ(help, "Reset to the default, 100%.");
+    io.AddMousePosEvent(-100, -100);
+    kit_frame(page);
+}
+
+// Where a label leaves the control, by the label's and the control's widths: side by
+// side at the right edge, shrunk to fit beside a longer label, or stacked under a
+// label in a narrow card, taking max(60 %, preferred) of the width.
+TEST_F(MenuKit, ALabelPlacesItsControlBesideItShrunkOrUnderIt) {
+    enum class Layout { Beside, Shrunk, Stacked };
+    const struct {
+        Layout layout;
+        float window;
+        const char* label;
+    } cases[] = {
+        {Layout::Beside, 420, "Volume"},
+        {Layout::Shrunk, 420, "Music and sound levels"},
+        {Layout::Stacked, 260, "A label of sixty characters that wraps in a narrow window ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        float a = 0, y = 0, x = 0, control_x = 0, control_y = 0, width = 0;
+        for (int frame = 0; frame < 2; ++frame)
+            kit_frame(
+                [&] {
+                    menu::menu_page_begin(0, 0);
+                    menu::menu_section_heading("Rows");
+                    a = ImGui::GetContentRegionAvail().x;
+                    x = ImGui::GetCursorScreenPos().x;
+                    y = ImGui::GetCursorScreenPos().y;
+                    const float s = menu::menu_scale();
+                    menu::menu_label_set_widths(180 * s, 110 * s);
+                    menu::menu_label_plain(c.label);
+                    control_x = ImGui::GetCursorScreenPos().x;
+                    control_y = ImGui::GetCursorScreenPos().y;
+                    width = ImGui::CalcItemWidth();
+                    ImGui::Dummy(ImVec2(width, ImGui::GetFrameHeight()));
+                    menu::menu_page_end();
+                },
+                ImVec2(c.window, 600));
+        const float s = menu::menu_scale();
+        const float A = ImGui::CalcTextSize(c.label).x, g = 12 * s, o = 180 * s, u = 110 * s;
+        const float frame = ImGui::GetFrameHeight();
+        float d = std::min(0.55f * a, o);
+        const bool shrinks = A + g + d > a && u + A + g <= a;
+        if (shrinks) d = a - g - A;
+        const bool stacked = u > d + 0.5f;
+        ASSERT_EQ(shrinks, c.layout == Layout::Shrunk) << "the case does not test its layout";
+        ASSERT_EQ(stacked, c.layout == Layout::Stacked) << "the case does not test its layout";
+        float expected_y = 0;
+        if (stacked) {
+            d = std::min(std::max(0.6f * a, o), a);
+            expected_y = y + 10 * s + ImGui::CalcTextSize(c.label, nullptr, false, a).y + 6 * s;
+        } else {
+            const float label = ImGui::CalcTextSize(c.label, nullptr, false, a - d - g).y;
+            expected_y = y + (std::max(20 * s + label, 44 * s) - frame) / 2;
+        }
+        EXPECT_NEAR(width, d, 0.5f);
+        EXPECT_NEAR(control_x, x + a - d, 0.5f) << "the control ends at the right edge";
+        EXPECT_NEAR(control_y, expected_y, 0.5f);
+    }
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
@@ -259,8 +262,19 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
     }
 }
 
+// The sounds the menu plays, one game tick per frame, on a clock of 60 frames a second.
+uint64_t g_sound_ns = 0;
+std::vector<uint16_t> g_sounds;
+uint64_t sound_clock() { return g_sound_ns; }
+const char* sound_recorder(uint16_t id, uint32_t* handle) {
+    g_sounds.push_back(id);
+    *handle = static_cast<uint32_t>(g_sounds.size());
+    return nullptr;
+}
+
 // Holding the gamepad's Y (or Delete) on a changed row resets it once: the press is
-// not repeated while held, and the library's checks stay quiet.
+// not repeated while held (a repeat on the row, now at its default, would sound the
+// error), and the library's checks stay quiet.
 TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
     press(ImGuiKey_DownArrow);  // Audio, whose first row is the master volume
     press(ImGuiKey_RightArrow);
@@ -270,17 +284,117 @@ TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
         settings_set_int("audio.master", 50);
         frames(2);
         printed().clear();
+        g_sounds.clear();
+        menu_sound_begin_test(sound_clock, sound_recorder);
         ImGui::GetIO().AddKeyEvent(key, true);
-        frames(120);  // two seconds held
+        for (int i = 0; i < 120; ++i) {  // two seconds held
+            frame();
+            g_sound_ns += 16'666'667;
+            menu_sound_tick();
+        }
+        menu_sound_end_test();
         ImGui::GetIO().AddKeyEvent(key, false);
         frames(2);
         EXPECT_EQ(settings_get_int("audio.master"), 100);
+        EXPECT_EQ(g_sounds, std::vector<uint16_t>{menu_sound_id(menu::kMenuSoundDecide)})
+            << "one decide sound for the reset, no error sound while held";
         size_t resets = 0;
         const std::string line = "[menu] audio.master reset to its default\n";
         for (size_t at = printed().find(line); at != std::string::npos; at = printed().find(line, at + 1)) ++resets;
         EXPECT_EQ(resets, 1u) << printed();
         EXPECT_EQ(menu::menu_input_is_gamepad(), key == ImGuiKey_GamepadFaceUp) << "the device in use";
     }
+}
+
+// Whether the navigation is on the item of id text in any of the menu's windows.
+bool nav_on(const char* text) {
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (GImGui->NavId != 0 && GImGui->NavId == ImHashStr(text, 0, w->ID)) return true;
+    return false;
+}
+
+// The Window size list steps through the eight presets with left and right, and from a
+// custom size either way to the first; with the size given for this run the row is out
+// of the navigation's reach and "Reset graphics to defaults" leaves the size alone.
+TEST_F(MenuWindowInput, TheWindowSizeListStepsThroughThePresetsUnlessTheSizeIsSetForThisRun) {
+    bool passed_list = false;
+    const auto reach = [&](const char* id) {
+        press(ImGuiKey_RightArrow);  // from the sidebar onto the Graphics page's first row
+        frames(2);
+        passed_list = false;
+        for (int i = 0; i < 40 && !nav_on(id); ++i) {
+            press(ImGuiKey_DownArrow);
+            passed_list = passed_list || nav_on("##preset");
+        }
+        return nav_on(id);
+    };
+    settings_set_int("display.width", 1281);
+    settings_set_int("display.height", 960);
+    ASSERT_TRUE(reach("##preset")) << "the navigation never reached the Window size list";
+    const struct {
+        ImGuiKey key;
+        int32_t width, height;
+    } steps[] = {
+        {ImGuiKey_RightArrow, 640, 480}, {ImGuiKey_RightArrow, 800, 600},  {ImGuiKey_LeftArrow, 640, 480},
+        {ImGuiKey_LeftArrow, 640, 480},  {ImGuiKey_GamepadDpadRight, 800, 600},
+    };
+    for (const auto& step : steps) {
+        press(step.key);
+        frames(2);
+        EXPECT_EQ(settings_get_int("display.width"), step.width) << ImGui::GetKeyName(step.key);
+        EXPECT_EQ(settings_get_int("display.height"), step.height) << ImGui::GetKeyName(step.key);
+        EXPECT_TRUE(nav_on("##preset")) << "the navigation left the list";
+    }
+    settings_set_int("display.width", 1281);
+    for (int i = 0; i < 6; ++i) press(ImGuiKey_LeftArrow);  // a custom size to the first preset
+    EXPECT_EQ(settings_get_int("display.width"), 640);
+    // Fullscreen (F11 while the list has the focus) greys the list: it no longer steps.
+    settings_set_int("display.fullscreen", 1);
+    frames(2);
+    ASSERT_TRUE(nav_on("##preset"));
+    for (const ImGuiKey key : {ImGuiKey_RightArrow, ImGuiKey_GamepadDpadRight}) press(key);
+    EXPECT_EQ(settings_get_int("display.width"), 640) << "the greyed list stepped";
+    settings_set_int("display.fullscreen", 0);
+    press(ImGuiKey_Escape);
+    frames(2);
+    ASSERT_TRUE(nav_in_sidebar());
+
+    ASSERT_EQ(settings_set_from_text("display.width", "1281", SettingSource::CommandLine, nullptr, 0), 1);
+    ASSERT_EQ(settings_set_from_text("display.height", "961", SettingSource::CommandLine, nullptr, 0), 1);
+    const int32_t vsync = settings_find_descriptor("graphics.vsync")->int_default;
+    settings_set_int("graphics.vsync", !vsync);
+    ASSERT_TRUE(reach("Reset graphics to defaults"));
+    EXPECT_FALSE(passed_list) << "the greyed Window size list took the navigation";
+    press(ImGuiKey_Enter);
+    frames(2);
+    EXPECT_EQ(settings_get_int("graphics.vsync"), vsync) << "the button reset nothing";
+    EXPECT_EQ(settings_get_int("display.width"), 1281);
+    EXPECT_EQ(settings_get_int("display.height"), 961);
+}
+
+// A changed row that the page greys out while it has the focus (the HUD position once
+// the aspect ratio is no longer wide) is not reset by Delete or Y, and says nothing.
+TEST_F(MenuWindowInput, AGreyedRowKeepsItsValueWhenResetKeysArePressed) {
+    settings_set_int("display.aspect", 1);
+    const int32_t other = !settings_find_descriptor("display.hud_anchor")->int_default;
+    settings_set_int("display.hud_anchor", other);
+    press(ImGuiKey_RightArrow);  // onto the Graphics page
+    frames(2);
+    for (int i = 0; i < 10 && !nav_on("##display.hud_anchor"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("##display.hud_anchor"));
+    settings_set_int("display.aspect", 0);
+    frames(2);
+    ASSERT_TRUE(nav_on("##display.hud_anchor"));
+    g_sounds.clear();
+    menu_sound_begin_test(sound_clock, sound_recorder);
+    for (const ImGuiKey key : {ImGuiKey_Delete, ImGuiKey_GamepadFaceUp}) {
+        press(key);
+        g_sound_ns += 200'000'000;
+        menu_sound_tick();
+    }
+    menu_sound_end_test();
+    EXPECT_EQ(settings_get_int("display.hud_anchor"), other) << "the greyed row was reset";
+    EXPECT_TRUE(g_sounds.empty()) << g_sounds.size() << " sounds";
 }
 
 }  // namespace
