@@ -55,6 +55,7 @@ struct Window {
     bool widget_sound = false;
     int32_t quiet_frames = 0;
     bool appearing = false;
+    ImGuiID menu_window = 0;
     ImGuiID page_window = 0;
     ImGuiID sidebar_window = 0;
     ImGuiID previous_nav_id = 0;
@@ -418,15 +419,18 @@ void track_focus_zone() {
     ImGuiWindow* nav = g.NavWindow;
     g_window.zone = kZoneNone;
     const ImGuiWindow* page_window = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
-    // The page is its child window and the cards inside it; the header's search field
-    // sits in the menu window itself and belongs to neither zone.
+    // The page is its child window and the cards inside it, with the header above it:
+    // the search field (and its clear button) sit in the menu window itself. A field
+    // left with Esc keeps the navigation, and Back must still lead to the sidebar.
     bool in_page = false;
     for (const ImGuiWindow* w = nav; w && page_window && !in_page; w = w->ParentWindow) in_page = w == page_window;
+    const bool in_header = nav && nav->ID == g_window.menu_window;
     if (nav && nav->ID == g_window.sidebar_window) g_window.zone = kZoneSidebar;
-    else if (in_page) g_window.zone = kZonePage;
+    else if (in_page || in_header) g_window.zone = kZonePage;
     g_window.busy = g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || menu_capture_active() ||
                     ImGui::GetIO().WantTextInput;
-    if (g_window.zone == kZonePage && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
+    // Only the page's own items are remembered: Right from the sidebar enters the page.
+    if (in_page && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
         g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow->ID};
     // A restored item that the page no longer draws gives way to the page's first item.
     if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && !g.NavIdIsAlive) {
@@ -570,6 +574,7 @@ void menu_window() {
     if (!shown) flags |= ImGuiWindowFlags_NoNav;
     ImGui::Begin("##settings_menu", nullptr, flags);
     g_window.appearing = ImGui::IsWindowAppearing();
+    g_window.menu_window = ImGui::GetCurrentWindow()->ID;
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
 

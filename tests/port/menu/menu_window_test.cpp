@@ -87,6 +87,12 @@ protected:
     static bool search_field_edited() {
         return GImGui->ActiveId != 0 && GImGui->InputTextState.ID == GImGui->ActiveId;
     }
+    static bool nav_in_page() {
+        const ImGuiWindow* page = page_window();
+        for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)
+            if (w == page) return GImGui->NavId != 0;
+        return false;
+    }
     static bool nav_in_sidebar() {
         return GImGui->NavWindow && std::string(GImGui->NavWindow->Name).find("##sidebar") != std::string::npos;
     }
@@ -140,6 +146,50 @@ TEST_F(MenuWindowInput, EscOrBClearTheSearchBeingEditedAndKeepTheMenuOpen) {
         frames(1);
         EXPECT_STREQ(menu::menu_search_text(), "") << "the search is still shown";
         EXPECT_TRUE(menu::menu_is_open());
+        ImGui::ClearActiveID();
+        test_support::capture_stdout([] {
+            menu::menu_set_open(false);
+            menu::menu_set_open(true);
+        });
+        frames(3);
+    }
+}
+
+// The search field in the header is part of the page: once the field is left
+// (Esc with the text empty), Esc goes on to the sidebar and the category keys work,
+// as they do from any item of the page, but the field is not the tab's remembered item.
+TEST_F(MenuWindowInput, TheSearchFieldLeftWithEscIsPartOfThePage) {
+    const struct {
+        const char* what;
+        ImGuiKey key, mod;
+    } cases[] = {
+        {"Esc", ImGuiKey_Escape, ImGuiKey_None},
+        {"Ctrl+Tab", ImGuiKey_Tab, ImGuiMod_Ctrl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t tab = menu::menu_state().tab;
+        press(ImGuiKey_F, ImGuiMod_Ctrl);
+        frames(2);
+        ASSERT_TRUE(search_field_edited());
+        press(ImGuiKey_Escape);  // the text is empty: the field is left, the navigation stays on it
+        frames(2);
+        ASSERT_FALSE(search_field_edited());
+        ASSERT_FALSE(nav_in_sidebar());
+        ASSERT_TRUE(menu::menu_is_open());
+        press(c.key, c.mod);
+        frames(2);
+        EXPECT_TRUE(menu::menu_is_open());
+        if (c.key == ImGuiKey_Escape) {
+            EXPECT_TRUE(nav_in_sidebar()) << "Esc on the left field did nothing";
+            EXPECT_EQ(menu::menu_state().tab, tab);
+            press(ImGuiKey_RightArrow);
+            frames(3);
+            EXPECT_TRUE(nav_in_page()) << "Right went back to the field, not into the page";
+        } else {
+            EXPECT_EQ(menu::menu_state().tab, tab + 1) << "the category keys do nothing on the field";
+            EXPECT_TRUE(nav_in_page()) << "the navigation is not on the new page";
+        }
         ImGui::ClearActiveID();
         test_support::capture_stdout([] {
             menu::menu_set_open(false);
