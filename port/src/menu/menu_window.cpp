@@ -543,9 +543,10 @@ void menu_window() {
     // being edited keeps them, so that Esc and B clear the search.
     ImGuiContext& g = *GImGui;
     if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) {
+        // A key locked by another owner (a press the rebinding capture took) stays theirs.
         ImGuiID back_owner = ImGui::GetID("##menu_back");
-        ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
-        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, back_owner);
+        for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight})
+            if (ImGui::TestKeyOwner(key, back_owner)) ImGui::SetKeyOwner(key, back_owner);
     }
     bool shown = st.open && st.panel;
     if (shown && !window_keys()) return;

@@ -9,14 +9,18 @@
 #include <cfloat>
 #include <string>
 
+#include <SDL3/SDL_gamepad.h>
+
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
 #include "tests/support/run_program.h"
@@ -56,7 +60,10 @@ protected:
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         menu::menu_style_apply_scale();
-        printed() += test_support::capture_stdout(menu::menu_window);
+        printed() += test_support::capture_stdout([] {
+            menu_capture_poll();  // as the menu's frame does, before the window
+            menu::menu_window();
+        });
         ImGui::EndFrame();
     }
     static std::string& printed() {
@@ -196,6 +203,54 @@ TEST_F(MenuWindowInput, TheSearchFieldLeftWithEscIsPartOfThePage) {
             menu::menu_set_open(true);
         });
         frames(3);
+    }
+}
+
+// A gamepad button or stick pushed for a binding goes to the capture alone: the menu
+// library sees the button a frame later, and must not take it as Select (which would
+// press the focused button and start another capture) or Back (to the sidebar), nor
+// the stick as a move.
+TEST_F(MenuWindowInput, AGamepadInputTakenByTheCaptureDoesNothingElseInTheMenu) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    const struct {
+        const char* what;
+        int32_t slot;
+        platform::binding::PhysicalInput input;
+        ImGuiKey key;
+        const char* stored;
+    } cases[] = {
+        {"A", 0, {0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_SOUTH}}, ImGuiKey_GamepadFaceDown, "a"},
+        {"B", 0, {0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_EAST}}, ImGuiKey_GamepadFaceRight, "b"},
+        {"stick down", 13,
+         {0, platform::binding::GamepadAxisInput{SDL_GAMEPAD_AXIS_LEFTY, platform::binding::AxisDirection::positive}},
+         ImGuiKey_GamepadLStickDown, "lefty+"},
+    };
+    press(ImGuiKey_GamepadDpadDown);
+    press(ImGuiKey_GamepadDpadDown);  // Controls
+    ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+    press(ImGuiKey_GamepadDpadRight);
+    frames(2);
+    ASSERT_TRUE(nav_in_page());
+    const ImGuiID focused = GImGui->NavId;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* setting = input_pad_setting(c.slot);
+        settings_set_string(setting, "");
+        menu_capture_start(c.slot, false);  // as a click on the slot's gamepad button does
+        frames(2);
+        menu_capture_deliver(c.input);  // the input layer's capture, during the event pump
+        frame();
+        // The menu library's own read of the gamepad comes a frame later.
+        if (c.key >= ImGuiKey_GamepadLStickLeft) ImGui::GetIO().AddKeyAnalogEvent(c.key, true, 1.0f);
+        else ImGui::GetIO().AddKeyEvent(c.key, true);
+        frames(3);
+        if (c.key >= ImGuiKey_GamepadLStickLeft) ImGui::GetIO().AddKeyAnalogEvent(c.key, false, 0.0f);
+        else ImGui::GetIO().AddKeyEvent(c.key, false);
+        frames(3);
+        EXPECT_STREQ(settings_get_string(setting), c.stored);
+        EXPECT_FALSE(menu_capture_active()) << "the press started another capture";
+        EXPECT_TRUE(nav_in_page()) << "the press went back to the sidebar";
+        EXPECT_EQ(GImGui->NavId, focused) << "the navigation moved";
     }
 }
 
