@@ -111,7 +111,7 @@ bool window_keys() {
                 menu_set_open_ex(false, true);
                 return false;
             }
-            menu_search_clear();
+            menu_set_search("");
             g_window.request_sidebar = true;
             g_window.request_sidebar_cursor = true;
         }
@@ -493,7 +493,7 @@ void menu_select_tab(int32_t tab) {
     if (st.tab == tab && !menu_search_active()) return;
     st.tab = tab;
     st.focus_tab = -1;
-    menu_search_clear();
+    menu_set_search("");
 }
 
 float menu_window_right_edge() { return g_window.right_edge; }
