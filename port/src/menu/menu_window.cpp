@@ -454,7 +454,10 @@ void navigation_sounds() {
         return;
     }
     if (widget || !menu_is_open() || g_window.appearing) return;
-    bool activated = g.NavActivateId != 0 && g.NavActivateId != g.ActiveIdPreviousFrame;
+    // The library's own activations (the search field focused by typing or Ctrl+F, a
+    // jump's target) come as tabbing: they are not a Select key.
+    bool activated = g.NavActivateId != 0 && g.NavActivateId != g.ActiveIdPreviousFrame &&
+                     (g.NavActivateFlags & ImGuiActivateFlags_FromTabbing) == 0;
     bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && g.ActiveId != 0 && g.ActiveIdIsJustActivated;
     if (activated || clicked) {
         menu_sound_request(kMenuSoundDecide);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include <SDL3/SDL_gamepad.h>
 
@@ -16,6 +17,8 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
@@ -204,6 +207,49 @@ TEST_F(MenuWindowInput, TheSearchFieldLeftWithEscIsPartOfThePage) {
         });
         frames(3);
     }
+}
+
+// Typing a letter counts as the frame's sound: the search field that the letter
+// focuses is activated by the menu, not by a Select key, so no decide sound follows;
+// Select on a page item still plays it.
+TEST_F(MenuWindowInput, TypingToSearchPlaysNoDecideSound) {
+    static uint64_t now = 1'000'000'000;
+    static std::vector<uint16_t> started;
+    started.clear();
+    settings_set_int("audio.menu_sounds", 1);
+    menu_sound_begin_test([] { return now; },
+                          [](uint16_t id, uint32_t* handle) -> const char* {
+                              started.push_back(id);
+                              *handle = 1;
+                              return nullptr;
+                          });
+    const auto decides = [] {
+        return std::count(started.begin(), started.end(), menu_sound_id(menu::kMenuSoundDecide));
+    };
+    const auto step = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            now += 100'000'000;
+            frame();
+            menu_sound_tick();
+        }
+    };
+    press(ImGuiKey_DownArrow);  // shows the navigation cursor
+    step(3);
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddKeyEvent(ImGuiKey_Enter, true);  // Select on the sidebar's tab enters the page
+    step(1);
+    io.AddKeyEvent(ImGuiKey_Enter, false);
+    step(4);
+    ASSERT_GE(decides(), 1) << "Select played no decide sound";
+    started.clear();
+    io.AddKeyEvent(ImGuiKey_G, true);
+    io.AddInputCharacter('g');
+    step(1);
+    io.AddKeyEvent(ImGuiKey_G, false);
+    step(4);
+    EXPECT_STREQ(menu::menu_search_text(), "g");
+    EXPECT_EQ(decides(), 0) << "typing played the decide sound";
+    menu_sound_end_test();
 }
 
 // A gamepad button or stick pushed for a binding goes to the capture alone: the menu
