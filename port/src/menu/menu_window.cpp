@@ -194,8 +194,13 @@ void sidebar(const MenuLayout& layout, float height) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, menu_palette().title_bar);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * s(), 14 * s()));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 2 * s()));
+    // The sidebar is entered by the window's keys, never by moving the navigation out of
+    // the header or the page: as an item of the menu window it would be the library's
+    // first pick for Down from the search field, ahead of the results.
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
     ImGui::BeginChild("##sidebar", ImVec2(layout.sidebar, height), ImGuiChildFlags_AlwaysUseWindowPadding,
                       ImGuiWindowFlags_NoScrollbar);
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNav, false);
     g_window.sidebar_window = ImGui::GetCurrentWindow()->ID;
     int32_t tabs[kTabCount];
     int32_t n = menu_visible_tabs(tabs);
@@ -207,7 +212,9 @@ void sidebar(const MenuLayout& layout, float height) {
         }
         sidebar_tab(tabs[i], button_width, layout.compact);
     }
+    ImGui::PopItemFlag();
     ImGui::EndChild();
+    ImGui::PopItemFlag();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 }

@@ -152,7 +152,7 @@ TEST_F(MenuSearch, AChosenResultScrollsThePageToItsRowAndFocusesIt) {
 // the text) within the second keeps the index it has.
 TEST_F(MenuSearch, ASecondSearchWithinASecondKeepsTheIndex) {
     menu::menu_search_clear();  // as the menu opens
-    menu::menu_set_search("a");
+    test_support::capture_stdout([] { menu::menu_set_search("a"); });
     ASSERT_TRUE(menu::menu_search_index_due(SDL_GetTicksNS())) << "the first search after opening rebuilds";
     ImGui::NewFrame();
     test_support::capture_stdout([] { menu::menu_search_index_rebuild(420.0f); });

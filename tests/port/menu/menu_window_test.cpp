@@ -165,6 +165,28 @@ TEST_F(MenuWindowInput, EscOrBClearTheSearchBeingEditedAndKeepTheMenuOpen) {
     }
 }
 
+// From the field, Down goes to the first result (not to the sidebar, which the
+// library's scoring favours as an item of the menu window) and Enter chooses it: the
+// page of its tab shows with the navigation on the setting's control.
+TEST_F(MenuWindowInput, DownAndEnterFromTheFieldChooseTheFirstResult) {
+    // A tab the other cases do not enter: the jump leaves its row remembered there.
+    for (const char c : std::string("interpolate"))
+        press(static_cast<ImGuiKey>(ImGuiKey_A + (c - 'a')), ImGuiKey_None, c);
+    frames(2);
+    ASSERT_STREQ(menu::menu_search_text(), "interpolate");
+    ASSERT_TRUE(search_field_edited());
+    press(ImGuiKey_DownArrow);
+    frames(2);
+    EXPECT_FALSE(search_field_edited());
+    EXPECT_TRUE(nav_in_page()) << "Down did not reach the results";
+    printed().clear();
+    press(ImGuiKey_Enter);
+    frames(8);
+    EXPECT_STREQ(menu::menu_search_text(), "");
+    EXPECT_NE(printed().find("[menu] search: Enhancements > "), std::string::npos) << printed();
+    EXPECT_TRUE(nav_in_page());
+}
+
 // The search field in the header is part of the page: once the field is left
 // (Esc with the text empty), Esc goes on to the sidebar and the category keys work,
 // as they do from any item of the page, but the field is not the tab's remembered item.
