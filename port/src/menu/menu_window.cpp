@@ -550,9 +550,11 @@ void menu_window() {
     }
     menu_frame_flags() = MenuFrameFlags{};
     // Back belongs to the window, not to the library's own cancel; only a text field
-    // being edited keeps them, so that Esc and B clear the search.
+    // being edited keeps them, so that Esc and B clear the search, and an open list or
+    // popup, which the library closes with them.
     ImGuiContext& g = *GImGui;
-    if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) {
+    const bool text_edited = g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
+    if (!text_edited && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         // A key locked by another owner (a press the rebinding capture took) stays theirs.
         ImGuiID back_owner = ImGui::GetID("##menu_back");
         for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight})

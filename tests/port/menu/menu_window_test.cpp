@@ -322,6 +322,26 @@ TEST_F(MenuWindowInput, AGamepadInputTakenByTheCaptureDoesNothingElseInTheMenu) 
     }
 }
 
+// An open drop-down list (Graphics' first row) closes with Esc or B, as the library
+// closes its popups; the menu stays open with the navigation on the list.
+TEST_F(MenuWindowInput, EscOrBCloseAnOpenList) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    ASSERT_FALSE(nav_in_sidebar());
+    for (const ImGuiKey back : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
+        SCOPED_TRACE(ImGui::GetKeyName(back));
+        press(ImGuiKey_Enter);
+        frames(2);
+        ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list did not open";
+        press(back);
+        frames(2);
+        EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list stayed open";
+        EXPECT_TRUE(menu::menu_is_open());
+        EXPECT_TRUE(nav_in_page());
+    }
+}
+
 // A slider (Audio's first row) and a closed list (Graphics' first row) take left and
 // right from the keyboard and the d-pad: the value steps once per press and the
 // navigation stays on the control, never going to the sidebar.
