@@ -322,6 +322,38 @@ TEST_F(MenuWindowInput, AGamepadInputTakenByTheCaptureDoesNothingElseInTheMenu) 
     }
 }
 
+// A binding button keeps its place in the navigation while its text changes ("Default",
+// "Press a button…", then the new binding): Select on it again starts another capture.
+TEST_F(MenuWindowInput, ABindingButtonKeepsTheNavigationAsItsTextChanges) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    settings_set_string("input.pad.a", "");
+    press(ImGuiKey_GamepadDpadDown);
+    press(ImGuiKey_GamepadDpadDown);  // Controls
+    press(ImGuiKey_GamepadDpadRight);
+    frames(2);
+    ImGuiID button = 0;
+    for (int i = 0; i < 120 && button == 0; ++i) {
+        press(ImGuiKey_GamepadDpadDown);
+        const ImGuiWindow* nav = GImGui->NavWindow;
+        for (const char* id : {"Default##a_pad", "Default###a_pad"})
+            if (nav && GImGui->NavId == ImHashStr(id, 0, nav->ID)) button = GImGui->NavId;
+    }
+    ASSERT_NE(button, 0u) << "the navigation never reached slot A's gamepad button";
+    press(ImGuiKey_GamepadFaceDown);  // Select: the capture starts
+    frames(2);
+    ASSERT_TRUE(menu_capture_active());
+    EXPECT_EQ(GImGui->NavId, button);
+    EXPECT_TRUE(GImGui->NavIdIsAlive) << "the navigation is on a button that is no longer drawn";
+    menu_capture_deliver({0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_NORTH}});
+    frames(3);
+    ASSERT_STREQ(settings_get_string("input.pad.a"), "y");
+    EXPECT_TRUE(GImGui->NavIdIsAlive) << "the navigation is on a button that is no longer drawn";
+    press(ImGuiKey_GamepadFaceDown);
+    frames(2);
+    EXPECT_TRUE(menu_capture_active()) << "Select on the button again did nothing";
+    menu_capture_cancel();
+}
+
 // An open drop-down list (Graphics' first row) closes with Esc or B, as the library
 // closes its popups; the menu stays open with the navigation on the list.
 TEST_F(MenuWindowInput, EscOrBCloseAnOpenList) {
