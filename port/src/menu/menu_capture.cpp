@@ -8,7 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/input/capture.h"
+#include "port/src/menu/menu_gamepad.h"
 #include "port/src/input/input.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/input_settings.h"
@@ -72,6 +75,18 @@ void apply(const PhysicalInput& input) {
         if (other.empty()) menu_toast("%s: %s", label, name);
         else menu_toast("%s: %s (it was on %s, which now has the old binding)", label, name, other.c_str());
     }
+}
+
+// The menu library reads the gamepad a frame after the capture took its input: that
+// press or push belongs to the capture and must not also select, go back or move in
+// the menu, so the library's key stays locked until it is released.
+void keep_from_menu(const PhysicalInput& input) {
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    ImGuiKey key = ImGuiKey_None;
+    if (auto* b = std::get_if<GamepadButtonInput>(&input.input)) key = menu_gamepad_button_key(b->button);
+    else if (auto* a = std::get_if<GamepadAxisInput>(&input.input))
+        key = menu_gamepad_axis_key(a->axis, a->direction == platform::binding::AxisDirection::negative);
+    if (key != ImGuiKey_None) ImGui::SetKeyOwner(key, ImHashStr("##menu_capture"), ImGuiInputFlags_LockUntilRelease);
 }
 
 }  // namespace
@@ -143,6 +158,7 @@ void menu_capture_poll() {
     if (g_capture.got_input) {
         g_capture.got_input = false;
         const PhysicalInput& input = g_capture.input;
+        keep_from_menu(input);
         auto* key = std::get_if<KeyInput>(&input.input);
         if (key && key->scancode == kEscapeScancode) {
             menu_capture_cancel();

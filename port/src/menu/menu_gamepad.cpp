@@ -75,4 +75,22 @@ void menu_gamepad_feed() {
     analog(io, ImGuiKey_GamepadLStickDown, ly, kStickDeadZone);
 }
 
+ImGuiKey menu_gamepad_button_key(uint32_t sdl_button) {
+    for (const ButtonKey& b : kButtons)
+        if (static_cast<uint32_t>(b.button) == sdl_button) return b.key;
+    return ImGuiKey_None;
+}
+
+ImGuiKey menu_gamepad_axis_key(uint32_t sdl_axis, bool negative) {
+    switch (sdl_axis) {
+        case SDL_GAMEPAD_AXIS_LEFTX: return negative ? ImGuiKey_GamepadLStickLeft : ImGuiKey_GamepadLStickRight;
+        case SDL_GAMEPAD_AXIS_LEFTY: return negative ? ImGuiKey_GamepadLStickUp : ImGuiKey_GamepadLStickDown;
+        case SDL_GAMEPAD_AXIS_RIGHTX: return negative ? ImGuiKey_GamepadRStickLeft : ImGuiKey_GamepadRStickRight;
+        case SDL_GAMEPAD_AXIS_RIGHTY: return negative ? ImGuiKey_GamepadRStickUp : ImGuiKey_GamepadRStickDown;
+        case SDL_GAMEPAD_AXIS_LEFT_TRIGGER: return ImGuiKey_GamepadL2;
+        case SDL_GAMEPAD_AXIS_RIGHT_TRIGGER: return ImGuiKey_GamepadR2;
+        default: return ImGuiKey_None;
+    }
+}
+
 }  // namespace menu

@@ -49,10 +49,12 @@ bool capturing(int32_t slot, bool keyboard) {
     return menu_capture_active() && menu_capture_slot() == slot && menu_capture_keyboard() == keyboard;
 }
 
-// A button that reads as a running capture: accent fill, deep-accent text.
+// A button that reads as a running capture: accent fill, deep-accent text. Its id is
+// the suffix alone ("###"): the text changes as the capture starts and ends, and the
+// navigation must stay on the button through it.
 bool capture_button(const char* text, const char* id_suffix, bool running, float width) {
     char id[kButtonText + 32];
-    std::snprintf(id, sizeof id, "%s##%s", text, id_suffix);
+    std::snprintf(id, sizeof id, "%s###%s", text, id_suffix);
     if (running) {
         ImGui::PushStyleColor(ImGuiCol_Button, menu_colour_accent());
         ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().deep_accent);

@@ -260,7 +260,7 @@ void menu_search_results(float content_width) {
     const Jump jump{chosen->tab, chosen->group, chosen->label, kJumpFrames, false};
     std::printf("[menu] search: %s > %s > %s\n", menu_tab_info(jump.tab).title, jump.group.c_str(),
                 jump.label.c_str());
-    // Switching the tab empties the search, and with it any jump: the jump comes after.
+    // Switching the tab empties the search text, so the next frame shows the page.
     menu_select_tab(jump.tab);
     g_search.jump = jump;
 }
@@ -311,7 +311,7 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
                       menu_colour_u32(menu_colour_accent()), 10 * s, 0, std::max(2 * s, 2.0f));
     if (menu_search_active()) {
         ImGui::SetCursorPos(ImVec2(position.x + content_width - 40 * s, position.y));
-        if (ImGui::InvisibleButton("##search_clear", ImVec2(40 * s, height))) menu_search_clear();
+        if (ImGui::InvisibleButton("##search_clear", ImVec2(40 * s, height))) menu_set_search("");
         menu_draw_icon(list, kIconClose, ImVec2(end.x - 20 * s, screen.y + height / 2),
                        menu_colour_u32(ImGui::IsItemHovered() ? menu_colour_text() : p.muted_text), true);
     }

@@ -19,6 +19,8 @@ struct MenuSearchEntry {
     std::string label;
 };
 
+// As the menu opens: no text, no jump, and the last rebuild forgotten. Clearing the
+// text alone (menu_set_search with "") keeps the index's once-a-second pace.
 void menu_search_clear();
 void menu_set_search(const char* text);
 const char* menu_search_text();

@@ -141,16 +141,6 @@ void screenshot_frame() {
     g_core.ui_hidden = false;
 }
 
-// The window claims Escape and B each frame so that the library's cancel does not
-// clear the focused item. While a list is open or a field is being edited, the cancel
-// is what closes the list or leaves the field (an edited field checks its own key
-// owner), so the claim is given back for the next frame.
-void leave_back_keys_to_open_lists() {
-    if (GImGui->ActiveId == 0 && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
-    ImGui::SetKeyOwner(ImGuiKey_Escape, ImGuiKeyOwner_None);
-    ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, ImGuiKeyOwner_None);
-}
-
 void apply_tab_request(int32_t tab, int32_t focus_frame) {
     MenuState& s = g_core.state;
     s.requested_tab = s.focus_tab = tab;
@@ -405,7 +395,6 @@ void menu_frame(int32_t n) {
     }
     if (!g_core.ui_hidden) {
         menu_window();
-        leave_back_keys_to_open_lists();
     }
     menu_draw_route_overlay();
     menu_draw_fps_overlay();

@@ -55,6 +55,7 @@ struct Window {
     bool widget_sound = false;
     int32_t quiet_frames = 0;
     bool appearing = false;
+    ImGuiID menu_window = 0;
     ImGuiID page_window = 0;
     ImGuiID sidebar_window = 0;
     ImGuiID previous_nav_id = 0;
@@ -110,7 +111,7 @@ bool window_keys() {
                 menu_set_open_ex(false, true);
                 return false;
             }
-            menu_search_clear();
+            menu_set_search("");
             g_window.request_sidebar = true;
             g_window.request_sidebar_cursor = true;
         }
@@ -193,8 +194,13 @@ void sidebar(const MenuLayout& layout, float height) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, menu_palette().title_bar);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10 * s(), 14 * s()));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 2 * s()));
+    // The sidebar is entered by the window's keys, never by moving the navigation out of
+    // the header or the page: as an item of the menu window it would be the library's
+    // first pick for Down from the search field, ahead of the results.
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNav, true);
     ImGui::BeginChild("##sidebar", ImVec2(layout.sidebar, height), ImGuiChildFlags_AlwaysUseWindowPadding,
                       ImGuiWindowFlags_NoScrollbar);
+    ImGui::PushItemFlag(ImGuiItemFlags_NoNav, false);
     g_window.sidebar_window = ImGui::GetCurrentWindow()->ID;
     int32_t tabs[kTabCount];
     int32_t n = menu_visible_tabs(tabs);
@@ -206,7 +212,9 @@ void sidebar(const MenuLayout& layout, float height) {
         }
         sidebar_tab(tabs[i], button_width, layout.compact);
     }
+    ImGui::PopItemFlag();
     ImGui::EndChild();
+    ImGui::PopItemFlag();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 }
@@ -418,15 +426,18 @@ void track_focus_zone() {
     ImGuiWindow* nav = g.NavWindow;
     g_window.zone = kZoneNone;
     const ImGuiWindow* page_window = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
-    // The page is its child window and the cards inside it; the header's search field
-    // sits in the menu window itself and belongs to neither zone.
+    // The page is its child window and the cards inside it, with the header above it:
+    // the search field (and its clear button) sit in the menu window itself. A field
+    // left with Esc keeps the navigation, and Back must still lead to the sidebar.
     bool in_page = false;
     for (const ImGuiWindow* w = nav; w && page_window && !in_page; w = w->ParentWindow) in_page = w == page_window;
+    const bool in_header = nav && nav->ID == g_window.menu_window;
     if (nav && nav->ID == g_window.sidebar_window) g_window.zone = kZoneSidebar;
-    else if (in_page) g_window.zone = kZonePage;
+    else if (in_page || in_header) g_window.zone = kZonePage;
     g_window.busy = g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || menu_capture_active() ||
                     ImGui::GetIO().WantTextInput;
-    if (g_window.zone == kZonePage && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
+    // Only the page's own items are remembered: Right from the sidebar enters the page.
+    if (in_page && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
         g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow->ID};
     // A restored item that the page no longer draws gives way to the page's first item.
     if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && !g.NavIdIsAlive) {
@@ -450,7 +461,10 @@ void navigation_sounds() {
         return;
     }
     if (widget || !menu_is_open() || g_window.appearing) return;
-    bool activated = g.NavActivateId != 0 && g.NavActivateId != g.ActiveIdPreviousFrame;
+    // The library's own activations (the search field focused by typing or Ctrl+F, a
+    // jump's target) come as tabbing: they are not a Select key.
+    bool activated = g.NavActivateId != 0 && g.NavActivateId != g.ActiveIdPreviousFrame &&
+                     (g.NavActivateFlags & ImGuiActivateFlags_FromTabbing) == 0;
     bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && g.ActiveId != 0 && g.ActiveIdIsJustActivated;
     if (activated || clicked) {
         menu_sound_request(kMenuSoundDecide);
@@ -491,7 +505,7 @@ void menu_select_tab(int32_t tab) {
     if (st.tab == tab && !menu_search_active()) return;
     st.tab = tab;
     st.focus_tab = -1;
-    menu_search_clear();
+    menu_set_search("");
 }
 
 float menu_window_right_edge() { return g_window.right_edge; }
@@ -538,12 +552,15 @@ void menu_window() {
     }
     menu_frame_flags() = MenuFrameFlags{};
     // Back belongs to the window, not to the library's own cancel; only a text field
-    // being edited keeps them, so that Esc and B clear the search.
+    // being edited keeps them, so that Esc and B clear the search, and an open list or
+    // popup, which the library closes with them.
     ImGuiContext& g = *GImGui;
-    if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) {
+    const bool text_edited = g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
+    if (!text_edited && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        // A key locked by another owner (a press the rebinding capture took) stays theirs.
         ImGuiID back_owner = ImGui::GetID("##menu_back");
-        ImGui::SetKeyOwner(ImGuiKey_Escape, back_owner);
-        ImGui::SetKeyOwner(ImGuiKey_GamepadFaceRight, back_owner);
+        for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight})
+            if (ImGui::TestKeyOwner(key, back_owner)) ImGui::SetKeyOwner(key, back_owner);
     }
     bool shown = st.open && st.panel;
     if (shown && !window_keys()) return;
@@ -572,6 +589,7 @@ void menu_window() {
     if (!shown) flags |= ImGuiWindowFlags_NoNav;
     ImGui::Begin("##settings_menu", nullptr, flags);
     g_window.appearing = ImGui::IsWindowAppearing();
+    g_window.menu_window = ImGui::GetCurrentWindow()->ID;
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);
 

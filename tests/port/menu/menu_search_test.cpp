@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL_timer.h>
+
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/menu/menu_kit.h"
@@ -12,6 +14,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
@@ -145,6 +148,24 @@ TEST_F(MenuSearch, AChosenResultScrollsThePageToItsRowAndFocusesIt) {
         EXPECT_FALSE(GImGui->NavDisableHighlight) << "the navigation cursor is hidden";
         EXPECT_EQ(talvor_imgui_check_failures(), failures) << "the results or the page fail the menu library's checks";
     }
+}
+
+// The index is drawn again at most once a second: only opening the menu forgets the
+// last rebuild, so a search begun again (after a result was chosen, or Back cleared
+// the text) within the second keeps the index it has.
+TEST_F(MenuSearch, ASecondSearchWithinASecondKeepsTheIndex) {
+    menu::menu_search_clear();  // as the menu opens
+    test_support::capture_stdout([] { menu::menu_set_search("a"); });
+    ASSERT_TRUE(menu::menu_search_index_due(SDL_GetTicksNS())) << "the first search after opening rebuilds";
+    ImGui::NewFrame();
+    test_support::capture_stdout([] { menu::menu_search_index_rebuild(420.0f); });
+    ImGui::EndFrame();
+    menu::menu_select_tab(menu::kTabAudio);  // a chosen result empties the text
+    EXPECT_STREQ(menu::menu_search_text(), "");
+    test_support::capture_stdout([] { menu::menu_set_search("b"); });
+    EXPECT_FALSE(menu::menu_search_index_due(SDL_GetTicksNS()));
+    menu::menu_state() = menu::MenuState{};
+    menu::menu_search_clear();
 }
 
 // A letter typed in the menu starts the search and focuses the field with the cursor

@@ -10,16 +10,20 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL_gamepad.h>
+
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
 #include "tests/support/run_program.h"
@@ -64,7 +68,10 @@ protected:
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         menu::menu_style_apply_scale();
-        printed() += test_support::capture_stdout(menu::menu_window);
+        printed() += test_support::capture_stdout([] {
+            menu_capture_poll();  // as the menu's frame does, before the window
+            menu::menu_window();
+        });
         ImGui::EndFrame();
     }
     static std::string& printed() {
@@ -94,6 +101,12 @@ protected:
     }
     static bool search_field_edited() {
         return GImGui->ActiveId != 0 && GImGui->InputTextState.ID == GImGui->ActiveId;
+    }
+    static bool nav_in_page() {
+        const ImGuiWindow* page = page_window();
+        for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)
+            if (w == page) return GImGui->NavId != 0;
+        return false;
     }
     static bool nav_in_sidebar() {
         return GImGui->NavWindow && std::string(GImGui->NavWindow->Name).find("##sidebar") != std::string::npos;
@@ -154,6 +167,215 @@ TEST_F(MenuWindowInput, EscOrBClearTheSearchBeingEditedAndKeepTheMenuOpen) {
             menu::menu_set_open(true);
         });
         frames(3);
+    }
+}
+
+// From the field, Down goes to the first result (not to the sidebar, which the
+// library's scoring favours as an item of the menu window) and Enter chooses it: the
+// page of its tab shows with the navigation on the setting's control.
+TEST_F(MenuWindowInput, DownAndEnterFromTheFieldChooseTheFirstResult) {
+    // A tab the other cases do not enter: the jump leaves its row remembered there.
+    for (const char c : std::string("interpolate"))
+        press(static_cast<ImGuiKey>(ImGuiKey_A + (c - 'a')), ImGuiKey_None, c);
+    frames(2);
+    ASSERT_STREQ(menu::menu_search_text(), "interpolate");
+    ASSERT_TRUE(search_field_edited());
+    press(ImGuiKey_DownArrow);
+    frames(2);
+    EXPECT_FALSE(search_field_edited());
+    EXPECT_TRUE(nav_in_page()) << "Down did not reach the results";
+    printed().clear();
+    press(ImGuiKey_Enter);
+    frames(8);
+    EXPECT_STREQ(menu::menu_search_text(), "");
+    EXPECT_NE(printed().find("[menu] search: Enhancements > "), std::string::npos) << printed();
+    EXPECT_TRUE(nav_in_page());
+}
+
+// The search field in the header is part of the page: once the field is left
+// (Esc with the text empty), Esc goes on to the sidebar and the category keys work,
+// as they do from any item of the page, but the field is not the tab's remembered item.
+TEST_F(MenuWindowInput, TheSearchFieldLeftWithEscIsPartOfThePage) {
+    const struct {
+        const char* what;
+        ImGuiKey key, mod;
+    } cases[] = {
+        {"Esc", ImGuiKey_Escape, ImGuiKey_None},
+        {"Ctrl+Tab", ImGuiKey_Tab, ImGuiMod_Ctrl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t tab = menu::menu_state().tab;
+        press(ImGuiKey_F, ImGuiMod_Ctrl);
+        frames(2);
+        ASSERT_TRUE(search_field_edited());
+        press(ImGuiKey_Escape);  // the text is empty: the field is left, the navigation stays on it
+        frames(2);
+        ASSERT_FALSE(search_field_edited());
+        ASSERT_FALSE(nav_in_sidebar());
+        ASSERT_TRUE(menu::menu_is_open());
+        press(c.key, c.mod);
+        frames(2);
+        EXPECT_TRUE(menu::menu_is_open());
+        if (c.key == ImGuiKey_Escape) {
+            EXPECT_TRUE(nav_in_sidebar()) << "Esc on the left field did nothing";
+            EXPECT_EQ(menu::menu_state().tab, tab);
+            press(ImGuiKey_RightArrow);
+            frames(3);
+            EXPECT_TRUE(nav_in_page()) << "Right went back to the field, not into the page";
+        } else {
+            EXPECT_EQ(menu::menu_state().tab, tab + 1) << "the category keys do nothing on the field";
+            EXPECT_TRUE(nav_in_page()) << "the navigation is not on the new page";
+        }
+        ImGui::ClearActiveID();
+        test_support::capture_stdout([] {
+            menu::menu_set_open(false);
+            menu::menu_set_open(true);
+        });
+        frames(3);
+    }
+}
+
+// Typing a letter counts as the frame's sound: the search field that the letter
+// focuses is activated by the menu, not by a Select key, so no decide sound follows;
+// Select on a page item still plays it.
+TEST_F(MenuWindowInput, TypingToSearchPlaysNoDecideSound) {
+    static uint64_t now = 1'000'000'000;
+    static std::vector<uint16_t> started;
+    started.clear();
+    settings_set_int("audio.menu_sounds", 1);
+    menu_sound_begin_test([] { return now; },
+                          [](uint16_t id, uint32_t* handle) -> const char* {
+                              started.push_back(id);
+                              *handle = 1;
+                              return nullptr;
+                          });
+    const auto decides = [] {
+        return std::count(started.begin(), started.end(), menu_sound_id(menu::kMenuSoundDecide));
+    };
+    const auto step = [](int n) {
+        for (int i = 0; i < n; ++i) {
+            now += 100'000'000;
+            frame();
+            menu_sound_tick();
+        }
+    };
+    press(ImGuiKey_DownArrow);  // shows the navigation cursor
+    step(3);
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddKeyEvent(ImGuiKey_Enter, true);  // Select on the sidebar's tab enters the page
+    step(1);
+    io.AddKeyEvent(ImGuiKey_Enter, false);
+    step(4);
+    ASSERT_GE(decides(), 1) << "Select played no decide sound";
+    started.clear();
+    io.AddKeyEvent(ImGuiKey_G, true);
+    io.AddInputCharacter('g');
+    step(1);
+    io.AddKeyEvent(ImGuiKey_G, false);
+    step(4);
+    EXPECT_STREQ(menu::menu_search_text(), "g");
+    EXPECT_EQ(decides(), 0) << "typing played the decide sound";
+    menu_sound_end_test();
+}
+
+// A gamepad button or stick pushed for a binding goes to the capture alone: the menu
+// library sees the button a frame later, and must not take it as Select (which would
+// press the focused button and start another capture) or Back (to the sidebar), nor
+// the stick as a move.
+TEST_F(MenuWindowInput, AGamepadInputTakenByTheCaptureDoesNothingElseInTheMenu) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    const struct {
+        const char* what;
+        int32_t slot;
+        platform::binding::PhysicalInput input;
+        ImGuiKey key;
+        const char* stored;
+    } cases[] = {
+        {"A", 0, {0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_SOUTH}}, ImGuiKey_GamepadFaceDown, "a"},
+        {"B", 0, {0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_EAST}}, ImGuiKey_GamepadFaceRight, "b"},
+        {"stick down", 13,
+         {0, platform::binding::GamepadAxisInput{SDL_GAMEPAD_AXIS_LEFTY, platform::binding::AxisDirection::positive}},
+         ImGuiKey_GamepadLStickDown, "lefty+"},
+    };
+    press(ImGuiKey_GamepadDpadDown);
+    press(ImGuiKey_GamepadDpadDown);  // Controls
+    ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+    press(ImGuiKey_GamepadDpadRight);
+    frames(2);
+    ASSERT_TRUE(nav_in_page());
+    const ImGuiID focused = GImGui->NavId;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* setting = input_pad_setting(c.slot);
+        settings_set_string(setting, "");
+        menu_capture_start(c.slot, false);  // as a click on the slot's gamepad button does
+        frames(2);
+        menu_capture_deliver(c.input);  // the input layer's capture, during the event pump
+        frame();
+        // The menu library's own read of the gamepad comes a frame later.
+        if (c.key >= ImGuiKey_GamepadLStickLeft) ImGui::GetIO().AddKeyAnalogEvent(c.key, true, 1.0f);
+        else ImGui::GetIO().AddKeyEvent(c.key, true);
+        frames(3);
+        if (c.key >= ImGuiKey_GamepadLStickLeft) ImGui::GetIO().AddKeyAnalogEvent(c.key, false, 0.0f);
+        else ImGui::GetIO().AddKeyEvent(c.key, false);
+        frames(3);
+        EXPECT_STREQ(settings_get_string(setting), c.stored);
+        EXPECT_FALSE(menu_capture_active()) << "the press started another capture";
+        EXPECT_TRUE(nav_in_page()) << "the press went back to the sidebar";
+        EXPECT_EQ(GImGui->NavId, focused) << "the navigation moved";
+    }
+}
+
+// A binding button keeps its place in the navigation while its text changes ("Default",
+// "Press a button…", then the new binding): Select on it again starts another capture.
+TEST_F(MenuWindowInput, ABindingButtonKeepsTheNavigationAsItsTextChanges) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    settings_set_string("input.pad.a", "");
+    press(ImGuiKey_GamepadDpadDown);
+    press(ImGuiKey_GamepadDpadDown);  // Controls
+    press(ImGuiKey_GamepadDpadRight);
+    frames(2);
+    ImGuiID button = 0;
+    for (int i = 0; i < 120 && button == 0; ++i) {
+        press(ImGuiKey_GamepadDpadDown);
+        const ImGuiWindow* nav = GImGui->NavWindow;
+        for (const char* id : {"Default##a_pad", "Default###a_pad"})
+            if (nav && GImGui->NavId == ImHashStr(id, 0, nav->ID)) button = GImGui->NavId;
+    }
+    ASSERT_NE(button, 0u) << "the navigation never reached slot A's gamepad button";
+    press(ImGuiKey_GamepadFaceDown);  // Select: the capture starts
+    frames(2);
+    ASSERT_TRUE(menu_capture_active());
+    EXPECT_EQ(GImGui->NavId, button);
+    EXPECT_TRUE(GImGui->NavIdIsAlive) << "the navigation is on a button that is no longer drawn";
+    menu_capture_deliver({0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_NORTH}});
+    frames(3);
+    ASSERT_STREQ(settings_get_string("input.pad.a"), "y");
+    EXPECT_TRUE(GImGui->NavIdIsAlive) << "the navigation is on a button that is no longer drawn";
+    press(ImGuiKey_GamepadFaceDown);
+    frames(2);
+    EXPECT_TRUE(menu_capture_active()) << "Select on the button again did nothing";
+    menu_capture_cancel();
+}
+
+// An open drop-down list (Graphics' first row) closes with Esc or B, as the library
+// closes its popups; the menu stays open with the navigation on the list.
+TEST_F(MenuWindowInput, EscOrBCloseAnOpenList) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    ASSERT_FALSE(nav_in_sidebar());
+    for (const ImGuiKey back : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight}) {
+        SCOPED_TRACE(ImGui::GetKeyName(back));
+        press(ImGuiKey_Enter);
+        frames(2);
+        ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list did not open";
+        press(back);
+        frames(2);
+        EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list stayed open";
+        EXPECT_TRUE(menu::menu_is_open());
+        EXPECT_TRUE(nav_in_page());
     }
 }
 
