@@ -58,6 +58,10 @@ void bar(float x, float y, float length, uint8_t alpha) {
 void map_framed_picture(int32_t style, int32_t kind, int32_t sub, float x, float y, float w, float h,
                         const uint8_t* colour) {
     window_draw_color(style, colour, x, y, w, h);
+    map_inset_picture(kind, sub, x, y, w, h, colour);
+}
+
+void map_inset_picture(int32_t kind, int32_t sub, float x, float y, float w, float h, const uint8_t* colour) {
     HudSprite s{};
     s.flags = kHudSpriteFiltered | kHudAtOnce;
     s.texture = draw_asset_image(kind, sub, 0);
@@ -80,23 +84,6 @@ void map_panel_rule(int32_t x, int32_t y, const uint8_t* colour) {
     s.line_width = 12;
     s.blend = 1;
     s.tile = 8.0f;
-    s.uv[3] = 1.0f;
-    std::memcpy(s.color, colour, 4);
-    s.points = points;
-    hud_draw_strip_2d(&s);
-}
-
-void map_outline_draw(float x0, float x1, float y0, float y1, const uint8_t* colour) {
-    Vec points[kHudBoxPoints];
-    hud_rect_outline_set(points, x0, x1, y0, y1);
-    HudStrip s{};
-    s.flags = kHudScrolling;
-    s.texture = draw_asset_image(0, 1, 4);
-    s.count = kHudBoxPoints;
-    s.line_width = 48;
-    s.blend = 1;
-    s.tile = 8.0f;
-    s.scroll = 0.1f;
     s.uv[3] = 1.0f;
     std::memcpy(s.color, colour, 4);
     s.points = points;

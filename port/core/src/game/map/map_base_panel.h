@@ -20,10 +20,11 @@ void map_base_facility_row(const MapBase& b, const BasePanelPlace& at);
 // pixels inside it, in the frame's colour.
 void map_framed_picture(int32_t style, int32_t kind, int32_t sub, float x, float y, float w, float h,
                         const uint8_t* colour);
+// The same picture without its frame, 4 units inside a frame drawn apart, so that
+// a tint reaches the picture only.
+void map_inset_picture(int32_t kind, int32_t sub, float x, float y, float w, float h, const uint8_t* colour);
 // A divider line 260 pixels long from x + 10, drawn only above screen y 340.
 void map_panel_rule(int32_t x, int32_t y, const uint8_t* colour);
-// A scrolling rectangle outline; corners relative to the screen centre.
-void map_outline_draw(float x0, float x1, float y0, float y1, const uint8_t* colour);
 // A monster's picture, 72 x 72 with its top left at (x, y) in screen pixels.
 void map_monster_picture(uint16_t id, float x, float y, const uint8_t* colour);
 // A hit-point bar of hp / max x 72 pixels, 4 high, from (x, y) in screen pixels;

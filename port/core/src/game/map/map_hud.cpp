@@ -97,19 +97,10 @@ uint8_t info_shown_monster(const MapState& m, const UnitInfo& info) {
     return m.phase >= kPhaseInfoMonster ? info.monster : 3;
 }
 
-// A picture 4 units inside a frame that was drawn apart, so that a tint reaches
-// the picture only.
+// A picture 4 units inside a frame drawn apart; no picture for an empty slot.
 void inset_picture(int32_t kind, int32_t sub, float x, float y, float w, float h, const uint8_t* colour) {
     if ((kind == kAssetGeneral && sub == kNoGeneralPicture) || (kind == kAssetPicture && sub == kNoMonster)) return;
-    HudSprite s{};
-    s.flags = kHudSpriteFiltered | kHudAtOnce;
-    s.texture = draw_asset_image(kind, sub, 0);
-    if (s.texture == nullptr) return;
-    s.uv1[0] = s.uv1[1] = 1.0f;
-    std::memcpy(s.color, colour, 4);
-    s.pos[0] = x + kPictureInset - kHudHalfWidth, s.pos[1] = y + kPictureInset - kHudHalfHeight;
-    s.size[0] = w - 2 * kPictureInset, s.size[1] = h - 2 * kPictureInset;
-    hud_draw_sprite(&s);
+    map_inset_picture(kind, sub, x, y, w, h, colour);
 }
 
 // The unit panel; in phases 12..14 a bare one, under the card rows of the chosen

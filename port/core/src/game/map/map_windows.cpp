@@ -181,13 +181,7 @@ void map_windows_init() {
     g_status.x = 16, g_status.y = 480, g_status.w = 280, g_status.h = 162;
     g_status.fx = 16.0f, g_status.fy = 480.0f, g_status.fw = 280.0f, g_status.fh = 162.0f;
     HudStrip& o = g_status.outline;
-    o.flags = kHudScrolling;
-    o.count = kHudBoxPoints;
-    o.line_width = 48;
-    o.blend = 1;
-    o.tile = 8.0f;
+    map_outline_init(o, g_status.outline_points);
     o.scroll = 0.1f;
-    o.uv[3] = 1.0f;
     o.color[0] = 16, o.color[1] = 128, o.color[2] = 16, o.color[3] = 128;
-    o.points = g_status.outline_points;
 }

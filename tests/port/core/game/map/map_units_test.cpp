@@ -317,6 +317,8 @@ TEST_F(MapField, MeetingsStartAnEngagementAtTheRightPoint) {
 
 TEST_F(MapField, AMonsterPastTheSpeedTableIsRefusedWhereItIsLoaded) {
     MonsterDef& def = game_monster_defs[40];
+    const MonsterDef def_before = def;
+    const auto flags_before = monster_flags[40];
     def.move_speed = 0xC1;  // class 12
     def.size_class = 0x30;
     monster_flags[40] |= kMonsterHasDef;
@@ -332,7 +334,8 @@ TEST_F(MapField, AMonsterPastTheSpeedTableIsRefusedWhereItIsLoaded) {
     EXPECT_EQ(u.speed_class, 5);
     EXPECT_EQ(u.move_class, 1);
     EXPECT_FLOAT_EQ(u.radius, 30.0f);
-    monster_flags[40] = 0;
+    def = def_before;
+    monster_flags[40] = flags_before;
 }
 
 }  // namespace
