@@ -413,7 +413,7 @@ bool run_pass(RunState& run) {
     if (port_is_paused()) {
         port_sleep_until(port_now_ns() + kPausedSleepNs);
         VIRetraceResync();
-    } else if (vso_test_stall()) {
+    } else if (run.options->stall ? run.options->stall() : vso_test_stall()) {
         // A test's live stall: the program stands still without a tick or a frame,
         // and the retrace schedule starts again after it.
         VIRetraceResync();

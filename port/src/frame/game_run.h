@@ -25,6 +25,9 @@ struct PortRunOptions {
     int32_t debug_prims;
     int32_t debug_models;
     const char* movie_file;
+    // Answers true for a pass that stands still (no tick, no frame); none = the
+    // online versus test's live stall (vso_test_stall).
+    bool (*stall)();
 };
 
 constexpr uint64_t kPausedSleepNs = 8'000'000;

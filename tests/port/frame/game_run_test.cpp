@@ -54,6 +54,29 @@ const char* note_loading_alpha(uint16_t, uint32_t* handle) {
 }
 uint64_t menu_sound_clock() { return 1'000'000'000; }
 
+// The retrace schedule's fake clock: only the waits and the test's stall move it,
+// so a run keeps its schedule exactly unless a stall breaks it.
+uint64_t g_fake_ns = 0;
+std::vector<uint64_t> g_sleeps;  // the deadlines the waits slept to
+uint64_t fake_now() { return g_fake_ns; }
+void fake_sleep_until(uint64_t deadline) {
+    g_sleeps.push_back(deadline);
+    g_fake_ns = std::max(g_fake_ns, deadline);
+}
+
+// The second pass stands still for g_stall_ns of the fake clock.
+int g_stall_passes = 0;
+uint64_t g_stall_ns = 0;
+uint64_t g_stall_end_ns = 0;
+size_t g_sleeps_before_stall = 0;
+bool stall_second_pass() {
+    if (++g_stall_passes != 2) return false;
+    g_fake_ns += g_stall_ns;
+    g_stall_end_ns = g_fake_ns;
+    g_sleeps_before_stall = g_sleeps.size();
+    return true;
+}
+
 PortRunOptions default_options() {
     PortRunOptions options;
     std::memset(&options, 0, sizeof options);
@@ -283,6 +306,39 @@ TEST_F(GameRun, FastForwardRunsSeveralTicksPerShownFrameAndReportsThem) {
         found = found || line == "[port] fast forward: 1 times, 6 ticks run silently, 2 groups shown (2 ticks), 0 "
                                  "silent ticks shown after all, key held on 0 ticks the game did not allow";
     EXPECT_TRUE(found) << ::testing::PrintToString(lines);
+}
+
+// After a pass that stood still the schedule starts again from the stall's end: the
+// next wait sleeps a whole period, and no tick runs late or is dropped. Kept, the old
+// schedule would rush through the retraces it missed (a short stall) or give up the
+// time as dropped ticks (a long one).
+TEST_F(GameRun, AStallRestartsTheRetraceScheduleFromItsEnd) {
+    const uint64_t period = VIRetracePeriod();
+    for (const uint64_t stall_ms : {40u, 1000u}) {
+        SCOPED_TRACE(stall_ms);
+        g_fake_ns = 1'000'000'000;
+        g_sleeps.clear();
+        g_stall_passes = 0;
+        g_stall_ns = stall_ms * 1'000'000;
+        pacing_set_clock_for_tests(fake_now, fake_sleep_until);
+        PortRunOptions options = default_options();
+        options.frame_limit = 3;
+        options.status_interval = 0;
+        options.stall = stall_second_pass;
+        int result = -1;
+        run(options, &result);
+        const TickPacing pacing = pacing_tick_stats();
+        const uint32_t retraces = VIRetraceCount();
+        pacing_set_clock_for_tests(nullptr, nullptr);
+        EXPECT_EQ(result, 0);
+        ASSERT_GE(g_stall_passes, 2);
+        ASSERT_GT(g_sleeps.size(), g_sleeps_before_stall);
+        EXPECT_EQ(g_sleeps[g_sleeps_before_stall], g_stall_end_ns + period);
+        EXPECT_EQ(retraces, 6u);  // two a tick, none while standing still
+        EXPECT_EQ(pacing.ticks, 3u);
+        EXPECT_EQ(pacing.late, 0u);
+        EXPECT_EQ(pacing.dropped, 0u);
+    }
 }
 
 // The one-shot screen capture keeps a picture the player must see: its silent tick is
