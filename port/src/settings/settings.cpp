@@ -156,7 +156,11 @@ void format_value(const SettingDesc* desc, const SettingValue& v, char* out, siz
             std::snprintf(out, out_size, "%d", v.i);
             break;
         case SettingType::Float:
+            // "%g" as a rule; a value its six digits would change gets the nine that
+            // bring a float back exactly, so a save never alters a setting.
             std::snprintf(out, out_size, "%g", static_cast<double>(v.f));
+            if (std::isfinite(v.f) && std::strtof(out, nullptr) != v.f)
+                std::snprintf(out, out_size, "%.9g", static_cast<double>(v.f));
             break;
         case SettingType::Choice:
             platform::copy_text(out, out_size, (v.i >= 0 && v.i < choice_count(desc)) ? desc->choices[v.i] : "");
@@ -466,8 +470,15 @@ void put(SettingsText& out, const char* text) {
     put(out, longer.c_str());
 }
 
+// Values are written as they are, but one the reader would change (blanks at either
+// end, which it trims, or a pair of quotes around it, which it strips) goes inside
+// quotes, so that it reads back as it was.
 void write_line(SettingsText& out, const char* key, const char* value) {
-    print(out, "%s = %s\n", key, value);
+    const size_t length = std::strlen(value);
+    const bool quoted = length > 0 && (std::isspace(static_cast<unsigned char>(value[0])) ||
+                                       std::isspace(static_cast<unsigned char>(value[length - 1])) ||
+                                       (length >= 2 && value[0] == '"' && value[length - 1] == '"'));
+    print(out, quoted ? "%s = \"%s\"\n" : "%s = %s\n", key, value);
 }
 
 }  // namespace

@@ -279,7 +279,10 @@ TEST_F(Settings, ARepeatedUnregisteredKeyIsHeldPerLine) {
 }
 
 // Values are written as they are: floats with "%g", texts without quotes.
-TEST_F(Settings, SaveWritesValuesInTheirPlainForm) {
+// Values are written plain ("%g" floats, bare texts) unless the reader would change
+// them: a text with blanks at an end or in a pair of quotes goes inside quotes, a
+// float that six digits would change gets nine. Every one reads back as it was.
+TEST_F(Settings, SaveWritesValuesPlainUnlessTheyWouldReadBackChanged) {
     static const SettingDesc kValues[] = {{.key = "v.text", .type = SettingType::Text},
                                           {.key = "v.float", .type = SettingType::Float, .float_min = 1,
                                            .float_max = 0}};
@@ -287,9 +290,10 @@ TEST_F(Settings, SaveWritesValuesInTheirPlainForm) {
         const char* text;
         float number;
         const char* lines;
-    } cases[] = {{" padded ", 1.2345678f, "v.text =  padded \nv.float = 1.23457\n"},
-                 {"\"quoted\"", 0.1f, "v.text = \"quoted\"\nv.float = 0.1\n"},
-                 {"plain", 1e-7f, "v.text = plain\nv.float = 1e-07\n"}};
+    } cases[] = {{" padded ", 1.2345678f, "v.text = \" padded \"\nv.float = 1.23456776\n"},
+                 {"\"quoted\"", 0.1f, "v.text = \"\"quoted\"\"\nv.float = 0.1\n"},
+                 {"plain", 1e-7f, "v.text = plain\nv.float = 1e-07\n"},
+                 {"\"", 2.5f, "v.text = \"\nv.float = 2.5\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         settings_clear();
@@ -300,6 +304,13 @@ TEST_F(Settings, SaveWritesValuesInTheirPlainForm) {
         ASSERT_EQ(settings_save(), 1);
         EXPECT_NE(read_text_file(ini()).find(c.lines), std::string::npos) << read_text_file(ini());
         EXPECT_EQ(settings_has_unsaved_changes(), 0);
+
+        settings_clear();
+        settings_set_file_path(ini().c_str());
+        for (const auto& d : kValues) settings_register(&d);
+        settings_load();
+        EXPECT_STREQ(settings_get_string("v.text"), c.text);
+        EXPECT_EQ(settings_get_float("v.float"), c.number);
     }
 }
 
