@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -88,21 +89,44 @@ TEST_F(Gx3dDebugTest, TwoDimensionalDepths) {
     EXPECT_FLOAT_EQ(prim_depth_from_u32(0x80000000u), 8192.05f);
 }
 
-TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
-    model_test_memory();
-    model_layer_forget();
-    setenv("PORT_DEBUG_MODELS_PERIOD", "5", 1);
-    const std::vector<uint16_t> saved(std::begin(monster_card_numbers), std::end(monster_card_numbers));
-    for (int32_t i = 0; i < kCardNumberEntries; ++i) {
-        if (monster_card_numbers[i] >= 1 && monster_card_numbers[i] <= 4095) monster_card_numbers[i] = 9999;
+// The debug model cycle's world: its period, the retail monster table with only the
+// given card numbers in it, and a disc whose MONSTER.MRG holds one model scene.
+// Everything goes back when it ends.
+class DebugModelsWorld {
+public:
+    DebugModelsWorld(const char* period, std::initializer_list<uint16_t> cards)
+        : saved_(std::begin(monster_card_numbers), std::end(monster_card_numbers)) {
+        model_test_memory();
+        model_layer_forget();
+        setenv("PORT_DEBUG_MODELS_PERIOD", period, 1);
+        for (int32_t i = 0; i < kCardNumberEntries; ++i) {
+            if (monster_card_numbers[i] >= 1 && monster_card_numbers[i] <= 4095) monster_card_numbers[i] = 9999;
+        }
+        int32_t at = 0;
+        for (uint16_t card : cards) monster_card_numbers[at++] = card;
     }
-    monster_card_numbers[0] = 0x10;
-    monster_card_numbers[1] = 0x20;  // its member holds no archive
-    test_support::TempDir dir;
-    const std::vector<uint8_t> archive = model_scene_archive();
-    std::vector<uint8_t> mrg(2 * kModelWindowBytes, 0);
-    std::copy(archive.begin(), archive.end(), mrg.begin());
-    ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {{"Model/MONSTER.MRG", mrg}}));
+    ~DebugModelsWorld() {
+        unsetenv("PORT_DEBUG_MODELS_PERIOD");
+        std::copy(saved_.begin(), saved_.end(), std::begin(monster_card_numbers));
+        model_slot_unload(16);
+        dvd_shutdown();
+        dvd_close_disc();
+    }
+    bool write_disc() {
+        const std::vector<uint8_t> archive = model_scene_archive();
+        std::vector<uint8_t> mrg(2 * kModelWindowBytes, 0);
+        std::copy(archive.begin(), archive.end(), mrg.begin());
+        return model_test_disc(dir_.file("disc.gcm"), {{"Model/MONSTER.MRG", mrg}});
+    }
+
+private:
+    std::vector<uint16_t> saved_;
+    test_support::TempDir dir_;
+};
+
+TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
+    DebugModelsWorld world("5", {0x10, 0x20});  // 0x20's member holds no archive
+    ASSERT_TRUE(world.write_disc());
 
     testing::internal::CaptureStdout();
     for (int32_t frame = 0; frame <= 12; ++frame) {
@@ -114,30 +138,13 @@ TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
     EXPECT_NE(out.find("[debug-models] frame 6: model 0x20 did not load\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[debug-models] done: 1 models shown\n"), std::string::npos) << out;
     EXPECT_EQ(model_slot_get_id(16), 0x20);
-
-    unsetenv("PORT_DEBUG_MODELS_PERIOD");
-    std::copy(saved.begin(), saved.end(), std::begin(monster_card_numbers));
-    model_slot_unload(16);
-    dvd_shutdown();
-    dvd_close_disc();
 }
 
 // The shown model is drawn once more after the scene's 3-D pass, depth-sorted with
 // the scene, and only while it has an animation to pose it.
 TEST_F(Gx3dDebugTest, DebugModelsDrawTheShownModelSortedWhileItIsPosed) {
-    model_test_memory();
-    model_layer_forget();
-    setenv("PORT_DEBUG_MODELS_PERIOD", "50", 1);
-    const std::vector<uint16_t> saved(std::begin(monster_card_numbers), std::end(monster_card_numbers));
-    for (int32_t i = 0; i < kCardNumberEntries; ++i) {
-        if (monster_card_numbers[i] >= 1 && monster_card_numbers[i] <= 4095) monster_card_numbers[i] = 9999;
-    }
-    monster_card_numbers[0] = 0x10;
-    test_support::TempDir dir;
-    const std::vector<uint8_t> archive = model_scene_archive();
-    std::vector<uint8_t> mrg(2 * kModelWindowBytes, 0);
-    std::copy(archive.begin(), archive.end(), mrg.begin());
-    ASSERT_TRUE(model_test_disc(dir.file("disc.gcm"), {{"Model/MONSTER.MRG", mrg}}));
+    DebugModelsWorld world("50", {0x10});
+    ASSERT_TRUE(world.write_disc());
     testing::internal::CaptureStdout();
     for (int32_t frame = 0; frame <= 3; ++frame) {
         debug_models_frame(frame);
@@ -165,11 +172,6 @@ TEST_F(Gx3dDebugTest, DebugModelsDrawTheShownModelSortedWhileItIsPosed) {
         std::memcpy(&tag, before, sizeof tag);
         EXPECT_EQ(tag & kUnsorted, 0u) << "sorted by depth: " << std::hex << tag;
     }
-    unsetenv("PORT_DEBUG_MODELS_PERIOD");
-    std::copy(saved.begin(), saved.end(), std::begin(monster_card_numbers));
-    model_slot_unload(16);
-    dvd_shutdown();
-    dvd_close_disc();
 }
 
 }  // namespace
