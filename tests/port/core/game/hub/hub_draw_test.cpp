@@ -42,6 +42,16 @@ protected:
         const std::vector<uint16_t> codes(size_t(glyphs), kLetter);
         ASSERT_EQ(textbank_set(id, nullptr, codes.data(), glyphs, 0), 1);
     }
+    // A fresh hub with its options window open in full at its resting place.
+    static HubState& show_options() {
+        hub_get_state() = HubState{};
+        HubState& h = hub_get_state();
+        h.host.state = kHubOptions;
+        h.options.flags = kHubWindowShown;
+        h.options.alpha = 128;
+        h.options.rect[0] = 110, h.options.rect[1] = 78, h.options.rect[2] = 300, h.options.rect[3] = 325;
+        return h;
+    }
     // The title's glyphs this frame: those of its shadow colour (0, 0, 48).
     static std::vector<PrimRecorder::Prim> shadow_glyphs() {
         std::vector<PrimRecorder::Prim> out;
@@ -176,12 +186,7 @@ TEST_F(HubDraw, TheOptionsShowTheVolumesAsBarsAndLightTheChoicesInForce) {
         snd_set_se_volume(c.effects);
         snd_set_stereo(c.stereo);
         save_set_option_b(c.option);
-        hub_get_state() = HubState{};
-        HubState& h = hub_get_state();
-        h.host.state = kHubOptions;
-        h.options.flags = kHubWindowShown;
-        h.options.alpha = 128;
-        h.options.rect[0] = 110, h.options.rect[1] = 78, h.options.rect[2] = 300, h.options.rect[3] = 325;
+        show_options();
         PrimRecorder rec;
         hub_draw_hud();
         struct Bar {
@@ -236,12 +241,7 @@ TEST_F(HubDraw, TheOptionsMarkerSpansTheCurrentRowsTitle) {
     for (const Case& c : cases) message(c.title, c.glyphs);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        hub_get_state() = HubState{};
-        HubState& h = hub_get_state();
-        h.host.state = kHubOptions;
-        h.options.flags = kHubWindowShown;
-        h.options.alpha = 128;
-        h.options.rect[0] = 110, h.options.rect[1] = 78, h.options.rect[2] = 300, h.options.rect[3] = 325;
+        HubState& h = show_options();
         h.options.row = c.row;
         PrimRecorder rec;
         hub_draw_hud();
