@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -261,10 +262,12 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
 // fails the check that names the damage, and only that one.
 TEST_F(SelftestProgram, ADamagedMainDolFailsTheCheckThatNamesIt) {
     constexpr uint32_t kSkillNameAddresses = 0x80178C14;  // the 61 pointers to the skill card names
+    constexpr uint32_t kMonsterRecords = 0x80175540, kMonsterRecordBytes = 58;
+    constexpr uint8_t kOwnedAtStart = 0x40;  // the slot bit a new game's army takes its monsters by
     struct Damage {
         const char* group;
         void (*apply)(testdisc::TestDol& dol);
-        const char* failed;
+        std::vector<std::string> failed;
     };
     const Damage damages[] = {
         // Skill card 0's name cut to nothing: decoded, but the game's name for it is empty.
@@ -273,11 +276,25 @@ TEST_F(SelftestProgram, ADamagedMainDolFailsTheCheckThatNamesIt) {
              const uint8_t* p = dol.at(kSkillNameAddresses);
              dol.put8(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3], 0);
          },
-         "[selftest] FAIL: doldata: the game's skill_dev_names point at the 61 skill card names decoded from the "
-         "disc's main.dol"},
+         {"[selftest] FAIL: doldata: the game's skill_dev_names point at the 61 skill card names decoded from the "
+          "disc's main.dol"}},
+        // Only three monsters a new game owns: none is left outside team 0 to tell the
+        // cheats that raise the teams from those that raise every monster.
+        {"cheats",
+         [](testdisc::TestDol& dol) {
+             int owned = 0;
+             for (uint32_t id = 0; id < uint32_t(kMonsterDiscCount); ++id) {
+                 uint8_t& slots = dol.at(kMonsterRecords + kMonsterRecordBytes * id)[1];  // slot bits, nibbles swapped
+                 if ((slots & kOwnedAtStart) && ++owned > 3) slots &= uint8_t(~kOwnedAtStart);
+             }
+         },
+         {"[selftest] FAIL: setup: an owned monster outside the team and a monster that is not owned exist",
+          "[selftest] FAIL: script: monsters:teams:50 raises the team's monsters and not the others",
+          "[selftest] FAIL: script: monsters:all:60 raises every monster and leaves the marshals alone",
+          "[selftest] FAIL: script: marshal:0:45 raises team 0's marshal only"}},
     };
     for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.failed);
+        SCOPED_TRACE(damage.group);
         testdisc::TestDol dol;
         damage.apply(dol);
         test_support::ProgramOptions options;
@@ -286,8 +303,7 @@ TEST_F(SelftestProgram, ADamagedMainDolFailsTheCheckThatNamesIt) {
         const SelftestReport report =
             run_selftest(write_disc(testdisc::test_disc_content(dol.dol())), data_dir(), options);
         ASSERT_TRUE(report.groups.count(damage.group)) << describe(report);
-        EXPECT_EQ(report.groups.at(damage.group).failed_checks, std::vector<std::string>{damage.failed})
-            << describe(report);
+        EXPECT_EQ(report.groups.at(damage.group).failed_checks, damage.failed) << describe(report);
         EXPECT_EQ(report.exit_code, 1);
     }
 }
