@@ -102,9 +102,9 @@ void master_off(SelftestReporter& r) {
     PlayerData data;
     data.take();
     r.check(cheats_enabled() == 0, "cheats are off at the start");
-    r.check(cheats_gold_set(5000) <= 0 && save_get_gold() == 1000, "off: gold_set does nothing");
+    r.check(cheats_gold_set(5000) == 0 && save_get_gold() == 1000, "off: gold_set does nothing");
     r.check(std::strstr(cheats_last_message(), "off") != nullptr, "... and says that cheats are off");
-    r.check(cheats_gold_add(500) <= 0 && save_get_gold() == 1000, "off: gold_add does nothing");
+    r.check(cheats_gold_add(500) == 0 && save_get_gold() == 1000, "off: gold_add does nothing");
     r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1, "off: the monster level action is refused");
     r.check(cheats_raise_marshals(kModeAll, 0, 99) == -1, "off: the marshal level action is refused");
     r.check(data.same(), "off: the player's data (roster, marshals, formations, unit records) is byte for byte as it was");
@@ -141,14 +141,14 @@ void gold(SelftestReporter& r) {
             "gold_set in the map scene sets GameData and the map's counter");
     r.check(cheats_gold_add(250) == 1 && save_get_gold() == 4250 && m.gold == 4250, "gold_add in the map scene: both");
     scene(kSceneBattle);
-    r.check(cheats_gold_set(1) <= 0 && save_get_gold() == 4250 && std::strstr(cheats_last_message(), "battle"),
+    r.check(cheats_gold_set(1) == 0 && save_get_gold() == 4250 && std::strstr(cheats_last_message(), "battle"),
             "in a battle: refused, with the reason");
     cheats_game_status(&status);
     r.check(status.refusal != nullptr && status.in_battle && !status.ok, "status in a battle: not ok");
     scene(kSceneTitle);
-    r.check(cheats_gold_set(1) <= 0 && save_get_gold() == 4250, "on the title screen: refused");
+    r.check(cheats_gold_set(1) == 0 && save_get_gold() == 4250, "on the title screen: refused");
     scene(kSceneChanging);
-    r.check(cheats_gold_set(1) <= 0 && save_get_gold() == 4250, "during a scene change: refused");
+    r.check(cheats_gold_set(1) == 0 && save_get_gold() == 4250, "during a scene change: refused");
     scene(kSceneHub);
 }
 
@@ -365,18 +365,19 @@ void text_commands(SelftestReporter& r) {
     std::snprintf(command, sizeof command, "monster:%d:40", t.m[0]);
     r.check(run(command) == 0 && level_of(t.m[0]) == 40 && level_of(t.m[1]) == kStartLevel,
             "script: monster:ID:40 raises that monster only");
-    run("monsters:teams:50");
-    r.check(level_of(t.m[0]) == 50 && level_of(t.m[1]) == 50 && level_of(t.m[2]) == 50 &&
-                (t.outside < 0 || level_of(t.outside) == kStartLevel),
+    // O, an owned monster outside team 0, is what tells "teams" from "all": without one
+    // these checks cannot hold.
+    const bool o = t.outside >= 0;
+    r.check(run("monsters:teams:50") == 0 && level_of(t.m[0]) == 50 && level_of(t.m[1]) == 50 &&
+                level_of(t.m[2]) == 50 && o && level_of(t.outside) == kStartLevel,
             "script: monsters:teams:50 raises the team's monsters and not the others");
-    run("monsters:all:60");
-    r.check((t.outside < 0 || level_of(t.outside) == 60) && marshal_level(0) == kStartLevel,
+    r.check(run("monsters:all:60") == 0 && o && level_of(t.outside) == 60 && marshal_level(0) == kStartLevel,
             "script: monsters:all:60 raises every monster and leaves the marshals alone");
-    run("marshal:0:45");
-    r.check(marshal_level(0) == 45 && marshal_level(1) == kStartLevel && (t.outside < 0 || level_of(t.outside) == 60),
+    r.check(run("marshal:0:45") == 0 && marshal_level(0) == 45 && marshal_level(1) == kStartLevel && o &&
+                level_of(t.outside) == 60,
             "script: marshal:0:45 raises team 0's marshal only");
-    run("marshals:all:55");
-    r.check(marshal_level(0) == 55 && marshal_level(1) == 55, "script: marshals:all:55 raises every marshal");
+    r.check(run("marshals:all:55") == 0 && marshal_level(0) == 55 && marshal_level(1) == 55,
+            "script: marshals:all:55 raises every marshal");
     r.check(run("invincible:1") == 0 && cheat_invincible() == 1 && cheat_one_hit() == 0, "script: invincible:1");
     r.check(run("onehit:1") == 0 && cheat_one_hit() == 1, "script: onehit:1");
     r.check(run("onehit:0") == 0 && cheat_one_hit() == 0 && cheat_invincible() == 1, "script: onehit:0");
@@ -413,6 +414,5 @@ int selftest_cheats() {
     text_commands(r);
     put_back(snapshot);
     r.check(cheats_enabled() == 0, "the cheats are off again after the test, and the game's data is put back");
-    std::printf("[selftest] cheats: %d failure(s)\n", r.failures());
     return r.failures();
 }

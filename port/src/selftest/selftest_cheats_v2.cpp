@@ -110,7 +110,7 @@ void master_off(SelftestReporter& r) {
     cheat_set_freeze_clock(1);
     r.check(cheat_freeze_clock() == 0 && cheat_clock_held() == 0, "v2 off: the clock is not held");
     cheat_set_team_speed(4);
-    r.check(cheat_team_speed(0) == 1.0f, "v2 off: the teams' speed is the game's");
+    r.check(cheat_team_speed_value() == 1 && cheat_team_speed(0) == 1.0f, "v2 off: the teams' speed is the game's");
     cheat_set_my_damage_multiplier(4);
     cheat_set_enemy_damage_percent(0);
     cheat_set_infinite_energy(1);
@@ -323,14 +323,14 @@ void cards(SelftestReporter& r) {
     r.check(all_named, "cards: all 61 card names decode");
     r.check(cheats_give_cards(27, 5) == 5 && skill_card_count() == 5, "cards: five copies of Grave Recall");
     r.check(count_in_stock(27) == 5, "cards: the stock holds them (skill_card_add, the first free places)");
-    r.check(cheats_give_cards(61, 1) <= 0 && cheats_give_cards(static_cast<uint32_t>(-1), 1) <= 0 &&
+    r.check(cheats_give_cards(61, 1) == 0 && cheats_give_cards(static_cast<uint32_t>(-1), 1) == 0 &&
                 skill_card_count() == 5,
             "cards: an id outside the skill table is refused");
     const int32_t filled = cheats_fill_cards(17);
     const int32_t held = skill_card_count();
     if (!r.check(filled == 507 && held == kStock, "cards: fill up to the cap of 512"))
         r.detail("%d filled, %d held", filled, held);
-    r.check(cheats_give_cards(18, 1) <= 0 && std::strstr(cheats_last_message(), "full") &&
+    r.check(cheats_give_cards(18, 1) == 0 && std::strstr(cheats_last_message(), "full") &&
                 skill_card_count() == kStock,
             "cards: a full stock takes nothing more and says so");
     skill_card_set(10, kFreePlace);

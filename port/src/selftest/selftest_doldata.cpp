@@ -14,6 +14,7 @@
 #include "port/core/src/gamedata/dol_image.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/data_dump.h"
 #include "port/src/mods/game_data.h"
 #include "port/src/selftest/selftest_doldata.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -86,6 +87,56 @@ bool written_back_equal(const std::vector<uint8_t>& dol) {
     return true;
 }
 
+// The SHA-1s of the retail disc's dumps and skill card names, taken from a retail
+// disc image; empty where this build holds none.
+constexpr const char* kRetailDumpSha1 = "";
+constexpr const char* kRetailTextDumpSha1 = "";
+constexpr const char* kRetailSkillNamesSha1 = "";
+
+// The SHA-1 of a dump in the mod format: the text bank's, or every table's. Empty
+// when there is no temporary file to write it into.
+void dump_sha1(bool text_bank, char out[platform::kSha1HexBytes]) {
+    out[0] = 0;
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return;
+    if (text_bank)
+        textbank_write_mod_file(file);
+    else
+        moddata_write_table(file, nullptr);
+    std::rewind(file);
+    platform::Sha1Ctx ctx;
+    platform::sha1_init(&ctx);
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) platform::sha1_update(&ctx, chunk, n);
+    std::fclose(file);
+    platform::sha1_final_hex(&ctx, out);
+}
+
+// A digest held to the retail one. The detail line names it whenever it is not
+// that digest, also where there is none to compare with, so a user can see what
+// the disc gave; the check itself is a SKIP line off the retail disc.
+void retail_digest_check(SelftestReporter& r, const char* digest, const char* expected, const char* detail,
+                         const char* text, bool also = true) {
+    const bool comparable = selftest_no_retail_reason() == nullptr && expected[0] != 0;
+    const bool equal = comparable && std::strcmp(digest, expected) == 0;
+    if (!equal) std::printf(detail, digest[0] ? digest : "none (no temporary file for the dump)");
+    if (comparable)
+        r.check(equal && also, text);
+    else
+        r.skip("%s (needs the retail disc and its SHA-1, which this build does not hold)", text);
+}
+
+// Whether every one of the game's skill_dev_names is the decoded name of its card.
+bool names_are_pointed_at(const uint8_t* names) {
+    if (names == nullptr) return false;
+    for (int32_t i = 0; i < kSkillCount; ++i) {
+        const char* decoded = reinterpret_cast<const char*>(names) + size_t(kSkillNameBytes) * size_t(i);
+        const char* name = skill_dev_names[i];
+        if (name == nullptr || name[0] == 0 || std::strncmp(name, decoded, kSkillNameBytes - 1) != 0) return false;
+    }
+    return true;
+}
+
 // The decoders on the disc's own main.dol; the comparisons with the retail
 // disc's digests and values need that disc.
 void disc_tables(SelftestReporter& r, const std::vector<uint8_t>& dol) {
@@ -119,16 +170,29 @@ void disc_tables(SelftestReporter& r, const std::vector<uint8_t>& dol) {
                           "marked changed");
     gamedata_install();
     textbank_install();
-    // The digests of the retail dumps are taken from a retail disc; this build holds none.
-    for (const char* text :
-         {"doldata: the tables decoded from the retail main.dol hold the retail values (SHA-1 of the dump of every "
-          "member: monsters, marshals, skills, growth, experience, affinity, arenas, stages, missions, start units, "
-          "debug duels, card numbers)",
-          "doldata: the text bank decoded from the retail main.dol reads the retail messages (SHA-1 of the dump of all "
-          "4,791)",
-          "doldata: the skill card names come from the retail main.dol (SHA-1 of the 61 names; the game's "
-          "skill_dev_names point at them)"})
-        r.skip("%s (needs the SHA-1 of the retail disc's dump, which this build does not hold)", text);
+    char digest[platform::kSha1HexBytes];
+    dump_sha1(false, digest);
+    retail_digest_check(r, digest, kRetailDumpSha1, "[selftest] doldata: SHA-1 of the dump of every table: %s\n",
+                        "doldata: the tables decoded from the retail main.dol hold the retail values (SHA-1 of the "
+                        "dump of every member: monsters, marshals, skills, growth, experience, affinity, arenas, "
+                        "stages, missions, start units, debug duels, card numbers)");
+    dump_sha1(true, digest);
+    retail_digest_check(r, digest, kRetailTextDumpSha1, "[selftest] doldata: SHA-1 of the dump of the text bank: %s\n",
+                        "doldata: the text bank decoded from the retail main.dol reads the retail messages (SHA-1 of "
+                        "the dump of all 4,791)");
+    const uint8_t* names = doldata_table(kDolSkillNames);
+    if (names != nullptr)
+        platform::sha1_hex(names, doldata_host_size(kDolSkillNames), digest);
+    else
+        digest[0] = 0;
+    const bool pointed = names_are_pointed_at(names);
+    retail_digest_check(r, digest, kRetailSkillNamesSha1, "[selftest] doldata: SHA-1 of the skill card names: %s\n",
+                        "doldata: the skill card names come from the retail main.dol (SHA-1 of the 61 names; the "
+                        "game's skill_dev_names point at them)",
+                        pointed);
+    // The half of that check that needs no digest holds on any disc.
+    r.check(pointed, "doldata: the game's skill_dev_names point at the 61 skill card names decoded from the disc's "
+                     "main.dol");
     const uint8_t* font = doldata_font_tpl();
     const uint8_t* disc_font = dol_address_to_pointer(dol.data(), dol.size(), kFontAddress, kFontBytes);
     r.check(font != nullptr && disc_font != nullptr && std::memcmp(font, disc_font, kFontBytes) == 0,

@@ -13,6 +13,7 @@
 
 #include "platform/start/platform.h"
 #include "platform/gx/gx.h"
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/pacing/fast_forward.h"
@@ -298,9 +299,13 @@ void framegen(SelftestReporter& r) {
     r.check(live(kFrameKindNormal, 0), "30 fps, an ordinary tick: live, as always");
     r.check(begin(kFrameKindSilent, 1) == 1 && framegen_recording(),
             "30 fps, a silent tick: held back (its commands can be taken out)");
-    Mtx identity;
+    // Through the game's own load (which draws a pending HUD batch first), with the
+    // game's matrix of slot 0 put back after it.
+    Mtx identity, kept;
     MtxSetIdentity(identity);
-    GXLoadPosMtxImm(identity, 0);
+    std::memcpy(kept, gxstate_get_pos_mtx(0), sizeof kept);
+    gxstate_set_pos_mtx(0, identity, 1);
+    gxstate_set_pos_mtx(0, kept, 0);
     r.check(platform_gx_fifo_pending_size() != 0,
             "its GX calls wrote commands into Platform's buffer (and nothing was published)");
     framegen_drop_tick();

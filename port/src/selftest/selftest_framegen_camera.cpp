@@ -172,7 +172,7 @@ void selftest_framegen_shadow(SelftestReporter& report) {
     report.check(ok && std::memcmp(r.values, N[0], 48) == 0 && r.restored,
                  "shadow: at alpha 1 it is this tick's matrix bit for bit, and patching back restores the stream");
     ok = run(P, 0, N, 0, 0.5f, 0);
-    report.check(ok && r.later_found == 0 && r.moving == 0,
+    report.check(ok && r.later_found == 0 && r.previous_found == 0 && r.moving == 0,
                  "shadow: without a note from the game no texture matrix write is taken");
 
     fgtest_shadow_tick(&prev, 2, {P[0], P[0]}, false);

@@ -367,6 +367,12 @@ void round_trip(SelftestReporter& r) {
     const ModDataMember* card_member = moddata_member_find(moddata_table_find("monster")->members, "card_number");
     auto* card_numbers = static_cast<uint8_t*>(card_member->parallel);
     const size_t card_bytes = size_t{card_member->parallel_stride} * moddata_table_find("monster")->id_counts[0];
+    // Every table is copied before any is loaded back: a dump that wrote into a table
+    // that comes later would otherwise be copied along with the damage and pass.
+    std::vector<std::string> before;
+    for (int32_t t = 0; moddata_table(t); ++t)
+        before.emplace_back(static_cast<const char*>(moddata_table(t)->data), table_bytes(*moddata_table(t)));
+    const std::string cards_before(reinterpret_cast<const char*>(card_numbers), card_bytes);
     int32_t reported = 0, sections = 0;
     for (int32_t t = 0; moddata_table(t); ++t) {
         const ModDataTable& table = *moddata_table(t);
@@ -376,8 +382,7 @@ void round_trip(SelftestReporter& r) {
             continue;
         }
         auto* data = static_cast<uint8_t*>(table.data);
-        const std::string before(reinterpret_cast<const char*>(data), table_bytes(table));
-        const std::string cards_before(reinterpret_cast<const char*>(card_numbers), card_bytes);
+        const std::string& copy = before[static_cast<size_t>(t)];
         const bool monster = std::strcmp(table.name, "monster") == 0;
         if (compared(table)) {
             std::memset(data, 0x5A, table_bytes(table));
@@ -387,7 +392,7 @@ void round_trip(SelftestReporter& r) {
         const int refused = selftest_apply_data(dump.c_str(), first, sizeof first);
         zero_padding();
         const bool equal = !compared(table) ||
-                           (std::memcmp(data, before.data(), before.size()) == 0 &&
+                           (std::memcmp(data, copy.data(), copy.size()) == 0 &&
                             (!monster || std::memcmp(card_numbers, cards_before.data(), card_bytes) == 0));
         if (!equal || refused) {
             std::printf("[selftest] roundtrip: table %s: %s (%d refused%s%s)\n", table.name,

@@ -37,7 +37,6 @@ constexpr uint8_t kOpTalk = 8, kOpSound = 13, kOpJump = 15, kOpCall = 16, kOpRet
 constexpr int32_t kMaxSteps = 100001;
 constexpr int32_t kCallDepth = 8;
 constexpr int32_t kMutatedBlocks = 3000;
-constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 
 // Runs every script of the block with the player's rules: the most commands one
 // script took, or -1 when one runs off the commands, never ends or meets an
@@ -226,8 +225,10 @@ void listing(SelftestReporter& r, const std::vector<uint8_t>& retail) {
         for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
         std::fclose(file);
     }
-    // The retail block lists thousands of commands; another disc's block at least one line per script.
-    const int32_t enough = doldata_dol_state() == kRetailDol ? 5000 : kEventsPlainCount + 1;
+    // The retail block lists thousands of commands; on another disc that floor is a
+    // SKIP line of its own and its block must list at least a line per script.
+    const bool retail_disc = selftest_moddata_retail_or_skip(r, "events: the listing has more than 5,000 lines");
+    const int32_t enough = retail_disc ? 5000 : kEventsPlainCount + 1;
     r.check(lines > enough && text.find("script 50 (table entry 51)") != std::string::npos &&
                 text.find("subroutine at") != std::string::npos && text.find(" talk ") != std::string::npos,
             "events: the listing names every script, the subroutines and the commands");

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
-#include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/disc_read_at.h"
@@ -29,7 +28,6 @@ constexpr uint32_t kModelKind = 1;
 constexpr uint32_t kTextureKind = 2;
 constexpr size_t kDiscRecordMax = 2u << 20;
 constexpr uint32_t kDepthLimitFar = 128;
-constexpr int32_t kRetailDol = 1;  // doldata_dol_state of the retail main.dol
 
 AssetCheckVerdict tpl_verdict(const uint8_t* data, size_t size, size_t room) {
     AssetCheckVerdict v{};
@@ -261,9 +259,10 @@ void disc_records(SelftestReporter& r) {
                 "with a warning%s%s\n",
                 checked, deepest, most, refused, warned, refused ? "; first refusal: " : "",
                 refused ? first_refusal.c_str() : "");
-    // The retail disc holds over 800 such records; another disc at least one.
-    const int32_t enough = doldata_dol_state() == kRetailDol ? 800 : 0;
-    r.check(refused == 0 && checked > enough,
+    // The retail disc holds over 800 such records; on another the floor cannot be
+    // known, so it is a SKIP line of its own and the check asks for one record.
+    const bool retail = selftest_moddata_retail_or_skip(r, "validation: more than 800 disc records are checked");
+    r.check(refused == 0 && checked > (retail ? 800 : 0),
             "validation: every model and texture record of the disc passes (no false refusal)");
     r.check(deepest < kDepthLimitFar,
             "validation: the deepest nesting on the disc is far below the converter's depth limit");

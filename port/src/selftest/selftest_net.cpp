@@ -236,12 +236,13 @@ void session_messages(SelftestReporter& r, Pair& pair) {
     pair.guest.session.set_callbacks({});
 }
 
-void first_pair(SelftestReporter& r) {
+// False when the two sessions cannot start at all: the pairs after it would not either.
+bool first_pair(SelftestReporter& r) {
     static Pair pair;
     if (!start_pair(pair, "XPNZ-KTRM", "xpnzktrm", "build-1", "build-1", 0, 0)) {
         r.check(false, "net: two sessions on 127.0.0.1 start");
         close_both(pair);
-        return;
+        return false;
     }
     NetSession& host = pair.host.session;
     NetSession& guest = pair.guest.session;
@@ -285,6 +286,7 @@ void first_pair(SelftestReporter& r) {
     guest.receive_for_test(frame, n);
     r.check(taken_once && ended_by_bad_message(guest, "replayed"), "net: a replayed message ends the session");
     close_both(pair);
+    return true;
 }
 
 void second_pair(SelftestReporter& r) {
@@ -399,7 +401,7 @@ void latency_pair(SelftestReporter& r) {
 int selftest_net() {
     SelftestReporter report;
     rules(report);
-    first_pair(report);
+    if (!first_pair(report)) return report.failures();
     second_pair(report);
     seen_handshake(report);
     refused_pairs(report);

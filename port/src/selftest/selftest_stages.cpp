@@ -26,6 +26,7 @@
 #include "port/src/selftest/selftest_images.h"
 #include "port/src/selftest/selftest_mods.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_retail.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
 
@@ -38,6 +39,7 @@ constexpr int32_t kSceneSlotCount = 20;
 constexpr int32_t kSceneKindStageLoad = 1;
 constexpr uint32_t kPieceAlign = 32;
 constexpr uint32_t kPendingMarker = 0x80000000u;
+constexpr uint32_t kRetailStage23End = 0x617A0;  // where the retail disc's stage 23 ends piece 19
 constexpr int32_t kLightsOffset = 560;
 constexpr char kStageArchive[] = "Model/LOCAL27.MRG";
 
@@ -65,15 +67,26 @@ void rows(SelftestReporter& report, const char* name) {
                   "stages, %s: the base rows of stages 23 to 29 hold no base (25 to 29 are the PC's rows past the "
                   "console's table)",
                   name);
-    // Stage 23's table as the disc lays it out (all empty when the disc has no archive for it).
-    uint32_t disc[kSceneOffsetCount] = {};
-    char message[160];
-    scene_archive_read_offsets("Model/LOCAL23.MRG", kSceneryPieces, disc, message, sizeof message);
-    report.checkf(table_empty(27) && table_empty(28) && table_empty(29) &&
-                      std::memcmp(g_stage_scene_offsets[23], disc, sizeof disc) == 0,
-                  "stages, %s: the scenery offset tables of 27 to 29 are empty and 23's is the disc's (piece 19 ends "
-                  "at 0x%X)",
-                  name, disc[kSceneryPieces]);
+    const bool tables_empty = table_empty(27) && table_empty(28) && table_empty(29);
+    if (const char* reason = selftest_no_retail_reason()) {
+        // Where piece 19 ends is the retail disc's figure; elsewhere stage 23's table is
+        // held to what the disc's archive gives (all empty when it has none), which
+        // shows it put back after a mod.
+        uint32_t disc[kSceneOffsetCount] = {};
+        char message[160];
+        scene_archive_read_offsets("Model/LOCAL23.MRG", kSceneryPieces, disc, message, sizeof message);
+        report.checkf(tables_empty && std::memcmp(g_stage_scene_offsets[23], disc, sizeof disc) == 0,
+                      "stages, %s: the scenery offset tables of 27 to 29 are empty and 23's is what the disc's "
+                      "Model/LOCAL23.MRG gives",
+                      name);
+        report.skip("stages, %s: stage 23's piece 19 ends at 0x%X (needs the retail disc: %s)", name,
+                    kRetailStage23End, reason);
+    } else {
+        report.checkf(tables_empty && g_stage_scene_offsets[23][kSceneryPieces] == kRetailStage23End,
+                      "stages, %s: the scenery offset tables of 27 to 29 are empty and 23's is the disc's (piece 19 "
+                      "ends at 0x%X)",
+                      name, kRetailStage23End);
+    }
     const StageDef* blank = stage_def_get(kStage);
     report.checkf(blank != nullptr && blank->place[0].model_id == kPlacementEmpty,
                   "stages, %s: stage_def_get(27) is the blank record (its first placement is no model)", name);

@@ -217,7 +217,7 @@ TEST_F(Cheats, GuardsRefuseByScene) {
     EXPECT_STREQ(cheats_edit_refusal(8), "Start or load a game first.");
     EXPECT_STREQ(cheats_edit_refusal(-2), "The game is changing scene: try again in a moment.");
     std::string out = test_support::capture_stdout([] {
-        EXPECT_EQ(cheats_gold_set(1234), -1);
+        EXPECT_EQ(cheats_gold_set(1234), 0);
     });
     EXPECT_STREQ(cheats_last_message(), "Cheats are off: turn on \"Enable cheats\" first.");
     EXPECT_EQ(cheats_clamp_level(150), 99);
@@ -250,7 +250,7 @@ TEST_F(Cheats, GuardsReadTheGamesOwnSceneByte) {
         EXPECT_EQ(status.scene, c.scene);
     }
     game_state().scene_cur = kSceneChangePending;
-    test_support::capture_stdout([] { EXPECT_EQ(cheats_gold_set(1234), -1); });
+    test_support::capture_stdout([] { EXPECT_EQ(cheats_gold_set(1234), 0); });
     EXPECT_STREQ(cheats_last_message(), "The game is changing scene: try again in a moment.");
     game_state().scene_cur = kept;
 }

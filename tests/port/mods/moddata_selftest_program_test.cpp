@@ -42,6 +42,10 @@ const std::set<std::string> kRetailOnly = {
     "events from the disc: the ids (1000/0 for story 1's opening, the god cards 9000/0..5) and the 3D pass's light "
     "ids",
     "events from the disc: the extended block passes the player's check (5,913 commands from 54 starts)",
+    // The retail disc's floors, beside the checks that hold any disc to at least one
+    // record and a listing line per script.
+    "validation: more than 800 disc records are checked",
+    "events: the listing has more than 5,000 lines",
 };
 constexpr char kRetailReason[] = ": needs the retail main.dol's own values; retail digest unknown in this build";
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -61,12 +62,12 @@ const PassFloor kPassFloors[] = {
     {"game_div", 6, ""},
     {"battle_bits", 18, ""},
     {"mods", 126, "whether every archive of the table is on the disc", 1},
-    {"moddata", 208, "the values only the retail main.dol holds (six checks)", 6},
-    {"doldata", 36, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values", 7},
+    {"moddata", 208, "the retail main.dol's own values, and its floors of records and listing lines", 8},
+    {"doldata", 37, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values", 7},
     {"monsters", 90, ""},
     {"new_missions", 33, ""},
     {"nmpolish", 49, ""},
-    {"stages", 30, ""},
+    {"stages", 30, "where the retail stage 23 ends its scenery, before and after the mod", 2},
     {"arena", 25, ""},
     {"new_arenas", 48, ""},
     {"props", 25, "the free placements of the retail arenas and stages"},
@@ -99,6 +100,23 @@ const PassFloor kPassFloors[] = {
     {"upnp", 24, ""},
     {"audio", 73, ""},
 };
+
+// The groups the README's section on the self test's SKIP lines names, one a bullet
+// ("- name: what it cannot check here").
+std::set<std::string> readme_skip_list() {
+    const std::string text = test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/README.md");
+    const size_t start = text.find("### The self test's SKIP lines\n");
+    const size_t end = text.find("\n## ", start);
+    EXPECT_NE(start, std::string::npos) << "README.md has no section on the self test's SKIP lines";
+    std::set<std::string> names;
+    if (start == std::string::npos) return names;
+    const std::regex bullet(R"(^- ([a-z0-9_]+): )");
+    for (const std::string& line : test_support::lines_of(text.substr(start, end - start))) {
+        std::smatch m;
+        if (std::regex_search(line, m, bullet)) names.insert(m[1]);
+    }
+    return names;
+}
 
 class SelftestProgram : public test_support::ProgramTest {
 protected:
@@ -133,7 +151,7 @@ protected:
 };
 TALVOR_PROGRAM_SUITE(SelftestProgram);
 
-TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
+TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndTheReadmeListsTheSkips) {
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir());
     ASSERT_FALSE(report.runs.empty());
     EXPECT_EQ(report.order, kGroups) << describe(report);
@@ -192,10 +210,21 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyItDidNotRun) {
                              "[selftest] PASS: budget: past 8 MB of display lists on a place, each extra prop is left "
                              "out with a line (13 of 60 tree rings)"})
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
+    // Where there is no retail digest to compare with, the disc's own digests are printed.
+    for (const char* dump : {"the dump of every table", "the dump of the text bank", "the skill card names"})
+        EXPECT_TRUE(std::regex_search(report.runs.back().out,
+                                      std::regex(std::string("\\[selftest\\] doldata: SHA-1 of ") + dump +
+                                                 ": [0-9a-f]{40}\n")))
+            << dump;
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
     // The run writes no settings file at its end.
     EXPECT_FALSE(std::filesystem::exists(data_dir() + "/talvor_qz.ini"));
+    // The README's list of the groups that print SKIP lines is this run's.
+    std::set<std::string> skipping;
+    for (const auto& [name, group] : report.groups)
+        if (!group.skipped_checks.empty()) skipping.insert(name);
+    EXPECT_EQ(readme_skip_list(), skipping) << describe(report);
 }
 
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
@@ -225,6 +254,56 @@ TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
                                            "unit/base/flag index and kind/opcode is valid after conversion"});
         EXPECT_NE(report.runs.back().out.find(damage.line), std::string::npos) << describe(report);
         EXPECT_EQ(report.total_line, "[selftest] 1 failure(s)") << describe(report);
+        EXPECT_EQ(report.exit_code, 1);
+    }
+}
+
+// main.dol damaged through the test disc's console memory: the group that reads it
+// fails the check that names the damage, and only that one.
+TEST_F(SelftestProgram, ADamagedMainDolFailsTheCheckThatNamesIt) {
+    constexpr uint32_t kSkillNameAddresses = 0x80178C14;  // the 61 pointers to the skill card names
+    constexpr uint32_t kMonsterRecords = 0x80175540, kMonsterRecordBytes = 58;
+    constexpr uint8_t kOwnedAtStart = 0x40;  // the slot bit a new game's army takes its monsters by
+    struct Damage {
+        const char* group;
+        void (*apply)(testdisc::TestDol& dol);
+        std::vector<std::string> failed;
+    };
+    const Damage damages[] = {
+        // Skill card 0's name cut to nothing: decoded, but the game's name for it is empty.
+        {"doldata",
+         [](testdisc::TestDol& dol) {
+             const uint8_t* p = dol.at(kSkillNameAddresses);
+             dol.put8(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3], 0);
+         },
+         {"[selftest] FAIL: doldata: the game's skill_dev_names point at the 61 skill card names decoded from the "
+          "disc's main.dol"}},
+        // Only three monsters a new game owns: none is left outside team 0 to tell the
+        // cheats that raise the teams from those that raise every monster.
+        {"cheats",
+         [](testdisc::TestDol& dol) {
+             int owned = 0;
+             for (uint32_t id = 0; id < uint32_t(kMonsterDiscCount); ++id) {
+                 uint8_t& slots = dol.at(kMonsterRecords + kMonsterRecordBytes * id)[1];  // slot bits, nibbles swapped
+                 if ((slots & kOwnedAtStart) && ++owned > 3) slots &= uint8_t(~kOwnedAtStart);
+             }
+         },
+         {"[selftest] FAIL: setup: an owned monster outside the team and a monster that is not owned exist",
+          "[selftest] FAIL: script: monsters:teams:50 raises the team's monsters and not the others",
+          "[selftest] FAIL: script: monsters:all:60 raises every monster and leaves the marshals alone",
+          "[selftest] FAIL: script: marshal:0:45 raises team 0's marshal only"}},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.group);
+        testdisc::TestDol dol;
+        damage.apply(dol);
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({damage.group});
+        const SelftestReport report =
+            run_selftest(write_disc(testdisc::test_disc_content(dol.dol())), data_dir(), options);
+        ASSERT_TRUE(report.groups.count(damage.group)) << describe(report);
+        EXPECT_EQ(report.groups.at(damage.group).failed_checks, damage.failed) << describe(report);
         EXPECT_EQ(report.exit_code, 1);
     }
 }
