@@ -62,7 +62,7 @@ void init_spot(GXLightObj* o, float cutoff, uint32_t fn) {
     GXInitLightSpot(o, cutoff, fn);
 }
 void load_light(GXLightObj* o, uint32_t id) {
-    sbl_gx_trace("GXLoadLightObjImm %p id 0x%x", static_cast<void*>(o), id);
+    sbl_gx_trace_light("GXLoadLightObjImm", id, o);
     GXLoadLightObjImm(o, id);
 }
 
@@ -299,8 +299,10 @@ SBL_LObjInfo sblLObj = {{{register_lobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                          nullptr, nullptr, nullptr, nullptr, nullptr},
                         nullptr, nullptr};
 
+SBL_LObjInfo* SBL_LObjGetDefaultClass() { return g_default_class != nullptr ? g_default_class : &sblLObj; }
+
 SBL_LObj* SBL_LObjNew() {
-    void* p = SBL_NewObject(g_default_class != nullptr ? &g_default_class->base : &sblLObj.base);
+    void* p = SBL_NewObject(&SBL_LObjGetDefaultClass()->base);
     if (p == nullptr) SBL_AssertFailed(kFile, __LINE__, "new");
     return static_cast<SBL_LObj*>(p);
 }
@@ -344,7 +346,15 @@ void SBL_LObjClearFlags(SBL_LObj* lobj, uint16_t bits) {
     if (lobj != nullptr) lobj->flags &= static_cast<uint16_t>(~bits);
 }
 uint16_t SBL_LObjGetKind(const SBL_LObj* lobj) { return lobj != nullptr ? kind_of(lobj) : 0; }
-void SBL_LObjSetColor(SBL_LObj* lobj, GXColor color) { lobj->color = color; }
+void SBL_LObjSetColor(SBL_LObj* lobj, GXColor color) {
+    SBL_ASSERT(kFile, lobj);
+    lobj->color = color;
+}
+
+void SBL_LObjGetColor(const SBL_LObj* lobj, GXColor* color) {
+    SBL_ASSERT(kFile, lobj);
+    *color = lobj->color;
+}
 
 void SBL_LObjSetPosition(SBL_LObj* lobj, const Vec* pos) {
     SBL_ASSERT(kFile, lobj);
@@ -358,6 +368,18 @@ void SBL_LObjSetInterest(SBL_LObj* lobj, const Vec* pos) {
     if (lobj->interest == nullptr) lobj->interest = SBL_WObjAlloc();
     SBL_ASSERT(kFile, lobj->interest);
     SBL_WObjSetPosition(lobj->interest, pos);
+}
+
+void SBL_LObjSetPositionWObj(SBL_LObj* lobj, SBL_WObj* wobj) {
+    if (lobj == nullptr || lobj->position == wobj) return;  // releasing the held one first would end it
+    SBL_WObjUnref(lobj->position);
+    lobj->position = wobj;
+}
+
+void SBL_LObjSetInterestWObj(SBL_LObj* lobj, SBL_WObj* wobj) {
+    if (lobj == nullptr || lobj->interest == wobj) return;
+    SBL_WObjUnref(lobj->interest);
+    lobj->interest = wobj;
 }
 
 void SBL_LObjSetSpot(SBL_LObj* lobj, float cutoff, uint32_t spot_func) {
@@ -577,6 +599,13 @@ void SBL_LObjAttachAnim(SBL_LObj* l, const SBL_LightAnim* anim) {
     SBL_WObjAddAnim(l->interest, anim->interest_anim);
 }
 
+void SBL_LObjAttachAnimChain(SBL_LObj* chain, const SBL_LightAnim* anim) {
+    for (; chain != nullptr; chain = chain->next) {
+        SBL_LObjAttachAnim(chain, anim);
+        if (anim != nullptr) anim = anim->next;
+    }
+}
+
 void SBL_LObjRequestAnim(SBL_LObj* l, float frame) {
     if (l == nullptr) return;
     SBL_AObjReqAnim(l->aobj, frame);
@@ -589,4 +618,12 @@ void SBL_LObjAnimate(SBL_LObj* l) {
     SBL_AObjInterpretAnim(l->aobj, l, track_fn);
     SBL_WObjAnimate(l->position);
     SBL_WObjAnimate(l->interest);
+}
+
+void SBL_LObjRequestAnimChain(SBL_LObj* chain, float frame) {
+    for (; chain != nullptr; chain = chain->next) SBL_LObjRequestAnim(chain, frame);
+}
+
+void SBL_LObjAnimateChain(SBL_LObj* chain) {
+    for (; chain != nullptr; chain = chain->next) SBL_LObjAnimate(chain);
 }
