@@ -74,6 +74,8 @@ SBL_LObj* SBL_LObjNew();
 SBL_LObjInfo* SBL_LObjGetDefaultClass();
 void SBL_LObjSetDefaultClass(SBL_LObjInfo* info);
 SBL_LObj* SBL_LObjLoadDescList(const SBL_LightDesc* desc);
+// The light class's load: colour, flags, world objects and attenuation from one description.
+void SBL_LObjLoadDesc(SBL_LObj* lobj, const SBL_LightDesc* desc);
 void SBL_LObjUnref(SBL_LObj* lobj);
 void SBL_LObjRemoveAll(SBL_LObj* chain);
 uint16_t SBL_LObjGetFlags(const SBL_LObj* lobj);

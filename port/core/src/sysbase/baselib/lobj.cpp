@@ -93,47 +93,6 @@ void lobj_forget(SBL_ClassInfo* info) {
 
 SBL_WObj* wobj_from(const SBL_WObjDesc* desc) { return desc != nullptr ? SBL_WObjLoadDesc(desc) : SBL_WObjAlloc(); }
 
-void lobj_load(SBL_LObj* l, const SBL_LightDesc* desc) {
-    l->color = GXColor{desc->color.r, desc->color.g, desc->color.b, desc->color.a};
-    l->flags |= desc->flags;
-    switch (desc->flags & 3) {
-        case LOBJ_INFINITE:
-            l->position = wobj_from(desc->position);
-            break;
-        case LOBJ_POINT:
-            l->position = wobj_from(desc->position);
-            if (desc->attnflags & 1) {
-                l->flags |= LOBJ_ATTN_COEFFS;
-                if (desc->u.attn != nullptr) {
-                    l->attn.coeff.k0 = desc->u.attn->k0;
-                    l->attn.coeff.k1 = desc->u.attn->k1;
-                    l->attn.coeff.k2 = desc->u.attn->k2;
-                }
-            } else if (desc->u.point != nullptr) {
-                l->attn.param.ref_dist = desc->u.point->ref_dist;
-                l->attn.param.ref_br = desc->u.point->ref_br;
-                l->attn.param.dist_func = desc->u.point->dist_func;
-            }
-            break;
-        case LOBJ_SPOT:
-            l->position = wobj_from(desc->position);
-            l->interest = wobj_from(desc->interest);
-            if (desc->attnflags != 0) {
-                l->flags |= LOBJ_ATTN_COEFFS;
-                if (desc->u.attn != nullptr) std::memcpy(&l->attn.coeff, desc->u.attn, sizeof(l->attn.coeff));
-            } else if (desc->u.spot != nullptr) {
-                l->attn.param.ref_dist = desc->u.spot->ref_dist;
-                l->attn.param.ref_br = desc->u.spot->ref_br;
-                l->attn.param.dist_func = desc->u.spot->dist_func;
-                l->attn.param.cutoff = desc->u.spot->cutoff;
-                l->attn.param.spot_func = desc->u.spot->spot_func;
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 void lobj_update(SBL_LObj* l, uint32_t track, const float* value) {
     if (l == nullptr) return;
     const float v = *value;
@@ -179,7 +138,7 @@ void register_lobj() {
     SBL_ClassInit(&sblLObj.base, &sblObj, kSblLibraryName, "sbl_lobj", sizeof(SBL_LObjInfo), sizeof(SBL_LObj));
     sblLObj.base.release = lobj_release;
     sblLObj.base.forget = lobj_forget;
-    sblLObj.load = lobj_load;
+    sblLObj.load = SBL_LObjLoadDesc;
     sblLObj.update = lobj_update;
 }
 
@@ -298,6 +257,47 @@ void activate(SBL_LObj* l, uint32_t entry, const Mtx v) {
 SBL_LObjInfo sblLObj = {{{register_lobj, 0, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0},
                          nullptr, nullptr, nullptr, nullptr, nullptr},
                         nullptr, nullptr};
+
+void SBL_LObjLoadDesc(SBL_LObj* l, const SBL_LightDesc* desc) {
+    l->color = GXColor{desc->color.r, desc->color.g, desc->color.b, desc->color.a};
+    l->flags |= desc->flags;
+    switch (desc->flags & 3) {
+        case LOBJ_INFINITE:
+            l->position = wobj_from(desc->position);
+            break;
+        case LOBJ_POINT:
+            l->position = wobj_from(desc->position);
+            if (desc->attnflags & 1) {
+                l->flags |= LOBJ_ATTN_COEFFS;
+                if (desc->u.attn != nullptr) {
+                    l->attn.coeff.k0 = desc->u.attn->k0;
+                    l->attn.coeff.k1 = desc->u.attn->k1;
+                    l->attn.coeff.k2 = desc->u.attn->k2;
+                }
+            } else if (desc->u.point != nullptr) {
+                l->attn.param.ref_dist = desc->u.point->ref_dist;
+                l->attn.param.ref_br = desc->u.point->ref_br;
+                l->attn.param.dist_func = desc->u.point->dist_func;
+            }
+            break;
+        case LOBJ_SPOT:
+            l->position = wobj_from(desc->position);
+            l->interest = wobj_from(desc->interest);
+            if (desc->attnflags != 0) {
+                l->flags |= LOBJ_ATTN_COEFFS;
+                if (desc->u.attn != nullptr) std::memcpy(&l->attn.coeff, desc->u.attn, sizeof(l->attn.coeff));
+            } else if (desc->u.spot != nullptr) {
+                l->attn.param.ref_dist = desc->u.spot->ref_dist;
+                l->attn.param.ref_br = desc->u.spot->ref_br;
+                l->attn.param.dist_func = desc->u.spot->dist_func;
+                l->attn.param.cutoff = desc->u.spot->cutoff;
+                l->attn.param.spot_func = desc->u.spot->spot_func;
+            }
+            break;
+        default:
+            break;
+    }
+}
 
 SBL_LObjInfo* SBL_LObjGetDefaultClass() { return g_default_class != nullptr ? g_default_class : &sblLObj; }
 
