@@ -312,6 +312,10 @@ void GXLoadTexObj(GXTexObj* obj, uint32_t map);
 uint32_t GXComputeTexDataSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap,
                               uint8_t levels);
 void GXInvalidateTexCache();
+// The console's texture-cache invalidation after the CPU rewrote texture or
+// palette memory. Textures here are read from memory when they are converted,
+// and a rewritten palette marks itself changed, so nothing is left to drop.
+void gx_tex_cache_invalidate();
 void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entry_count);
 void GXSetupTlutObjData(GXTlutObj* obj, const void* data);
 void GXLoadTlut(const GXTlutObj* obj, uint32_t name);

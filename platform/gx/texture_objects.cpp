@@ -315,6 +315,8 @@ void forget_loaded_texture_ids() {
 
 void GXInvalidateTexCache() { platform::gx::forget_loaded_texture_ids(); }
 
+void gx_tex_cache_invalidate() {}
+
 void GXInitTlutObj(GXTlutObj* obj, const void* data, uint32_t format, uint16_t entry_count) {
     std::memset(obj, 0, sizeof *obj);
     obj->data = data;

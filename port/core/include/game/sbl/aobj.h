@@ -7,6 +7,7 @@
 #include "game/sbl/desc.h"
 
 struct SBL_JObj;
+struct SBL_ObjAllocData;
 
 inline constexpr uint32_t AOBJ_REACHED_END = 1u << 26;
 inline constexpr uint32_t AOBJ_FIRST_STEP = 1u << 27;
@@ -81,6 +82,11 @@ void SBL_AObjSetLoopStart(SBL_AObj* aobj, float frame);
 void SBL_AObjSetEndFrame(SBL_AObj* aobj, float frame);
 void SBL_AObjSetRate(SBL_AObj* aobj, float rate);
 void SBL_AObjClearCounters();
+// The "aobj" and "fobj" pools: set up by the library's start-up, read by the statistics.
+void SBL_AObjInitAllocData();
+SBL_ObjAllocData* SBL_AObjGetAllocData();
+void SBL_FObjInitAllocData();
+SBL_ObjAllocData* SBL_FObjGetAllocData();
 // The step counters: animations that ran on and animations that stopped.
 void SBL_AObjGetCounters(uint32_t* running, uint32_t* stopped);
 

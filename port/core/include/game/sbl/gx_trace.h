@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdint>
 
+struct GXLightObj;
+
 // The hook that draws a pending HUD batch before 3D state changes; none until
 // the drawing layer installs one.
 void sbl_gx_set_hud_flush(void (*flush)());
@@ -20,6 +22,9 @@ void sbl_gx_set_recorder(SblGxRecorder recorder, void* context);
 
 void sbl_gx_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void sbl_gx_vtrace(const char* format, va_list args);
+// One line with a GX light object's contents, after `name` and the light id:
+// colour bytes, angle and distance attenuation, position, direction.
+void sbl_gx_trace_light(const char* name, uint32_t id, const GXLightObj* light);
 // 32-bit FNV-1a of a byte range (the texture trace's data hash).
 uint32_t sbl_fnv1a32(const void* data, uint32_t size);
 // The data hash of a trace line: sbl_fnv1a32 while a line would go anywhere, else 0

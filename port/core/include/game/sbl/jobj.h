@@ -125,6 +125,8 @@ void SBL_JObjAddAnimAll(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_Mat
                         const SBL_ShapeAnimJoint* shapeanim);
 void SBL_JObjRemoveAnimByFlags(SBL_JObj* jobj, uint32_t mask);
 void SBL_JObjRemoveAnimAllByFlags(SBL_JObj* jobj, uint32_t mask);
+void SBL_JObjRemoveAnim(SBL_JObj* jobj);
+void SBL_JObjRemoveAnimAll(SBL_JObj* jobj);
 void SBL_JObjReqAnimByFlags(SBL_JObj* jobj, uint32_t mask, float frame);
 void SBL_JObjReqAnimAllByFlags(SBL_JObj* jobj, uint32_t mask, float frame);
 void SBL_JObjReqAnim(SBL_JObj* jobj, float frame);
@@ -171,3 +173,8 @@ Vec* SBL_VecAlloc();
 void SBL_VecFree(Vec* v);
 float (*SBL_MtxAlloc())[4];
 void SBL_MtxFree(float (*m)[4]);
+// The "vec" and "mtx" pools: set up by the library's start-up, read by the statistics.
+void SBL_VecInitAllocData();
+void SBL_MtxInitAllocData();
+SBL_ObjAllocData* SBL_VecGetAllocData();
+SBL_ObjAllocData* SBL_MtxGetAllocData();

@@ -70,8 +70,12 @@ struct SBL_LightAnim {
 };
 
 SBL_LObj* SBL_LObjNew();
+// The class new lights get: the one set, or sblLObj.
+SBL_LObjInfo* SBL_LObjGetDefaultClass();
 void SBL_LObjSetDefaultClass(SBL_LObjInfo* info);
 SBL_LObj* SBL_LObjLoadDescList(const SBL_LightDesc* desc);
+// The light class's load: colour, flags, world objects and attenuation from one description.
+void SBL_LObjLoadDesc(SBL_LObj* lobj, const SBL_LightDesc* desc);
 void SBL_LObjUnref(SBL_LObj* lobj);
 void SBL_LObjRemoveAll(SBL_LObj* chain);
 uint16_t SBL_LObjGetFlags(const SBL_LObj* lobj);
@@ -79,8 +83,13 @@ void SBL_LObjSetFlags(SBL_LObj* lobj, uint16_t bits);
 void SBL_LObjClearFlags(SBL_LObj* lobj, uint16_t bits);
 uint16_t SBL_LObjGetKind(const SBL_LObj* lobj);
 void SBL_LObjSetColor(SBL_LObj* lobj, GXColor color);
+void SBL_LObjGetColor(const SBL_LObj* lobj, GXColor* color);
 void SBL_LObjSetPosition(SBL_LObj* lobj, const Vec* pos);
 void SBL_LObjSetInterest(SBL_LObj* lobj, const Vec* pos);
+// Put a world object in place of the position or interest: the old one is
+// released and the caller's reference on the new one passes to the light.
+void SBL_LObjSetPositionWObj(SBL_LObj* lobj, SBL_WObj* wobj);
+void SBL_LObjSetInterestWObj(SBL_LObj* lobj, SBL_WObj* wobj);
 // The attenuation words; flag 0x40 (coefficient form) is left as it is. A null
 // light is ignored, as by the flag accessors.
 void SBL_LObjSetSpot(SBL_LObj* lobj, float cutoff, uint32_t spot_func);
@@ -119,3 +128,8 @@ void SBL_LObjSetViewHooks(SBL_LightTurnHook point, SBL_LightTurnHook dir);
 void SBL_LObjAttachAnim(SBL_LObj* lobj, const SBL_LightAnim* anim);
 void SBL_LObjRequestAnim(SBL_LObj* lobj, float frame);
 void SBL_LObjAnimate(SBL_LObj* lobj);
+// The same along a light chain's `next`; the animations walk theirs in step, and
+// the lights after the last animation keep what they have.
+void SBL_LObjAttachAnimChain(SBL_LObj* chain, const SBL_LightAnim* anim);
+void SBL_LObjRequestAnimChain(SBL_LObj* chain, float frame);
+void SBL_LObjAnimateChain(SBL_LObj* chain);

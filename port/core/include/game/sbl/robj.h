@@ -70,11 +70,25 @@ void SBL_RObjAddAnim(SBL_RObj* robj, const SBL_RObjAnimJoint* anim);
 void SBL_RObjAddAnimAll(SBL_RObj* robj, const SBL_RObjAnimJoint* anim);
 void SBL_RObjAnim(SBL_RObj* robj);
 void SBL_RObjAnimAll(SBL_RObj* robj);
+// Requests and removals act only when the mask holds bit 7 (0x80); the forms
+// without a mask pass 0xFF, the All forms walk the list.
+void SBL_RObjReqAnimByFlags(SBL_RObj* robj, float frame, uint32_t mask);
 void SBL_RObjReqAnimAllByFlags(SBL_RObj* robj, float frame, uint32_t mask);
+void SBL_RObjReqAnimAll(SBL_RObj* robj, float frame);
+void SBL_RObjRemoveAnimByFlags(SBL_RObj* robj, uint32_t mask);
 void SBL_RObjRemoveAnimAllByFlags(SBL_RObj* robj, uint32_t mask);
+void SBL_RObjRemoveAnimAll(SBL_RObj* robj);
 void SBL_RObjRemove(SBL_RObj* robj);
 void SBL_RObjRemoveAll(SBL_RObj* robj);
 SBL_RObj* SBL_RObjAlloc();
+// A zeroed rvalue; removing one drops the individual reference on its joint.
+SBL_Rvalue* SBL_RvalueAlloc();
+void SBL_RvalueRemove(SBL_Rvalue* rvalue);
+// The "robj" and "rval" pools: set up together by the library's start-up, read
+// by the statistics.
+void SBL_RObjInitAllocData();
+SBL_ObjAllocData* SBL_RObjGetAllocData();
+SBL_ObjAllocData* SBL_RvalueGetAllocData();
 bool SBL_RObjForgetArgBuffer(const void* low, const void* high);
 // Evaluates an expression record (its arguments gathered from its rvalues).
 float SBL_RObjEvalExpression(SBL_RObj* robj);

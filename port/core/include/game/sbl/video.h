@@ -120,5 +120,11 @@ enum SBL_InvalidateHook { kSblInvalidateShapeVtx, kSblInvalidateChannels, kSblIn
 void SBL_SetInvalidateHook(SBL_InvalidateHook which, void (*hook)());
 
 inline constexpr uint32_t kSblPerfCounters = 32;
+// The 32 event counters: the shape code counts in slot n the envelope matrices
+// that blended n joints.
 void SBL_PerfCount(uint32_t n);
 uint32_t SBL_PerfCounter(uint32_t n);
+// The matrix loads of the shapes that load their matrices at every draw and of
+// the shadow's background, counted apart from the 32 event slots.
+void SBL_PerfCountMtxLoad();
+uint32_t SBL_PerfMtxLoads();

@@ -9,6 +9,7 @@
 
 #include "game/sbl/mtx.h"
 #include "platform/base/byte_order.h"
+#include "platform/gx/gx.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/draw/gxstate.h"
@@ -204,6 +205,7 @@ int window_set_palette(int32_t style, int32_t entry3, int32_t entry0, int32_t en
     set_palette_entry(words, 0, entry0, kWindowPaletteDefaults[0]);
     set_palette_entry(words, 1, entry1, kWindowPaletteDefaults[1]);
     set_palette_entry(words, 2, entry2, kWindowPaletteDefaults[2]);
+    gx_tex_cache_invalidate();
     const_cast<TplClut*>(texture->clut)->unpacked = kPaletteChanged;
     return 1;
 }
@@ -382,6 +384,7 @@ int font_small_set_palette(int32_t style, int32_t entry0, int32_t entry14, int32
     set_palette_entry(words, 0, entry0, kSmallFontPaletteDefaults[0]);
     set_palette_entry(words, 14, entry14, kSmallFontPaletteDefaults[1]);
     set_palette_entry(words, 15, entry15, kSmallFontPaletteDefaults[2]);
+    gx_tex_cache_invalidate();
     const_cast<TplClut*>(texture->clut)->unpacked = kPaletteChanged;
     return 1;
 }

@@ -6,7 +6,6 @@
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/tev.h"
 #include "platform/base/env_switches.h"
-#include "platform/gx/gx_types.h"
 
 namespace {
 
@@ -79,12 +78,8 @@ void gx3d_trace(const char* format, ...) {
     va_end(args);
 }
 
-void gx3d_trace_light(const char* name, uint32_t id, const GXLightObj* l) {
-    if (l == nullptr) return;
-    gx3d_trace("%s id %02x  color %02x %02x %02x %02x  cos_att %g %g %g  dist_att %g %g %g  pos %g %g %g  dir %g %g %g",
-               name, id, l->color[0], l->color[1], l->color[2], l->color[3], l->a0, l->a1, l->a2, l->k0, l->k1,
-               l->k2, l->px, l->py, l->pz, l->nx, l->ny, l->nz);
-}
+// The line is the base library's, so that its light loads and the game's read alike.
+void gx3d_trace_light(const char* name, uint32_t id, const GXLightObj* l) { sbl_gx_trace_light(name, id, l); }
 
 bool gx3d_dl_skip() {
     const int32_t n = g_gx3d.dl_counter++;

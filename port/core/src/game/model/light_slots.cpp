@@ -133,6 +133,7 @@ void soften(LightSlot& slot, const Window& w, const SoftCaster* casters, int32_t
     SBL_ImageDesc* d = shadow->texture->imagedesc;
     gx_copy_tex_hook(const_cast<uint8_t*>(d->image_ptr), 0);
     GXFlushPixelControl();
+    gx_tex_cache_invalidate();
     static TplImage images[kLightSlots];
     static GfxTexture textures[kLightSlots];
     const auto index = static_cast<size_t>(&slot - g_lights.slots);

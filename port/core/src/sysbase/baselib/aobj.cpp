@@ -46,6 +46,9 @@ void SBL_AObjFree(SBL_AObj* aobj) {
     if (aobj != nullptr) SBL_ObjAllocPut(&sbl_pool_aobj, aobj);
 }
 
+void SBL_AObjInitAllocData() { SBL_ObjAllocInitPool(&sbl_pool_aobj, kSblAObjRecordBytes, 4); }
+SBL_ObjAllocData* SBL_AObjGetAllocData() { return &sbl_pool_aobj; }
+
 SBL_AObj* SBL_AObjLoadDesc(const SBL_AObjDesc* desc) {
     if (desc == nullptr) return nullptr;
     SBL_AObj* a = SBL_AObjAlloc();

@@ -317,6 +317,9 @@ void SBL_FObjRemove(SBL_FObj* fobj) {
     if (fobj != nullptr) SBL_ObjAllocPut(&sbl_pool_fobj, fobj);
 }
 
+void SBL_FObjInitAllocData() { SBL_ObjAllocInitPool(&sbl_pool_fobj, kSblFObjRecordBytes, 4); }
+SBL_ObjAllocData* SBL_FObjGetAllocData() { return &sbl_pool_fobj; }
+
 void SBL_FObjRemoveAll(SBL_FObj* fobj) {
     // From the last curve to the first, without recursion over a long list.
     SBL_FObj* reversed = nullptr;

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/gx/gx_types.h"
+
 namespace {
 void (*g_hud_flush)() = nullptr;
 bool g_trace = false;
@@ -37,6 +39,13 @@ void sbl_gx_trace(const char* format, ...) {
     va_start(args, format);
     sbl_gx_vtrace(format, args);
     va_end(args);
+}
+
+void sbl_gx_trace_light(const char* name, uint32_t id, const GXLightObj* l) {
+    if (l == nullptr) return;
+    sbl_gx_trace("%s id %02x  color %02x %02x %02x %02x  cos_att %g %g %g  dist_att %g %g %g  pos %g %g %g  dir %g %g %g",
+                 name, id, l->color[0], l->color[1], l->color[2], l->color[3], l->a0, l->a1, l->a2, l->k0, l->k1,
+                 l->k2, l->px, l->py, l->pz, l->nx, l->ny, l->nz);
 }
 
 uint32_t sbl_fnv1a32(const void* data, uint32_t size) {

@@ -620,6 +620,9 @@ void SBL_JObjRemoveAnimAllByFlags(SBL_JObj* jobj, uint32_t mask) {
     if (jobj != nullptr) for_subtree(jobj, [mask](SBL_JObj* j) { SBL_JObjRemoveAnimByFlags(j, mask); });
 }
 
+void SBL_JObjRemoveAnim(SBL_JObj* jobj) { SBL_JObjRemoveAnimByFlags(jobj, 0xFF); }
+void SBL_JObjRemoveAnimAll(SBL_JObj* jobj) { SBL_JObjRemoveAnimAllByFlags(jobj, 0xFF); }
+
 void SBL_JObjReqAnimByFlags(SBL_JObj* jobj, uint32_t mask, float frame) {
     if (jobj == nullptr) return;
     if (mask & 1) SBL_AObjReqAnim(jobj->aobj, frame);

@@ -401,3 +401,8 @@ float (*SBL_MtxAlloc())[4] {
 void SBL_MtxFree(float (*m)[4]) {
     if (m != nullptr) SBL_ObjAllocPut(&sbl_pool_mtx, m);
 }
+
+void SBL_VecInitAllocData() { SBL_ObjAllocInitPool(&sbl_pool_vec, sizeof(Vec), 4); }
+void SBL_MtxInitAllocData() { SBL_ObjAllocInitPool(&sbl_pool_mtx, sizeof(Mtx), 4); }
+SBL_ObjAllocData* SBL_VecGetAllocData() { return &sbl_pool_vec; }
+SBL_ObjAllocData* SBL_MtxGetAllocData() { return &sbl_pool_mtx; }

@@ -62,7 +62,7 @@ void init_spot(GXLightObj* o, float cutoff, uint32_t fn) {
     GXInitLightSpot(o, cutoff, fn);
 }
 void load_light(GXLightObj* o, uint32_t id) {
-    sbl_gx_trace("GXLoadLightObjImm %p id 0x%x", static_cast<void*>(o), id);
+    sbl_gx_trace_light("GXLoadLightObjImm", id, o);
     GXLoadLightObjImm(o, id);
 }
 
@@ -92,47 +92,6 @@ void lobj_forget(SBL_ClassInfo* info) {
 }
 
 SBL_WObj* wobj_from(const SBL_WObjDesc* desc) { return desc != nullptr ? SBL_WObjLoadDesc(desc) : SBL_WObjAlloc(); }
-
-void lobj_load(SBL_LObj* l, const SBL_LightDesc* desc) {
-    l->color = GXColor{desc->color.r, desc->color.g, desc->color.b, desc->color.a};
-    l->flags |= desc->flags;
-    switch (desc->flags & 3) {
-        case LOBJ_INFINITE:
-            l->position = wobj_from(desc->position);
-            break;
-        case LOBJ_POINT:
-            l->position = wobj_from(desc->position);
-            if (desc->attnflags & 1) {
-                l->flags |= LOBJ_ATTN_COEFFS;
-                if (desc->u.attn != nullptr) {
-                    l->attn.coeff.k0 = desc->u.attn->k0;
-                    l->attn.coeff.k1 = desc->u.attn->k1;
-                    l->attn.coeff.k2 = desc->u.attn->k2;
-                }
-            } else if (desc->u.point != nullptr) {
-                l->attn.param.ref_dist = desc->u.point->ref_dist;
-                l->attn.param.ref_br = desc->u.point->ref_br;
-                l->attn.param.dist_func = desc->u.point->dist_func;
-            }
-            break;
-        case LOBJ_SPOT:
-            l->position = wobj_from(desc->position);
-            l->interest = wobj_from(desc->interest);
-            if (desc->attnflags != 0) {
-                l->flags |= LOBJ_ATTN_COEFFS;
-                if (desc->u.attn != nullptr) std::memcpy(&l->attn.coeff, desc->u.attn, sizeof(l->attn.coeff));
-            } else if (desc->u.spot != nullptr) {
-                l->attn.param.ref_dist = desc->u.spot->ref_dist;
-                l->attn.param.ref_br = desc->u.spot->ref_br;
-                l->attn.param.dist_func = desc->u.spot->dist_func;
-                l->attn.param.cutoff = desc->u.spot->cutoff;
-                l->attn.param.spot_func = desc->u.spot->spot_func;
-            }
-            break;
-        default:
-            break;
-    }
-}
 
 void lobj_update(SBL_LObj* l, uint32_t track, const float* value) {
     if (l == nullptr) return;
@@ -179,7 +138,7 @@ void register_lobj() {
     SBL_ClassInit(&sblLObj.base, &sblObj, kSblLibraryName, "sbl_lobj", sizeof(SBL_LObjInfo), sizeof(SBL_LObj));
     sblLObj.base.release = lobj_release;
     sblLObj.base.forget = lobj_forget;
-    sblLObj.load = lobj_load;
+    sblLObj.load = SBL_LObjLoadDesc;
     sblLObj.update = lobj_update;
 }
 
@@ -299,8 +258,51 @@ SBL_LObjInfo sblLObj = {{{register_lobj, 0, nullptr, nullptr, 0, 0, nullptr, nul
                          nullptr, nullptr, nullptr, nullptr, nullptr},
                         nullptr, nullptr};
 
+void SBL_LObjLoadDesc(SBL_LObj* l, const SBL_LightDesc* desc) {
+    l->color = GXColor{desc->color.r, desc->color.g, desc->color.b, desc->color.a};
+    l->flags |= desc->flags;
+    switch (desc->flags & 3) {
+        case LOBJ_INFINITE:
+            l->position = wobj_from(desc->position);
+            break;
+        case LOBJ_POINT:
+            l->position = wobj_from(desc->position);
+            if (desc->attnflags & 1) {
+                l->flags |= LOBJ_ATTN_COEFFS;
+                if (desc->u.attn != nullptr) {
+                    l->attn.coeff.k0 = desc->u.attn->k0;
+                    l->attn.coeff.k1 = desc->u.attn->k1;
+                    l->attn.coeff.k2 = desc->u.attn->k2;
+                }
+            } else if (desc->u.point != nullptr) {
+                l->attn.param.ref_dist = desc->u.point->ref_dist;
+                l->attn.param.ref_br = desc->u.point->ref_br;
+                l->attn.param.dist_func = desc->u.point->dist_func;
+            }
+            break;
+        case LOBJ_SPOT:
+            l->position = wobj_from(desc->position);
+            l->interest = wobj_from(desc->interest);
+            if (desc->attnflags != 0) {
+                l->flags |= LOBJ_ATTN_COEFFS;
+                if (desc->u.attn != nullptr) std::memcpy(&l->attn.coeff, desc->u.attn, sizeof(l->attn.coeff));
+            } else if (desc->u.spot != nullptr) {
+                l->attn.param.ref_dist = desc->u.spot->ref_dist;
+                l->attn.param.ref_br = desc->u.spot->ref_br;
+                l->attn.param.dist_func = desc->u.spot->dist_func;
+                l->attn.param.cutoff = desc->u.spot->cutoff;
+                l->attn.param.spot_func = desc->u.spot->spot_func;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+SBL_LObjInfo* SBL_LObjGetDefaultClass() { return g_default_class != nullptr ? g_default_class : &sblLObj; }
+
 SBL_LObj* SBL_LObjNew() {
-    void* p = SBL_NewObject(g_default_class != nullptr ? &g_default_class->base : &sblLObj.base);
+    void* p = SBL_NewObject(&SBL_LObjGetDefaultClass()->base);
     if (p == nullptr) SBL_AssertFailed(kFile, __LINE__, "new");
     return static_cast<SBL_LObj*>(p);
 }
@@ -344,7 +346,15 @@ void SBL_LObjClearFlags(SBL_LObj* lobj, uint16_t bits) {
     if (lobj != nullptr) lobj->flags &= static_cast<uint16_t>(~bits);
 }
 uint16_t SBL_LObjGetKind(const SBL_LObj* lobj) { return lobj != nullptr ? kind_of(lobj) : 0; }
-void SBL_LObjSetColor(SBL_LObj* lobj, GXColor color) { lobj->color = color; }
+void SBL_LObjSetColor(SBL_LObj* lobj, GXColor color) {
+    SBL_ASSERT(kFile, lobj);
+    lobj->color = color;
+}
+
+void SBL_LObjGetColor(const SBL_LObj* lobj, GXColor* color) {
+    SBL_ASSERT(kFile, lobj);
+    *color = lobj->color;
+}
 
 void SBL_LObjSetPosition(SBL_LObj* lobj, const Vec* pos) {
     SBL_ASSERT(kFile, lobj);
@@ -358,6 +368,18 @@ void SBL_LObjSetInterest(SBL_LObj* lobj, const Vec* pos) {
     if (lobj->interest == nullptr) lobj->interest = SBL_WObjAlloc();
     SBL_ASSERT(kFile, lobj->interest);
     SBL_WObjSetPosition(lobj->interest, pos);
+}
+
+void SBL_LObjSetPositionWObj(SBL_LObj* lobj, SBL_WObj* wobj) {
+    if (lobj == nullptr || lobj->position == wobj) return;  // releasing the held one first would end it
+    SBL_WObjUnref(lobj->position);
+    lobj->position = wobj;
+}
+
+void SBL_LObjSetInterestWObj(SBL_LObj* lobj, SBL_WObj* wobj) {
+    if (lobj == nullptr || lobj->interest == wobj) return;
+    SBL_WObjUnref(lobj->interest);
+    lobj->interest = wobj;
 }
 
 void SBL_LObjSetSpot(SBL_LObj* lobj, float cutoff, uint32_t spot_func) {
@@ -577,6 +599,13 @@ void SBL_LObjAttachAnim(SBL_LObj* l, const SBL_LightAnim* anim) {
     SBL_WObjAddAnim(l->interest, anim->interest_anim);
 }
 
+void SBL_LObjAttachAnimChain(SBL_LObj* chain, const SBL_LightAnim* anim) {
+    for (; chain != nullptr; chain = chain->next) {
+        SBL_LObjAttachAnim(chain, anim);
+        if (anim != nullptr) anim = anim->next;
+    }
+}
+
 void SBL_LObjRequestAnim(SBL_LObj* l, float frame) {
     if (l == nullptr) return;
     SBL_AObjReqAnim(l->aobj, frame);
@@ -589,4 +618,12 @@ void SBL_LObjAnimate(SBL_LObj* l) {
     SBL_AObjInterpretAnim(l->aobj, l, track_fn);
     SBL_WObjAnimate(l->position);
     SBL_WObjAnimate(l->interest);
+}
+
+void SBL_LObjRequestAnimChain(SBL_LObj* chain, float frame) {
+    for (; chain != nullptr; chain = chain->next) SBL_LObjRequestAnim(chain, frame);
+}
+
+void SBL_LObjAnimateChain(SBL_LObj* chain) {
+    for (; chain != nullptr; chain = chain->next) SBL_LObjAnimate(chain);
 }

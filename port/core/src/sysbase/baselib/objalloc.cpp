@@ -4,8 +4,11 @@
 // Main thread only.
 #include <cstring>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/class.h"
+#include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/robj.h"
 
 namespace {
 
@@ -105,13 +108,12 @@ SBL_ObjAllocData* SBL_ObjAllocChain() { return g_pool_chain; }
 void SBL_InitPools() {
     SBL_ObjAllocInitPool(&sbl_pool_slist, sizeof(SBL_SList), 4);
     SBL_ObjAllocInitPool(&sbl_pool_dlist, 3 * sizeof(void*), 4);
-    SBL_ObjAllocInitPool(&sbl_pool_aobj, kSblAObjRecordBytes, 4);
-    SBL_ObjAllocInitPool(&sbl_pool_fobj, kSblFObjRecordBytes, 4);
+    SBL_AObjInitAllocData();
+    SBL_FObjInitAllocData();
     SBL_ObjAllocInitPool(&sbl_pool_id, sizeof(SBL_IdEntry), 4);
-    SBL_ObjAllocInitPool(&sbl_pool_vec, 3 * sizeof(float), 4);
-    SBL_ObjAllocInitPool(&sbl_pool_mtx, 12 * sizeof(float), 4);
-    SBL_ObjAllocInitPool(&sbl_pool_robj, kSblRObjRecordBytes, 4);
-    SBL_ObjAllocInitPool(&sbl_pool_rval, kSblRValRecordBytes, 4);
+    SBL_VecInitAllocData();
+    SBL_MtxInitAllocData();
+    SBL_RObjInitAllocData();
     SBL_ObjAllocInitPool(&sbl_pool_render, 2 * sizeof(void*), 4);
     SBL_ObjAllocInitPool(&sbl_pool_tevreg, 2 * sizeof(void*), 4);
     SBL_ObjAllocInitPool(&sbl_pool_chan, 2 * sizeof(void*), 4);

@@ -5,6 +5,7 @@
 namespace {
 constexpr const char* kFile = "port/core/src/sysbase/baselib/perf.cpp";
 uint32_t g_counters[kSblPerfCounters];
+uint32_t g_mtx_loads = 0;
 }  // namespace
 
 void SBL_PerfCount(uint32_t n) {
@@ -13,3 +14,7 @@ void SBL_PerfCount(uint32_t n) {
 }
 
 uint32_t SBL_PerfCounter(uint32_t n) { return n < kSblPerfCounters ? g_counters[n] : 0; }
+
+void SBL_PerfCountMtxLoad() { g_mtx_loads++; }
+
+uint32_t SBL_PerfMtxLoads() { return g_mtx_loads; }

@@ -250,11 +250,18 @@ void pobj_setup_mtx(SBL_PObj* p, const Mtx vmtx, const Mtx mvmtx, uint32_t) {
     if (kind == POBJ_SHAPESET || (kind == POBJ_SKIN && p->u.jobj == nullptr)) {
         set_current_mtx(0);
         SBL_PObjLoadPosMtx(mvmtx, 0);
+        SBL_PerfCountMtxLoad();
         if (nrm || env) {
             Mtx n;
             normal_mtx(mvmtx, n);
-            if (nrm) load_nrm_mtx(n, 0);
-            if (env) SBL_PObjLoadTexMtx(n, 30);
+            if (nrm) {
+                load_nrm_mtx(n, 0);
+                SBL_PerfCountMtxLoad();
+            }
+            if (env) {
+                SBL_PObjLoadTexMtx(n, 30);
+                SBL_PerfCountMtxLoad();
+            }
         }
     } else if (kind == POBJ_SKIN) {
         set_current_mtx(0);

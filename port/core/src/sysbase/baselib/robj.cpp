@@ -17,6 +17,7 @@ constexpr const char* kFile = "port/core/src/sysbase/baselib/robj.cpp";
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 constexpr uint32_t kMaxListLength = 4096;
+constexpr uint32_t kRObjAnimBit = 0x80;  // the mask bit that selects reference-object animations
 
 static_assert(sizeof(SBL_RObj) <= kSblRObjRecordBytes);
 static_assert(sizeof(SBL_Rvalue) <= kSblRValRecordBytes);
@@ -31,13 +32,6 @@ Vec cross(const Vec& a, const Vec& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 Vec soft_normalize(const Vec& v) { return mul(v, 1.0f / std::sqrt(dot(v, v) + 1e-10f)); }
-
-SBL_Rvalue* rvalue_alloc() {
-    auto* r = static_cast<SBL_Rvalue*>(SBL_ObjAllocGet(&sbl_pool_rval));
-    if (r == nullptr) SBL_AssertFailed(kFile, __LINE__, "rvalue");
-    std::memset(r, 0, sizeof(*r));
-    return r;
-}
 
 SBL_JObj* lookup_joint(const void* id) {
     return static_cast<SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(id), nullptr));
@@ -119,6 +113,26 @@ SBL_RObj* SBL_RObjAlloc() {
     std::memset(r, 0, sizeof(*r));
     return r;
 }
+
+SBL_Rvalue* SBL_RvalueAlloc() {
+    auto* r = static_cast<SBL_Rvalue*>(SBL_ObjAllocGet(&sbl_pool_rval));
+    if (r == nullptr) SBL_AssertFailed(kFile, __LINE__, "rvalue");
+    std::memset(r, 0, sizeof(*r));
+    return r;
+}
+
+void SBL_RvalueRemove(SBL_Rvalue* rvalue) {
+    if (rvalue == nullptr) return;
+    SBL_JObjUnrefIndividual(rvalue->jobj);
+    SBL_ObjAllocPut(&sbl_pool_rval, rvalue);
+}
+
+void SBL_RObjInitAllocData() {
+    SBL_ObjAllocInitPool(&sbl_pool_robj, kSblRObjRecordBytes, 4);
+    SBL_ObjAllocInitPool(&sbl_pool_rval, kSblRValRecordBytes, 4);
+}
+SBL_ObjAllocData* SBL_RObjGetAllocData() { return &sbl_pool_robj; }
+SBL_ObjAllocData* SBL_RvalueGetAllocData() { return &sbl_pool_rval; }
 
 bool SBL_RObjCheckDesc(const SBL_RObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
                        char* message, uint32_t message_size) {
@@ -233,7 +247,7 @@ SBL_RObj* SBL_RObjLoadDesc(const SBL_RObjDesc* desc) {
         }
         SBL_Rvalue** rv_link = &r->u.exp.rvalue;
         for (uint32_t i = 0; rvalues != nullptr && rvalues[i].joint != nullptr; ++i) {
-            SBL_Rvalue* rv = rvalue_alloc();
+            SBL_Rvalue* rv = SBL_RvalueAlloc();
             rv->flags = rvalues[i].flags;
             *rv_link = rv;
             rv_link = &rv->next;
@@ -428,18 +442,27 @@ void SBL_RObjAnimAll(SBL_RObj* r) {
     for (; r != nullptr; r = r->next) SBL_RObjAnim(r);
 }
 
+void SBL_RObjReqAnimByFlags(SBL_RObj* r, float frame, uint32_t mask) {
+    if (r != nullptr && (mask & kRObjAnimBit) != 0) SBL_AObjReqAnim(r->aobj, frame);
+}
+
 void SBL_RObjReqAnimAllByFlags(SBL_RObj* r, float frame, uint32_t mask) {
-    if ((mask & 0x80) == 0) return;
-    for (; r != nullptr; r = r->next) SBL_AObjReqAnim(r->aobj, frame);
+    for (; r != nullptr; r = r->next) SBL_RObjReqAnimByFlags(r, frame, mask);
+}
+
+void SBL_RObjReqAnimAll(SBL_RObj* r, float frame) { SBL_RObjReqAnimAllByFlags(r, frame, 0xFF); }
+
+void SBL_RObjRemoveAnimByFlags(SBL_RObj* r, uint32_t mask) {
+    if (r == nullptr || (mask & kRObjAnimBit) == 0) return;
+    SBL_AObjRemove(r->aobj);
+    r->aobj = nullptr;
 }
 
 void SBL_RObjRemoveAnimAllByFlags(SBL_RObj* r, uint32_t mask) {
-    if ((mask & 0x80) == 0) return;
-    for (; r != nullptr; r = r->next) {
-        SBL_AObjRemove(r->aobj);
-        r->aobj = nullptr;
-    }
+    for (; r != nullptr; r = r->next) SBL_RObjRemoveAnimByFlags(r, mask);
 }
+
+void SBL_RObjRemoveAnimAll(SBL_RObj* r) { SBL_RObjRemoveAnimAllByFlags(r, 0xFF); }
 
 void SBL_RObjRemove(SBL_RObj* r) {
     if (r == nullptr) return;
@@ -447,8 +470,7 @@ void SBL_RObjRemove(SBL_RObj* r) {
         SBL_Rvalue* rv = r->u.exp.rvalue;
         while (rv != nullptr) {
             SBL_Rvalue* next = rv->next;
-            SBL_JObjUnrefIndividual(rv->jobj);
-            SBL_ObjAllocPut(&sbl_pool_rval, rv);
+            SBL_RvalueRemove(rv);
             rv = next;
         }
     } else if (SBL_RObjKind(r) == REFTYPE_JOBJ) {

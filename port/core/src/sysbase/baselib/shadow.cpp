@@ -99,6 +99,7 @@ void background_quad(const SBL_CObj* camera) {
     Mtx identity;
     MtxSetIdentity(identity);
     SBL_PObjLoadPosMtx(identity, 0);
+    SBL_PerfCountMtxLoad();
     sbl_gx_trace("GXSetCurrentMtx %u", 0u);
     GXSetCurrentMtx(0);
     SBL_PObjClearVtxDesc();
@@ -418,6 +419,7 @@ void SBL_ShadowCopyTexture(SBL_Shadow* shadow) {
     if (d->image_ptr == nullptr) SBL_ShadowSetSize(shadow, d->width, d->height);
     copy_tex(const_cast<uint8_t*>(d->image_ptr), 1);
     GXFlushPixelControl();
+    gx_tex_cache_invalidate();
     SBL_CObj* c = shadow->camera;
     Mtx p;
     float t, b, l, r;

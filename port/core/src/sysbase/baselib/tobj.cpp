@@ -241,7 +241,9 @@ void tobj_update(void* object, uint32_t type, const float* value) {
     auto byte = [v] { return static_cast<uint8_t>(sbl_trunc_int(v * 255.0f)); };
     switch (type) {
         case 1: {
-            // Indexes outside the animation's image table are not used.
+            // Indexes outside the animation's image table are not used. An image
+            // switch without a table only comes from a damaged or crafted archive:
+            // it keeps the current image instead of stopping the game.
             if (t->imagetbl == nullptr || !(v >= 0.0f) || v >= static_cast<float>(t->n_imagetbl)) break;
             const auto i = static_cast<uint32_t>(v);
             if (t->imagetbl[i] != nullptr) t->imagedesc = t->imagetbl[i];

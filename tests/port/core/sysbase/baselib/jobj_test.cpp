@@ -411,6 +411,34 @@ TEST_F(SblJointTest, IndividualReferencesKeepAnEmptyShell) {
     EXPECT_EQ(sblJObj.base.head.nb_exist, before - 2);
 }
 
+// Removing a joint's animations takes its own and its reference objects' (all
+// mask bits); the All form does so for the whole subtree.
+TEST_F(SblJointTest, RemovingAnimationsTakesEveryKindOfOneJointOrTheSubtree) {
+    SBL_JObj* root = SBL_JObjAlloc();
+    SBL_JObj* child = SBL_JObjAlloc();
+    SBL_JObjAddChild(root, child);
+    for (SBL_JObj* j : {root, child}) {
+        j->aobj = SBL_AObjAlloc();
+        SBL_JObjPrependRObj(j, SBL_RObjAlloc());
+        j->robj->aobj = SBL_AObjAlloc();
+    }
+    const uint32_t animations = SBL_AObjGetAllocData()->used;
+    SBL_JObjRemoveAnim(root);
+    EXPECT_EQ(root->aobj, nullptr);
+    EXPECT_EQ(root->robj->aobj, nullptr);
+    EXPECT_NE(child->aobj, nullptr);
+    EXPECT_NE(child->robj->aobj, nullptr);
+    EXPECT_EQ(SBL_AObjGetAllocData()->used, animations - 2);
+    SBL_JObjRemoveAnimAll(root);
+    EXPECT_EQ(child->aobj, nullptr);
+    EXPECT_EQ(child->robj->aobj, nullptr);
+    EXPECT_EQ(SBL_AObjGetAllocData()->used, animations - 4);
+    SBL_JObjRemoveAnim(nullptr);
+    SBL_JObjRemoveAnimAll(nullptr);
+    SBL_JObjUnref(root);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+}
+
 std::vector<uint32_t> g_passes;
 const SBL_DObjListOps kCountingOps = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

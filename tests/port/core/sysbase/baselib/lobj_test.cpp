@@ -123,7 +123,8 @@ TEST_F(SblLightTest, DescriptionsChooseTheAttenuationForm) {
 
 TEST_F(SblLightTest, EachKindInitsItsGxLightObjectsInOrder) {
     // One light at (0, 10, 0) aiming at the origin, under the identity view; in
-    // the lines L is the diffuse GX light object and S the specular one.
+    // the lines L is the diffuse GX light object and S the specular one. A load
+    // prints the whole light object it sends.
     struct Case {
         const char* name;
         uint16_t flags;
@@ -137,7 +138,7 @@ TEST_F(SblLightTest, EachKindInitsItsGxLightObjectsInOrder) {
          false,
          0,
          {"GXInitLightPos L  0 1.04858e+07 0", "GXInitLightAttn L  a 1 0 0  k 1 0 0", "GXInitLightColor L  c8 64 32 ff",
-          "GXLoadLightObjImm L id 0x1"}},
+          "GXLoadLightObjImm id 01  color c8 64 32 ff  cos_att 1 0 0  dist_att 1 0 0  pos 0 1.04858e+07 0  dir 0 0 0"}},
         {"point",
          LOBJ_POINT | LOBJ_DIFFUSE,
          false,
@@ -145,27 +146,32 @@ TEST_F(SblLightTest, EachKindInitsItsGxLightObjectsInOrder) {
          {"GXInitLightColor L  c8 64 32 ff", "GXInitLightPos L  0 10 0", "GXInitLightPos S  0 10 0",
           "GXInitLightDistAttn L  ref_dist 100 ref_br 0.5 fn 2", "GXInitLightSpot L  cutoff 0 fn 0",
           "GXInitLightDistAttn S  ref_dist 100 ref_br 0.5 fn 2", "GXInitLightColor L  c8 64 32 ff",
-          "GXLoadLightObjImm L id 0x1"}},
+          "GXLoadLightObjImm id 01  color c8 64 32 ff  cos_att 1 0 0  dist_att 1 0.005 5e-05  pos 0 10 0  dir 0 0 0"}},
         {"spot",
          LOBJ_SPOT | LOBJ_ALPHA,
          false,
          1,
          {"GXInitLightPos L  0 10 0", "GXInitLightPos S  0 10 0", "GXInitLightDir L  0 -1 0",
           "GXInitLightDistAttn L  ref_dist 100 ref_br 0.5 fn 2", "GXInitLightDistAttn S  ref_dist 100 ref_br 0.5 fn 2",
-          "GXInitLightSpot L  cutoff 30 fn 1", "GXInitLightColor L  c8 64 32 ff", "GXLoadLightObjImm L id 0x1"}},
+          "GXInitLightSpot L  cutoff 30 fn 1", "GXInitLightColor L  c8 64 32 ff",
+          // The direction is held negated, as the hardware wants it.
+          "GXLoadLightObjImm id 01  color c8 64 32 ff  cos_att -866.025 1000 0  dist_att 1 0.005 5e-05  pos 0 10 0  "
+          "dir -0 1 -0"}},
         {"spot with coefficients",
          LOBJ_SPOT | LOBJ_DIFFUSE | LOBJ_ATTN_COEFFS,
          true,
          1,
          {"GXInitLightPos L  0 10 0", "GXInitLightPos S  0 10 0", "GXInitLightDir L  0 -1 0",
-          "GXInitLightAttn L  a 0.5 0 0  k 1 0.25 0", "GXInitLightColor L  c8 64 32 ff", "GXLoadLightObjImm L id 0x1"}},
+          "GXInitLightAttn L  a 0.5 0 0  k 1 0.25 0", "GXInitLightColor L  c8 64 32 ff",
+          "GXLoadLightObjImm id 01  color c8 64 32 ff  cos_att 0.5 0 0  dist_att 1 0.25 0  pos 0 10 0  dir -0 1 -0"}},
         // Specular only: no diffuse position, the highlight fall-off of shininess 50.
         {"infinite specular",
          LOBJ_INFINITE | LOBJ_SPECULAR,
          false,
          0,
          {"GXInitLightPos S  0 1.04858e+07 0", "GXInitLightColor S  c8 64 32 ff", "GXInitLightAttn S  a 0 0 1  k 25 0 -24",
-          "GXLoadLightObjImm S id 0x1"}},
+          "GXLoadLightObjImm id 01  color c8 64 32 ff  cos_att 0 0 1  dist_att 25 0 -24  pos 0 1.04858e+07 0  "
+          "dir 0 0 0"}},
     };
     for (const Case& c : cases) {
         SBL_LObj* l = light(c.flags);
@@ -262,6 +268,103 @@ TEST_F(SblLightTest, ReAddingKeepsOneReferenceAndMovesBehindEquals) {
     SBL_LObjRemoveFromCurrent(a);
     EXPECT_EQ(sblLObj.base.head.nb_exist, lights_before - 1);
     EXPECT_EQ(SBL_LObjActiveByIndex(1), nullptr);
+}
+
+SBL_LObjInfo g_custom_light_class;
+void init_custom_light_class() {
+    SBL_ClassInit(&g_custom_light_class.base, &sblLObj.base, kSblLibraryName, "test_lobj", sizeof(SBL_LObjInfo),
+                  sizeof(SBL_LObj));
+}
+
+TEST_F(SblLightTest, NewLightsTakeTheDefaultClassAndKeepTheirColour) {
+    g_custom_light_class.base.head.class_init = init_custom_light_class;
+    EXPECT_EQ(SBL_LObjGetDefaultClass(), &sblLObj);
+    SBL_LObjSetDefaultClass(&g_custom_light_class);
+    EXPECT_EQ(SBL_LObjGetDefaultClass(), &g_custom_light_class);
+    SBL_LObj* l = SBL_LObjNew();
+    EXPECT_EQ(l->obj.class_info, &g_custom_light_class.base);
+    SBL_LObjSetDefaultClass(nullptr);
+    EXPECT_EQ(SBL_LObjGetDefaultClass(), &sblLObj);
+
+    SBL_LObjSetColor(l, GXColor{1, 2, 3, 4});
+    GXColor c{};
+    SBL_LObjGetColor(l, &c);
+    EXPECT_EQ((std::vector<int>{c.r, c.g, c.b, c.a}), (std::vector<int>{1, 2, 3, 4}));
+    SBL_LObjUnref(l);
+    SBL_EXPECT_PANIC(SBL_LObjGetColor(nullptr, &c), "assertion \"lobj\" failed");
+    SBL_EXPECT_PANIC(SBL_LObjSetColor(nullptr, c), "assertion \"lobj\" failed");
+}
+
+TEST_F(SblLightTest, WorldObjectsTakeThePlaceOfPositionAndInterest) {
+    const uint32_t before = sblWObj.base.head.nb_exist;
+    SBL_LObj* l = SBL_LObjNew();
+    const Vec old_position = {9, 9, 9};
+    SBL_LObjSetPosition(l, &old_position);
+    SBL_WObj* position = SBL_WObjAlloc();
+    SBL_WObj* interest = SBL_WObjAlloc();
+    const Vec p = {1, 2, 3}, i = {4, 5, 6};
+    SBL_WObjSetPosition(position, &p);
+    SBL_WObjSetPosition(interest, &i);
+    EXPECT_EQ(sblWObj.base.head.nb_exist, before + 3);
+
+    SBL_LObjSetPositionWObj(l, position);
+    EXPECT_EQ(sblWObj.base.head.nb_exist, before + 2);  // the old position went
+    SBL_LObjSetInterestWObj(l, interest);
+    SBL_LObjSetPositionWObj(l, position);  // the one it holds: kept
+    EXPECT_EQ(sblWObj.base.head.nb_exist, before + 2);
+    Vec got{};
+    ASSERT_TRUE(SBL_LObjGetPosition(l, &got));
+    EXPECT_EQ((std::vector<float>{got.x, got.y, got.z}), (std::vector<float>{1, 2, 3}));
+    ASSERT_TRUE(SBL_LObjGetInterest(l, &got));
+    EXPECT_EQ((std::vector<float>{got.x, got.y, got.z}), (std::vector<float>{4, 5, 6}));
+
+    SBL_LObjSetInterestWObj(l, nullptr);
+    EXPECT_EQ(sblWObj.base.head.nb_exist, before + 1);
+    EXPECT_FALSE(SBL_LObjGetInterest(l, &got));
+    SBL_LObjSetPositionWObj(nullptr, nullptr);
+    SBL_LObjSetInterestWObj(nullptr, nullptr);
+    SBL_LObjUnref(l);
+    EXPECT_EQ(sblWObj.base.head.nb_exist, before);
+}
+
+// Chains attach, request and play the animations of lights and animation
+// descriptions in step; lights past the last description keep none.
+TEST_F(SblLightTest, ChainFormsAnimateEveryLightOfTheChain) {
+    // Two constant keys (kind 1, float values, one-frame waits) of 1.0 and 0.5.
+    static const uint8_t ones[] = {0x11, 0x00, 0x00, 0x80, 0x3F, 0x01, 0x00, 0x00, 0x80, 0x3F, 0x01};
+    static const uint8_t halves[] = {0x11, 0x00, 0x00, 0x00, 0x3F, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x01};
+    SBL_FObjDesc red_curve{nullptr, sizeof(ones), 0.0f, 9, 0, 0, 0, ones};
+    SBL_FObjDesc green_curve{nullptr, sizeof(halves), 0.0f, 10, 0, 0, 0, halves};
+    SBL_AObjDesc red{0, 10.0f, &red_curve, nullptr};
+    SBL_AObjDesc green{0, 10.0f, &green_curve, nullptr};
+    SBL_LightAnim second_anim{nullptr, &green, nullptr, nullptr};
+    SBL_LightAnim first_anim{&second_anim, &red, nullptr, nullptr};
+
+    SBL_LightDesc third{};
+    third.flags = LOBJ_AMBIENT | LOBJ_DIFFUSE;
+    SBL_LightDesc second = third, first = third;
+    second.next = &third;
+    first.next = &second;
+    SBL_LObj* chain = SBL_LObjLoadDescList(&first);
+    SBL_LObj* lights[3] = {chain, chain->next, chain->next->next};
+
+    SBL_LObjAttachAnimChain(chain, &first_anim);
+    EXPECT_NE(lights[0]->aobj, nullptr);
+    EXPECT_NE(lights[1]->aobj, nullptr);
+    EXPECT_EQ(lights[2]->aobj, nullptr);
+    SBL_LObjAnimateChain(chain);  // not requested yet: stopped
+    EXPECT_EQ(lights[0]->color.r, 0);
+    SBL_LObjRequestAnimChain(chain, 0.0f);
+    SBL_LObjAnimateChain(chain);
+    EXPECT_EQ(lights[0]->color.r, 255);
+    EXPECT_EQ(lights[0]->color.g, 0);
+    EXPECT_EQ(lights[1]->color.g, 127);
+    EXPECT_EQ(lights[1]->color.r, 0);
+
+    SBL_LObjAttachAnimChain(nullptr, &first_anim);
+    SBL_LObjRequestAnimChain(nullptr, 0.0f);
+    SBL_LObjAnimateChain(nullptr);
+    SBL_LObjRemoveAll(chain);
 }
 
 }  // namespace

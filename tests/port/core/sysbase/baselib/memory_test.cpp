@@ -2,8 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "game/sbl/aobj.h"
+#include "game/sbl/jobj.h"
 #include "game/sbl/memory.h"
+#include "game/sbl/robj.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -57,6 +61,60 @@ TEST_F(SblMemoryTest, PoolStatisticsListEveryPoolInOrder) {
     EXPECT_EQ(out.rfind("objalloc: aobj\tusing 0\tfreed 0\tpeak 0\n", 0), 0u) << out;
     EXPECT_NE(out.find("objalloc: vec\tusing 1\tfreed 0\tpeak 1\n"), std::string::npos);
     EXPECT_NE(out.find("objalloc: tevreg\t"), std::string::npos);
+}
+
+TEST_F(SblMemoryTest, StartUpInitialisesThePoolsInItsOrder) {
+    // The chain lists the newest pool first.
+    SBL_InitPools();
+    const std::vector<SBL_ObjAllocData*> expected = {
+        &sbl_pool_shadow, &sbl_pool_chan, &sbl_pool_tevreg, &sbl_pool_render, &sbl_pool_rval,
+        &sbl_pool_robj,   &sbl_pool_mtx,  &sbl_pool_vec,    &sbl_pool_id,     &sbl_pool_fobj,
+        &sbl_pool_aobj,   &sbl_pool_dlist, &sbl_pool_slist,
+    };
+    std::vector<SBL_ObjAllocData*> chain;
+    for (SBL_ObjAllocData* p = SBL_ObjAllocChain(); p != nullptr; p = p->next) chain.push_back(p);
+    EXPECT_EQ(chain, expected);
+}
+
+// Each module's pool: its records come from the pool its reader returns, and
+// setting the pool up again clears its counts and puts it at the chain's front.
+TEST_F(SblMemoryTest, EachModulesPoolIsSetUpAndReadThroughItsOwnCalls) {
+    struct Case {
+        const char* name;
+        void (*init)();
+        SBL_ObjAllocData* (*get)();
+        void* (*take)();
+        uint32_t min_size;
+    };
+    const Case cases[] = {
+        {"aobj", SBL_AObjInitAllocData, SBL_AObjGetAllocData, [] { return static_cast<void*>(SBL_AObjAlloc()); },
+         sizeof(SBL_AObj)},
+        {"fobj", SBL_FObjInitAllocData, SBL_FObjGetAllocData, [] { return static_cast<void*>(SBL_FObjAlloc()); },
+         sizeof(SBL_FObj)},
+        {"vec", SBL_VecInitAllocData, SBL_VecGetAllocData, [] { return static_cast<void*>(SBL_VecAlloc()); },
+         sizeof(Vec)},
+        {"mtx", SBL_MtxInitAllocData, SBL_MtxGetAllocData, [] { return static_cast<void*>(SBL_MtxAlloc()); },
+         sizeof(Mtx)},
+        {"robj", SBL_RObjInitAllocData, SBL_RObjGetAllocData, [] { return static_cast<void*>(SBL_RObjAlloc()); },
+         sizeof(SBL_RObj)},
+        {"rval", SBL_RObjInitAllocData, SBL_RvalueGetAllocData,
+         [] { return static_cast<void*>(SBL_RvalueAlloc()); }, sizeof(SBL_Rvalue)},
+    };
+    for (const Case& c : cases) {
+        SBL_ObjAllocData* pool = c.get();
+        const uint32_t used = pool->used;
+        c.take();
+        EXPECT_EQ(pool->used, used + 1) << c.name;
+        EXPECT_GE(pool->size, c.min_size) << c.name;
+        c.init();
+        EXPECT_EQ(pool->used + pool->free + pool->peak, 0u) << c.name;
+        int in_chain = 0;
+        for (SBL_ObjAllocData* p = SBL_ObjAllocChain(); p != nullptr; p = p->next) in_chain += p == pool;
+        EXPECT_EQ(in_chain, 1) << c.name;
+    }
+    // The reference objects' call sets up both of its pools, rvalues last.
+    EXPECT_EQ(SBL_ObjAllocChain(), SBL_RvalueGetAllocData());
+    EXPECT_EQ(SBL_ObjAllocChain()->next, SBL_RObjGetAllocData());
 }
 
 TEST_F(SblMemoryTest, SizeClassesShareBlocksOf32Bytes) {

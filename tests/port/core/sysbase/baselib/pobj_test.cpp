@@ -57,8 +57,12 @@ TEST_F(SblShapeTest, CullingAndSkinMatrices) {
     ASSERT_EQ(shapes->next->u.jobj, ref);
     log.clear();
     SBL_StateInvalidate(0x1);  // forget the cached cull mode
+    // Only the shape without a reference joint counts its matrix load.
+    const uint32_t counted = SBL_PerfMtxLoads();
     sblPObj.disp(shapes, identity_, identity_, 0);
+    EXPECT_EQ(SBL_PerfMtxLoads(), counted + 1);
     sblPObj.disp(shapes->next, identity_, identity_, 0);
+    EXPECT_EQ(SBL_PerfMtxLoads(), counted + 1);
     EXPECT_EQ(log.starting_with("GXSetCullMode"), (std::vector<std::string>{"GXSetCullMode 0", "GXSetCullMode 2"}));
     // Both load position matrix 0; the one with a reference joint also its matrix and two texture matrices.
     const std::vector<std::string> loads = pos_loads(log);

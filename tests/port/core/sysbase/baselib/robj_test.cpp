@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/sbl/jobj.h"
+#include "game/sbl/memory.h"
 #include "game/sbl/robj.h"
 #include "tests/support/core_sbl_descs.h"
 #include "tests/support/sbl_heap.h"
@@ -202,6 +203,61 @@ TEST_F(SblReferenceTest, ArchiveTreesThatWouldHitFatalChecksAreRefused) {
     SBL_JObj* loaded = SBL_JObjLoadJoint(&outsider);
     EXPECT_TRUE(SBL_JObjCheckDesc(&inst, "i.dat", message, sizeof(message)));
     SBL_JObjUnref(loaded);
+}
+
+// Requests and removals of reference-object animations act only under mask bit 7;
+// the single forms touch one record, the All forms the whole list.
+TEST_F(SblReferenceTest, AnimationRequestsAndRemovalsNeedBitSeven) {
+    SBL_RObj* first = SBL_RObjAlloc();
+    SBL_RObj* second = SBL_RObjAlloc();
+    first->next = second;
+    first->aobj = SBL_AObjAlloc();
+    second->aobj = SBL_AObjAlloc();
+    auto running = [](const SBL_RObj* r) { return r->aobj != nullptr && !(r->aobj->flags & AOBJ_STOPPED); };
+
+    SBL_RObjReqAnimByFlags(first, 3.0f, 0x7F);
+    SBL_RObjReqAnimAllByFlags(first, 3.0f, 0x7F);
+    EXPECT_FALSE(running(first));
+    EXPECT_FALSE(running(second));
+    SBL_RObjReqAnimByFlags(first, 3.0f, 0x80);
+    EXPECT_TRUE(running(first));
+    EXPECT_EQ(first->aobj->frame, 3.0f);
+    EXPECT_FALSE(running(second));
+    SBL_RObjReqAnimAll(first, 5.0f);
+    EXPECT_EQ(first->aobj->frame, 5.0f);
+    EXPECT_TRUE(running(second));
+    EXPECT_EQ(second->aobj->frame, 5.0f);
+
+    const uint32_t animations = SBL_AObjGetAllocData()->used;
+    SBL_RObjRemoveAnimByFlags(first, 0x7F);
+    SBL_RObjRemoveAnimAllByFlags(first, 0x7F);
+    EXPECT_NE(first->aobj, nullptr);
+    SBL_RObjRemoveAnimByFlags(first, 0x80);
+    EXPECT_EQ(first->aobj, nullptr);
+    EXPECT_NE(second->aobj, nullptr);
+    SBL_RObjRemoveAnimAll(first);
+    EXPECT_EQ(second->aobj, nullptr);
+    EXPECT_EQ(SBL_AObjGetAllocData()->used, animations - 2);
+    SBL_RObjReqAnimByFlags(nullptr, 0.0f, 0xFF);
+    SBL_RObjRemoveAnimByFlags(nullptr, 0xFF);
+    SBL_RObjRemoveAll(first);
+}
+
+TEST_F(SblReferenceTest, ARemovedRvalueGivesBackItsJointsIndividualReference) {
+    const uint32_t used = SBL_RvalueGetAllocData()->used;
+    SBL_Rvalue* rv = SBL_RvalueAlloc();
+    EXPECT_EQ(SBL_RvalueGetAllocData()->used, used + 1);
+    EXPECT_EQ(rv->next, nullptr);
+    EXPECT_EQ(rv->flags, 0u);
+    SBL_JObj* j = SBL_JObjAlloc();
+    SBL_ObjAddIndividualRef(j);
+    rv->jobj = j;
+    SBL_RvalueRemove(rv);
+    EXPECT_EQ(j->obj.ref_count_individual, 0);
+    EXPECT_EQ(SBL_RvalueGetAllocData()->used, used);
+    SBL_RvalueRemove(nullptr);
+    SBL_JObjUnref(j);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
 }
 
 }  // namespace

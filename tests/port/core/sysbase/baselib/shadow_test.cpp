@@ -11,6 +11,7 @@
 #include "game/sbl/lobj.h"
 #include "game/sbl/shadow.h"
 #include "game/sbl/tobj.h"
+#include "game/sbl/video.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 
@@ -172,7 +173,9 @@ TEST_F(SblShadowTest, RenderingDrawsTheWhiteQuadAndCopiesTheImage) {
     SBL_JObj* j = SBL_JObjAlloc();
     SBL_ShadowAddCaster(s, j);
     SBL_ShadowSetCopyArea(s);
+    const uint32_t matrix_loads = SBL_PerfMtxLoads();
     SBL_ShadowRender(s);
+    EXPECT_EQ(SBL_PerfMtxLoads(), matrix_loads + 1);  // the background quad's; the caster has no shapes
     SBL_ShadowCopyTexture(s);
     const std::vector<std::string> wanted = {
         "GXSetTexCopySrc 0 0 64 32",

@@ -138,6 +138,11 @@ TEST_F(SblTextureTest, AnimationSwitchesImagesWithinItsTable) {
     SBL_TexAnim anim{&other, 1, nullptr, table, nullptr, 3, 0};
     SBL_TObjAddAnimAll(t, &anim);
     EXPECT_EQ(t->imagetbl, nullptr);  // layer 0 is animated by `other`, which has no images
+    // An image switch without a table keeps the image (and does not stop).
+    const SBL_ImageDesc* kept = t->imagedesc;
+    const float first = 0.0f;
+    sblTObj.update(t, 1, &first);
+    EXPECT_EQ(t->imagedesc, kept);
     SBL_TObj* second = t->next;
     EXPECT_EQ(second->imagetbl, table);
     struct Case {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/sbl/tev.h"
 #include "game/sbl/video.h"
 #include "platform/gx/gx.h"
 #include "tests/support/sbl_gx_log.h"
@@ -161,13 +162,13 @@ TEST_F(SblVideoTest, PixelStateFromRenderFlagsOrDescription) {
 }
 
 TEST_F(SblVideoTest, InvalidationHooksAndPerfCounters) {
-    static int tev_resets;
-    tev_resets = 0;
-    SBL_SetInvalidateHook(kSblInvalidateTevStages, [] { ++tev_resets; });
-    SBL_StateInvalidate(0x08);
+    // Bit 3 alone resets the TEV stage counter (through the hook the TEV module installed).
+    SBL_ResetTevStages();
+    SBL_NextTevStage();
     SBL_StateInvalidate(0x37);
-    EXPECT_EQ(tev_resets, 1);
-    SBL_SetInvalidateHook(kSblInvalidateTevStages, nullptr);
+    EXPECT_EQ(SBL_TevStageCount(), 1u);
+    SBL_StateInvalidate(0x08);
+    EXPECT_EQ(SBL_TevStageCount(), 0u);
 
     const uint32_t before = SBL_PerfCounter(31);
     SBL_PerfCount(31);
