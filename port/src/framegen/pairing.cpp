@@ -423,7 +423,7 @@ void motion_classes(FramegenTick* cur, const FramegenTick& prev, bool instances)
     } catch (const std::bad_alloc&) {
         // Without its counters nothing can be judged: the tick is drawn as it stands.
         framegen_mark_not_interpolated(cur);
-        cur->moving = 0;
+        cur->paired = cur->moving = 0;
         return;
     }
     int32_t considered_all = 0, position_jumps = 0;
