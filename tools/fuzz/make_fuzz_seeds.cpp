@@ -166,6 +166,21 @@ void session_fragments_seeds(const fs::path& folder) {
     save(folder, "empty_first", Bytes{2, 0, 1, 3, 0, 0, 'x'});
 }
 
+// Automation files: one with every key but the session file, and the presses whose
+// phase is read from a text of its own (a short one and one of 20 digits).
+void vso_auto_file_seeds(const fs::path& folder) {
+    const std::string all =
+        "# host\nrole = host\nport = 0x5000\naddress = 127.0.0.1:20480\ncode = ABCDEFGH\nname = Anna\n"
+        "computer = 1\nchange_after = 1\nchange_team = 3@40; 1@40, 8@35\nleave = battle\nrematch = 2\n"
+        "stall_tick = 0:1E\npresses = 1E:A, !14:B\nstall_ms = 700\nstall_live = 1\nstall_timeout = 3000\n"
+        "not_responding = claim\npress_via = mouse, key\nend_press = key\nclosed_press = pad\nupnp = 0\n"
+        "leave_hosting = 0\nshots = shots\nturbo = 1\ntimeout = 4000\nexpect_closed = 1\nsave_replay = 1\n"
+        "seeds = 1A, 2b 3\n";
+    save(folder, "all", Bytes(all.begin(), all.end()));
+    for (const std::string text : {"role = join\npresses=1:A\n", "role = join\npresses=00000000000000000001:A\n"})
+        save(folder, "presses" + std::to_string(text.size()), Bytes(text.begin(), text.end()));
+}
+
 void card_seeds(const fs::path& folder, const fs::path& work) {
     namespace card = platform::card;
     save(folder, "gci", with_prefix(1, card_test::make_gci("GQWE", "Z9", "save", 2)));
@@ -271,6 +286,7 @@ int main(int argc, char** argv) {
     mods_content_seeds(root / "mods_content");
     manifest_seeds(root / "manifest");
     session_fragments_seeds(root / "session_fragments");
+    vso_auto_file_seeds(root / "vso_auto_file");
     fs::remove_all(work);
     return 0;
 }

@@ -46,13 +46,6 @@ uint32_t g_seen_skipped = 0, g_seen_created = 0;
 
 std::vector<FramegenPairRecord> g_records;
 
-[[noreturn]] void out_of_memory(size_t bytes) {
-    char message[96];
-    std::snprintf(message, sizeof message, "[framegen] out of memory (%zu bytes)\n", bytes);
-    std::fputs(message, stderr);
-    crash_fatal(message, nullptr, nullptr, false);
-}
-
 void grow_stream(FramegenTick* tick, size_t needed) {
     if (tick->stream.size() >= needed) return;
     size_t size = std::max<size_t>(tick->stream.size(), kStreamInitialBytes);
@@ -60,7 +53,7 @@ void grow_stream(FramegenTick* tick, size_t needed) {
     try {
         tick->stream.resize(size);
     } catch (const std::bad_alloc&) {
-        out_of_memory(size);
+        framegen_out_of_memory(size);
     }
 }
 
@@ -165,6 +158,13 @@ void trace_tick(const FramegenDriver& d) {
 }
 
 }  // namespace
+
+[[noreturn]] void framegen_out_of_memory(size_t bytes) {
+    char message[96];
+    std::snprintf(message, sizeof message, "[framegen] out of memory (%zu bytes)\n", bytes);
+    std::fputs(message, stderr);
+    crash_fatal(message, nullptr, nullptr, false);
+}
 
 FramegenDriver& framegen_driver() { return g_driver; }
 

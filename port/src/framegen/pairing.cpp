@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,21 @@ size_t pow2_at_least(size_t n, size_t minimum) {
     return size;
 }
 
+void build_runs(FramegenTick* tick);
+int match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesMax], const FramegenTick& prev,
+                    FramegenInstanceStats* stats);
+
+// A tick's table takes room for n entries; one that cannot grow ends the program.
+template <typename T>
+void grow_table(std::vector<T>& table, size_t n) {
+    if (table.capacity() >= n) return;
+    try {
+        table.reserve(n);
+    } catch (const std::bad_alloc&) {
+        framegen_out_of_memory(n * sizeof(T));
+    }
+}
+
 uint32_t pair_hash(const FramegenMatrix& m) {
     return fnv_key(static_cast<uint32_t>(m.kind), m.matrix_id, m.context_key) ^ (m.occurrence * kGoldenMix);
 }
@@ -36,7 +52,13 @@ uint32_t pair_hash(const FramegenMatrix& m) {
 void hash_pairing(FramegenTick* current, const FramegenTick& previous) {
     const size_t n = previous.matrices.size();
     const size_t size = pow2_at_least(2 * n + 16, kPairTableInitial);
-    if (g_pair_table.size() < size) g_pair_table.resize(size);
+    if (g_pair_table.size() < size) {
+        try {
+            g_pair_table.resize(size);
+        } catch (const std::bad_alloc&) {
+            framegen_out_of_memory(size * sizeof(int32_t));
+        }
+    }
     const size_t mask = size - 1;
     std::fill(g_pair_table.begin(), g_pair_table.begin() + static_cast<ptrdiff_t>(size), 0);
     for (size_t i = 0; i < n; ++i) {
@@ -393,7 +415,17 @@ bool classify(FramegenTick* cur, size_t i, const FramegenMatrix& p, bool with_ca
 void motion_classes(FramegenTick* cur, const FramegenTick& prev, bool instances) {
     const int trace = framegen_switches().trace;
     const bool camera = cur->camera.moved != 0;
-    std::vector<int32_t> considered(cur->runs.size(), 0), run_jumped(cur->runs.size(), 0);
+    grow_table(cur->blend_list, cur->matrices.size());
+    std::vector<int32_t> considered, run_jumped;
+    try {
+        considered.assign(cur->runs.size(), 0);
+        run_jumped.assign(cur->runs.size(), 0);
+    } catch (const std::bad_alloc&) {
+        // Without its counters nothing can be judged: the tick is drawn as it stands.
+        framegen_mark_not_interpolated(cur);
+        cur->paired = cur->moving = 0;
+        return;
+    }
     int32_t considered_all = 0, position_jumps = 0;
     auto jump = [cur](FramegenMatrix& m) {
         ++cur->jumped;
@@ -473,6 +505,27 @@ void framegen_build_runs(FramegenTick* tick) {
     tick->groups.clear();
     tick->group_runs.clear();
     for (FramegenMatrix& m : tick->matrices) m.run = -1;
+    // Every write makes at most one run and one group: the tables take their room first.
+    const size_t n = tick->matrices.size();
+    grow_table(tick->runs, n);
+    grow_table(tick->run_entries, n);
+    grow_table(tick->groups, n);
+    grow_table(tick->group_runs, n);
+    try {
+        build_runs(tick);
+    } catch (const std::bad_alloc&) {
+        // The grouping's scratch could not be had: a tick without runs has no instance matching.
+        tick->runs.clear();
+        tick->run_entries.clear();
+        tick->groups.clear();
+        tick->group_runs.clear();
+        for (FramegenMatrix& m : tick->matrices) m.run = -1;
+    }
+}
+
+namespace {
+
+void build_runs(FramegenTick* tick) {
     int32_t last_ordinal = -1;
     for (size_t i = 0; i < tick->matrices.size(); ++i) {
         FramegenMatrix& m = tick->matrices[i];
@@ -526,6 +579,8 @@ void framegen_build_runs(FramegenTick* tick) {
         g.pattern = h;
     }
 }
+
+}  // namespace
 
 double framegen_min_cost_assignment(const double* cost, int rows, int cols, int* column_of_row) {
     for (int r = 0; r < rows; ++r) column_of_row[r] = -1;
@@ -592,6 +647,27 @@ double framegen_min_cost_assignment(const double* cost, int rows, int cols, int*
 
 int framegen_match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesMax], const FramegenTick& prev,
                              FramegenInstanceStats* stats) {
+    // What a failed allocation puts back: the runs' match fields and the statistics.
+    std::vector<FramegenRun> kept;
+    try {
+        kept = cur->runs;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const FramegenInstanceStats kept_stats = *stats;
+    try {
+        return match_instances(cur, compensated, prev, stats);
+    } catch (const std::bad_alloc&) {
+        cur->runs.swap(kept);
+        *stats = kept_stats;
+        return -1;
+    }
+}
+
+namespace {
+
+int match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesMax], const FramegenTick& prev,
+                    FramegenInstanceStats* stats) {
     for (FramegenRun& run : cur->runs) {
         run.matched_run = run.order_partner = -1;
         run.decision = kMatchNone;
@@ -635,6 +711,8 @@ int framegen_match_instances(FramegenTick* cur, const float (*compensated)[kMatr
     return matched;
 }
 
+}  // namespace
+
 void framegen_mark_not_interpolated(FramegenTick* tick) {
     tick->blends.assign(tick->matrices.size(), FramegenBlend{});
     for (FramegenMatrix& m : tick->matrices) {
@@ -652,6 +730,7 @@ void framegen_pair_ticks(FramegenTick* cur, FramegenTick* prev) {
     cur->motion_max = cur->motion_avg = cur->turn_max = 0;
     cur->instances = FramegenInstanceStats{};
     cur->blend_list.clear();
+    grow_table(cur->blends, cur->matrices.size());
     cur->blends.assign(cur->matrices.size(), FramegenBlend{});
     if (prev == nullptr || !prev->complete) return;
     hash_pairing(cur, *prev);
@@ -659,19 +738,34 @@ void framegen_pair_ticks(FramegenTick* cur, FramegenTick* prev) {
     int matched = 0;
     if (sw.instances) {
         framegen_build_runs(prev);
-        matched = framegen_match_instances(cur, nullptr, *prev, &cur->instances);
+        // -1: its scratch could not be had; the hash pairing stands.
+        matched = std::max(framegen_match_instances(cur, nullptr, *prev, &cur->instances), 0);
         apply_decisions(cur, *prev, false);
     }
     if (sw.camera) {
-        framegen_estimate_camera(cur, *prev);
+        try {
+            framegen_estimate_camera(cur, *prev);
+        } catch (const std::bad_alloc&) {
+            // Without its sample tables there is no estimate: the camera counts as still.
+            cur->camera = FramegenCamera{};
+            cur->camera.rotation[3] = 1;
+        }
         if (cur->camera.moved && (cur->camera.turn_deg > sw.camera_rot_deg || cur->camera.move > sw.camera_trans)) {
             cut(cur);
             return;
         }
     }
     if (matched > 0) {
+        std::vector<float> comp;
         if (cur->camera.moved) {
-            std::vector<float> comp(cur->matrices.size() * kMatrixValuesMax);
+            // Without room for the compensated values the first matching's decisions stand.
+            try {
+                comp.resize(cur->matrices.size() * kMatrixValuesMax);
+            } catch (const std::bad_alloc&) {
+                comp.clear();
+            }
+        }
+        if (!comp.empty()) {
             auto* rows = reinterpret_cast<float(*)[kMatrixValuesMax]>(comp.data());
             for (size_t i = 0; i < cur->matrices.size(); ++i) {
                 const FramegenMatrix& m = cur->matrices[i];
@@ -681,8 +775,7 @@ void framegen_pair_ticks(FramegenTick* cur, FramegenTick* prev) {
                     framegen_compensate(cur->camera, m.values, m.value_count, rows[i]);
             }
             FramegenInstanceStats again{};
-            framegen_match_instances(cur, rows, *prev, &again);
-            cur->instances = again;
+            if (framegen_match_instances(cur, rows, *prev, &again) >= 0) cur->instances = again;
         }
         apply_decisions(cur, *prev, true);
         cur->paired = 0;
@@ -700,7 +793,14 @@ void framegen_pair_shadow_matrices(FramegenTick* cur, const FramegenTick& prev) 
     }
     if (!framegen_switches().shadow || cur->shadows.empty() || prev.shadows.empty() || !prev.complete) return;
     const size_t size = pow2_at_least(2 * prev.shadows.size(), 64), mask = size - 1;
-    std::vector<int32_t> table(size, -1);
+    std::vector<int32_t> table;
+    std::vector<bool> done;
+    try {
+        table.assign(size, -1);
+        done.assign(cur->shadows.size(), false);
+    } catch (const std::bad_alloc&) {
+        return;  // no shadow pairing this tick: every record stays without a partner
+    }
     auto hash = [](const FramegenShadowMatrix& s) {
         return fnv_key(static_cast<uint32_t>(FramegenKind::Shadow), s.id, s.context_key) ^ (s.occurrence * kGoldenMix);
     };
@@ -720,7 +820,6 @@ void framegen_pair_shadow_matrices(FramegenTick* cur, const FramegenTick& prev) 
     }
     // Receivers that carry one matrix move together.
     int distinct = 0;
-    std::vector<bool> done(cur->shadows.size(), false);
     for (size_t i = 0; i < cur->shadows.size() && distinct < kDistinctValues; ++i) {
         if (done[i]) continue;
         ++distinct;

@@ -22,6 +22,7 @@ enum MatchDecision : uint8_t {
 void framegen_pair_ticks(FramegenTick* current, FramegenTick* previous);
 void framegen_build_runs(FramegenTick* tick);
 // Runs matched; compensated holds the current writes' values without the camera, or is null.
+// -1 when its scratch memory could not be had: the runs and statistics are then as they were.
 int framegen_match_instances(FramegenTick* current, const float (*compensated)[kMatrixValuesMax],
                              const FramegenTick& previous, FramegenInstanceStats* stats);
 // Hungarian method on a rows x cols matrix (each at most 64); the least total cost.

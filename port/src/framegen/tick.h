@@ -17,6 +17,9 @@ enum class BlendMode : uint8_t { None = 0, Linear = 1, Decomposed = 2, Decompose
 
 constexpr int kMatrixValuesMax = 12;
 
+// A tick's buffer or table that cannot grow ends the program with "[framegen] out of memory".
+[[noreturn]] void framegen_out_of_memory(size_t bytes);
+
 struct FramegenMatrix {
     uint32_t offset;       // stream offset of the first value
     uint32_t context_key;  // hash of the draw that follows

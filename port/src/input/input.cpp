@@ -325,3 +325,8 @@ void input_set_pad_override(int32_t buttons, int32_t stick_x, int32_t stick_y, i
     PADApplyOverride(0, &image);
     input_note_injected_pad(image);
 }
+
+void input_clear_pad_override() {
+    PADClearOverride(0);
+    input_clear_injected_pad();
+}

@@ -49,3 +49,5 @@ int input_pad_is_gc_style(uint32_t port);
 // Automation's injection into port 0; sticks limited to -127..127, triggers to 0..255.
 void input_set_pad_override(int32_t buttons, int32_t stick_x, int32_t stick_y, int32_t cstick_x, int32_t cstick_y,
                             int32_t trigger_l, int32_t trigger_r);
+// Ends the injection: port 0 is the player's own pad and keyboard again.
+void input_clear_pad_override();

@@ -165,10 +165,7 @@ int input_script_parse(const char* text, char* error, size_t error_size) {
     if (!error || error_size == 0) error = own_error, error_size = sizeof own_error;
     g_events.clear();
     // A script given again starts from the player's own pad.
-    if (input_has_injected_pad()) {
-        PADClearOverride(0);
-        input_clear_injected_pad();
-    }
+    if (input_has_injected_pad()) input_clear_pad_override();
     const char* p = text ? text : "";
     while (*p) {
         const char* end = std::strchr(p, ',');

@@ -603,10 +603,8 @@ int new_stage_base(Context& c, long id, const std::vector<std::string>& parts, c
     if (parts.size() == 5 && (parts[4] == "name" || parts[4] == "desc")) {
         const int32_t message = stage_new_base_name_id(static_cast<int32_t>(id), static_cast<int32_t>(base),
                                                        parts[4] == "desc" ? 1 : 0);
-        const std::string name = c.path + "." + parts[4];
-        if (!text_edit(c, message, value, name, nullptr, 0)) return 0;
-        c.edits->back().path = name;
-        return 1;
+        // Named by its member in messages; merged as text.N, like any other way of setting that message.
+        return text_edit(c, message, value, c.path + "." + parts[4], nullptr, 0);
     }
     auto* bases = reinterpret_cast<uint8_t*>(new_stage_bases(static_cast<int32_t>(id)) + base);
     c.ids[0] = 0;
@@ -683,9 +681,8 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
     edit.value = story * 256 + mission;
     edit.path = path;
     if (word == "title") {
-        if (!text_edit(c, new_mission_title_message(story, mission), value, path, nullptr, 0)) return 0;
-        c.edits->back().path = path;
-        return 1;
+        // The title is a message like any other: a [text] entry for it is the same change.
+        return text_edit(c, new_mission_title_message(story, mission), value, path, nullptr, 0);
     }
     if (word == "key") {
         char reason[160];

@@ -100,8 +100,21 @@ struct AutoRun {
     bool gone_logged = false;
     int next_press = 0, hold_ticks = 0;
     uint16_t held = 0;
+    bool pad_overridden = false;  // pad 0 is the scripted press's, not the player's
 };
 AutoRun g_auto;
+
+// Gives pad 0 back to the player; only an override of our own is released.
+void release_pad(AutoRun& a) {
+    if (!a.pad_overridden) return;
+    input_clear_pad_override();
+    a.pad_overridden = false;
+}
+
+void hold_pad(AutoRun& a) {
+    input_set_pad_override(a.held, 0, 0, 0, 0, 0, 0);
+    a.pad_overridden = true;
+}
 
 uint64_t since_state_ms() {
     return (port_now_ns() - vso_session().state_since_ns) / kNsPerMs;
@@ -311,8 +324,9 @@ void answer_stall(const VsoView& v) {
 
 int vso_auto_load(char* error, size_t size) {
     const char* path = vso_auto_file();
-    if (!path[0]) return 1;
+    release_pad(g_auto);
     g_auto = AutoRun{};
+    if (!path[0]) return 1;
     if (!vso_auto_parse(path, &g_auto.file, error, size)) return 0;
     const VsoAutoFile& f = g_auto.file;
     g_auto.on = true;
@@ -358,8 +372,10 @@ void vso_auto_tick() {
     if (lockstep.active()) std::snprintf(label, sizeof label, "tick %u", lockstep.next_tick());
     else std::snprintf(label, sizeof label, "frame %d", port_frame_number());
     if (!in_battle) {
+        // A hold ends with the battle: the buttons are not pressed outside it.
         a.pair_known = false;
         a.hold_ticks = 0;
+        release_pad(a);
         return;
     }
     const BattleState& b = battle_state();
@@ -392,18 +408,19 @@ void vso_auto_tick() {
     }
     if (a.file.press_count == 0) return;
     if (a.hold_ticks > 0) {
-        input_set_pad_override(a.held, 0, 0, 0, 0, 0, 0);
+        hold_pad(a);
         --a.hold_ticks;
         return;
     }
-    input_set_pad_override(0, 0, 0, 0, 0, 0, 0);
+    // Between presses the override is released, not set to a neutral pad: the player's own pad counts again.
+    release_pad(a);
     if (a.next_press >= a.file.press_count) return;
     const VsoAutoPress& p = a.file.presses[a.next_press];
     const bool acting = ((b.acting >> (kSideShift * s.side)) & kSideBits) != 0;
     if (p.phase != b.phase || !acting || a.pair_ticks < kPressAfterTicks || (p.after_gone && !s.other_gone)) return;
     a.held = p.buttons;
     a.hold_ticks = kPressHoldTicks - 1;
-    input_set_pad_override(a.held, 0, 0, 0, 0, 0, 0);
+    hold_pad(a);
     ++a.next_press;
     std::printf("[vso] test hooks: side %d presses %X in phase %02X (acting %X, %s%s; press %d of %d)\n", s.side,
                 p.buttons, b.phase, b.acting, label, lockstep.active() ? "" : ", its own pad after the lockstep",

@@ -1,5 +1,7 @@
 #include "port/src/online/vso_auto.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@ namespace {
 
 constexpr size_t kLineMax = 511;
 constexpr int kDefaultPort = 47821;
+constexpr int kPortMax = 65535;
 constexpr size_t kMaxSeeds = 8;
 constexpr size_t kShotFolderMax = 399;
 constexpr size_t kPressTextMax = 31;
@@ -31,14 +34,24 @@ std::string trimmed(const std::string& text) {
 }
 
 // Decimal, or hexadecimal after "0x": a leading zero is not octal ("010" is ten).
+// A number that does not fit an int is refused rather than wrapped (4294967297 is not 1).
 bool read_int(const std::string& value, int* out) {
     const char* text = value.c_str();
     const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
     const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
     char* end = nullptr;
+    errno = 0;
     const long n = std::strtol(text, &end, hex ? 16 : 10);
-    if (end == value.c_str() || *end != '\0') return false;
+    if (end == text || *end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
     *out = static_cast<int>(n);
+    return true;
+}
+
+// A UDP port; 0 keeps the default one.
+bool read_port(const std::string& value, int* out) {
+    int port = 0;
+    if (!read_int(value, &port) || port < 0 || port > kPortMax) return false;
+    *out = port == 0 ? kDefaultPort : port;
     return true;
 }
 
@@ -117,8 +130,10 @@ int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
         }
         const size_t colon = entry.find(':');
         if (colon == std::string::npos || colon == 0) return -1;
+        // Named: `end` points into it, so it must outlive the check of `*end`.
+        const std::string digits = entry.substr(0, colon);
         char* end = nullptr;
-        const unsigned long phase = std::strtoul(entry.substr(0, colon).c_str(), &end, 16);
+        const unsigned long phase = std::strtoul(digits.c_str(), &end, 16);
         if (*end != '\0' || phase > 0xFF) return -1;
         p.phase = static_cast<uint8_t>(phase);
         const std::string name = entry.substr(colon + 1);
@@ -159,7 +174,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         int number = 0;
         bool good = true;
         if (key == "role") out->role = value == "host" ? 1 : value == "join" ? 2 : 0;
-        else if (key == "port") good = read_int(value, &out->port);
+        else if (key == "port") good = read_port(value, &out->port);
         else if (key == "address") out->address = value;
         else if (key == "code") out->code = value;
         else if (key == "name") out->name = value;
@@ -227,7 +242,6 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         return 0;
     }
     if (out->code.empty()) out->code = kVsoTestJoinCode;
-    if (out->port <= 0) out->port = kDefaultPort;
     if (out->role == 2 && out->address.empty()) out->address = "127.0.0.1:" + std::to_string(out->port);
     if (out->ways.empty()) out->ways.push_back(VsoPressVia::Direct);
     return 1;

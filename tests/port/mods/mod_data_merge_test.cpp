@@ -13,12 +13,14 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/gamedata/png_codec.h"
+#include "port/src/mods/content_ids.h"
 #include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
+#include "port/src/mods/stage_names.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
@@ -165,6 +167,32 @@ TEST_F(ModDataFolders, LaterModsReplacePathsAndOwnLinesMoveToFreeRanges) {
     EXPECT_EQ(platform::load_be16(&script[304 + 16 * 7 + 2]), 0x4003);
     EXPECT_EQ(moddata_renumber_script(data, 1, script.data(), script.size() - 1), 0);
 
+    moddata_free(data);
+    moddata_folder_free(a);
+    moddata_folder_free(b);
+}
+
+// A new mission's title and a new stage's base text are messages: a later mod that sets one
+// is told about by the message's path, as any other way of setting it would be.
+TEST_F(ModDataFolders, ANewMissionsTitleAndANewStagesBaseTextAreMergedAsTheirMessages) {
+    mods_.put("a/data/t.toml", "[mission.0.22]\ntitle = 'Bog'\n[new_stage.27]\nbase.1.desc = 'Keep'\n");
+    mods_.put("b/data/t.toml", "[mission.azmer.22]\ntitle = 'Fen'\n[new_stage.27]\nbase.1.desc = 'Fort'\n");
+    std::vector<std::string> scan;
+    ModDataFolder* a = load("a", &scan);
+    ModDataFolder* b = load("b", &scan);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ModData* data = moddata_new();
+    std::vector<std::string> sentences;
+    moddata_merge_all(data, a, "a", 0, collect_text, &sentences);
+    moddata_merge_all(data, b, "b", 1, collect_text, &sentences);
+    const std::string title = "text." + std::to_string(new_mission_title_message(0, 22));
+    const std::string desc = "text." + std::to_string(stage_new_base_name_id(27, 1, 1));
+    EXPECT_EQ(sentences, (std::vector<std::string>{title + ": \"b\" (t.toml line 2) replaces \"a\"",
+                                                   desc + ": \"b\" (t.toml line 4) replaces \"a\""}));
+    ASSERT_EQ(moddata_count(data), 2);
+    EXPECT_EQ(moddata_item(data, 0, nullptr, nullptr)->text, "Fen");
+    EXPECT_EQ(moddata_item(data, 1, nullptr, nullptr)->text, "Fort");
     moddata_free(data);
     moddata_folder_free(a);
     moddata_folder_free(b);

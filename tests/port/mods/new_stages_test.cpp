@@ -201,12 +201,13 @@ TEST_F(NewStages, EntriesTargetTheNewStagesRecordsAndMessages) {
     EXPECT_EQ(edits[1].path, "new_stage.23.base.3.heading");
     EXPECT_EQ(edits[2].kind, kEditText);
     EXPECT_EQ(edits[2].value, 5015 + 16 * 23 + 2);
-    EXPECT_EQ(edits[2].path, "new_stage.23.base.2.name");
+    EXPECT_EQ(edits[2].path, "text." + std::to_string(5015 + 16 * 23 + 2));  // merged like a [text] entry
     EXPECT_EQ(edits[3].kind, kEditNewStage);
     EXPECT_EQ(edits[3].value, 2);
     const std::vector<uint8_t> expected = {2, 3, 2, 3, 0, 0, 0xC6, 0x42, 1, 2, 5, 6, 0, 0, 0xC6, 0x42};
     EXPECT_EQ(edits[3].bytes, expected);
-    for (const ModDataEdit& edit : edits) EXPECT_EQ(edit.stage_id, edit.path[11] == '7' ? 27 : 23) << edit.path;
+    const int32_t stages[] = {27, 23, 23, 27};
+    for (size_t i = 0; i < edits.size(); ++i) EXPECT_EQ(edits[i].stage_id, stages[i]) << edits[i].path;
 }
 
 TEST_F(NewStages, StageMessageIdsOfNewAndRetailStages) {

@@ -12,9 +12,14 @@
 
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/src/pacing/frame_pacing.h"
+#include "port/src/input/input_pad_clamp.h"
 #include "port/src/online/vso_auto.h"
+#include "port/src/online/vso_options.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
@@ -280,6 +285,10 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.stall_ms, 16);
     EXPECT_EQ(f.port, 47821);
     EXPECT_EQ(f.address, "127.0.0.1:47821");
+    test_support::write_text_file(dir.file("edges.auto"), "role = join\nport = 65535\ntimeout = 2147483647\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("edges.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_EQ(f.address, "127.0.0.1:65535");
+    EXPECT_EQ(f.timeout_ms, 2147483647);
 
     test_support::write_text_file(dir.file("press.auto"),
                                   "role = host\nstall_tick = 1:1e\nstall_live = 1\npress_via = mouse, key,pad,what\n"
@@ -313,6 +322,15 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"stall_tick = 0:\n", "--vs-auto " + path + " line 1: stall_tick: '0:' is not a value it takes"},
         {"stall_tick = soon\n", "--vs-auto " + path + " line 1: stall_tick: 'soon' is not a value it takes"},
         {"seeds = 1,2,3,4,5,6,7,8,9\n", "--vs-auto " + path + " line 1: seeds: '1,2,3,4,5,6,7,8,9' is not a value it takes"},
+        // Numbers that do not fit are refused, never wrapped (4294967297 would be 1, 4294967296 off).
+        {"role = host\ntimeout = 4294967297\n",
+         "--vs-auto " + path + " line 2: timeout: '4294967297' is not a value it takes"},
+        {"port = 4294967297\n", "--vs-auto " + path + " line 1: port: '4294967297' is not a value it takes"},
+        {"turbo = 4294967296\n", "--vs-auto " + path + " line 1: turbo: '4294967296' is not a value it takes"},
+        {"stall_ms = 0x100000000\n", "--vs-auto " + path + " line 1: stall_ms: '0x100000000' is not a value it takes"},
+        {"rematch = -2147483649\n", "--vs-auto " + path + " line 1: rematch: '-2147483649' is not a value it takes"},
+        {"port = 70000\n", "--vs-auto " + path + " line 1: port: '70000' is not a value it takes"},
+        {"port = -1\n", "--vs-auto " + path + " line 1: port: '-1' is not a value it takes"},
     };
     for (const auto& c : cases) {
         test_support::write_text_file(path, c.text);
@@ -334,9 +352,75 @@ TEST(VsoAuto, PressListsNameAPhaseAndAButton) {
     EXPECT_TRUE(p[1].after_gone);
     EXPECT_EQ(vso_auto_parse_presses("5:START,6:LEFT", p), 2);
     EXPECT_EQ(p[1].buttons, 0x1);
+    // A phase of many digits is read from text that lives past the check of its end.
+    EXPECT_EQ(vso_auto_parse_presses("!00000000000000000001:A", p), 1);
+    EXPECT_EQ(p[0].phase, 1);
     for (const char* bad : {"", "1E", "1E:C", ":A", "XX:A", "1E:A,,2:B", "1:A,2:A,3:A,4:A,5:A,6:A,7:A,8:A,9:A",
                             "1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})
         EXPECT_EQ(vso_auto_parse_presses(bad, p), -1) << bad;
+}
+
+// The tick hook of a --vs-auto run in a battle: this side (the host) acts in phase 1E.
+class VsoAutoTick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kept_scene_ = game_state().scene_cur;
+        kept_battle_ = battle_state();
+        vso_session() = VsoSession{};
+    }
+    void TearDown() override {
+        vso_options_reset();
+        char error[300] = "";
+        vso_auto_load(error, sizeof error);  // without a file: the automation is off and pad 0 is the player's
+        game_state().scene_cur = kept_scene_;
+        battle_state() = kept_battle_;
+        vso_session() = VsoSession{};
+    }
+    void start(const std::string& text) {
+        test_support::write_text_file(dir_.file("press.auto"), text);
+        std::string path = dir_.file("press.auto");
+        char option[] = "--vs-auto";
+        char* argv[] = {option, path.data()};
+        int index = 0;
+        ASSERT_EQ(vso_parse_option(2, argv, &index), 1);
+        char error[300] = "";
+        int ok = 0;
+        test_support::capture_stdout([&] { ok = vso_auto_load(error, sizeof error); });
+        ASSERT_EQ(ok, 1) << error;
+        VsoSession& s = vso_session();
+        s.state = VsoState::Battle;
+        s.side = 0;
+        game_state().scene_cur = kSceneBattle;
+        battle_state().phase = 0x1E;
+        battle_state().acting = 0x1;
+    }
+    // Runs n ticks; the lines they printed.
+    static std::string ticks(int n) {
+        return test_support::capture_stdout([&] {
+            for (int i = 0; i < n; ++i) vso_auto_tick();
+        });
+    }
+    test_support::TempDir dir_;
+    int32_t kept_scene_ = 0;
+    BattleState kept_battle_{};
+};
+
+TEST_F(VsoAutoTick, APressHoldsThreeTicksThenGivesThePadBackAndAHoldEndsWithTheBattle) {
+    ASSERT_NO_FATAL_FAILURE(start("role = host\npresses = 1E:A, 1E:B\n"));
+    EXPECT_EQ(ticks(19), "") << "the phase has not lasted 20 ticks yet";
+    EXPECT_FALSE(input_has_injected_pad());
+    EXPECT_NE(ticks(1).find("side 0 presses 100 in phase 1E (acting 1, frame "), std::string::npos);
+    EXPECT_TRUE(input_has_injected_pad());
+    ticks(2);
+    EXPECT_TRUE(input_has_injected_pad()) << "held on the press's tick and the 2 following ones";
+    ticks(1);
+    EXPECT_FALSE(input_has_injected_pad()) << "between presses the override is released, not a neutral pad";
+
+    EXPECT_NE(ticks(17).find("presses 200"), std::string::npos);
+    EXPECT_TRUE(input_has_injected_pad());
+    vso_session().state = VsoState::End;  // the battle ends while B is held
+    ticks(1);
+    EXPECT_FALSE(input_has_injected_pad()) << "the hold ended with the battle";
 }
 
 }  // namespace
