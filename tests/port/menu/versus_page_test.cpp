@@ -312,7 +312,10 @@ protected:
         std::memcpy(saved_flags_, monster_flags, sizeof saved_flags_);
         std::memcpy(saved_skills_, game_skill_defs, sizeof saved_skills_);
         for (int id = 0; id < 10; ++id) monster_flags[id] = kMonsterHasRoster | kMonsterHasDef;
-        for (int id = 0; id < 5; ++id) game_skill_defs[id] = SkillDef{1, 0};
+        for (int id = 0; id < 5; ++id) {
+            game_skill_defs[id] = SkillDef{};
+            game_skill_defs[id].unk0 = 1;
+        }
         test_support::make_arenas_usable();
         VsoSession& s = vso_session();
         s.host = true;
