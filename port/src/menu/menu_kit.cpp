@@ -590,6 +590,10 @@ bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_
     return changed;
 }
 
+float menu_combo_width(float text_width) {
+    return text_width + 2 * ImGui::GetStyle().FramePadding.x + menu_icon_size(true) + 10 * s();
+}
+
 int32_t menu_combo_step(int32_t index, int32_t count) {
     int32_t step = g_kit.step;
     g_kit.step = 0;
@@ -641,8 +645,7 @@ bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t
 bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count, const char* help) {
     float longest = 0;
     for (int32_t i = 0; i < count; ++i) longest = std::max(longest, ImGui::CalcTextSize(items[i]).x);
-    const float width =
-        longest + 2 * ImGui::GetStyle().FramePadding.x + menu_icon_size(true) + 10 * s();
+    const float width = menu_combo_width(longest);
     menu_label_set_widths(width, width);
     const bool hovered = menu_label_plain(label);
     const bool changed = menu_combo(row_id(label).c_str(), index, items, count);

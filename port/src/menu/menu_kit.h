@@ -46,6 +46,8 @@ bool menu_combo_item(const char* text, bool selected);
 void menu_combo_end();
 // Applies a pending left or right step of the focused drop-down list.
 int32_t menu_combo_step(int32_t index, int32_t count);
+// The width a closed list takes to show a preview this wide whole before its chevron.
+float menu_combo_width(float text_width);
 // A drop-down list of the item texts, chosen or stepped; an index out of range
 // shows an empty preview. Answers whether the index changed.
 bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_t count);

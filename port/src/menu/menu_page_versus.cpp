@@ -29,12 +29,28 @@ namespace {
 constexpr int32_t kPortMin = 1024, kPortMax = 65535;
 constexpr int kArenaIds = 50;
 constexpr double kTickMs = 33.3;
+constexpr size_t kErrorBytes = 200;  // an action's refusal, one sentence
 constexpr const char* kPlaceholderTeams[2] = {"1@30; 1@30, 8@30, 3@30", "2@30; 4@30, 5@30, 6@30"};
 constexpr const char* kFormats[] = {"Single round", "Best of", "First to"};
 constexpr const char* kLevelModes[] = {"Any", "Fixed", "Cap"};
 constexpr const char* kChanges[] = {"Both players", "The loser only", "Nobody"};
 constexpr const char* kTimes[] = {"Day", "Evening", "Night"};
 constexpr const char* kOrders[] = {"In turn", "Random"};
+
+// A pick list and the width of a closed list that shows its widest name whole,
+// measured at the menu scale it was kept for (0: not measured since the list was built).
+template <int N>
+struct PickList {
+    VsoPickEntry entries[N];
+    int count = 0;
+    float width = 0, width_scale = 0;
+};
+
+VersusTeam empty_team() {
+    VersusTeam team;
+    versus_team_clear(&team);
+    return team;
+}
 
 // What the page keeps between frames (one process, one menu).
 struct PageState {
@@ -44,12 +60,11 @@ struct PageState {
     int32_t port = 0;
     char name[24] = "";
     std::string error;
-    VersusTeam team{};
+    VersusTeam team = empty_team();
     uint32_t team_stage = 0;
-    VsoPickEntry monsters[kVsoPickMonstersMax];
-    VsoPickEntry marshals[kVsoPickMarshalsMax];
-    VsoPickEntry cards[kVsoPickCardsMax];
-    int monster_count = 0, marshal_count = 0, card_count = 0;
+    PickList<kVsoPickMonstersMax> monsters;
+    PickList<kVsoPickMarshalsMax> marshals;
+    PickList<kVsoPickCardsMax> cards;
     uint8_t lists_gods = 0xFF, lists_fusions = 0xFF;
     int32_t start_frames = 0, end_frames = 0;  // panels drawn, for the automation
 };
@@ -59,84 +74,80 @@ const ImVec4& muted() { return menu_palette().muted_text; }
 
 void refresh_lists(const VersusRules& rules) {
     PageState& p = g_page;
-    if (p.lists_gods == rules.gods && p.lists_fusions == rules.fusions && p.marshal_count > 0) return;
-    p.monster_count = vso_list_monsters(rules, p.monsters, kVsoPickMonstersMax);
-    p.marshal_count = vso_list_marshals(p.marshals, kVsoPickMarshalsMax);
-    p.card_count = vso_list_cards(p.cards, kVsoPickCardsMax);
+    if (p.lists_gods == rules.gods && p.lists_fusions == rules.fusions && p.marshals.count > 0) return;
+    p.monsters.count = vso_list_monsters(rules, p.monsters.entries, kVsoPickMonstersMax);
+    p.marshals.count = vso_list_marshals(p.marshals.entries, kVsoPickMarshalsMax);
+    p.cards.count = vso_list_cards(p.cards.entries, kVsoPickCardsMax);
+    p.monsters.width_scale = p.marshals.width_scale = p.cards.width_scale = 0;
     p.lists_gods = rules.gods;
     p.lists_fusions = rules.fusions;
 }
 
-// A pick list; answers whether the value changed.
-template <typename T>
-bool pick_combo(const char* id, const VsoPickEntry* list, int count, T* value, bool allow_none) {
+template <int N>
+float pick_width(PickList<N>& list, bool allow_none) {
+    if (list.width_scale != menu_scale()) {
+        float widest = allow_none ? ImGui::CalcTextSize("None").x : 0.0f;
+        for (int i = 0; i < list.count; ++i) widest = std::max(widest, ImGui::CalcTextSize(list.entries[i].name).x);
+        list.width = menu_combo_width(widest);
+        list.width_scale = menu_scale();
+    }
+    return list.width;
+}
+
+// A row with a pick list (None first when allowed); answers whether the value changed.
+template <int N, typename T>
+bool vso_menu_pick_combo(const char* label, const char* id, PickList<N>& list, T* value, bool allow_none) {
+    const float width = pick_width(list, allow_none);
+    menu_label_set_widths(width, width);
+    menu_label(label, nullptr, muted());
     const uint32_t current = *value;
     char preview[48];
     std::snprintf(preview, sizeof preview, "#%u", current);
     if (allow_none && current == kVersusNoCard) std::snprintf(preview, sizeof preview, "None");
-    int index = -1;
-    for (int i = 0; i < count; ++i)
-        if (list[i].id == current) {
-            std::snprintf(preview, sizeof preview, "%s", list[i].name);
-            index = i;
-        }
     const int none = allow_none ? 1 : 0;
-    bool changed = false;
-    const int32_t stepped = menu_combo_step(index + none, count + none);
-    if (stepped != index + none && stepped >= 0) {
-        *value = static_cast<T>(stepped < none ? kVersusNoCard : list[stepped - none].id);
-        changed = true;
-    }
-    if (menu_combo_begin(id, preview)) {
-        if (allow_none && menu_combo_item("None", current == kVersusNoCard)) {
-            *value = static_cast<T>(kVersusNoCard);
-            changed = true;
+    int index = allow_none && current == kVersusNoCard ? 0 : -1;  // in the list as shown
+    for (int i = 0; i < list.count; ++i)
+        if (list.entries[i].id == current) {
+            std::snprintf(preview, sizeof preview, "%s", list.entries[i].name);
+            index = i + none;
         }
-        for (int i = 0; i < count; ++i) {
+    int32_t chosen = index;
+    if (menu_combo_begin(id, preview)) {
+        if (allow_none && menu_combo_item("None", current == kVersusNoCard)) chosen = 0;
+        for (int i = 0; i < list.count; ++i) {
             char item[64];
-            std::snprintf(item, sizeof item, "%s##%u", list[i].name, list[i].id);
-            if (menu_combo_item(item, list[i].id == current)) {
-                *value = static_cast<T>(list[i].id);
-                changed = true;
-            }
+            std::snprintf(item, sizeof item, "%s##%u", list.entries[i].name, list.entries[i].id);
+            if (menu_combo_item(item, list.entries[i].id == current)) chosen = i + none;
         }
         menu_combo_end();
     }
-    return changed;
+    // The closed list's left or right step is known once the list is drawn.
+    chosen = menu_combo_step(chosen, list.count + none);
+    menu_row_highlight();
+    if (chosen < 0 || chosen == index) return false;
+    *value = static_cast<T>(chosen < none ? kVersusNoCard : list.entries[chosen - none].id);
+    return true;
 }
 
-bool choice(const char* label, const char* id, const char* const* names, int count, uint8_t* value) {
-    menu_label(label, nullptr, muted());
+// The label's "##" part is the list's id.
+bool choice(const char* label, const char* const* names, int count, uint8_t* value) {
     int32_t index = *value < count ? *value : 0;
-    const int32_t stepped = menu_combo_step(index, count);
-    bool changed = stepped != index;
-    index = stepped;
-    if (menu_combo_begin(id, names[index])) {
-        for (int i = 0; i < count; ++i)
-            if (menu_combo_item(names[i], i == index)) {
-                changed = changed || i != index;
-                index = i;
-            }
-        menu_combo_end();
-    }
+    const bool changed = menu_combo_row(label, &index, names, count);
     *value = static_cast<uint8_t>(index);
     return changed;
 }
 
 template <typename T>
-bool slider(const char* label, const char* id, T* value, int32_t min, int32_t max, const char* format,
-            const char* hint = nullptr) {
-    menu_label(label, hint, muted());
+bool slider(const char* label, T* value, int32_t min, int32_t max, const char* format, const char* hint = nullptr) {
     int32_t v = *value;
-    const bool changed = menu_slider_int(id, &v, min, max, format, menu_int_step(min, max));
+    const bool changed = menu_slider_int_row(label, &v, min, max, format, nullptr, hint);
     *value = static_cast<T>(v);
     return changed;
 }
 
-bool toggle(const char* label, const char* id, uint8_t* value) {
-    menu_label(label, nullptr, muted());
+bool toggle(const char* label, uint8_t* value, const char* help = nullptr) {
     bool on = *value != 0;
-    const bool changed = menu_toggle(id, &on);
+    const bool changed = menu_toggle_row(label, &on, help);
     *value = on ? 1 : 0;
     return changed;
 }
@@ -149,7 +160,7 @@ bool main_button(const char* label) {
 }
 
 // A button of the end and closed panels: a press right after the win screen's skip was meant for the skip.
-bool guarded_button(const char* label) {
+bool vso_menu_button(const char* label) {
     if (!main_button(label)) return false;
     if (!vsview_win_skipped_recently()) return true;
     std::printf("[menu] versus: %s ignored (pressed right after the win screen's skip)\n", label);
@@ -176,15 +187,14 @@ void name_and_delay() {
     menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
     menu_item_help("shown to the other player (up to 23 bytes)");
-    menu_label("Input delay", nullptr, muted());
     int32_t delay = settings_get_int("versus.delay");
-    if (menu_slider_int("##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks", 1))
+    if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks",
+                            "ticks between a press and the tick it acts in, on both PCs (33 ms each). Auto measures "
+                            "the connection first."))
         settings_set_int("versus.delay", delay);
-    menu_item_help("ticks between a press and the tick it acts in, on both PCs (33 ms each). Auto measures the "
-                   "connection first.");
 }
 
-void connection_line(const VsoView& v) {
+void vso_menu_connection_line(const VsoView& v) {
     if (!v.status_line.empty()) menu_text_plain("%s", v.status_line.c_str());
     const bool known = !v.other_name.empty() && v.state >= VsoState::Check && v.state != VsoState::Closed;
     if (!known) return;
@@ -206,7 +216,7 @@ const char* ending_name(uint8_t reason) {
     return "?";
 }
 
-void series_line(const VsoView& v) {
+void vso_menu_series_line(const VsoView& v) {
     const VersusSeries* series = v.versus.series;
     const VersusSession* session = v.versus.session;
     if (!series || !session || series->played == 0) return;
@@ -235,6 +245,13 @@ void introduction() {
     replay_page_draw();
 }
 
+// A label whose field has this width, at the row's right end when it fits beside the label.
+void fixed_width_label(const char* label, float width) {
+    menu_label_set_widths(width, width);
+    menu_label(label, nullptr, muted());
+    ImGui::SetNextItemWidth(width);
+}
+
 void host_or_join() {
     PageState& p = g_page;
     menu_section_heading("Online versus");
@@ -242,19 +259,17 @@ void host_or_join() {
     ImGui::RadioButton("Host a match", &p.join, 0);
     ImGui::SameLine();
     ImGui::RadioButton("Join a match", &p.join, 1);
-    char error[240] = "";
+    char error[kErrorBytes] = "";
     if (p.join) {
         if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));
         menu_label("Address", nullptr, muted());
         ImGui::InputTextWithHint("##vsaddr", "host:port, for example 203.0.113.7:7777", p.address, sizeof p.address);
-        menu_label("Join code", nullptr, muted());
-        ImGui::SetNextItemWidth(140 * menu_scale());
+        fixed_width_label("Join code", 140 * menu_scale());
         ImGui::InputTextWithHint("##vscode", "XXXX-XXXX", p.code, sizeof p.code, ImGuiInputTextFlags_CharsUppercase);
         if (main_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
     } else {
         if (p.port == 0) p.port = settings_get_int("versus.port");
-        menu_label("Port", nullptr, muted());
-        ImGui::SetNextItemWidth(120 * menu_scale());
+        fixed_width_label("Port", 120 * menu_scale());
         int32_t typed = p.port;
         if (ImGui::InputInt("##vsport", &typed, 0, 0)) {
             p.port = vso_menu_port_value(typed);
@@ -296,7 +311,7 @@ void connecting(const VsoView& v) {
         menu_text_plain("%s", v.join_code.c_str());
         menu_text_muted("%s", "Give both to the other player.");
     }
-    connection_line(v);
+    vso_menu_connection_line(v);
     if (main_button("Cancel")) vso_back_to_start();
 }
 
@@ -304,35 +319,21 @@ void mismatch(const VsoView& v) {
     if (menu_gamecheck_view(v.my_manifest, v.other_manifest, v.check)) vso_back_to_start();
 }
 
-void rules_editor(const VsoView& v) {
-    VersusRules r = v.rules;
-    menu_section_heading("Rules");
-    choice("Series", "##fmt", kFormats, 3, &r.format);
-    if (r.format != 0) slider(r.format == 1 ? "Rounds" : "Wins", "##count", &r.rounds, 1, 15, "%d");
-    choice("Levels", "##lv", kLevelModes, 3, &r.levels);
-    if (r.levels != 0) slider(r.levels == 1 ? "Level" : "Highest level", "##level", &r.level, 1, 99, "%d");
-    toggle("Ashen Gods", "##gods", &r.gods);
-    toggle("Fusion monsters", "##fus", &r.fusions);
-    menu_item_help("the twelve monsters the game makes by combining others");
-    slider("Cards per monster", "##cards", &r.cards, 0, 3, "%d");
-    choice("Changes between rounds", "##chg", kChanges, 3, &r.changes);
-    slider("Replays of a draw", "##drw", &r.draw_replays, 0, 3, "%d");
-    choice("Time of day", "##time", kTimes, 3, &r.time);
-    slider("Stalemate cap", "##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off",
-           "Rounds of turns before a draw");
-    slider("Turn time limit", "##tt", &r.turn_time, 0, 600, r.turn_time ? "%d s" : "Off");
-    choice("Arena order", "##ord", kOrders, 2, &r.arena_order);
+// The arenas row: the label with the count under it, and a toggle per arena that can
+// hold a battle, on lines of the card's width below them.
+void arena_row(VersusRules* r) {
     char hint[48];
-    std::snprintf(hint, sizeof hint, "%d chosen (at most %d)", r.arena_count, kVersusMaxArenas);
-    menu_text_plain("Arenas");
-    menu_text_muted("%s", hint);
+    std::snprintf(hint, sizeof hint, "%d chosen (at most %d)", r->arena_count, kVersusMaxArenas);
+    const float whole = ImGui::GetContentRegionAvail().x;
+    menu_label_set_widths(whole, whole);
+    menu_label("Arenas", hint, muted());
     // The toggles wrap onto as many lines as they need.
-    const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    const float left = ImGui::GetCursorScreenPos().x, right = left + ImGui::GetContentRegionAvail().x;
     bool first = true;
     for (int arena = 0; arena < kArenaIds; ++arena) {
         if (!arena_can_hold_battle(arena, nullptr, 0)) continue;
         bool on = false;
-        for (int i = 0; i < r.arena_count && i < kVersusMaxArenas; ++i) on = on || r.arenas[i] == arena;
+        for (int i = 0; i < r->arena_count && i < kVersusMaxArenas; ++i) on = on || r->arenas[i] == arena;
         char label[16];
         std::snprintf(label, sizeof label, "%d##ar%d", arena, arena);
         const float width = menu_chip_width(label);
@@ -342,19 +343,48 @@ void rules_editor(const VsoView& v) {
         }
         first = false;
         const bool was = on;
-        if (menu_chip(label, &on) && on != was) vso_menu_toggle_arena(&r, static_cast<uint8_t>(arena), on);
+        if (menu_chip(label, &on) && on != was) vso_menu_toggle_arena(r, static_cast<uint8_t>(arena), on);
     }
+    if (first) {
+        menu_row_highlight();
+        return;
+    }
+    // The row ends below the last line of toggles with the margin a row keeps under its control.
+    const float bottom = ImGui::GetItemRectMax().y + 10 * menu_scale();
+    menu_row_raise_bottom(bottom);
+    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    ImGui::Dummy(ImVec2(0, 0));
+}
+
+void vso_menu_rules_editor(const VsoView& v) {
+    VersusRules r = v.rules;
+    menu_section_heading("Rules");
+    choice("Series##fmt", kFormats, 3, &r.format);
+    if (r.format != 0) slider(r.format == 1 ? "Rounds##count" : "Wins##count", &r.rounds, 1, 15, "%d");
+    choice("Levels##lv", kLevelModes, 3, &r.levels);
+    if (r.levels != 0) slider(r.levels == 1 ? "Level##level" : "Highest level##level", &r.level, 1, 99, "%d");
+    toggle("Ashen Gods##gods", &r.gods);
+    toggle("Fusion monsters##fus", &r.fusions, "the twelve monsters the game makes by combining others");
+    slider("Cards per monster##cards", &r.cards, 0, 3, "%d");
+    choice("Changes between rounds##chg", kChanges, 3, &r.changes);
+    slider("Replays of a draw##drw", &r.draw_replays, 0, 3, "%d");
+    choice("Time of day##time", kTimes, 3, &r.time);
+    slider("Stalemate cap##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off",
+           "Rounds of turns before a draw");
+    slider("Turn time limit##tt", &r.turn_time, 0, 600, r.turn_time ? "%d s" : "Off");
+    choice("Arena order##ord", kOrders, 2, &r.arena_order);
+    arena_row(&r);
     if (std::memcmp(&r, &v.rules, sizeof r) != 0) vso_set_rules(r);
     if (v.offered) {
         menu_text_muted("Waiting for %s to accept…", v.other_name.c_str());
     } else {
-        char error[240] = "";
+        char error[kErrorBytes] = "";
         if (main_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
         show_error();
     }
 }
 
-void rules_view(const VersusRules& r) {
+void vso_menu_rules_view(const VersusRules& r) {
     menu_label_value("Series", "%s", vso_series_text(r).c_str());
     if (r.levels == 0) menu_label_value("Levels", "%s", "Any (each player picks)");
     else menu_label_value("Levels", "%s %d", r.levels == 1 ? "All at" : "At most", r.level);
@@ -379,10 +409,10 @@ void rules_view(const VersusRules& r) {
 
 void rules(const VsoView& v) {
     if (v.host) {
-        rules_editor(v);
+        vso_menu_rules_editor(v);
     } else if (v.rules_here) {
         menu_section_heading("The host's rules");
-        rules_view(v.rules);
+        vso_menu_rules_view(v.rules);
         if (main_button("Accept")) vso_accept_rules();
         menu_same_line_if_fits("Leave");
         if (main_button("Leave")) vso_leave();
@@ -390,7 +420,7 @@ void rules(const VsoView& v) {
         menu_section_heading("Rules");
         menu_text_muted("%s is setting the rules…", v.other_name.empty() ? "The host" : v.other_name.c_str());
     }
-    connection_line(v);
+    vso_menu_connection_line(v);
 }
 
 void set_up_team(const VsoView& v) {
@@ -400,19 +430,18 @@ void set_up_team(const VsoView& v) {
     const bool between = v.versus.series && v.versus.series->played > 0 && v.versus.session;
     if (between) {
         p.team = v.versus.session->player[v.my_side & 1].team;
-    } else if (p.team.marshal == kVersusNoMarshal || p.team.monster[0].id == kVersusNoMonster ||
-               (p.team.marshal == 0 && p.team.monster[0].id == 0)) {
+    } else if (p.team.marshal == kVersusNoMarshal && p.team.monster[0].id == kVersusNoMonster) {
         if (!versus_team_parse(kPlaceholderTeams[v.my_side & 1], &p.team, nullptr, 0)) versus_team_clear(&p.team);
     }
     vso_set_team(p.team, false);
 }
 
-void team(const VsoView& v) {
+void vso_menu_team(const VsoView& v) {
     PageState& p = g_page;
     refresh_lists(v.rules);
     const bool between = v.stage > 1 && v.versus.series && v.versus.series->played > 0;
     menu_section_heading(between ? "Between rounds" : "Your team");
-    series_line(v);
+    vso_menu_series_line(v);
     set_up_team(v);
     const int me = v.my_side & 1;
     if (!v.picks[me]) {
@@ -422,17 +451,15 @@ void team(const VsoView& v) {
         accent_text("Locked in.");
     } else {
         bool changed = false;
-        menu_label("Marshal", nullptr, muted());
-        changed |= pick_combo("##marshal", p.marshals, p.marshal_count, &p.team.marshal, false);
-        changed |= slider("Marshal level", "##mlv", &p.team.marshal_level, 1, 99, "%d");
+        changed |= vso_menu_pick_combo("Marshal", "##marshal", p.marshals, &p.team.marshal, false);
+        changed |= slider("Marshal level##mlv", &p.team.marshal_level, 1, 99, "%d");
         for (int m = 0; m < 3; ++m) {
             ImGui::PushID(m);
             char label[16];
             std::snprintf(label, sizeof label, "Monster %d", m + 1);
-            menu_label(label, nullptr, muted());
             VersusMonster& monster = p.team.monster[m];
-            changed |= pick_combo("##mon", p.monsters, p.monster_count, &monster.id, false);
-            changed |= slider("   Level", "##lv", &monster.level, 1, 99, "%d");
+            changed |= vso_menu_pick_combo(label, "##mon", p.monsters, &monster.id, false);
+            changed |= slider("   Level##lv", &monster.level, 1, 99, "%d");
             for (int c = 0; c < 3; ++c) {
                 if (c >= v.rules.cards) {
                     changed |= monster.cards[c] != kVersusNoCard;
@@ -441,8 +468,7 @@ void team(const VsoView& v) {
                 }
                 ImGui::PushID(c);
                 std::snprintf(label, sizeof label, "   Card %d", c + 1);
-                menu_label(label, nullptr, muted());
-                changed |= pick_combo("##card", p.cards, p.card_count, &monster.cards[c], true);
+                changed |= vso_menu_pick_combo(label, "##card", p.cards, &monster.cards[c], true);
                 ImGui::PopID();
             }
             ImGui::PopID();
@@ -451,7 +477,7 @@ void team(const VsoView& v) {
         if (!v.team_refusal.empty()) {
             menu_text_warning("%s", v.team_refusal.c_str());
         } else if (main_button("Lock in")) {
-            char error[240] = "";
+            char error[kErrorBytes] = "";
             vso_set_team(p.team, false);
             act(vso_lock_in(error, sizeof error), error);
         }
@@ -463,18 +489,18 @@ void team(const VsoView& v) {
     if (!v.picks[other]) menu_text_muted("%s", "keeps the team");
     else if (v.locked_in[other]) accent_text("locked in");
     else menu_text_muted("%s", "choosing…");
-    connection_line(v);
+    vso_menu_connection_line(v);
     if (main_button("Leave the session")) vso_leave();
 }
 
 void battle(const VsoView& v) {
     menu_section_heading("Battle");
-    series_line(v);
+    vso_menu_series_line(v);
     menu_text_muted("%s", "Close this menu to play.");
-    connection_line(v);
+    vso_menu_connection_line(v);
 }
 
-void series_end(const VsoView& v) {
+void vso_menu_end(const VsoView& v) {
     const VersusSeries* series = v.versus.series;
     const VersusSession* session = v.versus.session;
     menu_section_heading("");
@@ -510,29 +536,29 @@ void series_end(const VsoView& v) {
     const bool rematch_row = v.end_text.empty() && !v.other_name.empty();
     if (rematch_row) {
         if (v.rematch[me]) menu_text_plain("Rematch asked%s", v.rematch[me ^ 1] ? "" : "; waiting for the other player…");
-        else if (guarded_button("Rematch")) vso_rematch();
+        else if (vso_menu_button("Rematch")) vso_rematch();
         if (v.rematch[me ^ 1] && !v.rematch[me]) {
             ImGui::SameLine();
             menu_text_plain("%s wants a rematch", v.other_name.c_str());
         }
         if (v.host) {
             menu_same_line_if_fits("Change rules");
-            if (guarded_button("Change rules")) vso_change_rules();
+            if (vso_menu_button("Change rules")) vso_change_rules();
         }
     }
     if (rematch_row) menu_same_line_if_fits("Leave");
-    if (guarded_button("Leave")) vso_leave();
+    if (vso_menu_button("Leave")) vso_leave();
     replay_save_section(false);
 }
 
-void closed(const VsoView& v) {
+void vso_menu_closed(const VsoView& v) {
     menu_section_heading("The session ended");
     menu_text_plain("%s", v.closing_text.c_str());
     if (!v.lockstep_has_run) {
-        if (guarded_button("Back to Host / Join")) vso_back_to_start();
+        if (vso_menu_button("Back to Host / Join")) vso_back_to_start();
         menu_same_line_if_fits("Back to the game");
     }
-    if (guarded_button("Back to the game")) vso_back_to_game();
+    if (vso_menu_button("Back to the game")) vso_back_to_game();
     replay_save_section(true);
 }
 
@@ -577,15 +603,15 @@ void vso_menu_page() {
         case VsoState::Mismatch: mismatch(v); break;
         case VsoState::Rules: rules(v); break;
         case VsoState::Pick:
-        case VsoState::Starting: team(v); break;
+        case VsoState::Starting: vso_menu_team(v); break;
         case VsoState::Battle: battle(v); break;
         case VsoState::End:
             ++g_page.end_frames;
-            series_end(v);
+            vso_menu_end(v);
             break;
         default:
             ++g_page.end_frames;
-            closed(v);
+            vso_menu_closed(v);
             break;
     }
     menu_page_versus_view();

@@ -13,10 +13,12 @@ namespace {
 constexpr int kMonsterIds = 10000;
 constexpr int kCardIds = 255;
 
-// The fallback with the id where the game's text gave no name.
+// The fallback with the id where the game's text gave no name: an empty message
+// reads as blanks, which would show as an empty line of the list.
 void name_or_id(VsoPickEntry* entry, uint32_t id, const char* fallback) {
     entry->id = id;
-    if (entry->name[0] == '\0') std::snprintf(entry->name, sizeof entry->name, fallback, static_cast<int>(id));
+    if (entry->name[std::strspn(entry->name, " ")] == '\0')
+        std::snprintf(entry->name, sizeof entry->name, fallback, static_cast<int>(id));
 }
 
 }  // namespace

@@ -26,94 +26,13 @@
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
+#include "tests/support/menu_window_input.h"
 #include "tests/support/run_program.h"
 
 
 namespace {
 
-class MenuWindowInput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // Every case starts on the first tab with no search, whatever ran before.
-        menu::menu_state() = menu::MenuState{};
-        menu::menu_window_reset();
-        test_support::capture_stdout([] { menu::menu_set_search(""); });
-        settings_clear();
-        port_register_settings();
-        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
-        ImGui::CreateContext();
-        test_support::capture_stdout([] { menu::menu_imgui_setup(nullptr); });
-        ImGuiIO& io = ImGui::GetIO();
-        io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
-        io.Fonts->Build();
-        failures_ = talvor_imgui_check_failures();
-        printed().clear();
-        test_support::capture_stdout([] { menu::menu_set_open(true); });
-        frames(3);
-    }
-    void TearDown() override {
-        EXPECT_EQ(talvor_imgui_check_failures(), failures_) << "the menu library's checks failed";
-        press(ImGuiKey_LeftShift);  // the keyboard is the last input again
-        test_support::capture_stdout([] { menu::menu_set_open(false); });
-        menu::menu_state() = menu::MenuState{};
-        menu::menu_window_reset();
-        menu::menu_set_search("");
-        ImGui::DestroyContext();
-        trace_set_developer_mode(0);
-        settings_clear();
-    }
-    static void frame() {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1280, 960);
-        io.DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        menu::menu_style_apply_scale();
-        printed() += test_support::capture_stdout([] {
-            menu_capture_poll();  // as the menu's frame does, before the window
-            menu::menu_window();
-        });
-        ImGui::EndFrame();
-    }
-    static std::string& printed() {
-        static std::string text;
-        return text;
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // A key pressed for one frame and released, with modifiers held around it; a
-    // letter also brings its typed character, as the text input event does.
-    static void press(ImGuiKey key, ImGuiKey mod = ImGuiKey_None, char typed = 0) {
-        // The platform layer sends the modifiers as the library's modifier keys.
-        ImGuiIO& io = ImGui::GetIO();
-        if (mod != ImGuiKey_None) io.AddKeyEvent(mod, true);
-        io.AddKeyEvent(key, true);
-        if (typed) io.AddInputCharacter(static_cast<unsigned>(typed));
-        frame();
-        io.AddKeyEvent(key, false);
-        if (mod != ImGuiKey_None) io.AddKeyEvent(mod, false);
-        frame();
-    }
-    static ImGuiWindow* page_window() {
-        for (ImGuiWindow* w : GImGui->Windows)
-            if (w->Active && std::string(w->Name).find("##content_") != std::string::npos) return w;
-        return nullptr;
-    }
-    static bool search_field_edited() {
-        return GImGui->ActiveId != 0 && GImGui->InputTextState.ID == GImGui->ActiveId;
-    }
-    static bool nav_in_page() {
-        const ImGuiWindow* page = page_window();
-        for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)
-            if (w == page) return GImGui->NavId != 0;
-        return false;
-    }
-    static bool nav_in_sidebar() {
-        return GImGui->NavWindow && std::string(GImGui->NavWindow->Name).find("##sidebar") != std::string::npos;
-    }
-    test_support::TempDir dir_;
-    int failures_ = 0;
-};
+using test_support::MenuWindowInput;
 
 TEST_F(MenuWindowInput, TypingOrCtrlFInTheSidebarPutsTheCursorInTheSearchField) {
     const struct {
@@ -526,13 +445,6 @@ TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
         EXPECT_EQ(resets, 1u) << printed();
         EXPECT_EQ(menu::menu_input_is_gamepad(), key == ImGuiKey_GamepadFaceUp) << "the device in use";
     }
-}
-
-// Whether the navigation is on the item of id text in any of the menu's windows.
-bool nav_on(const char* text) {
-    for (const ImGuiWindow* w : GImGui->Windows)
-        if (GImGui->NavId != 0 && GImGui->NavId == ImHashStr(text, 0, w->ID)) return true;
-    return false;
 }
 
 // The Window size list steps through the eight presets with left and right, and from a

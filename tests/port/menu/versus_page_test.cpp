@@ -2,26 +2,36 @@
 // field's clamping and the arena list of the rules editor; how rounds are told,
 // and what the panels draw: the series result and the battle panel, the game
 // check report of two games that differ, the host's addresses and the colours of
-// a lock-in.
+// a lock-in; and the editors of the rules and the team driven by keys and the
+// d-pad in the menu window: left and right change the focused list and no other.
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "port/src/app/command_line.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "tests/support/arena_fixture.h"
 #include "tests/support/game_manifest.h"
 #include "tests/support/menu_context.h"
+#include "tests/support/menu_window_input.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -291,6 +301,209 @@ TEST(VersusPage, LockInIsToldInTheAccentColour) {
     EXPECT_EQ(keeps.accent, choosing.accent);
     EXPECT_GT(keeps.muted, both.muted) << "keeps the team";
     EXPECT_GT(choosing.muted, both.muted) << "choosing…";
+}
+
+// The versus tab in the menu window over a session of the host (Anna against Bob)
+// in the rules or the pick, with monsters 0 to 9 and cards 0 to 4 for the team's
+// lists and every arena usable; the session, the tables and the texts are given back.
+class VersusEditorKeys : public test_support::MenuWindowInput {
+protected:
+    void SetUp() override {
+        std::memcpy(saved_flags_, monster_flags, sizeof saved_flags_);
+        std::memcpy(saved_skills_, game_skill_defs, sizeof saved_skills_);
+        for (int id = 0; id < 10; ++id) monster_flags[id] = kMonsterHasRoster | kMonsterHasDef;
+        for (int id = 0; id < 5; ++id) {
+            game_skill_defs[id] = SkillDef{};
+            game_skill_defs[id].unk0 = 1;
+        }
+        test_support::make_arenas_usable();
+        VsoSession& s = vso_session();
+        s.host = true;
+        s.side = 0;
+        s.my_name = "Anna";
+        s.other_name = "Bob";
+        VersusSession defaults;
+        versus_session_defaults(&defaults);
+        s.rules = defaults.rules;
+        MenuWindowInput::SetUp();
+    }
+    void TearDown() override {
+        MenuWindowInput::TearDown();
+        vso_session() = VsoSession{};
+        std::memcpy(monster_flags, saved_flags_, sizeof saved_flags_);
+        std::memcpy(game_skill_defs, saved_skills_, sizeof saved_skills_);
+        test_support::clear_arenas();
+        textbank_install();
+    }
+    // A pick stage the page has not set a team up for yet (the page keeps its team
+    // choice for the whole process, as the program does).
+    static uint16_t new_pick_stage() {
+        static uint16_t stage = 1000;
+        return ++stage;
+    }
+    void enter_pick() {
+        VsoSession& s = vso_session();
+        s.state = VsoState::Pick;
+        s.stage = new_pick_stage();
+        s.picks[0] = s.picks[1] = true;
+        s.rules.cards = 1;
+        enter_page();
+        // The page builds its lists again when the Gods rule changes: once with it
+        // flipped and once back, so that they are this test's monsters, cards and names.
+        for (int i = 0; i < 2; ++i) {
+            s.rules.gods = !s.rules.gods;
+            frames(1);
+        }
+    }
+    void enter_page() {
+        menu::menu_select_tab(menu::kTabVersus);
+        frames(2);
+        press(ImGuiKey_RightArrow);
+        frames(2);
+    }
+    // Down the page (never back up) until the navigation is on the item.
+    bool reach(const char* id, std::initializer_list<int> scopes = {}) {
+        for (int i = 0; i < 80 && !nav_on(id, scopes); ++i) press(ImGuiKey_DownArrow);
+        return nav_on(id, scopes);
+    }
+    uint8_t saved_flags_[kMonsterFlagEntries];
+    SkillDef saved_skills_[kSkillCount];
+};
+
+// Right on each list of the rules editor moves that list one step and changes no
+// other rule nor the view's settings below; Left moves it back.
+TEST_F(VersusEditorKeys, LeftAndRightChangeTheFocusedListOfTheRules) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Rules;
+    const struct {
+        const char* id;
+        uint8_t VersusRules::*field;
+    } lists[] = {
+        {"##fmt", &VersusRules::format}, {"##lv", &VersusRules::levels},      {"##chg", &VersusRules::changes},
+        {"##time", &VersusRules::time},  {"##ord", &VersusRules::arena_order},
+    };
+    for (const auto& list : lists) s.rules.*list.field = 0;
+    const int32_t mirror = settings_get_int("versus.mirror");
+    enter_page();
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.id);
+        ASSERT_TRUE(reach(list.id)) << "the navigation never reached the list";
+        const VersusRules before = s.rules;
+        press(ImGuiKey_RightArrow);
+        frames(2);
+        VersusRules expected = before;
+        expected.*list.field = 1;
+        EXPECT_EQ(s.rules.*list.field, 1) << "Right did not step the list";
+        EXPECT_EQ(std::memcmp(&s.rules, &expected, sizeof expected), 0) << "Right changed another rule";
+        press(ImGuiKey_LeftArrow);
+        frames(2);
+        EXPECT_EQ(std::memcmp(&s.rules, &before, sizeof before), 0) << "Left did not step it back alone";
+        EXPECT_TRUE(nav_on(list.id)) << "the navigation left the list";
+    }
+    EXPECT_EQ(settings_get_int("versus.mirror"), mirror) << "a step went on to the view's list";
+}
+
+// The d-pad's right on each pick list of the team (the marshal, each monster and
+// its card) changes that pick alone; left brings it back.
+TEST_F(VersusEditorKeys, LeftAndRightChangeTheFocusedPickOfTheTeam) {
+    VsoSession& s = vso_session();
+    enter_pick();
+    struct Pick {
+        const char* what;
+        const char* id;
+        std::initializer_list<int> scopes;
+        std::function<int(VersusTeam&)> value;  // the pick, read
+        std::function<void(VersusTeam&, int)> set;
+    };
+    const Pick picks[] = {
+        {"marshal", "##marshal", {}, [](VersusTeam& t) { return int{t.marshal}; },
+         [](VersusTeam& t, int v) { t.marshal = static_cast<uint8_t>(v); }},
+        {"monster 1", "##mon", {0}, [](VersusTeam& t) { return int{t.monster[0].id}; },
+         [](VersusTeam& t, int v) { t.monster[0].id = static_cast<uint16_t>(v); }},
+        {"card of monster 1", "##card", {0, 0}, [](VersusTeam& t) { return int{t.monster[0].cards[0]}; },
+         [](VersusTeam& t, int v) { t.monster[0].cards[0] = static_cast<uint8_t>(v); }},
+        {"monster 2", "##mon", {1}, [](VersusTeam& t) { return int{t.monster[1].id}; },
+         [](VersusTeam& t, int v) { t.monster[1].id = static_cast<uint16_t>(v); }},
+        {"card of monster 2", "##card", {1, 0}, [](VersusTeam& t) { return int{t.monster[1].cards[0]}; },
+         [](VersusTeam& t, int v) { t.monster[1].cards[0] = static_cast<uint8_t>(v); }},
+        {"monster 3", "##mon", {2}, [](VersusTeam& t) { return int{t.monster[2].id}; },
+         [](VersusTeam& t, int v) { t.monster[2].id = static_cast<uint16_t>(v); }},
+        {"card of monster 3", "##card", {2, 0}, [](VersusTeam& t) { return int{t.monster[2].cards[0]}; },
+         [](VersusTeam& t, int v) { t.monster[2].cards[0] = static_cast<uint8_t>(v); }},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.what);
+        ASSERT_TRUE(reach(pick.id, pick.scopes)) << "the navigation never reached the list";
+        VersusTeam before = s.choice.team;
+        press(ImGuiKey_GamepadDpadRight);
+        frames(2);
+        VersusTeam after = s.choice.team;
+        EXPECT_NE(pick.value(after), pick.value(before)) << "right did not step the list";
+        pick.set(after, pick.value(before));
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof before), 0) << "right changed another pick";
+        press(ImGuiKey_GamepadDpadLeft);
+        frames(2);
+        EXPECT_EQ(std::memcmp(&s.choice.team, &before, sizeof before), 0) << "left did not step it back alone";
+        EXPECT_TRUE(nav_on(pick.id, pick.scopes)) << "the navigation left the list";
+    }
+}
+
+// Marshal 0 with monster 0 first is a real pick: the next round's pick keeps it
+// instead of starting again from the placeholder team.
+TEST_F(VersusEditorKeys, APickOfMarshalZeroAndMonsterZeroStaysForTheNextPick) {
+    VsoSession& s = vso_session();
+    enter_pick();
+    ASSERT_TRUE(reach("##marshal"));
+    for (int i = 0; i < 80 && s.choice.team.marshal != 0; ++i) press(ImGuiKey_LeftArrow);
+    ASSERT_TRUE(reach("##mon", {0}));
+    for (int i = 0; i < 20 && s.choice.team.monster[0].id != 0; ++i) press(ImGuiKey_LeftArrow);
+    ASSERT_EQ(s.choice.team.marshal, 0);
+    ASSERT_EQ(s.choice.team.monster[0].id, 0);
+    const VersusTeam picked = s.choice.team;
+    s.stage = new_pick_stage();
+    s.choice = VsoSide{};
+    frames(3);
+    EXPECT_EQ(std::memcmp(&s.choice.team, &picked, sizeof picked), 0)
+        << "the pick became marshal " << int{s.choice.team.marshal} << " with monster " << s.choice.team.monster[0].id;
+}
+
+// A marshal's long name shows whole in the closed list: the list is as wide as its
+// widest name needs, beyond the row's usual control width.
+TEST_F(VersusEditorKeys, ALongNameShowsWholeInTheClosedList) {
+    constexpr int32_t kMarshalNameText = 370;
+    const char* const name = "Orvande of the Long Marrowgate Watch";
+    textbank_install();
+    ASSERT_EQ(textbank_set_text(kMarshalNameText + 1, name, nullptr, 0), 1);
+    VsoSession& s = vso_session();
+    enter_pick();
+    ASSERT_TRUE(reach("##marshal"));
+    for (int i = 0; i < 80 && s.choice.team.marshal != 0; ++i) press(ImGuiKey_LeftArrow);
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    ASSERT_EQ(s.choice.team.marshal, 1);
+    const ImFont* font = menu::menu_font(menu::kFontBody);
+    const float text = font->CalcTextSizeA(menu::menu_font_size(menu::kFontBody), FLT_MAX, 0.0f, name).x;
+    // The preview is cut 6 pixels before the chevron, which sits inside the frame's padding.
+    const float whole = text + 2 * ImGui::GetStyle().FramePadding.x + menu::menu_icon_size(true) + 6;
+    ASSERT_NE(GImGui->NavWindow, nullptr);
+    EXPECT_GE(GImGui->NavWindow->NavRectRel[0].GetWidth(), whole) << "the name is cut";
+}
+
+// The arenas row is a row like the others: its count of chosen arenas is the hint
+// under the label, in the small font.
+TEST_F(VersusEditorKeys, TheArenasCountIsTheHintUnderItsLabel) {
+    vso_session().state = VsoState::Rules;
+    enter_page();
+    const ImFontGlyph* paren = menu::menu_font(menu::kFontSmall)->FindGlyphNoFallback('(');
+    ASSERT_NE(paren, nullptr);
+    ASSERT_NE(menu::menu_font(menu::kFontSmall), menu::menu_font(menu::kFontBody));
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    long small_parens = 0;
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (w->Active)
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                small_parens += v.col == muted && v.uv.x == paren->U0 && v.uv.y == paren->V0 ? 1 : 0;
+    EXPECT_EQ(small_parens, 1) << "\"(at most 8)\" is not in the small font";
 }
 
 }  // namespace
