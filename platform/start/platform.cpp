@@ -157,6 +157,10 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
 
     platform::SdkServices& services = platform::sdk_services();
     const PlatformBackend backend = choose_backend(cfg.backend);
+    // The backend asked for did not start: say which one draws instead.
+    if (cfg.backend != kPlatformBackendAuto && backend != cfg.backend)
+        kLog.warn("{} was asked for but did not start: drawing with {}", backend_name(cfg.backend),
+                  backend_name(backend));
     if (services.gpu_is_null_adapter() && !platform::window::create_sdl_renderer())
         kLog.fatal("Failed to initialize SDL renderer: {}", SDL_GetError());
     platform::window::show_window();

@@ -1,5 +1,6 @@
 #include "port/src/app/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,6 @@ const char* const kPortVersionText = "v" TALVOR_VERSION;
 
 namespace {
 
-constexpr size_t kOptionErrorBytes = 200;
 constexpr size_t kHelpColumn = 25;  // help texts begin at the 26th character
 constexpr size_t kSwitchHelpColumn = 28;  // after the longest switch name
 
@@ -247,28 +247,57 @@ void port_register_settings() {
     versus_view_register_settings();
 }
 
-bool port_add_shot_frames(PortRunOptions* options, const char* text) {
-    const char* p = text ? text : "";
-    while (*p && options->shot_count < kMaxShotFrames) {
-        char* end = nullptr;
+bool port_add_shot_frames(PortRunOptions* options, const char* text, char* error, size_t error_size) {
+    const std::string list = text ? text : "";
+    // A list built in a loop may end with one comma ("4,8,").
+    const size_t end = !list.empty() && list.back() == ',' ? list.size() - 1 : list.size();
+    int32_t frames[kMaxShotFrames];
+    int count = 0;
+    for (size_t at = 0; at <= end;) {
+        const size_t comma = std::min(list.find(',', at), end);
+        const std::string item = list.substr(at, comma - at);
+        if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos) {
+            std::snprintf(error, error_size,
+                          "--shot expects game frame numbers (0 or more) separated by commas, not \"%s\".",
+                          list.c_str());
+            return false;
+        }
         errno = 0;
-        const long long frame = std::strtoll(p, &end, 10);
-        if (end == p) break;
-        if (errno == ERANGE || frame < INT32_MIN || frame > INT32_MAX) return false;
-        options->shot_frames[options->shot_count++] = static_cast<int32_t>(frame);
-        p = end;
-        if (*p == ',') ++p;
+        const long long frame = std::strtoll(item.c_str(), nullptr, 10);
+        if (errno == ERANGE || frame > INT32_MAX) {
+            std::snprintf(error, error_size, "--shot: '%s' holds a frame number that does not fit (at most %d)",
+                          list.c_str(), INT32_MAX);
+            return false;
+        }
+        // A frame past the list's room would never be taken.
+        if (options->shot_count + count >= kMaxShotFrames) {
+            std::snprintf(error, error_size, "--shot: more than %d frames in all (every --shot adds to one list)",
+                          kMaxShotFrames);
+            return false;
+        }
+        frames[count++] = static_cast<int32_t>(frame);
+        at = comma + 1;
     }
+    for (int i = 0; i < count; ++i) options->shot_frames[options->shot_count++] = frames[i];
     return true;
 }
 
 int port_set_option(const char* key, const char* text) {
+    return port_set_option_as(key, key, text);
+}
+
+int port_set_option_as(const char* option, const char* key, const char* text) {
     char error[kOptionErrorBytes];
-    if (!settings_set_from_text(key, text, SettingSource::CommandLine, error, sizeof error)) {
+    if (settings_set_from_text(key, text, SettingSource::CommandLine, error, sizeof error)) return 1;
+    // The setting's sentence begins with its key; the user typed the option.
+    const size_t key_length = std::strlen(key);
+    if (std::strcmp(option, key) == 0)
         std::fprintf(stderr, "%s\n", error);
-        return 0;
-    }
-    return 1;
+    else if (std::strncmp(error, key, key_length) == 0 && error[key_length] == ':')
+        std::fprintf(stderr, "%s%s\n", option, error + key_length);
+    else
+        std::fprintf(stderr, "%s: %s\n", option, error);
+    return 0;
 }
 
 int port_set_option_int(const char* key, int value) {

@@ -55,9 +55,9 @@ void port_print_paths(int argc, char** argv) {
         const char* arg = argv[i];
         const char* value = argv[i + 1];
         if (is(arg, "--card-dir")) {
-            port_set_option("card.dir", value);
+            port_set_option_as("--card-dir", "card.dir", value);
         } else if (is(arg, "--mods-dir")) {
-            port_set_option("mods.dir", value);
+            port_set_option_as("--mods-dir", "mods.dir", value);
         } else if (is(arg, "--set")) {
             char item[kSetItemBytes];
             std::snprintf(item, sizeof item, "%s", value);
@@ -190,7 +190,7 @@ int port_tool_mode(int argc, char** argv) {
     mods_register_settings();
     settings_load();
     settings_apply_environment();
-    if (mods_dir_arg && !port_set_option("mods.dir", mods_dir_arg)) return 2;
+    if (mods_dir_arg && !port_set_option_as("--mods-dir", "mods.dir", mods_dir_arg)) return 2;
     const char* env_mods = platform::env_switch(platform::EnvSwitch::Mods);
     if (no_mods || (env_mods && std::strcmp(env_mods, "0") == 0)) port_set_option("mods.enabled", "false");
 

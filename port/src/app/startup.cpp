@@ -165,6 +165,12 @@ bool parse_count(const char* text, int* out) {
     return true;
 }
 
+// Digits, with a minus sign or none, all of the text: a number, whether it fits or not.
+bool is_whole_number(const char* text) {
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    return digits[0] != '\0' && std::strspn(digits, "0123456789") == std::strlen(digits);
+}
+
 // A whole number that fits an int, sign allowed: a frame limit or status interval
 // of 0 or less means none.
 bool parse_signed_count(const char* text, int* out) {
@@ -272,7 +278,7 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
                                                    {"--gpu-backend", "graphics.backend"}, {"--effects", "effects.mode"}};
             ++i;
             for (const auto& pair : kKeys)
-                if (is(arg, pair[0]) && !port_set_option(pair[1], value)) return kExitBadCommandLine;
+                if (is(arg, pair[0]) && !port_set_option_as(arg, pair[1], value)) return kExitBadCommandLine;
         } else if (is(arg, "--window")) {
             ++i;
             int width = 0, height = 0;
@@ -287,7 +293,11 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
             ++i;
             int count = 0;
             if (!parse_signed_count(value, &count)) {
-                std::fprintf(stderr, "%s expects a whole number of game frames, not \"%s\".\n", arg, value);
+                if (is_whole_number(value))
+                    std::fprintf(stderr, "%s: '%s' is a number of game frames that does not fit (%s %d)\n", arg,
+                                 value, value[0] == '-' ? "at least" : "at most", value[0] == '-' ? -INT_MAX : INT_MAX);
+                else
+                    std::fprintf(stderr, "%s expects a whole number of game frames, not \"%s\".\n", arg, value);
                 return kExitBadCommandLine;
             }
             (is(arg, "--frames") ? options.frame_limit : options.status_interval) = count;
@@ -321,9 +331,9 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
         } else if (is(arg, "--shot-dir")) options.shot_folder = argv[++i];
         else if (is(arg, "--shot")) {
             ++i;
-            if (!port_add_shot_frames(&options, value)) {
-                std::fprintf(stderr, "--shot: '%s' holds a frame number that does not fit (at most %d)\n", value,
-                             INT_MAX);
+            char error[kOptionErrorBytes];
+            if (!port_add_shot_frames(&options, value, error, sizeof error)) {
+                std::fprintf(stderr, "%s\n", error);
                 return kExitBadCommandLine;
             }
         }

@@ -63,6 +63,7 @@ const SettingDesc kDisplaySettings[] = {
 constexpr size_t kScriptItems = 64;
 constexpr size_t kScriptItemBytes = 128;  // items of at most 127 bytes
 constexpr size_t kScriptFieldBytes = 48;  // key and value of at most 47 bytes
+constexpr size_t kSettingsScriptErrorBytes = 200;
 
 struct ScriptItem {
     int frame;
@@ -73,6 +74,21 @@ struct ScriptItem {
 
 ScriptItem g_script[kScriptItems];
 size_t g_script_count = 0;
+
+// The key is registered and its setting reads the value; whether the program can
+// take it then (a setting's own check) is asked only at the item's frame.
+bool script_item_settable(const ScriptItem& item, char* error, size_t error_size) {
+    const SettingDesc* desc = settings_find_descriptor(item.key);
+    if (!desc) {
+        std::snprintf(error, error_size, "settings script: unknown setting '%s'", item.key);
+        return false;
+    }
+    char why[kSettingsScriptErrorBytes];
+    SettingValue value;
+    if (settings_parse_value(desc, item.value, &value, why, sizeof why)) return true;
+    std::snprintf(error, error_size, "settings script: %s", why);
+    return false;
+}
 
 }  // namespace
 
@@ -112,6 +128,11 @@ int settings_script_parse(const char* text, char* error, size_t error_size) {
         if (value.size() > kScriptFieldBytes - 1) value.resize(kScriptFieldBytes - 1);
         std::snprintf(s.value, sizeof s.value, "%s", value.c_str());
         s.applied = false;
+        // A key or value the registry refuses would only be reported once its frame came.
+        if (!script_item_settable(s, error, error_size)) {
+            g_script_count = 0;
+            return -1;
+        }
         p += len;
         if (*p == ',') ++p;
     }
@@ -123,7 +144,7 @@ void settings_script_frame(int n) {
         ScriptItem& s = g_script[i];
         if (s.applied || s.frame > n) continue;
         s.applied = true;
-        char error[200];
+        char error[kSettingsScriptErrorBytes];
         if (settings_set_from_text(s.key, s.value, SettingSource::Program, error, sizeof error))
             std::printf("[display] frame %d: %s = %s\n", n, s.key, s.value);
         else

@@ -5,7 +5,8 @@
 
 void display_register_settings();
 
-// "FRAME:key=value,..."; 0 on success, -1 with one sentence in error.
+// "FRAME:key=value,..." of registered settings and values they read; 0 on success,
+// -1 with one sentence in error.
 int settings_script_parse(const char* text, char* error, size_t error_size);
 // Applies every item due at game frame n, as the program's own change (as if made in
 // the menu): it is saved with the settings file like one.

@@ -32,7 +32,6 @@ constexpr size_t kPeerTimeoutLimit = 32;
 constexpr int32_t kDefaultTimeoutMs = 10000;
 constexpr int32_t kDefaultWaitNoticeMs = 500;
 constexpr int32_t kDefaultStallMs = 30000;
-constexpr int32_t kMaxLossPercent = 90;
 constexpr size_t kMaxHostName = 127;
 constexpr size_t kMaxBuild = 64;
 constexpr size_t kPingBytes = 13;
@@ -95,7 +94,14 @@ void net_options_default(NetOptions& options) {
                      text);
         sim = NetSimValues{};
     }
-    sim.loss_percent = std::min(sim.loss_percent, 90);
+    // An environment value out of range is said, and the run goes on, as with any
+    // refused environment value: a loss above the range is held at its top.
+    if (sim.loss_percent > kMaxSimLossPercent) {
+        std::fprintf(stderr,
+                     "PORT_NET_SIM: a loss of %d%% is above the %d%% the simulation loses at most: it loses %d%%\n",
+                     sim.loss_percent, kMaxSimLossPercent, kMaxSimLossPercent);
+        sim.loss_percent = kMaxSimLossPercent;
+    }
     options.sim_latency_ms = sim.latency_ms;
     options.sim_jitter_ms = sim.jitter_ms;
     options.sim_loss_percent = sim.loss_percent;
@@ -183,7 +189,7 @@ void NetSession::apply(const NetOptions& o, bool host) {
                                         o.stall_timeout_ms > 0 ? o.stall_timeout_ms : kDefaultStallMs});
     sim_latency_ms_ = std::max(0, o.sim_latency_ms);
     sim_jitter_ms_ = std::max(0, o.sim_jitter_ms);
-    sim_loss_percent_ = std::clamp(o.sim_loss_percent, 0, kMaxLossPercent);
+    sim_loss_percent_ = std::clamp(o.sim_loss_percent, 0, kMaxSimLossPercent);
     xorshift_ = static_cast<uint32_t>(now_ns()) | 1u;
 }
 

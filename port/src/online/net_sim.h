@@ -5,6 +5,9 @@
 
 namespace online {
 
+// The most the simulated network loses, in percent.
+constexpr int32_t kMaxSimLossPercent = 90;
+
 struct NetSimValues {
     int32_t latency_ms = 0, jitter_ms = 0, loss_percent = 0;
 };

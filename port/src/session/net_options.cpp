@@ -61,7 +61,8 @@ int net_parse_option(int argc, char** argv, int* index) {
         g_net.sim_latency = sim.latency_ms;
         g_net.sim_jitter = sim.jitter_ms;
         g_net.sim_loss = sim.loss_percent;
-        if (!fit || g_net.sim_loss < 0 || g_net.sim_loss > 90 || g_net.sim_latency < 0 || g_net.sim_jitter < 0) {
+        if (!fit || g_net.sim_loss < 0 || g_net.sim_loss > online::kMaxSimLossPercent || g_net.sim_latency < 0 ||
+            g_net.sim_jitter < 0) {
             std::fprintf(stderr, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got '%s'\n", value);
             ok = false;
         }

@@ -502,7 +502,7 @@ struct WalkCase {
     bool software_only;
     std::vector<std::string> attempts;
     PlatformBackend backend;
-    std::string warning;
+    std::vector<std::string> warnings;
 };
 
 std::vector<std::string> g_attempts;
@@ -511,28 +511,36 @@ bool g_software_only = false;
 PlatformBackend g_taken = kPlatformBackendAuto;
 
 // An adapter offered stands on WebGPU's Null device, which needs no driver; the
-// walk is told which backend it took.
+// walk is told which backend it took. Direct3D never starts, as on Linux.
 bool walk_initialize(PlatformBackend backend, bool allow_cpu) {
     g_attempts.push_back(std::to_string(backend) + (allow_cpu ? " cpu" : ""));
-    const bool offered = backend == kPlatformBackendNull || (allow_cpu && g_cpu_adapters);
+    const bool direct3d = backend == kPlatformBackendD3D12 || backend == kPlatformBackendD3D11;
+    const bool offered = backend == kPlatformBackendNull || (allow_cpu && g_cpu_adapters && !direct3d);
     if (!offered || !platform::gpu::initialize(kPlatformBackendNull, allow_cpu)) return false;
     g_taken = backend;
     return true;
 }
 
-TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
+TEST_F(SdkTest, WithoutAHardwareAdapterOrTheBackendAskedTheWalkSaysWhatDraws) {
+    const std::string software = "No GPU adapter was found: drawing in software on the CPU adapter, which is slow";
+    const std::string black = "No adapter that draws was found: the window stays black (WebGPU's Null device)";
     const WalkCase cases[] = {
         {"software adapters", kPlatformBackendAuto, true, false, {"4", "6", "4 cpu"}, kPlatformBackendVulkan,
-         "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+         {software}},
         {"software adapters, no GPU device node", kPlatformBackendAuto, true, true, {"4", "4 cpu"},
-         kPlatformBackendVulkan, "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+         kPlatformBackendVulkan, {software}},
         {"no adapter", kPlatformBackendAuto, false, false, {"4", "6", "4 cpu", "6 cpu", "8"}, kPlatformBackendNull,
-         "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
+         {black}},
         {"no adapter, OpenGL ES configured", kPlatformBackendOpenGLES, false, false,
          {"6", "4", "6", "6 cpu", "4 cpu", "8"}, kPlatformBackendNull,
-         "No adapter that draws was found: the window stays black (WebGPU's Null device)"},
+         {"OpenGLES was asked for but did not start: drawing with Null", black}},
         {"software adapters, Vulkan configured", kPlatformBackendVulkan, true, false, {"4", "4", "6", "4 cpu"},
-         kPlatformBackendVulkan, "No GPU adapter was found: drawing in software on the CPU adapter, which is slow"},
+         kPlatformBackendVulkan, {software}},
+        // A backend this system lacks (Direct3D on Linux): one line names the one that draws instead.
+        {"software adapters, D3D12 configured", kPlatformBackendD3D12, true, false, {"2", "4", "6", "2 cpu", "4 cpu"},
+         kPlatformBackendVulkan, {software, "D3D12 was asked for but did not start: drawing with Vulkan"}},
+        {"software adapters, D3D11 configured", kPlatformBackendD3D11, true, false, {"1", "4", "6", "1 cpu", "4 cpu"},
+         kPlatformBackendVulkan, {software, "D3D11 was asked for but did not start: drawing with Vulkan"}},
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -550,7 +558,9 @@ TEST_F(SdkTest, WithoutAHardwareAdapterTheWalkDrawsInSoftwareOrSaysItCannot) {
         std::vector<std::string> warnings;
         for (const Line& line : g_lines)
             if (line.level >= kPlatformLogWarning) warnings.push_back(line.module + ": " + line.message);
-        EXPECT_EQ(warnings, std::vector<std::string>{"platform: " + c.warning});
+        std::vector<std::string> expected;
+        for (const std::string& warning : c.warnings) expected.push_back("platform: " + warning);
+        EXPECT_EQ(warnings, expected);
         platform_shutdown();
         started_ = false;
     }

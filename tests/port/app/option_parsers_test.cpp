@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "port/src/app/command_line.h"
+#include "port/src/frame/game_run.h"
 #include "port/src/menu/menu_script.h"
 
 namespace {
@@ -47,6 +50,31 @@ TEST(MenuScript, QueuesItemsAndRefusesBadOnes) {
     std::string long_item = "1:toast=" + std::string(160, 'x');
     EXPECT_EQ(menu_script_parse(long_item.c_str(), message, sizeof message), -1);
     EXPECT_STREQ(message, "menu script: item too long");
+}
+
+// Every --shot adds to one list, kept in the order given; a refused text adds nothing,
+// and a list that would pass its 32 frames is refused instead of cut short.
+TEST(ShotFrames, AddUpToOneListOrAreRefusedWhole) {
+    PortRunOptions options;
+    std::memset(&options, 0, sizeof options);
+    char error[kOptionErrorBytes];
+    const auto frames = [&] {
+        return std::vector<int32_t>(options.shot_frames, options.shot_frames + options.shot_count);
+    };
+    ASSERT_TRUE(port_add_shot_frames(&options, "100,50", error, sizeof error)) << error;
+    ASSERT_TRUE(port_add_shot_frames(&options, "0,7,", error, sizeof error)) << error;
+    EXPECT_EQ(frames(), (std::vector<int32_t>{100, 50, 0, 7}));
+    for (const char* text : {"", ",", "5,,6", "-1", "+5", " 5", "5 ", "5x", "10,abc", "20;40", "2147483648"}) {
+        EXPECT_FALSE(port_add_shot_frames(&options, text, error, sizeof error)) << text;
+        EXPECT_EQ(frames().size(), 4u) << text;
+    }
+    std::string list;
+    for (int frame = 1; frame <= 28; ++frame) list += std::to_string(frame) + ",";
+    EXPECT_TRUE(port_add_shot_frames(&options, list.c_str(), error, sizeof error)) << error;
+    EXPECT_EQ(options.shot_count, kMaxShotFrames);
+    EXPECT_FALSE(port_add_shot_frames(&options, "99", error, sizeof error));
+    EXPECT_STREQ(error, "--shot: more than 32 frames in all (every --shot adds to one list)");
+    EXPECT_EQ(options.shot_count, kMaxShotFrames);
 }
 
 }  // namespace

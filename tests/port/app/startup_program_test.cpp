@@ -138,6 +138,9 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
         std::vector<std::string> args;
         std::string err;
     };
+    const auto shot_list = [](const std::string& text) {
+        return "--shot expects game frame numbers (0 or more) separated by commas, not \"" + text + "\".\n";
+    };
     const Case cases[] = {
         {{"--window", "639x480"}, "bad window size '639x480' (expected WxH, at least 640x480)\n"},
         {{"--window", "800"}, "bad window size '800' (expected WxH, at least 640x480)\n"},
@@ -145,17 +148,28 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
         {{"--window", "4294967936x480"}, "bad window size '4294967936x480' (expected WxH, at least 640x480)\n"},
         {{"--shot", "100,4294967299"},
          "--shot: '100,4294967299' holds a frame number that does not fit (at most 2147483647)\n"},
-        {{"--aspect", "16:9"}, "display.aspect: '16:9' is not one of: 4:3, wide, stretch\n"},
+        {{"--shot", "abc"}, shot_list("abc")},
+        {{"--shot", "5x"}, shot_list("5x")},
+        {{"--shot", "10,abc"}, shot_list("10,abc")},
+        {{"--shot", "20;40"}, shot_list("20;40")},
+        {{"--shot", "-1"}, shot_list("-1")},
+        // An option that stands for a setting is refused under the name typed.
+        {{"--aspect", "16:9"}, "--aspect: '16:9' is not one of: 4:3, wide, stretch\n"},
+        {{"--gpu-backend", "metal"}, "--gpu-backend: 'metal' is not one of: auto, d3d12, vulkan, d3d11\n"},
         {{"--scripted-clamp", "fast"}, "--scripted-clamp: expected sdk or platform, got \"fast\"\n"},
         {{"--settings-script", "10:display.aspect=wide,20display.aspect"},
          "settings script: '20display.aspect' is not FRAME:key=value\n"},
         {{"--settings-script", "1:" + std::string(48, 'k') + "=1"},
          "settings script: '1:" + std::string(48, 'k') + "=1' is not FRAME:key=value\n"},
+        // A key or value the settings refuse is met at the start, not at its frame.
+        {{"--settings-script", "10:nosuch=1"}, "settings script: unknown setting 'nosuch'\n"},
+        {{"--settings-script", "10:graphics.fps=abc"},
+         "settings script: graphics.fps: 'abc' is not one of: 30, 60, 90, 120, 144, 165, 240, display, unlimited\n"},
         {{"--menu-script", "5:tab=nowhere"},
          "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)\n"},
         {{"--set", "no.such=1"}, "unknown setting 'no.such'\n"},
         {{"--set", "graphics.vsync=maybe"}, "graphics.vsync: 'maybe' is not a boolean (0/1, true/false, on/off)\n"},
-        {{"--effects", "fancy"}, "effects.mode: 'fancy' is not one of: c, stub\n"},
+        {{"--effects", "fancy"}, "--effects: 'fancy' is not one of: c, stub\n"},
         {{"--net-delay", "9"}, "--net-delay: expected a number from 1 to 8, got '9'\n"},
         {{"--net-code"}, "--net-code needs a value\n"},
         {{"--net-bogus", "1"}, "unknown option --net-bogus\n"},
@@ -166,7 +180,10 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
         {{"--frames", "ten"}, "--frames expects a whole number of game frames, not \"ten\".\n"},
         {{"--frames", "10x"}, "--frames expects a whole number of game frames, not \"10x\".\n"},
         {{"--frames", "--3"}, "--frames expects a whole number of game frames, not \"--3\".\n"},
-        {{"--frames", "99999999999"}, "--frames expects a whole number of game frames, not \"99999999999\".\n"},
+        {{"--frames", "99999999999999"},
+         "--frames: '99999999999999' is a number of game frames that does not fit (at most 2147483647)\n"},
+        {{"--log-every", "-99999999999"},
+         "--log-every: '-99999999999' is a number of game frames that does not fit (at least -2147483647)\n"},
         {{"--log-every", ""}, "--log-every expects a whole number of game frames, not \"\".\n"},
         {{"--seconds", "1.5s"}, "--seconds expects a number of seconds, not \"1.5s\".\n"},
         {{"--seconds", "nan"}, "--seconds expects a number of seconds, not \"nan\".\n"},
@@ -215,7 +232,8 @@ TEST_F(Program, AcceptedOptionsStartTheSdkLayerAndEndWithoutADisc) {
         {},
         {"--window", "640x480", "--aspect", "wide", "--scripted-clamp", "platform"},
         {"--settings-script", "10:display.aspect=wide,20:display.aspect=4:3", "--menu-script", "5:open,9:key=F1"},
-        {"--unknown-option", "--log-every", "10", "--shot", "100,50", "--disc"},  // unknown and trailing options ignored
+        // Unknown and trailing options are ignored, a misspelt --replay name among them.
+        {"--unknown-option", "--replay-quiet", "--log-every", "10", "--shot", "100,50,", "--disc"},
         {"--net-host", "7777", "--net-code", "abc", "--replay-quit", "--versus-lobby"},
         {"--log-every", "1", "--framegen-offline", "x"},  // the offline tool only as the first option
         {"--frames", "-5", "--seconds", "-1.5", "--log-every", "-1"},  // 0 or less: no limit, no status line
@@ -338,6 +356,23 @@ TEST_F(Program, ADeviceLostAtTheStartMovesOnToTheNextBackend) {
             << r.out;
         EXPECT_NE(r.out.find("): trying Vulkan]"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("[port] frame limit reached (3 frames)"), std::string::npos) << r.out;
+    }
+}
+
+// Direct3D has no driver on this system: the start says which backend draws instead
+// of the one asked for, and it is the one the run reports.
+TEST_F(Program, ABackendAskedForThatDoesNotStartIsNamedWithTheOneThatDraws) {
+    for (const std::string& asked : {"d3d12", "d3d11"}) {
+        SCOPED_TRACE(asked);
+        ProgramResult r = run({"--gpu-backend", asked});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string said = std::string("[WARNING: platform;") + (asked == "d3d12" ? "D3D12" : "D3D11") +
+                                 " was asked for but did not start: drawing with ";
+        const size_t at = r.out.find(said);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const size_t name = at + said.size();
+        const std::string drawing = r.out.substr(name, r.out.find(']', name) - name);
+        EXPECT_NE(r.out.find("[gpu] backend " + drawing + ";"), std::string::npos) << r.out;
     }
 }
 

@@ -417,7 +417,8 @@ TEST_F(GameRun, APauseOrAMissingDiscStopsTheScenesUpdateAndItsCaptures) {
 TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     PortRunOptions options = default_options();
     options.frame_limit = 4;
-    ASSERT_TRUE(port_add_shot_frames(&options, "1,3,9"));
+    char error[kOptionErrorBytes];
+    ASSERT_TRUE(port_add_shot_frames(&options, "1,3,9", error, sizeof error)) << error;
     const std::string folder = dir_->file("shots");
     std::filesystem::create_directories(folder);
     options.shot_folder = folder.c_str();

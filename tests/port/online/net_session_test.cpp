@@ -269,23 +269,27 @@ TEST(NetSession, SimulatedNetworkText) {
 }
 
 // PORT_NET_SIM goes through the same reader: a text it refuses simulates nothing
-// (not what its numbers wrap to), and a loss above 90 is held at 90.
+// (not what its numbers wrap to), and a loss above 90 is held at 90; either is said.
 TEST(NetSession, TheEnvironmentsSimulationIsReadWithTheSameChecks) {
+    const std::string refused = "PORT_NET_SIM: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got '";
     const struct {
         const char* text;
         int32_t latency, jitter, loss;
+        std::string err;
     } cases[] = {
-        {"lat=40,loss=95", 40, 0, 90},
-        {"loss=4294967301", 0, 0, 0},
-        {"latency=200,loss=5", 0, 0, 0},
-        {"lat=-5", 0, 0, 0},
+        {"lat=40,loss=95", 40, 0, 90,
+         "PORT_NET_SIM: a loss of 95% is above the 90% the simulation loses at most: it loses 90%\n"},
+        {"lat=40,loss=90", 40, 0, 90, ""},
+        {"loss=4294967301", 0, 0, 0, refused + "loss=4294967301'; no network is simulated\n"},
+        {"latency=200,loss=5", 0, 0, 0, refused + "latency=200,loss=5'; no network is simulated\n"},
+        {"lat=-5", 0, 0, 0, refused + "lat=-5'; no network is simulated\n"},
     };
     for (const auto& c : cases) {
         setenv("PORT_NET_SIM", c.text, 1);
         NetOptions options;
         testing::internal::CaptureStderr();
         net_options_default(options);
-        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.text;
         EXPECT_EQ(options.sim_latency_ms, c.latency) << c.text;
         EXPECT_EQ(options.sim_jitter_ms, c.jitter) << c.text;
         EXPECT_EQ(options.sim_loss_percent, c.loss) << c.text;

@@ -345,17 +345,39 @@ TEST_F(Settings, RunOnlySourcesAreNeverWrittenBack) {
 // A timed script change is the program's own, as if made in the menu: it is saved.
 TEST_F(Settings, SettingsScriptChangesAreSaved) {
     display_register_settings();
-    ASSERT_EQ(settings_script_parse("5:display.aspect=wide,6:display.width=abc", nullptr, 0), 0);
+    ASSERT_EQ(settings_script_parse("5:display.aspect=wide,6:display.width=900", nullptr, 0), 0);
     testing::internal::CaptureStdout();
     settings_script_frame(4);
     settings_script_frame(6);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[display] frame 6: display.aspect = wide\n"
-              "[display] frame 6: display.width: 'abc' is not a number\n");
+              "[display] frame 6: display.width = 900\n");
     EXPECT_EQ(settings_get_source("display.aspect"), SettingSource::Program);
     EXPECT_EQ(settings_has_unsaved_changes(), 1);
     ASSERT_EQ(settings_save(), 1);
     EXPECT_NE(read_text_file(ini()).find("\ndisplay.aspect = wide\n"), std::string::npos);
+}
+
+// A key no module registered, or a value its setting cannot read, is refused with the
+// script, not reported once its frame comes; nothing of a refused script is kept.
+TEST_F(Settings, SettingsScriptRefusesUnknownKeysAndUnreadableValuesAtOnce) {
+    display_register_settings();
+    const std::pair<const char*, const char*> refusals[] = {
+        {"10:nosuch=1", "settings script: unknown setting 'nosuch'"},
+        {"5:display.aspect=wide,10:display.width=abc", "settings script: display.width: 'abc' is not a number"},
+        {"10:display.aspect=16:9", "settings script: display.aspect: '16:9' is not one of: 4:3, wide, stretch"},
+        {"10:graphics.vsync=maybe",
+         "settings script: graphics.vsync: 'maybe' is not a boolean (0/1, true/false, on/off)"},
+    };
+    char error[200];
+    for (const auto& [text, expected] : refusals) {
+        EXPECT_EQ(settings_script_parse(text, error, sizeof error), -1) << text;
+        EXPECT_STREQ(error, expected);
+        testing::internal::CaptureStdout();
+        settings_script_frame(100);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << text;
+    }
+    EXPECT_EQ(settings_get_source("display.aspect"), SettingSource::Default);
 }
 
 TEST_F(Settings, SaveWritesHeaderSectionsAndReadsBackTheSame) {
