@@ -109,8 +109,9 @@ elif ! has_option --shot --frames --seconds; then
     export PORT_TURBO=1
     args+=(--shot 600,1500,1800 --frames 1810)
 fi
-mkdir -p "$shots"
-shots=$(realpath "$shots")
+# The program makes the folder with its first screenshot: a run that fails before
+# it leaves no empty folder behind.
+shots=$(realpath -m "$shots")
 status=0
 # -noreset: the program checks for a display and leaves before its window connects;
 # a server that resets when its last client leaves could refuse the window.

@@ -96,7 +96,8 @@ TEST(RunScript, AGameRunWithoutADisplayTakesItsScreenshotsAndEnds) {
 
 // A DISPLAY that does not answer (a closed forwarding, a container) is no display:
 // the run goes to the virtual X server, where the program then reports its own
-// failure, which the script passes on instead of asking for --shot.
+// failure, which the script passes on instead of asking for --shot; no screenshot
+// folder is left behind.
 TEST(RunScript, ADisplayThatDoesNotAnswerFallsBackToXvfbAndAFailedStartIsReportedAsSuch) {
     test_support::TempDir dir;
     const std::string root = copy_run_script(dir);
@@ -117,6 +118,7 @@ TEST(RunScript, ADisplayThatDoesNotAnswerFallsBackToXvfbAndAFailedStartIsReporte
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("--shot <frames> asks"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(root + "/build/shots")) << "a start that failed left a screenshot folder behind";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "port/src/flight/flight_internal.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -37,6 +38,8 @@ void flight_controls_read(FlightControls* out) {
                   static_cast<unsigned long long>(s.dropped_other), s.game_ms_per_present, s.render_ms_per_capture);
     out->buttons_enabled = buttons_enabled(s);
     out->show_last_message = s.last_message[0] != '\0';
+    std::snprintf(out->footer_line, sizeof out->footer_line, kFlightControlsFooterFormat,
+                  port_flight_base_dir().c_str());
 }
 
 int flight_controls_save_now() {

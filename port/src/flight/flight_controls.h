@@ -18,12 +18,15 @@ inline constexpr const char* kFlightControlsKeyHelp =
     "An SDL key name (F10, F9, Pause, ...); press Enter to apply. Pressing it saves the recorded frames.";
 inline constexpr const char* kFlightControlsSaveNow = "Save now";
 inline constexpr const char* kFlightControlsClear = "Clear";
-inline constexpr const char* kFlightControlsFooter =
+// With the folder the recordings go into (it ends in a separator).
+inline constexpr const char* kFlightControlsFooterFormat =
     "The save key (or Save now) writes the frames, with how frame generation paired the matrices, to a new folder "
-    "under flight/ next to the executable (or below the screenshot folder). The game keeps running while the files "
-    "are written; no new frames are recorded until they are. Off by default: it needs memory (about 215 MB per second "
-    "of half-size frames at 144 fps; the ring stops at 2 GB). What each file holds: docs/flight-recorder.md";
+    "in %sflight (below dev.screenshot_dir when it is set, else in the folder the program writes into; "
+    "--print-paths names it). The game keeps running while the files are written; no new frames are recorded until "
+    "they are. Off by default: it needs memory (about 215 MB per second of half-size frames at 144 fps; the ring "
+    "stops at 2 GB). What each file holds: docs/flight-recorder.md";
 inline constexpr size_t kFlightControlsLineBytes = 700;
+inline constexpr size_t kFlightControlsFooterBytes = 1400;
 
 struct FlightControls {
     FlightStatus status;   // one snapshot, taken first
@@ -34,6 +37,7 @@ struct FlightControls {
     char captured_line[kFlightControlsLineBytes];
     bool buttons_enabled;    // Save now and Clear
     bool show_last_message;  // the last save's message on a line of its own
+    char footer_line[kFlightControlsFooterBytes];
 };
 
 void flight_controls_read(FlightControls* out);

@@ -100,7 +100,7 @@ void flight_section() {
     menu_same_line_if_fits(kFlightControlsClear);
     if (menu_button(kFlightControlsClear)) flight_controls_clear();
     ImGui::EndDisabled();
-    menu_text_muted("%s", kFlightControlsFooter);
+    menu_text_muted("%s", c.footer_line);
     if (c.show_last_message) menu_text_plain("%s", c.status.last_message);
 }
 
@@ -166,12 +166,85 @@ const char* developer_origin_text(DolTableOrigin origin) {
     }
 }
 
+// A build without the retail digest reads every disc as "not the retail one": it
+// cannot call the disc edited.
+const char* dol_state_text(int32_t state) {
+    if (state == 1) return "the retail main.dol: its tables and text (the program has none of its own)";
+    if (state != 2) return "no disc image open: no game data";
+    return doldata_retail_digest_known()
+               ? "an edited main.dol: its tables and text, each one checked"
+               : "a main.dol not compared with the retail game (no retail digest in this build): its tables and "
+                 "text, each one checked";
+}
+
+struct DolRow {
+    const DolTableStatus* status;
+    const char* origin;
+    char detail[kDolMessageBytes];
+};
+
+// One row per table: its name, where it comes from, and its address and size (or
+// why it was not read), in three columns where they fit side by side; on a card too
+// narrow for them each table is its name with the rest under it, so that no cell is
+// squeezed or cut.
+void doldata_table() {
+    DolRow rows[kDolTableCount];
+    int32_t count = 0;
+    float widest[3] = {};
+    for (int32_t i = 0; i < kDolTableCount; ++i) {
+        const DolTableStatus* t = doldata_table_status(i);
+        if (!t) continue;
+        DolRow& row = rows[count++];
+        row.status = t;
+        row.origin = t->read ? developer_origin_text(t->origin) : "not read";
+        if (t->read) std::snprintf(row.detail, sizeof row.detail, "0x%08X, %u bytes", t->address, t->size);
+        else std::snprintf(row.detail, sizeof row.detail, "%s", t->message);
+        widest[0] = std::max(widest[0], ImGui::CalcTextSize(t->name).x);
+        widest[1] = std::max(widest[1], ImGui::CalcTextSize(row.origin).x);
+        // A check message wraps in its column; the address and size never do.
+        if (t->read) widest[2] = std::max(widest[2], ImGui::CalcTextSize(row.detail).x);
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float cells = 3 * 2 * style.CellPadding.x;
+    if (widest[0] + widest[1] + widest[2] + cells <= ImGui::GetContentRegionAvail().x &&
+        menu_table_begin("##doldata", 3, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableSetupColumn("table", ImGuiTableColumnFlags_WidthFixed);
+        ImGui::TableSetupColumn("origin", ImGuiTableColumnFlags_WidthFixed);
+        ImGui::TableSetupColumn("detail", ImGuiTableColumnFlags_WidthStretch);
+        for (int32_t i = 0; i < count; ++i) {
+            const DolRow& row = rows[i];
+            menu_table_next_row();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(row.status->name);
+            ImGui::TableNextColumn();
+            if (!row.status->read) menu_text_warning("%s", row.origin);
+            else menu_text_plain("%s", row.origin);
+            ImGui::TableNextColumn();
+            ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
+            ImGui::TextWrapped("%s", row.detail);
+            ImGui::PopStyleColor();
+        }
+        menu_table_end();
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const DolRow& row = rows[i];
+        menu_text_plain("%s", row.status->name);
+        ImGui::Indent();
+        if (!row.status->read) {
+            menu_text_warning("%s", row.origin);
+            menu_text_muted("%s", row.detail);
+        } else {
+            menu_text_muted("%s; %s", row.origin, row.detail);
+        }
+        ImGui::Unindent();
+    }
+}
+
 void game_data_section() {
     menu_section_heading("Game data (the disc's main.dol)");
     int32_t state = doldata_dol_state();
-    menu_text_plain("%s", state == 1   ? "the retail main.dol: its tables and text (the program has none of its own)"
-                          : state == 2 ? "an edited main.dol: its tables and text, each one checked"
-                                       : "no disc image open: no game data");
+    menu_text_plain("%s", dol_state_text(state));
     const char* sha1 = doldata_dol_sha1();
     if (sha1 && *sha1) menu_text_muted("SHA-1 %s", sha1);
     int32_t events = events_state();
@@ -187,22 +260,7 @@ void game_data_section() {
                             kDolTableCount, summary.changed);
         else
             menu_text_muted("%d of %d tables from the disc, %s", summary.read, kDolTableCount, changed);
-        if (menu_table_begin("##doldata", 3, ImGuiTableFlags_SizingStretchProp)) {
-            for (int32_t i = 0; i < kDolTableCount; ++i) {
-                const DolTableStatus* t = doldata_table_status(i);
-                if (!t) continue;
-                ImGui::TableNextRow();
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(t->name);
-                ImGui::TableNextColumn();
-                if (!t->read) menu_text_warning("%s", "not read");
-                else ImGui::TextUnformatted(developer_origin_text(t->origin));
-                ImGui::TableNextColumn();
-                if (t->read) menu_text_muted("0x%08X, %u bytes", t->address, t->size);
-                else menu_text_muted("%s", t->message);
-            }
-            menu_table_end();
-        }
+        doldata_table();
     }
     menu_text_muted("%s", "Data mods apply on top of these tables, cheats on top of the mods. Read once at start.");
 }

@@ -13,6 +13,7 @@
 
 #include "imgui.h"
 #include "platform/base/text_copy.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_window.h"
@@ -148,10 +149,13 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
         menu_table_end();
     }
     if (other != nullptr && mine != nullptr && !has_section(result, kGameCheckRelease)) {
+        // Without the retail digest no image reads as the retail one: it is not known to be edited.
         if (!has_section(result, kGameCheckDisc))
-            menu_text_muted("Disc: the same %s", mine->disc_retail
-                                                     ? "retail disc image (USA, GQWEZ9)"
-                                                     : "disc image (not the retail dump: edited, or dumped another way)");
+            menu_text_muted("Disc: the same %s",
+                            mine->disc_retail           ? "retail disc image (USA, GQWEZ9)"
+                            : !have_retail_reference() ? "disc image (not compared with the retail disc: no retail "
+                                                          "digest in this build)"
+                                                        : "disc image (not the retail dump: edited, or dumped another way)");
         if (!has_section(result, kGameCheckMods)) {
             if (mine->mod_count > 0)
                 menu_text_muted("Mods: the same %d mod%s in the same order", mine->mod_count,

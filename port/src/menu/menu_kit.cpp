@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "imgui_internal.h"
 #include "port/src/menu/menu_look.h"
@@ -31,6 +32,21 @@ struct Row {
     bool marker = false;
 };
 
+// A menu table being drawn: its rows' tops as menu_table_next_row saw them.
+struct TableWatch {
+    ImGuiTable* table = nullptr;
+    std::string id;
+    int32_t row = -1;
+    float row_top = 0, tallest_row = 0;
+};
+
+// The frames a table has been drawn on: its columns fit their cells only after the
+// library's first auto-fit frames.
+struct TableSeen {
+    int frame = -1;
+    int frames = 0;
+};
+
 struct Kit {
     bool in_page = false;
     float card_width = 0;
@@ -51,6 +67,8 @@ struct Kit {
     std::string hovered_help, focused_help, help_line;
     bool collecting = false;
     std::vector<std::string> collected;
+    std::vector<TableWatch> tables;
+    std::unordered_map<ImGuiID, TableSeen> tables_seen;
 };
 
 Kit g_kit;
@@ -139,12 +157,66 @@ bool focused_by_navigation(ImGuiID id) {
            (g.LastItemData.InFlags & ImGuiItemFlags_Disabled) == 0;
 }
 
+bool in_menu_table() { return !g_kit.tables.empty() && ImGui::GetCurrentTable() == g_kit.tables.back().table; }
+
 void text_line(const ImVec4& colour, const char* format, va_list args) {
     char text[kTextLineBytes];
     std::vsnprintf(text, sizeof text, format, args);
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    ImGui::TextWrapped("%s", text);
+    // A wrapped line in a table cell would wrap at the column's edge, so an auto-fitted
+    // column would never grow to hold it.
+    if (in_menu_table()) ImGui::TextUnformatted(text);
+    else ImGui::TextWrapped("%s", text);
     ImGui::PopStyleColor();
+}
+
+// Items that end on the edge itself round to a pixel past it.
+constexpr float kClipSlackPx = 1.5f;
+// A row taller than this many lines holds a cell squeezed into a narrow column.
+constexpr float kTallRowLines = 6;
+// Frames a table is drawn before its layout is held to its cells.
+constexpr int kTableSettleFrames = 2;
+
+// Prints "[menu] clipped: ..." once per key; false when it was printed before.
+bool report_clipped(const std::string& key, const char* format, ...) IM_FMTARGS(2);
+bool report_clipped(const std::string& key, const char* format, ...) {
+    static std::vector<std::string> reported;
+    if (std::find(reported.begin(), reported.end(), key) != reported.end()) return false;
+    reported.push_back(key);
+    char text[kTextLineBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::printf("[menu] clipped: %s at scale %.2f\n", text, menu_scale());
+    return true;
+}
+
+bool table_settled(ImGuiID id) {
+    TableSeen& seen = g_kit.tables_seen[id];
+    const int frame = ImGui::GetFrameCount();
+    if (seen.frame != frame) ++seen.frames;
+    seen.frame = frame;
+    return seen.frames > kTableSettleFrames;
+}
+
+// After the table ended: its columns against their cells, and its tallest row when
+// its rows began with menu_table_next_row.
+void check_table(const TableWatch& watch) {
+    const ImGuiTable& table = *watch.table;
+    if (menu_indexing() || !table_settled(table.ID)) return;
+    const std::string where = std::string(table.OuterWindow->Name) + "|" + watch.id;
+    for (int c = 0; c < table.ColumnsCount; ++c) {
+        const ImGuiTableColumn& column = table.Columns[c];
+        if (!column.IsEnabled) continue;
+        const float reach = std::max(column.ContentMaxXFrozen, column.ContentMaxXUnfrozen);
+        if (reach > column.WorkMaxX + kClipSlackPx)
+            report_clipped(where + "|" + std::to_string(c), "column %d of %s is %.0f px narrower than its widest cell",
+                           c + 1, watch.id.c_str(), reach - column.WorkMaxX);
+    }
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    if (watch.tallest_row > kTallRowLines * line)
+        report_clipped(where + "|rows", "a row of %s is %.0f lines tall", watch.id.c_str(), watch.tallest_row / line);
 }
 
 }  // namespace
@@ -152,18 +224,12 @@ void text_line(const ImVec4& colour, const char* format, va_list args) {
 MenuFrameFlags& menu_frame_flags() { return g_kit.flags; }
 
 bool menu_check_overflow(const char* where) {
-    // Items that end on the edge itself round to a pixel past it.
-    constexpr float kSlackPx = 1.5f;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     float edge = window->WorkRect.Max.x;
     float reach = window->DC.CursorMaxPos.x;
-    if (reach <= edge + kSlackPx || menu_indexing()) return false;
-    static std::vector<std::string> reported;
-    std::string key = std::string(window->Name) + "|" + (where ? where : "");
-    if (std::find(reported.begin(), reported.end(), key) != reported.end()) return true;
-    reported.push_back(key);
-    std::printf("[menu] clipped: %s extends %.0f px past the right edge at scale %.2f\n",
-                where && *where ? where : window->Name, reach - edge, menu_scale());
+    if (reach <= edge + kClipSlackPx || menu_indexing()) return false;
+    report_clipped(std::string(window->Name) + "|" + (where ? where : ""), "%s extends %.0f px past the right edge",
+                   where && *where ? where : window->Name, reach - edge);
     return true;
 }
 
@@ -717,14 +783,50 @@ bool menu_table_begin(const char* id, int32_t columns, ImGuiTableFlags flags) {
     // With the card's wrapping on, a cell's text wraps at its column's edge, so an
     // auto-sized column would never grow to fit it.
     ImGui::PushTextWrapPos(-1.0f);
-    if (ImGui::BeginTable(id, columns, flags)) return true;
+    if (ImGui::BeginTable(id, columns, flags)) {
+        g_kit.tables.push_back(TableWatch{ImGui::GetCurrentTable(), id});
+        return true;
+    }
     ImGui::PopTextWrapPos();
     return false;
 }
 
+void menu_table_next_row() {
+    ImGui::TableNextRow();
+    if (!in_menu_table()) return;
+    TableWatch& watch = g_kit.tables.back();
+    const ImGuiTable& table = *watch.table;
+    // A row begins where the one before it ended.
+    if (watch.row >= 0 && watch.row == table.CurrentRow - 1)
+        watch.tallest_row = std::max(watch.tallest_row, table.RowPosY1 - watch.row_top);
+    watch.row = table.CurrentRow;
+    watch.row_top = table.RowPosY1;
+}
+
+void menu_table_text_fitted(const char* text) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    const float right = ImGui::GetContentRegionMaxAbs().x;
+    const ImRect bb(pos, ImVec2(pos.x + std::clamp(right - pos.x, 0.0f, size.x), pos.y + size.y));
+    ImGui::ItemSize(bb.GetSize());
+    if (!ImGui::ItemAdd(bb, 0)) return;
+    ImGui::RenderTextEllipsis(window->DrawList, bb.Min, bb.Max, bb.Max.x, bb.Max.x, text, nullptr, &size);
+}
+
 void menu_table_end() {
+    TableWatch watch;
+    if (in_menu_table()) {
+        watch = g_kit.tables.back();
+        g_kit.tables.pop_back();
+    }
     ImGui::EndTable();
     ImGui::PopTextWrapPos();
+    if (watch.table == nullptr) return;
+    if (watch.row >= 0 && watch.row == watch.table->CurrentRow)
+        watch.tallest_row = std::max(watch.tallest_row, watch.table->RowPosY2 - watch.row_top);
+    check_table(watch);
 }
 
 void menu_same_line_if_fits(const char* text) {

@@ -67,9 +67,15 @@ bool menu_chip(const char* label, bool* value);
 float menu_chip_width(const char* label);
 // A square button of the frame height showing a MenuIcon.
 bool menu_icon_button(const char* id, int32_t icon);
-// A table whose cells do not wrap their text at the card's edge; menu_table_end
-// only when it began.
+// A table whose cells do not wrap their text at the card's edge (the kit's text
+// lines neither); menu_table_end only when it began. Once it has settled, a column
+// narrower than its widest cell is reported as clipped, and so is a row far taller
+// than a line when the rows begin with menu_table_next_row.
 bool menu_table_begin(const char* id, int32_t columns, ImGuiTableFlags flags);
+void menu_table_next_row();
+// A cell's text cut with an ellipsis at the column's edge (its whole text belongs
+// in a tooltip).
+void menu_table_text_fitted(const char* text);
 void menu_table_end();
 
 // A button whose text wraps onto more lines when it is wider than the space left.

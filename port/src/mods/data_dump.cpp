@@ -363,7 +363,10 @@ int32_t dump_mod_tables(const char* folder) {
     if (!mods_on()) return 0;
     mods_init(false);
     const int written = moddata_dump_new_content(folder);
-    mods_install(nullptr);
+    {
+        const NewMissionsQuiet quiet;
+        mods_install(nullptr);
+    }
     mods_shutdown();
     return written > 0 ? 1 : 0;
 }

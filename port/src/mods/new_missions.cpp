@@ -53,6 +53,7 @@ struct Installed {
 };
 
 Installed g_installed;
+int32_t g_quiet = 0;
 
 bool story_ok(int32_t story) { return story >= 0 && story < kStoryCount; }
 
@@ -200,10 +201,14 @@ void new_missions_install(const ModData* data) {
                 icon.image = image->icon_value;
             }
         }
-        std::printf("[mods] story %d has %d new mission(s) after its %d retail ones; its ending is now mission %d\n", s,
-                    count, retail, retail + count + 1);
+        if (g_quiet == 0)
+            std::printf("[mods] story %d has %d new mission(s) after its %d retail ones; its ending is now mission %d\n",
+                        s, count, retail, retail + count + 1);
     }
 }
+
+NewMissionsQuiet::NewMissionsQuiet() { ++g_quiet; }
+NewMissionsQuiet::~NewMissionsQuiet() { --g_quiet; }
 
 int32_t new_missions_installed_count(int32_t story) { return story_ok(story) ? g_installed.count[story] : 0; }
 

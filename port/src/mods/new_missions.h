@@ -25,6 +25,16 @@ const ModDataEdit* new_mission_script_entry(const ModData* data, int32_t story, 
 std::string new_mission_key(const ModData* data, int32_t story, int32_t j);
 int32_t new_mission_key_hashes(const ModData* data, int32_t story, uint64_t hashes[kNewMissionsMax]);
 void new_missions_install(const ModData* data);
+// While one lives, installs leave out the stories' "[mods] story ..." lines: putting
+// the disc's own data back after a dump is no start, and its "0 new mission(s)"
+// would read as missions lost.
+class NewMissionsQuiet {
+public:
+    NewMissionsQuiet();
+    ~NewMissionsQuiet();
+    NewMissionsQuiet(const NewMissionsQuiet&) = delete;
+    NewMissionsQuiet& operator=(const NewMissionsQuiet&) = delete;
+};
 
 // The installed state.
 void new_missions_reset();

@@ -182,7 +182,7 @@ TEST(FlightExport, TheSummaryAndTheDeveloperPageNameOnlyFilesThatExist) {
     OneFrameJob one(dir.file("named"));
     ASSERT_TRUE(flight_export(one.job).ok);
     const std::regex path(R"((tools|docs)/[A-Za-z0-9_./-]*[A-Za-z0-9_])");
-    for (const std::string& text : {read_all(one.job.folder + "/summary.txt"), std::string(kFlightControlsFooter)}) {
+    for (const std::string& text : {read_all(one.job.folder + "/summary.txt"), std::string(kFlightControlsFooterFormat)}) {
         int named = 0;
         for (std::sregex_iterator m(text.begin(), text.end(), path), end; m != end; ++m, ++named)
             EXPECT_TRUE(std::filesystem::exists(std::string(TALVOR_SOURCE_DIR) + "/" + m->str())) << m->str();

@@ -128,6 +128,55 @@ TEST_F(MenuKit, TableCellsDoNotWrapAtTheCardsEdgeAndTheCardWrapsAgainAfter) {
     EXPECT_GT(after_height, 1.5f * line) << "the card's wrapping is back after the table";
 }
 
+// A settled table is held to its cells: a column narrower than its widest cell, or
+// a row grown tall because a cell wraps in a narrow column, is reported as clipped
+// (once); a table whose columns fit says nothing.
+TEST_F(MenuKit, ATableWhoseCellsDoNotFitItsColumnsIsReportedAsClipped) {
+    constexpr float kNarrow = 24;
+    const char* const kAddress = "0x80175540, 10846 bytes";
+    const struct {
+        const char* id;
+        bool wrapped;  // the long cell wraps in its narrow column, else it is cut
+        float width;   // of the long cell's column; 0: fitted to its cells
+        const char* report;
+    } cases[] = {
+        {"##cut", false, kNarrow, "[menu] clipped: column 2 of ##cut is "},
+        {"##tall", true, kNarrow, "[menu] clipped: a row of ##tall is "},
+        {"##fits", false, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string out;
+        for (int frame = 0; frame < 8; ++frame)
+            kit_frame([&] {
+                out += test_support::capture_stdout([&] {
+                    menu::menu_page_begin(0, 0);
+                    menu::menu_section_heading("Tables");
+                    ASSERT_TRUE(menu::menu_table_begin(c.id, 2, ImGuiTableFlags_SizingFixedFit));
+                    ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
+                    ImGui::TableSetupColumn("detail", ImGuiTableColumnFlags_WidthFixed, c.width);
+                    for (int row = 0; row < 3; ++row) {
+                        menu::menu_table_next_row();
+                        ImGui::TableNextColumn();
+                        ImGui::TextUnformatted("Monsters");
+                        ImGui::TableNextColumn();
+                        if (c.wrapped) ImGui::TextWrapped("%s", kAddress);
+                        else menu::menu_text_muted("%s", kAddress);
+                    }
+                    menu::menu_table_end();
+                    menu::menu_page_end();
+                });
+            });
+        if (c.report == nullptr) {
+            EXPECT_EQ(out.find("[menu] clipped:"), std::string::npos) << out;
+            continue;
+        }
+        const size_t first = out.find(c.report);
+        EXPECT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find("[menu] clipped:", first + 1), std::string::npos) << "reported once\n" << out;
+    }
+}
+
 TEST_F(MenuKit, AnIconButtonIsAFrameHighSquareThatAClickPressesUnlessDisabled) {
     for (const bool disabled : {false, true}) {
         ImVec2 size, centre;

@@ -17,8 +17,11 @@
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/replay/replay_options.h"
+#include "port/src/system/paths.h"
+#include "port/core/src/gamedata/dol_tables.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -164,6 +167,46 @@ TEST_F(MenuPageText, DeveloperShowsTheFlightRecorderAsItsStateSays) {
     r.state.store(kFlightOff);
     r.unavailable[0] = '\0';
     r.last_message[0] = '\0';
+}
+
+// With the test disc's main.dol read, the game data section says what this build can
+// know of it (without the retail digest no disc is called edited) and lists every
+// table with its address and size.
+TEST_F(MenuPageText, DeveloperDescribesTheMainDolAsFarAsThisBuildCanCompareIt) {
+    const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    test_support::capture_stdout([&] { doldata_read_all(dol.data(), dol.size()); });
+    const std::string text = page_text(menu::menu_developer_page);
+    test_support::capture_stdout([] { doldata_reload(); });  // no disc: nothing read
+    ASSERT_EQ(doldata_dol_state(), 0);
+    const char* const edited = "an edited main.dol: its tables and text, each one checked";
+    const char* const uncompared =
+        "a main.dol not compared with the retail game (no retail digest in this build): its tables and text, each "
+        "one checked";
+    const bool known = doldata_retail_digest_known();
+    EXPECT_NE(text.find(known ? edited : uncompared), std::string::npos) << text;
+    EXPECT_EQ(text.find(known ? uncompared : edited), std::string::npos) << text;
+    for (int32_t i = 0; i < kDolTableCount; ++i) {
+        const DolTableDef& def = doldata_table_def(i);
+        char detail[64];
+        std::snprintf(detail, sizeof detail, "0x%08X, %u bytes", def.address, def.size);
+        const size_t name = text.find(def.name);
+        ASSERT_NE(name, std::string::npos) << def.name << "\n" << text;
+        EXPECT_NE(text.find(detail, name), std::string::npos) << def.name << "\n" << text;
+    }
+}
+
+// The flight recorder says where its recordings go: the screenshot folder's flight/
+// when one is set, else the one of the folder the program writes into.
+TEST_F(MenuPageText, DeveloperNamesTheFolderOfTheFlightRecordings) {
+    settings_set_string("dev.screenshot_dir", "/tmp/shots here");
+    std::string text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find("to a new folder in /tmp/shots here/flight (below dev.screenshot_dir"), std::string::npos)
+        << text;
+    settings_set_string("dev.screenshot_dir", "");
+    text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find(std::string("to a new folder in ") + paths_writable_root() + "flight ("), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("next to the executable"), std::string::npos) << text;
 }
 
 // The cheats page draws its parts in this order: the introduction ruled off from the

@@ -158,19 +158,25 @@ TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
 
 namespace {
 
-// Every page at two menu sizes: each is shown and photographed, no card or page has
-// items reaching past its right edge (where their text would be cut off), and none
-// fails the menu library's own checks.
+// Every page at two menu sizes: each is shown and photographed, and scrolled through
+// from top to bottom in steps shorter than the page's view, since the menu library
+// lays out only the cards in view. No card or page has items reaching past its right
+// edge (where their text would be cut off), no table has a column narrower than its
+// widest cell or a row grown far taller than a line, and none fails the menu
+// library's own checks.
 TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
     const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
                                 "developer", "help"};
+    // Past the end of the longest page at scale 2, in steps shorter than the view
+    // (about 250 px high at scale 1), a frame each.
+    constexpr int kScrollEnd = 13000, kScrollStep = 220, kFramesPerStep = 1;
     std::string script;
     int frame = 20;
     for (const char* tab : tabs) {
         script += std::to_string(frame) + ":tab=" + tab + ",";
-        for (int scroll : {0, 600, 1200, 2400}) {
-            script += std::to_string(frame + 6) + ":scroll=" + std::to_string(scroll) + ",";
-            frame += 6;
+        for (int scroll = 0; scroll <= kScrollEnd; scroll += kScrollStep) {
+            frame += kFramesPerStep;
+            script += std::to_string(frame) + ":scroll=" + std::to_string(scroll) + ",";
         }
         script += std::to_string(frame + 4) + ":shot,";
         frame += 14;
@@ -179,6 +185,8 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
     for (const char* scale : {"1", "2"}) {
         std::string shots = dir_.file(std::string("shots") + scale);
         ProgramOptions options;
+        // Unpaced: what is checked is the layout of each frame, not its timing.
+        options.env_set["PORT_TURBO"] = "1";
         options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
         // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one: the
         // same room for the pages at the larger scale, half of it at the smaller. The

@@ -4,6 +4,7 @@
 // check report of two games that differ, the host's addresses and the colours of
 // a lock-in; and the editors of the rules and the team driven by keys and the
 // d-pad in the menu window: left and right change the focused list and no other.
+#include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>
@@ -199,7 +200,9 @@ TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
         {VsoState::Mismatch,
          {"Cannot start: the two games are not the same.", "Settings", difference.substr(0, 30),
           "and 3 more (Copy details has every line)",
-          "Disc: the same disc image (not the retail dump: edited, or dumped another way)",
+          have_retail_reference()
+              ? "Disc: the same disc image (not the retail dump: edited, or dumped another way)"
+              : "Disc: the same disc image (not compared with the retail disc: no retail digest in this build)",
           "Mods: none on either side", "Copy details", "Back", "View"},
          {"Game settings: the same", "The games differ"}},
     };

@@ -109,6 +109,12 @@ TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[mods] mission a23 (new, from \"tales\"): key \"bog\"\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), stage(s) and arena(s)\n")) << r.out;
+    // The last word on the story is the mods': the disc's data put back after the dump says nothing.
+    const std::string story_line =
+        "[mods] story 0 has 1 new mission(s) after its 22 retail ones; its ending is now mission 24\n";
+    const size_t last_story_line = r.out.rfind("[mods] story 0 has ");
+    ASSERT_NE(last_story_line, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.compare(last_story_line, story_line.size(), story_line), 0) << r.out;
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
     EXPECT_TRUE(contains(content, "[mission.azmer.22]\n# mission a23, from the mod \"tales\", served as "
                                   "newmission/a23.lsc\n# script: missions.toml\nkey = \"bog\"\ntitle = \"The Bog\"\n"
