@@ -115,6 +115,7 @@ public:
         hold_tick_ = tick;
     }
     void release() { hold_ = false; }
+    bool held() const { return hold_; }
 
     // Messages from the other side (whole plaintexts, type byte first).
     void on_input(const uint8_t* plain, size_t length);

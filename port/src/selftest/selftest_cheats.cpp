@@ -307,13 +307,14 @@ void battle_switches(SelftestReporter& r) {
         {player_entry(), 0, 100, 0, 100, "invincible: a hit that would defeat it leaves its points too"},
         {player_entry(), 1, 100, 90, 100, "invincible: damage over time as well"},
         {player_entry(), 2, 100, 50, 100, "invincible: points a skill takes from my own monsters as well"},
-        {enemy_entry(), 0, 100, 40, 40, "invincible: a hit on an enemy monster is not touched"},
     };
     for (const auto& c : invincible)
         r.check(cheat_battle_hp_hook(c.entry, c.kind, c.from, c.to) == c.expected, c.text);
     r.check(cheat_battle_hp_hook(player_entry(), 0, 100, 100) == 100 &&
                 cheat_battle_hp_hook(player_entry(), 0, 100, 150) == 150,
             "invincible: no loss and gains pass through");
+    r.check(cheat_battle_hp_hook(enemy_entry(), 0, 100, 40) == 40,
+            "invincible: a hit on an enemy monster is not touched");
     BattleMonster stray{};
     r.check(cheat_battle_hp_hook(&stray, 0, 100, 40) == 40, "a BattleMonster that is not in the battle state is not touched");
     cheat_set_invincible(0);
@@ -406,7 +407,6 @@ int selftest_cheats() {
     }
     master_off(r);
     gold(r);
-    new_game(&team);
     monster_levels(r, team);
     marshal_levels(r);
     lists(r);

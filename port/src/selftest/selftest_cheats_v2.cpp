@@ -1,8 +1,8 @@
 // The second cheats group: with the master switch off everything is refused or
-// neutral; then gifts of monsters through the scripts' own gift, the story's
-// marshals unlocked through the start-unit routine, every monster given at once
-// with the gift list named from the text bank, cards and their names into the stock up to its
-// cap, the frozen clock with the minutes a mission script waits for, the team
+// neutral; then gifts of monsters through the scripts' own gift and every monster
+// given at once with the gift list named from the text bank, the story's marshals
+// unlocked through the start-unit routine, cards and their names into the stock up
+// to its cap, the frozen clock with the minutes a mission script waits for, the team
 // speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
 #include <cstddef>
@@ -129,7 +129,10 @@ void master_off(SelftestReporter& r) {
     cheats_set_enabled(0);
 }
 
+// A monster given as the scripts' gift does it, then every monster at once on the
+// map with the gift list named from the text bank, then both as text commands.
 void gifts(SelftestReporter& r) {
+    constexpr int32_t kGiftLevel = 12, kGiveAllLevel = 7;
     fresh_game();
     cheats_set_enabled(1);
     int32_t g = -1;
@@ -139,21 +142,22 @@ void gifts(SelftestReporter& r) {
     // The gift's level-up draws from SBL_Rand: the expected record is built from the same state.
     RosterEntry expected = *monster_roster_get(0, g);
     const uint32_t rand = *SBL_RandStatePtr();
-    roster_init_from_def(12, monster_def_get(g), &expected);
+    roster_init_from_def(kGiftLevel, monster_def_get(g), &expected);
     *SBL_RandStatePtr() = rand;
-    r.check(cheats_give_monster(static_cast<uint32_t>(g), 12) == 1, "give: a monster the player does not have is given");
+    r.check(cheats_give_monster(static_cast<uint32_t>(g), kGiftLevel) == 1,
+            "give: a monster the player does not have is given");
     const RosterEntry& given = *monster_roster_get(0, g);
     r.check(monster_is_owned(0, g) && monster_is_seen(0, g), "give: owned and seen (monster_set_owned)");
-    r.check(level_from_exp(given.exp) == 12, "give: at the level asked for");
+    r.check(level_from_exp(given.exp) == kGiftLevel, "give: at the level asked for");
     expected.flags = static_cast<uint8_t>((expected.flags & ~3) | (given.flags & 3));
     r.check(std::memcmp(&expected, &given, sizeof expected) == 0,
             "give: the roster record is exactly what the script's gift (roster_init_from_def) builds");
+    r.check(monster_get_team(0, g) == kTeamNoTeam && given.card[0].skill == kNoSkill,
+            "give: in no team, no skill card equipped");
     const RosterEntry before = given;
     r.check(cheats_give_monster(static_cast<uint32_t>(g), 50) == 0 &&
                 std::memcmp(&before, &given, sizeof before) == 0 && std::strstr(cheats_last_message(), "already"),
             "give: a monster the player has is refused and left as it was (the game's gift would reset it)");
-    r.check(monster_get_team(0, g) == kTeamNoTeam && given.card[0].skill == kNoSkill,
-            "give: in no team, no skill card equipped");
     const int32_t start_monster = formation_get(0, 0)->monster[0];
     const RosterEntry start_before = *monster_roster_get(0, start_monster);
     r.check(cheats_give_monster(static_cast<uint32_t>(start_monster), 5) == 0 &&
@@ -168,6 +172,36 @@ void gifts(SelftestReporter& r) {
     game_state().scene_cur = kSceneBattle;
     r.check(cheats_give_all(5) == -1, "give: refused in a battle");
 
+    game_state().scene_cur = kSceneMap;
+    auto rows = std::make_unique<CheatGiveRow[]>(kRosterMonsters);
+    auto tally = [&](int32_t* had, int32_t* named) {
+        const int32_t count = cheats_give_rows(rows.get(), kRosterMonsters);
+        *had = *named = 0;
+        for (int32_t i = 0; i < count && i < kRosterMonsters; ++i) {
+            *had += rows[i].had ? 1 : 0;
+            *named += rows[i].name[0] != '\0' ? 1 : 0;
+        }
+        return count;
+    };
+    int32_t had = 0, named = 0;
+    const int32_t total = tally(&had, &named);
+    const int32_t all = cheats_give_all(kGiveAllLevel);
+    if (!r.check(all > 100 && all == total - had,
+                 "give all: every monster the player did not have was given, on the map"))
+        r.detail("%d given of %d", all, total - had);
+    bool all_at_level = true;
+    for (int32_t i = 0; i < total && i < kRosterMonsters; ++i)
+        if (!rows[i].had)
+            all_at_level = all_at_level && monster_is_owned(0, rows[i].id) &&
+                           level_from_exp(monster_roster_get(0, rows[i].id)->exp) == kGiveAllLevel;
+    r.check(all_at_level, "give all: each of them owned, at level 7");
+    r.check(level_from_exp(given.exp) == kGiftLevel, "give all: a monster the player had keeps its level");
+    r.check(cheats_give_all(kGiveAllLevel) == 0 && std::strstr(cheats_last_message(), "every monster"),
+            "give all: a second time gives nothing");
+    const int32_t again = tally(&had, &named);
+    r.check(again == total && had == total, "roster list: every roster monster, all owned now");
+    r.check(named == again, "roster list: every name decodes from the text bank");
+
     fresh_game();
     char command[40], message[kMessageBytes] = {};
     std::snprintf(command, sizeof command, "give_monster:%d:20", g);
@@ -178,7 +212,6 @@ void gifts(SelftestReporter& r) {
                 level_from_exp(monster_roster_get(0, g)->exp) == 20,
             "script: give_all:3");
     cheats_set_enabled(0);
-
 }
 
 bool has_roster_place(int32_t id) {
@@ -260,50 +293,6 @@ void unlocks(SelftestReporter& r) {
             "script: unlock:SLOT");
     r.check(cheat_command_run("unlock:all", message, sizeof message) == 0 && marshal_is_owned(0, l2),
             "script: unlock:all");
-    cheats_set_enabled(0);
-}
-
-// Every monster given at once on the map; the gift list then has all of them owned
-// and named.
-void give_all(SelftestReporter& r) {
-    constexpr int32_t kGiveLevel = 7;
-    constexpr int32_t kHadLevel = 12;
-    fresh_game();
-    cheats_set_enabled(1);
-    // A monster the player already has at another level, given in the hub first.
-    int32_t kept = -1;
-    for (int32_t id = 1; id < kRosterMonsters && kept < 0; ++id)
-        if (!cheats_monster_owned(static_cast<uint32_t>(id)) && monster_def_get(id) != nullptr) kept = id;
-    if (kept >= 0) cheats_give_monster(static_cast<uint32_t>(kept), kHadLevel);
-    game_state().scene_cur = kSceneMap;
-    auto rows = std::make_unique<CheatGiveRow[]>(kRosterMonsters);
-    auto tally = [&](int32_t* had, int32_t* named) {
-        const int32_t count = cheats_give_rows(rows.get(), kRosterMonsters);
-        *had = *named = 0;
-        for (int32_t i = 0; i < count && i < kRosterMonsters; ++i) {
-            *had += rows[i].had ? 1 : 0;
-            *named += rows[i].name[0] != '\0' ? 1 : 0;
-        }
-        return count;
-    };
-    int32_t had = 0, named = 0;
-    const int32_t total = tally(&had, &named);
-    const int32_t given = cheats_give_all(kGiveLevel);
-    if (!r.check(given > 100 && given == total - had,
-                 "give all: every monster the player did not have was given, on the map"))
-        r.detail("%d given of %d", given, total - had);
-    bool all_at_level = true;
-    for (int32_t i = 0; i < total && i < kRosterMonsters; ++i)
-        if (!rows[i].had) all_at_level = all_at_level && monster_is_owned(0, rows[i].id) &&
-                                         level_from_exp(monster_roster_get(0, rows[i].id)->exp) == kGiveLevel;
-    r.check(all_at_level, "give all: each of them owned, at level 7");
-    r.check(kept >= 0 && level_from_exp(monster_roster_get(0, kept)->exp) == kHadLevel,
-            "give all: a monster the player had keeps its level");
-    r.check(cheats_give_all(kGiveLevel) == 0 && std::strstr(cheats_last_message(), "every monster"),
-            "give all: a second time gives nothing");
-    const int32_t again = tally(&had, &named);
-    r.check(again == total && had == total, "roster list: every roster monster, all owned now");
-    r.check(named == again, "roster list: every name decodes from the text bank");
     cheats_set_enabled(0);
 }
 
@@ -718,7 +707,6 @@ int selftest_cheats_v2() {
     take(snapshot);
     master_off(r);
     gifts(r);
-    give_all(r);
     unlocks(r);
     cards(r);
     clock(r);

@@ -163,6 +163,7 @@ void disc_tables(SelftestReporter& r, const std::vector<uint8_t>& dol) {
         }
         digests = digests && s->origin == DolTableOrigin::retail;
     }
+    // This check and the font's run on any disc, so they name the disc's main.dol, not the retail one.
     r.check(all_read && read == kDolTableCount,
             "doldata: every table of the disc's main.dol decodes and passes its checks (17 tables)");
     selftest_retail_check(r, digests,
@@ -228,6 +229,7 @@ int selftest_doldata() {
         r.skip("doldata: no main.dol on the disc image: the decoder tests are skipped");
     } else {
         const std::vector<uint8_t> dol(image, image + size);
+        // The checks that need no retail value run on, so the line says which are skipped and why.
         if (const char* reason = selftest_no_retail_reason()) {
             char hex[platform::kSha1HexBytes];
             platform::sha1_hex(dol.data(), dol.size(), hex);

@@ -107,7 +107,8 @@ void selftest_framegen_camera(SelftestReporter& report) {
         const Xz p = fgtest_scenery_place(i);
         fgtest_view_matrix(half, 0.03, 1, -7, p.x, p.z, 0.1 * i);
         worst = call(true, 0.5f, i, &r) && !r.left_as_is ? std::max(worst, fgtest_max_diff(r.values, half, 12)) : 1e9;
-        if (!call(false, 0.5f, i, &r) || r.left_as_is) some_stepped = true;
+        // A call that fails shows nothing about the judgement: only a piece left as it is counts.
+        if (call(false, 0.5f, i, &r) && r.left_as_is) some_stepped = true;
     }
     report.check(worst < 0.5, "camera: every piece of scenery is half way at alpha 0.5 (within 0.5 units of the "
                               "camera's half-way view, at 25 to 65 units)");

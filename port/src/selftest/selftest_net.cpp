@@ -174,7 +174,10 @@ bool run(Pair& pair, uint32_t n, uint32_t desync_tick, uint64_t* elapsed_ms) {
         if ((h.next_tick() >= n && g.next_tick() >= n) || (!h.active() && !g.active())) break;
         if (now - start > static_cast<uint64_t>(kRunLimitMs) * kNsPerMs) break;
         if (!a && !b) {
-            if (now - last_advance > static_cast<uint64_t>(kHoldGiveUpMs) * kNsPerMs) break;
+            // Only a hold stops the run early: without one a stall (a lost packet under
+            // simulated loss) is waited out up to the run's limit.
+            const bool hold = h.held() || g.held();
+            if (hold && now - last_advance > static_cast<uint64_t>(kHoldGiveUpMs) * kNsPerMs) break;
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     }

@@ -474,6 +474,40 @@ TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
     }
 }
 
+// The cheats groups report their checks in the order they run them: a check that
+// moves, or that runs on another game than the one before it, shows here.
+TEST_F(SelftestProgram, TheCheatsGroupsReportTheirChecksInTheirOrder) {
+    const std::vector<std::vector<const char*>> runs = {
+        {"invincible: points a skill takes from my own monsters as well", "invincible: no loss and gains pass through",
+         "invincible: a hit on an enemy monster is not touched",
+         "a BattleMonster that is not in the battle state is not touched"},
+        // The gifts, then every monster given on the same game, then both as text commands.
+        {"give: the roster record is exactly what the script's gift (roster_init_from_def) builds",
+         "give: in no team, no skill card equipped",
+         "give: a monster the player has is refused and left as it was (the game's gift would reset it)",
+         "give: refused in a battle", "give all: every monster the player did not have was given, on the map",
+         "give all: a monster the player had keeps its level", "roster list: every name decodes from the text bank",
+         "script: give_monster:ID:20", "script: give_all:3",
+         "unlock: the story's marshals are listed, the first unlocked and named"},
+    };
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"cheats", "cheats_v2"});
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    ASSERT_FALSE(report.runs.empty());
+    const std::string& out = report.runs.back().out;
+    for (const auto& run : runs) {
+        size_t at = 0;
+        for (const char* text : run) {
+            const size_t found = out.find(std::string("[selftest] PASS: ") + text + "\n", at);
+            EXPECT_NE(found, std::string::npos)
+                << "not after the check before it: " << text << "\n" << describe(report);
+            if (found != std::string::npos) at = found;
+        }
+    }
+    EXPECT_EQ(report.exit_code, 0) << describe(report);
+}
+
 // The driver's reading of a report: a group that never printed its count crashed.
 TEST(SelftestSkipList, NamesAreWholeItemsSeparatedByBlanksOrCommas) {
     EXPECT_TRUE(selftest_listed("files", "files"));
