@@ -34,10 +34,8 @@ bool anim_ended(const SBL_AObj* a) { return a != nullptr && a->frame >= a->end_f
 // Every animation object of a camera: its own, its eye's and its interest's,
 // and those of the reference objects on its eye and interest.
 void set_camera_rate(SBL_CObj* camera, float rate) {
-    constexpr uint32_t kCamera = 2, kEveryAnimKind = 0xFFF;
-    constexpr int32_t kFloatArgument = 1;
-    SBL_ForeachAnim(camera, kCamera, kEveryAnimKind, reinterpret_cast<SBL_AnimFn>(SBL_AObjSetRate), kFloatArgument,
-                    static_cast<double>(rate));
+    SBL_ForeachAnim(camera, SBL_ANIM_CAMERA, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(SBL_AObjSetRate),
+                    SBL_ANIM_ARG_FLOAT, static_cast<double>(rate));
 }
 
 // The camera follows its model: its view is built from the animated eye,

@@ -71,20 +71,16 @@ void set_bits8(uint8_t& flags, uint8_t bits, bool on) {
     flags = static_cast<uint8_t>(on ? (flags | bits) : (flags & ~bits));
 }
 
-// Every animation object of a joint tree: the joints' own, their reference
-// objects', and their display objects', materials', textures' and shapes'.
-constexpr uint32_t kEveryAnimKind = 0xFFF;
-constexpr uint32_t kCamera = 2, kJointTree = 6;
-constexpr int32_t kFloatArgument = 1;  // fn(aobj, float)
-
 void request_clamped(SBL_AObj* a, float frame) { SBL_AObjReqAnim(a, std::min(frame, a->end_frame)); }
 
+// Every animation object below obj: for a joint tree the joints' own, their
+// reference objects', and their display objects', materials', textures' and shapes'.
 void for_each_anim(void* obj, uint32_t type, void (*fn)(SBL_AObj*, float), float value) {
-    SBL_ForeachAnim(obj, type, kEveryAnimKind, reinterpret_cast<SBL_AnimFn>(fn), kFloatArgument,
+    SBL_ForeachAnim(obj, type, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(fn), SBL_ANIM_ARG_FLOAT,
                     static_cast<double>(value));
 }
 void for_each_anim(SBL_JObj* root, void (*fn)(SBL_AObj*, float), float value) {
-    for_each_anim(root, kJointTree, fn, value);
+    for_each_anim(root, SBL_ANIM_JOINT_TREE, fn, value);
 }
 
 void tree_set_frame(SBL_JObj* root, float frame, float rate) {
@@ -1124,9 +1120,9 @@ SBL_CObj* model_camera(int32_t row, int32_t n, float frame, float rate) {
         if (anim != nullptr) {
             SBL_CObjAddAnim(s->camera, anim);
             // The eye's and the interest's paths run with the camera's own tracks.
-            for_each_anim(s->camera, kCamera, SBL_AObjSetLoopStart, 0.0f);
-            for_each_anim(s->camera, kCamera, SBL_AObjReqAnim, frame);
-            for_each_anim(s->camera, kCamera, SBL_AObjSetRate, rate);
+            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjSetLoopStart, 0.0f);
+            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjReqAnim, frame);
+            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjSetRate, rate);
         }
     }
     return s->camera;
