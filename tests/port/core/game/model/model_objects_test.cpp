@@ -15,6 +15,7 @@
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
+#include "game/sbl/robj.h"
 #include "platform/base/align.h"
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -139,7 +140,8 @@ TEST_F(ModelObjectTest, StepsAdvanceTheFrameAndThePose) {
 }
 
 // Binding, stepping and seeking reach every animation object of the tree, not
-// only the joints': the material's colour follows its own curve in step.
+// only the joints': the material's colour follows its own curve in step, and a
+// reference object's animation is started with them.
 TEST_F(ModelObjectTest, TheMaterialsAnimationRunsWithTheJoints) {
     load_archive(model_material_anim_archive());
     ASSERT_EQ(model_anim_set(kRow, 0), 1);
@@ -155,11 +157,22 @@ TEST_F(ModelObjectTest, TheMaterialsAnimationRunsWithTheJoints) {
     EXPECT_FALSE(material->aobj->flags & AOBJ_STOPPED);
     EXPECT_EQ(material->mat->diffuse.r, 76) << "0.3 of full red";
 
-    // A seek rebinds the animation already bound: the material goes there too.
+    // A reference object of the joint with an animation of its own, stopped as it is made.
+    ASSERT_EQ(joint->robj, nullptr);
+    const SBL_RObjDesc limit{nullptr, REFTYPE_LIMIT | 1, {}};
+    joint->robj = SBL_RObjLoadDesc(&limit);
+    SBL_AObjDesc still{0, 20.0f, nullptr, nullptr};
+    const SBL_RObjAnimJoint robj_anim{nullptr, &still};
+    SBL_RObjAddAnimAll(joint->robj, &robj_anim);
+    ASSERT_NE(joint->robj->aobj, nullptr);
+
+    // A seek rebinds the animation already bound: the material and the reference object go there too.
     ASSERT_EQ(model_anim_seek(kRow, 7.0f), 1);
     ASSERT_EQ(model_animate(kRow), 1);
     EXPECT_EQ(material->aobj->frame, 7.0f);
     EXPECT_EQ(material->mat->diffuse.r, 178) << "0.7 of full red";
+    EXPECT_EQ(joint->robj->aobj->frame, 7.0f);
+    EXPECT_FALSE(joint->robj->aobj->flags & AOBJ_STOPPED);
 }
 
 TEST_F(ModelObjectTest, TurningBackwardsWithoutARestartKeepsMoving) {
