@@ -15,7 +15,7 @@ struct ModelCameraRow {
     SBL_WObjDesc eye{nullptr, {0, 0, 10}, nullptr};
     SBL_WObjDesc interest{nullptr, {0, 0, 0}, nullptr};
     SBL_CObjDesc desc{};
-    SBL_CameraAnim* anims[1] = {nullptr};
+    SBL_CameraAnim* anims[2] = {nullptr, nullptr};  // room for one animation, ended by null
     SceneCamera camera{&desc, anims};
     std::vector<uint8_t> archive = model_scene_archive();
 

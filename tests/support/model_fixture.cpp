@@ -59,9 +59,23 @@ void add_scene_data(SblArchiveWriter& w, uint32_t set) {
     w.add_public("scene_data", scene);
 }
 
-}  // namespace
+// An animation description of one curve of two linear keys ten frames apart.
+uint32_t linear_anim(SblArchiveWriter& w, uint8_t track, float from, float to, float end_frame) {
+    uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
+    std::memcpy(keys + 1, &from, 4);  // floats, low byte first
+    std::memcpy(keys + 6, &to, 4);
+    const uint32_t stream = w.add_bytes(keys, sizeof(keys));
+    const uint32_t fobj = w.reserve(0x14);
+    w.u32(fobj + 0x04, sizeof(keys));
+    w.u8(fobj + 0x0C, track);
+    w.pointer(fobj + 0x10, stream);
+    const uint32_t aobj = w.reserve(0x10);
+    w.f32(aobj + 0x04, end_frame);
+    w.pointer(aobj + 0x08, fobj);
+    return aobj;
+}
 
-std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_shape) {
+std::vector<uint8_t> scene_archive(float frames, int32_t anims, bool with_shape, bool material_anim) {
     SblArchiveWriter w;
     const uint32_t name = w.add_string("sbl_jobj");
     const uint32_t top = w.reserve(0x40), first = w.reserve(0x40), second = w.reserve(0x40);
@@ -86,19 +100,9 @@ std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_
     if (frames > 0.0f && anims > 0) {
         const uint32_t table = w.reserve(4u * (anims + 1));
         for (int32_t j = 0; j < anims; ++j) {
-            // Two linear keys ten frames apart: 1 + 20j, then 11 + 20j (floats, low byte first).
-            uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
-            const float from = 1.0f + 20.0f * static_cast<float>(j), to = from + 10.0f;
-            std::memcpy(keys + 1, &from, 4);
-            std::memcpy(keys + 6, &to, 4);
-            const uint32_t stream = w.add_bytes(keys, sizeof(keys));
-            const uint32_t fobj = w.reserve(0x14);
-            w.u32(fobj + 0x04, sizeof(keys));
-            w.u8(fobj + 0x0C, 5);  // translate.x
-            w.pointer(fobj + 0x10, stream);
-            const uint32_t aobj = w.reserve(0x10);
-            w.f32(aobj + 0x04, frames * static_cast<float>(j + 1));
-            w.pointer(aobj + 0x08, fobj);
+            // 1 + 20j, then 11 + 20j.
+            const float from = 1.0f + 20.0f * static_cast<float>(j);
+            const uint32_t aobj = linear_anim(w, 5, from, from + 10.0f, frames * static_cast<float>(j + 1));
             const uint32_t anim_top = w.reserve(0x14), anim_first = w.reserve(0x14), anim_second = w.reserve(0x14);
             w.pointer(anim_top + 0x00, anim_first);
             w.pointer(anim_first + 0x04, anim_second);
@@ -107,9 +111,30 @@ std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_
         }
         w.pointer(set + 0x04, table);
     }
+    if (material_anim) {
+        // Animation 0 of the first child's material: its diffuse red from 0 to 1 over ten frames.
+        constexpr uint8_t kDiffuseRed = 4;
+        const uint32_t matanim = w.reserve(0x10);
+        w.pointer(matanim + 0x04, linear_anim(w, kDiffuseRed, 0.0f, 1.0f, frames));
+        const uint32_t top_node = w.reserve(0x0C), first_node = w.reserve(0x0C), second_node = w.reserve(0x0C);
+        w.pointer(top_node + 0x00, first_node);
+        w.pointer(first_node + 0x04, second_node);
+        w.pointer(first_node + 0x08, matanim);
+        const uint32_t table = w.reserve(8);
+        w.pointer(table, top_node);
+        w.pointer(set + 0x08, table);
+    }
     add_scene_data(w, set);
     return w.finish();
 }
+
+}  // namespace
+
+std::vector<uint8_t> model_scene_archive(float frames, int32_t anims, bool with_shape) {
+    return scene_archive(frames, anims, with_shape, false);
+}
+
+std::vector<uint8_t> model_material_anim_archive() { return scene_archive(10.0f, 1, true, true); }
 
 std::vector<uint8_t> model_flat_quad_archive(const uint8_t colour[4]) {
     SblArchiveWriter w;

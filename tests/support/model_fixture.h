@@ -11,6 +11,9 @@
 // the animation list empty. `with_shape` gives the first child a display object:
 // a lit material and a quad from -1 to 1 drawn in the opaque pass.
 std::vector<uint8_t> model_scene_archive(float frames = 10.0f, int32_t anims = 1, bool with_shape = false);
+// model_scene_archive(10, 1, true) whose animation 0 also moves the quad's
+// material: its diffuse red goes from 0 to 1 over the ten frames.
+std::vector<uint8_t> model_material_anim_archive();
 // A scene archive of one joint whose quad, from -1 to 1 in x and y, shows `colour`
 // unlit in the opaque pass: a prop or scenery piece that stands out on a screenshot.
 std::vector<uint8_t> model_flat_quad_archive(const uint8_t colour[4]);

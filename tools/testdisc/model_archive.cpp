@@ -67,15 +67,26 @@ uint32_t ModelArchiveBuilder::mesh(uint32_t joint, uint16_t n_display, uint16_t 
 }
 
 uint32_t ModelArchiveBuilder::ground_quad_mesh(uint32_t joint, float half) {
+    const float corners[4][3] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+    return textured_quad(joint, corners);
+}
+
+uint32_t ModelArchiveBuilder::upright_quad_mesh(uint32_t joint, const float centre[3], float half) {
+    const float corners[4][3] = {{centre[0] - half, centre[1] + half, centre[2]},
+                                 {centre[0] + half, centre[1] + half, centre[2]},
+                                 {centre[0] + half, centre[1] - half, centre[2]},
+                                 {centre[0] - half, centre[1] - half, centre[2]}};
+    return textured_quad(joint, corners);
+}
+
+uint32_t ModelArchiveBuilder::textured_quad(uint32_t joint, const float corners[4][3]) {
     constexpr uint16_t kVertices = 4;
     const uint32_t d = display_object(joint);
-    const float corners[kVertices][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
     const float uv[kVertices][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const uint32_t positions = w.reserve(48, 32);
     const uint32_t coords = w.reserve(32, 32);
     for (uint32_t v = 0; v < kVertices; ++v) {
-        w.f32(positions + 12 * v, corners[v][0]);
-        w.f32(positions + 12 * v + 8, corners[v][1]);
+        for (uint32_t k = 0; k < 3; ++k) w.f32(positions + 12 * v + 4 * k, corners[v][k]);
         w.f32(coords + 8 * v, uv[v][0]);
         w.f32(coords + 8 * v + 4, uv[v][1]);
     }
@@ -195,6 +206,43 @@ void ModelArchiveBuilder::drawn(uint32_t dobj, uint32_t texture) {
     w.u32(texture + 72, 1);
 }
 
+void ModelArchiveBuilder::unlit(uint32_t dobj) {
+    constexpr uint32_t kMaterialColourAndAlpha = 0x2001;
+    w.u32(mobj_of_.at(dobj) + 4, kMaterialColourAndAlpha);
+}
+
+uint32_t ModelArchiveBuilder::morph_quad_mesh(uint32_t joint, const uint8_t colour[4], const float shapes[2][4][3]) {
+    constexpr uint16_t kShapeSet = 0x1000, kInterpolated = 0x1;
+    const uint32_t d = quad_mesh(joint, 1.0f, colour);
+    const uint32_t p = last_shape_.at(d);
+    const uint32_t positions = w.reserve(2 * 48, 32);
+    for (uint32_t s = 0; s < 2; ++s)
+        for (uint32_t v = 0; v < 4; ++v)
+            for (uint32_t k = 0; k < 3; ++k) w.f32(positions + 48 * s + 12 * v + 4 * k, shapes[s][v][k]);
+    const uint32_t desc = w.reserve(0x18);
+    w.u32(desc + 0x00, kAttrPosition);
+    w.u32(desc + 0x04, kIndex8);
+    w.u32(desc + 0x08, kComponentsXyzOrSt);
+    w.u32(desc + 0x0C, kComponentF32);
+    w.u16(desc + 0x12, 12);
+    w.pointer(desc + 0x14, positions);
+    // Shape s takes vertices 4s to 4s + 3 of the array.
+    const uint8_t indexes[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+    const uint32_t lists = w.reserve(8);
+    for (uint32_t s = 0; s < 2; ++s) w.pointer(lists + 4 * s, w.add_bytes(indexes[s], 4));
+    const uint32_t set = w.reserve(0x1C);
+    w.u16(set + 0x00, kInterpolated);
+    w.u16(set + 0x02, 2);
+    w.u32(set + 0x04, 4);
+    w.pointer(set + 0x08, desc);
+    w.pointer(set + 0x0C, lists);
+    w.u16(p + 12, kShapeSet);
+    w.pointer(p + 20, set);
+    return d;
+}
+
+void ModelArchiveBuilder::scene_camera(uint32_t camera) { camera_ = camera; }
+
 uint32_t ModelArchiveBuilder::model_set(uint32_t root) {
     const uint32_t s = w.reserve(16);
     w.pointer(s, root);
@@ -251,6 +299,7 @@ std::vector<uint8_t> ModelArchiveBuilder::finish() {
     for (size_t i = 0; i < sets_.size(); ++i) w.pointer(table + 4 * static_cast<uint32_t>(i), sets_[i]);
     const uint32_t scene = w.reserve(16);
     w.pointer(scene, table);
+    if (camera_ != 0) w.pointer(scene + 4, camera_);
     w.add_public("scene_data", scene);
     return w.finish();
 }

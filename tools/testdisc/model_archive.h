@@ -32,6 +32,15 @@ public:
     // plane with positions and texture coordinates (the texture once across it), as a drawn piece
     // of scenery has; returns it.
     uint32_t ground_quad_mesh(uint32_t joint, float half = 10.0f);
+    // The same textured square standing in the joint's x-y plane around `centre`; returns it.
+    uint32_t upright_quad_mesh(uint32_t joint, const float centre[3], float half);
+    // Makes a drawn display object's material unlit: the texture over the material's colour and alpha.
+    void unlit(uint32_t dobj);
+    // A quad_mesh whose shape is a set of two shapes (corner positions in quad_mesh's order)
+    // that a shape animation's value blends between, 0 the first and 1 the second; returns it.
+    uint32_t morph_quad_mesh(uint32_t joint, const uint8_t colour[4], const float shapes[2][4][3]);
+    // The scene's camera (a scene camera record: its description and its animation table).
+    void scene_camera(uint32_t camera);
     // A display object the game's loader draws: a square of side 2 * half in the
     // joint's x-y plane, unlit in the colour, whose shape's display list (n_display
     // 32-byte blocks) draws it first and then pads with no-operations; appended to
@@ -74,8 +83,11 @@ public:
 private:
     // A display object with an empty material, appended to the joint's display objects.
     uint32_t display_object(uint32_t joint);
+    // A textured square with those corners (a display object with positions and texture coordinates).
+    uint32_t textured_quad(uint32_t joint, const float corners[4][3]);
 
     uint32_t name_ = 0xFFFFFFFF;
+    uint32_t camera_ = 0;
     std::map<uint32_t, uint32_t> last_child_, last_dobj_, last_shape_, last_texture_, last_anim_child_;
     std::map<uint32_t, uint32_t> mobj_of_;
     std::vector<uint32_t> sets_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "tools/testdisc/model_archive.h"
 
@@ -22,7 +23,7 @@ constexpr float kRingRadius = 6.0f;
 constexpr uint8_t kShapeColours[kMonsterShapes][4] = {
     {200, 60, 40, 255}, {50, 160, 70, 255}, {60, 90, 210, 255}, {210, 180, 40, 255}};
 constexpr uint8_t kHeadColour[4] = {235, 235, 225, 255};
-constexpr uint8_t kSwayKeysOpcode = 0x12;  // two linear keys
+constexpr uint8_t kTwoLinearKeys = 0x12;  // two linear keys
 constexpr uint8_t kSwayWait = 10;
 constexpr uint8_t kTrackTranslateX = 5;
 
@@ -93,17 +94,22 @@ void neck(ModelArchiveBuilder& b, uint32_t top, uint32_t body, uint32_t head, fl
     b.w.pointer(top + kJointMeshes, mesh);
 }
 
-// Animation set `set`: the body sways sideways and back over the set's frames.
-uint32_t sway_set(ModelArchiveBuilder& b, int set) {
-    uint8_t keys[] = {kSwayKeysOpcode, 0, 0, 0, 0, kSwayWait, 0, 0, 0, 0, kSwayWait};
-    const float from = 0.0f, to = 0.5f + 0.1f * float(set);
-    std::memcpy(keys + 1, &from, sizeof from);  // key values are stored low byte first
+// One curve of an animation: two linear keys `frames` apart, low byte first.
+uint32_t linear_curve(ModelArchiveBuilder& b, uint8_t track, float from, float to, uint8_t frames) {
+    uint8_t keys[] = {kTwoLinearKeys, 0, 0, 0, 0, frames, 0, 0, 0, 0, frames};
+    std::memcpy(keys + 1, &from, sizeof from);
     std::memcpy(keys + 6, &to, sizeof to);
     const uint32_t stream = b.w.add_bytes(keys, sizeof keys);
-    const uint32_t track = b.w.reserve(0x14);
-    b.w.u32(track + 0x04, sizeof keys);
-    b.w.u8(track + 0x0C, kTrackTranslateX);
-    b.w.pointer(track + 0x10, stream);
+    const uint32_t curve = b.w.reserve(0x14);
+    b.w.u32(curve + 0x04, sizeof keys);
+    b.w.u8(curve + 0x0C, track);
+    b.w.pointer(curve + 0x10, stream);
+    return curve;
+}
+
+// Animation set `set`: the body sways sideways and back over the set's frames.
+uint32_t sway_set(ModelArchiveBuilder& b, int set) {
+    const uint32_t track = linear_curve(b, kTrackTranslateX, 0.0f, 0.5f + 0.1f * float(set), kSwayWait);
     const uint32_t anim = b.w.reserve(0x10);
     b.w.f32(anim + 0x04, monster_anim_frames(set));
     b.w.pointer(anim + 0x08, track);
@@ -113,9 +119,122 @@ uint32_t sway_set(ModelArchiveBuilder& b, int set) {
     return top;
 }
 
+// A looping animation of the showcase's length over the given curves.
+uint32_t looping_anim(ModelArchiveBuilder& b, std::initializer_list<uint32_t> curves) {
+    constexpr uint32_t kLoop = 1u << 29;
+    uint32_t previous = 0;
+    for (uint32_t curve : curves) {
+        if (previous != 0) b.w.pointer(previous, curve);
+        previous = curve;
+    }
+    const uint32_t anim = b.w.reserve(0x10);
+    b.w.u32(anim + 0x00, kLoop);
+    b.w.f32(anim + 0x04, kShowcaseLoopFrames);
+    b.w.pointer(anim + 0x08, *curves.begin());
+    return anim;
+}
+
+// A material or shape animation tree (nodes of child, next and the animations
+// of the joint's display objects) that follows the joints: the top, the body
+// with nothing, then the showcase's joint with `animations`.
+uint32_t showcase_tree(ModelArchiveBuilder& b, uint32_t animations) {
+    const uint32_t top = b.w.reserve(0x0C), body = b.w.reserve(0x0C), joint = b.w.reserve(0x0C);
+    b.w.pointer(top + 0x00, body);
+    b.w.pointer(body + 0x04, joint);
+    b.w.pointer(joint + 0x08, animations);
+    return top;
+}
+
+// The showcase's looks, on a joint of their own after the body (so the body's
+// joints keep their numbers), high above the feet and turned a quarter so that
+// the view --debug-models gives faces them: a panel whose colour runs from blue
+// to red, a textured panel beside it whose image swaps from a dark to a light
+// one halfway, and a panel on its other side that morphs from a small square
+// into a tall one. All of it is animation set 0 of each kind, looping.
+void showcase(ModelArchiveBuilder& b, uint32_t set, uint32_t top) {
+    constexpr uint8_t kTrackDiffuseRed = 4, kTrackDiffuseBlue = 6, kTrackImage = 1, kTrackBlend = 1;
+    constexpr uint32_t kFormatI8 = 1;
+    constexpr uint8_t kFrames = uint8_t(kShowcaseLoopFrames);
+    constexpr uint8_t kMorphColour[4] = {230, 230, 230, 255};
+    const uint32_t joint = b.joint(kJointOpaque | kJointOpaqueBelow);
+    b.add_child(top, joint);
+    place(b, joint, 0.0f, kShowcaseHeight, 0.0f);
+    b.w.f32(joint + kJointRotation + 4, kQuarterTurn);
+    b.quad_mesh(joint, 4.0f, kShapeColours[0]);
+    const float right[3] = {11.0f, 0.0f, 0.0f};
+    const uint32_t panel = b.upright_quad_mesh(joint, right, 4.0f);
+    const uint32_t dark = b.image(8, 8, kFormatI8, 0, 0, 0x30), light = b.image(8, 8, kFormatI8, 0, 0, 0xE0);
+    b.drawn(panel, b.texture(panel, dark));
+    b.unlit(panel);
+    const float shapes[2][4][3] = {{{-13, 2, 0}, {-9, 2, 0}, {-9, -2, 0}, {-13, -2, 0}},
+                                   {{-15, 8, 0}, {-7, 8, 0}, {-7, -8, 0}, {-15, -8, 0}}};
+    b.morph_quad_mesh(joint, kMorphColour, shapes);
+
+    // Material animations, one per display object of the joint in order (the morph has none).
+    const uint32_t colour = b.w.reserve(0x10), swap = b.w.reserve(0x10);
+    b.w.pointer(colour + 0x00, swap);
+    b.w.pointer(colour + 0x04, looping_anim(b, {linear_curve(b, kTrackDiffuseRed, 0.2f, 1.0f, kFrames),
+                                                linear_curve(b, kTrackDiffuseBlue, 1.0f, 0.2f, kFrames)}));
+    const uint32_t images = b.w.reserve(8);
+    b.w.pointer(images, dark);
+    b.w.pointer(images + 4, light);
+    const uint32_t texanim = b.w.reserve(0x18);
+    // The image number runs from 0 to 2: the first image, the second from halfway (the 2 the
+    // loop's end delivers names no image and is passed over).
+    b.w.pointer(texanim + 0x08, looping_anim(b, {linear_curve(b, kTrackImage, 0.0f, 2.0f, kFrames)}));
+    b.w.pointer(texanim + 0x0C, images);
+    b.w.u16(texanim + 0x14, 2);
+    b.w.pointer(swap + 0x08, texanim);
+    b.set_anim(set, 1, showcase_tree(b, colour));
+
+    // Shape animations in the same order: only the morphing panel's has one.
+    const uint32_t morph = b.w.reserve(0x08);
+    b.w.pointer(morph + 0x04, looping_anim(b, {linear_curve(b, kTrackBlend, 0.0f, 1.0f, kFrames)}));
+    const uint32_t on_panel = b.w.reserve(0x08), on_textured = b.w.reserve(0x08), on_morph = b.w.reserve(0x08);
+    b.w.pointer(on_panel + 0x00, on_textured);
+    b.w.pointer(on_textured + 0x00, on_morph);
+    b.w.pointer(on_morph + 0x04, morph);
+    b.set_anim(set, 2, showcase_tree(b, on_panel));
+}
+
+// The scene's camera: a perspective view of the body from the front, whose eye
+// sweeps from left to right over the showcase's loop in its animation 0.
+uint32_t showcase_camera(ModelArchiveBuilder& b) {
+    constexpr uint16_t kPerspective = 1;
+    constexpr uint8_t kTrackX = 5;
+    const uint32_t eye = b.w.reserve(0x14), interest = b.w.reserve(0x14);
+    b.w.f32(eye + 0x08, kMonsterBodyHeight);
+    b.w.f32(eye + 0x0C, kShowcaseEyeDistance);
+    b.w.f32(interest + 0x08, kMonsterBodyHeight);
+    const uint32_t desc = b.w.reserve(0x40);
+    b.w.u16(desc + 0x06, kPerspective);
+    const int16_t viewport[4] = {0, 640, 0, 480};
+    for (uint32_t k = 0; k < 4; ++k) {
+        b.w.u16(desc + 0x08 + 2 * k, uint16_t(viewport[k]));
+        b.w.u16(desc + 0x10 + 2 * k, uint16_t(viewport[k]));
+    }
+    b.w.pointer(desc + 0x18, eye);
+    b.w.pointer(desc + 0x1C, interest);
+    b.w.f32(desc + 0x28, 1.0f);
+    b.w.f32(desc + 0x2C, 1000.0f);
+    b.w.f32(desc + 0x30, 45.0f);
+    b.w.f32(desc + 0x34, 4.0f / 3.0f);
+    const uint32_t eye_anim = b.w.reserve(0x08);
+    b.w.pointer(eye_anim + 0x00, looping_anim(b, {linear_curve(b, kTrackX, -kShowcaseEyeSweep, kShowcaseEyeSweep,
+                                                               uint8_t(kShowcaseLoopFrames))}));
+    const uint32_t anim = b.w.reserve(0x0C);
+    b.w.pointer(anim + 0x04, eye_anim);
+    const uint32_t anims = b.w.reserve(8);
+    b.w.pointer(anims, anim);
+    const uint32_t camera = b.w.reserve(0x08);
+    b.w.pointer(camera + 0x00, desc);
+    b.w.pointer(camera + 0x04, anims);
+    return camera;
+}
+
 }  // namespace
 
-std::vector<uint8_t> build_monster_model(int shape) {
+std::vector<uint8_t> build_monster_model(int shape, bool with_showcase) {
     ModelArchiveBuilder b;
     const uint32_t top = b.joint(kJointSkinRoot | kJointOpaque | kJointOpaqueBelow);
     const uint32_t body = b.joint(kJointBone | kJointOpaque | kJointOpaqueBelow);
@@ -146,6 +265,10 @@ std::vector<uint8_t> build_monster_model(int shape) {
     }
     const uint32_t set = b.model_set(top);
     for (int k = 0; k < kMonsterAnimSets; ++k) b.set_anim(set, 0, sway_set(b, k));
+    if (with_showcase) {
+        showcase(b, set, top);
+        b.scene_camera(showcase_camera(b));
+    }
     return b.finish();
 }
 
@@ -154,12 +277,14 @@ void add_monster_model_files(std::vector<platform::dvd::disc_image::GcmFile>& fi
     static const std::vector<std::vector<uint8_t>> shapes = [] {
         std::vector<std::vector<uint8_t>> built;
         for (int s = 0; s < kMonsterShapes; ++s) built.push_back(build_monster_model(s));
+        built.push_back(build_monster_model(kShowcaseMember % kMonsterShapes, true));
         return built;
     }();
     platform::dvd::disc_image::GcmFile archive{kMonsterArchivePath, {}};
     archive.length = uint64_t{kMonsterMemberBytes} * kMonsterModels;
     for (int m = 0; m < kMonsterModels; ++m)
-        archive.pieces.push_back({uint64_t{kMonsterMemberBytes} * uint64_t(m), shapes[m % kMonsterShapes]});
+        archive.pieces.push_back({uint64_t{kMonsterMemberBytes} * uint64_t(m),
+                                  shapes[m == kShowcaseMember ? kMonsterShapes : m % kMonsterShapes]});
     files.push_back(std::move(archive));
 }
 

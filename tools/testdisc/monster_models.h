@@ -23,7 +23,17 @@ inline constexpr float monster_anim_frames(int set) { return 16.0f + 4.0f * floa
 // The body's centre above the feet (joint 1), in model units.
 inline constexpr float kMonsterBodyHeight = 10.0f;
 
-std::vector<uint8_t> build_monster_model(int shape);
+// The showcase member (the first model --debug-models shows, card 1) also moves
+// its looks in animation set 0, on a joint of its own: a panel's colour, the image of a textured
+// panel, a panel that morphs between two shapes, and its scene's camera, whose
+// eye sweeps sideways. Each loops over kShowcaseLoopFrames.
+inline constexpr int kShowcaseMember = 0;
+inline constexpr uint32_t kShowcaseJoint = kMonsterJoints;  // after the body's
+inline constexpr float kShowcaseHeight = 45.0f;
+inline constexpr float kShowcaseLoopFrames = 16.0f;
+inline constexpr float kShowcaseEyeDistance = 60.0f, kShowcaseEyeSweep = 20.0f;
+
+std::vector<uint8_t> build_monster_model(int shape, bool with_showcase = false);
 void add_monster_model_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 
 }  // namespace testdisc

@@ -98,6 +98,9 @@ void SBL_AObjGetCounters(uint32_t* running, uint32_t* stopped);
 // place: fn(aobj, arg), fn(aobj, obj, arg) or fn(aobj, obj, type, arg); without
 // one the call is fn(aobj, obj, type). `fn` is cast to that form.
 using SBL_AnimFn = void (*)();
+inline constexpr uint32_t SBL_ANIM_CAMERA = 2, SBL_ANIM_JOINT_TREE = 6;
+inline constexpr uint32_t SBL_ANIM_EVERY_KIND = 0xFFF;  // the bits of types 1 to 12
+inline constexpr int32_t SBL_ANIM_ARG_FLOAT = 1;          // fn(aobj, float)
 void SBL_ForeachAnim(void* obj, uint32_t type, uint32_t mask, SBL_AnimFn fn, int32_t arg_format, ...);
 
 SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc);

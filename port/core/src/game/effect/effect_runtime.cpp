@@ -2,6 +2,7 @@
 
 #include "port/core/src/game/effect/effect_runtime.h"
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -30,8 +31,11 @@ SBL_CObj* effect_view() {
 
 bool anim_ended(const SBL_AObj* a) { return a != nullptr && a->frame >= a->end_frame; }
 
-void set_rate(SBL_AObj* a, float rate) {
-    if (a != nullptr) a->rate = rate;
+// Every animation object of a camera: its own, its eye's and its interest's,
+// and those of the reference objects on its eye and interest.
+void set_camera_rate(SBL_CObj* camera, float rate) {
+    SBL_ForeachAnim(camera, SBL_ANIM_CAMERA, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(SBL_AObjSetRate),
+                    SBL_ANIM_ARG_FLOAT, static_cast<double>(rate));
 }
 
 // The camera follows its model: its view is built from the animated eye,
@@ -137,7 +141,7 @@ int effect_model_camera_update() {
         for (const SBL_AObj* a : anims)
             if (anim_ended(a)) return effect_model_camera_release();
         const float rate = kAnimRatePerRetrace * static_cast<float>(game_frames_elapsed());
-        for (SBL_AObj* a : anims) set_rate(a, rate);
+        set_camera_rate(camera, rate);
         SBL_CObjAnim(camera);
     }
     if (const ModelSlot* model = model_slot(g_state.model_row); model != nullptr && model_is_loaded(g_state.model_row))

@@ -71,29 +71,24 @@ void set_bits8(uint8_t& flags, uint8_t bits, bool on) {
     flags = static_cast<uint8_t>(on ? (flags | bits) : (flags & ~bits));
 }
 
-// An instance joint's child is the joint it shows, already in the tree (or an
-// ancestor of it): the walk does not follow it.
-template <typename Fn>
-void for_each_joint(SBL_JObj* j, Fn fn) {
-    for (; j != nullptr; j = j->next) {
-        fn(j);
-        if (!(j->flags & JOBJ_INSTANCE)) for_each_joint(j->child, fn);
-    }
+void request_clamped(SBL_AObj* a, float frame) { SBL_AObjReqAnim(a, std::min(frame, a->end_frame)); }
+
+// Every animation object below obj: for a joint tree the joints' own, their
+// reference objects', and their display objects', materials', textures' and shapes'.
+void for_each_anim(void* obj, uint32_t type, void (*fn)(SBL_AObj*, float), float value) {
+    SBL_ForeachAnim(obj, type, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(fn), SBL_ANIM_ARG_FLOAT,
+                    static_cast<double>(value));
+}
+void for_each_anim(SBL_JObj* root, void (*fn)(SBL_AObj*, float), float value) {
+    for_each_anim(root, SBL_ANIM_JOINT_TREE, fn, value);
 }
 
 void tree_set_frame(SBL_JObj* root, float frame, float rate) {
-    for_each_joint(root, [&](SBL_JObj* j) {
-        if (j->aobj == nullptr) return;
-        SBL_AObjReqAnim(j->aobj, std::min(frame, j->aobj->end_frame));
-        j->aobj->rate = rate;
-    });
+    for_each_anim(root, request_clamped, frame);
+    for_each_anim(root, SBL_AObjSetRate, rate);
 }
 
-void tree_set_rate(SBL_JObj* root, float rate) {
-    for_each_joint(root, [&](SBL_JObj* j) {
-        if (j->aobj != nullptr) j->aobj->rate = rate;
-    });
-}
+void tree_set_rate(SBL_JObj* root, float rate) { for_each_anim(root, SBL_AObjSetRate, rate); }
 
 void apply(SBL_JObj* root) { SBL_JObjAnimAll(root); }
 
@@ -122,12 +117,8 @@ bool bind_tree(SBL_JObj* root, const ModelSlot* s, int32_t n, float frame) {
         joint = props ? joint->next : joint->child;
     }
     if (!added) return false;
-    for_each_joint(root, [&](SBL_JObj* j) {
-        if (j->aobj == nullptr) return;
-        j->aobj->loop_start = 0.0f;
-        SBL_AObjReqAnim(j->aobj, std::min(frame, j->aobj->end_frame));
-        j->aobj->rate = 0.0f;
-    });
+    for_each_anim(root, SBL_AObjSetLoopStart, 0.0f);
+    tree_set_frame(root, frame, 0.0f);
     return true;
 }
 
@@ -1128,11 +1119,10 @@ SBL_CObj* model_camera(int32_t row, int32_t n, float frame, float rate) {
         SBL_CameraAnim* anim = list_entry(s->scene->camera->anim, n);
         if (anim != nullptr) {
             SBL_CObjAddAnim(s->camera, anim);
-            if (SBL_AObj* a = s->camera->aobj) {
-                a->loop_start = 0.0f;
-                SBL_AObjReqAnim(a, frame);
-                a->rate = rate;
-            }
+            // The eye's and the interest's paths run with the camera's own tracks.
+            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjSetLoopStart, 0.0f);
+            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjReqAnim, frame);
+            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjSetRate, rate);
         }
     }
     return s->camera;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/cobj.h"
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_camera_moves.h"
@@ -162,6 +164,47 @@ TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
     EXPECT_EQ(SBL_CObjGetCurrent(), camera);
     EXPECT_EQ(model_camera_get(kRow), camera);
     EXPECT_EQ(camera->aobj, nullptr);
+}
+
+// The camera's animation carries a path for its eye: starting the model camera
+// starts that path too, and each update moves the eye along it, one frame per
+// two retraces.
+TEST_F(EffectCameraStack, AModelCamerasEyeFollowsItsPath) {
+    constexpr int32_t kRow = 8;
+    // Eye x from 0 to 10 over ten frames, low byte first.
+    uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
+    const float from = 0.0f, to = 10.0f;
+    std::memcpy(keys + 1, &from, 4);
+    std::memcpy(keys + 6, &to, 4);
+    constexpr uint8_t kPositionX = 5;
+    SBL_FObjDesc curve{nullptr, sizeof(keys), 0.0f, kPositionX, 0, 0, 0, keys};
+    SBL_AObjDesc path{0, 20.0f, &curve, nullptr};
+    SBL_WObjAnim eye_anim{&path, nullptr};
+    SBL_CameraAnim anim{nullptr, &eye_anim, nullptr};
+    test_support::ModelCameraRow model;
+    model.anims[0] = &anim;
+    ASSERT_TRUE(model.load(kRow));
+    ASSERT_EQ(effect_camera_select(0), 1);
+    ASSERT_EQ(effect_model_camera_start(kRow, 0, 0.0f, 1.0f), 1);
+    SBL_CObj* camera = model_camera_get(kRow);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->eyepos->aobj, nullptr);
+    EXPECT_FALSE(camera->eyepos->aobj->flags & AOBJ_STOPPED);
+
+    std::vector<float> xs;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(effect_model_camera_update(), 1);
+        Vec eye;
+        SBL_CObjGetEyePosition(camera, &eye);
+        xs.push_back(eye.x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3}));
+    // The view is built from the moved eye: that point is the view's origin.
+    Vec seen;
+    const Vec moved_eye{3, 0, 10};
+    mtx_mult_vec(camera->view_mtx, &moved_eye, &seen);
+    expect_vec(seen, {0, 0, 0}, "the eye after three frames");
+    effect_model_camera_release();
 }
 
 // A model's own camera is a perspective one: its aspect is the stored one and

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/cobj.h"
 #include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
+#include "game/sbl/robj.h"
 #include "platform/base/align.h"
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -49,7 +51,10 @@ protected:
     }
     // A ready row with `anims` animations of 10, 20, ... frames.
     ModelSlot* load(int32_t anims, int32_t row = kRow, bool with_shape = false) {
-        archive_.push_back(model_scene_archive(10.0f, anims, with_shape));
+        return load_archive(model_scene_archive(10.0f, anims, with_shape), row);
+    }
+    ModelSlot* load_archive(std::vector<uint8_t> archive, int32_t row = kRow) {
+        archive_.push_back(std::move(archive));
         std::vector<uint8_t>& a = archive_.back();
         EXPECT_EQ(model_slot_create(row), 1);
         ModelSlot* s = model_slot(row);
@@ -132,6 +137,42 @@ TEST_F(ModelObjectTest, StepsAdvanceTheFrameAndThePose) {
     Vec p{};
     model_get_joint_pos(kRow, 1, &p);
     EXPECT_EQ(p.z, 5.0f);
+}
+
+// Binding, stepping and seeking reach every animation object of the tree, not
+// only the joints': the material's colour follows its own curve in step, and a
+// reference object's animation is started with them.
+TEST_F(ModelObjectTest, TheMaterialsAnimationRunsWithTheJoints) {
+    load_archive(model_material_anim_archive());
+    ASSERT_EQ(model_anim_set(kRow, 0), 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(model_animate(kRow), 1);
+    SBL_JObj* joint = model_get_joint(kRow, 1);
+    ASSERT_NE(joint, nullptr);
+    ASSERT_NE(joint->u.dobj, nullptr);
+    SBL_MObj* material = joint->u.dobj->mobj;
+    ASSERT_NE(material->aobj, nullptr);
+    ASSERT_NE(joint->aobj, nullptr);
+    EXPECT_EQ(joint->aobj->frame, 3.0f);
+    EXPECT_EQ(material->aobj->frame, 3.0f);
+    EXPECT_FALSE(material->aobj->flags & AOBJ_STOPPED);
+    EXPECT_EQ(material->mat->diffuse.r, 76) << "0.3 of full red";
+
+    // A reference object of the joint with an animation of its own, stopped as it is made.
+    ASSERT_EQ(joint->robj, nullptr);
+    const SBL_RObjDesc limit{nullptr, REFTYPE_LIMIT | 1, {}};
+    joint->robj = SBL_RObjLoadDesc(&limit);
+    SBL_AObjDesc still{0, 20.0f, nullptr, nullptr};
+    const SBL_RObjAnimJoint robj_anim{nullptr, &still};
+    SBL_RObjAddAnimAll(joint->robj, &robj_anim);
+    ASSERT_NE(joint->robj->aobj, nullptr);
+
+    // A seek rebinds the animation already bound: the material and the reference object go there too.
+    ASSERT_EQ(model_anim_seek(kRow, 7.0f), 1);
+    ASSERT_EQ(model_animate(kRow), 1);
+    EXPECT_EQ(material->aobj->frame, 7.0f);
+    EXPECT_EQ(material->mat->diffuse.r, 178) << "0.7 of full red";
+    EXPECT_EQ(joint->robj->aobj->frame, 7.0f);
+    EXPECT_FALSE(joint->robj->aobj->flags & AOBJ_STOPPED);
 }
 
 TEST_F(ModelObjectTest, TurningBackwardsWithoutARestartKeepsMoving) {
