@@ -181,6 +181,50 @@ CardDirEntry CardRawFile::entry(int32_t n) const {
     return dir_entry_from_bytes(entry_bytes(dirs_[current_dir_], n));
 }
 
+namespace {
+constexpr uint8_t kPermissionPublic = 0x04;
+constexpr uint8_t kPermissionNoCopy = 0x08;
+constexpr uint8_t kPermissionNoMove = 0x10;
+
+// Where a handle's permissions byte lies in a directory block; -1 for no entry.
+int64_t permissions_at(const CardFileHandle& handle) {
+    if (handle.file_no < 0 || handle.file_no >= static_cast<int32_t>(kCardMaxFiles)) return -1;
+    return static_cast<int64_t>(offsetof(CardDirectoryBlock, entries) + handle.file_no * sizeof(CardDirRecord) +
+                                offsetof(CardDirRecord, permissions));
+}
+}  // namespace
+
+bool CardRawFile::set_permission(const CardFileHandle& handle, uint8_t bit, bool set) {
+    const int64_t at = permissions_at(handle);
+    if (at < 0) return false;
+    uint8_t& p = dirs_[current_dir_][static_cast<size_t>(at)];
+    p = set ? static_cast<uint8_t>(p | bit) : static_cast<uint8_t>(p & ~bit);
+    return true;
+}
+
+int CardRawFile::permission(const CardFileHandle& handle, uint8_t bit) const {
+    const int64_t at = permissions_at(handle);
+    if (at < 0) return -1;
+    return (dirs_[current_dir_][static_cast<size_t>(at)] & bit) != 0 ? 1 : 0;
+}
+
+bool CardRawFile::set_public(const CardFileHandle& handle, bool on) {
+    return set_permission(handle, kPermissionPublic, on);
+}
+bool CardRawFile::is_public(const CardFileHandle& handle) const { return permission(handle, kPermissionPublic) == 1; }
+bool CardRawFile::set_copyable(const CardFileHandle& handle, bool on) {
+    return set_permission(handle, kPermissionNoCopy, !on);
+}
+bool CardRawFile::is_copyable(const CardFileHandle& handle) const {
+    return permission(handle, kPermissionNoCopy) == 0;
+}
+bool CardRawFile::set_movable(const CardFileHandle& handle, bool on) {
+    return set_permission(handle, kPermissionNoMove, !on);
+}
+bool CardRawFile::is_movable(const CardFileHandle& handle) const {
+    return permission(handle, kPermissionNoMove) == 0;
+}
+
 int32_t CardRawFile::find(const char* name) const {
     if (std::strlen(name) > kCardNameMax) return -1;
     const CardBlock& d = dirs_[current_dir_];

@@ -63,8 +63,23 @@ public:
     // Runs the load check: 0, or -3 without an image.
     int32_t load_check();
 
+    // The permission bits of a handle's entry in the directory copy in force
+    // (public is bit 2; copy and move are allowed while bits 3 and 4 are clear).
+    // Only the copy in memory changes; nothing is published or written. A handle
+    // of no entry is refused: false, and the readers answer false.
+    bool set_public(const CardFileHandle& handle, bool on);
+    bool is_public(const CardFileHandle& handle) const;
+    bool set_copyable(const CardFileHandle& handle, bool on);
+    bool is_copyable(const CardFileHandle& handle) const;
+    bool set_movable(const CardFileHandle& handle, bool on);
+    bool is_movable(const CardFileHandle& handle) const;
+    int32_t offset(const CardFileHandle& handle) const { return handle.offset; }
+
 private:
     CardDirEntry entry(int32_t n) const;
+    bool set_permission(const CardFileHandle& handle, uint8_t bit, bool set);
+    // 1 or 0 for the bit, -1 for a handle of no entry.
+    int permission(const CardFileHandle& handle, uint8_t bit) const;
     int32_t find(const char* name) const;
     void publish(const CardBlock& dir, const CardBlock& map);
     bool write_system_blocks(SDL_IOStream* stream);

@@ -546,20 +546,15 @@ size_t load_pipeline_cache() {
             const int size = sqlite3_column_bytes(st, 0);
             const uint32_t first = static_cast<uint32_t>(sqlite3_column_int64(st, 1));
             const int64_t row = sqlite3_column_int64(st, 2);
-            // A row this build cannot take would be compiled, and fail, at every start.
+            // A row of another size or version is not this build's: it is left alone.
+            if (blob == nullptr || static_cast<size_t>(size) != kind.size) continue;
+            uint32_t version;
+            std::memcpy(&version, blob, 4);
+            if (version != kind.version) continue;
+            // A row of this build that its renderer cannot build would be compiled,
+            // and fail, at every start: it is said once and removed.
             std::string why;
-            if (blob == nullptr || static_cast<size_t>(size) != kind.size) {
-                why = fmt::format("{} bytes where a configuration has {}", size, kind.size);
-            } else {
-                uint32_t version;
-                std::memcpy(&version, blob, 4);
-                if (version != kind.version) {
-                    why = fmt::format("version {} in a row of version {}", version, kind.version);
-                } else {
-                    pipeline_config_buildable(kind.type, std::vector<uint8_t>(blob, blob + size), &why);
-                }
-            }
-            if (!why.empty()) {
+            if (!pipeline_config_buildable(kind.type, std::vector<uint8_t>(blob, blob + size), &why)) {
                 kLog.warn("Skipped pipeline cache row {} and removed it: {}", row, why);
                 damaged.push_back(row);
                 continue;

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
+#include <string>
+#include <unordered_set>
 
 #include "platform/base/align.h"
 #include "platform/base/log.h"
@@ -31,6 +32,14 @@ RecorderState& g_rec = recorder_state();
 uint64_t g_frames_begun = 0;
 
 void gx_draw_thunk(const void* data, WGPURenderPassEncoder encoder, const RenderPass& pass);
+
+// A pass keeps its label as a pointer while the render worker reads it; a
+// caller's label is copied here once and lives as long as the process.
+const char* kept_label(const char* label) {
+    if (label == nullptr || *label == '\0') return "";
+    static std::unordered_set<std::string> labels;
+    return labels.emplace(label).first->c_str();
+}
 
 }  // namespace
 
@@ -77,6 +86,14 @@ void enqueue_op(detail::FramePacket& packet, size_t op_index) {
 void append_viewport_and_scissor() {
     append_command(CommandType::SetViewport, g_rec.viewport, sizeof g_rec.viewport);
     append_command(CommandType::SetScissor, g_rec.scissor, sizeof g_rec.scissor);
+}
+
+void append_viewport_and_scissor_over(uint32_t width, uint32_t height) {
+    const float viewport[6] = {0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
+    std::memcpy(g_rec.viewport, viewport, sizeof viewport);
+    const uint32_t scissor[4] = {0, 0, width, height};
+    std::memcpy(g_rec.scissor, scissor, sizeof scissor);
+    append_viewport_and_scissor();
 }
 
 const char* command_type_name(CommandType type) {
@@ -362,6 +379,52 @@ void push_texture_copy(const WGPUTexelCopyTextureInfo& source, const WGPUTexelCo
     if (copy.destination.texture != nullptr) wgpuTextureAddRef(copy.destination.texture);
     p.ops.push_back(make_frame_op(OpKind::TextureCopy, static_cast<uint32_t>(p.texture_copies.size() - 1)));
     enqueue_op(p, p.ops.size() - 1);
+}
+
+void begin_pass(const PassDescriptor& d) {
+    if (g_rec.packet == nullptr) {
+        kLog.warn("begin_pass called outside a recording frame; the pass is not opened");
+        return;
+    }
+    if (g_rec.pass != kNoPass) seal_pass(g_rec.pass);
+    RenderPass& pass = g_rec.packet->passes.emplace_back();
+    pass.label = kept_label(d.label);
+    PassColorAttachment& c = pass.color[0];
+    c.kind = 0;
+    c.format = d.color_format;
+    c.width = d.width;
+    c.height = d.height;
+    c.layers = d.layers;
+    c.view = d.color_view;
+    c.resolve_target = d.resolve_target;
+    for (int i = 0; i < 4; ++i) c.clear_color[i] = static_cast<float>(d.clear_color[i]);
+    c.load_op = d.color_load_op;
+    c.store_op = d.color_store_op;
+    c.clear = d.color_load_op == WGPULoadOp_Clear;
+    pass.color_count = 1;
+    pass.depth_view = d.depth_view;
+    pass.depth_format = d.depth_format;
+    pass.sample_count = d.sample_count;
+    pass.has_depth = d.has_depth ? 1 : 0;
+    pass.depth_load_op = d.depth_load_op;
+    pass.depth_store_op = d.depth_store_op;
+    pass.depth_clear_value = d.depth_clear_value;
+    pass.clear_depth = d.depth_load_op == WGPULoadOp_Clear ? 1 : 0;
+    pass.has_stencil = d.has_stencil ? 1 : 0;
+    pass.stencil_load_op = d.stencil_load_op;
+    pass.stencil_store_op = d.stencil_store_op;
+    pass.stencil_clear_value = d.stencil_clear_value;
+    pass.commands.reserve(128);
+    g_rec.pass = static_cast<uint32_t>(g_rec.packet->passes.size() - 1);
+    append_viewport_and_scissor_over(d.width, d.height);
+}
+
+bool current_pass_has_aux_target() {
+    const RenderPass* pass = current_pass();
+    if (pass == nullptr) return false;
+    for (uint32_t i = 0; i < pass->color_count && i < 8; ++i)
+        if (pass->color[i].kind == 1) return true;
+    return false;
 }
 
 bool offscreen_active() { return g_rec.offscreen; }

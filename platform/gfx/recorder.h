@@ -92,6 +92,33 @@ void push_texture_upload(const void* data, uint32_t bytes_per_row, uint32_t rows
                          const WGPUTexelCopyTextureInfo& destination, const WGPUExtent3D& extent);
 void push_texture_copy(const WGPUTexelCopyTextureInfo& source, const WGPUTexelCopyTextureInfo& destination,
                        const WGPUExtent3D& extent);
+// A caller's targets for a pass of its own (begin_pass).
+struct PassDescriptor {
+    const char* label = nullptr;  // none: ""
+    WGPUTextureView color_view = nullptr;
+    WGPUTextureView resolve_target = nullptr;
+    uint32_t color_format = 0;
+    WGPUTextureView depth_view = nullptr;
+    uint32_t depth_format = 0;
+    uint32_t width = 0, height = 0, layers = 1;
+    uint32_t sample_count = 1;
+    uint32_t color_load_op = WGPULoadOp_Clear;
+    uint32_t color_store_op = WGPUStoreOp_Store;
+    double clear_color[4] = {};
+    bool has_depth = false;
+    uint32_t depth_load_op = WGPULoadOp_Clear;
+    uint32_t depth_store_op = WGPUStoreOp_Store;
+    float depth_clear_value = 1.0f;
+    bool has_stencil = false;
+    uint32_t stencil_load_op = 0, stencil_store_op = 0, stencil_clear_value = 0;
+};
+// Seals the current pass and opens one on the descriptor's targets, with a
+// viewport and scissor over all of it; a warning and nothing else outside a frame.
+void begin_pass(const PassDescriptor& descriptor);
+// Whether the current pass draws into an auxiliary target (the scene normals);
+// false without a current pass.
+bool current_pass_has_aux_target();
+
 bool offscreen_active();
 void shutdown_recorder();
 

@@ -66,6 +66,8 @@ RenderPass* current_pass();
 FrameOp make_frame_op(OpKind kind, uint32_t index);
 void enqueue_op(detail::FramePacket& packet, size_t op_index);
 void append_viewport_and_scissor();
+// The viewport and scissor over a whole target of that size become current and are recorded.
+void append_viewport_and_scissor_over(uint32_t width, uint32_t height);
 
 // Releases the offscreen targets, snapshot pools and a held pass (shutdown).
 void release_pass_resources();

@@ -321,11 +321,7 @@ void start_offscreen(uint32_t width, uint32_t height) {
     pass.has_stencil = 0;
     make_current_last();
     g_rec.offscreen = true;
-    const float viewport[6] = {0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
-    std::memcpy(g_rec.viewport, viewport, sizeof viewport);
-    const uint32_t scissor[4] = {0, 0, width, height};
-    std::memcpy(g_rec.scissor, scissor, sizeof scissor);
-    append_viewport_and_scissor();
+    append_viewport_and_scissor_over(width, height);
 }
 
 void finish_current_offscreen() {

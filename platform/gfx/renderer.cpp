@@ -16,6 +16,7 @@
 #include "platform/gfx/bind_group_cache.h"
 #include "platform/gfx/efb_copies.h"
 #include "platform/gfx/frame_execution.h"
+#include "platform/gfx/frame_fit.h"
 #include "platform/gfx/passes.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/present.h"
@@ -440,6 +441,7 @@ void initialize() {
         c.presents.clear();
     }
     render_worker::start();
+    depth_peek_hooks().frame_fit_mode = frame_fit_mode;
     depth_peek_init();
     tex_copy_conv_init();
     platform::texture::tex_palette_conv_init();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/error_text.h"
+#include "platform/base/log.h"
 #include "platform/gpu/webgpu_names.h"
 #include "platform/gpu/webgpu_queue.h"
 #include "platform/os/os_library.h"
@@ -18,6 +19,8 @@
 namespace platform::gpu {
 
 namespace {
+
+const LogModule kLog{"platform::gpu"};
 
 // A refused software adapter is kept for the rest of the run: releasing it can
 // unload its Vulkan driver while the driver's own worker threads still run, which
@@ -122,8 +125,9 @@ void on_adapter(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUString
                 void*) {
     auto pending = take<WGPUAdapter>(userdata1);
     // Only a successful request hands over an adapter to keep.
-    if (status != WGPURequestAdapterStatus_Success && adapter) {
-        wgpuAdapterRelease(adapter);
+    if (status != WGPURequestAdapterStatus_Success) {
+        kLog.warn("Adapter request failed: {}: {}", request_adapter_status_name(status), to_string(message));
+        if (adapter) wgpuAdapterRelease(adapter);
         adapter = nullptr;
     }
     if (WGPUAdapter late = finish(*pending, status, adapter, message)) wgpuAdapterRelease(late);

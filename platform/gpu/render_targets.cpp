@@ -399,6 +399,8 @@ const TextureWithSampler& present_resample(WGPUCommandEncoder encoder, const Vie
         reset(target);
         target = create_render_texture(w, h, false);
     }
+    // Without a running worker its jobs run on the caller (start-up, shutdown, tests):
+    // only a present off a running worker can race it.
     if (!gfx::render_worker::is_worker_thread() && gfx::render_worker::is_running())
         kLog.fatal("Present resample queue write must run on the render worker");
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/frame_fit.h"
 #include "platform/gfx/present.h"
 #include "platform/window/services.h"
 #include "platform/window/window.h"
@@ -200,6 +201,7 @@ void platform_shutdown() {
 
 const PlatformEvent* platform_poll_events() {
     platform::SdkServices& services = platform::sdk_services();
+    platform::gfx::apply_frame_fit_mode_request();
     if (g_first_poll) {
         g_first_poll = false;
         services.input_initialize_sdl();
@@ -256,6 +258,8 @@ void platform_set_background_input(bool on) {
     platform::mutable_config().backgroundInput = on ? 1 : 0;
     platform::window::set_background_input_hint(on);
 }
+
+void platform_set_frame_fit_mode(uint32_t mode) { platform::gfx::request_frame_fit_mode(mode); }
 
 void platform_set_present_filter(uint32_t filter) { platform::set_present_filter(filter == 1 ? 1 : 0); }
 

@@ -38,6 +38,9 @@ const PlatformBackend* platform_get_default_backends(size_t* count);
 void platform_set_pause_on_focus_lost(bool on);
 void platform_set_background_input(bool on);
 void platform_set_present_filter(uint32_t filter);
+// How the depth peek maps the EFB onto the VI size: 0 fit keeping the aspect, 1
+// stretch, 2 none; from the next event poll on.
+void platform_set_frame_fit_mode(uint32_t mode);
 void platform_set_clock_rate(float rate);
 float platform_get_clock_rate();
 

@@ -99,6 +99,53 @@ TEST_F(RawCard, FilesLiveOnBlockChains) {
     EXPECT_EQ(again.commit(), 0);
 }
 
+// The permission bits of an open file: public is bit 2 as it stands, copying and
+// moving are allowed while bits 3 and 4 are clear; the change stays in memory.
+TEST_F(RawCard, PermissionBitsChangeOnlyTheDirectoryInMemory) {
+    make_image(1);
+    CardRawFile card;
+    card.init("GQWE", "Z9");
+    ASSERT_TRUE(card.open(image));
+    CardFileHandle h;
+    ASSERT_EQ(card.open_name("save", h), 0);
+    auto bits = [&] { return card.current_directory()[h.file_no * 64 + 52]; };
+    ASSERT_EQ(bits(), 0);  // a file made here starts with none set
+    EXPECT_FALSE(card.is_public(h));
+    EXPECT_TRUE(card.is_copyable(h));
+    EXPECT_TRUE(card.is_movable(h));
+
+    struct Step {
+        bool (CardRawFile::*set)(const CardFileHandle&, bool);
+        bool on;
+        uint8_t expected;
+    } steps[] = {{&CardRawFile::set_public, true, 0x04},   {&CardRawFile::set_copyable, false, 0x0C},
+                 {&CardRawFile::set_movable, false, 0x1C}, {&CardRawFile::set_copyable, true, 0x14},
+                 {&CardRawFile::set_public, false, 0x10},  {&CardRawFile::set_movable, true, 0x00}};
+    for (const Step& s : steps) {
+        EXPECT_TRUE((card.*s.set)(h, s.on));
+        EXPECT_EQ(bits(), s.expected);
+        EXPECT_EQ(card.is_public(h), (s.expected & 0x04) != 0);
+        EXPECT_EQ(card.is_copyable(h), (s.expected & 0x08) == 0);
+        EXPECT_EQ(card.is_movable(h), (s.expected & 0x10) == 0);
+    }
+
+    ASSERT_TRUE(card.set_public(h, true));
+    card.close_card();  // nothing was published, so nothing is written
+    CardRawFile again;
+    again.init("GQWE", "Z9");
+    ASSERT_TRUE(again.open(image));
+    CardFileHandle r;
+    ASSERT_EQ(again.open_name("save", r), 0);
+    EXPECT_FALSE(again.is_public(r));
+
+    CardFileHandle none;
+    EXPECT_FALSE(again.set_public(none, true));
+    EXPECT_FALSE(again.is_copyable(none));
+    EXPECT_FALSE(again.is_movable(none));
+    none.offset = 123;
+    EXPECT_EQ(again.offset(none), 123);
+}
+
 // Damage to the system blocks of an image, as a table.
 TEST_F(RawCard, DamagedImages) {
     struct Case {

@@ -135,6 +135,9 @@ TEST_F(PipelineCacheTest, AnotherSchemaIsDroppedAndOldVersionsArePrunedWhileNewe
     EXPECT_EQ(load_pipeline_cache(), 1u);
     EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE config_version = 12"), 0);
     EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE config_version = 14"), 1);
+    // A row of the wrong size (12) or version field (13) is skipped silently and kept.
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE hash IN (12, 13)"), 2);
+    for (const std::string& line : g_pipeline_lines) EXPECT_EQ(line.find("Skipped"), std::string::npos) << line;
 }
 
 TEST_F(PipelineCacheTest, TheWriterKeepsTheEarliestFirstFrameAndWritesWhatIsQueuedBeforeStopping) {

@@ -97,6 +97,94 @@ TEST_F(RecorderTest, FrameStartsWithTheEfbPassViewportAndScissorAndSealsAtFinish
     EXPECT_FALSE(recording());
 }
 
+// A pass begun from a caller's descriptor: the EFB pass is sealed and queued, the
+// new pass takes the targets, operations and clear values, keeps its own copy of
+// the label, and starts with a viewport and scissor over the whole target.
+TEST_F(RecorderTest, BeginPassSealsTheCurrentPassAndOpensOneOnTheCallersTargets) {
+    EXPECT_FALSE(current_pass_has_aux_target());  // no pass outside a frame
+    begin_recording_frame(packet_, 0);
+    auto* color = reinterpret_cast<WGPUTextureView>(0x1000);
+    auto* depth = reinterpret_cast<WGPUTextureView>(0x2000);
+    PassDescriptor d;
+    std::string label = "Bloom";
+    d.label = label.c_str();
+    d.color_view = color;
+    d.color_format = 18;
+    d.depth_view = depth;
+    d.depth_format = 40;
+    d.width = 320;
+    d.height = 200;
+    d.color_load_op = WGPULoadOp_Load;
+    d.clear_color[0] = 0.25;
+    d.has_depth = true;
+    d.depth_load_op = WGPULoadOp_Clear;
+    d.depth_clear_value = 0.5f;
+    d.has_stencil = true;
+    d.stencil_clear_value = 7;
+    begin_pass(d);
+    label = "overwritten";
+
+    ASSERT_EQ(packet_.passes.size(), 2u);
+    EXPECT_TRUE(packet_.passes[0].sealed);
+    ASSERT_EQ(g_frame_ops.size(), 1u);
+    EXPECT_EQ(g_frame_ops[0].pass, &packet_.passes[0]);
+    EXPECT_EQ(current_pass_index(), 1u);
+    const RenderPass& pass = packet_.passes[1];
+    EXPECT_STREQ(pass.label, "Bloom");
+    EXPECT_EQ(pass.color_count, 1u);
+    EXPECT_EQ(pass.color[0].kind, 0);
+    EXPECT_EQ(pass.color[0].view, color);
+    EXPECT_EQ(pass.color[0].format, 18u);
+    EXPECT_EQ(pass.color[0].width, 320u);
+    EXPECT_EQ(pass.color[0].load_op, static_cast<uint32_t>(WGPULoadOp_Load));
+    EXPECT_FALSE(pass.color[0].clear);
+    EXPECT_FLOAT_EQ(pass.color[0].clear_color[0], 0.25f);
+    EXPECT_EQ(pass.color[1].kind, 2);
+    EXPECT_EQ(pass.depth_view, depth);
+    EXPECT_EQ(pass.copy_color_view, nullptr);
+    EXPECT_TRUE(pass.clear_depth);
+    EXPECT_FLOAT_EQ(pass.depth_clear_value, 0.5f);
+    EXPECT_TRUE(pass.has_stencil);
+    EXPECT_EQ(pass.stencil_clear_value, 7u);
+    EXPECT_EQ(current_target_size().width, 320u);
+    EXPECT_FALSE(current_pass_has_aux_target());
+    ASSERT_EQ(pass.commands.size(), 2u);
+    float v[6];
+    std::memcpy(v, pass.commands[0].payload, sizeof v);
+    EXPECT_EQ(std::vector<float>(v, v + 6), (std::vector<float>{0, 0, 320, 200, 0, 1}));
+    uint32_t r[4];
+    std::memcpy(r, pass.commands[1].payload, sizeof r);
+    EXPECT_EQ(std::vector<uint32_t>(r, r + 4), (std::vector<uint32_t>{0, 0, 320, 200}));
+
+    // A pass without a label is labelled ""; a draw goes into the open pass.
+    begin_pass(PassDescriptor{.width = 8, .height = 8});
+    EXPECT_STREQ(packet_.passes[2].label, "");
+    EXPECT_TRUE(packet_.passes[2].color[0].clear);
+    push_gx_draw(DrawRecord{});
+    EXPECT_EQ(packet_.passes[2].commands.size(), 3u);
+    EXPECT_EQ(packet_.passes[1].commands.size(), 2u);
+}
+
+TEST_F(RecorderTest, OnlyAPassWithTheSceneNormalsHasAnAuxiliaryTarget) {
+    recorder_hooks().efb_targets = [] {
+        EfbTargets t = fake_efb();
+        t.normals = true;
+        t.normals_format = 24;
+        return t;
+    };
+    begin_recording_frame(packet_, 0);
+    EXPECT_TRUE(current_pass_has_aux_target());
+    begin_pass(PassDescriptor{.width = 8, .height = 8});
+    EXPECT_FALSE(current_pass_has_aux_target());
+}
+
+TEST_F(RecorderTest, BeginPassOutsideAFrameOpensNothing) {
+    begin_pass(PassDescriptor{.width = 8, .height = 8});
+    EXPECT_FALSE(recording());
+    EXPECT_EQ(packet_.passes.size(), 0u);
+    EXPECT_EQ(count_logged("begin_pass called outside a recording frame; the pass is not opened"), 1u);
+}
+
 TEST_F(RecorderTest, ViewportAndScissorRecordOnlyChanges) {
     begin_recording_frame(packet_, 0);
     const RenderPass& pass = packet_.passes[0];

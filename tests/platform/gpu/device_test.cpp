@@ -12,6 +12,7 @@
 
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/webgpu_names.h"
+#include "tests/support/platform_log_capture.h"
 #include "tests/support/gpu_test_device.h"
 #include "tests/support/xvfb.h"
 
@@ -256,7 +257,12 @@ TEST_F(AdapterRequestTest, BackendOrderTakesTheFirstThatWorksAndNamesEveryFailur
     wgpuAdapterRelease(adapter);
 
     const WGPUBackendType none_here[] = {WGPUBackendType_D3D12, WGPUBackendType_Metal};
+    test_support::g_log_lines.clear();
+    platform::set_log_callback(test_support::capture_log_line);
     EXPECT_EQ(platform::gpu::request_adapter_in_order(instance_, none_here, request, error_, sizeof error_), nullptr);
+    platform::set_log_callback(nullptr);
+    // Each refusal is also said as it arrives.
+    EXPECT_EQ(test_support::count_logged("Adapter request failed: Unavailable: No supported adapters"), 2u);
     EXPECT_STREQ(error_,
                  "No usable graphics adapter was found (D3D12: Failed to create adapter: request status Unavailable, "
                  "message: No supported adapters; Metal: Failed to create adapter: request status Unavailable, "

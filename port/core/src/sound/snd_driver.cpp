@@ -10,6 +10,7 @@
 
 #include "platform/audio/ai.h"
 #include "platform/audio/ax.h"
+#include "platform/audio/sdk_stubs.h"
 #include "platform/os/os_time.h"
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/sound/snd_internal.h"
@@ -784,7 +785,6 @@ void snd_driver_tick() {
     schedule_loaders();
     snd_stream_loader_step();
     snd_group_loader_step();
-    if (snd_trace_level() >= 2 && ax_frame_count() % kAxTraceStateEveryFrames == 0) snd_trace_state();
 }
 
 int32_t snd_driver_init() {
@@ -801,6 +801,8 @@ int32_t snd_driver_init() {
     g_snd.on = true;
 
     ARInit(nullptr, 0);
+    AIInit(nullptr);
+    ARQInit();
     AXInit();
     snd_stream_init_slots();
     s.ev_stream = -1;

@@ -12,6 +12,8 @@
 #include "platform/base/byte_order.h"
 #include "port/core/src/sound/snd_internal.h"
 #include "tests/port/core/sound/sound_fixtures.h"
+#include "tests/support/run_program.h"
+#include "platform/base/trace_channels.h"
 
 namespace {
 
@@ -302,6 +304,33 @@ TEST_F(SoundDriver, ShutdownWaitsForFadingVoicesThenFreesEveryVoice) {
     snd_driver_quit_wrap();
     EXPECT_FALSE(snd_driver_started());
     EXPECT_EQ(ax_voices_acquired(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// With the sound trace at 2 the AX frame prints the driver's state once every
+// 100 AX frames; the driver's own tick prints none of its own.
+TEST_F(SoundDriver, TheStateDumpIsPrintedOnceEveryHundredAxFrames) {
+    sound_test::SoundDisc disc(sound_test::group_pack({{kBank, Bank{{Sound{}}}}}), {});
+    start_driver();
+    sound_test::trace_ax_state(true);  // stop_audio takes the hooks away
+    trace_set_level(kTraceSnd, 2);
+    const uint32_t first = ax_frame_count();
+    const std::string out = test_support::capture_stdout([] {
+        for (int i = 0; i < 300; ++i) ax_run_frame();
+    });
+    trace_channels_reset_for_tests();
+    uint32_t due = 0;
+    for (uint32_t f = first + 1; f <= first + 300; ++f) due += f % 100 == 0;
+    EXPECT_EQ(count_of(out, "[snd] state: "), due) << out.substr(0, 400);
 }
 
 }  // namespace

@@ -82,18 +82,30 @@ SoundDisc::SoundDisc(const std::vector<uint8_t>& group, const std::vector<uint8_
 
 SoundDisc::~SoundDisc() { dvd_close_disc(); }
 
-void start_audio() {
-    platform::audio::reset_for_tests();
-    platform::mutable_config().mem2Size = 16 << 20;
+namespace {
+void install_hooks(bool trace_state) {
     AxHooks hooks{};
     hooks.wants_samples = wants;
     hooks.convert_frame = capture;
     hooks.voice_gain_classes = snd_voice_gain_classes;
     hooks.completion_drain = snd_completion_drain;
     hooks.driver_start = snd_ax_start_hook;
+    if (trace_state) {
+        hooks.trace_level = [] { return 2; };
+        hooks.trace_state = snd_trace_state;
+    }
     platform::audio::set_ax_hooks(hooks);
+}
+}  // namespace
+
+void start_audio() {
+    platform::audio::reset_for_tests();
+    platform::mutable_config().mem2Size = 16 << 20;
+    install_hooks(false);
     g_peak = 0.0f;
 }
+
+void trace_ax_state(bool on) { install_hooks(on); }
 
 void stop_audio() {
     if (ax_is_up()) AXQuit();

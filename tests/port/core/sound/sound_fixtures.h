@@ -41,6 +41,8 @@ int bring_up();
 
 // ARAM and the AX mixer with the driver's hooks; captures each frame's mix.
 void start_audio();
+// The AX frame's trace at level 2 with the driver's state dump as its hook, or off.
+void trace_ax_state(bool on);
 void stop_audio();
 // Runs AX frames; answers the largest absolute sample mixed in them.
 float run_frames(int count);

@@ -127,22 +127,6 @@ const Formation* side_team(int32_t side) {
     return unit != nullptr ? formation_get(side, unit->side_team & 0x0F) : nullptr;
 }
 
-int battle_monster_picture(int32_t side, int32_t slot, float x, float y, float w, float h, uint8_t alpha) {
-    const BattleMonster* m = battle_monster(side, slot);
-    if (m == nullptr || m->unit_mon == nullptr) return 0;
-    battle_picture(kAssetPicture, m->unit_mon->id, 0, alpha, x + 4, y + 4, w - 8, h - 8, 0, 0, -1, -1);
-    frame(kStyleInset, x, y, w, h, alpha);
-    return 1;
-}
-
-int battle_marshal_picture(int32_t side, float x, float y, float w, float h, uint8_t alpha) {
-    const Formation* team = side_team(side);
-    if (team == nullptr || team->marshal > kMarshalPictureLast) return 0;
-    battle_picture(kAssetGeneral, team->marshal, 0, alpha, x + 4, y + 4, w - 8, h - 8, 0, 0, -1, -1);
-    inset_frame(kGrey, x, y, w, h, alpha);
-    return 1;
-}
-
 void target_cursor(int32_t slot, const Projected& at, uint8_t alpha) {
     constexpr float kCursor = 64.0f;
     battle_picture(kAssetSystem, 0, 8, alpha, 320.0f + at.dx - kCursor / 2, 240.0f + at.dy - kCursor / 2, kCursor,
@@ -409,6 +393,27 @@ void draw_score_window(const BattleState& b) {
 }
 
 }  // namespace
+
+int battle_monster_picture(int32_t side, int32_t slot, float x, float y, float w, float h, uint8_t alpha) {
+    const BattleMonster* m = battle_monster(side, slot);
+    if (m == nullptr || m->unit_mon == nullptr) return 0;
+    battle_picture(kAssetPicture, m->unit_mon->id, 0, alpha, x + 4, y + 4, w - 8, h - 8, 0, 0, -1, -1);
+    frame(kStyleInset, x, y, w, h, alpha);
+    return 1;
+}
+
+int battle_slot_picture(int32_t side, int32_t slot, float x, float y, float w, float h, uint8_t alpha) {
+    if (alpha == 0) return 0;
+    return battle_monster_picture(side, slot, x, y, w, h, alpha);
+}
+
+int battle_marshal_picture(int32_t side, float x, float y, float w, float h, uint8_t alpha) {
+    const Formation* team = side_team(side);
+    if (team == nullptr || team->marshal > kMarshalPictureLast) return 0;
+    battle_picture(kAssetGeneral, team->marshal, 0, alpha, x + 4, y + 4, w - 8, h - 8, 0, 0, -1, -1);
+    inset_frame(kGrey, x, y, w, h, alpha);
+    return 1;
+}
 
 int32_t battle_fade_level(int8_t alpha) { return static_cast<uint8_t>(alpha); }
 

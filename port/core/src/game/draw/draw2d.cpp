@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/sbl/mtx.h"
+#include "platform/audio/sdk_stubs.h"
 #include "platform/base/byte_order.h"
 #include "platform/gx/gx.h"
 #include "port/core/src/game/host/game_pad.h"
@@ -193,6 +194,11 @@ namespace {
 void palette_draw_done() {
     if (port_services().framegen_draw_done != nullptr) port_services().framegen_draw_done();
 }
+// The palette's words and its record, as the console's GPU would need them.
+void flush_palette(const GfxTexture* texture) {
+    cache_flush_range(palette_words(texture), texture->clut->entries * 2u);
+    cache_flush_range(texture->clut, sizeof *texture->clut);
+}
 }  // namespace
 
 int window_set_palette(int32_t style, int32_t entry3, int32_t entry0, int32_t entry1, int32_t entry2) {
@@ -207,6 +213,7 @@ int window_set_palette(int32_t style, int32_t entry3, int32_t entry0, int32_t en
     set_palette_entry(words, 2, entry2, kWindowPaletteDefaults[2]);
     gx_tex_cache_invalidate();
     const_cast<TplClut*>(texture->clut)->unpacked = kPaletteChanged;
+    flush_palette(texture);
     return 1;
 }
 
@@ -386,6 +393,7 @@ int font_small_set_palette(int32_t style, int32_t entry0, int32_t entry14, int32
     set_palette_entry(words, 15, entry15, kSmallFontPaletteDefaults[2]);
     gx_tex_cache_invalidate();
     const_cast<TplClut*>(texture->clut)->unpacked = kPaletteChanged;
+    flush_palette(texture);
     return 1;
 }
 

@@ -193,11 +193,18 @@ void gx_set_array_hook(uint32_t attr, const void* base, uint8_t stride) {
     }
     if (size == 0) {
         ++g_hooks.array_missing;
-        if (g_hooks.array_missing <= kNoticesShown) {
-            std::printf("[gx] GXSetArray(attr %d, %p, stride %d): no extent recorded, passing a 64 KiB guess\n",
-                        static_cast<int>(attr), base, stride);
-        }
+        // Outside main memory the bytes behind the base are the host's own, of no
+        // known length: a guess would read past them, so no array is passed.
         size = gx_array_guess_size(base);
+        if (g_hooks.array_missing <= kNoticesShown) {
+            if (size != 0)
+                std::printf("[gx] GXSetArray(attr %d, %p, stride %d): no extent recorded, passing a 64 KiB guess\n",
+                            static_cast<int>(attr), base, stride);
+            else
+                std::printf("[gx] GXSetArray(attr %d, %p, stride %d): no extent recorded and outside main memory, "
+                            "passing no array\n",
+                            static_cast<int>(attr), base, stride);
+        }
     }
     GXSetArray(attr, size == 0 ? nullptr : base, size, stride, 0);
 }

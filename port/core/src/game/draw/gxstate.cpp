@@ -255,9 +255,8 @@ PosMtxHook g_pos_mtx_hook = nullptr;
 void load_pos_mtx(int32_t slot) {
     flush();
     const uint32_t id = 3u * static_cast<uint32_t>(slot);
-    const float(*m)[4] = g_pos_mtx[slot];
     Mtx replaced;
-    if (g_pos_mtx_hook != nullptr && g_pos_mtx_hook(g_pos_mtx[slot], id, replaced) == 1) m = replaced;
+    const float(*m)[4] = gxstate_hooked_pos_mtx(g_pos_mtx[slot], id, replaced);
     sbl_gx_trace("GXLoadPosMtxImm id %u  [%g %g %g %g | %g %g %g %g | %g %g %g %g]", id, m[0][0], m[0][1], m[0][2],
                  m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2], m[2][3]);
     GXLoadPosMtxImm(m, id);
@@ -365,6 +364,11 @@ void emit_program(const uint8_t* p, uint32_t tag, bool textured, const Layers& l
 }  // namespace
 
 void gxstate_set_pos_mtx_hook(PosMtxHook hook) { g_pos_mtx_hook = hook; }
+
+const float (*gxstate_hooked_pos_mtx(const float (*m)[4], uint32_t id, float (*out)[4]))[4] {
+    if (g_pos_mtx_hook != nullptr && g_pos_mtx_hook(m, id, out) == 1) return out;
+    return m;
+}
 
 // --- shared with the other files of the layer -------------------------------------
 

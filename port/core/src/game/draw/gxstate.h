@@ -278,6 +278,9 @@ HudItem* hud_batch_last_item();
 // matrix id; answering 1 loads the matrix it wrote in its place.
 using PosMtxHook = int (*)(const float (*matrix)[4], uint32_t id, float (*out)[4]);
 void gxstate_set_pos_mtx_hook(PosMtxHook hook);
+// The matrix to load into position slot `id`: the hook's, written into out, when
+// it takes the load; else m.
+const float (*gxstate_hooked_pos_mtx(const float (*m)[4], uint32_t id, float (*out)[4]))[4];
 // The effect skin's recolouring: when installed, each prim added to a table and
 // each prim drawn at once (kinds below 8) is handed to it.
 using PrimTintHook = void (*)(void* prim);

@@ -4,6 +4,7 @@
 #include "game/sbl/particle.h"
 #include "game/sbl/sbl.h"
 #include "game/sbl/video.h"
+#include "platform/audio/sdk_stubs.h"
 #include "platform/vi/vi.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/effect_camera.h"
@@ -91,5 +92,8 @@ void game_reset_prepare() {
     snd_quit();
     dvd_shutdown();
     if (port_services().framegen_flush_unpaced != nullptr) port_services().framegen_flush_unpaced();
+    for (int i = 0; i < 3; ++i) AIStub(0);
+    VIStubSet(1);
+    VIStubCommit();
     VIRetraceWait();
 }

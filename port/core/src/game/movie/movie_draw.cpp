@@ -96,10 +96,12 @@ int32_t movie_draw_frame(float x, float y, float z, float width, float height) {
     // of the drawing layer and the library is stale from here on.
     gxstate_release();
     GXSetDitherEnable(0);
-    const Mtx position = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
-    sbl_gx_trace("GXLoadPosMtxImm id %u  [%g %g %g %g | %g %g %g %g | %g %g %g %g]", 0u, 1.0, 0.0, 0.0, 0.0, 0.0,
-                 -1.0, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0);
-    GXLoadPosMtxImm(position, 0);
+    const Mtx flipped = {{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, -1, 0}};
+    Mtx turned;
+    const float(*m)[4] = gxstate_hooked_pos_mtx(flipped, 0, turned);
+    sbl_gx_trace("GXLoadPosMtxImm id %u  [%g %g %g %g | %g %g %g %g | %g %g %g %g]", 0u, m[0][0], m[0][1], m[0][2],
+                 m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1], m[2][2], m[2][3]);
+    GXLoadPosMtxImm(m, 0);
     sbl_gx_trace("GXSetCurrentMtx %u", 0u);
     GXSetCurrentMtx(0);
     sbl_gx_trace("GXSetZMode enable %d func %d update %d", 1, 7, 0);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/audio/sdk_stubs.h"
 #include "platform/base/align.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/movie/thp_audio.h"
@@ -202,10 +203,8 @@ void loader_step(ThpPlayer& p) {
         }
         p.pending = static_cast<uint8_t>(p.components.count);
         p.stage = kThpStageWaitInfos;
-        if (p.components.count == 0) {
-            p.stage = kThpStageWaitPending;
-            return;
-        }
+        // A movie of no components waits here for infos that never come: it never plays.
+        if (p.components.count == 0) return;
         uint32_t offset = p.header.comp_table_offset + sizeof(ThpComponents);
         for (uint32_t c = 0; c < p.components.count; ++c) {
             if (p.components.kinds[c] == 1) {
@@ -279,7 +278,9 @@ void ai_callback() {
     p.ai_index ^= 1;
     ai_set_dma_buffer(p.ai_buffers[p.ai_index], kAiBufferBytes);
     const int32_t flag = os_enable_interrupts();
+    if (driver != nullptr) cache_invalidate_range(driver, kAiBufferBytes);
     movie_mix_audio(p.ai_buffers[p.ai_index], driver, kAiFrames);
+    cache_flush_range(p.ai_buffers[p.ai_index], kAiBufferBytes);
     os_restore_interrupts(flag);
 }
 
@@ -290,7 +291,7 @@ void movie_mix_audio(int16_t* out, const int16_t* driver, int32_t frames) {
     int32_t done = 0;
     if (pp != nullptr && pp->stage != kThpStageIdle && (pp->flags & 0x7) == (kThpHasAudio | kThpSoundOn)) {
         ThpPlayer& p = *pp;
-        const bool stereo = snd_is_stereo() != 0 || !snd_is_started();
+        const bool stereo = snd_is_stereo() != 0;
         while (done < frames) {
             ThpAudioBuffer& a = p.audio[p.audio_play_index];
             if (a.frames == 0) {
@@ -350,6 +351,7 @@ int32_t movie_init(int32_t mode) {
         movie_shutdown();
         return 0;
     }
+    movie_service_start();
     g_module.up = true;
     return 1;
 }
@@ -359,6 +361,7 @@ int32_t movie_shutdown() {
     if (!g_module.up || p == nullptr) return 1;
     if (p->prev_callback != nullptr) AIRegisterDMACallback(p->prev_callback);
     os_thread_cancel(&p->loader);
+    movie_service_stop();
     g_module.up = false;
     return 1;
 }

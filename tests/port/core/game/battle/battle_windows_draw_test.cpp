@@ -694,3 +694,36 @@ TEST_F(BattleWindowsDraw, TheMarshalResultWindowShowsARowForEachChangedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slot's picture: the monster's picture inset by 4 in a style-2 frame, and
+// nothing at all for an empty slot or while the fade is at 0.
+TEST_F(BattleWindowsDraw, ASlotPictureDrawsOnlyAShownPresentMonster) {
+    struct Case {
+        const char* name;
+        int32_t slot;
+        uint8_t alpha;
+        int answer;
+    } cases[] = {{"present and shown", 0, 0x80, 1}, {"faded out", 0, 0, 0}, {"empty slot", 1, 0x80, 0}};
+    for (const Case& c : cases) {
+        recorder_.reset();
+        recorder_ = std::make_unique<PrimRecorder>();
+        AssetRequests assets;
+        EXPECT_EQ(battle_slot_picture(0, c.slot, 100, 50, 96, 96, c.alpha), c.answer) << c.name;
+        const std::vector<AssetRequests::Request>& r = assets.requests();
+        if (c.answer == 0) {
+            EXPECT_TRUE(r.empty()) << c.name;
+            EXPECT_TRUE(prims_.empty()) << c.name;
+            continue;
+        }
+        ASSERT_GE(r.size(), 2u) << c.name;
+        EXPECT_EQ(r[0].kind, 1) << c.name;
+        EXPECT_EQ(r[0].sub, kNewMonster) << c.name;
+        expect_box(box_of(prims_, r[0].prims_before, 1), {104, 54, 88, 88}, c.name);
+        EXPECT_EQ(r[1].index, 2) << c.name << ": window style 2";
+        expect_box(box_of(prims_, r[1].prims_before, kWindowParts), {100, 50, 96, 96}, c.name);
+    }
+}
+
+}  // namespace

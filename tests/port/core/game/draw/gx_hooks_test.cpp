@@ -138,6 +138,13 @@ TEST_F(GxHookTest, ArraysWithoutAnExtentGetABoundedGuess) {
     gx_array_stats(&calls, &missing);
     EXPECT_EQ(calls, 1u);
     EXPECT_EQ(missing, 1u);
+
+    // The host's own bytes have no known length: no guess is passed, and the line says so.
+    testing::internal::CaptureStdout();
+    gx_set_array_hook(9, outside, 12);
+    const std::string host = testing::internal::GetCapturedStdout();
+    EXPECT_NE(host.find("no extent recorded and outside main memory, passing no array"), std::string::npos) << host;
+    EXPECT_EQ(host.find("64 KiB"), std::string::npos) << host;
 }
 
 TEST_F(GxHookTest, DisplayListsOutsideAnArchiveAreCountedAndStillDrawn) {

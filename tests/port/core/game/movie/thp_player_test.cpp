@@ -52,8 +52,12 @@ protected:
         dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
         dol.entry_point = 0x80003100;
         ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
+        // A movie whose component table names no component.
+        std::vector<uint8_t> empty = movie_test::build_thp(jpeg_, kWidth, kHeight, audio_, 2, 29.97f);
+        std::fill(empty.begin() + 0x30, empty.begin() + 0x34, 0);
         content.files = {{"Movie/test.thp", movie_test::build_thp(jpeg_, kWidth, kHeight, audio_, kFrames, 29.97f)},
-                         {"Movie/huge.thp", movie_test::build_thp(jpeg_, 4096, 4096, audio_, 2, 29.97f)}};
+                         {"Movie/huge.thp", movie_test::build_thp(jpeg_, 4096, 4096, audio_, 2, 29.97f)},
+                         {"Movie/empty.thp", std::move(empty)}};
         std::vector<uint8_t> image;
         ASSERT_TRUE(di::write_gcm(content, image, error)) << error;
         ASSERT_TRUE(di::write_image_file(dir_.file("disc.gcm"), image, error)) << error;
@@ -64,6 +68,7 @@ protected:
         ASSERT_EQ(movie_init(0), 1);
     }
     void TearDown() override {
+        gxstate_set_pos_mtx_hook(nullptr);
         movie_shutdown();
         dvd_shutdown();
         dvd_close_disc();
@@ -113,14 +118,61 @@ TEST_F(MoviePlayer, OpensReadsTheFirstFramesAndDecodesOnePerTick) {
     EXPECT_LE(worst, 2);
 }
 
-TEST_F(MoviePlayer, ItsSoundReachesTheAiBufferUnchangedAtFullVolume) {
+// Without the sound driver the game's sound setting reads mono: at full volume
+// each frame holds the mean of the movie's two samples, truncated toward zero.
+TEST_F(MoviePlayer, ItsSoundReachesTheAiBufferAtFullVolumeInTheGamesMonoSetting) {
     open_and_wait("Movie/test.thp");
     ASSERT_EQ(movie_set_audio(1), 1);
     ASSERT_EQ(movie_decode_next(), 1);
     ai_tick();
     const auto* out = static_cast<const int16_t*>(ai_dma_buffer());
     ASSERT_NE(out, nullptr);
-    for (int i = 0; i < 320; ++i) ASSERT_EQ(out[i], audio_.interleaved[i]) << i;
+    bool channels_differ = false;
+    for (int f = 0; f < 160; ++f) {
+        const int32_t right = audio_.interleaved[2 * f], left = audio_.interleaved[2 * f + 1];
+        channels_differ |= right != left;
+        ASSERT_EQ(out[2 * f], (right + left) / 2) << f;
+        ASSERT_EQ(out[2 * f + 1], (right + left) / 2) << f;
+    }
+    EXPECT_TRUE(channels_differ) << "the fixture's channels must differ for the mix to show";
+}
+
+// The loader waits for component infos; with none to read it stays there.
+TEST_F(MoviePlayer, AMovieOfNoComponentsWaitsForItsInfosAndNeverPlays) {
+    open_and_wait("Movie/empty.thp");
+    EXPECT_EQ(movie_player_stage(), kThpStageWaitInfos);
+    EXPECT_EQ(movie_player()->flags & kThpError, 0);
+    EXPECT_EQ(movie_decode_next(), 0);
+    EXPECT_EQ(movie_player_stage(), kThpStageWaitInfos);
+}
+
+// While the versus view turns the camera its hook takes the picture's matrix load:
+// the matrix it answers is the one traced and loaded; answering 0 keeps the flip.
+TEST_F(MoviePlayer, ThePicturesMatrixGoesThroughTheVersusViewsHook) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_decode_next(), 1);
+    static uint32_t asked_id = 99;
+    static int answer = 1;
+    gxstate_set_pos_mtx_hook([](const float (*m)[4], uint32_t id, float (*out)[4]) {
+        if (asked_id == 99) asked_id = id;  // the picture's load comes first
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) out[r][c] = m[r][c] * 2 + (c == 3 ? 5.0f : 0.0f);
+        return answer;
+    });  // TearDown takes it away
+    struct Case {
+        int answer;
+        const char* line;
+    } cases[] = {{1, "GXLoadPosMtxImm id 0  [2 0 0 5 | 0 -2 0 5 | 0 0 -2 5]"},
+                 {0, "GXLoadPosMtxImm id 0  [1 0 0 0 | 0 -1 0 0 | 0 0 -1 0]"}};
+    for (const Case& c : cases) {
+        answer = c.answer;
+        asked_id = 99;
+        SblGxLog log;
+        ASSERT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 1);
+        EXPECT_EQ(asked_id, 0u);
+        const std::vector<std::string>& lines = log.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+    }
 }
 
 TEST_F(MoviePlayer, TheDecodedPictureIsDrawnAsOneQuadWithFourTevStages) {
