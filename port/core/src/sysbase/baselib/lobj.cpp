@@ -245,6 +245,7 @@ void activate(SBL_LObj* l, uint32_t entry, const Mtx v) {
         case LOBJ_SPOT: setup_spot(l, v); break;
         default: break;
     }
+    // An ambient light only fills entry 8: the colour set-up would stop on it.
     if (kind_of(l) == LOBJ_AMBIENT) return;
     if (lights_colour(l)) {
         setup_colour(l);
@@ -454,7 +455,11 @@ void SBL_LObjAddChainToCurrent(SBL_LObj* chain) {
 
 void SBL_LObjRemoveChainFromCurrent(SBL_LObj* chain) {
     if (chain != nullptr) {
-        for (; chain != nullptr; chain = chain->next) SBL_LObjRemoveFromCurrent(chain);
+        while (chain != nullptr) {
+            SBL_LObj* next = chain->next;  // the list may have held the light's last reference
+            SBL_LObjRemoveFromCurrent(chain);
+            chain = next;
+        }
         return;
     }
     SBL_LObjClearActive();
