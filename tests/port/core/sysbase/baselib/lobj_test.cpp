@@ -324,6 +324,23 @@ TEST_F(SblLightTest, NewLightsTakeTheDefaultClassAndKeepTheirColour) {
     SBL_EXPECT_PANIC(SBL_LObjSetColor(nullptr, c), "assertion \"lobj\" failed");
 }
 
+// Forgetting the library's classes (its memory is being made anew) forgets the
+// default light class and the current list with its activation.
+TEST_F(SblLightTest, ForgettingTheClassesForgetsTheCurrentListAndDefaultClass) {
+    g_custom_light_class.base.head.class_init = init_custom_light_class;
+    SBL_LObjSetDefaultClass(&g_custom_light_class);
+    SBL_LObj* sun = light(LOBJ_INFINITE | LOBJ_DIFFUSE);
+    EXPECT_EQ(sun->obj.class_info, &g_custom_light_class.base);
+    SBL_LObjSetupAll(nullptr);
+    ASSERT_EQ(SBL_LObjCountActive(), 1u);
+    SBL_ClassForgetLibrary(kSblLibraryName);
+    EXPECT_EQ(SBL_LObjGetDefaultClass(), &sblLObj);
+    EXPECT_EQ(SBL_LObjFindCurrentByKind(LOBJ_INFINITE), nullptr);
+    EXPECT_EQ(SBL_LObjCountActive(), 0u);
+    EXPECT_EQ(SBL_LObjActiveByIndex(0), nullptr);
+    sbl_test_reset_memory();
+}
+
 TEST_F(SblLightTest, WorldObjectsTakeThePlaceOfPositionAndInterest) {
     const uint32_t before = sblWObj.base.head.nb_exist;
     SBL_LObj* l = SBL_LObjNew();
