@@ -33,10 +33,11 @@ extern SBL_ObjAllocData sbl_pool_aobj, sbl_pool_fobj, sbl_pool_id, sbl_pool_slis
     sbl_pool_chan, sbl_pool_tevreg;
 void SBL_InitPools();
 // Record sizes of the pools whose records other modules define (upper bounds,
-// checked where the records are declared).
-inline constexpr uint32_t kSblAObjRecordBytes = 64;
-inline constexpr uint32_t kSblFObjRecordBytes = 96;
-inline constexpr uint32_t kSblRObjRecordBytes = 64;
+// checked where the records are declared). A reference object is 56 bytes, not
+// 48: host pointers are 8 bytes and its byte code carries its length.
+inline constexpr uint32_t kSblAObjRecordBytes = 40;
+inline constexpr uint32_t kSblFObjRecordBytes = 64;
+inline constexpr uint32_t kSblRObjRecordBytes = 56;
 inline constexpr uint32_t kSblRValRecordBytes = 24;
 inline constexpr uint32_t kSblShadowRecordBytes = 256;
 

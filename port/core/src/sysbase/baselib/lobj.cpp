@@ -3,7 +3,6 @@
 // Main thread only.
 #include "game/sbl/lobj.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "game/sbl/cobj.h"
@@ -29,9 +28,12 @@ bool lights_colour(const SBL_LObj* l) { return (l->flags & (LOBJ_DIFFUSE | LOBJ_
 
 Vec mtx_scaled(const Vec& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 
+// Through the library's normalisation (the console's reciprocal square-root
+// estimate), as every other module's directions are.
 Vec normalized(const Vec& v) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x / len, v.y / len, v.z / len};
+    Vec out;
+    vec_normalize(&v, &out);
+    return out;
 }
 
 void init_color(GXLightObj* o, GXColor c) {
@@ -91,12 +93,11 @@ void lobj_forget(SBL_ClassInfo* info) {
     sblObj.forget(info);
 }
 
-SBL_WObj* wobj_from(const SBL_WObjDesc* desc) { return desc != nullptr ? SBL_WObjLoadDesc(desc) : SBL_WObjAlloc(); }
-
 void lobj_update(SBL_LObj* l, uint32_t track, const float* value) {
     if (l == nullptr) return;
     const float v = *value;
-    auto byte = [v] { return static_cast<uint8_t>(static_cast<int64_t>(static_cast<double>(v) * 255.0)); };
+    // The console's conversion saturates out-of-range values; the low 8 bits are kept.
+    auto byte = [v] { return static_cast<uint8_t>(sbl_trunc_int(static_cast<double>(v) * 255.0)); };
     const bool coeff = (l->flags & LOBJ_ATTN_COEFFS) != 0;
     switch (track) {
         case 9: l->color.r = byte(); break;
@@ -244,6 +245,7 @@ void activate(SBL_LObj* l, uint32_t entry, const Mtx v) {
         case LOBJ_SPOT: setup_spot(l, v); break;
         default: break;
     }
+    // An ambient light only fills entry 8: the colour set-up would stop on it.
     if (kind_of(l) == LOBJ_AMBIENT) return;
     if (lights_colour(l)) {
         setup_colour(l);
@@ -263,10 +265,10 @@ void SBL_LObjLoadDesc(SBL_LObj* l, const SBL_LightDesc* desc) {
     l->flags |= desc->flags;
     switch (desc->flags & 3) {
         case LOBJ_INFINITE:
-            l->position = wobj_from(desc->position);
+            l->position = SBL_WObjLoadDesc(desc->position);
             break;
         case LOBJ_POINT:
-            l->position = wobj_from(desc->position);
+            l->position = SBL_WObjLoadDesc(desc->position);
             if (desc->attnflags & 1) {
                 l->flags |= LOBJ_ATTN_COEFFS;
                 if (desc->u.attn != nullptr) {
@@ -281,8 +283,8 @@ void SBL_LObjLoadDesc(SBL_LObj* l, const SBL_LightDesc* desc) {
             }
             break;
         case LOBJ_SPOT:
-            l->position = wobj_from(desc->position);
-            l->interest = wobj_from(desc->interest);
+            l->position = SBL_WObjLoadDesc(desc->position);
+            l->interest = SBL_WObjLoadDesc(desc->interest);
             if (desc->attnflags != 0) {
                 l->flags |= LOBJ_ATTN_COEFFS;
                 if (desc->u.attn != nullptr) std::memcpy(&l->attn.coeff, desc->u.attn, sizeof(l->attn.coeff));
@@ -453,7 +455,11 @@ void SBL_LObjAddChainToCurrent(SBL_LObj* chain) {
 
 void SBL_LObjRemoveChainFromCurrent(SBL_LObj* chain) {
     if (chain != nullptr) {
-        for (; chain != nullptr; chain = chain->next) SBL_LObjRemoveFromCurrent(chain);
+        while (chain != nullptr) {
+            SBL_LObj* next = chain->next;  // the list may have held the light's last reference
+            SBL_LObjRemoveFromCurrent(chain);
+            chain = next;
+        }
         return;
     }
     SBL_LObjClearActive();

@@ -413,6 +413,64 @@ TEST_F(SblJointTest, IndividualReferencesKeepAnEmptyShell) {
 
 // Removing a joint's animations takes its own and its reference objects' (all
 // mask bits); the All form does so for the whole subtree.
+// Adding an animation replaces the joint's own, puts the branch-visibility curve
+// first, gives the reference objects theirs and takes the plain-scale bit from
+// the animation; requests reach only what their mask selects.
+TEST_F(SblJointTest, AnimationsAreAddedInStepAndRequestedByMask) {
+    SBL_FObjDesc visibility{nullptr, 0, 0.0f, 12, 0, 0, 0, nullptr};
+    SBL_FObjDesc move{&visibility, 0, 0.0f, 5, 0, 0, 0, nullptr};
+    SBL_AObjDesc curves{0, 10.0f, &move, nullptr};
+    SBL_RObjAnimJoint robj_anim{nullptr, &curves};
+    SBL_AnimJoint child_anim{nullptr, nullptr, &curves, nullptr, 0};
+    SBL_AnimJoint anim{&child_anim, nullptr, &curves, &robj_anim, 1};
+
+    SBL_JObj* root = SBL_JObjAlloc();
+    SBL_JObj* child = SBL_JObjAlloc();
+    SBL_JObj* grandchild = SBL_JObjAlloc();
+    SBL_JObjAddChild(root, child);
+    SBL_JObjAddChild(child, grandchild);
+    SBL_JObjPrependRObj(root, SBL_RObjAlloc());
+
+    SBL_JObjAddAnimAll(root, &anim, nullptr, nullptr);
+    ASSERT_NE(root->aobj, nullptr);
+    EXPECT_EQ(root->aobj->fobj->type, 12);
+    EXPECT_EQ(root->aobj->fobj->next->type, 5);
+    EXPECT_EQ(root->aobj->fobj->next->next, nullptr);
+    EXPECT_NE(root->robj->aobj, nullptr);
+    EXPECT_TRUE(root->flags & JOBJ_PLAIN_SCALE);
+    EXPECT_NE(child->aobj, nullptr);
+    EXPECT_FALSE(child->flags & JOBJ_PLAIN_SCALE);
+    EXPECT_EQ(grandchild->aobj, nullptr);  // the animation tree ends above it
+
+    const uint32_t animations = SBL_AObjGetAllocData()->used;
+    anim.flags = 0;
+    SBL_JObjAddAnim(root, &anim, nullptr, nullptr);
+    EXPECT_EQ(SBL_AObjGetAllocData()->used, animations);  // the old ones went back
+    EXPECT_FALSE(root->flags & JOBJ_PLAIN_SCALE);
+
+    SBL_JObjReqAnimByFlags(root, 0x80, 3.0f);
+    EXPECT_TRUE(root->aobj->flags & AOBJ_STOPPED);
+    EXPECT_FALSE(root->robj->aobj->flags & AOBJ_STOPPED);
+    EXPECT_EQ(root->robj->aobj->frame, 3.0f);
+    SBL_JObjReqAnimByFlags(root, 0x1, 4.0f);
+    EXPECT_FALSE(root->aobj->flags & AOBJ_STOPPED);
+    EXPECT_TRUE(root->aobj->flags & AOBJ_FIRST_STEP);
+    EXPECT_EQ(root->aobj->frame, 4.0f);
+    EXPECT_EQ(root->robj->aobj->frame, 3.0f);
+    EXPECT_TRUE(child->aobj->flags & AOBJ_STOPPED);
+    SBL_JObjReqAnim(root, 5.0f);
+    EXPECT_EQ(root->robj->aobj->frame, 5.0f);
+    EXPECT_TRUE(child->aobj->flags & AOBJ_STOPPED);
+    SBL_JObjReqAnimAll(root, 6.0f);
+    EXPECT_EQ(child->aobj->frame, 6.0f);
+    EXPECT_FALSE(child->aobj->flags & AOBJ_STOPPED);
+
+    SBL_JObjAddAnim(nullptr, &anim, nullptr, nullptr);
+    SBL_JObjReqAnimAll(nullptr, 0.0f);
+    SBL_JObjUnref(root);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+}
+
 TEST_F(SblJointTest, RemovingAnimationsTakesEveryKindOfOneJointOrTheSubtree) {
     SBL_JObj* root = SBL_JObjAlloc();
     SBL_JObj* child = SBL_JObjAlloc();

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/sbl/dobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/lobj.h"
+#include "game/sbl/mtx.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
 #include "tests/support/sbl_model_fixture.h"
@@ -121,6 +123,28 @@ TEST_F(SblLightTest, DescriptionsChooseTheAttenuationForm) {
     SBL_LObjRemoveAll(chain);
 }
 
+// A description names the world objects a light gets; one it leaves out is none.
+TEST_F(SblLightTest, ADescriptionWithoutPointsGivesTheLightNone) {
+    const uint32_t before = sblWObj.base.head.nb_exist;
+    SBL_LightSpotDesc params = {30.0f, 1, 0.5f, 100.0f, 2};
+    SBL_LightDesc spot{};
+    spot.flags = LOBJ_SPOT | LOBJ_DIFFUSE;
+    spot.u.spot = &params;
+    SBL_LightDesc infinite{};
+    infinite.flags = LOBJ_INFINITE | LOBJ_DIFFUSE;
+    infinite.next = &spot;
+    SBL_LObj* chain = SBL_LObjLoadDescList(&infinite);
+    ASSERT_NE(chain, nullptr);
+    Vec out = {7, 7, 7};
+    EXPECT_FALSE(SBL_LObjGetPosition(chain, &out));
+    EXPECT_FALSE(SBL_LObjGetPosition(chain->next, &out));
+    EXPECT_FALSE(SBL_LObjGetInterest(chain->next, &out));
+    EXPECT_EQ(out.x, 7.0f);
+    EXPECT_EQ(sblWObj.base.head.nb_exist, before);
+    EXPECT_EQ(chain->next->attn.param.cutoff, 30.0f);
+    SBL_LObjRemoveAll(chain);
+}
+
 TEST_F(SblLightTest, EachKindInitsItsGxLightObjectsInOrder) {
     // One light at (0, 10, 0) aiming at the origin, under the identity view; in
     // the lines L is the diffuse GX light object and S the specular one. A load
@@ -228,6 +252,11 @@ TEST_F(SblLightTest, AnimationTracksSetColourVisibilityAndAttenuation) {
     set(params, 11, 0.1f);
     set(params, 22, 0.0f);
     EXPECT_EQ((std::vector<int>{params->color.g, params->color.b, params->color.a}), (std::vector<int>{255, 25, 0}));
+    // Out of the 32-bit range the conversion saturates, as the console's does.
+    set(params, 9, 1e7f);
+    EXPECT_EQ(params->color.r, 255);
+    set(params, 9, -1e7f);
+    EXPECT_EQ(params->color.r, 0);
     // Visibility: 0.5 shows, NaN hides.
     set(params, 12, 0.5f);
     EXPECT_FALSE(params->flags & LOBJ_HIDDEN);
@@ -293,6 +322,23 @@ TEST_F(SblLightTest, NewLightsTakeTheDefaultClassAndKeepTheirColour) {
     SBL_LObjUnref(l);
     SBL_EXPECT_PANIC(SBL_LObjGetColor(nullptr, &c), "assertion \"lobj\" failed");
     SBL_EXPECT_PANIC(SBL_LObjSetColor(nullptr, c), "assertion \"lobj\" failed");
+}
+
+// Forgetting the library's classes (its memory is being made anew) forgets the
+// default light class and the current list with its activation.
+TEST_F(SblLightTest, ForgettingTheClassesForgetsTheCurrentListAndDefaultClass) {
+    g_custom_light_class.base.head.class_init = init_custom_light_class;
+    SBL_LObjSetDefaultClass(&g_custom_light_class);
+    SBL_LObj* sun = light(LOBJ_INFINITE | LOBJ_DIFFUSE);
+    EXPECT_EQ(sun->obj.class_info, &g_custom_light_class.base);
+    SBL_LObjSetupAll(nullptr);
+    ASSERT_EQ(SBL_LObjCountActive(), 1u);
+    SBL_ClassForgetLibrary(kSblLibraryName);
+    EXPECT_EQ(SBL_LObjGetDefaultClass(), &sblLObj);
+    EXPECT_EQ(SBL_LObjFindCurrentByKind(LOBJ_INFINITE), nullptr);
+    EXPECT_EQ(SBL_LObjCountActive(), 0u);
+    EXPECT_EQ(SBL_LObjActiveByIndex(0), nullptr);
+    sbl_test_reset_memory();
 }
 
 TEST_F(SblLightTest, WorldObjectsTakeThePlaceOfPositionAndInterest) {
@@ -365,6 +411,78 @@ TEST_F(SblLightTest, ChainFormsAnimateEveryLightOfTheChain) {
     SBL_LObjRequestAnimChain(nullptr, 0.0f);
     SBL_LObjAnimateChain(nullptr);
     SBL_LObjRemoveAll(chain);
+}
+
+// While the versus view is turned, every light position and direction GX is
+// given (and traced) has passed through the view's turns.
+int g_point_turns = 0, g_dir_turns = 0;
+int turn_point(float* x, float* y, float* z) {
+    ++g_point_turns;
+    *x += 100.0f;
+    (void)y, (void)z;
+    return 1;
+}
+int turn_dir(float* x, float* y, float* z) {
+    ++g_dir_turns;
+    std::swap(*x, *y);
+    (void)z;
+    return 1;
+}
+
+TEST_F(SblLightTest, TheVersusViewTurnsEveryPositionAndDirection) {
+    SBL_LObj* spot = light(LOBJ_SPOT | LOBJ_DIFFUSE | LOBJ_ATTN_COEFFS);
+    g_point_turns = g_dir_turns = 0;
+    SBL_LObjSetViewHooks(turn_point, turn_dir);
+    {
+        SblGxLog log;
+        SBL_LObjSetupAll(nullptr);
+        SBL_LObjSetViewHooks(nullptr, nullptr);
+        const auto pos = log.starting_with("GXInitLightPos");
+        ASSERT_EQ(pos.size(), 2u);
+        EXPECT_NE(pos[0].find("  100 10 0"), std::string::npos) << pos[0];
+        const auto dir = log.starting_with("GXInitLightDir");
+        ASSERT_EQ(dir.size(), 1u);
+        EXPECT_NE(dir[0].find("  -1 0 0"), std::string::npos) << dir[0];
+    }
+    EXPECT_EQ(g_point_turns, 2);
+    EXPECT_EQ(g_dir_turns, 1);
+    EXPECT_EQ(spot->lightobj.px, 100.0f);
+    EXPECT_FLOAT_EQ(spot->lightobj.nx, 1.0f);  // held negated
+    SBL_LObjSetupAll(nullptr);
+    EXPECT_EQ(spot->lightobj.px, 0.0f);  // turned no more
+}
+
+// The highlight direction of a specular light for a joint at t: halfway between
+// the way from the light (point) or the light's own way (infinite) and the way
+// to the joint, each normalised as the library normalises.
+TEST_F(SblLightTest, SpecularDirectionsAreHalfwayToTheJoint) {
+    SBL_LObj* point = light(LOBJ_POINT | LOBJ_SPECULAR);
+    SBL_LObj* sun = light(LOBJ_INFINITE | LOBJ_SPECULAR);
+    const Vec sun_at = {3, 7, 2};
+    SBL_LObjSetPosition(sun, &sun_at);
+    SBL_LObjSetupAll(nullptr);
+    ASSERT_NE(point->spec_id, 0u);
+    ASSERT_NE(sun->spec_id, 0u);
+    Mtx joint;
+    MtxSetIdentity(joint);
+    joint[0][3] = 1.0f, joint[1][3] = -2.0f, joint[2][3] = -9.0f;
+    SBL_LObjSetupSpecularDirs(joint);
+
+    auto norm = [](Vec v) {
+        Vec out;
+        vec_normalize(&v, &out);
+        return out;
+    };
+    const Vec t = {1, -2, -9}, e = norm(t);
+    const Vec to = norm({t.x - 0, t.y - 10, t.z - 0});
+    const Vec point_h = norm({to.x + e.x, to.y + e.y, to.z + e.z});
+    const Vec sun_way = norm(norm({-3, -7, -2}));
+    const Vec sun_h = norm({sun_way.x + e.x, sun_way.y + e.y, sun_way.z + e.z});
+    for (auto [l, h] : {std::pair{point, point_h}, std::pair{sun, sun_h}}) {
+        EXPECT_EQ((std::vector<float>{-l->spec_lightobj.nx, -l->spec_lightobj.ny, -l->spec_lightobj.nz}),
+                  (std::vector<float>{h.x, h.y, h.z}));
+        EXPECT_TRUE(l->flags & LOBJ_SPEC_DIRTY);
+    }
 }
 
 }  // namespace

@@ -84,28 +84,23 @@ TEST_F(SblMemoryTest, EachModulesPoolIsSetUpAndReadThroughItsOwnCalls) {
         void (*init)();
         SBL_ObjAllocData* (*get)();
         void* (*take)();
-        uint32_t min_size;
+        uint32_t size;  // the record size; a reference object needs 56 bytes on the host
     };
     const Case cases[] = {
-        {"aobj", SBL_AObjInitAllocData, SBL_AObjGetAllocData, [] { return static_cast<void*>(SBL_AObjAlloc()); },
-         sizeof(SBL_AObj)},
-        {"fobj", SBL_FObjInitAllocData, SBL_FObjGetAllocData, [] { return static_cast<void*>(SBL_FObjAlloc()); },
-         sizeof(SBL_FObj)},
-        {"vec", SBL_VecInitAllocData, SBL_VecGetAllocData, [] { return static_cast<void*>(SBL_VecAlloc()); },
-         sizeof(Vec)},
-        {"mtx", SBL_MtxInitAllocData, SBL_MtxGetAllocData, [] { return static_cast<void*>(SBL_MtxAlloc()); },
-         sizeof(Mtx)},
-        {"robj", SBL_RObjInitAllocData, SBL_RObjGetAllocData, [] { return static_cast<void*>(SBL_RObjAlloc()); },
-         sizeof(SBL_RObj)},
+        {"aobj", SBL_AObjInitAllocData, SBL_AObjGetAllocData, [] { return static_cast<void*>(SBL_AObjAlloc()); }, 40},
+        {"fobj", SBL_FObjInitAllocData, SBL_FObjGetAllocData, [] { return static_cast<void*>(SBL_FObjAlloc()); }, 64},
+        {"vec", SBL_VecInitAllocData, SBL_VecGetAllocData, [] { return static_cast<void*>(SBL_VecAlloc()); }, 12},
+        {"mtx", SBL_MtxInitAllocData, SBL_MtxGetAllocData, [] { return static_cast<void*>(SBL_MtxAlloc()); }, 48},
+        {"robj", SBL_RObjInitAllocData, SBL_RObjGetAllocData, [] { return static_cast<void*>(SBL_RObjAlloc()); }, 56},
         {"rval", SBL_RObjInitAllocData, SBL_RvalueGetAllocData,
-         [] { return static_cast<void*>(SBL_RvalueAlloc()); }, sizeof(SBL_Rvalue)},
+         [] { return static_cast<void*>(SBL_RvalueAlloc()); }, 24},
     };
     for (const Case& c : cases) {
         SBL_ObjAllocData* pool = c.get();
         const uint32_t used = pool->used;
         c.take();
         EXPECT_EQ(pool->used, used + 1) << c.name;
-        EXPECT_GE(pool->size, c.min_size) << c.name;
+        EXPECT_EQ(pool->size, c.size) << c.name;
         c.init();
         EXPECT_EQ(pool->used + pool->free + pool->peak, 0u) << c.name;
         int in_chain = 0;
