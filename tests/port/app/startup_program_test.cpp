@@ -362,7 +362,8 @@ TEST_F(Program, ADeviceLostAtTheStartMovesOnToTheNextBackend) {
 // Direct3D has no driver on this system: the start says which backend draws instead
 // of the one asked for, and it is the one the run reports.
 TEST_F(Program, ABackendAskedForThatDoesNotStartIsNamedWithTheOneThatDraws) {
-    for (const std::string& asked : {"d3d12", "d3d11"}) {
+    for (const char* name : {"d3d12", "d3d11"}) {
+        const std::string asked = name;
         SCOPED_TRACE(asked);
         ProgramResult r = run({"--gpu-backend", asked});
         EXPECT_EQ(r.exit_code, 0) << r.err;
