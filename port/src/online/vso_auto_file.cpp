@@ -101,7 +101,8 @@ bool parse_stall_point(const std::string& value, VsoAutoFile* out) {
 }
 
 // "direct", "key", "pad" or "mouse", comma-separated: the way of each answer in turn
-// (beyond the list its last); any other word answers directly.
+// (beyond the list its last); any other word answers directly. A list longer than
+// 63 bytes is refused rather than cut inside a word.
 bool parse_ways(const std::string& value, VsoAutoFile* out) {
     if (value.size() > kWaysTextMax) return false;
     out->ways.clear();

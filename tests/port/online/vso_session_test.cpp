@@ -439,4 +439,26 @@ TEST_F(VsoAutoTick, APressHoldsThreeTicksThenGivesThePadBackAndAHoldEndsWithTheB
     EXPECT_FALSE(input_has_injected_pad()) << "the hold ended with the battle";
 }
 
+TEST_F(VsoAutoTick, AMarkedPressWaitsForTheOtherToGoAndEveryPressForThisSidesActingBits) {
+    ASSERT_NO_FATAL_FAILURE(start("role = join\npresses = 1E:A, !14:B\n"));
+    VsoSession& s = vso_session();
+    s.side = 1;
+    EXPECT_EQ(ticks(40), "") << "acting 1 is the host's side, not this one's";
+    battle_state().acting = 0x100;  // a new pair: its 20 ticks start again
+    EXPECT_EQ(ticks(19).find("presses"), std::string::npos);
+    EXPECT_NE(ticks(1).find("side 1 presses 100 in phase 1E (acting 100, frame "), std::string::npos);
+    ticks(3);
+    battle_state().phase = 0x14;
+    EXPECT_EQ(ticks(40).find("presses"), std::string::npos) << "the other side has not gone yet";
+    EXPECT_FALSE(input_has_injected_pad());
+    s.other_gone = true;
+    const std::string line = ticks(1);
+    EXPECT_NE(line.find("side 1 presses 200 in phase 14 (acting 100, frame "), std::string::npos) << line;
+    EXPECT_NE(line.find("; press 2 of 2)"), std::string::npos) << line;
+    ticks(2);
+    EXPECT_TRUE(input_has_injected_pad());
+    ticks(1);
+    EXPECT_FALSE(input_has_injected_pad());
+}
+
 }  // namespace
