@@ -711,6 +711,9 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
         if (value.kind != kTomlInteger || value.integer < member->low || value.integer > member->high)
             return c.fail("%s needs an integer from %d to %d%s", path.c_str(), member->low, member->high, member->words);
         edit.mission_member = member->member;
+        // Named by the icon's number as read, so that icon.0x14.x and icon.20.x are one change.
+        edit.path = "mission." + std::to_string(story) + "." + std::to_string(mission) + ".icon." +
+                    std::to_string(number) + "." + member->name;
         edit.icon = static_cast<int32_t>(number);
         edit.icon_value = static_cast<int32_t>(value.integer);
     }
