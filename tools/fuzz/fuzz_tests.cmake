@@ -12,6 +12,7 @@ set(fuzz_runs "gx_display_list 65536" "disc_tree 262144" "settings_file 65536" "
               "gamedata_props 65536" "gamedata_texref 65536" "texture 600000" "image_file 70000"
               "model 65536" "sound 300000" "cache_db 65536" "pairs_file 65536" "mods_toml 65536" "mods_content 65536"
               "manifest 262144" "replay_file 262144" "vso_message 8192" "vso_auto_file 4096"
+              "framegen_offline 65536"
               "session_fragments 65536")
 list(LENGTH fuzz_runs fuzz_count)
 math(EXPR fuzz_count "${fuzz_count} + 1")  # and the disc-image target

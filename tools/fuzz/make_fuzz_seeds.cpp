@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/input/controller_binding_file.h"
 #include "platform/input/key_binding_file.h"
+#include "port/src/flight/pairs_file.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/image_fixtures.h"
 
@@ -179,6 +181,46 @@ void vso_auto_file_seeds(const fs::path& folder) {
     save(folder, "all", Bytes(all.begin(), all.end()));
     for (const std::string text : {"role = join\npresses=1:A\n", "role = join\npresses=00000000000000000001:A\n"})
         save(folder, "presses" + std::to_string(text.size()), Bytes(text.begin(), text.end()));
+    // Lines of blanks before CR LF, and the longest line there may be.
+    const std::string lines = "  \r\n\t\n   \r\nname = " + std::string(504, 'n') + "\r\nrole = join\r\n";
+    save(folder, "lines", Bytes(lines.begin(), lines.end()));
+}
+
+// A recording of two ticks in a row: three identical models of two meshes drawn
+// in another order and moved, and then the same with matrices of infinities
+// (but for a moved translation), whose costs are no number.
+void framegen_offline_seeds(const fs::path& folder) {
+    auto tick = [](int32_t number, const int (&order)[3], float dx, float fill) {
+        PairsTick t;
+        t.header.tick = number;
+        t.header.flags = kTickInterpolated | kTickWalked;
+        int32_t ordinal = 0;
+        for (int model : order)
+            for (uint16_t mesh = 0; mesh < 2; ++mesh) {
+                FramegenPairRecord r{};
+                r.index = static_cast<uint32_t>(t.records.size());
+                r.context_key = 0x1000u + mesh;
+                r.matrix_id = 0;
+                r.occurrence = static_cast<uint16_t>(model);
+                r.kind = static_cast<uint8_t>(FramegenKind::Position);
+                r.value_count = kPositionValues;
+                r.matched_partner = -1;
+                for (int i = 0; i < 12; ++i) r.values[i] = fill;
+                if (fill == 0) r.values[0] = r.values[5] = r.values[10] = 1;
+                if (fill == 0 || dx != 0) r.values[3] = 8.0f * model + 0.5f * mesh + dx;
+                r.draw_ordinal = ordinal++;
+                t.records.push_back(r);
+            }
+        t.header.matrix_writes = static_cast<uint32_t>(t.records.size());
+        return t;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<PairsTick> moved = {tick(1, {0, 1, 2}, 0, 0), tick(2, {2, 1, 0}, 0.1f, 0)};
+    const std::vector<PairsTick> broken = {tick(1, {0, 1, 2}, 0, inf), tick(2, {2, 1, 0}, 0.1f, inf)};
+    for (const auto& [name, ticks] : {std::pair{"moved", moved}, std::pair{"infinite", broken}}) {
+        const Bytes bytes = pairs_file_build(ticks, static_cast<uint32_t>(ticks.size()));
+        save(folder, name, bytes);
+    }
 }
 
 void card_seeds(const fs::path& folder, const fs::path& work) {
@@ -287,6 +329,8 @@ int main(int argc, char** argv) {
     manifest_seeds(root / "manifest");
     session_fragments_seeds(root / "session_fragments");
     vso_auto_file_seeds(root / "vso_auto_file");
+    framegen_offline_seeds(root / "framegen_offline");
+    framegen_offline_seeds(root / "pairs_file");
     fs::remove_all(work);
     return 0;
 }

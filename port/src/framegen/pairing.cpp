@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -587,10 +588,10 @@ double framegen_min_cost_assignment(const double* cost, int rows, int cols, int*
     if (rows <= 0 || cols <= 0 || rows > kAssignmentMax || cols > kAssignmentMax) return 0;
     const bool transposed = rows > cols;
     const int n = transposed ? cols : rows, m = transposed ? rows : cols;
-    auto at = [&](int i, int j) {
-        double v = transposed ? cost[j * cols + i] : cost[i * cols + j];
-        return std::min(v, kCostCap);
-    };
+    // A cost that is no number (inf - inf of two broken writes) would stall the
+    // search for ever: it counts as the largest, and the lowest is bounded too.
+    auto capped = [](double v) { return std::isnan(v) ? kCostCap : std::clamp(v, -kCostCap, kCostCap); };
+    auto at = [&](int i, int j) { return capped(transposed ? cost[j * cols + i] : cost[i * cols + j]); };
     // Potentials over 1-based indices; p[j] is the row given column j.
     std::vector<double> u(n + 1, 0), v(m + 1, 0), minv(m + 1);
     std::vector<int> p(m + 1, 0), way(m + 1, 0);
@@ -640,7 +641,7 @@ double framegen_min_cost_assignment(const double* cost, int rows, int cols, int*
             column_of_row[col] = i;
         else
             column_of_row[i] = col;
-        total += transposed ? cost[col * cols + i] : cost[i * cols + col];
+        total += capped(transposed ? cost[col * cols + i] : cost[i * cols + col]);
     }
     return total;
 }
@@ -693,13 +694,19 @@ int match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesM
             static_cast<uint32_t>(partner.count));
         entries.push_back(SetEntry{h, static_cast<int32_t>(g), it->second});
     }
-    std::sort(entries.begin(), entries.end(), [](const SetEntry& a, const SetEntry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.group < b.group;
+    // A set is decided place by place over all its groups, so its groups must have the
+    // same patterns and counts: two whose hashes meet by chance are kept apart.
+    auto shape = [&](const SetEntry& e) {
+        const FramegenRunGroup &g = cur->groups[e.group], &p = prev.groups[e.partner_group];
+        return std::tuple{e.hash, g.pattern, p.pattern, g.count, p.count};
+    };
+    std::sort(entries.begin(), entries.end(), [&](const SetEntry& a, const SetEntry& b) {
+        return std::pair{shape(a), a.group} < std::pair{shape(b), b.group};
     });
     int matched = 0;
     for (size_t s = 0; s < entries.size();) {
         size_t e = s;
-        while (e < entries.size() && entries[e].hash == entries[s].hash) ++e;
+        while (e < entries.size() && shape(entries[e]) == shape(entries[s])) ++e;
         std::vector<SetEntry> set(entries.begin() + static_cast<ptrdiff_t>(s),
                                   entries.begin() + static_cast<ptrdiff_t>(e));
         ++stats->sets;

@@ -98,8 +98,8 @@ int text_entry(Context& c, const std::string& table, const char* key, const Toml
     return text_edit(c, static_cast<int32_t>(message), value, "text " + std::to_string(message), nullptr, wide);
 }
 
-int convert_value(Context& c, const ModDataMember& member, const TomlValue& value, int64_t* integer,
-                  double* number) {
+int moddata_convert_value(Context& c, const ModDataMember& member, const TomlValue& value, int64_t* integer,
+                          double* number) {
     if (member.kind == kModF32) {
         double d = 0.0;
         if (value.kind == kTomlInteger) d = static_cast<double>(value.integer);
@@ -158,8 +158,8 @@ int member_text(Context& c, const ModDataMember& member, const TomlValue& value)
     return text_edit(c, static_cast<int32_t>(message), value, c.path, &member, 0);
 }
 
-int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, const std::vector<std::string>& parts,
-                size_t at, const TomlValue& value) {
+int moddata_member_path(Context& c, const ModDataMemberList& list, uint8_t* record,
+                        const std::vector<std::string>& parts, size_t at, const TomlValue& value) {
     if (at >= parts.size()) return c.fail("%s: a member name is missing", c.path.c_str());
     const ModDataMember* member = moddata_member_find(list, parts[at].c_str());
     if (!member) {
@@ -197,7 +197,7 @@ int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, cons
             ok = c.fail("%s needs an index (0 to %d) before the member name", c.path.c_str(), member->dims[given] - 1);
         } else {
             uint8_t* element = moddata_element_address(*member, record, c.ids[0], indexes);
-            ok = member_path(c, member->sub, element, parts, at, value);
+            ok = moddata_member_path(c, member->sub, element, parts, at, value);
         }
         restore();
         return ok;
@@ -211,7 +211,7 @@ int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, cons
             ok = c.fail("%s is a single value, not an array", c.path.c_str());
         } else {
             ModDataEdit edit;
-            ok = convert_value(c, *member, value, &edit.value, &edit.number);
+            ok = moddata_convert_value(c, *member, value, &edit.value, &edit.number);
             if (ok) {
                 edit.member = member;
                 edit.target = member->kind == kModBits ? record
@@ -241,7 +241,7 @@ int member_path(Context& c, const ModDataMemberList& list, uint8_t* record, cons
                 }
                 c.path = base + suffix;
                 ModDataEdit edit;
-                ok = convert_value(c, *member, value.items[static_cast<size_t>(j)], &edit.value, &edit.number);
+                ok = moddata_convert_value(c, *member, value.items[static_cast<size_t>(j)], &edit.value, &edit.number);
                 if (!ok) break;
                 edit.member = member;
                 edit.target = member->kind == kModBits ? record
@@ -277,7 +277,7 @@ int skin_flag(Context& c, ModDataEdit& edit, const std::string& name, const char
     return 1;
 }
 
-int effect_skin_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+int moddata_effect_skin_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
     char reason[160];
     if (parts.size() < 2 || parts[1].empty())
         return c.fail("[effect_skin.<name>]: %s", "the name of the skin is missing (for example [effect_skin.blue_flame])");
@@ -387,7 +387,7 @@ int new_monster_file(Context& c, const std::string& key, const std::string& memb
     return 1;
 }
 
-int new_monster_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+int moddata_new_monster_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
     char reason[160];
     const std::string key = parts.size() > 1 ? parts[1] : "";
     if (key.empty())
@@ -412,7 +412,7 @@ int new_monster_entry(Context& c, const std::vector<std::string>& parts, const T
         c.ids[0] = 0;
         c.path = "new_monster." + key;
         c.new_monster_key = key;
-        ok = member_path(c, monsters.members, newmon_template_record(), parts, 2, value);
+        ok = moddata_member_path(c, monsters.members, newmon_template_record(), parts, 2, value);
     }
     for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].new_monster_key = key;
     return ok;
@@ -437,7 +437,7 @@ int new_arena_scenery(Context& c, long id, const std::vector<std::string>& parts
     return 1;
 }
 
-int new_arena_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+int moddata_new_arena_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
     long id = -1;
     if (parts.size() < 2 || !moddata_parse_id(parts[1].c_str(), &id) || id < kNewArenaIdFirst || id > kNewArenaIdLast)
         return c.fail("[new_arena.<id>]: the id is %d to %d (19 is the retail game's empty arena, 20 to %d are free)",
@@ -476,8 +476,8 @@ int new_arena_entry(Context& c, const std::vector<std::string>& parts, const Tom
         c.table = &arenas;
         c.ids[0] = static_cast<uint32_t>(id);
         c.path = "new_arena." + std::to_string(id);
-        ok = member_path(c, arenas.members, reinterpret_cast<uint8_t*>(new_arena_def_slot(static_cast<int32_t>(id))),
-                         parts, 2, value);
+        uint8_t* record = reinterpret_cast<uint8_t*>(new_arena_def_slot(static_cast<int32_t>(id)));
+        ok = moddata_member_path(c, arenas.members, record, parts, 2, value);
     }
     for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].arena_id = static_cast<int32_t>(id);
     return ok;
@@ -608,10 +608,10 @@ int new_stage_base(Context& c, long id, const std::vector<std::string>& parts, c
     }
     auto* bases = reinterpret_cast<uint8_t*>(new_stage_bases(static_cast<int32_t>(id)) + base);
     c.ids[0] = 0;
-    return member_path(c, moddata_stage_base_members(), bases, parts, 4, value);
+    return moddata_member_path(c, moddata_stage_base_members(), bases, parts, 4, value);
 }
 
-int new_stage_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
+int moddata_new_stage_entry(Context& c, const std::vector<std::string>& parts, const TomlValue& value) {
     long id = -1;
     if (parts.size() < 2 || !moddata_parse_id(parts[1].c_str(), &id) || id < kNewStageFirst || id > kNewStageLast)
         return c.fail("[new_stage.<id>]: the id is %d to %d (27 and 28 are free; 23 to 26 are the retail game's "
@@ -637,8 +637,8 @@ int new_stage_entry(Context& c, const std::vector<std::string>& parts, const Tom
         c.table = &stages;
         c.ids[0] = 0;
         c.path = "new_stage." + std::to_string(id);
-        ok = member_path(c, stages.members, reinterpret_cast<uint8_t*>(new_stage_def(static_cast<int32_t>(id))), parts,
-                         2, value);
+        uint8_t* record = reinterpret_cast<uint8_t*>(new_stage_def(static_cast<int32_t>(id)));
+        ok = moddata_member_path(c, stages.members, record, parts, 2, value);
     }
     for (size_t i = before; ok && i < c.edits->size(); ++i) (*c.edits)[i].stage_id = static_cast<int32_t>(id);
     return ok;
@@ -711,6 +711,9 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
         if (value.kind != kTomlInteger || value.integer < member->low || value.integer > member->high)
             return c.fail("%s needs an integer from %d to %d%s", path.c_str(), member->low, member->high, member->words);
         edit.mission_member = member->member;
+        // Named by the icon's number as read, so that icon.0x14.x and icon.20.x are one change.
+        edit.path = "mission." + std::to_string(story) + "." + std::to_string(mission) + ".icon." +
+                    std::to_string(number) + "." + member->name;
         edit.icon = static_cast<int32_t>(number);
         edit.icon_value = static_cast<int32_t>(value.integer);
     }
@@ -718,7 +721,8 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
     return 1;
 }
 
-int section_id(Context& c, const ModDataTable& table, int32_t position, const std::string& text, uint32_t* out) {
+int moddata_section_id(Context& c, const ModDataTable& table, int32_t position, const std::string& text,
+                       uint32_t* out) {
     const bool story_table = std::strcmp(table.name, "mission") == 0 || std::strcmp(table.name, "start_unit") == 0;
     long id = -1;
     if (position == 0 && story_table) id = moddata_story_name(text.c_str());
@@ -750,7 +754,7 @@ int table_entry(Context& c, const ModDataTable& table, const std::vector<std::st
         if (at >= parts.size())
             return c.fail("[%s] needs %u id(s) in the section name, for example [%s.%d]", table.name, table.id_count,
                           table.name, static_cast<int32_t>(parts.size() - 1));
-        if (!section_id(c, table, static_cast<int32_t>(k), parts[at], &c.ids[k])) return 0;
+        if (!moddata_section_id(c, table, static_cast<int32_t>(k), parts[at], &c.ids[k])) return 0;
     }
     c.path = table.name;
     for (uint32_t k = 0; k < table.id_count; ++k) c.path += "." + std::to_string(c.ids[k]);
@@ -761,7 +765,7 @@ int table_entry(Context& c, const ModDataTable& table, const std::vector<std::st
          (parts.size() == at + 1 && (parts[at] == "script" || parts[at] == "title" || parts[at] == "key"))))
         return mission_entry(c, parts, at, value);
     uint8_t* record = moddata_table_record(&table, c.ids[0], c.ids[1]);
-    return member_path(c, table.members, record, parts, at, value);
+    return moddata_member_path(c, table.members, record, parts, at, value);
 }
 
 }  // namespace
@@ -839,10 +843,10 @@ int moddata_add_entry(const char* table, const char* key, const TomlValue& value
     if (parts[0].empty()) ok = c.fail("an entry outside any [table]");
     else if (t.empty()) ok = c.fail("\"%s\" is outside any [table] section", k.c_str());
     else if (parts[0] == "text") ok = text_entry(c, t, k.c_str(), value);
-    else if (parts[0] == "effect_skin") ok = effect_skin_entry(c, parts, value);
-    else if (parts[0] == "new_monster") ok = new_monster_entry(c, parts, value);
-    else if (parts[0] == "new_arena") ok = new_arena_entry(c, parts, value);
-    else if (parts[0] == "new_stage") ok = new_stage_entry(c, parts, value);
+    else if (parts[0] == "effect_skin") ok = moddata_effect_skin_entry(c, parts, value);
+    else if (parts[0] == "new_monster") ok = moddata_new_monster_entry(c, parts, value);
+    else if (parts[0] == "new_arena") ok = moddata_new_arena_entry(c, parts, value);
+    else if (parts[0] == "new_stage") ok = moddata_new_stage_entry(c, parts, value);
     else if (parts[0] == "enemy_route") ok = enemy_route_entry(parts, value, edits, error, error_size);
     else if (parts[0] == "props") ok = props_entry_add(parts, value, edits, error, error_size);
     else if (const ModDataTable* found = moddata_table_find(parts[0].c_str())) ok = table_entry(c, *found, parts, value);

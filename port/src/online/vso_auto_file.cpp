@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "port/src/versus/versus_text.h"
@@ -28,8 +29,9 @@ constexpr ButtonName kButtons[] = {{"A", 0x100},  {"B", 0x200},      {"X", 0x400
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
     const size_t last = text.find_last_not_of(" \t\r\n");
+    // A line of blanks before its CR LF is empty too.
+    if (first == std::string::npos || last == std::string::npos || last < first) return "";
     return text.substr(first, last - first + 1);
 }
 
@@ -55,14 +57,19 @@ bool read_port(const std::string& value, int* out) {
     return true;
 }
 
+// A later "seeds" line replaces the list. A seed that does not fit 32 bits, or a
+// signed one, is refused rather than cut ("-1" would be FFFFFFFF).
 int parse_seeds(const std::string& value, VsoAutoFile* out) {
+    out->seed_count = 0;
     const char* p = value.c_str();
     while (*p) {
         while (*p == ',' || *p == ' ' || *p == '\t') ++p;
         if (!*p) break;
+        if (*p == '-' || *p == '+') return 0;
         char* end = nullptr;
-        const unsigned long seed = std::strtoul(p, &end, 16);
-        if (end == p || out->seed_count >= static_cast<int>(kMaxSeeds)) return 0;
+        errno = 0;
+        const unsigned long long seed = std::strtoull(p, &end, 16);
+        if (end == p || errno == ERANGE || seed > UINT32_MAX || out->seed_count >= static_cast<int>(kMaxSeeds)) return 0;
         out->seeds[out->seed_count++] = static_cast<uint32_t>(seed);
         p = end;
     }
@@ -94,7 +101,8 @@ bool parse_stall_point(const std::string& value, VsoAutoFile* out) {
 }
 
 // "direct", "key", "pad" or "mouse", comma-separated: the way of each answer in turn
-// (beyond the list its last); any other word answers directly.
+// (beyond the list its last); any other word answers directly. A list longer than
+// 63 bytes is refused rather than cut inside a word.
 bool parse_ways(const std::string& value, VsoAutoFile* out) {
     if (value.size() > kWaysTextMax) return false;
     out->ways.clear();
@@ -155,12 +163,21 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         std::snprintf(error, size, "--vs-auto: cannot read %s", path);
         return 0;
     }
-    char buffer[kLineMax + 2];
+    char buffer[kLineMax + 3];  // the line, CR, LF and the end
     int line_number = 0;
     int ok = 1;
     const int esize = static_cast<int>(size);
     while (ok && std::fgets(buffer, sizeof buffer, file)) {
         ++line_number;
+        // The rest of a longer line would be read as a line of its own: refused instead.
+        size_t length = std::strlen(buffer);
+        while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) --length;
+        if (length > kLineMax) {
+            std::snprintf(error, size, "--vs-auto %s line %d: a line has at most %zu bytes", path, line_number,
+                          kLineMax);
+            ok = 0;
+            break;
+        }
         const std::string line = trimmed(buffer);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         const size_t eq = line.find('=');

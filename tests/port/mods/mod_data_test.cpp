@@ -155,6 +155,59 @@ TEST_F(ModData, TableEntriesBecomeEditsOrOneSentence) {
     for (const auto& c : cases) EXPECT_EQ(entry(c.table, c.key, c.value), c.expected) << c.table << " " << c.key;
 }
 
+// The members of a new mission's section, and what a retail mission's section refuses.
+// "1, 2, ..., n".
+std::string numbers(int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) out += (i > 1 ? ", " : "") + std::to_string(i);
+    return out;
+}
+
+TEST_F(ModData, MissionMembersBelongToNewMissions) {
+    const struct {
+        const char *table, *key;
+        std::string value, expected;
+    } cases[] = {
+        {"mission.0.3", "key", "'x'",
+         "mission.0.3.key: only a new mission (22 and up in story 0) has a key; a retail mission's script is replaced "
+         "as a whole file (files/a04.lsc) and its title is message 0x65B ([text])"},
+        {"mission.vael.0", "script", "'m.lsc'",
+         "mission.1.0.script: only a new mission (21 and up in story 1) has a script; a retail mission's script is "
+         "replaced as a whole file (files/v01.lsc) and its title is message 0x66F ([text])"},
+        {"mission.0.22", "key", "'my-mission_2'", "ok: mission.0.22.key=22"},
+        {"mission.0.22", "key", "7", "mission.0.22.key needs a string (1 to 47 letters, digits, '_' and '-')"},
+        {"mission.0.22", "key", "'a b'",
+         "mission.0.22.key: a mission key is made of letters, digits, '_' and '-' (\"a b\" has ' ')"},
+        {"mission.0.22", "script", "''",
+         "mission.0.22.script needs the path of the mission script inside the mod's folder (a string)"},
+        {"mission.0.22", "script", "'scripts/m.lsc'", "ok: mission.0.22.script=22"},
+        {"mission.0.22", "title", "'The Ford'", "ok: text.5335='The Ford'"},
+        {"mission.0.22", "icon.20.x", "639", "ok: mission.0.22.icon.20.x=22"},
+        {"mission.0.22", "icon.0x14.y", "479", "ok: mission.0.22.icon.20.y=22"},
+        {"mission.0.22", "icon.20.x", "640",
+         "mission.0.22.icon.20.x needs an integer from 0 to 639 (the 640 x 480 hub picture)"},
+        {"mission.0.22", "icon.20.image", "0",
+         "mission.0.22.icon.20.image needs an integer from 1 to 19 (the pictures of the hub's retail location icons)"},
+        {"mission.0.22", "icon.20.size", "1", "mission.0.22.icon.20.size: an icon has the members x, y and image"},
+        {"mission.0.22", "icon.19.x", "1",
+         "mission.0.22.icon needs an icon 20 to 31 and a member (icon.20.x = 300; members x, y, image; the retail "
+         "icons are 0 to 19)"},
+        {"mission.0.22", "icon.20", "1",
+         "mission.0.22.icon needs an icon and a member (icon.20.x = 300; members x, y, image)"},
+        {"debug_duel.vael.0", "scene_arg", "1",
+         "[debug_duel...]: \"vael\" is not an id number (decimal or 0x..); this table is selected by 2 id(s) in the "
+         "section name, for example [debug_duel.1.2]"},
+        {"exp", "level", "[" + numbers(99) + "]", "exp.level needs 100 values, the array has 99"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(entry(c.table, c.key, c.value), c.expected) << c.table << " " << c.key;
+    // A whole array gives one edit per element, named by its index.
+    const std::string levels = entry("exp", "level", "[" + numbers(100) + "]");
+    EXPECT_EQ(levels.substr(0, 32), "ok: exp.level.1=1 exp.level.2=2 ");
+    EXPECT_NE(levels.find(" exp.level.100=100"), std::string::npos);
+    // A story's slots end with its room for new missions.
+    EXPECT_EQ(entry("mission.lumo.25", "script", "'m.lsc'"), "ok: mission.2.25.script=537");
+}
+
 // An unknown member's refusal lists the table's members in whole names, as many as the
 // caller's buffer holds, and counts the rest.
 TEST_F(ModData, AnUnknownMemberListsTheMembersWholeOrCountsTheRest) {

@@ -290,6 +290,17 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.address, "127.0.0.1:65535");
     EXPECT_EQ(f.timeout_ms, 2147483647);
 
+    // Lines of only blanks are empty, before LF or CR LF; a line of 511 bytes is whole even before CR LF;
+    // a later list of seeds replaces the earlier one.
+    const std::string longest = "name = " + std::string(511 - 7, 'n');
+    test_support::write_text_file(dir.file("lines.auto"), "seeds = 1, 2, 3\n  \n\t\r\n   \r\n" + longest +
+                                                              "\r\nrole = host\r\nseeds = 9\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("lines.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_EQ(f.role, 1);
+    EXPECT_EQ(f.name.size(), 504u);
+    ASSERT_EQ(f.seed_count, 1);
+    EXPECT_EQ(f.seeds[0], 9u);
+
     test_support::write_text_file(dir.file("press.auto"),
                                   "role = host\nstall_tick = 1:1e\nstall_live = 1\npress_via = mouse, key,pad,what\n"
                                   "end_press = key\nclosed_press = pad\n");
@@ -306,7 +317,7 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
 
     const std::string path = dir.file("bad.auto");
     const struct {
-        const char* text;
+        std::string text;
         std::string error;
     } cases[] = {
         {"role = host\nfast\n", "--vs-auto " + path + " line 2: key = value expected"},
@@ -331,6 +342,11 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"rematch = -2147483649\n", "--vs-auto " + path + " line 1: rematch: '-2147483649' is not a value it takes"},
         {"port = 70000\n", "--vs-auto " + path + " line 1: port: '70000' is not a value it takes"},
         {"port = -1\n", "--vs-auto " + path + " line 1: port: '-1' is not a value it takes"},
+        // The rest of a longer line is not read as a line of its own.
+        {"role = host\nshots = " + std::string(505, 's') + "role=x\n",
+         "--vs-auto " + path + " line 2: a line has at most 511 bytes"},
+        {"seeds = 1 -1\n", "--vs-auto " + path + " line 1: seeds: '1 -1' is not a value it takes"},
+        {"seeds = 100000000\n", "--vs-auto " + path + " line 1: seeds: '100000000' is not a value it takes"},
     };
     for (const auto& c : cases) {
         test_support::write_text_file(path, c.text);
@@ -421,6 +437,28 @@ TEST_F(VsoAutoTick, APressHoldsThreeTicksThenGivesThePadBackAndAHoldEndsWithTheB
     vso_session().state = VsoState::End;  // the battle ends while B is held
     ticks(1);
     EXPECT_FALSE(input_has_injected_pad()) << "the hold ended with the battle";
+}
+
+TEST_F(VsoAutoTick, AMarkedPressWaitsForTheOtherToGoAndEveryPressForThisSidesActingBits) {
+    ASSERT_NO_FATAL_FAILURE(start("role = join\npresses = 1E:A, !14:B\n"));
+    VsoSession& s = vso_session();
+    s.side = 1;
+    EXPECT_EQ(ticks(40), "") << "acting 1 is the host's side, not this one's";
+    battle_state().acting = 0x100;  // a new pair: its 20 ticks start again
+    EXPECT_EQ(ticks(19).find("presses"), std::string::npos);
+    EXPECT_NE(ticks(1).find("side 1 presses 100 in phase 1E (acting 100, frame "), std::string::npos);
+    ticks(3);
+    battle_state().phase = 0x14;
+    EXPECT_EQ(ticks(40).find("presses"), std::string::npos) << "the other side has not gone yet";
+    EXPECT_FALSE(input_has_injected_pad());
+    s.other_gone = true;
+    const std::string line = ticks(1);
+    EXPECT_NE(line.find("side 1 presses 200 in phase 14 (acting 100, frame "), std::string::npos) << line;
+    EXPECT_NE(line.find("; press 2 of 2)"), std::string::npos) << line;
+    ticks(2);
+    EXPECT_TRUE(input_has_injected_pad());
+    ticks(1);
+    EXPECT_FALSE(input_has_injected_pad());
 }
 
 }  // namespace
