@@ -196,7 +196,8 @@ bool parse_window_position(const char* text, int* x, int* y) {
            parse_int(comma + 1, y);
 }
 
-// A finite number of seconds, 0 or more, all of the text.
+// A finite number of seconds, all of the text: atof would take "1.5s" as 1.5 and
+// "nan" as a limit that never comes.
 bool parse_seconds(const char* text, double* out) {
     // A sign is allowed: 0 or less means no limit.
     const char* digits = text && text[0] == '-' ? text + 1 : text;
