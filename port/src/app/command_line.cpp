@@ -256,6 +256,8 @@ bool port_add_shot_frames(PortRunOptions* options, const char* text, char* error
     for (size_t at = 0; at <= end;) {
         const size_t comma = std::min(list.find(',', at), end);
         const std::string item = list.substr(at, comma - at);
+        // Checked whole: read up to its first non-number, "5x" would shoot at 5 and
+        // "abc" nowhere, without a word.
         if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos) {
             std::snprintf(error, error_size,
                           "--shot expects game frame numbers (0 or more) separated by commas, not \"%s\".",

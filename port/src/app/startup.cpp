@@ -44,6 +44,7 @@
 #include "port/src/system/paths.h"
 #include "port/src/system/console.h"
 #include "port/src/system/relaunch.h"
+#include "port/src/system/whole_number.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/session/versus_links.h"
@@ -154,17 +155,6 @@ bool is(const char* arg, const char* option) {
     return std::strcmp(arg, option) == 0;
 }
 
-// A whole number from 0 to INT_MAX, all of the text.
-bool parse_count(const char* text, int* out) {
-    if (!text || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long number = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || number > INT_MAX) return false;
-    *out = static_cast<int>(number);
-    return true;
-}
-
 // Digits, with a minus sign or none, all of the text: a number, whether it fits or not.
 bool is_whole_number(const char* text) {
     const char* digits = text[0] == '-' ? text + 1 : text;
@@ -172,12 +162,13 @@ bool is_whole_number(const char* text) {
 }
 
 // A whole number that fits an int, sign allowed: a frame limit or status interval
-// of 0 or less means none.
+// of 0 or less means none. Read whole, not with atoi, which takes "10x" as 10 and
+// "ten" as 0, no limit, without a word.
 bool parse_signed_count(const char* text, int* out) {
     if (!text) return false;
     const bool minus = text[0] == '-';
     int magnitude = 0;
-    if (!parse_count(text + (minus ? 1 : 0), &magnitude)) return false;
+    if (!read_whole_number(text + (minus ? 1 : 0), &magnitude)) return false;
     *out = minus ? -magnitude : magnitude;
     return true;
 }
@@ -185,15 +176,15 @@ bool parse_signed_count(const char* text, int* out) {
 // "WxH": two whole numbers that fit an int, all of the text.
 bool parse_window_size(const char* text, int* width, int* height) {
     const char* x = std::strchr(text, 'x');
-    return x != nullptr && parse_count(std::string(text, static_cast<size_t>(x - text)).c_str(), width) &&
-           parse_count(x + 1, height);
+    return x != nullptr && read_whole_number(std::string(text, static_cast<size_t>(x - text)).c_str(), width) &&
+           read_whole_number(x + 1, height);
 }
 
 // A whole number that fits an int, with a minus sign or none, all of the text.
 bool parse_int(const std::string& text, int* out) {
     const bool minus = !text.empty() && text[0] == '-';
     int magnitude = 0;
-    if (!parse_count(text.c_str() + (minus ? 1 : 0), &magnitude)) return false;
+    if (!read_whole_number(text.c_str() + (minus ? 1 : 0), &magnitude)) return false;
     *out = minus ? -magnitude : magnitude;
     return true;
 }
@@ -205,7 +196,8 @@ bool parse_window_position(const char* text, int* x, int* y) {
            parse_int(comma + 1, y);
 }
 
-// A finite number of seconds, 0 or more, all of the text.
+// A finite number of seconds, all of the text: atof would take "1.5s" as 1.5 and
+// "nan" as a limit that never comes.
 bool parse_seconds(const char* text, double* out) {
     // A sign is allowed: 0 or less means no limit.
     const char* digits = text && text[0] == '-' ? text + 1 : text;

@@ -1,12 +1,13 @@
 #include "port/src/display/display_settings.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "port/src/display/display.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/whole_number.h"
 
 namespace {
 
@@ -121,8 +122,16 @@ int settings_script_parse(const char* text, char* error, size_t error_size) {
             g_script_count = 0;
             return -1;
         }
+        // The frame is read whole: "10x" is no frame 10, and no text a frame 0.
+        int32_t frame = 0;
+        if (!read_whole_number(item.substr(0, colon).c_str(), &frame)) {
+            std::snprintf(error, error_size, "settings script: FRAME is not a number from 0 to %d in '%s'", INT32_MAX,
+                          item.c_str());
+            g_script_count = 0;
+            return -1;
+        }
         ScriptItem& s = g_script[g_script_count++];
-        s.frame = std::atoi(item.c_str());
+        s.frame = frame;
         std::snprintf(s.key, sizeof s.key, "%s", item.substr(colon + 1, eq - colon - 1).c_str());
         std::string value = item.substr(eq + 1);
         if (value.size() > kScriptFieldBytes - 1) value.resize(kScriptFieldBytes - 1);

@@ -7,6 +7,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/system/whole_number.h"
 
 namespace {
 
@@ -187,7 +189,13 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         std::snprintf(message, size, "menu script: '%s' is not FRAME:op", item.c_str());
         return false;
     }
-    int frame = std::atoi(item.substr(0, colon).c_str());
+    // Read whole, not with atoi: "10x" would be frame 10, and a word frame 0.
+    int32_t frame = 0;
+    if (!read_whole_number(item.substr(0, colon).c_str(), &frame)) {
+        std::snprintf(message, size, "menu script: FRAME is not a number from 0 to %d in '%s'", INT32_MAX,
+                      item.c_str());
+        return false;
+    }
     std::string rest = item.substr(colon + 1);
     size_t eq = rest.find('=');
     std::string op = rest.substr(0, eq);
@@ -224,7 +232,8 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         else if (suffix == "up") g_items.push_back(make_item(frame, MenuScriptOp::KeyUp, code));
         else {
             g_items.push_back(make_item(frame, MenuScriptOp::KeyDown, code));
-            g_items.push_back(make_item(frame + 2, MenuScriptOp::KeyUp, code));
+            // Two frames later, or at the last frame there is.
+            g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::KeyUp, code));
         }
     } else if (op == "capture") {
         std::string text = arg.substr(0, 31);

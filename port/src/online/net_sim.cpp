@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace online {
 
@@ -27,17 +28,21 @@ bool parse_net_sim(const char* text, NetSimValues* out) {
     } kFields[] = {{"lat=", &NetSimValues::latency_ms},
                    {"jitter=", &NetSimValues::jitter_ms},
                    {"loss=", &NetSimValues::loss_percent}};
+    bool seen[std::size(kFields)] = {};
     const char* at = text;
     for (;;) {
         bool known = false;
-        for (const auto& f : kFields) {
+        for (size_t i = 0; i < std::size(kFields); ++i) {
+            const auto& f = kFields[i];
             const size_t length = std::strlen(f.name);
             if (std::strncmp(at, f.name, length) != 0) continue;
             const char* number = at + length;
             const char* end = nullptr;
             int value = 0;
             if (!net_read_int(number, &end, &value) || end == number) return false;
-            out->*f.field = value;
+            // A field given twice counts where it first stands.
+            if (!seen[i]) out->*f.field = value;
+            seen[i] = true;
             at = end;
             known = true;
             break;

@@ -18,9 +18,11 @@ struct NetSimValues {
 bool net_read_int(const char* text, const char** end, int* out);
 
 // Fields "lat", "jitter" and "loss" separated by commas, in any order, each "name="
-// and a whole number; missing fields are 0 and an empty text is no simulation.
-// False for any other field, a field without its number, anything after a number
-// or a number that does not fit; the ranges are the caller's.
+// and a whole number; missing fields are 0, a field given twice keeps its first
+// number, and an empty text is no simulation. False for any other field, a field
+// without its number, anything after a number or a number that does not fit (a
+// misspelt field would otherwise simulate another network without a word); the
+// ranges are the caller's.
 bool parse_net_sim(const char* text, NetSimValues* out);
 
 }  // namespace online

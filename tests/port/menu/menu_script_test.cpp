@@ -68,7 +68,9 @@ TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
         {"5:key=F1:up", {{5, Op::KeyUp, SDL_SCANCODE_F1, 0, ""}}},
         {"5:key=F1:down", {{5, Op::KeyDown, SDL_SCANCODE_F1, 0, ""}}},
         {"5:key=F1:tap", {{5, Op::KeyDown, SDL_SCANCODE_F1, 0, ""}, {7, Op::KeyUp, SDL_SCANCODE_F1, 0, ""}}},
-        {"abc:open", {{0, Op::Open, 0, 0, ""}}},
+        // A key pressed at the last frame there is is released there, not at a wrapped frame.
+        {"2147483646:key=F1",
+         {{2147483646, Op::KeyDown, SDL_SCANCODE_F1, 0, ""}, {INT32_MAX, Op::KeyUp, SDL_SCANCODE_F1, 0, ""}}},
         {"0:open,", {{0, Op::Open, 0, 0, ""}}},
         {"1:close,2:toggle,3:cancel,4:shot",
          {{1, Op::Close, 0, 0, ""}, {2, Op::Toggle, 0, 0, ""}, {3, Op::Cancel, 0, 0, ""}, {4, Op::Shot, 0, 0, ""}}},
@@ -103,6 +105,12 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
     } cases[] = {
         {"0:open,,1:close", "menu script: '' is not FRAME:op"},
         {"open", "menu script: 'open' is not FRAME:op"},
+        // A frame is digits alone: atoi would play "10x" at 10 and "abc" at 0.
+        {"0:open,10x:close", "menu script: FRAME is not a number from 0 to 2147483647 in '10x:close'"},
+        {"abc:open", "menu script: FRAME is not a number from 0 to 2147483647 in 'abc:open'"},
+        {":open", "menu script: FRAME is not a number from 0 to 2147483647 in ':open'"},
+        {"-3:open", "menu script: FRAME is not a number from 0 to 2147483647 in '-3:open'"},
+        {"2147483648:open", "menu script: FRAME is not a number from 0 to 2147483647 in '2147483648:open'"},
         {"1:toast=" + std::string(152, 'x'), "menu script: item too long"},
         {"1:tab=nowhere",
          "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)"},

@@ -248,6 +248,8 @@ TEST(NetSession, SimulatedNetworkText) {
         {"lat=50,jitter=10,loss=5", true, {50, 10, 5}},
         {"loss=5", true, {0, 0, 5}},
         {"jitter=7,loss=0,lat=30", true, {30, 7, 0}},
+        {"lat=5,loss=3,lat=7", true, {5, 0, 3}},  // the first of a field given twice
+        {"lat=5,lat=x", false, {}},
         {"", true, {0, 0, 0}},
         {"latency=200", false, {}},
         {"delay=50", false, {}},

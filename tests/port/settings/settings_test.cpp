@@ -358,11 +358,19 @@ TEST_F(Settings, SettingsScriptChangesAreSaved) {
     EXPECT_NE(read_text_file(ini()).find("\ndisplay.aspect = wide\n"), std::string::npos);
 }
 
-// A key no module registered, or a value its setting cannot read, is refused with the
-// script, not reported once its frame comes; nothing of a refused script is kept.
-TEST_F(Settings, SettingsScriptRefusesUnknownKeysAndUnreadableValuesAtOnce) {
+// A frame that is not a number, a key no module registered, or a value its setting
+// cannot read, is refused with the script, not reported once its frame comes (or
+// played at the frame atoi reads); nothing of a refused script is kept.
+TEST_F(Settings, SettingsScriptRefusesBadFramesKeysAndValuesAtOnce) {
     display_register_settings();
     const std::pair<const char*, const char*> refusals[] = {
+        {"5:display.aspect=wide,10x:display.aspect=stretch",
+         "settings script: FRAME is not a number from 0 to 2147483647 in '10x:display.aspect=stretch'"},
+        {":display.aspect=wide", "settings script: FRAME is not a number from 0 to 2147483647 in ':display.aspect=wide'"},
+        {"-1:display.aspect=wide",
+         "settings script: FRAME is not a number from 0 to 2147483647 in '-1:display.aspect=wide'"},
+        {"2147483648:display.aspect=wide",
+         "settings script: FRAME is not a number from 0 to 2147483647 in '2147483648:display.aspect=wide'"},
         {"10:nosuch=1", "settings script: unknown setting 'nosuch'"},
         {"5:display.aspect=wide,10:display.width=abc", "settings script: display.width: 'abc' is not a number"},
         {"10:display.aspect=16:9", "settings script: display.aspect: '16:9' is not one of: 4:3, wide, stretch"},
