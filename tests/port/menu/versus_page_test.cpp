@@ -3,7 +3,8 @@
 // and what the panels draw: the series result and the battle panel, the game
 // check report of two games that differ, the host's addresses and the colours of
 // a lock-in; and the editors of the rules and the team driven by keys and the
-// d-pad in the menu window: left and right change the focused list and no other.
+// d-pad in the menu window: left and right change the focused list and no other, a
+// single round counts one round, and the Host / Join fields show the row's outline.
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,33 @@ TEST(VersusPage, TheHostReadsItsAddressesAndCodeBesideMutedLabels) {
     EXPECT_GE(vertices_coloured(colours, menu::menu_colour_text()), glyphs({"192.168.1.2:7777", "ABCD-EFGH"}));
 }
 
+// Each row of the host's rules editor is a muted label beside its control, its hint
+// muted too.
+TEST(VersusPage, TheRulesEditorsLabelsAreMuted) {
+    const PageContext context;
+    VsoSession& s = vso_session();
+    s.host = true;
+    VersusSession defaults;
+    versus_session_defaults(&defaults);
+    s.rules = defaults.rules;
+    s.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);  // every row shows
+    s.rules.rounds = 3;
+    s.rules.levels = 1;
+    s.rules.level = 30;
+    const char* const texts[] = {"Series", "Rounds", "Levels", "Level", "Ashen Gods", "Fusion monsters",
+                                 "Cards per monster", "Changes between rounds", "Replays of a draw", "Time of day",
+                                 "Stalemate cap", "Turn time limit", "Arena order", "Arenas",
+                                 "Rounds of turns before a draw", "chosen (at most 8)",
+                                 "Playing against Bob. Measuring the connection"};
+    long glyphs = 0;
+    for (const char* t : texts) glyphs += static_cast<long>(std::strlen(t) - std::count(t, t + std::strlen(t), ' '));
+    std::vector<ImU32> colours;
+    const std::string text = page_drawn(VsoState::Rules, &colours);
+    ASSERT_NE(text.find("Turn time limit"), std::string::npos) << text;
+    glyphs += 1 + 5;  // the connection line's ellipsis, the five lists' chevrons
+    EXPECT_GE(vertices_coloured(colours, menu::menu_palette().muted_text), 4 * glyphs) << "a quad a glyph";
+}
+
 // The team panel's lock-in state: "Locked in." and the other side's "locked in"
 // in the accent colour, "keeps the team" and "choosing…" muted.
 TEST(VersusPage, LockInIsToldInTheAccentColour) {
@@ -504,6 +532,59 @@ TEST_F(VersusEditorKeys, TheArenasCountIsTheHintUnderItsLabel) {
             for (const ImDrawVert& v : w->DrawList->VtxBuffer)
                 small_parens += v.col == muted && v.uv.x == paren->U0 && v.uv.y == paren->V0 ? 1 : 0;
     EXPECT_EQ(small_parens, 1) << "\"(at most 8)\" is not in the small font";
+}
+
+
+// Going from Best of back to a single round makes it one round again: the count's
+// row is hidden then, and a count left from Best of would have the rules refused.
+TEST_F(VersusEditorKeys, ASingleRoundIsOneRoundWhateverBestOfHadCounted) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Rules;
+    s.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);
+    s.rules.rounds = 5;
+    enter_page();
+    ASSERT_TRUE(reach("##fmt"));
+    press(ImGuiKey_LeftArrow);
+    frames(2);
+    EXPECT_EQ(s.rules.format, static_cast<uint8_t>(VersusFormat::Single));
+    EXPECT_EQ(s.rules.rounds, 1);
+    char why[200] = "";
+    EXPECT_TRUE(versus_rules_check(&s.rules, why, static_cast<int>(sizeof why))) << why;
+}
+
+// The text fields of the Host / Join panel are rows like the others: the row's
+// outline shows the focus on them (it reaches into the card's padding, left of the
+// card's content, where the field's own cursor never goes).
+TEST_F(VersusEditorKeys, TheHostAndJoinFieldsShowTheRowsOutlineWhenFocused) {
+    const auto row_outline_drawn = [] {
+        const ImU32 accent = menu::menu_colour_u32(menu::menu_colour_accent());
+        const ImGuiWindow* page = page_window();
+        for (const ImGuiWindow* w : GImGui->Windows) {
+            if (!w->Active || page == nullptr || w->ParentWindow != page) continue;
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                if (v.col == accent && v.pos.x < w->ContentRegionRect.Min.x - 2) return true;
+        }
+        return false;
+    };
+    vso_session().state = VsoState::Start;
+    enter_page();
+    for (const char* field : {"##vsname", "##vsport"}) {
+        ASSERT_TRUE(reach(field)) << field;
+        EXPECT_TRUE(row_outline_drawn()) << field;
+    }
+    for (int i = 0; i < 20 && !nav_on("Join a match"); ++i) press(ImGuiKey_UpArrow);
+    ASSERT_TRUE(nav_on("Join a match"));
+    press(ImGuiKey_Space);
+    for (const char* field : {"##vsaddr", "##vscode"}) {
+        ASSERT_TRUE(reach(field)) << field;
+        EXPECT_TRUE(row_outline_drawn()) << field;
+    }
+    // The page keeps the choice for the process: back to hosting for the tests after.
+    for (int i = 0; i < 20 && !nav_on("Join a match"); ++i) press(ImGuiKey_UpArrow);
+    press(ImGuiKey_LeftArrow);  // the two choices share a line
+    ASSERT_TRUE(nav_on("Host a match"));
+    press(ImGuiKey_Space);
+    ASSERT_TRUE(reach("##vsport")) << "the panel did not go back to hosting";
 }
 
 }  // namespace
