@@ -4,7 +4,8 @@
 // check report of two games that differ, the host's addresses and the colours of
 // a lock-in; and the editors of the rules and the team driven by keys and the
 // d-pad in the menu window: left and right change the focused list and no other, a
-// single round counts one round, and the Host / Join fields show the row's outline.
+// single round counts one round, the Host / Join fields show the row's outline, card
+// slots beyond the rules hold no card and the monster list follows the Gods rule.
 #include "port/src/menu/menu_page_versus.h"
 
 #include <gtest/gtest.h>
@@ -585,6 +586,71 @@ TEST_F(VersusEditorKeys, TheHostAndJoinFieldsShowTheRowsOutlineWhenFocused) {
     ASSERT_TRUE(nav_on("Host a match"));
     press(ImGuiKey_Space);
     ASSERT_TRUE(reach("##vsport")) << "the panel did not go back to hosting";
+}
+
+
+// Between rounds the team comes from the versus core's session; card slots at or
+// beyond the rules' cards per monster are not offered and hold no card.
+TEST_F(VersusEditorKeys, CardSlotsBeyondTheRulesHoldNoCard) {
+    struct DriverBack {
+        ~DriverBack() { versus_driver() = VersusDriver{}; }
+    } driver_back;
+    VersusDriver& d = versus_driver();
+    d.state = VersusState::BetweenRounds;
+    d.series.played = 1;
+    versus_team_clear(&d.session.player[0].team);
+    d.session.player[0].team.marshal = 1;
+    d.session.player[0].team.marshal_level = 30;
+    for (uint16_t m = 0; m < 3; ++m) d.session.player[0].team.monster[m] = VersusMonster{m, 30, {1, 2, 3}};
+    VsoSession& s = vso_session();
+    s.state = VsoState::Pick;
+    s.stage = new_pick_stage();
+    s.picks[0] = s.picks[1] = true;
+    s.rules.cards = 1;
+    enter_page();
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(s.choice.team.monster[m].id, m);
+        EXPECT_EQ(s.choice.team.monster[m].cards[0], 1) << "the slot the rules allow keeps its card";
+        EXPECT_EQ(s.choice.team.monster[m].cards[1], kVersusNoCard);
+        EXPECT_EQ(s.choice.team.monster[m].cards[2], kVersusNoCard);
+    }
+    for (int i = 0; i < 60; ++i) {
+        press(ImGuiKey_DownArrow);
+        EXPECT_FALSE(nav_on("##card", {0, 1}) || nav_on("##card", {1, 1}) || nav_on("##card", {2, 1}))
+            << "a second card slot is offered";
+    }
+}
+
+
+// The monster list follows the rules' Ashen Gods toggle: turned off, the next draw
+// of the team panel leaves the god out of the list.
+TEST_F(VersusEditorKeys, TheMonsterListFollowsTheGodsRule) {
+    constexpr uint16_t kGod = 161;
+    const uint8_t god_flags = monster_flags[kGod];
+    struct Back {
+        uint8_t flags;
+        ~Back() {
+            monster_flags[kGod] = flags;
+            versus_driver() = VersusDriver{};
+        }
+    } back{god_flags};
+    monster_flags[kGod] = kMonsterHasRoster | kMonsterHasDef;
+    VsoSession& s = vso_session();
+    s.rules.gods = 1;
+    enter_pick();  // the lists are built with the god
+    ASSERT_TRUE(reach("##mon", {0}));
+    for (int i = 0; i < 300 && s.choice.team.monster[0].id != kGod; ++i) press(ImGuiKey_RightArrow);
+    ASSERT_EQ(s.choice.team.monster[0].id, kGod);
+    press(ImGuiKey_LeftArrow);
+    const uint16_t before_god = s.choice.team.monster[0].id;
+    ASSERT_NE(before_god, kGod);
+    s.rules.gods = 0;
+    frames(1);
+    press(ImGuiKey_RightArrow);
+    EXPECT_NE(s.choice.team.monster[0].id, kGod) << "the god is still in the list";
+    // The page keeps its team for the process: the first monster goes back to the list's start.
+    for (int i = 0; i < 300 && s.choice.team.monster[0].id != 0; ++i) press(ImGuiKey_LeftArrow);
 }
 
 }  // namespace
