@@ -59,6 +59,8 @@ struct Kit {
     int carried_disabled = 0;
     float last_row_bottom = -1;
     float preferred = -1, minimum = -1;
+    bool label_coloured = false;
+    ImVec4 label_colour{};
     int32_t marker_kind = kMarkerNone;
     Row row;
     int32_t step = 0;
@@ -295,6 +297,11 @@ void menu_label_set_widths(float preferred, float minimum) {
     g_kit.minimum = minimum;
 }
 
+void menu_label_set_colour(const ImVec4& colour) {
+    g_kit.label_coloured = true;
+    g_kit.label_colour = colour;
+}
+
 void menu_label_set_marker(int32_t kind) { g_kit.marker_kind = kind; }
 
 void menu_row_label_end(float* x, float* y) {
@@ -316,8 +323,10 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     float o = g_kit.preferred > 0 ? g_kit.preferred : std::min(0.5f * a, 9.5f * ImGui::GetFontSize());
     float u = g_kit.minimum > 0 && g_kit.minimum <= o ? g_kit.minimum : o;
     int32_t marker_kind = g_kit.marker_kind;
+    const bool coloured = g_kit.label_coloured;
     g_kit.preferred = g_kit.minimum = -1;
     g_kit.marker_kind = kMarkerNone;
+    g_kit.label_coloured = false;
 
     float label_width = ImGui::CalcTextSize(text.c_str()).x, longest_word = 0;
     for (size_t start = 0; start < text.size();) {
@@ -350,7 +359,9 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
                                   std::max(std::round(s()), 1.0f));
     ImGui::SetCursorScreenPos(ImVec2(x, label_top));
     ImGui::PushTextWrapPos(x + wrap - window->Pos.x + window->Scroll.x);
+    if (coloured) ImGui::PushStyleColor(ImGuiCol_Text, g_kit.label_colour);
     ImGui::TextUnformatted(text.c_str());
+    if (coloured) ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     constexpr ImGuiHoveredFlags kLabelHover = ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_DelayShort;
     bool hovered = ImGui::IsItemHovered(kLabelHover);
@@ -650,7 +661,9 @@ bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_
         }
         menu_combo_end();
     }
-    if (in_range) chosen = menu_combo_step(chosen, count);
+    // The step is taken whatever the index: left pending, the next list on the page would take it.
+    // From an empty preview it lands in the list, as a click would.
+    chosen = menu_combo_step(chosen, count);
     const bool changed = chosen != *index;
     *index = chosen;
     return changed;

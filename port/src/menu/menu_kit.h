@@ -18,6 +18,8 @@ void menu_section_heading(const char* text);
 
 // Control widths (in pixels) for the next menu_label; -1 = the kit's default.
 void menu_label_set_widths(float preferred, float minimum);
+// The colour of the next menu_label's text; the text colour when not set.
+void menu_label_set_colour(const ImVec4& colour);
 void menu_label_set_marker(int32_t kind);
 // Draws the label (text up to "##") with an optional hint under it and leaves the
 // cursor where the right-aligned control starts; answers whether it is hovered.

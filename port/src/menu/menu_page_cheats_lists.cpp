@@ -171,7 +171,8 @@ void cheats_window_gift_pick(int32_t* level) {
         }
         menu_combo_end();
     }
-    if (count > 0) g_lists.gift_row = menu_combo_step(chosen, count);
+    // An empty list takes its step too, or the next list on the page would.
+    g_lists.gift_row = menu_combo_step(chosen, count);
     menu_slider_int_row("Level##givelevel", level, 1, 99, "%d");
     menu_item_help("The level the monster joins at, as a mission's gift: its stats come from the game's own "
                    "level-ups.");
@@ -234,7 +235,7 @@ void cheats_window_card_pick(int32_t* card) {
         }
         menu_combo_end();
     }
-    if (count > 0) *card = menu_combo_step(chosen, count);
+    *card = menu_combo_step(chosen, count);  // taken also when empty, as the gift list's
 }
 
 void cheats_window_card_stock() {

@@ -129,8 +129,9 @@ bool vso_menu_pick_combo(const char* label, const char* id, PickList<N>& list, T
     return true;
 }
 
-// The label's "##" part is the list's id.
+// The rules editor's rows: a muted label and its control. The label's "##" part is the control's id.
 bool choice(const char* label, const char* const* names, int count, uint8_t* value) {
+    menu_label_set_colour(muted());
     int32_t index = *value < count ? *value : 0;
     const bool changed = menu_combo_row(label, &index, names, count);
     *value = static_cast<uint8_t>(index);
@@ -145,7 +146,14 @@ bool slider(const char* label, T* value, int32_t min, int32_t max, const char* f
     return changed;
 }
 
+template <typename T>
+bool rule_slider(const char* label, T* value, int32_t min, int32_t max, const char* format, const char* hint = nullptr) {
+    menu_label_set_colour(muted());
+    return slider(label, value, min, max, format, hint);
+}
+
 bool toggle(const char* label, uint8_t* value, const char* help = nullptr) {
+    menu_label_set_colour(muted());
     bool on = *value != 0;
     const bool changed = menu_toggle_row(label, &on, help);
     *value = on ? 1 : 0;
@@ -187,6 +195,7 @@ void name_and_delay() {
     menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
     menu_item_help("shown to the other player (up to 23 bytes)");
+    menu_row_highlight();
     int32_t delay = settings_get_int("versus.delay");
     if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks",
                             "ticks between a press and the tick it acts in, on both PCs (33 ms each). Auto measures "
@@ -264,8 +273,10 @@ void host_or_join() {
         if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));
         menu_label("Address", nullptr, muted());
         ImGui::InputTextWithHint("##vsaddr", "host:port, for example 203.0.113.7:7777", p.address, sizeof p.address);
+        menu_row_highlight();
         fixed_width_label("Join code", 140 * menu_scale());
         ImGui::InputTextWithHint("##vscode", "XXXX-XXXX", p.code, sizeof p.code, ImGuiInputTextFlags_CharsUppercase);
+        menu_row_highlight();
         if (main_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
     } else {
         if (p.port == 0) p.port = settings_get_int("versus.port");
@@ -277,6 +288,7 @@ void host_or_join() {
         }
         menu_item_help("The network port the host waits on. Open it on your router, or play over a VPN such as "
                        "Tailscale, ZeroTier or Radmin.");
+        menu_row_highlight();
         menu_setting_toggle("versus.upnp");
         if (main_button("Start hosting")) act(vso_host(p.port, nullptr, nullptr, error, sizeof error), error);
     }
@@ -326,6 +338,7 @@ void arena_row(VersusRules* r) {
     std::snprintf(hint, sizeof hint, "%d chosen (at most %d)", r->arena_count, kVersusMaxArenas);
     const float whole = ImGui::GetContentRegionAvail().x;
     menu_label_set_widths(whole, whole);
+    menu_label_set_colour(muted());
     menu_label("Arenas", hint, muted());
     // The toggles wrap onto as many lines as they need.
     const float left = ImGui::GetCursorScreenPos().x, right = left + ImGui::GetContentRegionAvail().x;
@@ -359,19 +372,21 @@ void arena_row(VersusRules* r) {
 void vso_menu_rules_editor(const VsoView& v) {
     VersusRules r = v.rules;
     menu_section_heading("Rules");
-    choice("Series##fmt", kFormats, 3, &r.format);
-    if (r.format != 0) slider(r.format == 1 ? "Rounds##count" : "Wins##count", &r.rounds, 1, 15, "%d");
+    // A single round is one round: a count left from Best of would have the rules refused
+    // while its row is hidden.
+    if (choice("Series##fmt", kFormats, 3, &r.format) && r.format == 0) r.rounds = 1;
+    if (r.format != 0) rule_slider(r.format == 1 ? "Rounds##count" : "Wins##count", &r.rounds, 1, 15, "%d");
     choice("Levels##lv", kLevelModes, 3, &r.levels);
-    if (r.levels != 0) slider(r.levels == 1 ? "Level##level" : "Highest level##level", &r.level, 1, 99, "%d");
+    if (r.levels != 0) rule_slider(r.levels == 1 ? "Level##level" : "Highest level##level", &r.level, 1, 99, "%d");
     toggle("Ashen Gods##gods", &r.gods);
     toggle("Fusion monsters##fus", &r.fusions, "the twelve monsters the game makes by combining others");
-    slider("Cards per monster##cards", &r.cards, 0, 3, "%d");
+    rule_slider("Cards per monster##cards", &r.cards, 0, 3, "%d");
     choice("Changes between rounds##chg", kChanges, 3, &r.changes);
-    slider("Replays of a draw##drw", &r.draw_replays, 0, 3, "%d");
+    rule_slider("Replays of a draw##drw", &r.draw_replays, 0, 3, "%d");
     choice("Time of day##time", kTimes, 3, &r.time);
-    slider("Stalemate cap##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off",
+    rule_slider("Stalemate cap##cap", &r.stalemate_cap, 0, 255, r.stalemate_cap ? "%d" : "Off",
            "Rounds of turns before a draw");
-    slider("Turn time limit##tt", &r.turn_time, 0, 600, r.turn_time ? "%d s" : "Off");
+    rule_slider("Turn time limit##tt", &r.turn_time, 0, 600, r.turn_time ? "%d s" : "Off");
     choice("Arena order##ord", kOrders, 2, &r.arena_order);
     arena_row(&r);
     if (std::memcmp(&r, &v.rules, sizeof r) != 0) vso_set_rules(r);

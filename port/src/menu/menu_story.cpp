@@ -124,7 +124,8 @@ void mission_rows() {
         }
         menu_combo_end();
     }
-    c.mission = count > 0 ? menu_combo_step(chosen, count) : 0;
+    // An empty list takes its step too, or the playthrough list below would.
+    c.mission = menu_combo_step(chosen, count);
     menu_row_highlight();
     c.playthrough = choice_row("Playthrough", "##msplay", kPlaythroughNames, 3, c.playthrough,
                                "Automatic: none cleared for Azmer and Vael, Azmer and Vael cleared for Lumo (the only "

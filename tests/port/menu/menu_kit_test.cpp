@@ -4,8 +4,9 @@
 // chevron, icons sit centred on their point, a slider is a track with its value at
 // the right, a row holds what lies within its height, a list or toggle in a row
 // leaves the focus to the row's outline, a mod's line names its version when it
-// fits, a chip shows and flips its value, and what pages draw in the accent, warning
-// and text roles takes the roles' colours.
+// fits, a chip shows and flips its value, what pages draw in the accent, warning
+// and text roles takes the roles' colours, and a list with nothing to step to still
+// takes the left or right press made on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,11 +22,15 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_story.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
@@ -1014,6 +1019,86 @@ TEST_F(MenuKit, ALabelPlacesItsControlBesideItShrunkOrUnderIt) {
         EXPECT_NEAR(control_x, x + a - d, 0.5f) << "the control ends at the right edge";
         EXPECT_NEAR(control_y, expected_y, 0.5f);
     }
+}
+
+
+// A frame of the page with the keyboard navigation put on the item of this id, in
+// whichever of the page's windows draws it; answers whether one did.
+bool navigate_to(const char* id, const std::function<void()>& page) {
+    const std::vector<ImGuiWindow*> windows(GImGui->Windows.begin(), GImGui->Windows.end());
+    for (ImGuiWindow* w : windows) {
+        GImGui->NavId = ImHashStr(id, 0, w->ID);
+        GImGui->NavWindow = w;
+        GImGui->NavDisableHighlight = false;
+        page();
+        if (GImGui->NavIdIsAlive) return true;
+    }
+    return false;
+}
+
+// A list with nothing to step to (its index outside it, or no entries at all) still
+// takes the left or right press made on it: no other list of the page changes.
+TEST_F(MenuKit, AListWithNothingToStepStillTakesItsStep) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    std::vector<uint8_t> flags(monster_flags, monster_flags + kMonsterFlagEntries);
+    std::fill(monster_flags, monster_flags + kMonsterFlagEntries, uint8_t{0});  // no monster to give
+    std::vector<uint8_t> missions(game_mission_counts, game_mission_counts + kStoryCount);
+    std::fill(missions.begin(), missions.end(), uint8_t{0});
+    std::swap_ranges(missions.begin(), missions.end(), game_mission_counts);  // no story has a mission
+    test_support::capture_stdout(menu::cheats_window_after_action);
+    const char* const items[] = {"Low", "Medium", "High"};
+    int32_t level = 30;
+    const struct {
+        const char* what;
+        const char* id;
+        std::function<void()> draw;
+    } cases[] = {
+        {"a list whose index is outside it", "##outside",
+         [&] {
+             int32_t index = -1;
+             menu::menu_combo("##outside", &index, items, 3);
+         }},
+        {"the empty list of monsters to give", "##givemon", [&] { menu::cheats_window_gift_pick(&level); }},
+        {"the story's empty mission list", "##msmission", [] { menu::menu_story_section(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t next = 0;
+        std::string text;
+        const auto page = [&] {
+            ImGui::NewFrame();
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(kKitWindowSize.x, 4000));
+            ImGui::Begin("##kit", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::LogToBuffer();
+            test_support::capture_stdout([&] {
+                menu::menu_page_begin(0, 0);
+                menu::menu_section_heading("Lists");
+                c.draw();
+                menu::menu_section_heading("Next");
+                menu::menu_combo("##next", &next, items, 3);
+                menu::menu_page_end();
+            });
+            text = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            ImGui::End();
+            ImGui::EndFrame();
+        };
+        page();
+        ASSERT_TRUE(navigate_to(c.id, page)) << "the list was not drawn";
+        const std::string before = text;
+        for (const ImGuiKey key : {ImGuiKey_RightArrow, ImGuiKey_LeftArrow}) {
+            ImGui::GetIO().AddKeyEvent(key, true);
+            page();
+            ImGui::GetIO().AddKeyEvent(key, false);
+            page();
+            EXPECT_EQ(next, 0) << "the next list took the step";
+            EXPECT_EQ(text, before) << "a list of the page changed";
+        }
+    }
+    std::copy(flags.begin(), flags.end(), monster_flags);
+    std::copy(missions.begin(), missions.end(), game_mission_counts);
+    test_support::capture_stdout(menu::cheats_window_after_action);
 }
 
 }  // namespace

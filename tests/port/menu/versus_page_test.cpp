@@ -3,7 +3,9 @@
 // and what the panels draw: the series result and the battle panel, the game
 // check report of two games that differ, the host's addresses and the colours of
 // a lock-in; and the editors of the rules and the team driven by keys and the
-// d-pad in the menu window: left and right change the focused list and no other.
+// d-pad in the menu window: left and right change the focused list and no other, a
+// single round counts one round, the Host / Join fields show the row's outline, card
+// slots beyond the rules hold no card and the monster list follows the Gods rule.
 #include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_page_versus.h"
 
@@ -276,6 +278,33 @@ TEST(VersusPage, TheHostReadsItsAddressesAndCodeBesideMutedLabels) {
     EXPECT_GE(vertices_coloured(colours, menu::menu_colour_text()), glyphs({"192.168.1.2:7777", "ABCD-EFGH"}));
 }
 
+// Each row of the host's rules editor is a muted label beside its control, its hint
+// muted too.
+TEST(VersusPage, TheRulesEditorsLabelsAreMuted) {
+    const PageContext context;
+    VsoSession& s = vso_session();
+    s.host = true;
+    VersusSession defaults;
+    versus_session_defaults(&defaults);
+    s.rules = defaults.rules;
+    s.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);  // every row shows
+    s.rules.rounds = 3;
+    s.rules.levels = 1;
+    s.rules.level = 30;
+    const char* const texts[] = {"Series", "Rounds", "Levels", "Level", "Ashen Gods", "Fusion monsters",
+                                 "Cards per monster", "Changes between rounds", "Replays of a draw", "Time of day",
+                                 "Stalemate cap", "Turn time limit", "Arena order", "Arenas",
+                                 "Rounds of turns before a draw", "chosen (at most 8)",
+                                 "Playing against Bob. Measuring the connection"};
+    long glyphs = 0;
+    for (const char* t : texts) glyphs += static_cast<long>(std::strlen(t) - std::count(t, t + std::strlen(t), ' '));
+    std::vector<ImU32> colours;
+    const std::string text = page_drawn(VsoState::Rules, &colours);
+    ASSERT_NE(text.find("Turn time limit"), std::string::npos) << text;
+    glyphs += 1 + 5;  // the connection line's ellipsis, the five lists' chevrons
+    EXPECT_GE(vertices_coloured(colours, menu::menu_palette().muted_text), 4 * glyphs) << "a quad a glyph";
+}
+
 // The team panel's lock-in state: "Locked in." and the other side's "locked in"
 // in the accent colour, "keeps the team" and "choosing…" muted.
 TEST(VersusPage, LockInIsToldInTheAccentColour) {
@@ -507,6 +536,124 @@ TEST_F(VersusEditorKeys, TheArenasCountIsTheHintUnderItsLabel) {
             for (const ImDrawVert& v : w->DrawList->VtxBuffer)
                 small_parens += v.col == muted && v.uv.x == paren->U0 && v.uv.y == paren->V0 ? 1 : 0;
     EXPECT_EQ(small_parens, 1) << "\"(at most 8)\" is not in the small font";
+}
+
+
+// Going from Best of back to a single round makes it one round again: the count's
+// row is hidden then, and a count left from Best of would have the rules refused.
+TEST_F(VersusEditorKeys, ASingleRoundIsOneRoundWhateverBestOfHadCounted) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Rules;
+    s.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);
+    s.rules.rounds = 5;
+    enter_page();
+    ASSERT_TRUE(reach("##fmt"));
+    press(ImGuiKey_LeftArrow);
+    frames(2);
+    EXPECT_EQ(s.rules.format, static_cast<uint8_t>(VersusFormat::Single));
+    EXPECT_EQ(s.rules.rounds, 1);
+    char why[200] = "";
+    EXPECT_TRUE(versus_rules_check(&s.rules, why, static_cast<int>(sizeof why))) << why;
+}
+
+// The text fields of the Host / Join panel are rows like the others: the row's
+// outline shows the focus on them (it reaches into the card's padding, left of the
+// card's content, where the field's own cursor never goes).
+TEST_F(VersusEditorKeys, TheHostAndJoinFieldsShowTheRowsOutlineWhenFocused) {
+    const auto row_outline_drawn = [] {
+        const ImU32 accent = menu::menu_colour_u32(menu::menu_colour_accent());
+        const ImGuiWindow* page = page_window();
+        for (const ImGuiWindow* w : GImGui->Windows) {
+            if (!w->Active || page == nullptr || w->ParentWindow != page) continue;
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                if (v.col == accent && v.pos.x < w->ContentRegionRect.Min.x - 2) return true;
+        }
+        return false;
+    };
+    vso_session().state = VsoState::Start;
+    enter_page();
+    for (const char* field : {"##vsname", "##vsport"}) {
+        ASSERT_TRUE(reach(field)) << field;
+        EXPECT_TRUE(row_outline_drawn()) << field;
+    }
+    for (int i = 0; i < 20 && !nav_on("Join a match"); ++i) press(ImGuiKey_UpArrow);
+    ASSERT_TRUE(nav_on("Join a match"));
+    press(ImGuiKey_Space);
+    for (const char* field : {"##vsaddr", "##vscode"}) {
+        ASSERT_TRUE(reach(field)) << field;
+        EXPECT_TRUE(row_outline_drawn()) << field;
+    }
+    // The page keeps the choice for the process: back to hosting for the tests after.
+    for (int i = 0; i < 20 && !nav_on("Join a match"); ++i) press(ImGuiKey_UpArrow);
+    press(ImGuiKey_LeftArrow);  // the two choices share a line
+    ASSERT_TRUE(nav_on("Host a match"));
+    press(ImGuiKey_Space);
+    ASSERT_TRUE(reach("##vsport")) << "the panel did not go back to hosting";
+}
+
+
+// Between rounds the team comes from the versus core's session; card slots at or
+// beyond the rules' cards per monster are not offered and hold no card.
+TEST_F(VersusEditorKeys, CardSlotsBeyondTheRulesHoldNoCard) {
+    struct DriverBack {
+        ~DriverBack() { versus_driver() = VersusDriver{}; }
+    } driver_back;
+    VersusDriver& d = versus_driver();
+    d.state = VersusState::BetweenRounds;
+    d.series.played = 1;
+    versus_team_clear(&d.session.player[0].team);
+    d.session.player[0].team.marshal = 1;
+    d.session.player[0].team.marshal_level = 30;
+    for (uint16_t m = 0; m < 3; ++m) d.session.player[0].team.monster[m] = VersusMonster{m, 30, {1, 2, 3}};
+    VsoSession& s = vso_session();
+    s.state = VsoState::Pick;
+    s.stage = new_pick_stage();
+    s.picks[0] = s.picks[1] = true;
+    s.rules.cards = 1;
+    enter_page();
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(s.choice.team.monster[m].id, m);
+        EXPECT_EQ(s.choice.team.monster[m].cards[0], 1) << "the slot the rules allow keeps its card";
+        EXPECT_EQ(s.choice.team.monster[m].cards[1], kVersusNoCard);
+        EXPECT_EQ(s.choice.team.monster[m].cards[2], kVersusNoCard);
+    }
+    for (int i = 0; i < 60; ++i) {
+        press(ImGuiKey_DownArrow);
+        EXPECT_FALSE(nav_on("##card", {0, 1}) || nav_on("##card", {1, 1}) || nav_on("##card", {2, 1}))
+            << "a second card slot is offered";
+    }
+}
+
+
+// The monster list follows the rules' Ashen Gods toggle: turned off, the next draw
+// of the team panel leaves the god out of the list.
+TEST_F(VersusEditorKeys, TheMonsterListFollowsTheGodsRule) {
+    constexpr uint16_t kGod = 161;
+    const uint8_t god_flags = monster_flags[kGod];
+    struct Back {
+        uint8_t flags;
+        ~Back() {
+            monster_flags[kGod] = flags;
+            versus_driver() = VersusDriver{};
+        }
+    } back{god_flags};
+    monster_flags[kGod] = kMonsterHasRoster | kMonsterHasDef;
+    VsoSession& s = vso_session();
+    s.rules.gods = 1;
+    enter_pick();  // the lists are built with the god
+    ASSERT_TRUE(reach("##mon", {0}));
+    for (int i = 0; i < 300 && s.choice.team.monster[0].id != kGod; ++i) press(ImGuiKey_RightArrow);
+    ASSERT_EQ(s.choice.team.monster[0].id, kGod);
+    press(ImGuiKey_LeftArrow);
+    const uint16_t before_god = s.choice.team.monster[0].id;
+    ASSERT_NE(before_god, kGod);
+    s.rules.gods = 0;
+    frames(1);
+    press(ImGuiKey_RightArrow);
+    EXPECT_NE(s.choice.team.monster[0].id, kGod) << "the god is still in the list";
+    // The page keeps its team for the process: the first monster goes back to the list's start.
+    for (int i = 0; i < 300 && s.choice.team.monster[0].id != 0; ++i) press(ImGuiKey_LeftArrow);
 }
 
 }  // namespace
