@@ -375,6 +375,7 @@ int32_t CardRawFile::delete_index(int32_t n) {
     if (n < 0 || n >= int32_t(kCardMaxFiles)) return CARD_RESULT_NO_FILE;
     CardBlock dir = dirs_[current_dir_];
     CardBlock map = maps_[current_map_];
+    // A free entry's leftover chain may now belong to another file: only a used entry gives its blocks back.
     if (dir_entry_in_use(entry_bytes(dir, n))) free_chain(map, entry(n));
     std::memset(entry_bytes(dir, n), 0xFF, sizeof(CardDirRecord));
     publish(dir, map);
@@ -811,6 +812,7 @@ int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t 
                              size_t error_size) {
     if (image_path == nullptr || image_path[0] == '\0')
         return write_error(error, error_size, "No card image was named.");
+    // The save is checked before the image is loaded, so a bad save never leaves a new empty image behind.
     if (gci == nullptr || size <= kGciHeaderSize || (size - kGciHeaderSize) % kCardBlockSize != 0)
         return write_error(
             error, error_size,

@@ -413,6 +413,36 @@ TEST_F(EfbRenderTest, ADepthPeekRequestWaitsForItsIntervalAndIsUsedUpOnce) {
     hooks = saved;
 }
 
+// A peek reads one sample per pixel and writes its parameters straight to the
+// queue: a multisampled depth target, or an encode off the render worker, ends
+// the process.
+TEST_F(EfbRenderTest, ADepthPeekOfAMultisampledTargetOrOffTheWorkerEndsTheProcess) {
+    start();
+    if (!platform::gpu::features().core_features_and_limits) GTEST_SKIP() << "the device has no depth peek";
+    shutdown();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
+    const struct {
+        uint32_t samples;
+        const char* message;
+    } cases[] = {
+        {4, "\\[fatal\\] \\[platform::gfx::depth_peek\\] Depth Peek from multisampled EFB targets is not supported"},
+        {1, "\\[fatal\\] \\[platform::gfx::depth_peek\\] Depth peek queue write must run on the render worker"},
+    };
+    static const uint32_t kEfbSize[3] = {640, 480, 1};
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                start();
+                platform::gfx::depth_peek_hooks().now_ns = [] { return ~uint64_t{0}; };
+                platform::gfx::depth_peek_request();
+                WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+                platform::gfx::depth_peek_encode(encoder, platform::gpu::depth_texture().view, kEfbSize, c.samples);
+            },
+            c.message);
+    }
+}
+
 TEST_F(EfbRenderTest, ResolvingAPassSnapshotsItsColourAndDepth) {
     start();
     if (!platform::gpu::features().core_features_and_limits) GTEST_SKIP() << "the device has no depth snapshots";

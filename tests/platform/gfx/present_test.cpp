@@ -362,3 +362,17 @@ TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
         },
         "\\[fatal\\] \\[platform::gpu\\] Device lost: ");
 }
+
+// The resample's uniform write goes straight to the queue, so it must stay in
+// order with the frames the render worker submits.
+TEST_F(PresentTest, AResampleOffTheRenderWorkerEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
+    EXPECT_DEATH(
+        {
+            start();
+            WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+            platform::gpu::present_resample(encoder, platform::gpu::Viewport{0, 0, 320, 240, 0, 1});
+        },
+        "\\[fatal\\] \\[platform::gpu\\] Present resample queue write must run on the render worker");
+}
