@@ -376,3 +376,22 @@ TEST_F(PresentTest, AResampleOffTheRenderWorkerEndsTheProcess) {
         },
         "\\[fatal\\] \\[platform::gpu\\] Present resample queue write must run on the render worker");
 }
+
+TEST_F(PresentTest, TheResampleTargetTakesTheViewportSizeRoundedAndAtLeastOnePixel) {
+    start();
+    const struct {
+        float width, height;
+        uint32_t target_width, target_height;
+    } cases[] = {{0.4f, 10.0f, 1, 10}, {1.6f, 0.0f, 2, 1}, {320.0f, 240.4f, 320, 240}};
+    for (const auto& c : cases) {
+        WGPUExtent3D size{};
+        platform::gfx::render_worker::submit([&] {
+            WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+            size = platform::gpu::present_resample(encoder, platform::gpu::Viewport{0, 0, c.width, c.height, 0, 1}).size;
+            wgpuCommandEncoderRelease(encoder);
+        });
+        platform::gfx::render_worker::drain();
+        EXPECT_EQ(size.width, c.target_width) << c.width;
+        EXPECT_EQ(size.height, c.target_height) << c.height;
+    }
+}
