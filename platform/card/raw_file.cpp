@@ -757,6 +757,7 @@ bool load_for_tool(CardRawFile& card, const char* path, const char* game, const 
 bool arguments_ok(const char* image_path, const char* game, const char* maker, const char* file_name, bool needs_name,
                   char* error, size_t size) {
     if (image_path == nullptr || image_path[0] == '\0') return write_error(error, size, "No card image was named.");
+    // Codes of other lengths would match every game's file of the name, so a delete could hit another game's save.
     if (game == nullptr || maker == nullptr || std::strlen(game) != 4 || std::strlen(maker) != 2)
         return write_error(error, size, "The game code must be 4 characters and the maker code 2.");
     if (needs_name && (file_name == nullptr || file_name[0] == '\0'))
