@@ -375,6 +375,7 @@ int32_t CardRawFile::delete_index(int32_t n) {
     if (n < 0 || n >= int32_t(kCardMaxFiles)) return CARD_RESULT_NO_FILE;
     CardBlock dir = dirs_[current_dir_];
     CardBlock map = maps_[current_map_];
+    // A free entry's leftover chain may now belong to another file: only a used entry gives its blocks back.
     if (dir_entry_in_use(entry_bytes(dir, n))) free_chain(map, entry(n));
     std::memset(entry_bytes(dir, n), 0xFF, sizeof(CardDirRecord));
     publish(dir, map);
@@ -756,6 +757,7 @@ bool load_for_tool(CardRawFile& card, const char* path, const char* game, const 
 bool arguments_ok(const char* image_path, const char* game, const char* maker, const char* file_name, bool needs_name,
                   char* error, size_t size) {
     if (image_path == nullptr || image_path[0] == '\0') return write_error(error, size, "No card image was named.");
+    // Codes of other lengths would match every game's file of the name, so a delete could hit another game's save.
     if (game == nullptr || maker == nullptr || std::strlen(game) != 4 || std::strlen(maker) != 2)
         return write_error(error, size, "The game code must be 4 characters and the maker code 2.");
     if (needs_name && (file_name == nullptr || file_name[0] == '\0'))
@@ -811,6 +813,7 @@ int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t 
                              size_t error_size) {
     if (image_path == nullptr || image_path[0] == '\0')
         return write_error(error, error_size, "No card image was named.");
+    // The save is checked before the image is loaded, so a bad save never leaves a new empty image behind.
     if (gci == nullptr || size <= kGciHeaderSize || (size - kGciHeaderSize) % kCardBlockSize != 0)
         return write_error(
             error, error_size,

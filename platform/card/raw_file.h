@@ -112,7 +112,7 @@ int platform_card_raw_list(const char* image_path, const char* game_code, const 
 // The GCI size of the file; a buffer smaller than that is left alone.
 size_t platform_card_raw_export(const char* image_path, const char* game_code, const char* maker_code,
                                 const char* file_name, uint8_t* buffer, size_t size, char* error, size_t error_size);
-// Makes the image (a 128-block card) when it does not exist.
+// Makes the image (a 128 Mbit card, 2,048 blocks) when it does not exist.
 int platform_card_raw_import(const char* image_path, const uint8_t* gci, size_t size, int replace, char* error,
                              size_t error_size);
 int platform_card_raw_delete(const char* image_path, const char* game_code, const char* maker_code,

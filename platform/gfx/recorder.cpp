@@ -294,6 +294,8 @@ void current_render_target_layout(RenderTargetLayout& layout) {
 
 void bind_efb_targets(RenderPass& pass) {
     const EfbTargets t = recorder_hooks().efb_targets ? recorder_hooks().efb_targets() : EfbTargets{};
+    // The second attachment is counted only when the normals texture exists, so an
+    // auxiliary attachment without a backing texture cannot arise here.
     pass.color_count = t.normals ? 2 : 1;
     PassColorAttachment& c = pass.color[0];
     c.kind = 0;

@@ -311,6 +311,7 @@ void recreate_targets(uint32_t width, uint32_t height) {
     reset(g_targets.frame_buffer);
     g_targets.frame_buffer = create_render_texture(width, height, true);
     reset(g_targets.frame_resolve);
+    // At one sample the frame buffer is itself the single-sample frame texture.
     if (sample_count() > 1) g_targets.frame_resolve = create_render_texture(width, height, false);
     reset(g_targets.depth);
     g_targets.depth = create_depth_texture(width, height);

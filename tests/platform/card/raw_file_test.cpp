@@ -146,6 +146,41 @@ TEST_F(RawCard, PermissionBitsChangeOnlyTheDirectoryInMemory) {
     EXPECT_EQ(again.offset(none), 123);
 }
 
+// A handle of no file is refused by every operation that takes one, each saying
+// so on the standard error stream.
+TEST_F(RawCard, OperationsOnTheNullFileSayItOnStandardError) {
+    make_image(1);
+    CardRawFile card;
+    card.init("GQWE", "Z9");
+    ASSERT_TRUE(card.open(image));
+    uint8_t byte = 0;
+    CardStatus status{};
+    const struct {
+        const char* name;
+        std::function<int32_t(CardFileHandle&)> call;
+        bool answers_no_file;
+    } cases[] = {
+        {"delete_info", [&](CardFileHandle& h) { return card.delete_info(h); }, true},
+        {"write", [&](CardFileHandle& h) { return card.write(h, &byte, 1); }, true},
+        {"read", [&](CardFileHandle& h) { return card.read(h, &byte, 1); }, true},
+        {"status_info", [&](CardFileHandle& h) { return card.status_info(h, status); }, true},
+        {"set_status_info", [&](CardFileHandle& h) { return card.set_status_info(h, status); }, true},
+        {"seek", [&](CardFileHandle& h) { return card.seek(h, 4, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        CardFileHandle none;
+        testing::internal::CaptureStderr();
+        const int32_t result = c.call(none);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Attempted to access null file\n") << c.name;
+        if (c.answers_no_file) {
+            EXPECT_EQ(result, CARD_RESULT_NO_FILE) << c.name;
+        }
+        EXPECT_EQ(none.offset, 0) << c.name;
+    }
+    CardFileHandle h;
+    ASSERT_EQ(card.open_name("save", h), 0) << "no operation on the null file touched the card's file";
+}
+
 // Damage to the system blocks of an image, as a table.
 TEST_F(RawCard, DamagedImages) {
     struct Case {

@@ -19,6 +19,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/render_targets.h"
 #include "platform/gfx/passes.h"
+#include "platform/gfx/recorder.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/renderer.h"
 #include "platform/texture/texture_ref.h"
@@ -411,6 +412,86 @@ TEST_F(EfbRenderTest, ADepthPeekRequestWaitsForItsIntervalAndIsUsedUpOnce) {
     frame(request);
     EXPECT_FALSE(platform::gfx::depth_peek_pending()) << "a zero-size VI mode uses the request up";
     hooks = saved;
+}
+
+// A peek reads one sample per pixel and writes its parameters straight to the
+// queue: a multisampled depth target, or an encode off the render worker, ends
+// the process.
+TEST_F(EfbRenderTest, ADepthPeekOfAMultisampledTargetOrOffTheWorkerEndsTheProcess) {
+    start();
+    if (!platform::gpu::features().core_features_and_limits) GTEST_SKIP() << "the device has no depth peek";
+    shutdown();
+    GTEST_FLAG_SET(death_test_style, "fast");
+    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
+    const struct {
+        uint32_t samples;
+        const char* message;
+    } cases[] = {
+        {4, "\\[fatal\\] \\[platform::gfx::depth_peek\\] Depth Peek from multisampled EFB targets is not supported"},
+        {1, "\\[fatal\\] \\[platform::gfx::depth_peek\\] Depth peek queue write must run on the render worker"},
+    };
+    static const uint32_t kEfbSize[3] = {640, 480, 1};
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                start();
+                platform::gfx::depth_peek_hooks().now_ns = [] { return ~uint64_t{0}; };
+                platform::gfx::depth_peek_request();
+                WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+                platform::gfx::depth_peek_encode(encoder, platform::gpu::depth_texture().view, kEfbSize, c.samples);
+            },
+            c.message);
+    }
+}
+
+// The uploads of a frame share 24 MiB of staging memory; one that does not fit
+// there gets a buffer of its own, and the next small one still shares.
+TEST_F(EfbRenderTest, AnUploadPastTheSharedRoomGetsABufferOfItsOwn) {
+    start();
+    WGPUTextureDescriptor td{};
+    td.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding;
+    td.dimension = WGPUTextureDimension_2D;
+    td.size = {2048, 3073, 1};  // 8,192-byte rows: just past 24 MiB
+    td.format = WGPUTextureFormat_RGBA8Unorm;
+    td.mipLevelCount = 1;
+    td.sampleCount = 1;
+    WGPUTexture texture = wgpuDeviceCreateTexture(platform::gpu::device_handle(), &td);
+    ASSERT_NE(texture, nullptr);
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = texture;
+    destination.aspect = WGPUTextureAspect_All;
+    std::vector<uint8_t> big(size_t{8192} * 3073);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i / 8192 * 3 + i % 8192);
+    const std::vector<uint8_t> small(300 * 4, 0xA5);
+    struct Seen {
+        uint32_t offset;
+        bool own_buffer;
+    } seen[3] = {};
+    uint64_t shared_before = 0;
+    frame([&] {
+        platform::gfx::detail::FramePacket* packet = platform::gfx::current_packet();
+        ASSERT_NE(packet, nullptr);
+        shared_before = packet->upload_buffer.length;
+        platform::gfx::push_texture_upload(small.data(), 300, 4, destination, WGPUExtent3D{75, 4, 1});
+        platform::gfx::push_texture_upload(big.data(), 8192, 3073, destination, WGPUExtent3D{2048, 3073, 1});
+        platform::gfx::push_texture_upload(small.data(), 300, 4, destination, WGPUExtent3D{75, 4, 1});
+        for (size_t i = 0; i < 3; ++i) {
+            const platform::gfx::TextureUpload& u = packet->texture_uploads[packet->texture_uploads.size() - 3 + i];
+            seen[i] = {u.offset, u.buffer != nullptr};
+        }
+    });
+    EXPECT_FALSE(seen[0].own_buffer);
+    EXPECT_EQ(seen[0].offset, shared_before);
+    EXPECT_TRUE(seen[1].own_buffer);
+    EXPECT_EQ(seen[1].offset, 0u);
+    EXPECT_FALSE(seen[2].own_buffer);
+    EXPECT_EQ(seen[2].offset, shared_before + 512 * 4) << "rows are kept at a 512-byte pitch";
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    // Every row reached the texture where it belongs, the small rows drawn last over the top left.
+    std::vector<uint8_t> expected = big;
+    for (size_t row = 0; row < 4; ++row) std::memset(expected.data() + row * 8192, 0xA5, 300);
+    EXPECT_TRUE(read_texels(texture, 2048, 3073) == expected);
+    wgpuTextureRelease(texture);
 }
 
 TEST_F(EfbRenderTest, ResolvingAPassSnapshotsItsColourAndDepth) {

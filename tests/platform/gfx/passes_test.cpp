@@ -261,6 +261,13 @@ TEST_F(PassesTest, OffscreenMisuseIsFatal) {
             finish();
         },
         "finish called while offscreen rendering is active");
+    EXPECT_DEATH(
+        {
+            platform::set_log_callback(nullptr);
+            begin_offscreen(16, 16);
+            end_frame_recording();
+        },
+        "end_frame called while offscreen rendering is active");
 }
 
 TEST_F(PassesTest, CreateAndResolvePassRefuseMisuseWithAWarning) {

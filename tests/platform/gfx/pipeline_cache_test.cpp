@@ -140,6 +140,23 @@ TEST_F(PipelineCacheTest, AnotherSchemaIsDroppedAndOldVersionsArePrunedWhileNewe
     for (const std::string& line : g_pipeline_lines) EXPECT_EQ(line.find("Skipped"), std::string::npos) << line;
 }
 
+// Each kind is checked against its own size and version: a clear row is 8 bytes
+// with version 5 inside, never the GX row's 2,772 bytes or 13.
+TEST_F(PipelineCacheTest, ClearRowsLoadOnlyAtTheClearSizeAndVersionField) {
+    make_database(db(), 1,
+                  {
+                      {0, 1, 5, 8, config_bytes(5, 8, 1), 1},
+                      {0, 7, 5, 8, config_bytes(5, 8, 0), 7},
+                      {0, 2, 5, 9, config_bytes(5, 9, 1), 2},
+                      {0, 3, 5, 7, config_bytes(5, 7, 1), 3},
+                      {0, 4, 5, 2772, config_bytes(5, 2772, 1), 4},
+                      {0, 5, 5, 8, config_bytes(13, 8, 1), 5},
+                      {0, 6, 5, 8, config_bytes(4, 8, 1), 6},
+                  });
+    EXPECT_EQ(load_pipeline_cache(), 2u);
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache"), 7) << "skipped rows stay";
+}
+
 TEST_F(PipelineCacheTest, TheWriterKeepsTheEarliestFirstFrameAndWritesWhatIsQueuedBeforeStopping) {
     ASSERT_TRUE(pipeline_cache_open());
     EXPECT_TRUE(has_line("No bundled initial pipeline cache found at '" + base_ + "/initial_pipeline_cache.db'"));

@@ -39,6 +39,14 @@ TEST(PresentViewport, LargestCentredRectangleOfTheRenderAspect) {
     }
 }
 
+// A render target with no pixels is a caller's fault that nothing could draw into.
+TEST(RenderTexture, AZeroSideEndsTheProcessNamingTheSize) {
+    EXPECT_DEATH(platform::gpu::create_render_texture(0, 480, true),
+                 "Invalid render texture size! 0x480, multisampled true, format ");
+    EXPECT_DEATH(platform::gpu::create_render_texture(640, 0, false),
+                 "Invalid render texture size! 640x0, multisampled false, format ");
+}
+
 TEST(PresentViewport, ScissorRoundsOutwardsAndClampsToTheSurface) {
     struct Case {
         float x, y, w, h;

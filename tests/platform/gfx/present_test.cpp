@@ -368,3 +368,58 @@ TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
         },
         "\\[fatal\\] \\[platform::gpu\\] Device lost: ");
 }
+
+// The resample's uniform write goes straight to the queue, so it must stay in
+// order with the frames the render worker submits.
+TEST_F(PresentTest, AResampleOffTheRenderWorkerEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
+    EXPECT_DEATH(
+        {
+            start();
+            WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+            platform::gpu::present_resample(encoder, platform::gpu::Viewport{0, 0, 320, 240, 0, 1});
+        },
+        "\\[fatal\\] \\[platform::gpu\\] Present resample queue write must run on the render worker");
+}
+
+TEST_F(PresentTest, TheResampleTargetTakesTheViewportSizeRoundedAndAtLeastOnePixel) {
+    start();
+    const struct {
+        float width, height;
+        uint32_t target_width, target_height;
+    } cases[] = {{0.4f, 10.0f, 1, 10}, {1.6f, 0.0f, 2, 1}, {320.0f, 240.4f, 320, 240}};
+    for (const auto& c : cases) {
+        WGPUExtent3D size{};
+        platform::gfx::render_worker::submit([&] {
+            WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(platform::gpu::device_handle(), nullptr);
+            const platform::gpu::Viewport viewport{0, 0, c.width, c.height, 0, 1};
+            size = platform::gpu::present_resample(encoder, viewport).size;
+            wgpuCommandEncoderRelease(encoder);
+        });
+        platform::gfx::render_worker::drain();
+        EXPECT_EQ(size.width, c.target_width) << c.width;
+        EXPECT_EQ(size.height, c.target_height) << c.height;
+    }
+}
+
+// A multisampled frame buffer is read through its resolve target, and the scene
+// normals, a single-sample attachment beside it, are never made for it.
+TEST_F(PresentTest, MultisamplingResolvesTheFrameAndHasNoSceneNormals) {
+    const struct {
+        uint32_t samples;
+        bool resolved, normals;
+    } cases[] = {{1, false, true}, {4, true, false}};
+    for (const auto& c : cases) {
+        config_.msaaSamples = c.samples;
+        start();
+        const platform::gpu::TextureWithSampler& frame = platform::gpu::frame_buffer_texture();
+        const platform::gpu::TextureWithSampler& efb = platform::gpu::efb_color_texture();
+        ASSERT_EQ(platform::gpu::sample_count(), c.samples);
+        EXPECT_EQ(frame.texture != efb.texture, c.resolved) << c.samples;
+        EXPECT_EQ(frame.size.width, 640u);
+        EXPECT_EQ(platform::gpu::ensure_scene_normals(), c.normals) << c.samples;
+        EXPECT_EQ(platform::gpu::scene_normals_texture().texture != nullptr, c.normals) << c.samples;
+        shutdown();
+    }
+}

@@ -243,6 +243,69 @@ TEST_F(RecorderTest, EndingAFrameWithAnOpenPassIsFatal) {
         "end_frame called before finish finalized the current render pass");
 }
 
+// Nothing is ever added to a pass the render worker may already be reading.
+TEST_F(RecorderTest, RecordingIntoASealedPassIsFatal) {
+    const struct {
+        void (*record)();
+        const char* message;
+    } cases[] = {
+        {[] { set_scissor(1, 2, 3, 4); }, "Attempted to append command SetScissor to sealed render pass 0"},
+        {[] {
+             const uint8_t row[4] = {};
+             push_texture_upload(row, 4, 1, WGPUTexelCopyTextureInfo{}, WGPUExtent3D{1, 1, 1});
+         },
+         "Attempted to append texture upload to sealed render pass 0"},
+        {[] { append_palette_conversion(PaletteConversion{}); },
+         "Attempted to append palette conversion to sealed render pass 0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                platform::set_log_callback(nullptr);
+                begin_recording_frame(packet_, 0);
+                seal_pass(current_pass_index());
+                c.record();
+            },
+            c.message);
+    }
+}
+
+uint32_t g_efb_samples = 1;
+
+// The EFB copy, snapshots and depth peek read a single-sampled colour texture:
+// the resolve target when the EFB is multisampled, the EFB itself otherwise.
+TEST_F(RecorderTest, TheEfbPassCopiesFromTheResolveTargetOnlyWhenMultisampled) {
+    recorder_hooks().efb_targets = [] {
+        EfbTargets t = fake_efb();
+        t.color_texture = reinterpret_cast<WGPUTexture>(0x10);
+        t.color_view = reinterpret_cast<WGPUTextureView>(0x11);
+        t.resolve_texture = reinterpret_cast<WGPUTexture>(0x20);
+        t.resolve_view = reinterpret_cast<WGPUTextureView>(0x21);
+        t.depth_view = reinterpret_cast<WGPUTextureView>(0x30);
+        t.sample_count = g_efb_samples;
+        return t;
+    };
+    const struct {
+        uint32_t samples;
+        uintptr_t copy_texture, copy_view, resolve_target;
+    } cases[] = {{1, 0x10, 0x11, 0}, {4, 0x20, 0x21, 0x21}};
+    for (const auto& c : cases) {
+        g_efb_samples = c.samples;
+        packet_.reset();
+        begin_recording_frame(packet_, 0);
+        const RenderPass& pass = packet_.passes[0];
+        EXPECT_EQ(pass.sample_count, c.samples);
+        EXPECT_EQ(pass.color[0].view, reinterpret_cast<WGPUTextureView>(0x11)) << c.samples;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pass.color[0].resolve_target), c.resolve_target) << c.samples;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pass.copy_color_texture), c.copy_texture) << c.samples;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pass.copy_color_view), c.copy_view) << c.samples;
+        EXPECT_EQ(pass.copy_depth_view, reinterpret_cast<WGPUTextureView>(0x30));
+        finish();
+        end_frame_recording();
+    }
+    g_efb_samples = 1;
+}
+
 TEST_F(RecorderTest, UploadRowsAreStoredAtA256BytePitchAndOpsListThem) {
     begin_recording_frame(packet_, 0);
     std::vector<uint8_t> rows(300 * 2);
