@@ -348,7 +348,9 @@ int32_t movie_init(int32_t mode) {
     if (mode == 0) start_ai(p);
     if (!os_thread_create(&p.loader, loader_main, nullptr, p.loader_stack + sizeof p.loader_stack,
                           sizeof p.loader_stack, kLoaderPriority, 0)) {
-        movie_shutdown();
+        // Shutting down does nothing before the player is up: the callback it
+        // replaced goes back here, or a later start would chain to itself.
+        AIRegisterDMACallback(p.prev_callback);
         return 0;
     }
     movie_service_start();

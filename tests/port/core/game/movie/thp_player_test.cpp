@@ -251,6 +251,30 @@ TEST_F(MoviePlayer, ChainedInFrontOfTheDriverItTellsItsCallbackModeUntilShutDown
     EXPECT_EQ(AIRegisterDMACallback(nullptr), driver_frame);
 }
 
+void* blocker_main(void*) { return nullptr; }
+
+// With every run slot of the OS layer taken the loader cannot be made: the start
+// fails and the AI keeps the callback it had, so a later start chains to the driver.
+TEST_F(MoviePlayer, AStartWithoutItsLoaderLeavesTheAiCallbackItFound) {
+    movie_shutdown();
+    AIRegisterDMACallback(driver_frame);
+    os_thread_allow(blocker_main);
+    static OsThread blockers[8];
+    static uint8_t stack[256];
+    int taken = 0;
+    while (taken < 8 && os_thread_create(&blockers[taken], blocker_main, nullptr, stack + sizeof stack, sizeof stack,
+                                         9, 0))
+        ++taken;
+    ASSERT_LT(taken, 8) << "the run slots never filled";
+    EXPECT_EQ(movie_init(1), 0);
+    EXPECT_EQ(AIRegisterDMACallback(driver_frame), driver_frame);
+    for (int i = 0; i < taken; ++i) os_thread_cancel(&blockers[i]);
+    ASSERT_EQ(movie_init(1), 1);
+    EXPECT_EQ(movie_callback_mode(), 1);
+    EXPECT_EQ(movie_shutdown(), 1);
+    EXPECT_EQ(AIRegisterDMACallback(nullptr), driver_frame);
+}
+
 TEST_F(MoviePlayer, AMovieTooLargeForItsAreaIsRefusedBeforeAnythingIsLaidOut) {
     open_and_wait("Movie/huge.thp");
     EXPECT_NE(movie_player()->flags & kThpError, 0);
