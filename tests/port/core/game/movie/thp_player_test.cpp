@@ -19,6 +19,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/movie/movie_draw.h"
 #include "port/core/src/game/movie/thp_video.h"
+#include "port/core/src/game/state/sound_if.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/plain_scan.h"
@@ -135,6 +136,31 @@ TEST_F(MoviePlayer, ItsSoundReachesTheAiBufferAtFullVolumeInTheGamesMonoSetting)
         ASSERT_EQ(out[2 * f + 1], (right + left) / 2) << f;
     }
     EXPECT_TRUE(channels_differ) << "the fixture's channels must differ for the mix to show";
+}
+
+// With the sound driver up in its stereo setting each channel keeps its own
+// sample: at full volume the AI frame is the movie's frame, right sample first.
+TEST_F(MoviePlayer, ItsSoundKeepsBothChannelsInTheGamesStereoSetting) {
+    movie_shutdown();
+    const int32_t mode = os_get_sound_mode();
+    os_set_sound_mode(1);
+    snd_init();
+    ASSERT_EQ(snd_is_stereo(), 1);
+    ASSERT_EQ(movie_init(1), 1);  // chained in front of the driver's AX frame
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_set_audio(1), 1);
+    ASSERT_EQ(movie_decode_next(), 1);
+    ai_tick();  // the first chained tick has no driver frame to mix in yet
+    const auto* out = static_cast<const int16_t*>(ai_dma_buffer());
+    ASSERT_NE(out, nullptr);
+    std::vector<int16_t> got(out, out + 320);
+    movie_shutdown();
+    snd_quit();
+    os_set_sound_mode(mode);
+    for (int f = 0; f < 160; ++f) {
+        ASSERT_EQ(got[2 * f], audio_.interleaved[2 * f]) << f;
+        ASSERT_EQ(got[2 * f + 1], audio_.interleaved[2 * f + 1]) << f;
+    }
 }
 
 // The loader waits for component infos; with none to read it stays there.
