@@ -228,6 +228,77 @@ TEST_F(MoviePlayer, TheDecodedPictureIsDrawnAsOneQuadWithFourTevStages) {
     EXPECT_EQ(log.starting_with("GXSetTevKColor k1")[0], "GXSetTevKColor k1  b3 00 00 b6");
 }
 
+// Each traced call of the picture's set-up, in order, with the values of its four
+// TEV stages and constant colours; the texture loads are matched without their
+// pointers (Y at the movie's size, U and V at half of it).
+TEST_F(MoviePlayer, ThePicturesTracedCallsCarryItsStagesAndConstants) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_decode_next(), 1);
+    SblGxLog log;
+    ASSERT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 1);
+    const std::vector<std::string> expected = {
+        "GXLoadPosMtxImm id 0  [1 0 0 0 | 0 -1 0 0 | 0 0 -1 0]",
+        "GXSetCurrentMtx 0",
+        "GXSetZMode enable 1 func 7 update 0",
+        "GXSetBlendMode type 0 src 1 dst 0 op 0",
+        "GXSetNumChans 0",
+        "GXSetNumTexGens 2",
+        "GXClearVtxDesc",
+        "GXSetVtxDesc attr 9 type 1",
+        "GXSetVtxDesc attr 13 type 1",
+        "GXSetVtxAttrFmt fmt 0 attr 9 cnt 1 type 4 frac 0",
+        "GXSetVtxAttrFmt fmt 0 attr 13 cnt 1 type 2 frac 0",
+        "GXSetNumTevStages 4",
+        "GXSetTevOrder stage 0 coord 1 map 1 chan 255",
+        "GXSetTevColorIn stage 0  a 15 b 8 c 14 d 2",
+        "GXSetTevColorOp stage 0  op 0 bias 0 scale 0 clamp 0 out 0",
+        "GXSetTevAlphaIn stage 0  a 7 b 4 c 6 d 1",
+        "GXSetTevAlphaOp stage 0  op 1 bias 0 scale 0 clamp 0 out 0",
+        "GXSetTevKColorSel stage 0 sel 12",
+        "GXSetTevKAlphaSel stage 0 sel 28",
+        "GXSetTevOrder stage 1 coord 1 map 2 chan 255",
+        "GXSetTevColorIn stage 1  a 15 b 8 c 14 d 0",
+        "GXSetTevColorOp stage 1  op 0 bias 0 scale 1 clamp 0 out 0",
+        "GXSetTevAlphaIn stage 1  a 7 b 4 c 6 d 0",
+        "GXSetTevAlphaOp stage 1  op 1 bias 0 scale 0 clamp 0 out 0",
+        "GXSetTevKColorSel stage 1 sel 13",
+        "GXSetTevKAlphaSel stage 1 sel 29",
+        "GXSetTevOrder stage 2 coord 0 map 0 chan 255",
+        "GXSetTevColorIn stage 2  a 15 b 8 c 12 d 0",
+        "GXSetTevColorOp stage 2  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevAlphaIn stage 2  a 4 b 7 c 7 d 0",
+        "GXSetTevAlphaOp stage 2  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevOrder stage 3 coord 255 map 255 chan 255",
+        "GXSetTevColorIn stage 3  a 1 b 0 c 14 d 15",
+        "GXSetTevColorOp stage 3  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevAlphaIn stage 3  a 7 b 7 c 7 d 6",
+        "GXSetTevAlphaOp stage 3  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevKColorSel stage 3 sel 14",
+        "GXSetTevKColor k0  00 00 e2 58",
+        "GXSetTevKColor k1  b3 00 00 b6",
+        "GXSetTevKColor k2  ff 00 ff 80",
+        "map 0 64x48",
+        "map 1 32x24",
+        "map 2 32x24",
+        "GXBegin type 128 fmt 0 n 4",
+    };
+    const std::vector<std::string>& lines = log.lines();
+    const auto first = std::find(lines.begin(), lines.end(), expected[0]);
+    ASSERT_NE(first, lines.end());
+    ASSERT_GE(static_cast<size_t>(lines.end() - first), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string& line = first[static_cast<std::ptrdiff_t>(i)];
+        if (expected[i].rfind("map ", 0) == 0) {
+            const std::string map = expected[i].substr(0, 5), size = expected[i].substr(6);
+            EXPECT_EQ(line.rfind("GXLoadTexObj ", 0), 0u) << i << ": " << line;
+            EXPECT_NE(line.find(map + "  data"), std::string::npos) << i << ": " << line;
+            EXPECT_NE(line.find(") " + size + " fmt 1 wrap 0/0 tlut"), std::string::npos) << i << ": " << line;
+        } else {
+            EXPECT_EQ(line, expected[i]) << i;
+        }
+    }
+}
+
 TEST_F(MoviePlayer, ThePictureDrawnIntoACopyTargetIsCopiedOnlyOnceAFrameIsDecoded) {
     sbl_test_reset_memory();  // the copy targets' images come from the base library's heap
     gxstate_copy_targets_free();
