@@ -230,6 +230,9 @@ void loader_step(ThpPlayer& p) {
             fail(p);
             return;
         }
+        // A restart near the end finds the read and decode positions apart: left so,
+        // frame 0 would land behind the decoder and a slot would never fill again.
+        p.read_index = p.decode_index = p.audio_decode_index = p.audio_play_index = 0;
         p.read_count = 0;
         p.next_offset = p.header.first_frame_offset;
         p.next_size = p.header.first_frame_size;

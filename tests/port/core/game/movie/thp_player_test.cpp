@@ -333,6 +333,34 @@ TEST_F(MoviePlayer, PauseStopAndTheOverride) {
     EXPECT_EQ(movie_open(0, 0), 1);
 }
 
+// Near the end of a movie the ring holds fewer frames than it has slots, so its
+// read and decode positions differ; a restart still shows frame 0 first.
+TEST_F(MoviePlayer, ARestartNearTheEndShowsTheFirstFrameFirst) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_set_audio(1), 1);  // a frame's sound is played before its buffer takes another
+    auto tick_sound = [] {
+        for (int t = 0; t < 7; ++t) ai_tick();
+    };
+    for (int tick = 0; tick < 40 && movie_frame_position() < 9; ++tick) {
+        movie_decode_next();
+        tick_sound();
+        dvd_pump();
+    }
+    ASSERT_EQ(movie_frame_position(), 9);
+    ASSERT_NE(movie_player()->read_index, movie_player()->decode_index) << "all frames read, ten decoded";
+    ASSERT_EQ(movie_restart(), 1);
+    for (int i = 0; i < 10 && movie_player_stage() < kThpStagePlaying; ++i) dvd_pump();
+    ASSERT_EQ(movie_player_stage(), kThpStagePlaying);
+    std::vector<int32_t> shown;
+    for (int tick = 0; tick < 40 && shown.size() < kFrames; ++tick) {
+        if (movie_decode_next()) shown.push_back(movie_frame_position());
+        tick_sound();
+        dvd_pump();
+    }
+    ASSERT_EQ(shown.size(), kFrames);
+    for (uint32_t f = 0; f < kFrames; ++f) EXPECT_EQ(shown[f], static_cast<int32_t>(f));
+}
+
 void driver_frame() {}
 
 TEST_F(MoviePlayer, ChainedInFrontOfTheDriverItTellsItsCallbackModeUntilShutDown) {
