@@ -954,12 +954,10 @@ void snd_trace_state() {
                 s.volume_b, s.volume_c, s.groups[0].fades[0].cur, s.groups[0].fades[1].cur, s.groups[0].fades[2].cur);
     for (int32_t i = 0; i < kSndStreamSlots; ++i) {
         const SndStream& st = s.streams[i];
-        const bool listed = st.flags != 0 || (st.load_step != 0 && st.load_step != kSndLoadStepIdle) || st.state != 0;
-        if (!listed) continue;
-        const int32_t step = st.flags == 0 && st.load_step == kSndLoadStepIdle ? 0 : st.load_step;
+        if (st.flags == 0 && st.load_step == 0 && st.state == 0) continue;
         std::printf("[snd]   stream %d: flags %08X state %08X load_step %d id %d key %d mask %02X timer %d voices "
                     "%d/%d read_offset %d end_addr %d mono %d pos %u\n",
-                    i, st.flags, st.state, step, st.id, st.key, st.mask, st.timer, st.voices[0], st.voices[1],
+                    i, st.flags, st.state, st.load_step, st.id, st.key, st.mask, st.timer, st.voices[0], st.voices[1],
                     st.read_offset, st.end_addr, st.ring, st.pos);
     }
     for (int32_t i = 0; i < kSndVoiceEntries; ++i) {

@@ -426,6 +426,7 @@ void snd_stream_init_slots() {
     for (int32_t i = 0; i < kSndStreamSlots; ++i) {
         snd_stream_reset(i);
         SndStream& st = s.streams[i];
+        st.load_step = 0;  // never loaded: only a stopped slot says it has nothing to do (9999)
         st.aram_base = kStreamAramBase + static_cast<uint32_t>(i) * kStreamAramSize;
         st.aram_size = kStreamAramSize;
         st.block_count = 1;

@@ -334,3 +334,43 @@ TEST_F(SoundDriver, TheStateDumpIsPrintedOnceEveryHundredAxFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dump lists a stream slot whose flags, load step or state is non-zero, with its
+// load step as it stands: a slot that never loaded stays out, a stopped one (9999,
+// nothing to do) is listed.
+TEST_F(SoundDriver, TheStateDumpListsTheStreamSlotsThatAreNotAtZero) {
+    sound_test::SoundDisc disc(sound_test::group_pack({{kBank, Bank{{Sound{}}}}}), {});
+    start_driver();
+    SndDriverState& s = snd_state();
+    snd_stream_reset(1);
+    s.streams[2].state = 0x4;
+    s.streams[3].flags = 0x10000;
+    s.streams[3].load_step = 100;
+    snd_stream_reset(4);
+    s.streams[4].state = 0x2;
+    const std::string out = test_support::capture_stdout([] { snd_trace_state(); });
+    for (int32_t slot = 0; slot < kSndStreamSlots; ++slot) snd_stream_reset(slot);
+    struct Case {
+        int slot;
+        const char* line;  // the start of its line, or null when not listed
+    } cases[] = {
+        {0, nullptr},
+        {1, "[snd]   stream 1: flags 00000000 state 00000000 load_step 9999 "},
+        {2, "[snd]   stream 2: flags 00000000 state 00000004 load_step 0 "},
+        {3, "[snd]   stream 3: flags 00010000 state 00000000 load_step 100 "},
+        {4, "[snd]   stream 4: flags 00000000 state 00000002 load_step 9999 "},
+        {5, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string tag = "[snd]   stream " + std::to_string(c.slot) + ":";
+        if (c.line == nullptr) {
+            EXPECT_EQ(out.find(tag), std::string::npos) << c.slot << "\n" << out;
+        } else {
+            EXPECT_NE(out.find(c.line), std::string::npos) << c.slot << "\n" << out;
+        }
+    }
+}
+
+}  // namespace

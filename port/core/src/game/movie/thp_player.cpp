@@ -230,6 +230,9 @@ void loader_step(ThpPlayer& p) {
             fail(p);
             return;
         }
+        // A restart near the end finds the read and decode positions apart: left so,
+        // frame 0 would land behind the decoder and a slot would never fill again.
+        p.read_index = p.decode_index = p.audio_decode_index = p.audio_play_index = 0;
         p.read_count = 0;
         p.next_offset = p.header.first_frame_offset;
         p.next_size = p.header.first_frame_size;
@@ -348,7 +351,9 @@ int32_t movie_init(int32_t mode) {
     if (mode == 0) start_ai(p);
     if (!os_thread_create(&p.loader, loader_main, nullptr, p.loader_stack + sizeof p.loader_stack,
                           sizeof p.loader_stack, kLoaderPriority, 0)) {
-        movie_shutdown();
+        // Shutting down does nothing before the player is up: the callback it
+        // replaced goes back here, or a later start would chain to itself.
+        AIRegisterDMACallback(p.prev_callback);
         return 0;
     }
     movie_service_start();

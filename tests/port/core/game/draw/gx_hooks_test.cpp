@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -145,6 +146,32 @@ TEST_F(GxHookTest, ArraysWithoutAnExtentGetABoundedGuess) {
     const std::string host = testing::internal::GetCapturedStdout();
     EXPECT_NE(host.find("no extent recorded and outside main memory, passing no array"), std::string::npos) << host;
     EXPECT_EQ(host.find("64 KiB"), std::string::npos) << host;
+}
+
+// Every array without an extent is traced with extent 0 and the empty hash (the FNV
+// offset basis) and counted; only the first eight are told of on the log.
+TEST_F(GxHookTest, ArraysWithoutAnExtentAreTracedAndToldOfEightTimes) {
+    auto* base = static_cast<uint8_t*>(OSGetArenaHigh()) - 0x20000;
+    SblGxLog log;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 10; ++i) gx_set_array_hook(11, base, 4);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t told = 0;
+    for (size_t at = out.find("no extent recorded"); at != std::string::npos; at = out.find("no extent recorded", at + 1))
+        ++told;
+    EXPECT_EQ(told, 8u) << out;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "GXSetArray attr 11 base %p stride 4 extent 0 hash 811c9dc5 first bytes 00000000 00000000 00000000 "
+                  "00000000",
+                  static_cast<void*>(base));
+    const std::vector<std::string> traced = log.starting_with("GXSetArray");
+    ASSERT_EQ(traced.size(), 10u);
+    for (const std::string& t : traced) EXPECT_EQ(t, line);
+    uint32_t calls = 0, missing = 0;
+    gx_array_stats(&calls, &missing);
+    EXPECT_EQ(calls, 10u);
+    EXPECT_EQ(missing, 10u);
 }
 
 TEST_F(GxHookTest, DisplayListsOutsideAnArchiveAreCountedAndStillDrawn) {

@@ -19,6 +19,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/movie/movie_draw.h"
 #include "port/core/src/game/movie/thp_video.h"
+#include "port/core/src/game/state/sound_if.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/port/core/game/movie/movie_fixtures.h"
 #include "tests/support/plain_scan.h"
@@ -137,6 +138,31 @@ TEST_F(MoviePlayer, ItsSoundReachesTheAiBufferAtFullVolumeInTheGamesMonoSetting)
     EXPECT_TRUE(channels_differ) << "the fixture's channels must differ for the mix to show";
 }
 
+// With the sound driver up in its stereo setting each channel keeps its own
+// sample: at full volume the AI frame is the movie's frame, right sample first.
+TEST_F(MoviePlayer, ItsSoundKeepsBothChannelsInTheGamesStereoSetting) {
+    movie_shutdown();
+    const int32_t mode = os_get_sound_mode();
+    os_set_sound_mode(1);
+    snd_init();
+    ASSERT_EQ(snd_is_stereo(), 1);
+    ASSERT_EQ(movie_init(1), 1);  // chained in front of the driver's AX frame
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_set_audio(1), 1);
+    ASSERT_EQ(movie_decode_next(), 1);
+    ai_tick();  // the first chained tick has no driver frame to mix in yet
+    const auto* out = static_cast<const int16_t*>(ai_dma_buffer());
+    ASSERT_NE(out, nullptr);
+    std::vector<int16_t> got(out, out + 320);
+    movie_shutdown();
+    snd_quit();
+    os_set_sound_mode(mode);
+    for (int f = 0; f < 160; ++f) {
+        ASSERT_EQ(got[2 * f], audio_.interleaved[2 * f]) << f;
+        ASSERT_EQ(got[2 * f + 1], audio_.interleaved[2 * f + 1]) << f;
+    }
+}
+
 // The loader waits for component infos; with none to read it stays there.
 TEST_F(MoviePlayer, AMovieOfNoComponentsWaitsForItsInfosAndNeverPlays) {
     open_and_wait("Movie/empty.thp");
@@ -202,6 +228,77 @@ TEST_F(MoviePlayer, TheDecodedPictureIsDrawnAsOneQuadWithFourTevStages) {
     EXPECT_EQ(log.starting_with("GXSetTevKColor k1")[0], "GXSetTevKColor k1  b3 00 00 b6");
 }
 
+// Each traced call of the picture's set-up, in order, with the values of its four
+// TEV stages and constant colours; the texture loads are matched without their
+// pointers (Y at the movie's size, U and V at half of it).
+TEST_F(MoviePlayer, ThePicturesTracedCallsCarryItsStagesAndConstants) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_decode_next(), 1);
+    SblGxLog log;
+    ASSERT_EQ(movie_draw_frame(-320, -240, 633, 640, 480), 1);
+    const std::vector<std::string> expected = {
+        "GXLoadPosMtxImm id 0  [1 0 0 0 | 0 -1 0 0 | 0 0 -1 0]",
+        "GXSetCurrentMtx 0",
+        "GXSetZMode enable 1 func 7 update 0",
+        "GXSetBlendMode type 0 src 1 dst 0 op 0",
+        "GXSetNumChans 0",
+        "GXSetNumTexGens 2",
+        "GXClearVtxDesc",
+        "GXSetVtxDesc attr 9 type 1",
+        "GXSetVtxDesc attr 13 type 1",
+        "GXSetVtxAttrFmt fmt 0 attr 9 cnt 1 type 4 frac 0",
+        "GXSetVtxAttrFmt fmt 0 attr 13 cnt 1 type 2 frac 0",
+        "GXSetNumTevStages 4",
+        "GXSetTevOrder stage 0 coord 1 map 1 chan 255",
+        "GXSetTevColorIn stage 0  a 15 b 8 c 14 d 2",
+        "GXSetTevColorOp stage 0  op 0 bias 0 scale 0 clamp 0 out 0",
+        "GXSetTevAlphaIn stage 0  a 7 b 4 c 6 d 1",
+        "GXSetTevAlphaOp stage 0  op 1 bias 0 scale 0 clamp 0 out 0",
+        "GXSetTevKColorSel stage 0 sel 12",
+        "GXSetTevKAlphaSel stage 0 sel 28",
+        "GXSetTevOrder stage 1 coord 1 map 2 chan 255",
+        "GXSetTevColorIn stage 1  a 15 b 8 c 14 d 0",
+        "GXSetTevColorOp stage 1  op 0 bias 0 scale 1 clamp 0 out 0",
+        "GXSetTevAlphaIn stage 1  a 7 b 4 c 6 d 0",
+        "GXSetTevAlphaOp stage 1  op 1 bias 0 scale 0 clamp 0 out 0",
+        "GXSetTevKColorSel stage 1 sel 13",
+        "GXSetTevKAlphaSel stage 1 sel 29",
+        "GXSetTevOrder stage 2 coord 0 map 0 chan 255",
+        "GXSetTevColorIn stage 2  a 15 b 8 c 12 d 0",
+        "GXSetTevColorOp stage 2  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevAlphaIn stage 2  a 4 b 7 c 7 d 0",
+        "GXSetTevAlphaOp stage 2  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevOrder stage 3 coord 255 map 255 chan 255",
+        "GXSetTevColorIn stage 3  a 1 b 0 c 14 d 15",
+        "GXSetTevColorOp stage 3  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevAlphaIn stage 3  a 7 b 7 c 7 d 6",
+        "GXSetTevAlphaOp stage 3  op 0 bias 0 scale 0 clamp 1 out 0",
+        "GXSetTevKColorSel stage 3 sel 14",
+        "GXSetTevKColor k0  00 00 e2 58",
+        "GXSetTevKColor k1  b3 00 00 b6",
+        "GXSetTevKColor k2  ff 00 ff 80",
+        "map 0 64x48",
+        "map 1 32x24",
+        "map 2 32x24",
+        "GXBegin type 128 fmt 0 n 4",
+    };
+    const std::vector<std::string>& lines = log.lines();
+    const auto first = std::find(lines.begin(), lines.end(), expected[0]);
+    ASSERT_NE(first, lines.end());
+    ASSERT_GE(static_cast<size_t>(lines.end() - first), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string& line = first[static_cast<std::ptrdiff_t>(i)];
+        if (expected[i].rfind("map ", 0) == 0) {
+            const std::string map = expected[i].substr(0, 5), size = expected[i].substr(6);
+            EXPECT_EQ(line.rfind("GXLoadTexObj ", 0), 0u) << i << ": " << line;
+            EXPECT_NE(line.find(map + "  data"), std::string::npos) << i << ": " << line;
+            EXPECT_NE(line.find(") " + size + " fmt 1 wrap 0/0 tlut"), std::string::npos) << i << ": " << line;
+        } else {
+            EXPECT_EQ(line, expected[i]) << i;
+        }
+    }
+}
+
 TEST_F(MoviePlayer, ThePictureDrawnIntoACopyTargetIsCopiedOnlyOnceAFrameIsDecoded) {
     sbl_test_reset_memory();  // the copy targets' images come from the base library's heap
     gxstate_copy_targets_free();
@@ -236,6 +333,34 @@ TEST_F(MoviePlayer, PauseStopAndTheOverride) {
     EXPECT_EQ(movie_open(0, 0), 1);
 }
 
+// Near the end of a movie the ring holds fewer frames than it has slots, so its
+// read and decode positions differ; a restart still shows frame 0 first.
+TEST_F(MoviePlayer, ARestartNearTheEndShowsTheFirstFrameFirst) {
+    open_and_wait("Movie/test.thp");
+    ASSERT_EQ(movie_set_audio(1), 1);  // a frame's sound is played before its buffer takes another
+    auto tick_sound = [] {
+        for (int t = 0; t < 7; ++t) ai_tick();
+    };
+    for (int tick = 0; tick < 40 && movie_frame_position() < 9; ++tick) {
+        movie_decode_next();
+        tick_sound();
+        dvd_pump();
+    }
+    ASSERT_EQ(movie_frame_position(), 9);
+    ASSERT_NE(movie_player()->read_index, movie_player()->decode_index) << "all frames read, ten decoded";
+    ASSERT_EQ(movie_restart(), 1);
+    for (int i = 0; i < 10 && movie_player_stage() < kThpStagePlaying; ++i) dvd_pump();
+    ASSERT_EQ(movie_player_stage(), kThpStagePlaying);
+    std::vector<int32_t> shown;
+    for (int tick = 0; tick < 40 && shown.size() < kFrames; ++tick) {
+        if (movie_decode_next()) shown.push_back(movie_frame_position());
+        tick_sound();
+        dvd_pump();
+    }
+    ASSERT_EQ(shown.size(), kFrames);
+    for (uint32_t f = 0; f < kFrames; ++f) EXPECT_EQ(shown[f], static_cast<int32_t>(f));
+}
+
 void driver_frame() {}
 
 TEST_F(MoviePlayer, ChainedInFrontOfTheDriverItTellsItsCallbackModeUntilShutDown) {
@@ -248,6 +373,30 @@ TEST_F(MoviePlayer, ChainedInFrontOfTheDriverItTellsItsCallbackModeUntilShutDown
     EXPECT_EQ(movie_callback_mode(), 1);
     EXPECT_EQ(movie_shutdown(), 1);
     EXPECT_EQ(movie_callback_mode(), 0);
+    EXPECT_EQ(AIRegisterDMACallback(nullptr), driver_frame);
+}
+
+void* blocker_main(void*) { return nullptr; }
+
+// With every run slot of the OS layer taken the loader cannot be made: the start
+// fails and the AI keeps the callback it had, so a later start chains to the driver.
+TEST_F(MoviePlayer, AStartWithoutItsLoaderLeavesTheAiCallbackItFound) {
+    movie_shutdown();
+    AIRegisterDMACallback(driver_frame);
+    os_thread_allow(blocker_main);
+    static OsThread blockers[8];
+    static uint8_t stack[256];
+    int taken = 0;
+    while (taken < 8 && os_thread_create(&blockers[taken], blocker_main, nullptr, stack + sizeof stack, sizeof stack,
+                                         9, 0))
+        ++taken;
+    ASSERT_LT(taken, 8) << "the run slots never filled";
+    EXPECT_EQ(movie_init(1), 0);
+    EXPECT_EQ(AIRegisterDMACallback(driver_frame), driver_frame);
+    for (int i = 0; i < taken; ++i) os_thread_cancel(&blockers[i]);
+    ASSERT_EQ(movie_init(1), 1);
+    EXPECT_EQ(movie_callback_mode(), 1);
+    EXPECT_EQ(movie_shutdown(), 1);
     EXPECT_EQ(AIRegisterDMACallback(nullptr), driver_frame);
 }
 
