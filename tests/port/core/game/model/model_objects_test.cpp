@@ -373,7 +373,7 @@ TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
     display_state().share = 0.75f;
     EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 1);
     display_layer_reset();
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     const Vec far{80, 0, 0};
     EXPECT_EQ(model_project_bounds(kRow, &far, view, 1), 1);
     model_set_visible(kRow, 0);
@@ -384,7 +384,7 @@ TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
 TEST_F(ModelObjectTest, AfterimagesAgeEvenWhenTheModelIsNotDrawn) {
     load(1);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     model_animate(kRow);
     ASSERT_EQ(model_add_afterimage(kRow, 0, -1, nullptr, nullptr, nullptr, 0), 1);
     ASSERT_EQ(model_add_afterimage(kRow, 3, 2, nullptr, nullptr, nullptr, 1), 1);
@@ -407,7 +407,7 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     lights_init();
     SBL_CObj* cam = SBL_CObjAlloc();
     const Vec eye{0, 0, 100}, interest{0, 0, 0};
@@ -455,7 +455,7 @@ TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
@@ -505,7 +505,7 @@ TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
@@ -548,7 +548,7 @@ TEST_F(ModelObjectTest, TheCompositeLaysTheSceneBackAndTheModelOverItAtItsDepth)
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     prim_layer_reset(platform::align_up(arena.data(), 32));
     gxstate_frame_reset(0);
@@ -625,7 +625,7 @@ TEST_F(ModelObjectTest, MaterialsCarryTheSlotsShadeAndMasksHideShapes) {
     const std::vector<int> plain = stages(d->mobj);
 
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     SBL_CObj* cam = SBL_CObjAlloc();
     const Vec eye{0, 0, 100}, interest{0, 0, 0};
     SBL_CObjSetEyePosition(cam, &eye);
