@@ -74,6 +74,27 @@ protected:
     uint16_t saved_card_ = 0;
 };
 
+// Binding gives each model set's tree that set's animations: in a props group the
+// next set's tree is the next sibling, otherwise the first child (here none). The
+// first set's animation tree has a sibling of its own, which reaches no joint.
+TEST_F(ModelObjectTest, EachPropSetsTreeTakesOnlyItsOwnAnimations) {
+    for (const bool props : {true, false}) {
+        const int32_t row = props ? kRow : kRow + 1;
+        ModelSlot* s = load_archive(model_props_archive(props), row);
+        ASSERT_NE(s->root, nullptr);
+        SBL_JObj* first = s->root->child;
+        ASSERT_NE(first, nullptr);
+        SBL_JObj* second = first->next;
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(model_anim_set(row, 0), 1) << props;
+        ASSERT_EQ(model_animate(row), 1);
+        ASSERT_NE(first->aobj, nullptr) << props;
+        EXPECT_FLOAT_EQ(first->translate.x, 1.0f) << props;
+        EXPECT_EQ(second->aobj != nullptr, props);
+        EXPECT_FLOAT_EQ(second->translate.x, props ? 51.0f : 0.0f) << props;
+    }
+}
+
 TEST_F(ModelObjectTest, AnimationsThreeAndFourFallBackByTheMonstersRecord) {
     ModelSlot* s = load(5);
     constexpr int32_t kNewMonster = kMonsterDiscCount + 3;  // a mod's, with a record
