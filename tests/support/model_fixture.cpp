@@ -150,6 +150,40 @@ std::vector<uint8_t> model_flat_quad_archive(const uint8_t colour[4]) {
     return w.finish();
 }
 
+std::vector<uint8_t> model_props_archive(bool props) {
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    uint32_t sets[2];
+    for (uint32_t& set : sets) {
+        const uint32_t joint = w.reserve(0x40);
+        w.pointer(joint + 0x00, name);
+        w.u32(joint + 0x04, 1u << 28);
+        for (int i = 0; i < 3; ++i) w.f32(joint + 0x20 + 4 * i, 1.0f);
+        set = w.reserve(0x10);
+        w.pointer(set + 0x00, joint);
+    }
+    constexpr uint8_t kTranslateX = 5;
+    const uint32_t anim = w.reserve(0x14), sibling = w.reserve(0x14);
+    w.pointer(anim + 0x04, sibling);
+    w.pointer(anim + 0x08, linear_anim(w, kTranslateX, 1.0f, 11.0f, 10.0f));
+    w.pointer(sibling + 0x08, linear_anim(w, kTranslateX, 101.0f, 111.0f, 10.0f));
+    const uint32_t table = w.reserve(8);
+    w.pointer(table, anim);
+    w.pointer(sets[0] + 0x04, table);
+    const uint32_t own = w.reserve(0x14), own_table = w.reserve(8);
+    w.pointer(own + 0x08, linear_anim(w, kTranslateX, 51.0f, 61.0f, 10.0f));
+    w.pointer(own_table, own);
+    w.pointer(sets[1] + 0x04, own_table);
+    const uint32_t models = w.reserve(12);
+    w.pointer(models, sets[0]);
+    w.pointer(models + 4, sets[1]);
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene + 0x00, models);
+    w.add_public("scene_data", scene);
+    if (props) w.add_public("props_group", w.reserve(4));
+    return w.finish();
+}
+
 void model_test_memory() {
     if (platform::config().mem1Size == 0) platform::mutable_config().mem1Size = 32u << 20;
     OSInit();

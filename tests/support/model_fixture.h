@@ -18,6 +18,12 @@ std::vector<uint8_t> model_material_anim_archive();
 // unlit in the opaque pass: a prop or scenery piece that stands out on a screenshot.
 std::vector<uint8_t> model_flat_quad_archive(const uint8_t colour[4]);
 
+// A scene archive of two model sets of one joint each, `props` naming it a props group.
+// Animation 0 of the first set moves its joint's x from 1 to 11 over ten frames; its
+// animation tree also has a sibling, which moves x from 101 to 111. Animation 0 of the
+// second set moves x from 51 to 61.
+std::vector<uint8_t> model_props_archive(bool props);
+
 // Memory for the model layer: the library started, the game arena reserved.
 void model_test_memory();
 // model_test_memory, with the model and light slots of earlier tests forgotten (their

@@ -46,7 +46,7 @@ void debug_models_frame(int32_t frame) {
         if (!model_is_loaded(kDebugSlot)) {
             std::printf("[debug-models] frame %d: model 0x%X did not load\n", frame, g_debug.requested);
         } else {
-            model_set_aux_flag(kDebugSlot, 0);
+            model_set_cull(kDebugSlot, 0);
             model_anim_queue(kDebugSlot, 0);
             model_anim_set(kDebugSlot, 0);
             model_set_shade(kDebugSlot, 4, nullptr);

@@ -648,7 +648,7 @@ int model_is_visible(int32_t row) {
     return s != nullptr && (s->flags & kModelVisible) ? 1 : 0;
 }
 int model_set_box_bounds(int32_t row, int on) { return set_flag(row, kModelBoxBounds, on); }
-int model_set_aux_flag(int32_t row, int on) { return set_flag(row, kModelCull, on); }
+int model_set_cull(int32_t row, int on) { return set_flag(row, kModelCull, on); }
 int model_set_shadow(int32_t row, int on) { return set_flag(row, kModelBlobShadow, on); }
 int model_is_pending(int32_t row) {
     const ModelSlot* s = row_slot(row);
@@ -1083,7 +1083,7 @@ void model_rows_reset() {
         if (row_slot(row) == nullptr) continue;
         model_set_visible(row, 0);
         model_set_box_bounds(row, 0);
-        model_set_aux_flag(row, 1);
+        model_set_cull(row, 1);
         model_set_shadow(row, 0);
         model_set_caster(row, 0);
         model_set_receiver(row, 0);
@@ -1096,6 +1096,8 @@ void model_rows_reset() {
         model_set_scale(row, &kUnitScale);
         model_set_blend(row, 0, kGrey);
         model_set_shade(row, kNoShadeMode, kNoShade);
+        // A model without animation 0 keeps the animation it plays: an index without
+        // frames would leave it unposed after every scene change.
         model_anim_queue(row, 0);
         model_anim_set(row, 0);
         model_anim_set_dir(row, 1);

@@ -71,7 +71,7 @@ int model_is_visible(int32_t row);
 int model_set_box_bounds(int32_t row, int on);
 // The row's view test: with the flag set a model whose bounds lie off the
 // screen is not drawn; the scene reset sets it on every row.
-int model_set_aux_flag(int32_t row, int on);
+int model_set_cull(int32_t row, int on);
 int model_set_shadow(int32_t row, int on);
 int model_is_pending(int32_t row);
 int model_is_drawable(int32_t row);

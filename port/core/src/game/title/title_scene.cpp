@@ -451,7 +451,7 @@ void title_enter(int32_t arg) {
         const int32_t row = kTitleHeroFirstRow + s;
         model_set_visible(row, 0);
         // The heroes stand under their own camera: the view test does not apply.
-        model_set_aux_flag(row, 0);
+        model_set_cull(row, 0);
         model_anim_queue(row, 0);
         model_anim_set(row, 0);
         model_anim_set_dir(row, 0);

@@ -255,8 +255,8 @@ void SBL_DObjRemoveAnimAll(SBL_DObj* dobj, uint32_t kinds) {
 
 void SBL_DObjAnim(SBL_DObj* dobj) {
     if (dobj == nullptr) return;
-    SBL_TrackFn fn = info_of(dobj)->update;
-    if (fn != nullptr) SBL_AObjInterpretAnim(dobj->aobj, dobj, fn);
+    // Without a value callback the own animation still runs: its frame advances and it ends.
+    SBL_AObjInterpretAnim(dobj->aobj, dobj, info_of(dobj)->update);
     SBL_PObjAnimAll(dobj->pobj);
     SBL_MObjAnim(dobj->mobj);
 }

@@ -589,16 +589,18 @@ void SBL_JObjAddAnim(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_MatAni
         SBL_DObjGetListOps()->add_anim(jobj->u.dobj, matanim, shapeanim);
 }
 
+// The joint and its subtree, as the other whole-tree operations: the joint's own
+// siblings are not touched (a model with several sets adds each set's tree itself).
 void SBL_JObjAddAnimAll(SBL_JObj* jobj, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
                         const SBL_ShapeAnimJoint* shapeanim) {
-    while (jobj != nullptr) {
-        SBL_JObjAddAnim(jobj, anim, matanim, shapeanim);
-        if (!(jobj->flags & JOBJ_INSTANCE)) {
-            SBL_JObjAddAnimAll(jobj->child, anim != nullptr ? anim->child : nullptr,
-                               matanim != nullptr ? matanim->child : nullptr,
-                               shapeanim != nullptr ? shapeanim->child : nullptr);
-        }
-        jobj = jobj->next;
+    if (jobj == nullptr) return;
+    SBL_JObjAddAnim(jobj, anim, matanim, shapeanim);
+    if (jobj->flags & JOBJ_INSTANCE) return;
+    anim = anim != nullptr ? anim->child : nullptr;
+    matanim = matanim != nullptr ? matanim->child : nullptr;
+    shapeanim = shapeanim != nullptr ? shapeanim->child : nullptr;
+    for (SBL_JObj* child = jobj->child; child != nullptr; child = child->next) {
+        SBL_JObjAddAnimAll(child, anim, matanim, shapeanim);
         anim = anim != nullptr ? anim->next : nullptr;
         matanim = matanim != nullptr ? matanim->next : nullptr;
         shapeanim = shapeanim != nullptr ? shapeanim->next : nullptr;

@@ -224,19 +224,23 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
     struct Pair {
         const SBL_Joint* joint;
         const SBL_AnimJoint* anim;
+        bool top;  // the joint given or its siblings, which take no animation but may be targets
     };
     std::vector<Pair> pending;
     std::vector<Pair> pairs;
-    if (joint != nullptr) pending.push_back({joint, anim});
+    if (joint != nullptr) pending.push_back({joint, anim, true});
     while (!pending.empty()) {
         const Pair p = pending.back();
         pending.pop_back();
         // The joint tree passed its own check: it neither loops nor runs too deep.
         if (!check.joints.insert(p.joint).second || check.joints.size() > kMaxJointsInTree) break;
         pairs.push_back(p);
-        if (p.joint->next != nullptr) pending.push_back({p.joint->next, p.anim != nullptr ? p.anim->next : nullptr});
+        if (p.joint->next != nullptr) {
+            const SBL_AnimJoint* next_anim = !p.top && p.anim != nullptr ? p.anim->next : nullptr;
+            pending.push_back({p.joint->next, next_anim, p.top});
+        }
         if (p.joint->child != nullptr && !(p.joint->flags & JOBJ_INSTANCE))
-            pending.push_back({p.joint->child, p.anim != nullptr ? p.anim->child : nullptr});
+            pending.push_back({p.joint->child, p.anim != nullptr ? p.anim->child : nullptr, false});
     }
 
     // An animation's target is loaded as a joint tree unless it is loaded already:

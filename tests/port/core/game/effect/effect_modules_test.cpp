@@ -13,6 +13,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_modules.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -239,7 +240,9 @@ TEST_F(EffectRunner, AStartWithAnotherCameraSlotSelectedWarnsOnce) {
     ASSERT_EQ(effect_module_load(0, 30, 2, 0), 1);
     effect_module_set_force_stub(1);
     ASSERT_EQ(effect_module_load(0, 31, 2, 0), 1);
-    const int32_t selected = effect_camera_selected();
+    // Selecting a camera makes it current: the slots must live in this run's library memory.
+    sbl_test_reset_memory();
+    effect_camera_init();
     effect_camera_select(1);
     struct Case {
         int32_t frame;
@@ -260,7 +263,6 @@ TEST_F(EffectRunner, AStartWithAnotherCameraSlotSelectedWarnsOnce) {
         effect_module_end_matching(kEffectAny, kEffectAny);
     }
     display_state().frame = 0;
-    if (selected >= 0) effect_camera_select(selected);
 }
 
 // The runner's test module under z299's name: its one tick answers 0.

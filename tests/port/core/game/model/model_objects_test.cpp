@@ -74,6 +74,27 @@ protected:
     uint16_t saved_card_ = 0;
 };
 
+// Binding gives each model set's tree that set's animations: in a props group the
+// next set's tree is the next sibling, otherwise the first child (here none). The
+// first set's animation tree has a sibling of its own, which reaches no joint.
+TEST_F(ModelObjectTest, EachPropSetsTreeTakesOnlyItsOwnAnimations) {
+    for (const bool props : {true, false}) {
+        const int32_t row = props ? kRow : kRow + 1;
+        ModelSlot* s = load_archive(model_props_archive(props), row);
+        ASSERT_NE(s->root, nullptr);
+        SBL_JObj* first = s->root->child;
+        ASSERT_NE(first, nullptr);
+        SBL_JObj* second = first->next;
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(model_anim_set(row, 0), 1) << props;
+        ASSERT_EQ(model_animate(row), 1);
+        ASSERT_NE(first->aobj, nullptr) << props;
+        EXPECT_FLOAT_EQ(first->translate.x, 1.0f) << props;
+        EXPECT_EQ(second->aobj != nullptr, props);
+        EXPECT_FLOAT_EQ(second->translate.x, props ? 51.0f : 0.0f) << props;
+    }
+}
+
 TEST_F(ModelObjectTest, AnimationsThreeAndFourFallBackByTheMonstersRecord) {
     ModelSlot* s = load(5);
     constexpr int32_t kNewMonster = kMonsterDiscCount + 3;  // a mod's, with a record
@@ -373,7 +394,7 @@ TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
     display_state().share = 0.75f;
     EXPECT_EQ(model_project_bounds(kRow, &side, view, 1), 1);
     display_layer_reset();
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     const Vec far{80, 0, 0};
     EXPECT_EQ(model_project_bounds(kRow, &far, view, 1), 1);
     model_set_visible(kRow, 0);
@@ -384,7 +405,7 @@ TEST_F(ModelObjectTest, TheViewTestKeepsWhatTheCameraSees) {
 TEST_F(ModelObjectTest, AfterimagesAgeEvenWhenTheModelIsNotDrawn) {
     load(1);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     model_animate(kRow);
     ASSERT_EQ(model_add_afterimage(kRow, 0, -1, nullptr, nullptr, nullptr, 0), 1);
     ASSERT_EQ(model_add_afterimage(kRow, 3, 2, nullptr, nullptr, nullptr, 1), 1);
@@ -407,7 +428,7 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     lights_init();
     SBL_CObj* cam = SBL_CObjAlloc();
     const Vec eye{0, 0, 100}, interest{0, 0, 0};
@@ -455,7 +476,7 @@ TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
@@ -505,7 +526,7 @@ TEST_F(ModelObjectTest, FadedDrawsAreCompositedThroughTheCopyTargets) {
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     auto* base = platform::align_up(arena.data(), 32);
     prim_layer_reset(base);
@@ -548,7 +569,7 @@ TEST_F(ModelObjectTest, TheCompositeLaysTheSceneBackAndTheModelOverItAtItsDepth)
     gx_hooks_install();
     load(1, kRow, true);
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     prim_layer_reset(platform::align_up(arena.data(), 32));
     gxstate_frame_reset(0);
@@ -625,7 +646,7 @@ TEST_F(ModelObjectTest, MaterialsCarryTheSlotsShadeAndMasksHideShapes) {
     const std::vector<int> plain = stages(d->mobj);
 
     model_set_visible(kRow, 1);
-    model_set_aux_flag(kRow, 0);
+    model_set_cull(kRow, 0);
     SBL_CObj* cam = SBL_CObjAlloc();
     const Vec eye{0, 0, 100}, interest{0, 0, 0};
     SBL_CObjSetEyePosition(cam, &eye);

@@ -471,6 +471,40 @@ TEST_F(SblJointTest, AnimationsAreAddedInStepAndRequestedByMask) {
     EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
 }
 
+// Adding animations to a tree covers the joint and its subtree, pairing each
+// child list with the animation's child list; like requests, it leaves the
+// joint's own siblings alone, even when the animation has siblings too.
+TEST_F(SblJointTest, AddingAnimationsToATreeLeavesTheJointsSiblingsAlone) {
+    SBL_AObjDesc curves{0, 10.0f, nullptr, nullptr};
+    SBL_AnimJoint second_child_anim{nullptr, nullptr, &curves, nullptr, 0};
+    SBL_AnimJoint first_child_anim{nullptr, &second_child_anim, &curves, nullptr, 0};
+    SBL_AnimJoint sibling_anim{nullptr, nullptr, &curves, nullptr, 0};
+    SBL_AnimJoint anim{&first_child_anim, &sibling_anim, &curves, nullptr, 0};
+
+    SBL_JObj* holder = SBL_JObjAlloc();
+    SBL_JObj* joint = SBL_JObjAlloc();
+    SBL_JObj* sibling = SBL_JObjAlloc();
+    SBL_JObjAddChild(holder, joint);
+    SBL_JObjAddChild(holder, sibling);
+    SBL_JObj* first = SBL_JObjAlloc();
+    SBL_JObj* second = SBL_JObjAlloc();
+    SBL_JObjAddChild(joint, first);
+    SBL_JObjAddChild(joint, second);
+    ASSERT_EQ(joint->next, sibling);
+    ASSERT_EQ(first->next, second);
+
+    SBL_JObjAddAnimAll(joint, &anim, nullptr, nullptr);
+    EXPECT_NE(joint->aobj, nullptr);
+    EXPECT_NE(first->aobj, nullptr);
+    EXPECT_NE(second->aobj, nullptr);
+    EXPECT_EQ(sibling->aobj, nullptr);
+    EXPECT_EQ(holder->aobj, nullptr);
+
+    SBL_JObjAddAnimAll(nullptr, &anim, nullptr, nullptr);
+    SBL_JObjUnref(holder);
+    EXPECT_EQ(sblJObj.base.head.nb_exist, 0u);
+}
+
 TEST_F(SblJointTest, RemovingAnimationsTakesEveryKindOfOneJointOrTheSubtree) {
     SBL_JObj* root = SBL_JObjAlloc();
     SBL_JObj* child = SBL_JObjAlloc();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/dobj.h"
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
@@ -194,6 +195,25 @@ TEST_F(SblDisplayObjectTest, AChainLoadsInOrderAndAnimationsFanOutInStep) {
     SBL_DObjRemoveAll(chain);
     EXPECT_EQ(sblDObj.base.head.nb_exist, 0u);
     EXPECT_EQ(sblPObj.base.head.nb_exist, 0u);
+}
+
+// The class gives the display object's own animation no value callback: a step
+// still runs it, so its frame advances and it stops at its end.
+TEST_F(SblDisplayObjectTest, ItsOwnAnimationRunsWithoutAValueCallback) {
+    SBL_DObj* d = SBL_DObjAlloc();
+    ASSERT_EQ(sblDObj.update, nullptr);
+    SBL_AObjDesc desc{0, 2.0f, nullptr, nullptr};
+    d->aobj = SBL_AObjLoadDesc(&desc);
+    SBL_AObjReqAnim(d->aobj, 0.0f);
+    SBL_DObjAnim(d);  // the requested frame itself
+    EXPECT_EQ(d->aobj->frame, 0.0f);
+    SBL_DObjAnim(d);
+    EXPECT_EQ(d->aobj->frame, 1.0f);
+    EXPECT_FALSE(d->aobj->flags & AOBJ_STOPPED);
+    SBL_DObjAnimAll(d);
+    EXPECT_EQ(d->aobj->frame, 2.0f);
+    EXPECT_TRUE(d->aobj->flags & AOBJ_STOPPED);
+    SBL_DObjRemove(d);
 }
 
 TEST_F(SblDisplayObjectTest, PassesSelectKindsAndTheGeometryPassSkipsTheMaterial) {
