@@ -56,7 +56,9 @@ protected:
             ADD_FAILURE() << "the disc was not written";
             return nullptr;
         }
-        if (model_slot(kMonsterModelSlot) == nullptr) EXPECT_EQ(model_slot_create(kMonsterModelSlot), 1);
+        if (model_slot(kMonsterModelSlot) == nullptr) {
+            EXPECT_EQ(model_slot_create(kMonsterModelSlot), 1);
+        }
         EXPECT_EQ(model_load(kMonsterModelSlot, kMonsterModelCard), 1);
         dvd_pump();
         EXPECT_EQ(model_is_loaded(kMonsterModelSlot), 1);
