@@ -267,19 +267,6 @@ void game_data_section() {
 
 constexpr float kTraceSliderFontHeights = 7.0f;
 
-// A trace row's environment variable, in the muted colour on its label's line.
-void variable_beside_label(const char* variable) {
-    if (variable == nullptr || *variable == '\0') return;
-    float x = 0, y = 0;
-    menu_row_label_end(&x, &y);
-    const ImVec2 kept = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(x + ImGui::GetStyle().ItemSpacing.x, y - ImGui::GetTextLineHeight() / 2));
-    ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
-    ImGui::TextUnformatted(variable);
-    ImGui::PopStyleColor();
-    ImGui::SetCursorScreenPos(kept);
-}
-
 void trace_section() {
     menu_section_heading("Trace switches (this session only, never saved)");
     menu_text_muted("%s", "Each switch is the PORT_* environment variable of the same name; a value set here lasts "
@@ -290,6 +277,7 @@ void trace_section() {
         char label[160];
         std::snprintf(label, sizeof label, "%s##dbg%d", info->label, channel);
         int32_t level = trace_level(channel);
+        menu_label_set_note(info->variable);
         if (info->is_number) {
             const float width = kTraceSliderFontHeights * ImGui::GetFontSize();
             menu_label_set_widths(width, width);
@@ -298,7 +286,6 @@ void trace_section() {
             bool on = level != 0;
             if (menu_toggle_row(label, &on, info->help)) trace_set_level(channel, on ? 1 : 0);
         }
-        variable_beside_label(info->variable);
     }
     // The frame after the one the menu saw last, alone.
     const int32_t next = menu_state().frame + 1;

@@ -19,6 +19,9 @@ void menu_section_heading(const char* text);
 // Control widths (in pixels) for the next menu_label; -1 = the kit's default.
 void menu_label_set_widths(float preferred, float minimum);
 void menu_label_set_marker(int32_t kind);
+// Muted text after the next menu_label's text (an environment variable's name): on
+// the label's last line when it fits there, else on a line of its own under it.
+void menu_label_set_note(const char* text);
 // Draws the label (text up to "##") with an optional hint under it and leaves the
 // cursor where the right-aligned control starts; answers whether it is hovered.
 bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour);
@@ -28,7 +31,7 @@ bool menu_label_plain(const char* label);
 // pixel's slack above and below; false when no row is open here.
 bool menu_row_contains(ImVec2 min, ImVec2 max);
 bool menu_row_marker(const char* id, bool focused);
-// The end of the current row's label: its last line's right end and that line's middle.
+// The end of the current row's label (or of its note): its last line's right end and that line's middle.
 void menu_row_label_end(float* x, float* y);
 void menu_row_highlight();
 // A control taller than the row planned pushes the row's bottom (and the card's
