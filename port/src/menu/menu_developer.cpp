@@ -30,6 +30,7 @@
 #include "port/src/mods/route_view.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/paths.h"
 
 namespace menu {
 namespace {
@@ -112,8 +113,11 @@ void tools_section() {
         menu_toast("Settings saved to %s", settings_file_path());
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
     menu_text_muted("Settings file: %s", settings_file_path());
+    // The folder screenshots go into, named as --print-paths names it: with --data-dir
+    // or in the per-user folder it is not in the game's folder.
     const char* dir = settings_get_string("dev.screenshot_dir");
-    menu_text_muted("Screenshots: %s", dir && *dir ? dir : "the screenshots folder in the game's folder");
+    if (dir && *dir) menu_text_muted("Screenshots: %s", dir);
+    else menu_text_muted("Screenshots: %sscreenshots", paths_writable_root());
     char card_folder[512];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted("Memory card (slot A): %s", card_folder);
     const char* card_dir = card_dir_setting();
