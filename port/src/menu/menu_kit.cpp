@@ -754,11 +754,15 @@ bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t
     return changed;
 }
 
-bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count, const char* help) {
+void menu_label_fit_list(const char* const* items, int32_t count) {
     float longest = 0;
     for (int32_t i = 0; i < count; ++i) longest = std::max(longest, ImGui::CalcTextSize(items[i]).x);
     const float width = menu_combo_width(longest);
     menu_label_set_widths(width, width);
+}
+
+bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count, const char* help) {
+    menu_label_fit_list(items, count);
     const bool hovered = menu_label_plain(label);
     const bool changed = menu_combo(row_id(label).c_str(), index, items, count);
     row_end(help, hovered);

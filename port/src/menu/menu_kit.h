@@ -51,6 +51,8 @@ void menu_combo_end();
 int32_t menu_combo_step(int32_t index, int32_t count);
 // The width a closed list takes to show a preview this wide whole before its chevron.
 float menu_combo_width(float text_width);
+// Control widths for the next menu_label that hold the widest of these entries whole.
+void menu_label_fit_list(const char* const* items, int32_t count);
 // A drop-down list of the item texts, chosen or stepped; an index out of range
 // shows an empty preview. Answers whether the index changed.
 bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_t count);
@@ -131,7 +133,8 @@ const std::vector<std::string>& menu_help_collected();
 std::string menu_help_tidy(const char* text);
 
 // Reports (once per window and heading) a window whose items reach past its right
-// edge, which would clip their text; answers whether it did.
+// edge, which would clip their text; answers whether it did. A row's text that runs
+// into its control is reported as well.
 bool menu_check_overflow(const char* where);
 
 struct MenuFrameFlags {
