@@ -30,6 +30,7 @@
 #include "port/src/mods/route_view.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/paths.h"
 
 namespace menu {
 namespace {
@@ -112,8 +113,11 @@ void tools_section() {
         menu_toast("Settings saved to %s", settings_file_path());
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
     menu_text_muted("Settings file: %s", settings_file_path());
+    // The folder screenshots go into, named as --print-paths names it: with --data-dir
+    // or in the per-user folder it is not in the game's folder.
     const char* dir = settings_get_string("dev.screenshot_dir");
-    menu_text_muted("Screenshots: %s", dir && *dir ? dir : "the screenshots folder in the game's folder");
+    if (dir && *dir) menu_text_muted("Screenshots: %s", dir);
+    else menu_text_muted("Screenshots: %sscreenshots", paths_writable_root());
     char card_folder[512];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted("Memory card (slot A): %s", card_folder);
     const char* card_dir = card_dir_setting();
@@ -267,19 +271,6 @@ void game_data_section() {
 
 constexpr float kTraceSliderFontHeights = 7.0f;
 
-// A trace row's environment variable, in the muted colour on its label's line.
-void variable_beside_label(const char* variable) {
-    if (variable == nullptr || *variable == '\0') return;
-    float x = 0, y = 0;
-    menu_row_label_end(&x, &y);
-    const ImVec2 kept = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(x + ImGui::GetStyle().ItemSpacing.x, y - ImGui::GetTextLineHeight() / 2));
-    ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
-    ImGui::TextUnformatted(variable);
-    ImGui::PopStyleColor();
-    ImGui::SetCursorScreenPos(kept);
-}
-
 void trace_section() {
     menu_section_heading("Trace switches (this session only, never saved)");
     menu_text_muted("%s", "Each switch is the PORT_* environment variable of the same name; a value set here lasts "
@@ -290,6 +281,7 @@ void trace_section() {
         char label[160];
         std::snprintf(label, sizeof label, "%s##dbg%d", info->label, channel);
         int32_t level = trace_level(channel);
+        menu_label_set_note(info->variable);
         if (info->is_number) {
             const float width = kTraceSliderFontHeights * ImGui::GetFontSize();
             menu_label_set_widths(width, width);
@@ -298,7 +290,6 @@ void trace_section() {
             bool on = level != 0;
             if (menu_toggle_row(label, &on, info->help)) trace_set_level(channel, on ? 1 : 0);
         }
-        variable_beside_label(info->variable);
     }
     // The frame after the one the menu saw last, alone.
     const int32_t next = menu_state().frame + 1;

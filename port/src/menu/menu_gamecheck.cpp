@@ -222,6 +222,7 @@ void menu_gamecheck_test_page() {
         }
         std::free(own);
     }
+    menu_label_fit_list(kVariantNames, kVariants);
     menu_label("The other player (simulated)", nullptr, menu_palette().muted_text);
     int32_t chosen = g_page.variant;
     if (menu_combo_begin("##vssim", kVariantNames[g_page.variant])) {

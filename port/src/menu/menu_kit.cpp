@@ -62,6 +62,7 @@ struct Kit {
     bool label_coloured = false;
     ImVec4 label_colour{};
     int32_t marker_kind = kMarkerNone;
+    std::string note;
     Row row;
     int32_t step = 0;
     bool combo_cursor_cleared = false;
@@ -221,6 +222,18 @@ void check_table(const TableWatch& watch) {
         report_clipped(where + "|rows", "a row of %s is %.0f lines tall", watch.id.c_str(), watch.tallest_row / line);
 }
 
+// A row's text (its label, the note after it, its hint) must stay clear of the
+// control: text under a toggle or a slider is unreadable, and it lies within the
+// card, so the right-edge check does not see it.
+void check_clear_of_control(const char* label, const ImRect& text, const ImRect& control) {
+    if (menu_indexing() || text.Max.x <= control.Min.x + kClipSlackPx || text.Max.y <= control.Min.y + kClipSlackPx ||
+        text.Min.y >= control.Max.y - kClipSlackPx)
+        return;
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    report_clipped(std::string(window->Name) + "|row|" + label, "the text of the row \"%s\" runs %.0f px into its control",
+                   label, text.Max.x - control.Min.x);
+}
+
 }  // namespace
 
 MenuFrameFlags& menu_frame_flags() { return g_kit.flags; }
@@ -304,6 +317,8 @@ void menu_label_set_colour(const ImVec4& colour) {
 
 void menu_label_set_marker(int32_t kind) { g_kit.marker_kind = kind; }
 
+void menu_label_set_note(const char* text) { g_kit.note = text != nullptr ? text : ""; }
+
 void menu_row_label_end(float* x, float* y) {
     *x = g_kit.row.marker_x;
     *y = g_kit.row.marker_y;
@@ -328,6 +343,11 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     g_kit.marker_kind = kMarkerNone;
     g_kit.label_coloured = false;
 
+    const std::string note = std::move(g_kit.note);
+    g_kit.note.clear();
+    const float note_width = note.empty() ? 0 : ImGui::CalcTextSize(note.c_str()).x;
+    const float note_gap = note.empty() ? 0 : style.ItemSpacing.x;
+
     float label_width = ImGui::CalcTextSize(text.c_str()).x, longest_word = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find(' ', start);
@@ -335,8 +355,11 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
         longest_word = std::max(longest_word, ImGui::CalcTextSize(text.c_str() + start, text.c_str() + end).x);
         start = end + 1;
     }
+    // The note never breaks: at the least it takes a line of the label's column.
+    longest_word = std::max(longest_word, note_width);
+    const float line_width = label_width + note_gap + note_width;
     float m = marker_kind >= 0 ? 22 * s() : 0, g = 12 * s(), d = std::min(0.55f * a, o);
-    if (label_width + m + g + d > a && u + label_width + m + g <= a) d = a - g - label_width - m;
+    if (line_width + m + g + d > a && u + line_width + m + g <= a) d = a - g - line_width - m;
     bool stacked = u > d + 0.5f || a < longest_word + g + d;
     float w;
     if (stacked) {
@@ -347,10 +370,16 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     }
     float wrap = std::max(w - m, 1.0f);
     ImVec2 label_size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
+    int32_t lines = 1;
+    const float last_width = std::min(last_line_width(text.c_str(), wrap, &lines), wrap);
+    const float line = ImGui::GetTextLineHeight();
+    // The note follows the label's last line when it fits there, else it starts a line of its own.
+    const bool note_below = !note.empty() && last_width + note_gap + note_width > wrap;
+    const float text_height = label_size.y + (note_below ? line : 0);
     float hint_height = 0;
     ImFont* small = menu_font(kFontSmall);
     if (hint && *hint) hint_height = small->CalcTextSizeA(menu_font_size(kFontSmall), FLT_MAX, w, hint).y;
-    float block = label_size.y + (hint_height > 0 ? 2 * s() + hint_height : 0);
+    float block = text_height + (hint_height > 0 ? 2 * s() + hint_height : 0);
     float frame = ImGui::GetFrameHeight();
     float height = stacked ? 26 * s() + frame + block : std::max(20 * s() + block, 44 * s());
     float label_top = stacked ? y + 10 * s() : y + (height - block) / 2;
@@ -365,13 +394,27 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     ImGui::PopTextWrapPos();
     constexpr ImGuiHoveredFlags kLabelHover = ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_DelayShort;
     bool hovered = ImGui::IsItemHovered(kLabelHover);
-    int32_t lines = 1;
-    const float last_width = last_line_width(text.c_str(), wrap, &lines);
+    std::vector<ImRect> texts = {ImRect(x, label_top, x + label_size.x, label_top + label_size.y)};
+    float end_x = x + last_width, end_y = label_top + (static_cast<float>(lines) - 0.5f) * line;
+    if (!note.empty()) {
+        const ImVec2 at(note_below ? x : end_x + note_gap, note_below ? label_top + label_size.y : end_y - line / 2);
+        ImGui::SetCursorScreenPos(at);
+        ImGui::PushTextWrapPos(-1.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
+        ImGui::TextUnformatted(note.c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+        hovered = hovered || ImGui::IsItemHovered(kLabelHover);
+        texts.emplace_back(at.x, at.y, at.x + note_width, at.y + line);
+        end_x = at.x + note_width;
+        end_y = at.y + line / 2;
+    }
     g_kit.row.marker = marker_kind == 1;
-    g_kit.row.marker_x = x + std::min(last_width, wrap);
-    g_kit.row.marker_y = label_top + (static_cast<float>(lines) - 0.5f) * ImGui::GetTextLineHeight();
+    g_kit.row.marker_x = end_x;
+    g_kit.row.marker_y = end_y;
     if (hint_height > 0) {
-        ImGui::SetCursorScreenPos(ImVec2(x, label_top + label_size.y + 2 * s()));
+        const float hint_top = label_top + text_height + 2 * s();
+        ImGui::SetCursorScreenPos(ImVec2(x, hint_top));
         // The hint explains why a row is greyed out, so it keeps full opacity.
         const bool disabled = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
         if (disabled) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, GImGui->DisabledAlphaBackup);
@@ -384,11 +427,14 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
         ImGui::PopFont();
         if (disabled) ImGui::PopStyleVar();
         hovered = hovered || ImGui::IsItemHovered(kLabelHover);
+        texts.push_back(GImGui->LastItemData.Rect);
     }
     g_kit.row = Row{true, window, x, r, y, y + height,
                     stacked ? label_top + block + 6 * s() : y + (height - frame) / 2, g_kit.row.marker_x,
                     g_kit.row.marker_y, marker_kind == 1};
     g_kit.last_row_bottom = y + height;
+    const ImRect control(r - d, g_kit.row.control_y, r, g_kit.row.control_y + frame);
+    for (const ImRect& t : texts) check_clear_of_control(text.c_str(), t, control);
     ImGui::SetCursorScreenPos(ImVec2(r - d, g_kit.row.control_y));
     ImGui::SetNextItemWidth(d);
     return hovered;
@@ -721,11 +767,15 @@ bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t
     return changed;
 }
 
-bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count, const char* help) {
+void menu_label_fit_list(const char* const* items, int32_t count) {
     float longest = 0;
     for (int32_t i = 0; i < count; ++i) longest = std::max(longest, ImGui::CalcTextSize(items[i]).x);
     const float width = menu_combo_width(longest);
     menu_label_set_widths(width, width);
+}
+
+bool menu_combo_row(const char* label, int32_t* index, const char* const* items, int32_t count, const char* help) {
+    menu_label_fit_list(items, count);
     const bool hovered = menu_label_plain(label);
     const bool changed = menu_combo(row_id(label).c_str(), index, items, count);
     row_end(help, hovered);

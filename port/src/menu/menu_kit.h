@@ -21,6 +21,9 @@ void menu_label_set_widths(float preferred, float minimum);
 // The colour of the next menu_label's text; the text colour when not set.
 void menu_label_set_colour(const ImVec4& colour);
 void menu_label_set_marker(int32_t kind);
+// Muted text after the next menu_label's text (an environment variable's name): on
+// the label's last line when it fits there, else on a line of its own under it.
+void menu_label_set_note(const char* text);
 // Draws the label (text up to "##") with an optional hint under it and leaves the
 // cursor where the right-aligned control starts; answers whether it is hovered.
 bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour);
@@ -30,7 +33,7 @@ bool menu_label_plain(const char* label);
 // pixel's slack above and below; false when no row is open here.
 bool menu_row_contains(ImVec2 min, ImVec2 max);
 bool menu_row_marker(const char* id, bool focused);
-// The end of the current row's label: its last line's right end and that line's middle.
+// The end of the current row's label (or of its note): its last line's right end and that line's middle.
 void menu_row_label_end(float* x, float* y);
 void menu_row_highlight();
 // A control taller than the row planned pushes the row's bottom (and the card's
@@ -50,6 +53,8 @@ void menu_combo_end();
 int32_t menu_combo_step(int32_t index, int32_t count);
 // The width a closed list takes to show a preview this wide whole before its chevron.
 float menu_combo_width(float text_width);
+// Control widths for the next menu_label that hold the widest of these entries whole.
+void menu_label_fit_list(const char* const* items, int32_t count);
 // A drop-down list of the item texts, chosen or stepped; an index out of range
 // shows an empty preview. Answers whether the index changed.
 bool menu_combo(const char* id, int32_t* index, const char* const* items, int32_t count);
@@ -130,7 +135,8 @@ const std::vector<std::string>& menu_help_collected();
 std::string menu_help_tidy(const char* text);
 
 // Reports (once per window and heading) a window whose items reach past its right
-// edge, which would clip their text; answers whether it did.
+// edge, which would clip their text; answers whether it did. A row's text that runs
+// into its control is reported as well.
 bool menu_check_overflow(const char* where);
 
 struct MenuFrameFlags {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/env_switches.h"
+#include "platform/base/trace_channels.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_units.h"
@@ -64,11 +65,11 @@ void path(Out& out, const RoutePos& a, const RoutePos& b, uint32_t colour, float
 
 }  // namespace
 
+// Read like the trace switches: empty or "0" is off.
+bool routes_view_switch_on(const char* value) { return trace_level_from_text(value, 0) != 0; }
+
 int routes_view_enabled() {
-    static const bool by_switch = [] {
-        const char* value = platform::env_switch(platform::EnvSwitch::RouteView);
-        return value != nullptr && value[0] != '0';
-    }();
+    static const bool by_switch = routes_view_switch_on(platform::env_switch(platform::EnvSwitch::RouteView));
     return by_switch || settings_get_int("dev.route_view") != 0;
 }
 

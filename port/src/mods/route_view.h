@@ -9,8 +9,11 @@ struct RouteViewLine {
     float width;
 };
 
-// PORT_ROUTE_VIEW (not starting with '0', read once) or the setting dev.route_view.
+// PORT_ROUTE_VIEW (set to something other than empty or "0", read once) or the
+// setting dev.route_view.
 int routes_view_enabled();
+// Whether a PORT_ROUTE_VIEW value (or none) turns the view on.
+bool routes_view_switch_on(const char* value);
 // The lines for a window of width x height in the display's aspect mode; the count
 // written (lines past the capacity are dropped).
 int32_t routes_view_lines(RouteViewLine* lines, int32_t capacity, float width, float height, int aspect);

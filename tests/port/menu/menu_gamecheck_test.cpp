@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/game_manifest.h"
 #include "tests/support/run_program.h"
@@ -105,6 +107,66 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
     ASSERT_NE(table, nullptr);
     EXPECT_GE(table->Columns[0].WidthGiven, ImGui::CalcTextSize("Settings").x);
     manifest_free_files(other.get());
+    ImGui::DestroyContext();
+    settings_clear();
+}
+
+// The list of simulated players on the test page shows the chosen name whole, the
+// longest of them included, on a card as narrow as a 640 x 480 window's. The list's
+// width is read back from the navigation, which keeps the rectangle of the item it
+// is put on.
+TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
+    settings_clear();
+    port_register_settings();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 2400);
+    io.DeltaTime = 1.0f / 60;
+    menu::menu_fonts_build(900, 1);
+    io.Fonts->Build();
+    constexpr int32_t kLongest = 7;  // "another build of the program"
+    char error[200] = "";
+    ASSERT_EQ(menu_script_vscheck("7", 1, error, sizeof error), 0) << error;
+    ImGuiWindow* page = nullptr;
+    std::function<void()> before_page;
+    auto frame = [&] {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 2400));
+        ImGui::Begin("##check_page", nullptr, ImGuiWindowFlags_NoDecoration);
+        page = ImGui::GetCurrentWindow();
+        if (before_page) before_page();
+        test_support::capture_stdout([&] {
+            menu::menu_page_begin(0, 0);
+            menu_gamecheck_test_page();
+            menu::menu_page_end();
+        });
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (manifest_build_poll(nullptr, nullptr, nullptr, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(manifest_build_poll(nullptr, nullptr, nullptr, 0), 1) << "the check was not built";
+    for (int i = 0; i < 3; ++i) frame();
+    // The list is in one of the page's cards: put the navigation on it there.
+    ImGuiContext& g = *GImGui;
+    float width = 0;
+    std::vector<ImGuiWindow*> cards;
+    for (ImGuiWindow* w : g.Windows)
+        if (w->ParentWindow == page) cards.push_back(w);
+    for (ImGuiWindow* card : cards) {
+        const ImGuiID list = card->GetID("##vssim");
+        before_page = [&] { ImGui::SetFocusID(list, card); };
+        frame();
+        before_page = nullptr;
+        frame();
+        if (g.NavIdIsAlive && g.NavId == list) width = card->NavRectRel[0].GetWidth();
+    }
+    ASSERT_GT(width, 0) << "no list ##vssim on the page";
+    const float whole = menu::menu_combo_width(ImGui::CalcTextSize(menu_gamecheck_variant_name(kLongest)).x);
+    EXPECT_GE(width, whole - 1.0f) << "the list cuts \"" << menu_gamecheck_variant_name(kLongest) << "\"";
     ImGui::DestroyContext();
     settings_clear();
 }

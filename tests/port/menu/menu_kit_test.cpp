@@ -1102,3 +1102,61 @@ TEST_F(MenuKit, AListWithNothingToStepStillTakesItsStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row's note (a trace switch's variable) follows the label on its line where both
+// fit beside the control, takes a line of its own under the label where they do not,
+// and puts the control under both where the note alone is wider than the label's
+// column: never under the toggle, and nothing is reported clipped.
+TEST_F(MenuKit, ARowsNoteFollowsItsLabelOrTakesALineOfItsOwnClearOfTheControl) {
+    enum class Note { SameLine, OwnLine, OverControl };
+    const char* const kLabel = "DVD lookups and TPL conversions";
+    const char* const kNote = "PORT_TRACE_DVD";
+    const struct {
+        float window;
+        Note note;
+    } cases[] = {{900, Note::SameLine}, {460, Note::OwnLine}, {230, Note::OverControl}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::string out;
+        float x = 0, a = 0;
+        ImVec2 note_end;
+        ImRect toggle;
+        bool on = false;
+        for (int frame = 0; frame < 2; ++frame)
+            kit_frame(
+                [&] {
+                    out += test_support::capture_stdout([&] {
+                        menu::menu_page_begin(0, 0);
+                        menu::menu_section_heading("Trace switches");
+                        x = ImGui::GetCursorScreenPos().x;
+                        a = ImGui::GetContentRegionAvail().x;
+                        menu::menu_label_set_note(kNote);
+                        menu::menu_toggle_row(kLabel, &on);
+                        toggle = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+                        menu::menu_row_label_end(&note_end.x, &note_end.y);
+                        menu::menu_page_end();
+                    });
+                },
+                ImVec2(c.window, 600));
+        const ImVec2 note_size = ImGui::CalcTextSize(kNote);
+        const ImRect note(note_end.x - note_size.x, note_end.y - note_size.y / 2, note_end.x,
+                          note_end.y + note_size.y / 2);
+        EXPECT_EQ(out.find("[menu] clipped:"), std::string::npos) << out;
+        EXPECT_FALSE(note.Overlaps(toggle)) << "the note runs into the toggle";
+        EXPECT_LE(note.Max.x, x + a + 0.5f) << "the note ends inside the card";
+        const float label_width = ImGui::CalcTextSize(kLabel).x;
+        if (c.note == Note::SameLine) {
+            EXPECT_GT(note.Min.x, x + label_width) << "after the label";
+            EXPECT_NEAR(note.GetCenter().y, toggle.GetCenter().y, 1.0f) << "on the label's line, beside the toggle";
+        } else if (c.note == Note::OwnLine) {
+            EXPECT_NEAR(note.Min.x, x, 0.5f) << "at the start of a line";
+            EXPECT_GT(toggle.Min.x, note.Max.x) << "the toggle stays beside the text";
+        } else {
+            EXPECT_GE(toggle.Min.y, note.Max.y) << "the toggle goes under the text";
+        }
+    }
+}
+
+}  // namespace

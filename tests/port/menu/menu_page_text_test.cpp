@@ -209,6 +209,18 @@ TEST_F(MenuPageText, DeveloperNamesTheFolderOfTheFlightRecordings) {
     EXPECT_EQ(text.find("next to the executable"), std::string::npos) << text;
 }
 
+// The Tools section names the folder screenshots go into: the setting's when it is
+// set, else the one --print-paths names in the folder the program writes into.
+TEST_F(MenuPageText, DeveloperNamesTheFolderScreenshotsGoInto) {
+    settings_set_string("dev.screenshot_dir", "/tmp/shots here");
+    std::string text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find("Screenshots: /tmp/shots here\n"), std::string::npos) << text;
+    settings_set_string("dev.screenshot_dir", "");
+    text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find(std::string("Screenshots: ") + paths_writable_root() + "screenshots\n"), std::string::npos)
+        << text;
+}
+
 // The cheats page draws its parts in this order: the introduction ruled off from the
 // master switch, and in the gifts the monster to give before the level it joins at.
 TEST_F(MenuPageText, CheatsPageDrawsItsPartsInOrder) {

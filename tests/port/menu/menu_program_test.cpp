@@ -158,19 +158,22 @@ TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
 
 namespace {
 
-// Every page at two menu sizes: each is shown and photographed, and scrolled through
-// from top to bottom in steps shorter than the page's view, since the menu library
-// lays out only the cards in view. No card or page has items reaching past its right
-// edge (where their text would be cut off), no table has a column narrower than its
-// widest cell or a row grown far taller than a line, and none fails the menu
-// library's own checks.
-TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
+// Every page at three window and menu sizes: each is shown and photographed, and
+// scrolled through from top to bottom in steps shorter than the page's view, since
+// the menu library lays out only the cards in view. No card or page has items
+// reaching past its right edge (where their text would be cut off), no row's text
+// runs into its control, no table has a column
+// narrower than its widest cell or a row grown far taller than a line, and none
+// fails the menu library's own checks. The Developer page's game check is built, so
+// that its comparison and its list of simulated players are laid out too.
+TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
     const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
                                 "developer", "help"};
     // Past the end of the longest page at scale 2, in steps shorter than the view
     // (about 250 px high at scale 1), a frame each.
     constexpr int kScrollEnd = 13000, kScrollStep = 220, kFramesPerStep = 1;
-    std::string script;
+    // The check is built while the pages before the Developer page are looked at.
+    std::string script = "20:vscheck=1,";
     int frame = 20;
     for (const char* tab : tabs) {
         script += std::to_string(frame) + ":tab=" + tab + ",";
@@ -182,24 +185,30 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtTwoScales) {
         frame += 14;
     }
     script += std::to_string(frame) + ":close";
-    for (const char* scale : {"1", "2"}) {
-        std::string shots = dir_.file(std::string("shots") + scale);
+    // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one: the same
+    // room for the pages at the larger scale, half of it at the smaller; and a
+    // 1920 x 1080 window at scale 1. The game draws at its own 640 x 480 in all, since
+    // only the menu is looked at.
+    const struct {
+        const char* scale;
+        const char* window;
+    } sizes[] = {{"1", "640x480"}, {"2", "1280x960"}, {"1", "1920x1080"}};
+    for (const auto& size : sizes) {
+        const std::string scale = size.scale;
+        std::string shots = dir_.file(std::string("shots_") + size.window);
         ProgramOptions options;
         // Unpaced: what is checked is the layout of each frame, not its timing.
         options.env_set["PORT_TURBO"] = "1";
         options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
-        // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one: the
-        // same room for the pages at the larger scale, half of it at the smaller. The
-        // game draws at its own 640 x 480 in both, since only the menu is looked at.
-        const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
-        ProgramResult r = run({"--developer", "--window", window, "--set", std::string("menu.scale=") + scale,
+        ProgramResult r = run({"--developer", "--window", size.window, "--set", "menu.scale=" + scale,
                                "--set", "graphics.resolution=1x", "--set", "dev.screenshot_dir=" + shots,
                                "--menu-script", script},
                               options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
-        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << size.window << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, "[manifest] built in ")) << size.window << "\n" << r.out;
         // The menu library's own checks (begin and end pairs, stack depths) hold on every page.
-        EXPECT_FALSE(has(r.out + r.err, "Menu library check failed")) << "scale " << scale << "\n" << r.out << r.err;
+        EXPECT_FALSE(has(r.out + r.err, "Menu library check failed")) << size.window << "\n" << r.out << r.err;
         size_t shots_taken = 0;
         for (size_t at = 0; (at = r.out.find("[menu] Screenshot saved: ", at)) != std::string::npos; ++at)
             ++shots_taken;

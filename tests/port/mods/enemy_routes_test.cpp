@@ -463,4 +463,14 @@ TEST(RouteMap, ABeatenUnitStartsAgainAtTheNearestPointItCanReachOnTheMap) {
     routes_install(nullptr);
 }
 
+// PORT_ROUTE_VIEW turns the view on when it is set to anything but empty or "0".
+TEST(RouteView, TheSwitchIsOnUnlessUnsetEmptyOrZero) {
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"00", true}, {"yes", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(routes_view_switch_on(c.value), c.on) << (c.value ? c.value : "(unset)");
+}
+
 }  // namespace
