@@ -722,8 +722,9 @@ float menu_combo_width(float text_width) {
 int32_t menu_combo_step(int32_t index, int32_t count) {
     int32_t step = g_kit.step;
     g_kit.step = 0;
-    if (step == 0 || count <= 0) return index;
-    int32_t next = std::clamp(index + step, 0, count - 1);
+    if (step == 0) return index;
+    // An empty list changes nothing, but the press is still its own: no move sound with it.
+    int32_t next = count > 0 ? std::clamp(index + step, 0, count - 1) : index;
     if (next != index) menu_widget_sound(kMenuSoundChange);
     else menu_widget_handled();
     return next;

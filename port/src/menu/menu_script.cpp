@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -216,9 +215,16 @@ bool parse_item(const std::string& item, char* message, size_t size) {
             return false;
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Tab, tab));
-    } else if (op == "panel") g_items.push_back(make_item(frame, MenuScriptOp::Panel, std::atoi(arg.c_str())));
-    else if (op == "scroll") g_items.push_back(make_item(frame, MenuScriptOp::Scroll, std::atoi(arg.c_str())));
-    else if (op == "key") {
+    } else if (op == "panel" || op == "scroll") {
+        // Read whole, as the frame is: atoi would take "abc" as 0 and hide the panel or scroll to the top.
+        int32_t number = 0;
+        if (!read_whole_number(arg.c_str(), &number)) {
+            std::snprintf(message, size, "menu script: %s is not a number from 0 to %d in '%s'", op.c_str(),
+                          INT32_MAX, item.c_str());
+            return false;
+        }
+        g_items.push_back(make_item(frame, op == "panel" ? MenuScriptOp::Panel : MenuScriptOp::Scroll, number));
+    } else if (op == "key") {
         std::string name = arg, suffix;
         size_t at = arg.rfind(':');
         if (at != std::string::npos) name = arg.substr(0, at), suffix = arg.substr(at + 1);

@@ -517,6 +517,7 @@ void menu_widget_sound(int32_t kind) {
 }
 
 void menu_widget_handled() { g_window.widget_sound = true; }
+bool menu_widget_took_input() { return g_window.widget_sound; }
 
 bool menu_focus_requested_tab(const char* label) {
     MenuState& st = menu_state();

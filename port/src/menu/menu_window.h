@@ -28,6 +28,9 @@ void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
 void menu_widget_sound(int32_t kind);
 void menu_widget_handled();
+// Whether a widget asked for a sound or handled input since the window's last frame
+// took the mark: the navigation's own sounds then stay quiet.
+bool menu_widget_took_input();
 bool menu_focus_requested_tab(const char* label);
 
 struct MenuLayout {

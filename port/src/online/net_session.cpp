@@ -296,7 +296,8 @@ int NetSession::host(int port, const NetOptions& options, std::string& error) {
     }
     join_code_ = code;
     if (join_code_.empty()) return fail("the join code is empty");
-    if (port < 1 || port > 65535) return fail(fmt::format("port {} could not be opened (in use?)", port));
+    // Port 0 asks the system for any free port (bound_port() tells which).
+    if (port < 0 || port > 65535) return fail(fmt::format("port {} could not be opened (in use?)", port));
     if (!start_network(error)) return fail(error);
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
@@ -311,7 +312,7 @@ int NetSession::host(int port, const NetOptions& options, std::string& error) {
     set_state(NetState::WaitingForGuest);
     // The join code is not printed: it is the one secret of the session and logs travel.
     std::printf("[net] hosting on %s:%u\n", options.bind_address.empty() ? "*" : options.bind_address.c_str(),
-                static_cast<unsigned>(port));
+                static_cast<unsigned>(bound_port()));
     return 0;
 }
 

@@ -106,7 +106,7 @@ public:
     void set_callbacks(NetCallbacks callbacks) { callbacks_ = std::move(callbacks); }
     void set_hash_callback(std::function<uint64_t()> hash) { hash_ = std::move(hash); }
 
-    // 0, or -1 with a sentence in error.
+    // 0, or -1 with a sentence in error. The host's port 0 means any free port.
     int host(int port, const NetOptions& options, std::string& error);
     int join(const std::string& address, const NetOptions& options, std::string& error);
     void pump();

@@ -511,6 +511,7 @@ int vso_host(int port, const char* bind_address, const char* join_code, char* er
         std::snprintf(error, size, "%s", why.c_str());
         return -1;
     }
+    port = net.bound_port();  // the port asked for, or the free one chosen for 0
     const std::string shown = net.status().join_code;
     char text[16];
     std::snprintf(text, sizeof text, "%.4s-%.4s", shown.c_str(), shown.size() > 4 ? shown.c_str() + 4 : "");

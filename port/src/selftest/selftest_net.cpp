@@ -20,7 +20,6 @@
 #include "port/src/online/secure_channel.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
-#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ constexpr uint32_t kNoDesync = 0xFFFFFFFFu;
 constexpr uint64_t kHashStep = 4660;
 constexpr int kRunLimitMs = 20000;
 constexpr int kHoldGiveUpMs = 500;
-constexpr int kFirstPort = 20000, kPortSpread = 20000, kLastPort = 65000, kPortStep = 97;
 constexpr size_t kSealedPingBytes = 13;  // the ping's type byte and twelve zero bytes
 
 struct Side {
@@ -88,12 +86,8 @@ bool start_pair(Pair& pair, const char* host_code, const char* guest_code, const
     std::string error;
     NetOptions h = options("Alice", host_code, host_build, latency, loss);
     h.bind_address = "127.0.0.1";
-    // The first free port from one that differs between processes.
-    bool hosting = false;
-    for (int port = kFirstPort + static_cast<int>(os_process_id() % kPortSpread); !hosting && port <= kLastPort;
-         port += kPortStep)
-        hosting = pair.host.session.host(port, h, error) == 0;
-    if (!hosting) {
+    // Port 0: any free one, so two runs at once never meet.
+    if (pair.host.session.host(0, h, error) != 0) {
         std::printf("[selftest] net: host: %s\n", error.c_str());
         return false;
     }

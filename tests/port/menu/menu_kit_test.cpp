@@ -25,6 +25,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
@@ -1088,13 +1089,17 @@ TEST_F(MenuKit, AListWithNothingToStepStillTakesItsStep) {
         ASSERT_TRUE(navigate_to(c.id, page)) << "the list was not drawn";
         const std::string before = text;
         for (const ImGuiKey key : {ImGuiKey_RightArrow, ImGuiKey_LeftArrow}) {
+            menu::menu_window_reset();
             ImGui::GetIO().AddKeyEvent(key, true);
             page();
+            // Taken, so the window's move sound does not play for it.
+            EXPECT_TRUE(menu::menu_widget_took_input()) << "the press was not marked as handled";
             ImGui::GetIO().AddKeyEvent(key, false);
             page();
             EXPECT_EQ(next, 0) << "the next list took the step";
             EXPECT_EQ(text, before) << "a list of the page changed";
         }
+        menu::menu_window_reset();
     }
     std::copy(flags.begin(), flags.end(), monster_flags);
     std::copy(missions.begin(), missions.end(), game_mission_counts);

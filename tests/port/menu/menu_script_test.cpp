@@ -111,6 +111,12 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {":open", "menu script: FRAME is not a number from 0 to 2147483647 in ':open'"},
         {"-3:open", "menu script: FRAME is not a number from 0 to 2147483647 in '-3:open'"},
         {"2147483648:open", "menu script: FRAME is not a number from 0 to 2147483647 in '2147483648:open'"},
+        // A panel flag and a scroll position are read whole too: atoi would take "abc" as 0.
+        {"1:panel=abc", "menu script: panel is not a number from 0 to 2147483647 in '1:panel=abc'"},
+        {"1:panel=", "menu script: panel is not a number from 0 to 2147483647 in '1:panel='"},
+        {"1:scroll=40px", "menu script: scroll is not a number from 0 to 2147483647 in '1:scroll=40px'"},
+        {"1:scroll=-40", "menu script: scroll is not a number from 0 to 2147483647 in '1:scroll=-40'"},
+        {"1:scroll=2147483648", "menu script: scroll is not a number from 0 to 2147483647 in '1:scroll=2147483648'"},
         {"1:toast=" + std::string(152, 'x'), "menu script: item too long"},
         {"1:tab=nowhere",
          "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)"},

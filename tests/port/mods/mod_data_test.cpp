@@ -244,6 +244,18 @@ TEST_F(ModData, ArraysOfNestedIndexesFillInOrderAndPathsAreCut) {
     EXPECT_NE(out.find("arena.3.cam_pos_a.2.2.2=9.000000"), std::string::npos);
     EXPECT_EQ(moddata_split_path("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v").size(), 20u);
     EXPECT_EQ(moddata_split_path("a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v").back(), "t");
+    {
+        // The table, a dot and the key are cut to 399 characters before the split: the 400th,
+        // "y" here, never reaches the member name that the refusal quotes.
+        const std::string member(399 - std::string("exp.level.1.").size(), 'x');
+        TomlDoc doc;
+        char error[600];
+        ASSERT_TRUE(toml_parse("v = 1", 5, &doc, error, sizeof error));
+        ModDataEditList edits;
+        EXPECT_FALSE(moddata_add_entry("exp", ("level.1." + member + "y").c_str(), doc.entries[0].value, &edits,
+                                       error, sizeof error));
+        EXPECT_EQ(std::string(error), "exp.level.1 has no member \"" + member + "\"");
+    }
 
     int64_t value = 0;
     double number = 0;

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "port/src/session/net_cli.h"
@@ -40,13 +39,12 @@ NetOptions options(const char* name, const char* code, int32_t delay = 0) {
     return o;
 }
 
-// A host on a free loopback port.
+// A host on any free loopback port (port 0), which every session test then joins.
 int host_somewhere(NetSession& host, const NetOptions& o) {
     std::string error;
-    for (int port = 20000 + static_cast<int>(getpid() % 20000); port < 65000; port += 97)
-        if (host.host(port, o, error) == 0) return port;
-    ADD_FAILURE() << error;
-    return 0;
+    if (host.host(0, o, error) != 0) ADD_FAILURE() << error;
+    EXPECT_NE(host.bound_port(), 0) << "port 0 is not a port a guest can join";
+    return host.bound_port();
 }
 
 std::string address(int port) { return "127.0.0.1:" + std::to_string(port); }
@@ -206,6 +204,11 @@ TEST(NetSession, StartFailuresAreSentences) {
     std::string error;
     EXPECT_EQ(host.host(7777, o, error), -1);
     EXPECT_EQ(error, "not an address to listen on: not.an.address");
+    for (const int port : {-1, 65536}) {
+        EXPECT_EQ(host.host(port, options("H", "ABCDEFGH"), error), -1) << port;
+        EXPECT_EQ(error, "port " + std::to_string(port) + " could not be opened (in use?)");
+        EXPECT_EQ(host.state(), NetState::Idle);
+    }
 }
 
 TEST(NetSession, RoundTripLeavesOutBunchedPongsAndSetsTheDelay) {

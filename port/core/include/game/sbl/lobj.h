@@ -124,6 +124,9 @@ void SBL_LObjSetupSpecularDirs(const Mtx mtx);
 // when it did). Every position and direction handed to GX passes through them.
 using SBL_LightTurnHook = int (*)(float* x, float* y, float* z);
 void SBL_LObjSetViewHooks(SBL_LightTurnHook point, SBL_LightTurnHook dir);
+// The library start-up's light: dark, at and towards +X, in all eight GX lights,
+// set and traced as every other light is.
+void sbl_lobj_load_default_light();
 
 void SBL_LObjAttachAnim(SBL_LObj* lobj, const SBL_LightAnim* anim);
 void SBL_LObjRequestAnim(SBL_LObj* lobj, float frame);

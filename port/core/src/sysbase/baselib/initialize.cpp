@@ -1,10 +1,9 @@
 // Library start-up: init parameters, frame buffers, the GX FIFO, heaps, the
 // default light, the pools; the library heap and the memory re-initialisation;
 // the per-pass GX set-up. Main thread only.
-#include <cstring>
 
 #include "game/sbl/class.h"
-#include "game/sbl/gx_trace.h"
+#include "game/sbl/lobj.h"
 #include "game/sbl/memory.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/robj.h"
@@ -114,19 +113,6 @@ void make_heaps() {
     OSHeapSetCurrent(g_heap);
 }
 
-void load_default_light() {
-    GXLightObj light;
-    std::memset(&light, 0, sizeof(light));
-    GXInitLightPos(&light, 1, 0, 0);
-    GXInitLightDir(&light, 1, 0, 0);
-    GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
-    GXInitLightColor(&light, GXColor{0, 0, 0, 0});
-    for (uint32_t i = 0; i < 8; ++i) {
-        sbl_gx_trace("GXLoadLightObjImm %p id 0x%x", static_cast<void*>(&light), 1u << i);
-        GXLoadLightObjImm(&light, 1u << i);
-    }
-}
-
 }  // namespace
 
 bool SBL_SetInitParameter(int32_t type, uintptr_t value, uintptr_t value2) {
@@ -179,7 +165,7 @@ void SBL_Init() {
     g_fifo = GXInitialize(fifo, g_params.fifo_size);
     make_heaps();
     SBL_VideoStart(*g_params.render_mode);
-    load_default_light();
+    sbl_lobj_load_default_light();
     SBL_StateInvalidate(0xFFFFFFFFu);
     SBL_IdClear();
     VIRetraceWait();

@@ -572,6 +572,16 @@ void SBL_LObjSetViewHooks(SBL_LightTurnHook point, SBL_LightTurnHook dir) {
     g_dir_hook = dir;
 }
 
+void sbl_lobj_load_default_light() {
+    GXLightObj light;
+    std::memset(&light, 0, sizeof(light));
+    init_pos(&light, {1, 0, 0});
+    init_dir(&light, {1, 0, 0});
+    init_attn(&light, 1, 0, 0, 1, 0, 0);
+    init_color(&light, GXColor{0, 0, 0, 0});
+    for (uint32_t i = 0; i < 8; ++i) load_light(&light, 1u << i);
+}
+
 void SBL_LObjSetupSpecularDirs(const Mtx mtx) {
     const Vec t = {mtx[0][3], mtx[1][3], mtx[2][3]};
     const Vec e = normalized(t);

@@ -55,6 +55,37 @@ TEST_F(SblVideoTest, ParametersAreRefusedAfterStartOnce) {
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// Starts the library and ends the process: 0 when the default light was set and loaded
+// into all eight lights, each load traced with the light's contents.
+void start_and_check_the_default_light() {
+    Lines lights;
+    {
+        SblGxLog log;
+        sbl_test_reset_memory();
+        for (const std::string& line : log.lines()) {
+            // The object's address differs between runs: keep the call and its values.
+            if (line.rfind("GXInitLight", 0) == 0) lights.push_back(line.substr(0, line.find(' ')) +
+                                                                   line.substr(line.find("  ")));
+            else if (line.rfind("GXLoadLightObjImm", 0) == 0) lights.push_back(line);
+        }
+    }
+    Lines expected = {"GXInitLightPos  1 0 0", "GXInitLightDir  1 0 0", "GXInitLightAttn  a 1 0 0  k 1 0 0",
+                      "GXInitLightColor  00 00 00 00"};
+    for (const char* id : {"01", "02", "04", "08", "10", "20", "40", "80"})
+        expected.push_back(std::string("GXLoadLightObjImm id ") + id +
+                           "  color 00 00 00 00  cos_att 1 0 0  dist_att 1 0 0  pos 1 0 0  dir -1 -0 -0");  // GX keeps -dir
+    for (const std::string& line : lights) std::fprintf(stderr, "%s\n", line.c_str());
+    std::_Exit(lights == expected ? 0 : 1);
+}
+
+// In a process of its own, where the library has not started yet.
+TEST(SblStart, TheDefaultLightIsSetAndLoadedIntoEveryLightWithItsContentsTraced) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_and_check_the_default_light(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST_F(SblVideoTest, TwoBuffersCycleThroughDrawingNextAndDisplay) {
     using S = std::vector<int>;
     SBL_VideoBeginPass(0);
