@@ -208,9 +208,10 @@ bool parse_item(const std::string& item, char* message, size_t size) {
     else if (op == "tab") {
         int tab = index_of(kTabs, sizeof kTabs / sizeof kTabs[0], arg);
         if (tab < 0) {
+            // The list names every tab the script takes, the versus tab among them.
             std::snprintf(message, size,
-                          "menu script: unknown tab '%s' (graphics audio controls enhancements cheats mods developer "
-                          "help)",
+                          "menu script: unknown tab '%s' (graphics audio controls enhancements cheats mods versus "
+                          "developer help)",
                           arg.c_str());
             return false;
         }

@@ -168,7 +168,8 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
         {{"--settings-script", "10:graphics.fps=abc"},
          "settings script: graphics.fps: 'abc' is not one of: 30, 60, 90, 120, 144, 165, 240, display, unlimited\n"},
         {{"--menu-script", "5:tab=nowhere"},
-         "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)\n"},
+         "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods versus developer "
+         "help)\n"},
         {{"--menu-script", "5:open,10x:close"},
          "menu script: FRAME is not a number from 0 to 2147483647 in '10x:close'\n"},
         {{"--set", "no.such=1"}, "unknown setting 'no.such'\n"},

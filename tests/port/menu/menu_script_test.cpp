@@ -119,7 +119,8 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:scroll=2147483648", "menu script: scroll is not a number from 0 to 2147483647 in '1:scroll=2147483648'"},
         {"1:toast=" + std::string(152, 'x'), "menu script: item too long"},
         {"1:tab=nowhere",
-         "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods developer help)"},
+         "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods versus developer "
+         "help)"},
         {"1:key=NoSuchKey:up", "menu script: unknown key 'NoSuchKey'"},
         {"1:capture=a",
          "menu script: capture expects SLOT:kb|pad (SLOT is a slot id like a, start, lstick_up, or menu)"},
