@@ -394,7 +394,9 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     ImGui::PopTextWrapPos();
     constexpr ImGuiHoveredFlags kLabelHover = ImGuiHoveredFlags_AllowWhenDisabled | ImGuiHoveredFlags_DelayShort;
     bool hovered = ImGui::IsItemHovered(kLabelHover);
-    std::vector<ImRect> texts = {ImRect(x, label_top, x + label_size.x, label_top + label_size.y)};
+    // The label, its note and its hint: held to the control below, without an allocation per row.
+    ImRect texts[3] = {ImRect(x, label_top, x + label_size.x, label_top + label_size.y)};
+    int text_count = 1;
     float end_x = x + last_width, end_y = label_top + (static_cast<float>(lines) - 0.5f) * line;
     if (!note.empty()) {
         const ImVec2 at(note_below ? x : end_x + note_gap, note_below ? label_top + label_size.y : end_y - line / 2);
@@ -405,7 +407,7 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
         hovered = hovered || ImGui::IsItemHovered(kLabelHover);
-        texts.emplace_back(at.x, at.y, at.x + note_width, at.y + line);
+        texts[text_count++] = ImRect(at.x, at.y, at.x + note_width, at.y + line);
         end_x = at.x + note_width;
         end_y = at.y + line / 2;
     }
@@ -427,14 +429,14 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
         ImGui::PopFont();
         if (disabled) ImGui::PopStyleVar();
         hovered = hovered || ImGui::IsItemHovered(kLabelHover);
-        texts.push_back(GImGui->LastItemData.Rect);
+        texts[text_count++] = GImGui->LastItemData.Rect;
     }
     g_kit.row = Row{true, window, x, r, y, y + height,
                     stacked ? label_top + block + 6 * s() : y + (height - frame) / 2, g_kit.row.marker_x,
                     g_kit.row.marker_y, marker_kind == 1};
     g_kit.last_row_bottom = y + height;
     const ImRect control(r - d, g_kit.row.control_y, r, g_kit.row.control_y + frame);
-    for (const ImRect& t : texts) check_clear_of_control(text.c_str(), t, control);
+    for (int i = 0; i < text_count; ++i) check_clear_of_control(text.c_str(), texts[i], control);
     ImGui::SetCursorScreenPos(ImVec2(r - d, g_kit.row.control_y));
     ImGui::SetNextItemWidth(d);
     return hovered;
