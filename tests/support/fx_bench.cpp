@@ -398,8 +398,8 @@ int camera_pop() {
     line("camera pop");
     return 1;
 }
-int model_render_posed(int32_t row, int32_t animation, float frame) {
-    line("render posed %d %d %.2f", row, animation, frame);
+int model_render_posed(int32_t row, int32_t animation, float frame, int32_t shade) {
+    line("render posed %d %d %.2f shade %d", row, animation, frame, shade);
     return row >= 0 ? 1 : 0;
 }
 int model_camera_start(int32_t row, int32_t animation, float value1, float value2) {
