@@ -246,6 +246,7 @@ void record_prim(const void* prim, const char* where) {
     text.emit();
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
+    if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});
     ++g_rec.tick->prims;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
