@@ -97,7 +97,7 @@ int model_position(int32_t, Vec* out) {
 int model_set_position(int32_t, const Vec*) { return 1; }
 int camera_push(const Vec*, const Vec*, const uint16_t*, const int16_t*) { return 1; }
 int camera_pop() { return 1; }
-int render_posed(int32_t, int32_t, float) { return 1; }
+int render_posed(int32_t, int32_t, float, int32_t) { return 1; }
 int camera_start(int32_t, int32_t, float, float) { return 1; }
 int rotation(MonsterMask, Vec* out) {
     *out = {0.0f, 0.0f, 0.0f};

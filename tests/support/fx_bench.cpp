@@ -246,6 +246,7 @@ void record_prim(const void* prim, const char* where) {
     text.emit();
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
+    if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});
     ++g_rec.tick->prims;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
@@ -398,8 +399,8 @@ int camera_pop() {
     line("camera pop");
     return 1;
 }
-int model_render_posed(int32_t row, int32_t animation, float frame) {
-    line("render posed %d %d %.2f", row, animation, frame);
+int model_render_posed(int32_t row, int32_t animation, float frame, int32_t shade) {
+    line("render posed %d %d %.2f shade %d", row, animation, frame, shade);
     return row >= 0 ? 1 : 0;
 }
 int model_camera_start(int32_t row, int32_t animation, float value1, float value2) {

@@ -48,6 +48,15 @@ struct FxBenchOptions {
     // Off: a tick keeps its hash and line count but not its lines, which spares a
     // string per line in runs that compare hashes only.
     bool keep_tick_lines = true;
+    // On: a tick also keeps the bytes of the prims it queued, for tests that read
+    // their corners and colours.
+    bool keep_prims = false;
+};
+
+// A prim as it was queued; its texture reference, which lasts one frame, cleared.
+struct FxBenchPrim {
+    std::vector<uint8_t> bytes;
+    int32_t texture = -1;  // the fake texture shown (as in the prim lines), -1 none, -2 none bound
 };
 
 struct FxBenchTick {
@@ -62,6 +71,7 @@ struct FxBenchTick {
     uint64_t hash = 0;        // of the tick's lines
     uint32_t line_count = 0;
     std::vector<std::string> lines;  // empty unless FxBenchOptions::keep_tick_lines
+    std::vector<FxBenchPrim> queued;  // empty unless FxBenchOptions::keep_prims
 };
 
 struct FxBenchRun {

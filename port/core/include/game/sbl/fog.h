@@ -40,6 +40,13 @@ void SBL_FogAdjInit(SBL_FogAdj* adj, const SBL_FogAdjDesc* desc);
 void SBL_FogUnref(SBL_Fog* fog);
 void SBL_FogSet(SBL_Fog* fog);
 
+// Where the game's fog settings read the projection for their range adjustment
+// (the 4 x 4 form of the current projection). The game gives its own, the one
+// it set, which the window's widescreen correction does not widen; null, as at
+// start, reads the projection last sent to GX.
+using SBL_FogProjectionSource = void (*)(float out[4][4]);
+void fog_set_projection_source(SBL_FogProjectionSource source);
+
 // The game's fog settings. Setting types 0 none, 1-5 the GX kinds 2, 4, 5, 6, 7.
 bool fog_setup(uint32_t setting, const GXColor* color, int32_t center, int32_t width, float start, float end);
 bool fog_set(uint32_t setting, const GXColor* color, float start, float end);

@@ -52,7 +52,10 @@ void debug_models_frame(int32_t frame) {
             model_set_shade(kDebugSlot, 4, nullptr);
             model_anim_set_dir(kDebugSlot, 1);
             model_set_visible(kDebugSlot, 1);
-            // The joint box is measured on the model's first pose.
+            // The joint box is measured on the model's first pose at its own
+            // size: the slot still has the scale given to the model before.
+            const Vec unit{1.0f, 1.0f, 1.0f};
+            model_set_scale(kDebugSlot, &unit);
             model_animate(kDebugSlot);
             const ModelSlot* s = model_slot(kDebugSlot);
             const float e = std::max(s->box_max.x - s->box_min.x, s->box_max.y - s->box_min.y);

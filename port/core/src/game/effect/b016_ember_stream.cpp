@@ -18,8 +18,10 @@ constexpr FxStreamModule kModule = {
              .puff_glow_colour = {0x10, 0x18, 0x18, 0x80}},
     .stream = {.spread = 8.0f, .spread_base = 0.1f, .blob_size_base = 2.0f, .blob_colour = {0x80, 0x40, 0x80, 0x40},
                .mote_colour = {0x80, 0x70, 0x60, 0x08}},
+    // Its strand squares lie a quarter turn back from b004's, as b122's do.
     .impact = {.textures = {40, 7, 38},
                .puff_speed = 768,
+               .puff_corner_turn = -0x4000,
                .puff_colour = {0x80, 0x58, 0x40, 0x30},
                .hub_reach = 24.0f,
                .hub_base = 10.0f,

@@ -103,7 +103,9 @@ int effect_camera_rotation_mtx(Mtx out) {
 int effect_camera_angles(Vec* out) {
     SBL_CObj* camera = SBL_CObjGetCurrent();
     if (out == nullptr || camera == nullptr) return 0;
-    Vec direction;
+    // An eye on its interest looks nowhere: the zero vector keeps the angles
+    // defined instead of leaving them to whatever the stack held.
+    Vec direction{};
     SBL_CObjGetEyeVector(camera, &direction);
     vec_to_euler(&direction, out);
     return 1;

@@ -44,5 +44,6 @@ const CameraMove* effect_camera_move(int32_t index);
 // direction, and its Euler angles; 0 when out is null or there is no camera.
 int effect_camera_rotation_mtx(Mtx out);
 int effect_camera_angles(Vec* out);
-// The current GX projection as a 4 x 4 matrix (zero for an unknown kind).
+// The current projection as the game set it (before the window's widescreen
+// correction) as a 4 x 4 matrix, zero for an unknown kind; the fog's source.
 void effect_camera_projection_mtx(Mtx44 out);

@@ -60,15 +60,14 @@ uint32_t model_render(int32_t row) {
     return handle;
 }
 
-// Posed at the origin, unturned, at full size, in its own shade.
-int model_render_posed(int32_t row, int32_t animation, float frame) {
-    constexpr int32_t kOwnShade = 4;
+// Posed at the origin, unturned, at full size.
+int model_render_posed(int32_t row, int32_t animation, float frame, int32_t shade) {
     ModelAnimCtrl control;
     model_anim_ctrl_init(&control);
     control.index = static_cast<int8_t>(animation);
     control.frame = frame;
     const ModelTransform at = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
-    if (model_render_to_texture(row, &control, &at, kOwnShade, nullptr, nullptr, nullptr, nullptr, 0) == nullptr) {
+    if (model_render_to_texture(row, &control, &at, shade, nullptr, nullptr, nullptr, nullptr, 0) == nullptr) {
         return 0;
     }
     model_screen_copy_end();

@@ -3,6 +3,7 @@
 #include "port/core/src/game/effect/effect_runtime.h"
 
 #include "game/sbl/aobj.h"
+#include "game/sbl/fog.h"
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/model/model_objects.h"
@@ -64,6 +65,7 @@ void effect_runtime_init() {
     g_state = EffectCameraState{};
     effect_camera_moves_stop();
     effect_camera_set_effect_view_source(effect_view);
+    fog_set_projection_source(effect_camera_projection_mtx);
 }
 
 int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]) {
@@ -103,8 +105,8 @@ int effect_camera_pop() {
     for (int32_t i = 0; i < kLightSlots; ++i) light_set_from_desc(i, &r.lights[i]);
     light_use(-1);
     if (!SBL_CObjSetCurrent(camera)) return 0;
-    light_use(-1);
-    return 1;
+    // The view is back either way; the answer also says whether any light is.
+    return light_use(-1);
 }
 
 int32_t effect_camera_stack_depth() { return g_state.depth; }

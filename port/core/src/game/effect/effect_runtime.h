@@ -21,8 +21,9 @@ struct EffectCameraStackRecord {
     LightDesc lights[kLightSlots];  // kind kLightNone: the slot was empty
 };
 
-// Empties the stack, stops the model camera and the camera moves, and puts the
-// effect camera in front of the slots; once, from game_init, after effect_camera_init.
+// Empties the stack, stops the model camera and the camera moves, puts the
+// effect camera in front of the slots and gives the fog the game's projection;
+// once, from game_init, after effect_camera_init.
 void effect_runtime_init();
 
 // Pushes the current camera's view and the light slots, then applies what is
@@ -30,7 +31,8 @@ void effect_runtime_init();
 // is no current camera or the stack is full (nothing changes).
 int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]);
 // Gives the top record back to the current camera and the light slots: 1, or 0
-// when there is no current camera or the stack is empty.
+// when there is no current camera, the stack is empty or no light slot holds a
+// light once it is restored (the record is given back all the same).
 int effect_camera_pop();
 int32_t effect_camera_stack_depth();
 

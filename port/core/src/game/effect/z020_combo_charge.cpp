@@ -215,7 +215,7 @@ void capture(const ComboPart* p) {
         if (!host.camera_push(&v.eye, &v.interest, v.scissor, kViewport)) continue;
         host.light_unuse(kNone);
         fx_light_point(kFxLightSlot, 4, white, kFxLifeFull, v.eye, kLight);
-        host.model_render_posed(shot.row, 0, v.frame);
+        host.model_render_posed(shot.row, 0, v.frame, kFxShadeNone);
         host.camera_pop();
     }
     host.screen_copy_and_clear();

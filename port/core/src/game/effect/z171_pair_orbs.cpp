@@ -136,7 +136,8 @@ void portraits_render(const Cast& c) {
         if (!host.camera_push(&v.eye, &v.interest, v.scissor, kViewport)) continue;
         host.light_unuse(kFxCameraInUse);
         fx_light_point(kFxLightSlot, 4, white, kFull, v.eye, kLight);
-        host.model_render_posed(shot.row, v.animation, 0.0f);
+        // In its own shade: a monster under a status tint keeps it in its panel.
+        host.model_render_posed(shot.row, v.animation, 0.0f, kFxShadeOwn);
         host.camera_pop();
     }
     host.screen_copy_and_clear();

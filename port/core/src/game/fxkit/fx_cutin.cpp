@@ -52,7 +52,7 @@ void fx_model_capture(MonsterMask owner, const FxCaptureView* views, int32_t cou
         if (!host.camera_push(&v->eye, &v->interest, v->scissor, kViewport)) continue;
         host.light_unuse(kEveryLight);
         fx_light_point(kFxLightSlot, kLightFlags, white, kFullRamp, v->eye, kEyeLight);
-        host.model_render_posed(row, v->animation, v->frame);
+        host.model_render_posed(row, v->animation, v->frame, kFxShadeNone);
         host.camera_pop();
     }
     host.screen_copy_and_clear();

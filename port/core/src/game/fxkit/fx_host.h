@@ -13,6 +13,10 @@
 // The camera slot that names the camera in use.
 inline constexpr int32_t kFxCameraInUse = -1;
 
+// Shade modes of a posed model: the row's own (a status tint shows), or none.
+inline constexpr int32_t kFxShadeOwn = -1;
+inline constexpr int32_t kFxShadeNone = 4;
+
 struct FxHost {
     MonsterMask (*owner_mask)() = nullptr;
     MonsterMask (*target_mask)() = nullptr;
@@ -105,9 +109,10 @@ struct FxHost {
     // pushed over the current one, and taken off; 1 when done.
     int (*camera_push)(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]) = nullptr;
     int (*camera_pop)() = nullptr;
-    // Draws a model row alone at the origin in `frame` of animation `animation`
-    // into copy target 3 at once; 1 when it was drawn.
-    int (*model_render_posed)(int32_t row, int32_t animation, float frame) = nullptr;
+    // Draws a model row alone at the origin in `frame` of animation `animation`,
+    // in shade mode `shade` (kFxShadeOwn, kFxShadeNone), into copy target 3 at
+    // once; 1 when it was drawn.
+    int (*model_render_posed)(int32_t row, int32_t animation, float frame, int32_t shade) = nullptr;
     // Lets a row's model camera drive the view (released by model_camera_release); 1 when started.
     int (*model_camera_start)(int32_t row, int32_t animation, float value1, float value2) = nullptr;
     // The Euler angles in radians of a mask's first monster; 1, or 0 with out untouched.

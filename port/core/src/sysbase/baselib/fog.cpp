@@ -16,6 +16,7 @@ constexpr const char* kFile = "port/core/src/sysbase/baselib/fog.cpp";
 SBL_FogDesc g_kept_fog{};
 SBL_FogAdjDesc g_kept_adj{};
 SBL_Fog* g_current_fog = nullptr;
+SBL_FogProjectionSource g_projection_source = nullptr;
 
 bool no_fog_switch() {
     static const int on = [] {
@@ -25,8 +26,13 @@ bool no_fog_switch() {
     return on == 1;
 }
 
-// The current GX projection as a 4x4 matrix.
+// The current projection as a 4x4 matrix: the game's when it gave a source,
+// else the one GX holds.
 void current_projection(float out[4][4]) {
+    if (g_projection_source != nullptr) {
+        g_projection_source(out);
+        return;
+    }
     std::memset(out, 0, sizeof(float) * 16);
     const auto& s = platform::gx::state();
     const float* p = s.projection;
@@ -184,6 +190,8 @@ void SBL_FogSet(SBL_Fog* fog) {
     const uint16_t table[10] = {};
     GXSetFogRangeAdjust(1, static_cast<uint16_t>(center), table);
 }
+
+void fog_set_projection_source(SBL_FogProjectionSource source) { g_projection_source = source; }
 
 bool fog_setup(uint32_t setting, const GXColor* color, int32_t center, int32_t width, float start, float end) {
     if (setting > 5 || color == nullptr) return false;

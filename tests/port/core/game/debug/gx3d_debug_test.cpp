@@ -112,10 +112,12 @@ public:
         dvd_shutdown();
         dvd_close_disc();
     }
-    bool write_disc() {
+    // The first `models` of the two monsters' members hold the model scene.
+    bool write_disc(int32_t models = 1) {
         const std::vector<uint8_t> archive = model_scene_archive();
         std::vector<uint8_t> mrg(2 * kModelWindowBytes, 0);
-        std::copy(archive.begin(), archive.end(), mrg.begin());
+        for (int32_t m = 0; m < models; ++m)
+            std::copy(archive.begin(), archive.end(), mrg.begin() + m * kModelWindowBytes);
         return model_test_disc(dir_.file("disc.gcm"), {{"Model/MONSTER.MRG", mrg}});
     }
 
@@ -138,6 +140,23 @@ TEST_F(Gx3dDebugTest, DebugModelsCycleThroughTheRetailMonsters) {
     EXPECT_NE(out.find("[debug-models] frame 6: model 0x20 did not load\n"), std::string::npos) << out;
     EXPECT_NE(out.find("[debug-models] done: 1 models shown\n"), std::string::npos) << out;
     EXPECT_EQ(model_slot_get_id(16), 0x20);
+}
+
+// Each model is measured at its own size, not at the scale the one before it was
+// shown at: the same model twice gets the same scale, 160 over its box's 2 units.
+TEST_F(Gx3dDebugTest, DebugModelsMeasureEachModelAtItsOwnSize) {
+    DebugModelsWorld world("5", {0x10, 0x20});
+    ASSERT_TRUE(world.write_disc(2));
+    std::vector<float> scales;
+    testing::internal::CaptureStdout();
+    for (int32_t frame = 0; frame <= 6; ++frame) {
+        debug_models_frame(frame);
+        dvd_pump();
+        if (frame == 1 || frame == 6) scales.push_back(model_slot(16)->transform.scale.x);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_NE(out.find("frame 6: model 0x20 shown"), std::string::npos) << out;
+    EXPECT_EQ(scales, (std::vector<float>{80.0f, 80.0f}));
 }
 
 // The shown model is drawn once more after the scene's 3-D pass, depth-sorted with

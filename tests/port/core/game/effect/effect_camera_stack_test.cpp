@@ -1,5 +1,6 @@
 // The effect camera's stack with the light slots, the model camera's absence,
-// the battle's timed camera moves and the camera's facing rotation.
+// the battle's timed camera moves, the camera's facing rotation and the
+// projection the fog reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "game/sbl/aobj.h"
 #include "game/sbl/cobj.h"
+#include "game/sbl/fog.h"
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/effect/effect_camera_moves.h"
 #include "port/core/src/game/effect/effect_runtime.h"
@@ -16,6 +18,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "tests/support/model_camera_row.h"
 #include "tests/support/model_fixture.h"
+#include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {
 
@@ -39,8 +42,7 @@ protected:
         game_set_frames_elapsed(2);
     }
     void TearDown() override {
-        while (effect_camera_pop() == 1) {
-        }
+        for (int32_t depth = effect_camera_stack_depth(); depth > 0; --depth) effect_camera_pop();
         for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
         SBL_CObjEndCurrent();
     }
@@ -89,6 +91,25 @@ TEST_F(EffectCameraStack, PushThenPopRestoresTheViewAndEveryLightSlot) {
     EXPECT_EQ(light_slot_get(2)->kind, kLightPoint);
     EXPECT_EQ(light_slot_get(2)->position_desc.pos.x, kPointPosition.x);
     EXPECT_EQ(light_slot_get(5), nullptr) << "a slot empty at the push is empty again";
+}
+
+// The view comes back whatever the lights; the answer says whether any light did.
+TEST_F(EffectCameraStack, APopWithNoLightToPutBackAnswersZeroYetRestoresTheView) {
+    ASSERT_EQ(effect_camera_select(0), 1);
+    for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
+    Vec eye0;
+    effect_camera_get_eye(0, &eye0);
+    const Vec eye{10, 20, 30};
+    ASSERT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 1) << "the push stands: its caller pops it";
+    EXPECT_EQ(effect_camera_pop(), 0);
+    EXPECT_EQ(effect_camera_stack_depth(), 0);
+    Vec got;
+    effect_camera_get_eye(0, &got);
+    expect_vec(got, eye0, "eye");
+
+    light_set_ambient(3, 4, &kAmbient);
+    ASSERT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(effect_camera_pop(), 1);
 }
 
 TEST_F(EffectCameraStack, TheStackHoldsFourAndRefusesTheRest) {
@@ -167,9 +188,11 @@ TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
 }
 
 // The camera's animation carries a path for its eye: starting the model camera
-// starts that path too, and each update moves the eye along it, one frame per
-// two retraces.
+// starts that path too, and each update moves the eye along it at the rate of
+// the last frame's retraces, one path frame per two: at four retraces, two
+// frames an update, twice the rate the start gave it.
 TEST_F(EffectCameraStack, AModelCamerasEyeFollowsItsPath) {
+    game_set_frames_elapsed(4);
     constexpr int32_t kRow = 8;
     // Eye x from 0 to 10 over ten frames, low byte first.
     uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
@@ -198,12 +221,12 @@ TEST_F(EffectCameraStack, AModelCamerasEyeFollowsItsPath) {
         SBL_CObjGetEyePosition(camera, &eye);
         xs.push_back(eye.x);
     }
-    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 3}));
+    EXPECT_EQ(xs, (std::vector<float>{0, 2, 4, 6}));
     // The view is built from the moved eye: that point is the view's origin.
     Vec seen;
-    const Vec moved_eye{3, 0, 10};
+    const Vec moved_eye{6, 0, 10};
     mtx_mult_vec(camera->view_mtx, &moved_eye, &seen);
-    expect_vec(seen, {0, 0, 0}, "the eye after three frames");
+    expect_vec(seen, {0, 0, 0}, "the eye after three updates");
     effect_model_camera_release();
 }
 
@@ -276,6 +299,55 @@ TEST_F(EffectCameraStack, TheFacingRotationTurnsTheForwardAxisOntoTheView) {
     Vec turned;
     mtx_mult_vec(m, &forward, &turned);
     expect_vec(turned, {-1, 0, 0}, "forward");
+}
+
+// Fills the stack below the caller's frame, where the next call's locals go.
+__attribute__((noinline)) void scribble_stack() {
+    volatile float junk[1024];
+    for (volatile float& f : junk) f = 0.5f;
+}
+
+// An eye on its interest has no viewing direction: the angles are those of the
+// zero vector, (-pi/2, 0, 0), whatever the stack held before the call.
+TEST_F(EffectCameraStack, AnEyeOnItsInterestGivesTheAnglesOfNoDirection) {
+    ASSERT_EQ(effect_camera_select(0), 1);
+    const Vec point{0, 15, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &point, &point), 1);
+    const Vec no_direction{-1.5707964f, 0, 0};
+    Vec angles;
+    scribble_stack();
+    ASSERT_EQ(effect_camera_angles(&angles), 1);
+    expect_vec(angles, no_direction, "angles");
+    Mtx m;
+    scribble_stack();
+    ASSERT_EQ(effect_camera_rotation_mtx(m), 1);
+    Mtx want;
+    mtx_euler_rotation(want, &no_direction);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(m[r][c], want[r][c], 1e-6f) << r << " " << c;
+}
+
+// The fog's range adjustment takes the projection the game set, not the one
+// the window's widescreen correction sends to GX.
+TEST_F(EffectCameraStack, TheFogReadsTheProjectionTheGameSet) {
+    DrawLayer layer;
+    layer.begin();
+    display_apply_widescreen(1, 1, 1, 1280, 720);
+    display_set_viewport(0, 0, 640, 480, 0, 1);
+    display_set_anchor(kAnchorCentre, 1);
+    Mtx44 persp = {{2, 0, 0.5f, 0}, {0, 2, 0, 0}, {0, 0, -1, -2}, {0, 0, -1, 0}};
+    display_set_projection(persp, 0);
+    ASSERT_FLOAT_EQ(platform::gx::state().projection[0], 1.5f) << "GX holds the widened projection";
+    const GXColor grey{128, 128, 128, 255};
+    ASSERT_TRUE(fog_setup(1, &grey, 0, 640, 100, 500));
+    const SBL_Fog* fog = fog_current();
+    ASSERT_NE(fog, nullptr);
+    ASSERT_NE(fog->fogadj, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(fog->fogadj->mtx[r][c], persp[r][c]) << r << " " << c;
+    fog_set(0, &grey, 0, 0);
+    fog_clear();
+    layer.end();
 }
 
 }  // namespace

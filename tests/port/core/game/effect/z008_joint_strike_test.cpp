@@ -93,7 +93,7 @@ int camera_push(const Vec*, const Vec*, const uint16_t* scissor, const int16_t*)
     return 1;
 }
 int camera_pop() { return 1; }
-int render_posed(int32_t row, int32_t animation, float frame) {
+int render_posed(int32_t row, int32_t animation, float frame, int32_t) {
     Shot s = {{}, row, animation, frame};
     std::memcpy(s.scissor, g_world->pushed, sizeof s.scissor);
     g_world->shots.push_back(s);

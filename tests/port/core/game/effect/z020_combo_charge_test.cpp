@@ -29,7 +29,7 @@ TEST(Z020ComboCharge, StagesItsMonstersAndPutsThemBack) {
     const test_support::FxBenchTick& first = run.ticks[0];
     EXPECT_EQ(first.prims, 0u);
     for (const char* line : {"camera push 0.5000 19.4000 4.5000 1.7000 20.3000 -8.8000 0 320 0 480 0 640 0 480",
-                             "render posed 0 0 21.00", "camera pop", "copy and clear"}) {
+                             "render posed 0 0 21.00 shade 4", "camera pop", "copy and clear"}) {
         EXPECT_TRUE(has(first, line)) << line;
     }
     // Row r stands at (r, 0, 10 r): A (row 0) goes to x = 20 on side 0, the
@@ -71,7 +71,7 @@ protected:
         host.model_anim_play = [](int32_t, int32_t) { return 1; };
         host.camera_push = [](const Vec*, const Vec*, const uint16_t*, const int16_t*) { return 1; };
         host.camera_pop = [] { return 1; };
-        host.model_render_posed = [](int32_t row, int32_t, float frame) {
+        host.model_render_posed = [](int32_t row, int32_t, float frame, int32_t) {
             g_posed.push_back({static_cast<float>(row), frame, 0.0f});
             return 1;
         };

@@ -2,8 +2,9 @@
 // (the first monster on its own side of the centre), the third monster of the
 // side is lifted away and the model camera named in the owner mask's upper
 // half starts; on frame 239 everyone goes home and the camera is released. The
-// header's actor point comes from whoever holds actor row 0. Sparks, wisps,
-// bursts and rays whose textures go while it runs are queued without them.
+// frame-0 portraits keep each monster's own shade. The header's actor point
+// comes from whoever holds actor row 0. Sparks, wisps, bursts and rays whose
+// textures go while it runs are queued without them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,6 +33,7 @@ struct World {
     std::vector<int32_t> cameras_started;
     int32_t cameras_released = 0;
     std::vector<MonsterMask> points_read;
+    std::vector<std::vector<int32_t>> portraits;  // row, animation, shade of each posed draw
 };
 World* g_world = nullptr;
 
@@ -82,7 +84,10 @@ int camera_release() {
 }
 int camera_push(const Vec*, const Vec*, const uint16_t*, const int16_t*) { return 1; }
 int camera_pop() { return 1; }
-int render_posed(int32_t, int32_t, float) { return 1; }
+int render_posed(int32_t row, int32_t animation, float, int32_t shade) {
+    g_world->portraits.push_back({row, animation, shade});
+    return 1;
+}
 void copy_and_clear() {}
 
 class Z171PairOrbs : public testing::Test {
@@ -146,6 +151,18 @@ TEST_F(Z171PairOrbs, ThePairStandsOnItsSideAndTheThirdMonsterIsLiftedAway) {
         ASSERT_FALSE(world_.points_read.empty());
         EXPECT_EQ(world_.points_read.front(), battle_mask_bit(c.side, 0));
     }
+}
+
+// A monster under a status tint keeps it in its portrait: each is drawn in its
+// model's own shade, not in the plain mode of the other cut-ins.
+TEST_F(Z171PairOrbs, EachPortraitIsDrawnInItsModelsOwnShade) {
+    const MonsterMask first = battle_mask_bit(0, 0), second = battle_mask_bit(0, 1);
+    world_.owner = first | second;
+    world_.ids[row_of(0, 0)] = kFirst;
+    world_.ids[row_of(0, 1)] = kSecond;
+    run_to(0);
+    EXPECT_EQ(world_.portraits, (std::vector<std::vector<int32_t>>{{row_of(0, 0), 3, kFxShadeOwn},
+                                                                   {row_of(0, 1), 4, kFxShadeOwn}}));
 }
 
 TEST_F(Z171PairOrbs, EveryoneGoesHomeOnFrame239AndTheEndComesOnFrame259) {
