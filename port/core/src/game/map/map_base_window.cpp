@@ -361,7 +361,6 @@ void map_hud_base_window() {
             map_window_trace("base window", "closed", w.base);
         }
         follow_panel(w);
-        if ((w.flags & kWinShown) == 0) return;
     }
     if (w.flags & kBaseCursorSetup) {
         hud_box_init(&w.cursor, w.cmd_x + 8, w.cmd_y + w.kind * 28 + 8, 120, 24);

@@ -200,8 +200,9 @@ void minimap_contents(Minimap& mini) {
         for (int32_t slot = 0; slot < m.unit_count[side] && slot < kMapSlots; ++slot) {
             const MapUnit* u = map_unit(side, slot);
             if (u == nullptr || (u->flags & kUnitDefeated)) continue;  // a unit in a base shows at the base
-            if ((u->flags & kUnitSelected) && game_frame_count() % 30 < 15) continue;  // a selected unit blinks
-            minimap_dot(mini, u->pos.x, u->pos.z, size, side_colour[side]);
+            // A selected unit's dot blinks; its walk line stays.
+            if (!(u->flags & kUnitSelected) || game_frame_count() % 30 >= 15)
+                minimap_dot(mini, u->pos.x, u->pos.z, size, side_colour[side]);
             if (side == 0 && (u->flags & kUnitMoving)) minimap_walk_line(mini, u->pos, u->target, side_colour[side]);
         }
     }
@@ -245,12 +246,13 @@ void roster_contents(const MapState& m, UnitList& list) {
             hud_draw_framed_picture(kStyleFrame, 5, u->marshal, list.card_x + 315.0f, list.card_y + 235.0f,
                                     list.card_w + 10.0f, list.card_h + 10.0f, grey);
     }
-    if (list.sel_unit <= list.list_last) row_picture(list.sel_side, list.sel_unit, 91.0f, 75.0f, 138.0f, 106.0f, grey);
+    if (list.sel_unit <= list.list_last)
+        row_picture(list.sel_side, list.sel_unit, kUnitListX + 75.0f, kUnitListY + 59.0f, 138.0f, 106.0f, grey);
     if ((map_minimap().flags & kWinShown) && m.phase != 10) map_minimap_mark_selected();
     static constexpr uint8_t kTab[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};
     for (int32_t t = 0; t < kListSides; ++t) {
         const float x = 378.0f + float(t * list.spacing);
-        window_draw(kStyleFrame, x, 72.0f, 48.0f, 48.0f, a);
+        window_draw(kStyleFrame, x, kUnitListY, 48.0f, 48.0f, a);
         const uint8_t c[4] = {kTab[t][0], kTab[t][1], kTab[t][2], a};
         icon_draw_color(28 + t, c, x + 24.0f, 96.0f, 32.0f, 32.0f);
     }
@@ -262,7 +264,7 @@ void roster_contents(const MapState& m, UnitList& list) {
         if (f & kUnitSelected) c[0] = c[2] = list.blink;
         else if (f & kUnitDefeated) c[1] = c[2] = list.blink;
         else if ((f & kUnitOnMap) == 0) c[0] = c[1] = c[2] = 64;
-        row_picture(list.sel_side, i, 302.0f, y, 64.0f, 48.0f, c);
+        row_picture(list.sel_side, i, kUnitListX, y, 64.0f, 48.0f, c);
         const uint8_t green[4] = {16, 128, 16, a}, red[4] = {128, 16, 16, a};
         if (f & kUnitSelected) font_small_printf_color(0, green, kLabelSelected, 306.0f, y + 4, 18.0f, 18.0f, 4.0f);
         else if (f & kUnitDefeated) font_small_printf_color(0, red, kLabelDefeated, 306.0f, y + 4, 56.0f, 40.0f, 4.0f);
@@ -271,8 +273,8 @@ void roster_contents(const MapState& m, UnitList& list) {
     }
     const bool still = (list.flags & (kListSpread | kListClose | kListFadeIn | kListFadeOut | kListCardOn | kListCardOff)) == 0;
     if (still && (m.phase <= 2 || m.phase == 10)) {
-        hud_draw_marker_anchored(1, 378.0f, 72.0f, 144.0f, 48.0f, a);
-        hud_draw_marker_anchored(0, 302.0f, 80.0f, 64.0f, float(48 * list.list_last + 48), a);
+        hud_draw_marker_anchored(1, 378.0f, kUnitListY, 144.0f, 48.0f, a);
+        hud_draw_marker_anchored(0, kUnitListX, 80.0f, 64.0f, float(48 * list.list_last + 48), a);
     }
     if (!still || m.phase == 11) return;
     static constexpr uint8_t kSide[3][3] = {{16, 128, 16}, {128, 16, 16}, {128, 96, 16}};

@@ -129,7 +129,8 @@ void confirm(MapState& m, BaseWindow& w, const MapBase& b) {
         case kHealConfirm: snd_play(kSoundUse); menu_reset(w); w.flags |= kBasePay; m.phase = kHealDone; return;
         case kRefillDone: case kHealDone:
             snd_play(kSoundCancel);
-            menu_reset(w);
+            // Only the hospital's way back fades the menu in again; after a refill it shows at once.
+            if (m.phase == kHealDone) menu_reset(w);
             w.picks = 0;
             w.flags |= kBaseLayout;
             m.phase = kMenu;

@@ -126,6 +126,8 @@ void retarget_on_map(int32_t slot, MapUnit& u) {
     switch (u.ai_kind) {
         case 0:
             if (u.ai_state == 0) map_unit_set_target(u, kTargetBase, u.ai_target);
+            // The stop plays the standing animation too, as every other stop does: clearing the moving bit
+            // alone leaves a unit that the end of a battle set walking (animation 4) walking on the spot.
             else stop(u, map_unit_index(1, slot));
             break;
         case 1:

@@ -106,6 +106,8 @@ bool night_at(uint8_t hour, uint8_t minute) {
 
 void fresh_entry(MapState& m) {
     m.flags = 0;
+    // The routes take the random state as the entry finds it, before the shops draw from it.
+    if (port_services().routes_mission_start) port_services().routes_mission_start();
     m.hud_frame = 0;
     m.hud_counter = 0;
     m.phase = 0;
@@ -280,7 +282,6 @@ void map_enter(int32_t from_battle) {
         back_from_battle(m);
     } else {
         fresh_entry(m);
-        if (port_services().routes_mission_start) port_services().routes_mission_start();
     }
     m.flags |= kMapSkyResync | kMapEntered;
     map_models_place();

@@ -323,8 +323,7 @@ void unit_place(ScriptCtx& c) {
     const int32_t row = map_unit_index(side, slot);
     MapUnit& u = map_units()[row];
     if (const Formation* f = map_unit_formation(side, slot)) u.marshal = f->marshal;
-    const uint16_t first = u.unit != nullptr ? u.unit->monster[0].id : kMonsterNone;
-    map_unit_refresh_class(u, first);
+    if (u.unit != nullptr) map_unit_refresh_class(u, u.unit->monster[0]);
     if (on_map != 0) {
         const bool was_on_map = (u.flags & kUnitOnMap) != 0;
         u.flags |= kUnitOnMap | kUnitReaim;

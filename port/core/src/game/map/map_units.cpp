@@ -62,16 +62,16 @@ Formation* map_unit_formation(int32_t side, int32_t slot) {
     return formation_get(side, u->side_team & 0x0F);
 }
 
-bool map_unit_refresh_class(MapUnit& u, int32_t monster_id) {
-    const MonsterDef* def = monster_def_get(monster_id);
+bool map_unit_refresh_class(MapUnit& u, const BattleUnitMonster& monster) {
+    const MonsterDef* def = monster_def_get(monster.id);
     if (def == nullptr) return false;
-    const uint8_t speed = def->move_speed >> 4;
-    // A mod's monster may name a speed class past the table: it would read past it every step.
+    const uint8_t speed = monster.stats.move_speed >> 4;
+    // Stats that were never worked out may name a class past the table: every step would read past it.
     if (speed >= kSpeedClasses) {
-        warn_monster("a speed class past the speed table", monster_id);
+        warn_monster("a speed class past the speed table", monster.id);
         return false;
     }
-    u.move_class = def->move_speed & 0x0F;
+    u.move_class = monster.stats.move_speed & 0x0F;
     u.speed_class = speed;
     u.radius = 10.0f * float(def->size_class >> 4);
     return true;
@@ -242,16 +242,13 @@ bool unit_usable(int32_t side, int32_t slot) {
     return (u->side_team & kTeamMaskUsable) <= kTeamLast && f->marshal <= kMarshalLast;
 }
 
-uint16_t lead_monster(const BattleUnit& u) { return u.monster[map_unit_lead_entry(u)].id; }
-
 void place_unit(int32_t side, int32_t slot, int32_t* not_deployed) {
     const int32_t row = map_unit_index(side, slot);
     MapUnit& u = map_units()[row];
     u.unit = unit_get(side, slot);
     u.marshal = map_unit_formation(side, slot)->marshal;
     if (side == 0) unit_affinity_converge(0, slot, 1);
-    const uint16_t lead = lead_monster(*u.unit);
-    if (!map_unit_refresh_class(u, lead)) {
+    if (!map_unit_refresh_class(u, u.unit->monster[map_unit_lead_entry(*u.unit)])) {
         // The unit keeps class 0 (the slowest ground unit) rather than reading past the table.
         u.move_class = u.speed_class = 0;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/gx/gx.h"
 
+struct BattleUnitMonster;
 struct Formation;
 struct MapUnit;
 
@@ -22,9 +23,10 @@ Formation* map_unit_formation(int32_t side, int32_t slot);
 // The entry of a unit's lead monster: the first of its three that holds a monster in
 // use, entry 0 when none does.
 int32_t map_unit_lead_entry(const BattleUnit& u);
-// Move class, speed class and radius from the unit's first monster; false when
-// the monster is unknown or its speed class lies past the speed table.
-bool map_unit_refresh_class(MapUnit& u, int32_t monster_id);
+// Move class and speed class from the monster's stats (its abilities and its
+// marshal's change them), radius from its record; false when the monster is
+// unknown or its speed class lies past the speed table.
+bool map_unit_refresh_class(MapUnit& u, const BattleUnitMonster& monster);
 void map_unit_ring_init(MapUnit& u, int32_t side);
 int map_unit_enter_base(int32_t side, int32_t slot);
 // Takes a slot out of its base's garrison list, keeping the list packed.

@@ -19,7 +19,6 @@ constexpr int32_t kInfoPanelX = 16, kInfoPanelY = 16;
 // and a slide-in ends at y = -219 + 235.
 constexpr float kMiniX = 16.0f, kMiniY = 16.0f, kMiniSmall = 90.0f, kMiniInPlace = -219.0f;
 constexpr float kCardX = 62.0f, kCardW = 128.0f, kCardH = 96.0f;
-constexpr float kListY = 16.0f;
 
 Minimap g_minimap;
 UnitList g_list;
@@ -28,9 +27,13 @@ BaseWindow g_base;
 StatusWindow g_status;
 MapMessageWindow g_message;
 
+// Five fifths of a distance do not add up to it in floats (four fifths of 87 leave a
+// hair more than a fifth): what is left within this much of one step is the last step.
+constexpr float kBoxStepSlack = 0.01f;
+
 // Moves `value` toward `target` by `step`, stopping there: true while moving.
 bool approach(float& value, float target, float step) {
-    if (std::fabs(target - value) <= std::fabs(step)) {
+    if (std::fabs(target - value) <= std::fabs(step) + kBoxStepSlack) {
         const bool moving = value != target;
         value = target;
         return moving;
@@ -152,7 +155,7 @@ void map_windows_init() {
     g_list = UnitList{};
     g_list.blink = 128;
     g_list.card_x = kCardX;
-    g_list.card_y = kListY + 64.0f - kHudHalfHeight;
+    g_list.card_y = kUnitListY + 64.0f - kHudHalfHeight;
     g_list.card_w = kCardW;
     g_list.card_h = kCardH;
     map_outline_init(g_list.tab_outline, g_list.tab_points);

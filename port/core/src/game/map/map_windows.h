@@ -38,6 +38,11 @@ constexpr uint32_t kStatusExpand = 1u << 12, kStatusShrink = 1u << 13;
 // MapUnit.flags: chosen in the unit list.
 constexpr uint32_t kUnitSelected = 1u << 9;
 
+// The unit list's corner: its rows stand at its x and its side tabs at its y; its
+// header window and the card that flies from the header onto the selection stack
+// are placed from it.
+constexpr float kUnitListX = 302.0f, kUnitListY = 72.0f;
+
 constexpr int32_t kListSides = 3;
 constexpr uint8_t kSideBases = 2;
 constexpr int32_t kSelectionMax = 8;

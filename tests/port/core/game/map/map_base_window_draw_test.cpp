@@ -276,4 +276,28 @@ TEST_F(BaseWindowDraw, ThePanelsHeadShowsOwnerSizeAndHealRule) {
     }
 }
 
+// The tick on which the closing slide arrives is finished like any other: the
+// window closes, and the cursor box, which the slide leaves where it stood, is
+// drawn once more.
+TEST_F(BaseWindowDraw, TheClosingSlidesLastTickStillDrawsTheCursorBox) {
+    BaseWindow& w = map_base_window();
+    w.flags = kWinShown | kBaseClosing;
+    w.fx = -270.0f;  // within one step of -280
+    w.cursor_alpha = 128;
+    hud_box_init(&w.cursor, 420, 128, 120, 24);
+    state().hud_counter = 1;
+    const drawn::Items items = phase(0, 0);
+    EXPECT_EQ(w.flags & kWinShown, 0u) << "closed";
+    EXPECT_EQ(w.x, -280);
+    EXPECT_EQ(state().hud_counter, 0);
+    bool top = false, bottom = false;
+    for (const drawn::Strip& l : items.strips) {
+        top |= drawn::Items::near(l.x0, 420) && drawn::Items::near(l.y0, 128) && drawn::Items::near(l.x1, 540) &&
+               drawn::Items::near(l.y1, 128);
+        bottom |= drawn::Items::near(l.x0, 540) && drawn::Items::near(l.y0, 152) && drawn::Items::near(l.x1, 420) &&
+                  drawn::Items::near(l.y1, 152);
+    }
+    EXPECT_TRUE(top && bottom) << "the cursor box at (420, 128), 120 x 24";
+}
+
 }  // namespace

@@ -135,6 +135,30 @@ TEST_F(BaseWindowTest, HealingRestoresTheMarkedMonstersForOneGoldAPoint) {
     EXPECT_EQ(state().gold, 850);
 }
 
+// A in a done phase goes back to the menu; only the hospital's way back fades the
+// menu in again, the refill's leaves it shown.
+TEST_F(BaseWindowTest, LeavingARefillOrAHealingForTheMenu) {
+    struct Case {
+        uint32_t phase;
+        uint8_t cmd_alpha;
+    } cases[] = {{39, 128}, {59, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
+        state().mode = 2, state().phase = c.phase;
+        w().flags = kWinShown;
+        w().base = 0;
+        w().cmd_alpha = 128;
+        w().picks = 5;
+        pads.frame(kA);
+        map_mode_update();
+        pads.frame(0);
+        EXPECT_EQ(state().phase, 0u);
+        EXPECT_EQ(w().picks, 0u);
+        EXPECT_NE(w().flags & kBaseLayout, 0u);
+        EXPECT_EQ(w().cmd_alpha, c.cmd_alpha);
+    }
+}
+
 TEST_F(BaseWindowTest, AnotherSidesBaseShowsItsPanelOnly) {
     b().owner = 1;
     map_unit(0, 0)->base = kMapNone;

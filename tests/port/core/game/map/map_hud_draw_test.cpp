@@ -527,7 +527,46 @@ TEST_F(MapHudDraw, TheUnitListShowsTheBasesPictures) {
     const drawn::Items items = draw(map_roster_draw);
     EXPECT_TRUE(items.has_picture(6, 4, 302 + 4, 80 + 4, 56, 40)) << "row 0";
     EXPECT_TRUE(items.has_picture(6, 6, 302 + 4, 128 + 4, 56, 40)) << "row 1";
-    EXPECT_TRUE(items.has_picture(6, 6, 91 + 4, 75 + 4, 130, 98)) << "the header shows the row under the cursor";
+    EXPECT_TRUE(items.has_picture(6, 6, 377 + 4, 131 + 4, 130, 98)) << "the header shows the row under the cursor";
+}
+
+// The list's corner is (302, 72): its header stands at (377, 131), 138 x 106, clear
+// of the tabs and of the grown mini-map, and a card picked with A leaves the
+// header's place and size along y 131 and lands on the stack's top card at (520, 131).
+TEST_F(MapHudDraw, APickedCardFliesFromTheHeaderOntoTheStacksTopCard) {
+    unit(0, 0, Vec{0, 0, 0}, 10).marshal = 20;
+    unit(0, 1, Vec{0, 0, 0}, 10).marshal = 21;
+    UnitList& list = map_unit_list();
+    list.flags = kWinShown | kListCardOn;
+    list.alpha = 128;
+    list.spacing = 48;
+    list.sel_unit = 1;
+    list.sel_list[0] = 0;
+    state().mode = 1, state().phase = 2;
+    state().hud_counter = 1;
+    std::vector<drawn::Frame> flight;  // the card's frame in each frame of the flight
+    for (int32_t f = 0; f < 20 && (list.flags & kListCardOn); ++f) {
+        const drawn::Items items = draw(map_roster_draw);
+        if ((list.flags & kListCardOn) == 0) {
+            EXPECT_TRUE(items.has_frame(1, 520, 131, 90, 70)) << "the stack's one card where the flight ended";
+            break;
+        }
+        EXPECT_TRUE(items.has_frame(1, 377, 131, 138, 106)) << "the header";
+        for (const drawn::Frame& fr : items.frames)
+            if (fr.style == 1 && drawn::Items::near(fr.y, 131) && !drawn::Items::near(fr.x, 377)) flight.push_back(fr);
+    }
+    // Four steps in flight, each 28.6 to the right, 9.6 narrower and 7.2 shorter, from
+    // the header's place and size; the fifth lands it on the stack's top card.
+    ASSERT_EQ(flight.size(), 4u);
+    for (size_t k = 0; k < flight.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "step " << k + 1);
+        const float n = float(k + 1);
+        EXPECT_NEAR(flight[k].x, 377 + 28.6f * n, 0.5f);
+        EXPECT_NEAR(flight[k].w, 138 - 9.6f * n, 0.5f);
+        EXPECT_NEAR(flight[k].h, 106 - 7.2f * n, 0.5f);
+    }
+    EXPECT_EQ(list.sel_count, 1);
+    EXPECT_EQ(state().hud_counter, 0);
 }
 
 // The selection stack: one frame per card, the top one holding the marshal of
@@ -849,10 +888,12 @@ TEST_F(MapHudDraw, TheUnitListMarksSelectedDefeatedAndHomeRows) {
     }
 }
 
-// A unit chosen in the list blinks on the mini-map: hidden in frames 0..14 of
-// every 30, shown in 15..29; an enemy's dot stays.
-TEST_F(MinimapDraw, ASelectedUnitsDotBlinks) {
-    unit(0, 0, Vec{-320, 0, -320}, 10).flags |= kUnitSelected;
+// A unit chosen in the list blinks on the mini-map: its dot is hidden in frames
+// 0..14 of every 30 and shown in 15..29, its walk line stays; an enemy's dot stays.
+TEST_F(MinimapDraw, ASelectedUnitsDotBlinksButNotItsWalkLine) {
+    MapUnit& chosen = unit(0, 0, Vec{-320, 0, -320}, 10);
+    chosen.flags |= kUnitSelected | kUnitMoving;
+    chosen.target = Vec{0, 0, 320};
     unit(1, 0, Vec{320, 0, 320}, 10);
     for (const uint32_t frame : {0u, 14u, 15u, 29u}) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -868,6 +909,9 @@ TEST_F(MinimapDraw, ASelectedUnitsDotBlinks) {
         };
         EXPECT_EQ(dots_at(-320, -320), frame < 15 ? 0 : 1) << "the selected unit";
         EXPECT_EQ(dots_at(320, 320), 1) << "the enemy";
+        ASSERT_EQ(items.lines.size(), 1u) << "the selected unit's walk line";
+        EXPECT_FLOAT_EQ(items.lines[0].x0, screen_x(-320));
+        EXPECT_FLOAT_EQ(items.lines[0].y1, screen_y(320));
     }
 }
 

@@ -81,16 +81,29 @@ TEST_F(MapHud, ClosingTheNoticeUnpausesTheMap) {
     EXPECT_EQ(state().flags & kMapPaused, 0u);
 }
 
+// Five moving steps, then the arrival, also for distances whose fifths the floats
+// do not add up exactly: a monster tile (87) or a card row (28) away.
 TEST_F(MapHud, ACursorBoxMoveTakesFiveSteps) {
-    HudBox box{};
-    hud_box_init(&box, 100, 100, 60, 44);
-    box.target[0] = 150, box.target[1] = 50, box.target[2] = 120, box.target[3] = 24;
-    int32_t calls = 1;
-    while (hud_rect_anim_step(&box)) ++calls;
-    EXPECT_EQ(calls, 6) << "five moving steps, then the arrival";
-    EXPECT_FLOAT_EQ(box.pos[0], 150 - 320.0f);
-    EXPECT_FLOAT_EQ(box.pos[1], 50 - 240.0f);
-    EXPECT_FLOAT_EQ(box.size[0], 120.0f);
+    struct Case {
+        int32_t x, y, w, h;
+        int32_t to_x, to_y, to_w, to_h;
+    } cases[] = {
+        {100, 100, 60, 44, 150, 50, 120, 24},  {28, 350, 76, 76, 115, 350, 76, 76},  {202, 350, 76, 76, 115, 350, 76, 76},
+        {24, 258, 264, 24, 24, 286, 264, 24}, {24, 314, 264, 24, 24, 258, 264, 24}, {31, 98, 60, 44, 95, 146, 60, 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ") to (" << c.to_x << ", " << c.to_y << ")");
+        HudBox box{};
+        hud_box_init(&box, c.x, c.y, c.w, c.h);
+        box.target[0] = c.to_x, box.target[1] = c.to_y, box.target[2] = c.to_w, box.target[3] = c.to_h;
+        int32_t calls = 1;
+        while (hud_rect_anim_step(&box) && calls < 20) ++calls;
+        EXPECT_EQ(calls, 6) << "five moving steps, then the arrival";
+        EXPECT_FLOAT_EQ(box.pos[0], float(c.to_x) - 320.0f);
+        EXPECT_FLOAT_EQ(box.pos[1], float(c.to_y) - 240.0f);
+        EXPECT_FLOAT_EQ(box.size[0], float(c.to_w));
+        EXPECT_FLOAT_EQ(box.size[1], float(c.to_h));
+    }
 }
 
 // Every window that opens and closes gives the guard back.

@@ -489,7 +489,7 @@ TEST_F(MapScriptOps, UnitPlacementPutsAUnitOnTheMapOrIntoABase) {
     MonsterDef& def = game_monster_defs[60];
     const MonsterDef kept = def;
     def.size_class = 0x30;
-    def.move_speed = 0x21;
+    def.move_speed = 0x40;  // the record's classes: the stats' (which abilities change) are the ones taken
     MapTerrain& t = *map_get_terrain_file();
     for (float& h : t.heights) h = 7.0f;
     map_base_get(2)->pos = Vec{-200, 3, 100};
@@ -508,7 +508,7 @@ TEST_F(MapScriptOps, UnitPlacementPutsAUnitOnTheMapOrIntoABase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        unit(c.side, c.slot, {{60, 100, 100}});
+        unit(c.side, c.slot, {{60, 100, 100}}).monster[0].stats.move_speed = 0x21;
         marshal(c.side, c.slot, 9);
         MapUnit& u = map_units()[map_unit_index(c.side, c.slot)];
         u.unit = unit_get(c.side, c.slot);

@@ -2,6 +2,7 @@
 // table, units from the save and their placements; and the update's own steps.
 #include <gtest/gtest.h>
 
+#include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/mission/script_ctx.h"
@@ -30,7 +31,7 @@ public:
         formation_get(side, slot)->marshal = 3;
         u.monster[0].id = 60;
         u.monster[1].id = u.monster[2].id = 0xFFFF;
-        u.monster[0].stats.move_speed = 0x20;
+        u.monster[0].stats.move_speed = 0x21;  // air, class 2: not the record's ground class 3
     }
 };
 
@@ -90,8 +91,9 @@ TEST_F(MapSetup, UnitsArePlacedOnTheMapInABaseOrNotAtAll) {
     EXPECT_EQ(a.flags & kUnitMoving, 0u) << "a player unit stands";
     EXPECT_FLOAT_EQ(a.pos.x, 300.0f);
     EXPECT_FLOAT_EQ(a.radius, 20.0f);
-    EXPECT_EQ(a.speed_class, 3);
-    EXPECT_FLOAT_EQ(a.vel.x, -0.4f * 300 / 500) << "toward the map centre at its speed";
+    EXPECT_EQ(a.speed_class, 2) << "the classes come from the stats, which abilities change";
+    EXPECT_EQ(a.move_class, 1);
+    EXPECT_FLOAT_EQ(a.vel.x, -0.5f * 300 / 500) << "toward the map centre at its speed";
     const MapUnit& b = *map_unit(0, 1);
     EXPECT_EQ(b.flags & kUnitOnMap, 0u);
     EXPECT_EQ(b.base, 0);
@@ -200,6 +202,26 @@ TEST_F(MapSetup, AFreshEntryLimitsTheShadowsToTheNearModels) {
         map_enter(after_battle);
         EXPECT_FLOAT_EQ(shadow_distance_limit(), after_battle ? 0.0f : 100.0f);
     }
+    shadow_params_reset();
+    evt_stop();
+}
+
+uint32_t g_routes_seed = 0;
+
+// A fresh entry lets the routes pick from the random state it finds, before the
+// bases' shops draw from it.
+TEST_F(MapSetup, TheRoutesPickBeforeTheShopsDraw) {
+    test_support::FakePortServices port;
+    port.services.routes_mission_start = [] { g_routes_seed = *SBL_RandStatePtr(); };
+    save_set_flags(kSaveStoryMission);
+    state().mode = kMapModeIdle;
+    const uint32_t kept = *SBL_RandStatePtr();
+    *SBL_RandStatePtr() = 12345;
+    g_routes_seed = 0;
+    map_enter(0);
+    EXPECT_EQ(g_routes_seed, 12345u);
+    EXPECT_NE(*SBL_RandStatePtr(), 12345u) << "the shops drew";
+    *SBL_RandStatePtr() = kept;
     shadow_params_reset();
     evt_stop();
 }

@@ -319,21 +319,24 @@ TEST_F(MapField, AMonsterPastTheSpeedTableIsRefusedWhereItIsLoaded) {
     MonsterDef& def = game_monster_defs[40];
     const MonsterDef def_before = def;
     const auto flags_before = monster_flags[40];
-    def.move_speed = 0xC1;  // class 12
+    def.move_speed = 0x30;
     def.size_class = 0x30;
     monster_flags[40] |= kMonsterHasDef;
+    BattleUnitMonster mon{};
+    mon.id = 40;
+    mon.stats.move_speed = 0xC1;  // class 12
     MapUnit u{};
     u.speed_class = 2;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(map_unit_refresh_class(u, 40));
+    EXPECT_FALSE(map_unit_refresh_class(u, mon));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[map] monster 40: a speed class past the speed table"),
               std::string::npos);
     EXPECT_EQ(u.speed_class, 2);
-    def.move_speed = 0x51;
-    EXPECT_TRUE(map_unit_refresh_class(u, 40));
-    EXPECT_EQ(u.speed_class, 5);
+    mon.stats.move_speed = 0x51;
+    EXPECT_TRUE(map_unit_refresh_class(u, mon));
+    EXPECT_EQ(u.speed_class, 5) << "the stats' classes, not the record's";
     EXPECT_EQ(u.move_class, 1);
-    EXPECT_FLOAT_EQ(u.radius, 30.0f);
+    EXPECT_FLOAT_EQ(u.radius, 30.0f) << "the radius is the record's";
     def = def_before;
     monster_flags[40] = flags_before;
 }
