@@ -13,6 +13,7 @@
 #include "port/core/src/gamedata/save_convert.h"
 #include "platform/base/byte_order.h"
 #include "platform/gx/pipeline_config.h"
+#include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
@@ -88,6 +89,18 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> input = {0x00};
         input.insert(input.end(), model.begin(), model.end());
         save(root / "model", name, input);
+    }
+    // No joint, and an animation tree of each kind whose node is its own child.
+    for (const auto& [name, size] : {std::pair{"model_anim", 0x14u}, std::pair{"model_matanim", 0x0Cu},
+                                     std::pair{"model_shapeanim", 0x0Cu}}) {
+        SblArchiveWriter w;
+        const uint32_t node = w.reserve(size);
+        w.pointer(node, node);  // its child
+        w.add_public(name, node);
+        std::vector<uint8_t> input = {0x00};
+        const std::vector<uint8_t> archive = w.finish();
+        input.insert(input.end(), archive.begin(), archive.end());
+        save(root / "model", std::string("jointless_looping_") + (name + 6), input);
     }
     // Sound packs: choices, the group pack's size, the group pack, the stream pack.
     auto sound_input = [](std::vector<uint8_t> choices, const std::vector<uint8_t>& group,

@@ -115,8 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto* matanim = public_of<const SBL_MatAnimJoint>(archive, "model_matanim", "SBL_MatAnimJoint");
     const auto* shapeanim = public_of<const SBL_ShapeAnimJoint>(archive, "model_shapeanim", "SBL_ShapeAnimJoint");
     char message[300];
-    if (joint == nullptr || !SBL_JObjCheckDesc(joint, "model.dat", message, sizeof(message)) ||
-        !SBL_JObjCheckAnimDesc(joint, anim, matanim, shapeanim, "model.dat", message, sizeof(message))) {
+    // Without a joint the animation trees are still checked, as the model slots check
+    // those of a model set that has none.
+    const bool accepted = SBL_JObjCheckDesc(joint, "model.dat", message, sizeof(message)) &&
+                          SBL_JObjCheckAnimDesc(joint, anim, matanim, shapeanim, "model.dat", message, sizeof(message));
+    if (!accepted || joint == nullptr) {
         archive_close(archive);
         return 0;
     }
