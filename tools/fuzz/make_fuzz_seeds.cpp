@@ -184,6 +184,17 @@ void vso_auto_file_seeds(const fs::path& folder) {
     // Lines of blanks before CR LF, and the longest line there may be.
     const std::string lines = "  \r\n\t\n   \r\nname = " + std::string(504, 'n') + "\r\nrole = join\r\n";
     save(folder, "lines", Bytes(lines.begin(), lines.end()));
+    // A comment of 511 bytes and two CRs with a key after them on the same line; a zero
+    // byte inside a line; hexadecimal numbers with a sign, one after a vertical tab.
+    const std::string hidden = "role = host\n#" + std::string(510, 'c') + "\r\rrole = join\n";
+    save(folder, "hidden_key", Bytes(hidden.begin(), hidden.end()));
+    const std::string zero = std::string("role = host\nname = a") + '\0' + "\nrole = join\n";
+    save(folder, "zero_byte", Bytes(zero.begin(), zero.end()));
+    for (const std::string value : {"presses = -FFFFFFFFFFFFFFFF:A", "stall_tick = 0:-FFFFFFFFFFFFFFFF",
+                                    "seeds = \v-FFFFFFFFFFFFFFFF"}) {
+        const std::string text = "role = join\n" + value + "\n";
+        save(folder, "signed_" + value.substr(0, value.find(' ')), Bytes(text.begin(), text.end()));
+    }
 }
 
 // A recording of two ticks in a row: three identical models of two meshes drawn

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "port/core/src/gamedata/dol_tables.h"
@@ -13,6 +14,7 @@
 #include "port/core/src/gamedata/save_convert.h"
 #include "platform/base/byte_order.h"
 #include "platform/gx/pipeline_config.h"
+#include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/scenery.h"
@@ -88,6 +90,55 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> input = {0x00};
         input.insert(input.end(), model.begin(), model.end());
         save(root / "model", name, input);
+    }
+    // No joint, and an animation tree of each kind whose node is its own child.
+    for (const auto& [name, size] : {std::pair{"model_anim", 0x14u}, std::pair{"model_matanim", 0x0Cu},
+                                     std::pair{"model_shapeanim", 0x0Cu}}) {
+        SblArchiveWriter w;
+        const uint32_t node = w.reserve(size);
+        w.pointer(node, node);  // its child
+        w.add_public(name, node);
+        std::vector<uint8_t> input = {0x00};
+        const std::vector<uint8_t> archive = w.finish();
+        input.insert(input.end(), archive.begin(), archive.end());
+        save(root / "model", std::string("jointless_looping_") + (name + 6), input);
+    }
+    // Scene archives for a model slot: two model sets, one of a joint with an animation
+    // tree, one without a joint; then the set without a joint whose tree of each kind
+    // has a node that is its own child.
+    auto scene = [](SblArchiveWriter& w, const std::vector<uint32_t>& sets) {
+        const uint32_t models = w.reserve(4 * static_cast<uint32_t>(sets.size() + 1));
+        for (size_t i = 0; i < sets.size(); ++i) w.pointer(models + 4 * static_cast<uint32_t>(i), sets[i]);
+        const uint32_t data = w.reserve(0x10);
+        w.pointer(data, models);
+        w.add_public("scene_data", data);
+        std::vector<uint8_t> input = {0x00};
+        const std::vector<uint8_t> archive = w.finish();
+        input.insert(input.end(), archive.begin(), archive.end());
+        return input;
+    };
+    {
+        SblArchiveWriter w;
+        const uint32_t joint = w.reserve(0x40);
+        w.pointer(joint, w.add_string("sbl_jobj"));
+        w.u32(joint + 0x04, 1u << 28);
+        for (uint32_t i = 0; i < 3; ++i) w.f32(joint + 0x20 + 4 * i, 1.0f);
+        const uint32_t anim = w.reserve(0x14), list = w.reserve(8);
+        w.pointer(list, anim);
+        const uint32_t with_joint = w.reserve(0x10), without = w.reserve(0x10);
+        w.pointer(with_joint, joint);
+        w.pointer(with_joint + 0x04, list);
+        w.pointer(without + 0x04, list);
+        save(root / "model", "scene_two_sets", scene(w, {with_joint, without}));
+    }
+    for (const auto& [name, list_at, size] : {std::tuple{"anim", 0x04u, 0x14u}, std::tuple{"matanim", 0x08u, 0x0Cu},
+                                              std::tuple{"shapeanim", 0x0Cu, 0x0Cu}}) {
+        SblArchiveWriter w;
+        const uint32_t node = w.reserve(size), list = w.reserve(8), set = w.reserve(0x10);
+        w.pointer(node, node);
+        w.pointer(list, node);
+        w.pointer(set + list_at, list);
+        save(root / "model", std::string("scene_jointless_looping_") + name, scene(w, {set}));
     }
     // Sound packs: choices, the group pack's size, the group pack, the stream pack.
     auto sound_input = [](std::vector<uint8_t> choices, const std::vector<uint8_t>& group,

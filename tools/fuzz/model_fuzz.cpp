@@ -8,7 +8,10 @@
 //
 // The archive's publics are the test models': "model_joint" (SBL_Joint) and
 // "model_anim", "model_matanim", "model_shapeanim" (their animation trees).
-// The first byte chooses the start frame and the animation rate.
+// The first byte chooses the start frame and the animation rate. An archive
+// with a public "scene_data" is a scene archive, as a disc's or a mod's model
+// file is: it goes through a model slot's load instead (its checks, the walks
+// over every model set and the joint trees built from them).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "platform/gx/gx.h"
 #include "platform/gx/pipeline_config.h"
 #include "platform/gx/renderer_services.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/gamedata/sbl_archive.h"
 #include "port/core/src/gamedata/sbl_types.h"
 
@@ -33,6 +37,7 @@ namespace {
 namespace gx = platform::gx;
 
 constexpr int kFrames = 4;
+constexpr int32_t kSlot = 0;
 
 // Takes every draw and checks the pipeline configuration each one asks for.
 class PipelineCheckingRenderer final : public gx::NoFrameRenderer {
@@ -96,6 +101,15 @@ void start() {
     SBL_SetInitParameter(SBL_INIT_HEAP_MAX_SIZE, 8u << 20);
     SBL_Init();
     gx::fifo::publish_and_wait();
+    // The slots print a line for every archive they refuse.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    if (model_slot_create(kSlot) != 1) std::abort();
+}
+
+void load_into_slot(std::vector<uint8_t>& file) {
+    model_slot_setup(kSlot, file.data(), static_cast<uint32_t>(file.size()));
+    // Before the library's memory is made anew for the next input.
+    model_slot_unload(kSlot);
 }
 
 }  // namespace
@@ -110,13 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SBL_ResetMemory(nullptr, nullptr);
     SblArchive* archive = archive_open(file.data(), file.size());
     if (archive == nullptr) return 0;
+    if (archive_find_public(archive, "scene_data") != kSblNoSymbol) {
+        archive_close(archive);
+        load_into_slot(file);
+        return 0;
+    }
     const auto* joint = public_of<const SBL_Joint>(archive, "model_joint", "SBL_Joint");
     const auto* anim = public_of<const SBL_AnimJoint>(archive, "model_anim", "SBL_AnimJoint");
     const auto* matanim = public_of<const SBL_MatAnimJoint>(archive, "model_matanim", "SBL_MatAnimJoint");
     const auto* shapeanim = public_of<const SBL_ShapeAnimJoint>(archive, "model_shapeanim", "SBL_ShapeAnimJoint");
     char message[300];
-    if (joint == nullptr || !SBL_JObjCheckDesc(joint, "model.dat", message, sizeof(message)) ||
-        !SBL_JObjCheckAnimDesc(joint, anim, matanim, shapeanim, "model.dat", message, sizeof(message))) {
+    // Without a joint the animation trees are still checked, as the model slots check
+    // those of a model set that has none.
+    const bool accepted = SBL_JObjCheckDesc(joint, "model.dat", message, sizeof(message)) &&
+                          SBL_JObjCheckAnimDesc(joint, anim, matanim, shapeanim, "model.dat", message, sizeof(message));
+    if (!accepted || joint == nullptr) {
         archive_close(archive);
         return 0;
     }

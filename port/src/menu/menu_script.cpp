@@ -303,9 +303,18 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         g_items.push_back(make_item(frame, MenuScriptOp::Versus, 0, 0, arg));
     } else if (op == "search") g_items.push_back(make_item(frame, MenuScriptOp::Search, 0, 0, arg));
     else if (op == "mouse") {
-        int x = 0, y = 0;
-        char tail = 0;
-        if (std::sscanf(arg.c_str(), "%d:%d%c", &x, &y, &tail) != 2) {
+        // Read whole, as the frame is, with a minus sign allowed (a place left of or above
+        // the window): sscanf would wrap 4294967297 to 1 and take blanks.
+        const auto read_place = [](const std::string& text, int32_t* out) {
+            const bool minus = !text.empty() && text[0] == '-';
+            if (!read_whole_number(text.c_str() + (minus ? 1 : 0), out)) return false;
+            if (minus) *out = -*out;
+            return true;
+        };
+        const size_t colon = arg.find(':');
+        int32_t x = 0, y = 0;
+        if (colon == std::string::npos || !read_place(arg.substr(0, colon), &x) ||
+            !read_place(arg.substr(colon + 1), &y)) {
             std::snprintf(message, size, "menu script: mouse=X:Y");
             return false;
         }

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "port/src/versus/versus_text.h"
@@ -49,6 +48,27 @@ bool read_int(const std::string& value, int* out) {
     return true;
 }
 
+// Hexadecimal digits alone, with an optional "0x": strtoul would also take blanks, a
+// sign and the negation of what follows ("-FFFFFFFFFFFFFFFF" would be 1). Refused
+// when empty, when anything else is in the text or when the number passes `max`.
+bool read_hex(const std::string& text, uint64_t max, uint64_t* out) {
+    size_t at = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
+    if (at == text.size()) return false;
+    uint64_t n = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return false;
+        n = n * 16 + static_cast<uint64_t>(digit);
+        if (n > max) return false;
+    }
+    *out = n;
+    return true;
+}
+
 // A UDP port; 0 keeps the default one.
 bool read_port(const std::string& value, int* out) {
     int port = 0;
@@ -61,17 +81,18 @@ bool read_port(const std::string& value, int* out) {
 // signed one, is refused rather than cut ("-1" would be FFFFFFFF).
 int parse_seeds(const std::string& value, VsoAutoFile* out) {
     out->seed_count = 0;
-    const char* p = value.c_str();
-    while (*p) {
-        while (*p == ',' || *p == ' ' || *p == '\t') ++p;
-        if (!*p) break;
-        if (*p == '-' || *p == '+') return 0;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long seed = std::strtoull(p, &end, 16);
-        if (end == p || errno == ERANGE || seed > UINT32_MAX || out->seed_count >= static_cast<int>(kMaxSeeds)) return 0;
+    const auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t'; };
+    size_t at = 0;
+    while (at < value.size()) {
+        while (at < value.size() && separator(value[at])) ++at;
+        if (at == value.size()) break;
+        size_t end = at;
+        while (end < value.size() && !separator(value[end])) ++end;
+        uint64_t seed = 0;
+        if (!read_hex(value.substr(at, end - at), UINT32_MAX, &seed) || out->seed_count >= static_cast<int>(kMaxSeeds))
+            return 0;
         out->seeds[out->seed_count++] = static_cast<uint32_t>(seed);
-        p = end;
+        at = end;
     }
     return 1;
 }
@@ -90,10 +111,8 @@ bool parse_stall_point(const std::string& value, VsoAutoFile* out) {
         return true;
     }
     int side = 0;
-    char* end = nullptr;
-    const std::string phase = value.substr(colon + 1);
-    const unsigned long p = std::strtoul(phase.c_str(), &end, 16);
-    if (!read_int(value.substr(0, colon), &side) || side < 0 || side > 1 || phase.empty() || *end != '\0' || p > 0xFF)
+    uint64_t p = 0;
+    if (!read_int(value.substr(0, colon), &side) || side < 0 || side > 1 || !read_hex(value.substr(colon + 1), 0xFF, &p))
         return false;
     out->stall_side = side;
     out->stall_phase = static_cast<uint8_t>(p);
@@ -120,6 +139,21 @@ bool parse_ways(const std::string& value, VsoAutoFile* out) {
     return true;
 }
 
+// One line without its LF and the one CR before it, every byte counted (a zero byte
+// too). Of a longer line only kLineMax + 2 bytes are kept: enough to tell it is too
+// long, even when it ends in CRs. False at the end of the file.
+bool read_line(std::FILE* file, std::string* line) {
+    line->clear();
+    bool any = false;
+    for (int c; (c = std::getc(file)) != EOF;) {
+        any = true;
+        if (c == '\n') break;
+        if (line->size() < kLineMax + 2) line->push_back(static_cast<char>(c));
+    }
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return any;
+}
+
 }  // namespace
 
 int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
@@ -138,11 +172,8 @@ int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
         }
         const size_t colon = entry.find(':');
         if (colon == std::string::npos || colon == 0) return -1;
-        // Named: `end` points into it, so it must outlive the check of `*end`.
-        const std::string digits = entry.substr(0, colon);
-        char* end = nullptr;
-        const unsigned long phase = std::strtoul(digits.c_str(), &end, 16);
-        if (*end != '\0' || phase > 0xFF) return -1;
+        uint64_t phase = 0;
+        if (!read_hex(entry.substr(0, colon), 0xFF, &phase)) return -1;
         p.phase = static_cast<uint8_t>(phase);
         const std::string name = entry.substr(colon + 1);
         for (const ButtonName& b : kButtons)
@@ -163,18 +194,22 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         std::snprintf(error, size, "--vs-auto: cannot read %s", path);
         return 0;
     }
-    char buffer[kLineMax + 3];  // the line, CR, LF and the end
+    std::string buffer;
     int line_number = 0;
     int ok = 1;
     const int esize = static_cast<int>(size);
-    while (ok && std::fgets(buffer, sizeof buffer, file)) {
+    while (ok && read_line(file, &buffer)) {
         ++line_number;
         // The rest of a longer line would be read as a line of its own: refused instead.
-        size_t length = std::strlen(buffer);
-        while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) --length;
-        if (length > kLineMax) {
+        if (buffer.size() > kLineMax) {
             std::snprintf(error, size, "--vs-auto %s line %d: a line has at most %zu bytes", path, line_number,
                           kLineMax);
+            ok = 0;
+            break;
+        }
+        // A parser would see the text only up to a zero byte, and what follows it never.
+        if (buffer.find('\0') != std::string::npos) {
+            std::snprintf(error, size, "--vs-auto %s line %d: a line holds a zero byte", path, line_number);
             ok = 0;
             break;
         }

@@ -89,6 +89,7 @@ TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
         {"1:disc=change,2:disc=verify", {{1, Op::Disc, 0, 0, ""}, {2, Op::Disc, 1, 0, ""}}},
         {"1:versus=start,2:versus=back", {{1, Op::Versus, 0, 0, "start"}, {2, Op::Versus, 0, 0, "back"}}},
         {"1:mouse=-5:700", {{1, Op::Mouse, -5, 700, ""}}},
+        {"1:mouse=2147483647:-2147483647", {{1, Op::Mouse, INT32_MAX, -INT32_MAX, ""}}},
         {"1:cheat=on", {{1, Op::Cheat, 0, 0, "on"}}},
     };
     for (const auto& c : cases) {
@@ -133,6 +134,13 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:versus=go", "versus=start or versus=back"},
         {"1:mouse=5", "menu script: mouse=X:Y"},
         {"1:mouse=5:6:7", "menu script: mouse=X:Y"},
+        // Read whole, as the frame is: sscanf would queue 4294967297 as 1 and take blanks.
+        {"5:mouse=4294967297:0", "menu script: mouse=X:Y"},
+        {"5:mouse=0:2147483648", "menu script: mouse=X:Y"},
+        {"1:mouse= 1: 2", "menu script: mouse=X:Y"},
+        {"1:mouse=1:+2", "menu script: mouse=X:Y"},
+        {"1:mouse=--1:2", "menu script: mouse=X:Y"},
+        {"1:mouse=-:2", "menu script: mouse=X:Y"},
         {"1:fly=high", "menu script: unknown op 'fly'"},
     };
     for (const auto& c : cases) {

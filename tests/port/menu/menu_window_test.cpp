@@ -322,10 +322,20 @@ TEST_F(MenuWindowInput, LeftAndRightStepAFocusedControlAndLeaveTheNavigationOnIt
         frames(2);
         const ImGuiID control = GImGui->NavId;
         ASSERT_FALSE(nav_in_sidebar());
-        press(c.right);
+        // The control owns the key: the library's navigation does not also move with
+        // it (in a row with nothing beside the control it would find no item to go to,
+        // and a test of the place alone would not see it try).
+        const auto step = [](ImGuiKey key) {
+            ImGui::GetIO().AddKeyEvent(key, true);
+            frame();
+            EXPECT_EQ(GImGui->NavMoveDir, ImGuiDir_None) << "the library's navigation took " << ImGui::GetKeyName(key);
+            ImGui::GetIO().AddKeyEvent(key, false);
+            frame();
+        };
+        step(c.right);
         frames(3);
         EXPECT_EQ(settings_get_int(c.key), c.start + 1);
-        press(c.left);
+        step(c.left);
         frames(3);
         EXPECT_EQ(settings_get_int(c.key), c.start) << "left did not step back once";
         EXPECT_EQ(GImGui->NavId, control) << "the navigation left the control";

@@ -347,6 +347,22 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
          "--vs-auto " + path + " line 2: a line has at most 511 bytes"},
         {"seeds = 1 -1\n", "--vs-auto " + path + " line 1: seeds: '1 -1' is not a value it takes"},
         {"seeds = 100000000\n", "--vs-auto " + path + " line 1: seeds: '100000000' is not a value it takes"},
+        // A line's last bytes are its CR LF, not any CRs: the key hidden in this comment is not read.
+        {"role = host\n#" + std::string(510, 'c') + "\r\rrole = join\n",
+         "--vs-auto " + path + " line 2: a line has at most 511 bytes"},
+        {"role = host\nname = a" + std::string(1, '\0') + "\nrole = x\n",
+         "--vs-auto " + path + " line 2: a line holds a zero byte"},
+        // Hexadecimal numbers are digits alone: strtoul would negate after a sign, and skip blanks.
+        {"role = host\npresses = -FFFFFFFFFFFFFFFF:A\n",
+         "--vs-auto " + path +
+             " line 2: presses = [!]PHASE:BUTTON,... (hex phase; A B X Y Z L R START UP DOWN LEFT RIGHT)"},
+        {"stall_tick = 0:-FFFFFFFFFFFFFFFF\n",
+         "--vs-auto " + path + " line 1: stall_tick: '0:-FFFFFFFFFFFFFFFF' is not a value it takes"},
+        {"stall_tick = 0:+1\n", "--vs-auto " + path + " line 1: stall_tick: '0:+1' is not a value it takes"},
+        {"stall_tick = 0: 1\n", "--vs-auto " + path + " line 1: stall_tick: '0: 1' is not a value it takes"},
+        {"seeds = \v-FFFFFFFFFFFFFFFF\n",
+         "--vs-auto " + path + " line 1: seeds: '\v-FFFFFFFFFFFFFFFF' is not a value it takes"},
+        {"seeds = 1,\v2\n", "--vs-auto " + path + " line 1: seeds: '1,\v2' is not a value it takes"},
     };
     for (const auto& c : cases) {
         test_support::write_text_file(path, c.text);
@@ -371,8 +387,11 @@ TEST(VsoAuto, PressListsNameAPhaseAndAButton) {
     // A phase of many digits is read from text that lives past the check of its end.
     EXPECT_EQ(vso_auto_parse_presses("!00000000000000000001:A", p), 1);
     EXPECT_EQ(p[0].phase, 1);
+    EXPECT_EQ(vso_auto_parse_presses("0x1e:A", p), 1);
+    EXPECT_EQ(p[0].phase, 0x1E);
     for (const char* bad : {"", "1E", "1E:C", ":A", "XX:A", "1E:A,,2:B", "1:A,2:A,3:A,4:A,5:A,6:A,7:A,8:A,9:A",
-                            "1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"})
+                            "1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "-FFFFFFFFFFFFFFFF:A", "+1:A", "! 1:A", "\v1:A",
+                            "0x:A", "100:A"})
         EXPECT_EQ(vso_auto_parse_presses(bad, p), -1) << bad;
 }
 

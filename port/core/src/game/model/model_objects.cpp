@@ -124,7 +124,13 @@ bool bind_tree(SBL_JObj* root, const ModelSlot* s, int32_t n, float frame) {
 
 uint32_t frames_of(const ModelSlot* s, int32_t n) { return n >= 0 && n < kModelAnims ? s->anim_frames[n] : 0; }
 
-int32_t angle16(float a) { return static_cast<int32_t>(std::trunc(a * 32768.0f / kPi)) & 0xFFFF; }
+// A binary angle keeps the low 16 bits of the turn count, so any finite angle wraps
+// (fmod is exact, and keeps the cast in range); an infinity or a NaN from an archive turns nothing.
+int32_t angle16(float a) {
+    const float turns = std::trunc(a * 32768.0f / kPi);
+    if (!std::isfinite(turns)) return 0;
+    return static_cast<int32_t>(std::fmod(turns, 65536.0f)) & 0xFFFF;
+}
 
 void blend_joints(SBL_JObj* own, SBL_JObj* other, float w, float pw) {
     for (; own != nullptr && other != nullptr; own = own->next, other = other->next) {

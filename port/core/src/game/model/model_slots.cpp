@@ -42,6 +42,9 @@ constexpr uint32_t kStageReadFlag = 0x10000;
 // Bounds the walks over animation and display-object chains of translated data,
 // so that a chain that loops in a damaged archive ends.
 constexpr uint32_t kWalkBudget = 1u << 20;
+// The load check refuses an animation tree deeper than this (children, not siblings),
+// so the walks of the trees it passed never recurse further.
+constexpr uint32_t kAnimTreeDepthMax = 4096;
 
 SBL_PEDesc g_builtin_pe[16] = {
     {0x7f, 0x00, 0x00, 0xff, 0x00, 0x04, 0x05, 0x0f, 0x03, 0x07, 0x00, 0x07},
@@ -171,15 +174,15 @@ void take_end(const SBL_AObjDesc* a, float* longest) {
     if (a != nullptr && a->end_frame > *longest) *longest = a->end_frame;
 }
 
-void anim_joint_end(const SBL_AnimJoint* a, float* longest, Budget& budget) {
-    for (; a != nullptr && budget.take(); a = a->next) {
+void anim_joint_end(const SBL_AnimJoint* a, float* longest, Budget& budget, uint32_t depth = 1) {
+    for (; a != nullptr && depth <= kAnimTreeDepthMax && budget.take(); a = a->next) {
         take_end(a->aobjdesc, longest);
-        anim_joint_end(a->child, longest, budget);
+        anim_joint_end(a->child, longest, budget, depth + 1);
     }
 }
 
-void matanim_joint_end(const SBL_MatAnimJoint* a, float* longest, Budget& budget) {
-    for (; a != nullptr && budget.take(); a = a->next) {
+void matanim_joint_end(const SBL_MatAnimJoint* a, float* longest, Budget& budget, uint32_t depth = 1) {
+    for (; a != nullptr && depth <= kAnimTreeDepthMax && budget.take(); a = a->next) {
         for (const SBL_MatAnim* m = a->matanim; m != nullptr && budget.take(); m = m->next) {
             take_end(m->aobjdesc, longest);
             for (const SBL_TexAnim* t = m->texanim; t != nullptr && budget.take(); t = t->next) {
@@ -194,18 +197,18 @@ void matanim_joint_end(const SBL_MatAnimJoint* a, float* longest, Budget& budget
                 }
             }
         }
-        matanim_joint_end(a->child, longest, budget);
+        matanim_joint_end(a->child, longest, budget, depth + 1);
     }
 }
 
-void shapeanim_joint_end(const SBL_ShapeAnimJoint* a, float* longest, Budget& budget) {
-    for (; a != nullptr && budget.take(); a = a->next) {
+void shapeanim_joint_end(const SBL_ShapeAnimJoint* a, float* longest, Budget& budget, uint32_t depth = 1) {
+    for (; a != nullptr && depth <= kAnimTreeDepthMax && budget.take(); a = a->next) {
         for (const SBL_ShapeAnimDObj* d = a->shapeanimdobj; d != nullptr && budget.take(); d = d->next) {
             for (const SBL_ShapeAnim* s = d->shapeanim; s != nullptr && budget.take(); s = s->next) {
                 take_end(s->aobjdesc, longest);
             }
         }
-        shapeanim_joint_end(a->child, longest, budget);
+        shapeanim_joint_end(a->child, longest, budget, depth + 1);
     }
 }
 
@@ -214,7 +217,7 @@ void count_anim_list(T** list, uint32_t* frames, Walk walk, Budget& budget) {
     if (list == nullptr) return;
     for (int32_t j = 0; j < kModelAnims && list[j] != nullptr; ++j) {
         float longest = 0.0f;
-        walk(list[j], &longest, budget);
+        walk(list[j], &longest, budget, 1u);
         const auto length = static_cast<uint32_t>(std::max(0.0f, std::min(longest, 4.0e9f)));
         frames[j] = std::max(frames[j], length);
     }
@@ -556,8 +559,8 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
     int32_t n = 0;
     for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set, ++n) {
         const SBL_Joint* joint = (*set)->joint;
-        if (joint == nullptr) continue;
-        if (joint->next != nullptr) {
+        // A set without a joint is checked too: the walks below go through every set's animation trees.
+        if (joint != nullptr && joint->next != nullptr) {
             std::printf("[model] model set %d of %s has a top joint with siblings; the slot stays empty\n", n,
                         label);
             return 0;

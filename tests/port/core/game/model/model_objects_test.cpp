@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,41 @@ TEST_F(ModelObjectTest, ABlendMovesFromThePreviousPoseToTheNewOne) {
     EXPECT_EQ(model_anim_get(kRow, 1), -1);
     // The reverse blend swaps back and counts the steps already taken.
     EXPECT_EQ(model_anim_reverse(kRow), 0);  // no blend source left
+}
+
+// A blended rotation is a binary angle of 16 bits: an angle whose turn count runs
+// past 32 bits wraps to the same angle (a quarter turn here, blended at a quarter
+// against the other tree's 0), and one with no value blends as none.
+TEST_F(ModelObjectTest, ABlendWrapsAnAngleOfAnyTurnCount) {
+    constexpr double kTurnUnit = 3.14159265358979323846 / 32768.0;
+    constexpr double kQuarter = 3.14159265358979323846 / 2.0;
+    const struct {
+        const char* what;
+        float angle;
+        double blended;
+    } cases[] = {
+        {"a quarter turn past 2^31 units", static_cast<float>((2147483648.0 + 16384.0) * kTurnUnit), kQuarter / 4},
+        // -16384 is 49152, shifted to meet 0 from above: 49152 / 4 + 65536 * 3 / 4.
+        {"a quarter turn back past -2^31 units", static_cast<float>(-(2147483648.0 + 16384.0) * kTurnUnit),
+         61440.0 * kTurnUnit},
+        {"an infinity", std::numeric_limits<float>::infinity(), 0.0},
+        {"a NaN", std::numeric_limits<float>::quiet_NaN(), 0.0},
+    };
+    int32_t row = kRow;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelSlot* s = load(2, ++row);
+        ASSERT_EQ(model_anim_set(row, 0), 1);
+        model_animate(row);
+        ASSERT_EQ(model_anim_blend(row, 1, 4), 1);
+        // The third step weighs the own pose a quarter.
+        for (int i = 0; i < 3; ++i) {
+            s->root->child->rotate[0] = c.angle;
+            model_animate(row);
+        }
+        // Within the float's rounding of so large a turn count (256 units).
+        EXPECT_NEAR(s->root->child->rotate[0], c.blended, 300.0 * kTurnUnit);
+    }
 }
 
 TEST_F(ModelObjectTest, PointsAndBoundsComeFromTheLastStep) {

@@ -293,6 +293,41 @@ TEST_F(ModelSlotTest, DamagedArchivesAreRefusedWithTheirLine) {
     }
 }
 
+// A model set without a joint whose animation tree (joint, material or shape) has a
+// node that is its own child: refused as any looping tree is, not walked a million
+// levels deep.
+TEST_F(ModelSlotTest, AJointlessSetsLoopingAnimationTreeIsRefusedWithItsLine) {
+    const struct {
+        const char* kind;
+        uint32_t list_at;  // the list's place in the model set
+        uint32_t node_bytes;
+    } cases[] = {{"joint", 0x04, 0x14}, {"material", 0x08, 0x0C}, {"shape", 0x0C, 0x0C}};
+    ASSERT_EQ(model_slot_create(5), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SblArchiveWriter w;
+        const uint32_t node = w.reserve(c.node_bytes);
+        w.pointer(node + 0x00, node);  // child
+        const uint32_t list = w.reserve(8);
+        w.pointer(list, node);
+        const uint32_t set = w.reserve(0x10);
+        w.pointer(set + c.list_at, list);
+        const uint32_t models = w.reserve(8);
+        w.pointer(models, set);
+        const uint32_t scene = w.reserve(0x10);
+        w.pointer(scene, models);
+        w.add_public("scene_data", scene);
+        std::vector<uint8_t> archive = w.finish();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                      "[model] the model archive of slot 5 holds an animation tree that loops or runs too deep.\n"),
+                  std::string::npos);
+        EXPECT_EQ(model_slot(5)->root, nullptr);
+        model_slot_reset(5);
+    }
+}
+
 // A joint with a display object whose two materials carry a pixel-engine
 // description and none: the first is forced to write colour and alpha, the
 // second gets the built-in description its rendering mode selects.
