@@ -45,7 +45,7 @@ bookworm_packages=(
     libfreetype-dev libfmt-dev libenet-dev libminiupnpc-dev liblzma-dev libbz2-dev
     libsodium-dev libssl-dev libjpeg62-turbo-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libgcc-12-dev libiberty-dev
     xvfb xauth x11-apps x11-utils imagemagick
-    # the menu's icons are cut out of the icon font at build time
+    # the menu's icons are cut out of the icon font and its text faces completed at build time
     fonttools
     # the build works out the layer libraries' unity batches with a script
     python3

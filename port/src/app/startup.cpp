@@ -38,6 +38,7 @@
 #include "port/src/app/log_callback.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_play.h"
+#include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/menu_settings.h"

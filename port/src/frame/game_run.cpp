@@ -410,6 +410,8 @@ bool run_pass(RunState& run) {
     crash_frame_update(n, scene);
     display_frame(n);
 
+    // A paused window runs no tick, so the autoplay controller writes no state line
+    // then; the game's own pause still ticks and shows in that line.
     if (port_is_paused()) {
         port_sleep_until(port_now_ns() + kPausedSleepNs);
         VIRetraceResync();

@@ -11,6 +11,7 @@
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/hud/unit_panel.h"
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/map/map_windows.h"
@@ -753,8 +754,6 @@ void mouse_hit_team_anchors(int32_t out[4]) {
 }
 
 void mouse_hit_map_anchors(int32_t out[6]) {
-    // The unit info window's extent: its tiles and skill rows lie inside it.
-    constexpr float kUnitInfoWidth = 280, kUnitInfoHeight = 420;
     const BaseWindow& base = map_base_window();
     const UnitInfo& info = map_unit_info();
     const Rect menu{static_cast<float>(base.cmd_x), static_cast<float>(base.cmd_y), static_cast<float>(base.cmd_w),
@@ -763,7 +762,8 @@ void mouse_hit_map_anchors(int32_t out[6]) {
                     static_cast<float>(base.h)};
     out[0] = anchor_of(menu);
     out[1] = anchor_of(list);
-    out[2] = anchor_of(Rect{static_cast<float>(info.x), static_cast<float>(info.y), kUnitInfoWidth, kUnitInfoHeight});
+    // The unit info window is the unit panel drawn at its place: the panel's size.
+    out[2] = anchor_of(Rect{static_cast<float>(info.x), static_cast<float>(info.y), kUnitPanelWidth, kUnitPanelHeight});
     out[3] = anchor_of(Rect{menu.x + 40, menu.y + 33, 32, 16});
     out[4] = anchor_of(Rect{menu.x + 40, menu.y + 143, 32, 16});
     out[5] = anchor_of(Rect{list.x + 15, list.y + 98, 60, 44});

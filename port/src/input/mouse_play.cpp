@@ -129,10 +129,10 @@ int on_event(const in::Event* event, void*) {
         return 0;
     }
     if (g_mouse.injected_only && !event->source.injected) return 0;
+    ++g_mouse.events;
     if (auto* w = std::get_if<in::WheelEvent>(&event->payload)) {
         // A NaN or infinite amount would stay in the sums for good.
         if (!std::isfinite(w->dy)) return 0;
-        ++g_mouse.events;
         // The router's vertical amount is positive toward the user; notches here count away from them.
         float notches = -w->dy;
         g_mouse.wheel += notches;
@@ -151,8 +151,6 @@ int on_event(const in::Event* event, void*) {
         mouse_window_points_to_pixels(size, &pixels.dx, &pixels.dy);
     }
     const in::PointerEvent* p = &pixels;
-    // Only pointer and wheel input counts (a new source announces itself with a device event).
-    ++g_mouse.events;
     if (p->phase == in::Motion) {
         move_to(p->x, p->y);
         if (g_mouse.buttons[kMiddle].held) {

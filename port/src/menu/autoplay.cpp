@@ -30,14 +30,12 @@
 #include "port/core/src/sound/snd_driver.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/flight/flight.h"
-#include "port/src/pacing/loop_state.h"
 #include "port/src/input/input.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/autoplay_groups.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
-#include "port/src/settings/menu_settings.h"
 #include "port/src/system/screenshot.h"
 
 namespace {
@@ -56,6 +54,7 @@ const ButtonWord kButtons[] = {
 };
 
 struct Controller {
+    bool active = false;
     bool ended = false;
     uint64_t lines = 0;
     char state[kAutoplayStateBytes];
@@ -286,7 +285,7 @@ void autoplay_state_line(int32_t frame, char* out, size_t size) {
                         static_cast<unsigned long long>(counters.gold_level_actions));
     autoplay_cheat2_group(out, size, &at);
     if (ff_is_active()) autoplay_append(out, size, &at, " ff=%d", ff_speed());
-    if (port_is_paused()) autoplay_append(out, size, &at, " paused=1");
+    if (game_is_paused()) autoplay_append(out, size, &at, " paused=1");
     autoplay_append(out, size, &at, " snd=%u,%u,%u,%u", ax_voices_running(), ax_voices_acquired(), ax_voices_parked(),
                     snd_driver_voice_entries());
     ownership(out, size, &at);
@@ -378,6 +377,16 @@ AutoplayRead autoplay_read_line(std::FILE* in, char* line, size_t size) {
     while (c != '\n' && c != EOF) c = std::fgetc(in);
     return AutoplayRead::too_long;
 }
+
+int autoplay_enable() {
+    g_auto.active = true;
+    g_auto.ended = false;
+    return 1;
+}
+
+void autoplay_disable() { g_auto.active = false; }
+
+int autoplay_active() { return g_auto.active ? 1 : 0; }
 
 int autoplay_ended() { return g_auto.ended ? 1 : 0; }
 

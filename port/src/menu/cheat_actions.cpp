@@ -137,7 +137,7 @@ uint32_t cheats_current_gold() {
 int32_t cheats_gold_set(uint32_t amount) {
     if (const char* refusal = cheats_edit_guard()) {
         cheats_set_message("%s", refusal);
-        return 0;
+        return -1;
     }
     uint32_t gold = std::min(amount, kCheatGoldMax);
     save_set_gold(gold);
@@ -150,7 +150,7 @@ int32_t cheats_gold_set(uint32_t amount) {
 int32_t cheats_gold_add(int32_t delta) {
     if (const char* refusal = cheats_edit_guard()) {
         cheats_set_message("%s", refusal);
-        return 0;
+        return -1;
     }
     int64_t gold = static_cast<int64_t>(cheats_current_gold()) + delta;
     return cheats_gold_set(static_cast<uint32_t>(std::clamp<int64_t>(gold, 0, kCheatGoldMax)));

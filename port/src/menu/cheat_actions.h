@@ -21,7 +21,7 @@ int32_t cheats_clamp_level(int32_t level);
 // A story's start unit of a team slot; null outside the three stories and ten slots.
 const StartUnitDef* cheats_start_unit(int32_t story, int32_t slot);
 
-// 1 when the gold was set; 0 when refused, with the reason as the last message.
+// 1 when the gold was set; -1 when refused, with the reason as the last message.
 int32_t cheats_gold_set(uint32_t amount);
 int32_t cheats_gold_add(int32_t delta);
 uint32_t cheats_current_gold();

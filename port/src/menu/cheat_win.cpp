@@ -3,9 +3,11 @@
 // game's current state, and called through the interpreter. Main thread only.
 #include "port/src/menu/cheat_win.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/game_state.h"
@@ -115,11 +117,13 @@ int32_t win_condition(const DryRun& run, const HubCmd& cmd) {
             return 0;
         }
         case 56: {
+            // The game counts the map's first bases by its base count; one of them
+            // without a record is a count this run cannot know.
             if (b[0] >= kSides) return -1;
             int32_t count = 0;
-            for (int32_t n = 0; n < kMapBases; ++n) {
-                const MapBase* base = map_base_get(n);
-                if (base == nullptr || base->kind == kBaseNone) continue;
+            for (int32_t n = 0; n < std::min<int32_t>(m.unit_count[kSideBases], kMapBases); ++n) {
+                const MapBase* base = base_at(n);
+                if (base == nullptr) return -1;
                 if (base->owner == b[0]) ++count;
             }
             return count == b[1];

@@ -5,8 +5,6 @@
     asm(".section .rodata\n.global " #name "\n.balign 16\n" #name ":\n.incbin \"" path "\"\n" \
         ".global " #name "_end\n" #name "_end:\n.previous\n")
 
-MENU_EMBED(menu_font_regular, TALVOR_FONTS_DIR
-           "/@expo-google-fonts/atkinson-hyperlegible-next/400Regular/AtkinsonHyperlegibleNext_400Regular.ttf");
-MENU_EMBED(menu_font_semibold, TALVOR_FONTS_DIR
-           "/@expo-google-fonts/atkinson-hyperlegible-next/600SemiBold/AtkinsonHyperlegibleNext_600SemiBold.ttf");
+MENU_EMBED(menu_font_regular, TALVOR_MENU_REGULAR_FONT);
+MENU_EMBED(menu_font_semibold, TALVOR_MENU_SEMIBOLD_FONT);
 MENU_EMBED(menu_font_icons, TALVOR_MENU_ICONS_FONT);

@@ -16,6 +16,11 @@ int menu_rebinding_active();
 int menu_ui_wants_text_input();
 void menu_sound_tick();
 
+// From --autoplay: the controller starts and answers 1.
+int autoplay_enable();
+// The controller's end of the input closed: the game runs on by itself.
+void autoplay_disable();
+int autoplay_active();
 int autoplay_ended();
 void autoplay_frame(int32_t n);
 

@@ -13,6 +13,7 @@
 
 #include "imgui.h"
 #include "platform/base/text_copy.h"
+#include "platform/base/try_alloc.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -181,6 +182,13 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
     return back;
 }
 
+void menu_gamecheck_test_page_reset() {
+    if (g_page.simulated) manifest_free_files(g_page.simulated.get());
+    g_page.simulated.reset();
+    g_page.result.reset();
+    forget_comparison();
+}
+
 void menu_gamecheck_select(int32_t variant) {
     g_page.variant = variant >= 0 && variant < kVariants ? variant : 0;
     g_page.requested = true;
@@ -236,8 +244,13 @@ void menu_gamecheck_test_page() {
     g_page.variant = menu_combo_step(chosen, kVariants);
     menu_row_highlight();
     if (!g_page.simulated) {
-        g_page.simulated = std::make_unique<GameManifest>();
-        g_page.result = std::make_unique<GameCheckResult>();
+        g_page.simulated = platform::try_make<GameManifest>();
+        g_page.result = platform::try_make<GameCheckResult>();
+        // Without memory for the simulated player the page ends here; a later frame tries again.
+        if (!g_page.simulated || !g_page.result) {
+            menu_gamecheck_test_page_reset();
+            return;
+        }
         std::memset(static_cast<void*>(g_page.simulated.get()), 0, sizeof(GameManifest));
     }
     if (g_page.variant != g_page.compared_variant || mine != g_page.compared_manifest) {

@@ -11,6 +11,9 @@
 // True when Back was pressed. other may be null (only the differences are shown).
 bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result);
 void menu_gamecheck_test_page();
+// Gives back the test page's simulated player and its comparison; the page makes
+// them again on its next frame.
+void menu_gamecheck_test_page_reset();
 // Picks the simulated change (0..10) and starts a build of this game's manifest.
 void menu_gamecheck_select(int32_t variant);
 const char* menu_gamecheck_variant_name(int32_t variant);

@@ -192,7 +192,9 @@ void row_end(SettingRow& row) {
         ImGui::EndPopup();
     }
     ImGuiContext& g = *GImGui;
-    if (focused && !greyed) {
+    // Only a focus the keyboard or gamepad moved there: a row just clicked keeps the
+    // focus, and Delete pressed then would reset what the click chose.
+    if (focused && !greyed && !g.NavDisableHighlight) {
         // Locked to the control: the library would otherwise take Y as its text-input
         // button and make the control active before the row sees the press.
         ImGui::SetKeyOwner(ImGuiKey_GamepadFaceUp, control, ImGuiInputFlags_LockUntilRelease);

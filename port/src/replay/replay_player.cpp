@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/try_alloc.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/lockstep/game_check.h"
 #include "port/src/replay/replay_names.h"
@@ -75,13 +76,14 @@ void ReplayPlayer::check_game() {
     const int built = links_.manifest_poll(&mine, &error);
     if (built == kManifestFailed) return refuse(format_text("This game's check could not be made: %s", error.c_str()));
     if (built != kManifestDone || !mine) return;
-    auto recorded = std::make_unique<GameManifest>();
+    std::unique_ptr<GameManifest> recorded = platform::try_make<GameManifest>();
+    std::unique_ptr<GameCheckResult> result = platform::try_make<GameCheckResult>();
+    if (!recorded || !result) return refuse("out of memory");
     char why[300];
     if (!manifest_parse(data_.game_check.data(), data_.game_check.size(), recorded.get(), why, sizeof why)) {
         manifest_free_files(recorded.get());
         return refuse(format_text("The replay's game check is damaged: %s", why));
     }
-    auto result = std::make_unique<GameCheckResult>();
     gamecheck_compare(*mine, *recorded, "the replay", result.get());
     manifest_free_files(recorded.get());
     if (result->same) {

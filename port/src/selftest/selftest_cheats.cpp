@@ -102,9 +102,9 @@ void master_off(SelftestReporter& r) {
     PlayerData data;
     data.take();
     r.check(cheats_enabled() == 0, "cheats are off at the start");
-    r.check(cheats_gold_set(5000) == 0 && save_get_gold() == 1000, "off: gold_set does nothing");
+    r.check(cheats_gold_set(5000) == -1 && save_get_gold() == 1000, "off: gold_set does nothing");
     r.check(std::strstr(cheats_last_message(), "off") != nullptr, "... and says that cheats are off");
-    r.check(cheats_gold_add(500) == 0 && save_get_gold() == 1000, "off: gold_add does nothing");
+    r.check(cheats_gold_add(500) == -1 && save_get_gold() == 1000, "off: gold_add does nothing");
     r.check(cheats_raise_monsters(kModeAll, 0, 99) == -1, "off: the monster level action is refused");
     r.check(cheats_raise_marshals(kModeAll, 0, 99) == -1, "off: the marshal level action is refused");
     r.check(data.same(), "off: the player's data (roster, marshals, formations, unit records) is byte for byte as it was");
@@ -141,14 +141,14 @@ void gold(SelftestReporter& r) {
             "gold_set in the map scene sets GameData and the map's counter");
     r.check(cheats_gold_add(250) == 1 && save_get_gold() == 4250 && m.gold == 4250, "gold_add in the map scene: both");
     scene(kSceneBattle);
-    r.check(cheats_gold_set(1) == 0 && save_get_gold() == 4250 && std::strstr(cheats_last_message(), "battle"),
+    r.check(cheats_gold_set(1) == -1 && save_get_gold() == 4250 && std::strstr(cheats_last_message(), "battle"),
             "in a battle: refused, with the reason");
     cheats_game_status(&status);
     r.check(status.refusal != nullptr && status.in_battle && !status.ok, "status in a battle: not ok");
     scene(kSceneTitle);
-    r.check(cheats_gold_set(1) == 0 && save_get_gold() == 4250, "on the title screen: refused");
+    r.check(cheats_gold_set(1) == -1 && save_get_gold() == 4250, "on the title screen: refused");
     scene(kSceneChanging);
-    r.check(cheats_gold_set(1) == 0 && save_get_gold() == 4250, "during a scene change: refused");
+    r.check(cheats_gold_set(1) == -1 && save_get_gold() == 4250, "during a scene change: refused");
     scene(kSceneHub);
 }
 

@@ -99,8 +99,6 @@ const SettingDesc kMenuSettings[] = {
      .help = "where Take screenshot saves its PNG files; empty = a screenshots folder in the game's folder"},
 };
 
-int g_autoplay = 0;
-
 }  // namespace
 
 void card_jumps_register_settings() {
@@ -117,16 +115,4 @@ void mouse_register_settings() {
 
 void menu_register_settings() {
     for (const auto& desc : kMenuSettings) settings_register(&desc);
-}
-
-void autoplay_enable() {
-    g_autoplay = 1;
-}
-
-void autoplay_disable() {
-    g_autoplay = 0;
-}
-
-int autoplay_active() {
-    return g_autoplay;
 }

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "platform/base/trace_channels.h"
+#include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_state.h"
@@ -370,6 +373,34 @@ TEST_F(MouseHit, UnitInfoTilesSelectThePhasesOwnTile) {
 namespace {
 
 // The autoplay read-outs report the frame being drawn, not the one the tests use.
+// The unit info window's anchor is the one of the HUD drawn over the window's whole
+// extent, its lowest rows too: the unit panel is 280 x 448.
+TEST_F(MouseHit, TheUnitWindowsAnchorCoversTheWholePanel) {
+    display_apply_widescreen(0, 1, 1, 1280, 720);
+    display_set_hud_scene(kSceneMap);
+    UnitInfo& info = map_unit_info();
+    const UnitInfo kept = info;
+    info.x = 16, info.y = 16;
+    // Something drawn at the left edge only in the panel's last 28 rows (screen y 436..464).
+    HudItem low{};
+    low.x0 = 16 - 320, low.x1 = 296 - 320, low.y0 = 440 - 240, low.y1 = 460 - 240;
+    low.kind = kPrimRect;
+    low.vertex_count = 2;
+    int32_t anchor = -9;
+    for (int pass = 0; pass < 2; ++pass) {  // the anchors read the last frame's groups
+        display_hud_pass(3);
+        hud_place_batch(&low, 1, &anchor);
+        display_hud_pass(0);
+    }
+    ASSERT_EQ(anchor, kAnchorLeft);
+    int32_t anchors[6];
+    mouse_hit_map_anchors(anchors);
+    EXPECT_EQ(anchors[2], kAnchorLeft);
+    info = kept;
+    hud_anchor_reset();
+    display_layer_reset();
+}
+
 TEST_F(MouseHit, ReadOutsListTheFrameBeingDrawn) {
     mouse_hit_add_row(0, 0, 0, 40, 400, 120, 0, 1, 128);
     mouse_hit_add_battle_unit(1, 2, -100, 20);

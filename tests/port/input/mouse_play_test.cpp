@@ -353,6 +353,21 @@ TEST_F(MousePad, ThePointerIsHiddenOnlyWhenMousePlayIsOnAndAsked) {
     }
 }
 
+// The event count holds every mouse event that reached the layer, not only those it
+// acts on: a new mouse source's announcement and a wheel turn of no finite size too.
+TEST_F(MousePad, EveryMouseEventThatReachesTheLayerCounts) {
+    namespace in = platform::input;
+    const uint32_t before = mouse_event_count();
+    const in::SourceHandle extra = in::add_source(in::Mouse, "test.extra");
+    in::flush_deferred();
+    EXPECT_EQ(mouse_event_count(), before + 1) << "the source's announcement";
+    in::push_event({extra, 0, in::WheelEvent{0, 0, 0, std::nanf(""), 0}});
+    EXPECT_EQ(mouse_event_count(), before + 2) << "a wheel turn of no size";
+    EXPECT_EQ(mouse_take_wheel_steps(), 0) << "which moves nothing";
+    in::remove_source(extra.id);
+    in::flush_deferred();
+}
+
 TEST_F(MousePad, InjectedOnlyIgnoresRealEventsAndTheMergeKeepsTheLarger) {
     mouse_set_injected_only(1);
     uint32_t before = mouse_event_count();

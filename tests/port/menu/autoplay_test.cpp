@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "platform/input/router.h"
 #include "port/src/input/mouse_play.h"
+#include "port/src/input/input.h"
 #include "port/src/menu/autoplay.h"
+#include "port/src/menu/menu_frame.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/menu_settings.h"
 #include "port/src/settings/settings.h"
@@ -127,6 +130,32 @@ TEST(AutoplayInput, EchoedLinesEndTheirLine) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(test_support::capture_stdout([&] { autoplay_command(c.line); }), c.answer) << c.line;
+}
+
+// " paused=1" tells the bot that the game itself stands on its pause screen.
+TEST(AutoplayStateLine, PausedIsTheGamesOwnPause) {
+    std::vector<char> line(kAutoplayStateBytes);
+    for (const int paused : {1, 0}) {
+        game_set_paused(paused);
+        autoplay_state_line(7, line.data(), line.size());
+        const std::string text(line.data());
+        ASSERT_EQ(text.rfind("@S f=7 ", 0), 0u) << text.substr(0, 80);
+        EXPECT_EQ(text.find(" paused=1") != std::string::npos, paused == 1) << text.substr(0, 400);
+    }
+}
+
+// --autoplay starts the controller afresh, whatever a QUIT left, and answers 1.
+TEST(AutoplayControl, EnableStartsTheControllerAndAnswersOne) {
+    EXPECT_EQ(autoplay_enable(), 1);
+    EXPECT_EQ(autoplay_active(), 1);
+    EXPECT_EQ(autoplay_command("QUIT\n"), 1);
+    EXPECT_EQ(autoplay_ended(), 1);
+    EXPECT_EQ(autoplay_enable(), 1);
+    EXPECT_EQ(autoplay_ended(), 0);
+    EXPECT_EQ(autoplay_active(), 1);
+    autoplay_disable();
+    input_clear_pad_override();
+    EXPECT_EQ(autoplay_active(), 0);
 }
 
 // A roster line that fills its buffer says that it was cut.

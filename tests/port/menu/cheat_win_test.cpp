@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/game_state.h"
@@ -18,6 +19,7 @@ namespace {
 
 using test_support::mission_script::offset_of;
 constexpr int kLoop = 10;
+constexpr uint8_t kNoBase = 255;  // the kind of a base record the map has no base for
 
 HubCmd& op(int index, uint8_t opcode) {
     HubCmd& c = map_get_script()->commands[index];
@@ -126,6 +128,41 @@ TEST_F(CheatWin, TheDryRunWaitsForTheWinningValueThenTheBlockIsCalled) {
     EXPECT_EQ(ctx.sp, 1);
     EXPECT_EQ(ctx.stack[0], offset_of(kLoop + 1)) << "the script's own return point";
     EXPECT_STREQ(cheats_last_message(), "The mission's own win sequence has started (script block at 0x0270).");
+}
+
+// A count of the player's bases over the map's base count: a counted base without
+// a record makes the count unknown, so no win is offered on it.
+TEST_F(CheatWin, ABaseCountOverAMissingBaseIsUnknown) {
+    MapState& m = map_get_state();
+    const uint8_t kept_count = m.unit_count[kSideBases];
+    const MapBase kept[2] = {*map_base_get(0), *map_base_get(1)};
+    HubCmd& test = op(20, 56);
+    test.arg.b[0] = 0;  // the player's side
+    test.arg.b[1] = 1;  // owns one base
+    test.arg.w[1] = offset_of(40);
+    test.arg.w[2] = offset_of(50);
+    op(40, 39).arg.b[0] = 1;
+    op(50, 39).arg.b[0] = 0;
+    const struct {
+        uint8_t second_kind, second_owner;
+        bool win;
+    } cases[] = {
+        {0, 1, true},           // two bases, the first the player's: one owned
+        {0, 0, false},          // both the player's
+        {kNoBase, 1, false},    // the second counted base has no record
+    };
+    m.unit_count[kSideBases] = 2;
+    for (const auto& c : cases) {
+        map_base_get(0)->kind = 0;
+        map_base_get(0)->owner = 0;
+        map_base_get(1)->kind = c.second_kind;
+        map_base_get(1)->owner = c.second_owner;
+        EXPECT_EQ(cheat_find_win_block(map_get_script(), kLoop, 1), c.win ? offset_of(20) : 0)
+            << int(c.second_kind) << " " << int(c.second_owner);
+    }
+    m.unit_count[kSideBases] = kept_count;
+    *map_base_get(0) = kept[0];
+    *map_base_get(1) = kept[1];
 }
 
 TEST_F(CheatWin, AVariableTheBlockSetsBeforeItsTestIsFollowed) {

@@ -7,6 +7,7 @@
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
@@ -216,10 +217,13 @@ TEST_F(Cheats, GuardsRefuseByScene) {
     EXPECT_EQ(cheats_roster_refusal(6), nullptr);
     EXPECT_STREQ(cheats_edit_refusal(8), "Start or load a game first.");
     EXPECT_STREQ(cheats_edit_refusal(-2), "The game is changing scene: try again in a moment.");
+    const uint32_t gold = save_get_gold();
     std::string out = test_support::capture_stdout([] {
-        EXPECT_EQ(cheats_gold_set(1234), 0);
+        EXPECT_EQ(cheats_gold_set(1234), -1);
+        EXPECT_EQ(cheats_gold_add(5), -1);
     });
     EXPECT_STREQ(cheats_last_message(), "Cheats are off: turn on \"Enable cheats\" first.");
+    EXPECT_EQ(save_get_gold(), gold);
     EXPECT_EQ(cheats_clamp_level(150), 99);
     EXPECT_EQ(cheats_clamp_level(0), 1);
 }
@@ -250,7 +254,10 @@ TEST_F(Cheats, GuardsReadTheGamesOwnSceneByte) {
         EXPECT_EQ(status.scene, c.scene);
     }
     game_state().scene_cur = kSceneChangePending;
-    test_support::capture_stdout([] { EXPECT_EQ(cheats_gold_set(1234), 0); });
+    test_support::capture_stdout([] {
+        EXPECT_EQ(cheats_gold_set(1234), -1);
+        EXPECT_EQ(cheats_gold_add(5), -1);
+    });
     EXPECT_STREQ(cheats_last_message(), "The game is changing scene: try again in a moment.");
     game_state().scene_cur = kept;
 }

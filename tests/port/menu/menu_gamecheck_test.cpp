@@ -13,6 +13,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "platform/base/try_alloc.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
@@ -167,6 +168,80 @@ TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
     ASSERT_GT(width, 0) << "no list ##vssim on the page";
     const float whole = menu::menu_combo_width(ImGui::CalcTextSize(menu_gamecheck_variant_name(kLongest)).x);
     EXPECT_GE(width, whole - 1.0f) << "the list cuts \"" << menu_gamecheck_variant_name(kLongest) << "\"";
+    ImGui::DestroyContext();
+    settings_clear();
+}
+
+// Without memory for the simulated player the page ends after the list of simulated
+// players, and shows the comparison once memory is there again.
+TEST(GameCheckTestPage, WithoutMemoryForTheSimulatedPlayerThePageEndsAfterItsList) {
+    settings_clear();
+    port_register_settings();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 2400);
+    io.DeltaTime = 1.0f / 60;
+    menu::menu_fonts_build(900, 1);
+    io.Fonts->Build();
+    char error[200] = "";
+    ASSERT_EQ(menu_script_vscheck("0", 1, error, sizeof error), 0) << error;
+    ImGuiWindow* page = nullptr;
+    ImGuiID focus = 0;
+    ImGuiWindow* focus_card = nullptr;
+    int32_t failing = 0;  // which of the page's two allocations fails on every frame
+    auto frame = [&] {
+        if (failing) {
+            // The page tries again on each frame: each one starts without its memory.
+            menu_gamecheck_test_page_reset();
+            platform::alloc_fail_at(failing);
+        }
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(600, 2400));
+        ImGui::Begin("##check_page", nullptr, ImGuiWindowFlags_NoDecoration);
+        page = ImGui::GetCurrentWindow();
+        if (focus != 0) ImGui::SetFocusID(focus, focus_card);
+        test_support::capture_stdout([&] {
+            menu::menu_page_begin(0, 0);
+            menu_gamecheck_test_page();
+            menu::menu_page_end();
+        });
+        ImGui::End();
+        ImGui::EndFrame();
+        platform::alloc_fail_at(0);
+    };
+    // Whether the page draws the item id (under the pushed id scope) in one of its cards.
+    const auto drawn = [&](const char* scope, const char* id) {
+        frame();
+        std::vector<ImGuiWindow*> cards;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->ParentWindow == page) cards.push_back(w);
+        bool found = false;
+        for (ImGuiWindow* card : cards) {
+            const ImGuiID want = ImHashStr(id, 0, scope ? ImHashStr(scope, 0, card->ID) : card->ID);
+            focus_card = card;
+            focus = want;
+            frame();
+            focus = 0;
+            frame();
+            found = found || (GImGui->NavIdIsAlive && GImGui->NavId == want);
+        }
+        return found;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (manifest_build_poll(nullptr, nullptr, nullptr, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(manifest_build_poll(nullptr, nullptr, nullptr, 0), 1) << "the check was not built";
+    for (const int32_t n : {1, 2}) {
+        SCOPED_TRACE(n == 1 ? "no memory for the simulated manifest" : "no memory for its comparison");
+        failing = n;
+        EXPECT_TRUE(drawn(nullptr, "##vssim")) << "the list of simulated players is drawn";
+        EXPECT_FALSE(drawn("versus_check", "Back")) << "the comparison is drawn without its memory";
+    }
+    failing = 0;
+    menu_gamecheck_test_page_reset();
+    EXPECT_TRUE(drawn("versus_check", "Back")) << "with memory the comparison shows";
     ImGui::DestroyContext();
     settings_clear();
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_freetype.h"
@@ -50,6 +51,44 @@ TEST_F(MenuFonts, LoadOnWholePixelsWithLightHintingAndSayWhatWasBuilt) {
         EXPECT_EQ(config.FontBuilderFlags, static_cast<unsigned>(ImGuiFreeTypeBuilderFlags_LightHinting)) << config.Name;
     }
     EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+}
+
+// Every printable character of the text set has a glyph of its own in each text font,
+// the title font's set too: none draws as the missing glyph. U+201B is U+2019 turned
+// left to right, in the same box.
+TEST_F(MenuFonts, EveryCharacterOfTheTextSetHasItsGlyph) {
+    test_support::capture_stdout([] { menu::menu_fonts_build(kNoWindowPoints, 1); });
+    ImGui::GetIO().Fonts->Build();
+    std::vector<ImWchar> text_set;
+    for (ImWchar c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c > 0x9F) text_set.push_back(c);
+    for (ImWchar c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201B, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC,
+                      0x2122})
+        text_set.push_back(c);
+    std::vector<ImWchar> title_set = {0xD7, 0x2013, 0x2014, 0x2026};
+    for (ImWchar c = 0x20; c <= 0x7E; ++c) title_set.push_back(c);
+    const struct {
+        int32_t role;
+        const std::vector<ImWchar>& set;
+    } fonts[] = {{menu::kFontBody, text_set},
+                 {menu::kFontBodyStrong, text_set},
+                 {menu::kFontSmall, text_set},
+                 {menu::kFontSmallStrong, text_set},
+                 {menu::kFontTitle, title_set}};
+    for (const auto& f : fonts) {
+        const ImFont* font = menu::menu_font(f.role);
+        ASSERT_NE(font, nullptr);
+        for (const ImWchar c : f.set)
+            EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << "role " << f.role << " U+" << std::hex << c;
+        if (&f.set != &text_set) continue;
+        const ImFontGlyph* quote = font->FindGlyphNoFallback(0x2019);
+        const ImFontGlyph* reversed = font->FindGlyphNoFallback(0x201B);
+        ASSERT_TRUE(quote && reversed);
+        EXPECT_EQ(reversed->AdvanceX, quote->AdvanceX);
+        EXPECT_EQ(reversed->X1 - reversed->X0, quote->X1 - quote->X0);
+        EXPECT_EQ(reversed->Y0, quote->Y0);
+        EXPECT_NE(font->FindGlyphNoFallback(0xAD)->AdvanceX, 0) << "the soft hyphen draws as the hyphen";
+    }
 }
 
 TEST_F(MenuFonts, TextFollowsANewScaleAtOnceAndTheRebuildWaitsForTheRelease) {

@@ -457,6 +457,34 @@ TEST_F(MenuWindowInput, HoldingYOrDeleteOnAChangedRowResetsItOnce) {
     }
 }
 
+// A row whose control took the focus from a click is not reset by Delete or Y: only a
+// focus the keyboard or gamepad moved there is.
+TEST_F(MenuWindowInput, DeleteOrYLeaveARowFocusedByAClickAlone) {
+    press(ImGuiKey_DownArrow);  // Audio
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    for (int i = 0; i < 10 && !nav_on("##audio.mute"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("##audio.mute"));
+    ASSERT_EQ(settings_get_int("audio.mute"), 0);
+    const ImRect box = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(box.GetCenter().x, box.GetCenter().y);
+    frame();
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    frame();
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    frames(2);
+    ASSERT_EQ(settings_get_int("audio.mute"), 1) << "the click did not reach the toggle";
+    ASSERT_TRUE(nav_on("##audio.mute")) << "the click moved the focus elsewhere";
+    printed().clear();
+    for (const ImGuiKey key : {ImGuiKey_Delete, ImGuiKey_GamepadFaceUp}) {
+        press(key);
+        EXPECT_EQ(settings_get_int("audio.mute"), 1) << ImGui::GetKeyName(key) << " reset the clicked row";
+    }
+    EXPECT_EQ(printed().find("reset to its default"), std::string::npos) << printed();
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+}
+
 // The Window size list steps through the eight presets with left and right, and from a
 // custom size either way to the first; with the size given for this run the row is out
 // of the navigation's reach and "Reset graphics to defaults" leaves the size alone.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/try_alloc.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/replay/replay_player.h"
@@ -223,6 +224,25 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
     out = test_support::capture_stdout([&] { play(path, mine_.get()); });
     EXPECT_TRUE(player_->ok()) << out;
     EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300)");
+}
+
+// Without memory for the recorded game check or for the comparison the playback is
+// refused with a sentence, and nothing plays.
+TEST_F(RoundTrip, NoMemoryForTheGameCheckRefusesThePlayback) {
+    const std::string path = record();
+    for (const int32_t failing : {1, 2}) {
+        SCOPED_TRACE(failing == 1 ? "the recorded check" : "the comparison");
+        game_ = Game{};
+        platform::alloc_fail_at(failing);
+        const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        platform::alloc_fail_at(0);
+        EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
+        EXPECT_EQ(player_->message(), "out of memory");
+        EXPECT_EQ(player_->exit_code(), kReplayExitRefused);
+        EXPECT_EQ(game_.ticks, 0u);
+        EXPECT_NE(out.find("[replay] refused: out of memory\n"), std::string::npos) << out;
+        player_->release();
+    }
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kPanelW = 280, kPanelH = 448;
 constexpr uint16_t kNoMonster = 0xFFFF;
 constexpr uint8_t kOpaque = 128;
 constexpr int32_t kMonsterNameText = 183, kBattleArtText = 427, kSpecialText = 614, kAbilityText = 801;
@@ -177,7 +176,7 @@ void hud_draw_hp_bar(const MonsterStats& stats, float x, float top, uint8_t alph
 }
 
 int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, int32_t mode, uint8_t alpha) {
-    window_draw(1, x, y, kPanelW, kPanelH, alpha);
+    window_draw(1, x, y, kUnitPanelWidth, kUnitPanelHeight, alpha);
     const Formation* formation = formation_of(unit);
     if (formation == nullptr) return 0;
     uint8_t colour[4];
@@ -189,7 +188,7 @@ int hud_draw_unit_panel(const BattleUnit* unit, float x, float y, int32_t page, 
         background.uv0[0] = kBackgroundU0, background.uv1[0] = kBackgroundU1, background.uv1[1] = 1;
         std::memcpy(background.color, colour, 4);
         background.pos[0] = x + 5 - kHudHalfWidth, background.pos[1] = y + 5 - kHudHalfHeight;
-        background.size[0] = kPanelW - 10, background.size[1] = kPanelH - 10;
+        background.size[0] = kUnitPanelWidth - 10, background.size[1] = kUnitPanelHeight - 10;
         hud_draw_sprite(&background);
     }
     grey(alpha, colour);

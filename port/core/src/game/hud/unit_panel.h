@@ -10,6 +10,8 @@
 #include "port/core/src/game/state/save_ctx.h"
 
 inline constexpr int32_t kUnitPanelMarshalPage = 3;
+// The window's size in screen units.
+inline constexpr float kUnitPanelWidth = 280, kUnitPanelHeight = 448;
 
 enum UnitPanelMode : int32_t {
     kUnitPanelAbilities = 0,
