@@ -87,10 +87,9 @@ int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t sciss
     if (scissor != nullptr) SBL_CObjSetScissor(camera, scissor);
     if (viewport != nullptr) SBL_CObjSetViewport(camera, viewport[0], viewport[1], viewport[2], viewport[3]);
     if (!SBL_CObjSetCurrent(camera)) return 0;
-    // A scene without lights has none to put back: the push still stands, and
-    // the caller must pop it.
-    light_use(-1);
-    return 1;
+    // The record stands either way; the answer also says whether any light is
+    // in the set, as a pop's does.
+    return light_use(-1);
 }
 
 int effect_camera_pop() {

@@ -93,17 +93,21 @@ TEST_F(EffectCameraStack, PushThenPopRestoresTheViewAndEveryLightSlot) {
     EXPECT_EQ(light_slot_get(5), nullptr) << "a slot empty at the push is empty again";
 }
 
-// The view comes back whatever the lights; the answer says whether any light did.
-TEST_F(EffectCameraStack, APopWithNoLightToPutBackAnswersZeroYetRestoresTheView) {
+// The view moves and comes back whatever the lights; each answer says whether
+// any light is in the set.
+TEST_F(EffectCameraStack, APushOrPopWithNoLightAnswersZeroYetMovesTheView) {
     ASSERT_EQ(effect_camera_select(0), 1);
     for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
     Vec eye0;
     effect_camera_get_eye(0, &eye0);
     const Vec eye{10, 20, 30};
-    ASSERT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 1) << "the push stands: its caller pops it";
+    EXPECT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(effect_camera_stack_depth(), 1) << "the record stands all the same";
+    Vec got;
+    effect_camera_get_eye(0, &got);
+    expect_vec(got, eye, "pushed eye");
     EXPECT_EQ(effect_camera_pop(), 0);
     EXPECT_EQ(effect_camera_stack_depth(), 0);
-    Vec got;
     effect_camera_get_eye(0, &got);
     expect_vec(got, eye0, "eye");
 
@@ -187,47 +191,64 @@ TEST_F(EffectCameraStack, AModelCameraIsTheEffectCameraUntilItsAnimationEnds) {
     EXPECT_EQ(camera->aobj, nullptr);
 }
 
-// The camera's animation carries a path for its eye: starting the model camera
-// starts that path too, and each update moves the eye along it at the rate of
-// the last frame's retraces, one path frame per two: at four retraces, two
-// frames an update, twice the rate the start gave it.
-TEST_F(EffectCameraStack, AModelCamerasEyeFollowsItsPath) {
-    game_set_frames_elapsed(4);
-    constexpr int32_t kRow = 8;
-    // Eye x from 0 to 10 over ten frames, low byte first.
-    uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
-    const float from = 0.0f, to = 10.0f;
-    std::memcpy(keys + 1, &from, 4);
-    std::memcpy(keys + 6, &to, 4);
-    constexpr uint8_t kPositionX = 5;
-    SBL_FObjDesc curve{nullptr, sizeof(keys), 0.0f, kPositionX, 0, 0, 0, keys};
-    SBL_AObjDesc path{0, 20.0f, &curve, nullptr};
-    SBL_WObjAnim eye_anim{&path, nullptr};
-    SBL_CameraAnim anim{nullptr, &eye_anim, nullptr};
-    test_support::ModelCameraRow model;
-    model.anims[0] = &anim;
-    ASSERT_TRUE(model.load(kRow));
-    ASSERT_EQ(effect_camera_select(0), 1);
-    ASSERT_EQ(effect_model_camera_start(kRow, 0, 0.0f, 1.0f), 1);
-    SBL_CObj* camera = model_camera_get(kRow);
-    ASSERT_NE(camera, nullptr);
-    ASSERT_NE(camera->eyepos->aobj, nullptr);
-    EXPECT_FALSE(camera->eyepos->aobj->flags & AOBJ_STOPPED);
+// The camera's animation carries a path for its eye or its interest: starting
+// the model camera starts that path too, and each update moves the point along
+// it at the rate of the last frame's retraces, one path frame per two: at four
+// retraces, two frames an update, twice the rate the start gave it. The rate
+// goes to every animation of the camera, not only to the camera's own.
+TEST_F(EffectCameraStack, AModelCamerasEyeAndInterestFollowTheirPaths) {
+    struct Case {
+        const char* what;
+        bool on_eye;
+    };
+    for (const Case& c : {Case{"eye", true}, Case{"interest", false}}) {
+        SCOPED_TRACE(c.what);
+        // Each case on a fresh heap, rows and cameras.
+        SBL_CObjEndCurrent();
+        SetUp();
+        game_set_frames_elapsed(4);
+        constexpr int32_t kRow = 8;
+        // x from 0 to 10 over ten frames, low byte first.
+        uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
+        const float from = 0.0f, to = 10.0f;
+        std::memcpy(keys + 1, &from, 4);
+        std::memcpy(keys + 6, &to, 4);
+        constexpr uint8_t kPositionX = 5;
+        SBL_FObjDesc curve{nullptr, sizeof(keys), 0.0f, kPositionX, 0, 0, 0, keys};
+        SBL_AObjDesc path{0, 20.0f, &curve, nullptr};
+        SBL_WObjAnim point_anim{&path, nullptr};
+        SBL_CameraAnim anim{nullptr, c.on_eye ? &point_anim : nullptr, c.on_eye ? nullptr : &point_anim};
+        test_support::ModelCameraRow model;
+        model.anims[0] = &anim;
+        ASSERT_TRUE(model.load(kRow));
+        ASSERT_EQ(effect_camera_select(0), 1);
+        ASSERT_EQ(effect_model_camera_start(kRow, 0, 0.0f, 1.0f), 1);
+        SBL_CObj* camera = model_camera_get(kRow);
+        ASSERT_NE(camera, nullptr);
+        SBL_WObj* point = c.on_eye ? camera->eyepos : camera->interest;
+        ASSERT_NE(point->aobj, nullptr);
+        EXPECT_FALSE(point->aobj->flags & AOBJ_STOPPED);
 
-    std::vector<float> xs;
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_EQ(effect_model_camera_update(), 1);
-        Vec eye;
-        SBL_CObjGetEyePosition(camera, &eye);
-        xs.push_back(eye.x);
+        std::vector<float> xs;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(effect_model_camera_update(), 1);
+            Vec at;
+            if (c.on_eye)
+                SBL_CObjGetEyePosition(camera, &at);
+            else
+                SBL_CObjGetInterest(camera, &at);
+            xs.push_back(at.x);
+        }
+        EXPECT_EQ(xs, (std::vector<float>{0, 2, 4, 6}));
+        if (c.on_eye) {
+            // The view is built from the moved eye: that point is the view's origin.
+            Vec seen;
+            const Vec moved_eye{6, 0, 10};
+            mtx_mult_vec(camera->view_mtx, &moved_eye, &seen);
+            expect_vec(seen, {0, 0, 0}, "the eye after three updates");
+        }
+        effect_model_camera_release();
     }
-    EXPECT_EQ(xs, (std::vector<float>{0, 2, 4, 6}));
-    // The view is built from the moved eye: that point is the view's origin.
-    Vec seen;
-    const Vec moved_eye{6, 0, 10};
-    mtx_mult_vec(camera->view_mtx, &moved_eye, &seen);
-    expect_vec(seen, {0, 0, 0}, "the eye after three updates");
-    effect_model_camera_release();
 }
 
 // A model's own camera is a perspective one: its aspect is the stored one and
