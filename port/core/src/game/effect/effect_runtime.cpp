@@ -87,9 +87,10 @@ int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t sciss
     if (scissor != nullptr) SBL_CObjSetScissor(camera, scissor);
     if (viewport != nullptr) SBL_CObjSetViewport(camera, viewport[0], viewport[1], viewport[2], viewport[3]);
     if (!SBL_CObjSetCurrent(camera)) return 0;
-    // The record stands either way; the answer also says whether any light is
-    // in the set, as a pop's does.
-    return light_use(-1);
+    // The record stands either way, and the caller pops only on 1: a scene
+    // without lights answering 0 here would leave its record on the stack.
+    light_use(-1);
+    return 1;
 }
 
 int effect_camera_pop() {

@@ -28,8 +28,8 @@ void effect_runtime_init();
 
 // Pushes the current camera's view and the light slots, then applies what is
 // given (null keeps it) and makes the camera current again: 1, or 0 when there
-// is no current camera or the stack is full (nothing changes), or when no light
-// slot holds a light (the record is pushed all the same).
+// is no current camera or the stack is full (nothing changes). A set without
+// lights still answers 1, so that the caller's pop balances the push.
 int effect_camera_push(const Vec* eye, const Vec* interest, const uint16_t scissor[4], const int16_t viewport[4]);
 // Gives the top record back to the current camera and the light slots: 1, or 0
 // when there is no current camera, the stack is empty or no light slot holds a

@@ -95,14 +95,14 @@ TEST_F(EffectCameraStack, PushThenPopRestoresTheViewAndEveryLightSlot) {
 
 // The view moves and comes back whatever the lights; each answer says whether
 // any light is in the set.
-TEST_F(EffectCameraStack, APushOrPopWithNoLightAnswersZeroYetMovesTheView) {
+TEST_F(EffectCameraStack, APopWithNoLightAnswersZeroYetBothMoveTheView) {
     ASSERT_EQ(effect_camera_select(0), 1);
     for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
     Vec eye0;
     effect_camera_get_eye(0, &eye0);
     const Vec eye{10, 20, 30};
-    EXPECT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(effect_camera_stack_depth(), 1) << "the record stands all the same";
+    EXPECT_EQ(effect_camera_push(&eye, nullptr, nullptr, nullptr), 1) << "the caller pops only on 1";
+    EXPECT_EQ(effect_camera_stack_depth(), 1);
     Vec got;
     effect_camera_get_eye(0, &got);
     expect_vec(got, eye, "pushed eye");
