@@ -445,10 +445,8 @@ template <bool kLeft, bool kRight, bool kSurround>
     for (uint32_t i = 0; i < kAxFrameSamples; ++i) to[i] += from[i];
 }
 
-// Built twice, for AVX2 and for any x86-64, and picked at load: the arrays above
-// take twice the lanes. Without contraction both builds round every operation alike.
-__attribute__((target_clones("avx2", "default"))) void mix_frame_arrays(AxMixerState& m, VoiceFrame& f, uint32_t active,
-                                                                         float* left, float* right) {
+[[gnu::always_inline]] inline void mix_frame_arrays_body(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left,
+                                                          float* right) {
     step_gains(m, f);
     switch (m.ctrl & 0x7) {
     case 0: mix_samples<false, false, false>(f); break;
@@ -472,11 +470,33 @@ __attribute__((target_clones("avx2", "default"))) void mix_frame_arrays(AxMixerS
     add_samples(f.r, right);
 }
 
+// Built twice, for AVX2 and for any x86-64: the arrays above take twice the lanes
+// with AVX2. Without contraction both builds round every operation alike; chosen
+// at each call, so that a test can take the build for any x86-64 on a processor
+// with AVX2.
+[[gnu::target("avx2")]] void mix_frame_arrays_avx2(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left,
+                                                   float* right) {
+    mix_frame_arrays_body(m, f, active, left, right);
+}
+void mix_frame_arrays_any(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left, float* right) {
+    mix_frame_arrays_body(m, f, active, left, right);
+}
+
 bool g_kernel_allowed = true;
+bool g_avx2_allowed = true;
+
+bool uses_avx2() { return g_avx2_allowed && ax_kernel_available(); }
+
+void mix_frame_arrays(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left, float* right) {
+    if (uses_avx2())
+        mix_frame_arrays_avx2(m, f, active, left, right);
+    else
+        mix_frame_arrays_any(m, f, active, left, right);
+}
 
 // A voice that plays through the frame at a moderate pitch takes the one-pass kernel.
 bool mix_with_kernel(AxMixerState& m, FrameInputs& in, float* left, float* right) {
-    if (in.ended || m.ratio >= kAxKernelMaxRatio || !g_kernel_allowed || !ax_kernel_available()) return false;
+    if (in.ended || m.ratio >= kAxKernelMaxRatio || !g_kernel_allowed || !uses_avx2()) return false;
     const bool stepping = (m.ctrl & 0x8) != 0;
     const auto mix_step = [&](int index) { return stepping ? static_cast<int16_t>(m.mix[index]) : int16_t{0}; };
     AxKernelVoice v{};
@@ -648,6 +668,7 @@ void add_scaled(const float* from_left, const float* from_right, float gain, flo
 namespace platform::audio {
 void set_ax_hooks(const AxHooks& hooks) { g_hooks = hooks; }
 void allow_ax_vector_kernel(bool allowed) { g_kernel_allowed = allowed; }
+void allow_ax_avx2(bool allowed) { g_avx2_allowed = allowed; }
 }  // namespace platform::audio
 
 void AXInit() {

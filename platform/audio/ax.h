@@ -179,6 +179,9 @@ void set_ax_hooks(const AxHooks& hooks);
 // On by default where the CPU has AVX2; off, every voice takes the array path,
 // which must give the same bits.
 void allow_ax_vector_kernel(bool allowed);
+// On by default; off, the mixer runs as on a processor without AVX2 (no vector
+// kernel, the arrays' build for any x86-64), which must give the same bits.
+void allow_ax_avx2(bool allowed);
 }
 
 void AXInit();

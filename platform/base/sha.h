@@ -1,12 +1,11 @@
 #pragma once
 // SHA-1 and SHA-256 (FIPS 180-4): incremental and one-shot forms, with
-// lower-case hex text. SHA-1, and SHA-256 on a processor with the SHA
-// instructions, go through OpenSSL's libcrypto, which uses them; SHA-256 on any
-// other processor, or when forced, goes through a portable routine of our own,
-// so the self test can hold the two against each other.
+// lower-case hex text. Both go through OpenSSL's libcrypto on every processor:
+// it picks its fastest code for the processor (the SHA instructions, AVX2, ...)
+// and beats any plain C routine wherever the SHA instructions are missing.
 //
-// Threads: a context belongs to one thread; the one-shot forms and the switch
-// may be used from any thread (a context keeps the routine it was started with).
+// Threads: a context belongs to one thread; the one-shot forms may be used from
+// any thread.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,11 +29,7 @@ struct Sha1Ctx {
     std::unique_ptr<evp_md_ctx_st, ShaContextFree> evp;
 };
 struct Sha256Ctx {
-    std::unique_ptr<evp_md_ctx_st, ShaContextFree> evp;  // null: the portable routine
-    uint32_t state[8] = {};
-    uint64_t total = 0;
-    uint8_t block[64] = {};
-    uint64_t fill = 0;
+    std::unique_ptr<evp_md_ctx_st, ShaContextFree> evp;
 };
 
 void sha1_init(Sha1Ctx* ctx);
@@ -54,12 +49,13 @@ void sha256_digest_to_hex(const uint8_t digest[kSha256DigestBytes], char out[kSh
 // True when text is exactly 64 hex digits (either case) and nothing more.
 bool sha256_from_hex(const char* text, uint8_t out[kSha256DigestBytes]);
 
-// Whether SHA-256 blocks go through the processor's SHA instructions now: the
-// processor has them (SSSE3, SSE4.1 and the SHA extensions) and the portable
-// routine is not forced.
+// Whether libcrypto's SHA-256 runs on the processor's SHA instructions: the
+// processor has them (SSSE3, SSE4.1 and the SHA extensions) and OPENSSL_ia32cap
+// does not hide them from libcrypto.
 bool sha256_uses_sha_instructions();
-// Forces the portable routine (true) or allows the SHA instructions again (false).
-void sha256_force_portable(bool on);
+// Whether an OPENSSL_ia32cap value (null: unset) leaves libcrypto the SHA
+// extensions of a processor that has them: libcrypto's rule for the variable.
+bool sha_extensions_left_by_ia32cap(const char* ia32cap);
 
 // Lower-case hex of any digest, NUL-terminated (2 * count + 1 bytes).
 void sha_bytes_to_hex(const uint8_t* bytes, size_t count, char* out);

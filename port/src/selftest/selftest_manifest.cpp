@@ -1,7 +1,8 @@
-// The manifest group: SHA-256 against the published vectors, the manifest built
-// with its hash cache over two throwaway mods, its compact and detailed messages
-// round-tripped, damaged and cut messages refused, a changed file the only one
-// hashed again, and on request the disc line against the whole-disc check.
+// The manifest group: SHA-256 against the published vectors and both hashes over
+// 64 MB, the manifest built with its hash cache over two throwaway mods, its
+// compact and detailed messages round-tripped, damaged and cut messages refused,
+// a changed file the only one hashed again, and on request the disc line against
+// the whole-disc check.
 #include <SDL3/SDL_timer.h>
 
 #include <cstdio>
@@ -37,6 +38,8 @@ constexpr size_t kSpeedBytes = size_t{64} << 20;
 constexpr double kSpeedMegabytes = 64.0;
 constexpr size_t kLongestPiece = 997;
 constexpr uint32_t kSpeedPattern = 1538481;
+constexpr const char* kSpeedSha256 = "f85505310ac55800e8f0eaf99106e28513c68366d240f98a5c50e8c9208bba25";
+constexpr const char* kSpeedSha1 = "d5739a1d69f51368200fe53d8add51b6393d9dca";
 
 struct Vector {
     std::string message;
@@ -50,7 +53,7 @@ std::string nist_112() {
     return text;
 }
 
-// The published vectors, pieces and lengths, on whichever routine is in force; name says which.
+// The published vectors, pieces and lengths; name says whose code hashes.
 void sha_vector_set(SelftestReporter& r, const char* name) {
     const Vector vectors[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
@@ -101,40 +104,35 @@ void sha_vector_set(SelftestReporter& r, const char* name) {
 
 double megabytes_per_second(uint64_t ns) { return kSpeedMegabytes / (static_cast<double>(ns ? ns : 1) / 1e9); }
 
-// Both routines over 64 MB must agree; their speeds and SHA-1's are printed.
-void sha_speed(SelftestReporter& r, const char* name) {
+// 64 MB through both hashes, as a disc image goes through them: their known digests
+// and their speeds. The line names whether libcrypto has the SHA extensions here.
+void sha_speed(SelftestReporter& r) {
+    constexpr const char* kSpeedCheck = "SHA-256 and SHA-1 of 64 MB give their known digests";
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kSpeedBytes]);
-    if (!buffer) return;
+    if (!buffer) {
+        r.skip("manifest: %s (needs 64 MB of free memory)", kSpeedCheck);
+        return;
+    }
     for (size_t k = 0; k < kSpeedBytes; ++k)
         buffer[k] = static_cast<uint8_t>((static_cast<uint32_t>(k) * kSpeedPattern) >> 13);
-    char current[platform::kSha256HexBytes], portable[platform::kSha256HexBytes], sha1[platform::kSha1HexBytes];
+    char sha256[platform::kSha256HexBytes], sha1[platform::kSha1HexBytes];
     uint64_t t = os_monotonic_ns();
-    platform::sha256_hex(buffer.get(), kSpeedBytes, current);
-    const uint64_t current_ns = os_monotonic_ns() - t;
-    platform::sha256_force_portable(true);
-    t = os_monotonic_ns();
-    platform::sha256_hex(buffer.get(), kSpeedBytes, portable);
-    const uint64_t portable_ns = os_monotonic_ns() - t;
-    platform::sha256_force_portable(false);
+    platform::sha256_hex(buffer.get(), kSpeedBytes, sha256);
+    const uint64_t sha256_ns = os_monotonic_ns() - t;
     t = os_monotonic_ns();
     platform::sha1_hex(buffer.get(), kSpeedBytes, sha1);
     const uint64_t sha1_ns = os_monotonic_ns() - t;
-    r.check(std::strcmp(current, portable) == 0, "SHA-256: the SHA extensions and the portable code agree on 64 MB");
-    r.detail("manifest: SHA-256 %.0f MB/s (%s; portable %.0f MB/s), SHA-1 %.0f MB/s", megabytes_per_second(current_ns),
-             name, megabytes_per_second(portable_ns), megabytes_per_second(sha1_ns));
+    r.check(std::strcmp(sha256, kSpeedSha256) == 0 && std::strcmp(sha1, kSpeedSha1) == 0, kSpeedCheck);
+    r.detail("manifest: SHA-256 %.0f MB/s (libcrypto, %s), SHA-1 %.0f MB/s", megabytes_per_second(sha256_ns),
+             platform::sha256_uses_sha_instructions() ? "SHA extensions" : "no SHA extensions",
+             megabytes_per_second(sha1_ns));
 }
 
+// libcrypto hashes on every processor, with or without the SHA extensions: the
+// same checks run on both kinds.
 void sha_checks(SelftestReporter& r) {
-    const char* name = platform::sha256_uses_sha_instructions() ? "SHA extensions" : "portable";
-    sha_vector_set(r, name);
-    if (platform::sha256_uses_sha_instructions()) {
-        platform::sha256_force_portable(true);
-        sha_vector_set(r, "portable");
-        platform::sha256_force_portable(false);
-    } else {
-        r.detail("manifest: this CPU has no SHA extensions: the portable SHA-256 only");
-    }
-    sha_speed(r, name);
+    sha_vector_set(r, "libcrypto");
+    sha_speed(r);
 }
 
 std::string scratch(const char* name) {

@@ -502,3 +502,12 @@ TEST_F(AxMixer, TheArrayPathMixesTheSameBitsAsTheVectorKernel) {
     platform::audio::allow_ax_vector_kernel(true);
     EXPECT_EQ(digest, 0x5fc4d330f03375abull);
 }
+
+// What a processor without AVX2 runs, forced on one with it, so that CI on either
+// kind mixes with both builds of the mixer.
+TEST_F(AxMixer, WithoutAvx2TheMixerMixesTheSameBits) {
+    platform::audio::allow_ax_avx2(false);
+    const uint64_t digest = mixed_scene_digest();
+    platform::audio::allow_ax_avx2(true);
+    EXPECT_EQ(digest, 0x5fc4d330f03375abull);
+}

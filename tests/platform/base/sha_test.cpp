@@ -1,12 +1,16 @@
-// SHA-1 and SHA-256 against the published FIPS 180-4 examples, whole and in pieces.
+// SHA-1 and SHA-256 against the published FIPS 180-4 examples, whole and in pieces,
+// on both of libcrypto's codes for SHA-256.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/sha.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -70,25 +74,51 @@ TEST(Sha, PublishedVectorsOneShotAndInPieces) {
     }
 }
 
-// The portable routine, forced, must give the same digests as the library's path.
-TEST(Sha, ThePortableSha256RoutineGivesThePublishedDigests) {
-    sha256_force_portable(true);
+// libcrypto has code for processors with the SHA extensions and code for those
+// without: the known answers run here on the code this processor does not take
+// by itself too, so that CI on either kind checks both. Told by OPENSSL_ia32cap to
+// ignore the extensions, libcrypto takes the other code on a processor that has them.
+TEST(Sha, PublishedVectorsHoldWithLibcryptoToldToIgnoreTheShaExtensions) {
+    test_support::ProgramOptions options;
+    options.env_set["OPENSSL_ia32cap"] = ":~0x20000000";
+    options.env_set["TALVOR_SHA_CHILD"] = "1";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const test_support::ProgramResult r =
+        test_support::run_program({self, "--gtest_filter=Sha.PublishedVectorsOneShotAndInPieces:ShaChild.*"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 2 tests."), std::string::npos) << r.out;
+}
+
+TEST(ShaChild, SeesLibcryptoWithoutTheShaInstructions) {
+    if (std::getenv("TALVOR_SHA_CHILD") == nullptr) GTEST_SKIP() << "run by the test that masks the SHA extensions";
     EXPECT_FALSE(sha256_uses_sha_instructions());
-    for (const Vector& v : published_vectors()) {
-        SCOPED_TRACE(v.message.substr(0, 20));
-        char hex[kSha256HexBytes];
-        sha256_hex(v.message.data(), v.message.size(), hex);
-        EXPECT_STREQ(hex, v.sha256);
-        Sha256Ctx ctx;
-        for (size_t piece : {size_t{1}, size_t{55}, size_t{63}, size_t{64}, size_t{65}}) {
-            sha256_init(&ctx);
-            for (size_t at = 0; at < v.message.size(); at += piece)
-                sha256_update(&ctx, v.message.data() + at, std::min(piece, v.message.size() - at));
-            sha256_final_hex(&ctx, hex);
-            EXPECT_STREQ(hex, v.sha256) << "pieces of " << piece;
-        }
-    }
-    sha256_force_portable(false);
+}
+
+// What libcrypto does with each form of its variable, measured on a processor with
+// the SHA extensions (their code runs at about five times the speed of the other).
+TEST(Sha, TheShaExtensionsFollowOpenSslsCapabilityVariable) {
+    const struct {
+        const char* value;
+        bool left;
+    } cases[] = {
+        {nullptr, true},
+        {":~0x20000000", false},           // the documented way to hide them
+        {"~0x0:~0x20000000", false},       // with a first word
+        {"~0x1:~0x20000000:~0", false},    // with a third word
+        {":~536870912", false},            // decimal
+        {":~0x1", true},                   // another bit hidden
+        {":~", true},                      // nothing hidden
+        {":~020000000", true},             // octal: not bit 29
+        {":0x20000000", true},             // the second word replaced, bit 29 kept
+        {":0X20000000", true},
+        {":0x0", false},                   // replaced by nothing
+        {":", false},
+        {": 0x20000000", false},           // not a number: 0
+        {"~0x0", false},                   // no second word: libcrypto clears it
+        {"0xffffffffffffffff", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sha_extensions_left_by_ia32cap(c.value), c.left) << (c.value ? c.value : "(unset)");
 }
 
 TEST(Sha, Sha256FromHex) {

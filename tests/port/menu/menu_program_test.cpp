@@ -2,6 +2,7 @@
 // menu script, driven with key presses like a player, and its change saved.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
 
 namespace {
 
@@ -158,22 +160,28 @@ TEST_F(MenuProgram, ScriptCheatsRunAndAWrongOneRefusesTheScript) {
 
 namespace {
 
-// Every page at three window and menu sizes: each is shown and photographed, and
-// scrolled through from top to bottom in steps shorter than the page's view, since
-// the menu library lays out only the cards in view. No card or page has items
-// reaching past its right edge (where their text would be cut off), no row's text
-// runs into its control, no table has a column
-// narrower than its widest cell or a row grown far taller than a line, and none
+// Every page at three window and menu sizes, scrolled through from top to bottom in
+// steps shorter than the page's view, since the menu library lays out only the cards
+// in view. The check is the menu's own clipping report, which looks at every item of
+// every frame: no card or page has items reaching past its right edge (where their
+// text would be cut off), no row's text runs into its control, no table has a column
+// narrower than its widest cell or a row grown far taller than a line; and none
 // fails the menu library's own checks. The Developer page's game check is built, so
-// that its comparison and its list of simulated players are laid out too.
+// that its comparison and its list of simulated players are laid out too. Each page's
+// picture, taken with the menu on screen, shows that the pages were drawn: the menu's
+// panel covers much of it, it is not the game's own picture, and no two pages look alike.
 TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
     const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
                                 "developer", "help"};
     // Past the end of the longest page at scale 2, in steps shorter than the view
     // (about 250 px high at scale 1), a frame each.
     constexpr int kScrollEnd = 13000, kScrollStep = 220, kFramesPerStep = 1;
+    // The game alone, before the menu opens.
+    constexpr int kGameFrame = 15;
     // The check is built while the pages before the Developer page are looked at.
     std::string script = "20:vscheck=1,";
+    std::string shot_frames = std::to_string(kGameFrame);
+    std::vector<int> page_frames;
     int frame = 20;
     for (const char* tab : tabs) {
         script += std::to_string(frame) + ":tab=" + tab + ",";
@@ -181,7 +189,8 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
             frame += kFramesPerStep;
             script += std::to_string(frame) + ":scroll=" + std::to_string(scroll) + ",";
         }
-        script += std::to_string(frame + 4) + ":shot,";
+        page_frames.push_back(frame + 4);
+        shot_frames += "," + std::to_string(frame + 4);
         frame += 14;
     }
     script += std::to_string(frame) + ":close";
@@ -193,26 +202,55 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
         const char* scale;
         const char* window;
     } sizes[] = {{"1", "640x480"}, {"2", "1280x960"}, {"1", "1920x1080"}};
+    const test_support::Rgb panel = {35, 37, 43};
     for (const auto& size : sizes) {
+        SCOPED_TRACE(size.window);
         const std::string scale = size.scale;
-        std::string shots = dir_.file(std::string("shots_") + size.window);
+        const std::string shots = dir_.file(std::string("shots_") + size.window);
         ProgramOptions options;
         // Unpaced: what is checked is the layout of each frame, not its timing.
         options.env_set["PORT_TURBO"] = "1";
         options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
         ProgramResult r = run({"--developer", "--window", size.window, "--set", "menu.scale=" + scale,
-                               "--set", "graphics.resolution=1x", "--set", "dev.screenshot_dir=" + shots,
+                               "--set", "graphics.resolution=1x", "--shot-dir", shots, "--shot", shot_frames,
                                "--menu-script", script},
                               options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
-        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << size.window << "\n" << r.out;
-        EXPECT_TRUE(has(r.out, "[manifest] built in ")) << size.window << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << r.out;
+        EXPECT_TRUE(has(r.out, "[manifest] built in ")) << r.out;
         // The menu library's own checks (begin and end pairs, stack depths) hold on every page.
-        EXPECT_FALSE(has(r.out + r.err, "Menu library check failed")) << size.window << "\n" << r.out << r.err;
-        size_t shots_taken = 0;
-        for (size_t at = 0; (at = r.out.find("[menu] Screenshot saved: ", at)) != std::string::npos; ++at)
-            ++shots_taken;
-        EXPECT_EQ(shots_taken, std::size(tabs)) << r.out;
+        EXPECT_FALSE(has(r.out + r.err, "Menu library check failed")) << r.out << r.err;
+
+        char name[32];
+        const auto picture = [&](int at, test_support::Screen* screen) {
+            std::snprintf(name, sizeof name, "/frame_%05d.png", at);
+            return test_support::read_png(shots + name, screen);
+        };
+        test_support::Screen game;
+        ASSERT_TRUE(picture(kGameFrame, &game)) << r.out;
+        std::vector<test_support::Screen> pages(std::size(tabs));
+        for (size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(tabs[i]);
+            ASSERT_TRUE(picture(page_frames[i], &pages[i])) << r.out;
+            ASSERT_EQ(pages[i].pixels.size(), game.pixels.size());
+            size_t on_panel = 0, unlike_game = 0;
+            for (size_t k = 0; k < pages[i].pixels.size(); ++k) {
+                on_panel += test_support::near(pages[i].pixels[k], panel);
+                unlike_game += !test_support::near(pages[i].pixels[k], game.pixels[k], 8);
+            }
+            // The cards of the page's panel cover an eighth of the picture or more; none without the menu.
+            EXPECT_GT(on_panel, pages[i].pixels.size() / 20) << "the menu's panel covers little of the picture";
+            // The menu stands beside the game: at 1920 x 1080 it covers under two fifths.
+            EXPECT_GT(unlike_game, pages[i].pixels.size() / 4) << "the picture is much like the game's";
+            // Right of the sidebar, whose highlight alone tells the pages apart.
+            for (size_t j = 0; j < i; ++j) {
+                size_t unlike = 0;
+                for (uint32_t y = 0; y < game.height; ++y)
+                    for (uint32_t x = game.width / 4; x < game.width; ++x)
+                        unlike += !test_support::near(pages[i].at(x, y), pages[j].at(x, y), 8);
+                EXPECT_GT(unlike, pages[i].pixels.size() / 100) << "looks like the page " << tabs[j];
+            }
+        }
     }
 }
 

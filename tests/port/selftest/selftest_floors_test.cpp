@@ -1,6 +1,7 @@
 // The mods, doldata, manifest, card jumps, models and joints groups on the test disc: each prints
 // at least its number of PASS lines and exactly its SKIP lines, so a check that
-// disappears, or turns into a skip, turns the test red.
+// disappears, or turns into a skip, turns the test red; and the manifest group's
+// checks do not hang on the processor.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/sha.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
@@ -61,7 +63,8 @@ struct GroupFloor {
 constexpr GroupFloor kFloors[] = {
     {"mods", 126, 1},
     {"doldata", 36, 7},
-    {"manifest", 60, 0},
+    // The same count on a processor with the SHA extensions and on one without.
+    {"manifest", 53, 0},
     {"card_jumps", 49, 0},
     // The single loads, reload and release, every monster model, the bound on live sets and
     // the arena and stage scenery.
@@ -108,6 +111,52 @@ TEST_F(SelftestFloors, EachGroupRunsEveryCheckThatTheTestDiscAllows) {
     std::istringstream all(out);
     for (std::string line; std::getline(all, line);)
         EXPECT_EQ(line.find("not the retail one"), std::string::npos) << line;
+}
+
+// The manifest group's checks as a list of their lines, for two runs to compare.
+std::vector<std::string> check_lines(const std::string& out, const std::string& group) {
+    std::vector<std::string> checks;
+    std::istringstream lines(out);
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[selftest] group ", 0) == 0) {
+            inside = line == "[selftest] group " + group;
+        } else if (inside && (line.rfind("[selftest] PASS: ", 0) == 0 || line.rfind("[selftest] FAIL: ", 0) == 0 ||
+                              line.rfind("[selftest] SKIP: ", 0) == 0)) {
+            checks.push_back(line);
+        }
+    }
+    return checks;
+}
+
+// The self test is a player's tool: the manifest group prints the same checks whether
+// libcrypto hashes with the SHA extensions or without them (here told to ignore them,
+// as on a processor that lacks them), and its speed line says which it was.
+TEST_F(SelftestFloors, TheManifestGroupRunsTheSameChecksWithAndWithoutTheShaExtensions) {
+    std::string error;
+    const std::string disc = dir_.file("manifest.iso");
+    ASSERT_TRUE(testdisc::write_test_disc(disc, error)) << error;
+    std::vector<std::string> checks[2];
+    const char* const kinds[2] = {"SHA extensions", "no SHA extensions"};
+    for (int without = 0; without < 2; ++without) {
+        SCOPED_TRACE(kinds[without]);
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"manifest"});
+        if (without) options.env_set["OPENSSL_ia32cap"] = ":~0x20000000";
+        const test_support::SelftestReport report = test_support::run_selftest(disc, data_dir(), options);
+        ASSERT_FALSE(report.runs.empty());
+        const std::string& out = report.runs.back().out;
+        ASSERT_TRUE(report.groups.count("manifest")) << out;
+        EXPECT_EQ(report.groups.at("manifest").failures, 0) << out;
+        checks[without] = check_lines(out, "manifest");
+        // The first run inherits this process's processor and variables.
+        const bool extensions = !without && platform::sha256_uses_sha_instructions();
+        const std::string speed = std::string(" MB/s (libcrypto, ") + (extensions ? "" : "no ") + "SHA extensions), SHA-1 ";
+        EXPECT_NE(out.find(speed), std::string::npos) << out;
+    }
+    EXPECT_FALSE(checks[0].empty());
+    EXPECT_EQ(checks[0], checks[1]);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ const PassFloor kPassFloors[] = {
     {"cheats_v2", 124, "skill 0x1B's retail name; the win-block survey's counts and a01's win block", 4},
     {"missionsel", 23, "the retail story's words, gifts, prizes, reward cards and victory blocks (a01, a02, a08)", 10},
     {"versus", 61, ""},
-    {"manifest", 54, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC", 1},
+    {"manifest", 47, "the disc line, which needs PORT_SELFTEST_MANIFEST_DISC", 1},
     {"net", 26, ""},
     {"vs_online", 10, ""},
     {"replay", 11, ""},
