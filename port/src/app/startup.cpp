@@ -401,13 +401,16 @@ bool lock_folders() {
          " and --card-dir <another card folder>"},
         {settings_folder, " and --settings <another file>"},
     };
+    std::string locked[kFolderLocks];
     for (int i = 0; i < kFolderLocks; ++i) {
         const std::string& folder = folders[i].folder;
-        // One folder is locked once: a second lock of the same file would fail on this process's own.
+        if (folder.empty() || !os_make_dirs(folder.c_str()) || !os_real_path(folder.c_str(), locked[i])) continue;
+        // One folder is locked once, however it is spelt: a second lock of the same file
+        // would be refused by this process's own first one.
         bool seen = false;
-        for (int j = 0; j < i; ++j) seen = seen || folders[j].folder == folder;
-        if (folder.empty() || seen || !os_make_dirs(folder.c_str())) continue;
-        g_folder_locks[i] = os_lock_file((folder + kFolderLockName).c_str());
+        for (int j = 0; j < i; ++j) seen = seen || locked[j] == locked[i];
+        if (seen) continue;
+        g_folder_locks[i] = os_lock_file((locked[i] + "/" + kFolderLockName).c_str());
         if (g_folder_locks[i] != kOsLockHeld) continue;
         char text[kPathsErrorBytes + 512];
         std::snprintf(text, sizeof text,

@@ -542,10 +542,12 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
             << second.err;
         EXPECT_EQ(second.out.find("[card] "), std::string::npos) << "the second copy went on\n" << second.out;
     }
-    // The first copy let go of the folder at its end.
+    // The first copy let go of the folder at its end; a folder named twice, spelt two
+    // ways, is locked once.
     ProgramOptions options;
     test_support::on_null_device_unpaced(options);
-    const ProgramResult again = test_support::run_talvor({"--disc", iso, "--frames", "2"}, data(), options);
+    const ProgramResult again = test_support::run_talvor(
+        {"--disc", iso, "--frames", "2", "--settings", data() + "/./talvor_qz.ini"}, data(), options);
     EXPECT_EQ(again.exit_code, 0) << again.err;
 }
 
