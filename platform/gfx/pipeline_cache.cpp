@@ -407,6 +407,8 @@ void writer_thread() {
             batch.swap(c.queue);
         }
         SqlTransaction transaction(c.db, kLog);
+        // These rows are only missed by the next start, which compiles them again.
+        if (transaction.busy()) continue;
         if (!transaction.active()) {
             kLog.error("Failed to begin pipeline cache write transaction");
             close_connection();
@@ -446,6 +448,8 @@ bool pipeline_cache_open() {
         close_connection();
         return false;
     }
+    // Another program writing into the same cache holds its lock only briefly: wait for it.
+    sqlite3_busy_timeout(c.db, kCacheBusyTimeoutMs);
     if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) {
         kLog.error("Failed to set pipeline cache pragmas: {}", db_error(c.db));
         close_connection();

@@ -138,6 +138,8 @@ bool open() {
         kLog.error("Failed to open database: {}", db_error());
         return false;
     }
+    // Another program writing into the same cache holds its lock only briefly: wait for it.
+    sqlite3_busy_timeout(g_state.db, platform::gfx::kCacheBusyTimeoutMs);
     if (sqlite3_exec(g_state.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
         kLog.error("Failed to set pragmas: {}", db_error());
@@ -174,7 +176,7 @@ size_t load(const void* key, size_t key_size, void* value, size_t value_size) {
     if (!ensure_open()) return 0;
     platform::gfx::SqlTransaction transaction(g_state.db, kLog, "BEGIN");
     if (!transaction.active()) {
-        kLog.error("Failed to open load transaction");
+        if (!transaction.busy()) kLog.error("Failed to open load transaction");
         return 0;
     }
     RowKey k;
@@ -242,7 +244,7 @@ void store(const void* key, size_t key_size, const void* value, size_t value_siz
     {
         platform::gfx::SqlTransaction transaction(g_state.db, kLog);
         if (!transaction.active()) {
-            kLog.error("Failed to open store transaction");
+            if (!transaction.busy()) kLog.error("Failed to open store transaction");
             return;
         }
         const size_t bound = ZSTD_compressBound(value_size);
@@ -297,7 +299,7 @@ void prune() {
     sqlite3* db = g_state.db;
     platform::gfx::SqlTransaction transaction(db, kLog);
     if (!transaction.active()) {
-        kLog.error("Failed to open dawn cache prune transaction");
+        if (!transaction.busy()) kLog.error("Failed to open dawn cache prune transaction");
         return;
     }
     if (sqlite3_exec(db,

@@ -145,9 +145,10 @@ bool request_adapter(WGPUBackendType backend, bool allow_cpu_adapter) {
     if (adapter == nullptr) {
         // A refused software adapter is a choice, not a failure of the driver; when
         // no hardware adapter is left, the SDK's start warns once that it draws in
-        // software instead.
+        // software instead. Any other answer is a warning: the start moves on to the
+        // next backend and says which one draws, and ends with an error only when none does.
         if (std::strncmp(error, "Ignoring CPU adapter", 20) == 0) kLog.info("{}", error);
-        else kLog.error("{}", error);
+        else kLog.warn("{}", error);
         return false;
     }
     release(g_state.adapter, wgpuAdapterRelease);

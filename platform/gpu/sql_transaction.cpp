@@ -11,6 +11,9 @@ SqlTransaction::SqlTransaction(sqlite3* db, const platform::LogModule& log, cons
     : db_(db), log_(log) {
     if (sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK) {
         active_ = true;
+    } else if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) {
+        busy_ = true;
+        log_.info("Skipped a cache write: another running program holds the cache ({})", db_error(db_));
     } else {
         log_.error("Failed to start transaction: {}", db_error(db_));
     }

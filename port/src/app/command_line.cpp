@@ -88,7 +88,7 @@ const UsageLine kUsage[] = {
     {"--scripted-clamp sdk|platform", "the stick clamp of scripted input"},
     {"--settings-script <s>", "settings changed at game frames, FRAME:key=value,..."},
     {"--menu-script <s>", "the settings menu driven at game frames, FRAME:op[=arg],..."},
-    {"--shot-dir <dir>", "the folder of --shot's screenshots"},
+    {"--shot-dir <dir>", "the folder of --shot's screenshots (default: the screenshots folder of --print-paths)"},
     {"--shot <f,...>", "screenshots at these game frames"},
     {"--audio-wav <path>", "write the game's sound to a WAV file"},
     {"--movie-file <path>", "the cut-scene movie file to play (PORT_MOVIE_FILE)"},

@@ -21,6 +21,7 @@
 #include "port/src/system/exit_codes.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
+#include "port/src/system/os_services.h"
 #include "port/src/app/command_line.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
@@ -373,6 +374,66 @@ void apply_window_position(const char* text) {
     }
 }
 
+// The lock files that keep a second copy of the program off this run's folders.
+constexpr int kFolderLocks = 3;
+int g_folder_locks[kFolderLocks] = {kOsLockUnavailable, kOsLockUnavailable, kOsLockUnavailable};
+constexpr const char* kFolderLockName = "talvor_qz.lock";
+
+std::string with_separator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// Two copies on one folder would each save over the other's settings, memory card and
+// caches: the second one refuses to start, and says how to run two. The data folder,
+// the memory card folder (card.dir may put it elsewhere, or two data folders may share
+// it) and the settings file's folder (--settings) each hold a lock. A folder that
+// cannot hold a lock file (read-only, say) is not guarded.
+bool lock_folders() {
+    std::string settings_folder = settings_file_path();
+    const size_t slash = settings_folder.rfind('/');
+    settings_folder = slash == std::string::npos ? std::string() : settings_folder.substr(0, slash + 1);
+    const struct {
+        std::string folder;
+        const char* advice;
+    } folders[kFolderLocks] = {
+        {with_separator(paths_writable_root()), ""},
+        {with_separator(card_dir_setting()[0] ? card_dir_setting() : paths_user_folder()),
+         " and --card-dir <another card folder>"},
+        {settings_folder, " and --settings <another file>"},
+    };
+    std::string locked[kFolderLocks];
+    for (int i = 0; i < kFolderLocks; ++i) {
+        const std::string& folder = folders[i].folder;
+        if (folder.empty() || !os_make_dirs(folder.c_str()) || !os_real_path(folder.c_str(), locked[i])) continue;
+        // One folder is locked once, however it is spelt: a second lock of the same file
+        // would be refused by this process's own first one.
+        bool seen = false;
+        for (int j = 0; j < i; ++j) seen = seen || locked[j] == locked[i];
+        if (seen) continue;
+        g_folder_locks[i] = os_lock_file((locked[i] + "/" + kFolderLockName).c_str());
+        if (g_folder_locks[i] != kOsLockHeld) continue;
+        char text[kPathsErrorBytes + 512];
+        std::snprintf(text, sizeof text,
+                      "talvor_qz: the folder %s is in use by another running copy of the program; two copies on "
+                      "one folder would overwrite each other's settings and saves. To run two at once, give the "
+                      "second one a folder of its own: --data-dir <another folder>%s.",
+                      folder.c_str(), folders[i].advice);
+        std::fprintf(stderr, "%s\n", text);
+        if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, nullptr);
+        return false;
+    }
+    return true;
+}
+
+void unlock_folders() {
+    for (int& lock : g_folder_locks) {
+        os_unlock_file(lock);
+        lock = kOsLockUnavailable;
+    }
+}
+
 // What a run that got as far as the disc has to undo.
 struct ShutdownScope {
     bool mods_started = false;
@@ -467,6 +528,8 @@ int port_main(int argc, char** argv) {
         locals.versus_local = true;
     }
 
+    if (!lock_folders()) return kExitStartFailed;
+
     net_set_version(kPortVersionText);
     if (!locals.movie_given) options.movie_file = platform::env_switch(platform::EnvSwitch::MovieFile);
 
@@ -550,6 +613,8 @@ int port_main(int argc, char** argv) {
 
     crash_set_phase("shutting down after the game ended");
     shut_down({.mods_started = true, .remember_window = !options.self_test});
+    // The copy started next takes the folders over.
+    unlock_folders();
     return port_exit_code(result, relaunch_run());
 }
 

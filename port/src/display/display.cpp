@@ -270,6 +270,22 @@ void display_on_event(const PlatformEvent* event) {
     }
 }
 
+bool display_window_size(int32_t* width, int32_t* height) {
+    if (!g_remembered.size_seen || window_fullscreen()) return false;
+    *width = static_cast<int32_t>(g_remembered.width);
+    *height = static_cast<int32_t>(g_remembered.height);
+    return true;
+}
+
+void display_choose_window_size(int32_t width, int32_t height) {
+    settings_set_int("display.width", width);
+    settings_set_int("display.height", height);
+    // The window may no longer have the size applied last: apply this one whatever it was.
+    g_applied.width = -1;
+    g_applied.height = -1;
+    g_in_force.read = false;
+}
+
 void display_toggle_fullscreen() {
     settings_set_int("display.fullscreen", settings_get_int("display.fullscreen") ? 0 : 1);
 }

@@ -31,6 +31,13 @@ void display_on_event(const PlatformEvent* event);
 // when anything to save changed.
 void display_remember_window();
 void display_toggle_fullscreen();
+// The window's size in points as it was last resized (by hand, too) while not
+// fullscreen; false before any resize or while fullscreen. The settings get it only
+// at exit, so a page that shows the size asks here.
+bool display_window_size(int32_t* width, int32_t* height);
+// A window size chosen in the menu: stored in the settings and applied at the next
+// frame, even when the settings held it already and the window was resized since.
+void display_choose_window_size(int32_t width, int32_t height);
 
 int display_vsync_on();
 int display_msaa_samples();

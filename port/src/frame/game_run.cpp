@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
@@ -30,6 +31,7 @@
 #include "port/src/mods/game_data.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_pages.h"
 #include "port/src/mods/props.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/os_services.h"
@@ -354,16 +356,18 @@ void take_screenshots(RunState& run) {
     for (; run.next_shot < options.shot_count; ++run.next_shot) {
         int32_t frame = options.shot_frames[run.next_shot];
         if (frame > n) break;
-        if (frame < n || !options.shot_folder) continue;
+        if (frame < n) continue;
+        // Without --shot-dir the pictures go where --print-paths says screenshots go.
+        const std::string folder = options.shot_folder ? options.shot_folder : menu_screenshot_folder();
         char path[kShotPathBytes];
         char why[kScreenshotErrorBytes] = {};
-        int length = std::snprintf(path, sizeof path, "%s/frame_%05d.png", options.shot_folder, n);
+        int length = std::snprintf(path, sizeof path, "%s/frame_%05d.png", folder.c_str(), n);
         bool ok = false;
         // A path cut at the buffer's end would name another file: report it as failed instead.
         if (length <= 0 || static_cast<size_t>(length) >= sizeof path)
             std::snprintf(why, sizeof why, "the path is longer than %zu bytes", sizeof path - 1);
-        else if (!os_make_dirs(options.shot_folder))
-            std::snprintf(why, sizeof why, "the folder %s cannot be made", options.shot_folder);
+        else if (!os_make_dirs(folder.c_str()))
+            std::snprintf(why, sizeof why, "the folder %s cannot be made", folder.c_str());
         else
             ok = screenshot_save_png(path, why, sizeof why) != 0;
         std::printf("[port] screenshot %s: %s", path, ok ? "ok" : "failed");

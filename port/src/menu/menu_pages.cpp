@@ -20,6 +20,7 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/display/display.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/trace/traces.h"
 #include "port/src/menu/menu_developer.h"
@@ -61,6 +62,8 @@ void window_size_row() {
     bool fullscreen = settings_get_int("display.fullscreen") != 0;
     bool editable = !fullscreen && !run_only;
     int32_t width = settings_get_int("display.width"), height = settings_get_int("display.height");
+    // A window resized by hand has that size now, though the settings take it only at exit.
+    if (editable) display_window_size(&width, &height);
     if (!editable) ImGui::BeginDisabled();
     menu_label_set_widths(-1, -1);
     menu_label("Window size",
@@ -86,10 +89,7 @@ void window_size_row() {
     int32_t stepped = menu_combo_step(index < 0 ? -1 : index, kWindowPresets);
     if (index < 0 && stepped != -1) chosen = 0;
     else if (stepped != index) chosen = stepped;
-    if (chosen != index && chosen >= 0) {
-        settings_set_int("display.width", kPresets[chosen].width);
-        settings_set_int("display.height", kPresets[chosen].height);
-    }
+    if (chosen != index && chosen >= 0) display_choose_window_size(kPresets[chosen].width, kPresets[chosen].height);
     if (!editable) ImGui::EndDisabled();
     const char* help = editable ? "The size of the window's picture when not fullscreen. Dragging the window's edge "
                                   "works too; the size is remembered when the game exits."
@@ -112,10 +112,7 @@ void window_size_row() {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(field);
     enter = ImGui::InputInt("##height", &fields[1], 0, 0, ImGuiInputTextFlags_EnterReturnsTrue) || enter;
-    if (enter) {
-        settings_set_int("display.width", fields[0]);
-        settings_set_int("display.height", fields[1]);
-    }
+    if (enter) display_choose_window_size(fields[0], fields[1]);
     menu_row_highlight();
     if (!editable) ImGui::EndDisabled();
 }
@@ -404,10 +401,15 @@ void menu_draw_page(int32_t tab) {
 
 }  // namespace menu
 
-bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
+std::string menu_screenshot_folder() {
     const char* setting = settings_get_string("dev.screenshot_dir");
     std::string folder = setting && *setting ? setting : std::string(paths_writable_root()) + "screenshots";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
+    const std::string folder = menu_screenshot_folder();
     if (!os_make_dirs(folder.c_str())) {
         std::snprintf(why, why_size, "the folder %s cannot be made (%s)", folder.c_str(), std::strerror(errno));
         return false;

@@ -4,6 +4,7 @@
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct ModInfo;
 
@@ -44,3 +45,7 @@ const WindowPreset& menu_window_preset(int32_t index);
 // the folder the program writes into (made when missing). False, with a sentence in
 // why, when that folder cannot be made.
 bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size);
+
+// The screenshots folder: dev.screenshot_dir, else "screenshots" in the folder the
+// program writes into; without a separator at its end.
+std::string menu_screenshot_folder();

@@ -104,12 +104,15 @@ int selftest_joints() {
                   t.gap_joint);
     selftest_retail_check(report,
                           t.constrained == kConstrainedJoints && t.frames > kFramesAtLeast && t.largest_gap < kLandsWithin,
+                          "Umber Sage, more than 700 frames of all sets: the 6 constrained IK targets land on their "
+                          "goal joints",
                           text);
     std::snprintf(text, sizeof text,
                   "Umber Sage sets 0, 2-4: the staff (joint 88) stays in the hand (largest distance from the grip "
                   "%.5f)",
                   t.staff_from_grip);
-    selftest_retail_check(report, t.grip_known && t.staff_from_grip < kLandsWithin, text);
+    selftest_retail_check(report, t.grip_known && t.staff_from_grip < kLandsWithin,
+                          "Umber Sage sets 0, 2-4: the staff (joint 88) stays in the hand", text);
     std::snprintf(text, sizeof text,
                   "Umber Sage set 1: the staff rides the locator for %d frames (caught at frame %d) and meets the hand "
                   "at both hand-overs (%.4f, %.4f)",
@@ -117,6 +120,8 @@ int selftest_joints() {
     selftest_retail_check(report,
                           t.riding > kRidingFramesAtLeast && t.caught > kCaughtAfter && t.caught <= kCaughtBy &&
                               t.first_handover < kLandsWithin && t.second_handover < kLandsWithin,
+                          "Umber Sage set 1: the staff rides the locator for more than 90 frames, is caught by frame "
+                          "114 and meets the hand at both hand-overs",
                           text);
     return report.failures();
 }

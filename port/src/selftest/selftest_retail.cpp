@@ -14,8 +14,12 @@ const char* selftest_no_retail_reason() {
 }
 
 bool selftest_retail_check(SelftestReporter& reporter, bool ok, const char* text) {
+    return selftest_retail_check(reporter, ok, text, text);
+}
+
+bool selftest_retail_check(SelftestReporter& reporter, bool ok, const char* needs, const char* text) {
     if (const char* reason = selftest_no_retail_reason()) {
-        reporter.skip("%s (needs the retail disc: %s)", text, reason);
+        reporter.skip("%s (needs the retail disc: %s)", needs, reason);
         return false;
     }
     return reporter.check(ok, text);

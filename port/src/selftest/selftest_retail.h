@@ -13,3 +13,6 @@ class SelftestReporter;
 // Reports a check that rests on the retail disc's own values, or on another disc
 // its SKIP line: the check's text and what it needs. Answers whether it passed.
 bool selftest_retail_check(SelftestReporter& reporter, bool ok, const char* text);
+// The same for a check whose text carries what it measured: off the retail disc its
+// SKIP line says what the check holds (needs) and no figures of a check that did not run.
+bool selftest_retail_check(SelftestReporter& reporter, bool ok, const char* needs, const char* text);

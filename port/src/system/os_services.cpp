@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -289,6 +290,20 @@ bool os_write_new_file(const char* path, const void* bytes, size_t size, int* er
 
 int os_move_no_replace(const char* from, const char* to) {
     return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+int os_lock_file(const char* path) {
+    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return kOsLockUnavailable;
+    // flock's lock goes with the descriptor: the kernel drops it when the process ends.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int error_number = errno;
+    close(fd);
+    return error_number == EWOULDBLOCK ? kOsLockHeld : kOsLockUnavailable;
+}
+
+void os_unlock_file(int handle) {
+    if (handle >= 0) close(handle);
 }
 
 bool os_can_create_file(const char* path) {

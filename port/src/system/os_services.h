@@ -75,6 +75,15 @@ void os_stream_fill_with_null(int fd);
 // that cannot be written whole is removed. False with the error number.
 bool os_write_new_file(const char* path, const void* bytes, size_t size, int* error_number);
 
+// Takes an exclusive lock on a file (made when missing) that this process keeps
+// until os_unlock_file or its end, even if it crashes. Answers the lock's handle
+// (0 or above), kOsLockHeld when another process holds it, or kOsLockUnavailable
+// when the file cannot be opened or locked (a read-only folder, say).
+constexpr int kOsLockHeld = -1;
+constexpr int kOsLockUnavailable = -2;
+int os_lock_file(const char* path);
+void os_unlock_file(int handle);
+
 // Whether a file of this name can be created: it is made and removed at once.
 bool os_can_create_file(const char* path);
 // Whether this process runs as the superuser, whom file permissions never refuse.

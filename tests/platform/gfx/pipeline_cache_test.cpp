@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "platform/base/log.h"
 #include "platform/gfx/pipeline_cache.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gfx/gx_pipeline.h"
+#include "platform/gpu/sql_transaction.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -173,6 +176,41 @@ TEST_F(PipelineCacheTest, TheWriterKeepsTheEarliestFirstFrameAndWritesWhatIsQueu
     stop_pipeline_cache_writer();
     EXPECT_EQ(query_int(db(), "SELECT first_frame_used FROM pipeline_cache"), 20);
     EXPECT_EQ(query_int(db(), "SELECT hash FROM pipeline_cache"), static_cast<int64_t>(0x8000000000000001ull));
+}
+
+// Another program writing into the same cache holds the write lock for a moment: the
+// writer waits for it instead of losing its rows; held past the wait, the row is skipped
+// with a quiet line, not an error.
+TEST_F(PipelineCacheTest, TheWriterWaitsForAnotherProgramsWriteAndSkipsQuietlyPastTheWait) {
+    ASSERT_TRUE(pipeline_cache_open());
+    PipelineCacheRow row;
+    row.type = 1;
+    row.config_version = 13;
+    row.config = config_bytes(13, 2772, 3);
+    row.first_frame_used = 1;
+    for (const int hold_ms : {300, kCacheBusyTimeoutMs + 1500}) {
+        SCOPED_TRACE(hold_ms);
+        g_pipeline_lines.clear();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        start_pipeline_cache_writer();
+        row.hash = static_cast<uint64_t>(hold_ms);
+        queue_pipeline_row(row);
+        stop_pipeline_cache_writer();
+        release.join();
+        sqlite3_close(other);
+        const bool waited = hold_ms < kCacheBusyTimeoutMs;
+        EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE hash = " + std::to_string(hold_ms)),
+                  waited ? 1 : 0);
+        for (const std::string& line : g_pipeline_lines) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+        if (!waited)
+            EXPECT_TRUE(has_line("Skipped a cache write: another running program holds the cache (database is locked)"));
+    }
 }
 
 TEST_F(PipelineCacheTest, TheStarterMergesGoodRowsAndCountsTheOthersSkipped) {

@@ -267,7 +267,7 @@ TEST_F(PresentTest, AnAdapterRequestThatFindsNothingMovesOnToTheNextBackend) {
     EXPECT_EQ(info_.backend, kPlatformBackendVulkan);
     const size_t attempt = index_of("Attempting to initialize D3D12");
     ASSERT_NE(attempt, SIZE_MAX);
-    // The request's own answer is a warning, then the attempt's failure an error.
+    // The request's own answer and the attempt's failure are warnings: the start goes on.
     const size_t answer = index_of("Adapter request failed: Unavailable: ", attempt);
     ASSERT_NE(answer, SIZE_MAX);
     EXPECT_EQ(log_lines_[answer].level, kPlatformLogWarning);
@@ -275,7 +275,7 @@ TEST_F(PresentTest, AnAdapterRequestThatFindsNothingMovesOnToTheNextBackend) {
     const size_t failure = index_of("Failed to create adapter: ", attempt);
     ASSERT_NE(failure, SIZE_MAX);
     EXPECT_LT(answer, failure);
-    EXPECT_EQ(log_lines_[failure].level, kPlatformLogError);
+    EXPECT_EQ(log_lines_[failure].level, kPlatformLogWarning);
     EXPECT_LT(failure, index_of("Attempting to initialize Vulkan"));
     EXPECT_EQ(index_of("Creating WebGPU instance", attempt), SIZE_MAX);  // one instance per process
 }

@@ -15,11 +15,14 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "platform/base/log.h"
 #include "platform/start/platform.h"
 #include "platform/gpu/blob_cache.h"
+#include "platform/gpu/sql_transaction.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -132,6 +135,34 @@ protected:
     test_support::TempDir dir_;
     std::string folder_;
 };
+
+// Another program's write holds the database for a moment: a store waits for it and
+// keeps its row; held past the wait, the store is skipped with a quiet line, and the
+// cache stays on for the writes after it.
+TEST_F(BlobCacheTest, AStoreWaitsForAnotherProgramsWriteAndSkipsQuietlyPastTheWait) {
+    put("first", bytes_of("opens the cache"));
+    for (const int hold_ms : {300, platform::gfx::kCacheBusyTimeoutMs + 1500}) {
+        SCOPED_TRACE(hold_ms);
+        g_cache_lines.clear();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const std::string key = "held " + std::to_string(hold_ms);
+        put(key, bytes_of("a value"));
+        release.join();
+        sqlite3_close(other);
+        const bool waited = hold_ms < platform::gfx::kCacheBusyTimeoutMs;
+        EXPECT_EQ(get(key), waited ? bytes_of("a value") : std::vector<uint8_t>{});
+        for (const CacheLine& line : g_cache_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.text;
+        if (!waited) EXPECT_TRUE(has_line_starting("Skipped a cache write: another running program holds the cache"));
+    }
+    put("after", bytes_of("still on"));
+    EXPECT_EQ(get("after"), bytes_of("still on"));
+}
 
 TEST_F(BlobCacheTest, RowKeyIsTheLittleEndianHalvesOfXxh3_128) {
     const std::string key = "pipeline key";

@@ -3,9 +3,12 @@
 // SDK layer's start open their window on a private Xvfb.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
@@ -365,7 +368,8 @@ TEST_F(Program, ADeviceLostAtTheStartMovesOnToTheNextBackend) {
 }
 
 // Direct3D has no driver on this system: the start says which backend draws instead
-// of the one asked for, and it is the one the run reports.
+// of the one asked for, and it is the one the run reports; standard error, which a
+// run that works leaves without errors, holds no failure for it.
 TEST_F(Program, ABackendAskedForThatDoesNotStartIsNamedWithTheOneThatDraws) {
     for (const char* name : {"d3d12", "d3d11"}) {
         const std::string asked = name;
@@ -379,6 +383,7 @@ TEST_F(Program, ABackendAskedForThatDoesNotStartIsNamedWithTheOneThatDraws) {
         const size_t name = at + said.size();
         const std::string drawing = r.out.substr(name, r.out.find(']', name) - name);
         EXPECT_NE(r.out.find("[gpu] backend " + drawing + ";"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("[ERROR"), std::string::npos) << r.err;
     }
 }
 
@@ -475,6 +480,75 @@ TEST_F(Program, LastSettingsOptionWins) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.err.find("nonsense-b"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("nonsense-a"), std::string::npos) << r.err;
+}
+
+// Two copies on one folder would save over each other's settings and memory cards:
+// the second start says the folder is in use and how to run two; a memory card folder
+// shared through --card-dir, or a settings file through --settings, by two data folders
+// is held the same way. Once the first
+// copy ended, the folder starts again.
+TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string cards = dir_.file("cards"), shared = dir_.file("shared");
+    const struct {
+        const char* what;
+        std::vector<std::string> first, second;
+        std::string second_data, folder, advice;
+    } cases[] = {
+        {"one data folder", {}, {}, data(), data() + "/", "--data-dir <another folder>."},
+        {"one card folder", {"--card-dir", cards}, {"--card-dir", cards}, dir_.file("other"), cards + "/",
+         "--data-dir <another folder> and --card-dir <another card folder>."},
+        {"one settings file", {"--settings", shared + "/talvor_qz.ini"}, {"--settings", shared + "/talvor_qz.ini"},
+         dir_.file("third"), shared + "/", "--data-dir <another folder> and --settings <another file>."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> second_done{false};
+        std::atomic<bool> first_started{false};
+        ProgramResult first;
+        std::thread first_run([&] {
+            ProgramOptions options;
+            test_support::on_null_device_unpaced(options);
+            options.timeout_seconds = 120;
+            options.ready = [&](const ProgramResult& so_far) {
+                // The folders are held by the time the card folder is reported.
+                if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
+                return second_done.load();
+            };
+            std::vector<std::string> args = {"--disc", iso};
+            args.insert(args.end(), c.first.begin(), c.first.end());
+            first = test_support::run_talvor(args, data(), options);
+            first_started = true;
+        });
+        for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A second copy that started anyway ends by itself.
+        std::vector<std::string> args = {"--disc", iso, "--frames", "30"};
+        args.insert(args.end(), c.second.begin(), c.second.end());
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.timeout_seconds = 60;
+        const ProgramResult second = test_support::run_talvor(args, c.second_data, options);
+        second_done = true;
+        first_run.join();
+        EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+        EXPECT_EQ(second.exit_code, 1) << second.out << second.err;
+        EXPECT_NE(second.err.find("talvor_qz: the folder " + c.folder +
+                                  " is in use by another running copy of the program; two copies on one folder would "
+                                  "overwrite each other's settings and saves. To run two at once, give the second one "
+                                  "a folder of its own: " +
+                                  c.advice + "\n"),
+                  std::string::npos)
+            << second.err;
+        EXPECT_EQ(second.out.find("[card] "), std::string::npos) << "the second copy went on\n" << second.out;
+    }
+    // The first copy let go of the folder at its end; a folder named twice, spelt two
+    // ways, is locked once.
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    const ProgramResult again = test_support::run_talvor(
+        {"--disc", iso, "--frames", "2", "--settings", data() + "/./talvor_qz.ini"}, data(), options);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
 }
 
 TEST_F(Program, PrintPathsOnAMissingDataFolderCreatesNothing) {

@@ -89,4 +89,55 @@ TEST(DisplayOnADevice, ARenderScaleTooLargeForTheDeviceIsRefusedAndTheOldOneStay
     display_reset();
 }
 
+// A size chosen on the Graphics page reaches the window even when the settings held it
+// already: the window was resized by hand since, and the settings take that size only at exit.
+TEST(DisplayOnADevice, AWindowSizeChosenInTheMenuIsAppliedAfterTheWindowWasResizedByHand) {
+    test_support::ensure_private_runtime_dir();
+    setenv("SDL_VIDEO_DRIVER", "x11", 1);
+    test_support::Xvfb xvfb(1600, 1200);
+    ASSERT_TRUE(xvfb.running()) << xvfb.error();
+    test_support::TempDir dir;
+    settings_clear();
+    paths_reset();
+    display_reset();
+    settings_set_file_path(dir.file("talvor_qz.ini").c_str());
+    port_register_settings();
+    settings_set_int("display.width", 800);
+    settings_set_int("display.height", 600);
+    PlatformConfig config{};
+    config.appName = "display test";
+    config.userPath = dir.path().c_str();
+    config.cachePath = dir.path().c_str();
+    config.logLevel = kPlatformLogWarning;
+    display_fill_platform_config(&config);
+    config.backend = kPlatformBackendNull;
+    platform_initialize(0, nullptr, &config);
+    display_apply_at_start();
+    const auto settle = [] {
+        for (int i = 0; i < 30; ++i) {
+            platform_poll_events();
+            SDL_Delay(10);
+        }
+    };
+    settle();
+    ASSERT_EQ(platform_get_window_size().width, 800u);
+
+    platform_set_window_size(960, 720);  // as a drag of the window's edge would
+    settle();
+    ASSERT_EQ(platform_get_window_size().width, 960u);
+    display_frame(0);
+    settle();
+    EXPECT_EQ(platform_get_window_size().width, 960u) << "the size the settings hold came back by itself";
+
+    display_choose_window_size(800, 600);
+    display_frame(1);
+    settle();
+    EXPECT_EQ(platform_get_window_size().width, 800u);
+    EXPECT_EQ(platform_get_window_size().height, 600u);
+
+    platform_shutdown();
+    settings_clear();
+    display_reset();
+}
+
 }  // namespace

@@ -342,14 +342,19 @@ TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {
     EXPECT_TRUE(contains(r.out, "[display] frame 2: display.width = 900")) << r.out;
 }
 
-// Shots are read back from the GPU into a folder made when missing; a shot that
-// cannot be taken says why.
+// Shots are read back from the GPU into a folder made when missing (without --shot-dir
+// the screenshots folder that --print-paths names); a shot that cannot be taken says why.
 TEST_F(DisplayProgram, ShotsMakeTheirFolderAndAFailedShotSaysWhy) {
     const std::string shots = dir_.file("new/shots");
     ProgramResult r = run({"--frames", "12", "--log-every", "0", "--debug-clear", "--shot-dir", shots, "--shot", "10"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[port] screenshot " + shots + "/frame_00010.png: ok\n")) << r.out;
     EXPECT_EQ(png_size(shots + "/frame_00010.png"), std::make_pair(1280, 960));
+
+    r = run({"--frames", "4", "--log-every", "0", "--debug-clear", "--shot", "3"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] screenshot " + data() + "/screenshots/frame_00003.png: ok\n")) << r.out;
+    EXPECT_EQ(png_size(data() + "/screenshots/frame_00003.png"), std::make_pair(1280, 960));
 
     test_support::write_text_file(dir_.file("a_file"), "");
     const std::string below_a_file = dir_.file("a_file/shots");

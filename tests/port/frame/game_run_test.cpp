@@ -414,7 +414,7 @@ TEST_F(GameRun, APauseOrAMissingDiscStopsTheScenesUpdateAndItsCaptures) {
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
+TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickIntoTheirFolder) {
     PortRunOptions options = default_options();
     options.frame_limit = 4;
     char error[kOptionErrorBytes];
@@ -450,9 +450,18 @@ TEST_F(GameRun, ShotFramesAreTakenAfterTheirTickOnlyWithAFolder) {
     EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot " + below_a_file + "/frame_00001.png: failed" + why,
                                                "[port] screenshot " + below_a_file + "/frame_00003.png: failed" + why}));
 
+    // Without a folder of their own the shots go into the screenshots folder, each with its line.
+    const std::string screenshots = dir_->file("screenshots");
     options.shot_folder = nullptr;
+    settings_set_string("dev.screenshot_dir", (screenshots + "/").c_str());
     lines = run(options, &result);
-    for (const std::string& line : lines) EXPECT_EQ(line.rfind("[port] screenshot ", 0), std::string::npos) << line;
+    settings_set_string("dev.screenshot_dir", "");
+    shots.clear();
+    for (const std::string& line : lines)
+        if (line.rfind("[port] screenshot ", 0) == 0) shots.push_back(line);
+    EXPECT_EQ(shots, (std::vector<std::string>{"[port] screenshot " + screenshots + "/frame_00001.png: ok",
+                                               "[port] screenshot " + screenshots + "/frame_00003.png: ok"}));
+    EXPECT_TRUE(std::filesystem::exists(screenshots + "/frame_00003.png"));
 }
 
 TEST_F(GameRun, SelfTestReplacesTheLoop) {

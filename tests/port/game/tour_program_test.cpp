@@ -198,4 +198,31 @@ TEST(TourReference, RoundingPassesAndAMissingLayerFails) {
     }
 }
 
+// The README shows tour stops: each of its pictures (docs/images/tour-<stop>.png) is
+// the tour's reference of that stop within the same tolerance, so a picture the tour
+// no longer draws is seen as soon as the references change.
+TEST(TourReference, TheReadmePicturesAreTheTourStopsTheyShow) {
+    const std::string readme = test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/README.md");
+    const std::regex picture(R"(!\[[^\]]*\]\((docs/images/[^)]+\.png)\))");
+    int pictures = 0;
+    for (std::sregex_iterator it(readme.begin(), readme.end(), picture), end; it != end; ++it) {
+        const std::string path = (*it)[1];
+        SCOPED_TRACE(path);
+        ++pictures;
+        std::smatch stop;
+        ASSERT_TRUE(std::regex_match(path, stop, std::regex(R"(docs/images/tour-([a-z_-]+)\.png)")))
+            << "a README picture is not named after the tour stop it shows";
+        std::string reference = "tour_" + stop[1].str();
+        std::replace(reference.begin(), reference.end(), '-', '_');
+        EXPECT_TRUE(std::any_of(std::begin(kTourStops), std::end(kTourStops),
+                                [&](const TourStop& s) { return reference == s.reference; }))
+            << reference << " is no stop of the tour";
+        test_support::Screen shown;
+        ASSERT_TRUE(test_support::read_png(std::string(TALVOR_SOURCE_DIR) + "/" + path, &shown));
+        const test_support::ReferenceMatch m = test_support::match_reference(shown, kTourWidth, kTourHeight, reference);
+        EXPECT_TRUE(m.matched) << m.why;
+    }
+    EXPECT_GT(pictures, 0) << "the README shows no picture of the tour";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
+#include "port/src/display/display.h"
+#include "platform/base/start_config.h"
+#include "platform/window/events.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
@@ -542,6 +546,29 @@ TEST_F(MenuWindowInput, TheWindowSizeListStepsThroughThePresetsUnlessTheSizeIsSe
     EXPECT_EQ(settings_get_int("graphics.vsync"), vsync) << "the button reset nothing";
     EXPECT_EQ(settings_get_int("display.width"), 1281);
     EXPECT_EQ(settings_get_int("display.height"), 961);
+}
+
+// A window resized by hand while the game runs has that size on the page at once
+// (the settings take it only at exit): the list steps on from the window's size.
+TEST_F(MenuWindowInput, TheWindowSizeListShowsTheSizeTheWindowWasResizedTo) {
+    settings_set_int("display.width", 1280);
+    settings_set_int("display.height", 960);
+    PlatformEvent resized{};
+    resized.type = kPlatformEventWindowResized;
+    const PlatformWindowSize size{800, 600, 800, 600, 800, 600, 1.0f};
+    std::memcpy(resized.payload, &size, sizeof size);
+    display_on_event(&resized);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(display_window_size(&width, &height));
+    press(ImGuiKey_RightArrow);  // onto the Graphics page
+    frames(2);
+    for (int i = 0; i < 40 && !nav_on("##preset"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("##preset"));
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    EXPECT_EQ(settings_get_int("display.width"), 960) << "the list stepped from the size in the settings";
+    EXPECT_EQ(settings_get_int("display.height"), 720);
+    display_reset();
 }
 
 // A changed row that the page greys out while it has the focus (the HUD position once

@@ -184,8 +184,11 @@ TEST(DataDump, TheDumpedTablesAndTextReadBackToTheSameValues) {
     test_support::TempDir dir;
     EXPECT_EQ(moddata_dump_tables(dir.path().c_str()), 13 + 3 + kDolTableCount);
     EXPECT_EQ(moddata_dump_new_content(dir.path().c_str()), 1);
-    EXPECT_EQ(test_support::read_text_file(dir.file("new_content.toml")).substr(0, 2),  "# ");
     const std::string new_content = test_support::read_text_file(dir.file("new_content.toml"));
+    // The header names everything the file holds, the props at its end too.
+    EXPECT_EQ(new_content.substr(0, new_content.find('\n')),
+              "# What the installed mods add to the game, as the program installed them: their new missions, new "
+              "stages, new arenas and props, in the format of");
     EXPECT_NE(new_content.find("0x7FFF).\n\n\n# The installed mods add no new mission, no new stage and no new arena.\n"),
               std::string::npos);
 

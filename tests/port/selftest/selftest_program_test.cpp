@@ -225,6 +225,12 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndTheReadmeListsTheSkips) {
     for (const auto& [name, group] : report.groups)
         if (!group.skipped_checks.empty()) skipping.insert(name);
     EXPECT_EQ(readme_skip_list(), skipping) << describe(report);
+    // A SKIP line says what its check needs, never the figures of a check that did not
+    // run (a -1 for a frame never found, an inf for a distance never measured, a gap).
+    const std::regex measured(R"((^|[ (,])(-1|-?inf|nan|\d+\.\d{4,})([ ,)]|$))");
+    for (const auto& [name, group] : report.groups)
+        for (const std::string& line : group.skipped_checks)
+            EXPECT_FALSE(std::regex_search(line, measured)) << name << ": " << line;
 }
 
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
