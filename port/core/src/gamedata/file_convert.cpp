@@ -44,13 +44,16 @@ OPERANDS(op41, {U8, 3, kUnit}, {U8, 4, kNone}, {U8, 5, kNone}, {U8, 6, kNone}, {
 OPERANDS(op42, {U8, 2, kNone}, {U8, 3, kUnit}, {U8, 4, kNone})
 OPERANDS(op43, {U16, 2, kNone}, {U8, 4, kNone})
 OPERANDS(op44, {U8, 2, kSide}, {U8, 3, kUnit})
-OPERANDS(op45, {U8, 2, kSide}, {U8, 3, kUnit}, {U8, 4, kNone}, {U8, 5, kBase}, {S16, 6, kNone}, {S16, 8, kNone},
+// Opcode 45's base byte counts only for a placement into a base, which the
+// interpreter checks itself; on the map the byte is unread.
+OPERANDS(op45, {U8, 2, kSide}, {U8, 3, kUnit}, {U8, 4, kNone}, {U8, 5, kNone}, {S16, 6, kNone}, {S16, 8, kNone},
          {U8, 10, kSide}, {U8, 11, kUnit})
 OPERANDS(op46, {U8, 2, kSide}, {U8, 3, kUnit})
 OPERANDS(op47, {U8, 2, kUnit}, {U8, 3, kNone}, {U8, 4, kNone}, {U8, 5, kNone})
 OPERANDS(op48, {U16, 2, kBranch}, {U16, 4, kBranch})
 OPERANDS(op49, {U16, 2, kBranch}, {U16, 4, kBranch})
-OPERANDS(op50, {U8, 2, kBase}, {U8, 3, kSide}, {U16, 4, kBranch}, {U16, 6, kBranch})
+// Opcode 50 compares its byte with a base's owner, which may be 2 (nobody).
+OPERANDS(op50, {U8, 2, kBase}, {U8, 3, kNone}, {U16, 4, kBranch}, {U16, 6, kBranch})
 OPERANDS(op51, {U16, 2, kBranch}, {U16, 4, kBranch}, {U8, 6, kBase})
 OPERANDS(op52, {U8, 2, kFlag}, {U8, 3, kNone}, {U16, 4, kBranch}, {U16, 6, kBranch})
 OPERANDS(op53, {U8, 3, kNone}, {U8, 5, kUnitOrNone}, {U16, 6, kBranch}, {U16, 8, kBranch})

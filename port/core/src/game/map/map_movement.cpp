@@ -121,14 +121,14 @@ void sortie_from_base(int32_t slot, MapUnit& u) {
     }
 }
 
-void retarget_on_map(int32_t slot, MapUnit& u) {
+void retarget_on_map(MapUnit& u) {
     if ((u.flags & kUnitMoving) == 0) return;
     switch (u.ai_kind) {
         case 0:
+            // A unit told to hold only loses its moving bit: unlike the other stops it keeps the
+            // animation it has until something else plays one.
             if (u.ai_state == 0) map_unit_set_target(u, kTargetBase, u.ai_target);
-            // The stop plays the standing animation too, as every other stop does: clearing the moving bit
-            // alone leaves a unit that the end of a battle set walking (animation 4) walking on the spot.
-            else stop(u, map_unit_index(1, slot));
+            else u.flags &= ~kUnitMoving;
             break;
         case 1:
             if (u.ai_state == 0) map_unit_set_target(u, kTargetBase, nearest_player_base(u));
@@ -325,7 +325,7 @@ void map_enemy_orders() {
         if (port.routes_check_orders) port.routes_check_orders(i);
         if (u.flags & kUnitDefeated) continue;
         if ((u.flags & kUnitOnMap) == 0) sortie_from_base(i, u);
-        else if (!port.routes_step_enemy || !port.routes_step_enemy(i)) retarget_on_map(i, u);
+        else if (!port.routes_step_enemy || !port.routes_step_enemy(i)) retarget_on_map(u);
     }
 }
 

@@ -233,10 +233,10 @@ void status_page_monster(StatusWindow& s, const BattleUnitMonster* mon, uint8_t 
     icon_draw(55, x + 32, y + 168, 24.0f, 24.0f, alpha);
     icon_draw(56, x + 32, y + 200, 24.0f, 24.0f, alpha);
     icon_draw(73, x + 164, y + 144, 32.0f, 32.0f, alpha);
-    // The type icon is 11 + the low nibble of the monster record's byte 0; an empty entry
-    // has no record (the unit's build clears it), so there is no type to show and its
-    // tile keeps only the label icons.
-    if (def != nullptr) icon_draw(kIconType + (def->class_growth & 0x0F), x + 172, y + 192, 32.0f, 32.0f, alpha);
+    // Like the other figures' icons the type icon always shows; an empty entry has no
+    // record (the unit's build clears it), so it reads as type 0.
+    const int32_t type = def != nullptr ? def->class_growth & 0x0F : 0;
+    icon_draw(kIconType + type, x + 172, y + 192, 32.0f, 32.0f, alpha);
     if (!present) return;
     font_small_printf(0, alpha, "%d", x + 80, y + 52, 20.0f, 20.0f, 6.0f, st->exp);
     font_small_printf(0, alpha, "%d", x + 220, y + 52, 20.0f, 20.0f, 6.0f, st->level);

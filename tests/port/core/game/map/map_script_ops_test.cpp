@@ -522,7 +522,8 @@ TEST_F(MapScriptOps, UnitPlacementPutsAUnitOnTheMapOrIntoABase) {
         MapBase& to = *map_base_get(4);
         to.garrison_count = 0;
         std::memset(to.garrison, kMapNone, kMapSlots);
-        op(0, 45).b(2, c.side).b(3, c.slot).b(4, c.on_map).b(5, 4).w(6, uint16_t(int16_t(-320))).w(8, 240).b(10, 0).b(11, 5);
+        // A placement on the map leaves the base byte unread: 255 there is no fault.
+        op(0, 45).b(2, c.side).b(3, c.slot).b(4, c.on_map).b(5, c.on_map ? 255 : 4).w(6, uint16_t(int16_t(-320))).w(8, 240).b(10, 0).b(11, 5);
         ctx().pc = 0;
         step();
         EXPECT_EQ(ctx().pc, 1);

@@ -96,6 +96,11 @@ TEST_F(MapScript, EveryTestTakesThenOrElse) {
              t.op(0, 50).b(2, 3).b(3, 1).w(4, off(kThen)).w(6, off(kElse));
              map_base_get(3)->owner = yes ? 1 : 0;
          }},
+        {"50 base owned by nobody",  // owner 2 is a side of its own here
+         [](MapScript& t, bool yes) {
+             t.op(0, 50).b(2, 3).b(3, 2).w(4, off(kThen)).w(6, off(kElse));
+             map_base_get(3)->owner = yes ? 2 : 1;
+         }},
         {"51 battle at base",
          [](MapScript& t, bool yes) {
              t.op(0, 51).w(2, off(kThen)).w(4, off(kElse)).b(6, 2);
@@ -221,12 +226,8 @@ TEST_F(MapScript, OperandsOutsideTheirArraysAreRefused) {
         {"a slot past 8 in opcode 60",
          [](MapScript& t) { t.op(0, 60).b(2, 1).b(3, 9).w(4, 0).w(6, 0); }, "a unit slot past the eight"},
         {"a placement in base 9", [](MapScript& t) { t.op(0, 45).b(2, 0).b(3, 0).b(4, 0).b(5, 9); }, "a base past the eight"},
-        {"a placement on the map naming base 9",
-         [](MapScript& t) { t.op(0, 45).b(2, 0).b(3, 0).b(4, 1).b(5, 9); }, "a base past the eight"},
         {"damage to side 2", [](MapScript& t) { t.op(0, 20).b(2, 2).b(3, 0).b(4, 50); }, "a side other than 0 or 1"},
         {"damage to slot 8", [](MapScript& t) { t.op(0, 20).b(2, 0).b(3, 8).b(4, 50); }, "a unit slot past the eight"},
-        {"a base owned by side 2",
-         [](MapScript& t) { t.op(0, 50).b(2, 0).b(3, 2).w(4, 0).w(6, 0); }, "a side other than 0 or 1"},
         {"a garrison of side 2",
          [](MapScript& t) { t.op(0, 55).b(2, 2).b(3, 0).b(4, 0).w(6, 0).w(8, 0); }, "a side other than 0 or 1"},
         {"slot 8 in a garrison",

@@ -130,14 +130,16 @@ TEST_F(StatusWindowDraw, ABasesCommentWaitsForTheWindowsFullHeight) {
 }
 
 // The monster page (phase 11) has its own layout: the name at x + 48, the special
-// art's name in grey, the card names at x + 56, the battle-art icon even on an
-// empty tile, and the numbers only for a monster that exists.
+// art's name in grey, the card names at x + 56, the battle-art and type icons even
+// on an empty tile (whose missing record gives type 0), and the numbers only for a
+// monster that exists.
 TEST_F(StatusWindowDraw, TheMonsterPageQueuesItsOwnLayoutForEachPage) {
     place(16);
     state().phase = 11;
     MonsterDef& def = game_monster_defs[kFirst];
     def.battle_art.req_level = 1, def.special.req_level = 1;
     def.ability[0].req_level = 1, def.ability[1].req_level = 0, def.ability[2].req_level = 1;
+    def.class_growth = 0x23;  // type 3
     game_skill_defs[9] = SkillDef{};
     game_skill_defs[9].category_target = 1;  // a card with uses: icon 65
     CardSlot* cards = map_unit(0, 0)->unit->monster[0].stats.card;
@@ -154,13 +156,14 @@ TEST_F(StatusWindowDraw, TheMonsterPageQueuesItsOwnLayoutForEachPage) {
         std::vector<Msg> texts;
         std::vector<int32_t> absent;
         bool battle_art_icon, special_icon, numbers;
+        int32_t type_icon;
     } cases[] = {
         {0, 1, {{183 + id, 48, 12, grey}, {800 + 3 * id + 1, 8, 242, grey}, {800 + 3 * id + 3, 8, 298, grey}},
-         {800 + 3 * id + 2}, false, false, true},
-        {1, 1, {{427 + id, 32, 242, yellow}, {614 + id, 32, 270, grey}}, {}, true, true, true},
-        {2, 1, {{1362 + 9, 56, 270, grey}}, {}, false, false, true},
+         {800 + 3 * id + 2}, false, false, true, 14},
+        {1, 1, {{427 + id, 32, 242, yellow}, {614 + id, 32, 270, grey}}, {}, true, true, true, 14},
+        {2, 1, {{1362 + 9, 56, 270, grey}}, {}, false, false, true, 14},
         // Tile 2 shows entry 2, which has no monster.
-        {1, 2, {}, {183 + id, 427 + id}, true, false, false},
+        {1, 2, {}, {183 + id, 427 + id}, true, false, false, 11},
     };
     for (const Case& c : cases) {
         map_status_window().page = c.page, map_status_window().tile = c.tile;
@@ -177,6 +180,7 @@ TEST_F(StatusWindowDraw, TheMonsterPageQueuesItsOwnLayoutForEachPage) {
         EXPECT_EQ(items.has_icon(54, 16 + 20, 16 + 254, 24, 24), c.battle_art_icon) << where;
         EXPECT_EQ(items.has_icon(53, 16 + 20, 16 + 282, 24, 24), c.special_icon) << where;
         EXPECT_TRUE(items.has_icon(73, 16 + 164, 16 + 144, 32, 32)) << where << ": the figures' icons always show";
+        EXPECT_TRUE(items.has_icon(c.type_icon, 16 + 172, 16 + 192, 32, 32)) << where << ": the type icon";
         // The attack figure, "%4d" in 24 x 24 glyphs from x + 48: its last digit is the fourth glyph.
         bool attack = false;
         for (const drawn::Picture& p : items.pictures)

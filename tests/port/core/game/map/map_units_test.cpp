@@ -8,6 +8,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/map/map_hud.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/fake_port_services.h"
@@ -242,6 +243,39 @@ TEST_F(MapField, EnemyOrdersOnTheMap) {
         EXPECT_FLOAT_EQ(u.target.z, c.to_z) << c.name;
         EXPECT_EQ(u.target_kind, c.to_kind) << c.name;
         EXPECT_EQ(u.ai_target, c.ai_target_after) << c.name;
+    }
+}
+
+// An enemy of AI kind 0 told to hold (a state other than 0) only loses its moving
+// bit and keeps walking in place; a unit stopped at the map's edge stands.
+TEST_F(MapField, AHoldingEnemyKeepsItsAnimationWhereAnEdgeStopStandsIt) {
+    std::vector<uint8_t> archive = model_scene_archive(10.0f, 5);
+    const int32_t row = map_unit_index(1, 0);
+    ASSERT_EQ(model_slot_create(row), 1);
+    ASSERT_EQ(model_slot_setup(row, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    ModelSlot* s = model_slot(row);
+    s->ready = static_cast<int16_t>(row);
+    s->monster = -1;  // no record: animation 4 stays 4
+    struct Case {
+        const char* name;
+        float x;
+        uint8_t ai_state;
+        int32_t anim;
+    } cases[] = {{"holding", 0, 1, 4}, {"at the edge", 1500, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapUnit& u = unit(1, 0, Vec{c.x, 0, 0}, 5);
+        u.flags |= kUnitMoving;
+        u.ai_kind = 0;
+        u.ai_state = c.ai_state;
+        u.ai_target = kMapNone;
+        ASSERT_EQ(model_anim_play(row, 4), 1);
+        ASSERT_EQ(model_anim_queue(row, 4), 1);
+        if (c.ai_state != 0) map_enemy_orders();
+        else EXPECT_EQ(map_unit_clamp_edge(1, 0), 1);
+        EXPECT_EQ(u.flags & kUnitMoving, 0u);
+        EXPECT_EQ(model_anim_current(row), c.anim);
+        EXPECT_EQ(model_anim_get(row, 2), c.anim) << "queued";
     }
 }
 
