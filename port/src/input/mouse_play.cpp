@@ -124,12 +124,12 @@ void move_to(float x, float y) {
 
 int on_event(const in::Event* event, void*) {
     if (event->source.kind != in::Mouse) return 0;
-    if (std::holds_alternative<in::CancelEvent>(event->payload)) {
-        mouse_clear_buttons();
-        return 0;
-    }
+    const bool cancel = std::holds_alternative<in::CancelEvent>(event->payload);
+    // Buttons held when the input is taken away would stay pressed, whatever the mode.
+    if (cancel) mouse_clear_buttons();
     if (g_mouse.injected_only && !event->source.injected) return 0;
     ++g_mouse.events;
+    if (cancel) return 0;
     if (auto* w = std::get_if<in::WheelEvent>(&event->payload)) {
         // A NaN or infinite amount would stay in the sums for good.
         if (!std::isfinite(w->dy)) return 0;

@@ -368,6 +368,36 @@ TEST_F(MousePad, EveryMouseEventThatReachesTheLayerCounts) {
     in::flush_deferred();
 }
 
+// A layer above that takes the mouse away sends the layer a cancel: the held button is
+// let go, and the cancel counts as one event like any other that the layer takes.
+TEST_F(MousePad, ACancelLetsGoOfTheButtonsAndCounts) {
+    namespace in = platform::input;
+    static bool claim = false;
+    in::Layer above{};
+    above.name = "test.above";
+    above.priority = 100;
+    above.enabled = true;
+    above.on_event = [](const in::Event*, void*) { return 0; };
+    above.claims_source = [](const in::Source*, void*) { return claim; };
+    const uint64_t layer = in::add_layer(above);
+    mouse_inject_button(1, 1);
+    MousePointer p{};
+    mouse_get_pointer(&p);
+    ASSERT_EQ(p.left_held, 1);
+    const uint32_t before = mouse_event_count();
+    // Each mouse source gets its cancel; injected-only, the real one's does not count.
+    mouse_set_injected_only(1);
+    claim = true;
+    in::flush_deferred();  // the router looks at the claims again
+    EXPECT_EQ(mouse_event_count(), before + 1) << "the injected source's cancel";
+    mouse_get_pointer(&p);
+    EXPECT_EQ(p.left_held, 0) << "the cancel let go of the button";
+    claim = false;
+    in::remove_layer(layer);
+    in::flush_deferred();
+    mouse_set_injected_only(0);
+}
+
 TEST_F(MousePad, InjectedOnlyIgnoresRealEventsAndTheMergeKeepsTheLarger) {
     mouse_set_injected_only(1);
     uint32_t before = mouse_event_count();

@@ -53,6 +53,23 @@ TEST_F(MenuFonts, LoadOnWholePixelsWithLightHintingAndSayWhatWasBuilt) {
     EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
 }
 
+// Where the ink of a glyph's lower third lies across its width in the atlas: 0 at its
+// left edge, 1 at its right.
+float lower_ink_centre(const ImFontGlyph& glyph) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    const int x0 = static_cast<int>(std::lround(glyph.U0 * width)), x1 = static_cast<int>(std::lround(glyph.U1 * width));
+    const int y0 = static_cast<int>(std::lround(glyph.V0 * height)), y1 = static_cast<int>(std::lround(glyph.V1 * height));
+    double ink = 0, moment = 0;
+    for (int y = y1 - (y1 - y0) / 3; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            ink += pixels[y * width + x];
+            moment += pixels[y * width + x] * (x - x0 + 0.5);
+        }
+    return ink > 0 && x1 > x0 ? static_cast<float>(moment / ink / (x1 - x0)) : 0.5f;
+}
+
 // Every printable character of the text set has a glyph of its own in each text font,
 // the title font's set too: none draws as the missing glyph. U+201B is U+2019 turned
 // left to right, in the same box.
@@ -88,6 +105,9 @@ TEST_F(MenuFonts, EveryCharacterOfTheTextSetHasItsGlyph) {
         EXPECT_EQ(reversed->X1 - reversed->X0, quote->X1 - quote->X0);
         EXPECT_EQ(reversed->Y0, quote->Y0);
         EXPECT_NE(font->FindGlyphNoFallback(0xAD)->AdvanceX, 0) << "the soft hyphen draws as the hyphen";
+        // Turned left to right: the quote's tail runs down to the left, the reversed one's
+        // to the right, so the ink of the lower third sits well right of the quote's.
+        EXPECT_GT(lower_ink_centre(*reversed) - lower_ink_centre(*quote), 0.1f) << "role " << f.role;
     }
 }
 
