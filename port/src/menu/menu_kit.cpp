@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "imgui_internal.h"
@@ -575,7 +576,11 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     const float track_end = std::max(bb.Min.x + 28 * s(), bb.Max.x - widest - 20 * s());
     const float bar_left = bb.Min.x + 4.5f * s(), bar_right = std::max(track_end - 4.5f * s(), bar_left);
 
-    const bool hovered = ImGui::ItemHoverable(bb, item, g.LastItemData.InFlags);
+    // Only the track takes the mouse: the value text beside it is no place to drag
+    // from, and a click there would set whatever end of the bar lies nearest.
+    const float knob_radius = 10 * s();
+    const ImRect track(bb.Min, ImVec2(std::min(bar_right + knob_radius, bb.Max.x), bb.Max.y));
+    const bool hovered = ImGui::ItemHoverable(track, item, g.LastItemData.InFlags);
     const bool clicked = hovered && ImGui::IsMouseClicked(0, item);
     if (clicked || g.NavActivateId == item) {
         if (clicked) ImGui::SetKeyOwner(ImGuiKey_MouseLeft, item);
@@ -584,14 +589,45 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
         ImGui::FocusWindow(window);
         g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
     }
-    // The behaviour maps the mouse onto the drawn bar: no grab size, and the
-    // behaviour's own 2-pixel inset taken back.
-    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 0.0f);
-    const ImRect drag_bb(ImVec2(bar_left - 2, bb.Min.y), ImVec2(bar_right + 2, bb.Max.y));
-    ImRect grab;
-    bool changed = ImGui::SliderBehavior(drag_bb, item, type, value, &min, &max, format,
-                                         ImGuiSliderFlags_AlwaysClamp, &grab);
-    ImGui::PopStyleVar();
+    const double range = static_cast<double>(max) - static_cast<double>(min);
+    const auto knob_at = [&](T v) {
+        const double ratio = range > 0 ? (static_cast<double>(v) - static_cast<double>(min)) / range : 0.0;
+        return bar_left + static_cast<float>(std::clamp(ratio, 0.0, 1.0)) * (bar_right - bar_left);
+    };
+    bool changed = false;
+    if (g.ActiveId == item && g.ActiveIdSource == ImGuiInputSource_Mouse) {
+        // The value is the bar's point under the pointer, so the knob is drawn where
+        // the pointer is; a press on the knob keeps its offset and changes nothing.
+        if (!g.IO.MouseDown[0]) {
+            ImGui::ClearActiveID();
+        } else {
+            const float mouse_x = g.IO.MousePos.x;
+            if (g.ActiveIdIsJustActivated) {
+                const float grab = mouse_x - knob_at(*value);
+                g.SliderGrabClickOffset = std::fabs(grab) <= knob_radius ? grab : 0.0f;
+            }
+            const float span = bar_right - bar_left;
+            const double t = span > 0 ? std::clamp((mouse_x - g.SliderGrabClickOffset - bar_left) / span, 0.0f, 1.0f) : 0.0;
+            T next;
+            if constexpr (std::is_floating_point_v<T>) {
+                next = ImGui::RoundScalarWithFormatT<T>(format, type, static_cast<T>(min + t * range));
+            } else {
+                next = static_cast<T>(static_cast<double>(min) + std::round(t * range));
+            }
+            next = std::clamp(next, min, max);
+            if (!(g.LastItemData.InFlags & ImGuiItemFlags_ReadOnly) && next != *value) {
+                *value = next;
+                changed = true;
+            }
+        }
+    } else if (g.ActiveId == item) {
+        // Keyboard and gamepad activation keep the library's own stepping.
+        ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 0.0f);
+        ImRect grab;
+        changed = ImGui::SliderBehavior(ImRect(ImVec2(bar_left - 2, bb.Min.y), ImVec2(bar_right + 2, bb.Max.y)), item,
+                                        type, value, &min, &max, format, ImGuiSliderFlags_AlwaysClamp, &grab);
+        ImGui::PopStyleVar();
+    }
     if (changed) ImGui::MarkItemEdited(item);
 
     if (focused_by_navigation(item)) {
@@ -613,9 +649,7 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     if (!menu_row_contains(bb.Min, bb.Max)) ImGui::RenderNavHighlight(bb, item);
 
     const bool active = g.ActiveId == item;
-    const double range = static_cast<double>(max) - static_cast<double>(min);
-    const double ratio = range > 0 ? (static_cast<double>(*value) - static_cast<double>(min)) / range : 0.0;
-    const float knob_x = bar_left + static_cast<float>(std::clamp(ratio, 0.0, 1.0)) * (bar_right - bar_left);
+    const float knob_x = knob_at(*value);
     const float mid_y = (bb.Min.y + bb.Max.y) / 2, bar_half = 2 * s();
     ImDrawList* list = window->DrawList;
     list->AddRectFilled(ImVec2(bar_left, mid_y - bar_half), ImVec2(bar_right, mid_y + bar_half),

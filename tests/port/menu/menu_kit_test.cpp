@@ -291,6 +291,66 @@ TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets
     EXPECT_NEAR(value, 25, 1);
 }
 
+// The pointer sets the value of the bar's point under it, so the knob stays under the
+// pointer on a short integer range; a press on the value text or on the knob itself
+// changes nothing.
+TEST_F(MenuKit, ASliderFollowsThePointerAndAPressOnItsTextOrKnobKeepsTheValue) {
+    const float s = menu::menu_scale();
+    constexpr float kWidth = 300;
+    struct Case {
+        const char* what;
+        bool integer;
+        float min, max, start;
+        // Where the press lands and where the pointer is let go, as fractions of
+        // the bar (above 1: that many pixels right of the item's end, on the text).
+        float press, release;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a press on the value text", true, 0, 100, 40, -12, -12, 40},
+        {"a press on a float's value text", false, 0, 1, 0.5f, -6, -6, 0.5f},
+        {"a short range's knob, dragged a fifth along", true, 0, 3, 3, 0, 0.2f, 1},
+        {"a short range's knob, dragged four fifths along", true, 0, 3, 0, 0, 0.8f, 2},
+        {"a press beside the knob's centre", false, 0, 10, 5, 0.5f + 5.0f / kWidth, 0.5f + 5.0f / kWidth, 5},
+    };
+    for (const Case& c : cases) {
+        int32_t whole = static_cast<int32_t>(c.start);
+        float real = c.start;
+        ImRect item;
+        auto slider = [&] {
+            ImGui::SetNextItemWidth(kWidth);
+            if (c.integer)
+                menu::menu_slider_int("##s", &whole, static_cast<int32_t>(c.min), static_cast<int32_t>(c.max), "%d", 1);
+            else
+                menu::menu_slider_float("##s", &real, c.min, c.max, "%.1f", 0);
+            item = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        };
+        kit_frame(slider);
+        char min_text[16], max_text[16];
+        if (c.integer) {
+            std::snprintf(min_text, sizeof min_text, "%d", static_cast<int>(c.min));
+            std::snprintf(max_text, sizeof max_text, "%d", static_cast<int>(c.max));
+        } else {
+            std::snprintf(min_text, sizeof min_text, "%.1f", c.min);
+            std::snprintf(max_text, sizeof max_text, "%.1f", c.max);
+        }
+        const float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+        const float track_end = std::max(item.Min.x + 28 * s, item.Max.x - widest - 20 * s);
+        const float bar_left = item.Min.x + 4.5f * s, bar_right = track_end - 4.5f * s;
+        auto x_of = [&](float f) { return f < 0 ? item.Max.x + f : bar_left + f * (bar_right - bar_left); };
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(x_of(c.press), item.GetCenter().y);
+        kit_frame(slider);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        kit_frame(slider);
+        io.AddMousePosEvent(x_of(c.release), item.GetCenter().y);
+        kit_frame(slider);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        kit_frame(slider);
+        EXPECT_FLOAT_EQ(c.integer ? static_cast<float>(whole) : real, c.expected) << c.what;
+    }
+}
+
 // A slider row's control is 180 s wide unless the page asks for its own width first
 // (the Developer page's trace levels are seven font heights wide).
 TEST_F(MenuKit, ASliderRowTakesTheWidthAPageAsksForElse180s) {
