@@ -20,6 +20,7 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/flight/flight_controls.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/trace/traces.h"
 #include "port/src/menu/menu_developer.h"
@@ -204,6 +205,8 @@ void files_group() {
     const char* crash = crash_get_folder();
     if (crash && *crash) path_line("Crash reports", crash);
     path_line("Versus replays", replay_dir());
+    path_line("Screenshots", menu_screenshot_folder().c_str());
+    path_line("Flight recordings", flight_controls_folder().c_str());
 }
 
 }  // namespace
@@ -404,9 +407,13 @@ void menu_draw_page(int32_t tab) {
 
 }  // namespace menu
 
-bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
+std::string menu_screenshot_folder() {
     const char* setting = settings_get_string("dev.screenshot_dir");
-    std::string folder = setting && *setting ? setting : std::string(paths_writable_root()) + "screenshots";
+    return setting && *setting ? setting : std::string(paths_writable_root()) + "screenshots";
+}
+
+bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
+    std::string folder = menu_screenshot_folder();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (!os_make_dirs(folder.c_str())) {
         std::snprintf(why, why_size, "the folder %s cannot be made (%s)", folder.c_str(), std::strerror(errno));

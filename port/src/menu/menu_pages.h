@@ -3,6 +3,7 @@
 // off-screen pass, so a page changes nothing except through its widgets.
 // Main thread only.
 #include <cstddef>
+#include <string>
 #include <cstdint>
 
 struct ModInfo;
@@ -44,3 +45,5 @@ const WindowPreset& menu_window_preset(int32_t index);
 // the folder the program writes into (made when missing). False, with a sentence in
 // why, when that folder cannot be made.
 bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size);
+// The folder screenshots go into, named as --print-paths names it.
+std::string menu_screenshot_folder();
