@@ -557,6 +557,34 @@ namespace {
 
 // The slider's own look: a thin track with a round knob, the value right-aligned
 // after it; the UI's slider behaviour does the dragging.
+// The sliders of one card line up: each takes the narrowest width and leaves room
+// for the widest value text of the card's sliders, as the last frame drew them
+// (the card's own storage keeps them), so their bars start and end together.
+struct CardSliders {
+    float width, text;
+};
+
+CardSliders card_sliders(ImGuiWindow* card, float width, float text) {
+    ImGuiStorage& st = card->StateStorage;
+    const ImGuiID frame_key = ImHashStr("##kit_sliders_frame"), width_key = ImHashStr("##kit_sliders_width"),
+                  text_key = ImHashStr("##kit_sliders_text"), next_width_key = ImHashStr("##kit_sliders_next_width"),
+                  next_text_key = ImHashStr("##kit_sliders_next_text");
+    const int frame = GImGui->FrameCount;
+    if (st.GetInt(frame_key, -1) != frame) {
+        // A new frame: what the last one gathered becomes the card's measure.
+        st.SetFloat(width_key, st.GetFloat(next_width_key, 0));
+        st.SetFloat(text_key, st.GetFloat(next_text_key, 0));
+        st.SetFloat(next_width_key, 0);
+        st.SetFloat(next_text_key, 0);
+        st.SetInt(frame_key, frame);
+    }
+    const float gathered_width = st.GetFloat(next_width_key, 0);
+    st.SetFloat(next_width_key, gathered_width > 0 ? std::min(gathered_width, width) : width);
+    st.SetFloat(next_text_key, std::max(st.GetFloat(next_text_key, 0), text));
+    const float last_width = st.GetFloat(width_key, 0);
+    return {last_width > 0 ? std::min(last_width, width) : width, std::max(st.GetFloat(text_key, 0), text)};
+}
+
 template <typename T>
 bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const char* format, T step) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -564,15 +592,26 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     ImGuiContext& g = *GImGui;
     const MenuPalette& p = menu_palette();
     const ImGuiID item = window->GetID(id);
-    const ImVec2 pos = window->DC.CursorPos;
-    const ImRect bb(pos, ImVec2(pos.x + ImGui::CalcItemWidth(), pos.y + ImGui::GetFrameHeight()));
-    ImGui::ItemSize(bb, g.Style.FramePadding.y);
-    if (!ImGui::ItemAdd(bb, item)) return false;
+    ImVec2 pos = window->DC.CursorPos;
+    float width = ImGui::CalcItemWidth();
 
     char min_text[kSliderTextBytes], max_text[kSliderTextBytes];
     ImGui::DataTypeFormatString(min_text, sizeof min_text, type, &min, format);
     ImGui::DataTypeFormatString(max_text, sizeof max_text, type, &max, format);
-    const float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+    float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+    const ImVec2 planned_max(pos.x + width, pos.y + ImGui::GetFrameHeight());
+    if (g_kit.card_open && window == g_kit.card_window && menu_row_contains(pos, planned_max)) {
+        // Right-aligned in its row: a narrower slider keeps its right end.
+        const CardSliders card = card_sliders(window, width, widest);
+        pos.x += width - card.width;
+        width = card.width;
+        widest = card.text;
+    }
+    const ImRect bb(pos, ImVec2(pos.x + width, pos.y + ImGui::GetFrameHeight()));
+    window->DC.CursorPos = pos;
+    ImGui::ItemSize(bb, g.Style.FramePadding.y);
+    if (!ImGui::ItemAdd(bb, item)) return false;
+
     const float track_end = std::max(bb.Min.x + 28 * s(), bb.Max.x - widest - 20 * s());
     const float bar_left = bb.Min.x + 4.5f * s(), bar_right = std::max(track_end - 4.5f * s(), bar_left);
 

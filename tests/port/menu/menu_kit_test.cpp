@@ -24,6 +24,7 @@
 #include "port/src/app/command_line.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/menu/menu_look.h"
@@ -348,6 +349,68 @@ TEST_F(MenuKit, ASliderFollowsThePointerAndAPressOnItsTextOrKnobKeepsTheValue) {
         io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
         kit_frame(slider);
         EXPECT_FLOAT_EQ(c.integer ? static_cast<float>(whole) : real, c.expected) << c.what;
+    }
+}
+
+// The bars of the sliders drawn in each window: runs of vertices in the bar's colour
+// (its smoothing edge included) as tall as a bar.
+std::vector<std::pair<ImGuiWindow*, ImRect>> slider_bars() {
+    const ImU32 bar = menu::menu_colour_u32(menu::menu_palette().frame_active);
+    const float thick = 4 * menu::menu_scale();
+    std::vector<std::pair<ImGuiWindow*, ImRect>> bars;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (!w->WasActive && !w->Active) continue;
+        const ImVector<ImDrawVert>& v = w->DrawList->VtxBuffer;
+        for (int i = 0; i < v.Size;) {
+            if ((v[i].col & ~IM_COL32_A_MASK) != (bar & ~IM_COL32_A_MASK)) {
+                ++i;
+                continue;
+            }
+            ImRect box(v[i].pos, v[i].pos);
+            int j = i;
+            for (; j < v.Size && (v[j].col & ~IM_COL32_A_MASK) == (bar & ~IM_COL32_A_MASK); ++j) box.Add(v[j].pos);
+            if (box.GetHeight() >= thick - 0.5f && box.GetHeight() <= thick + 2.5f) bars.emplace_back(w, box);
+            i = j;
+        }
+    }
+    return bars;
+}
+
+// Sliders of one card (of the page, where its cards hold one slider each) start and
+// end at the same places, so their values line up.
+TEST_F(MenuKit, TheSlidersOfACardStartAndEndTogether) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 30000);  // no card clipped away
+    const struct {
+        const char* page;
+        int32_t tab;
+        void (*draw)();
+        bool whole_page;
+        size_t least;
+    } cases[] = {
+        {"controls", menu::kTabControls, menu::menu_page_controls, false, 8},
+        {"developer", menu::kTabDeveloper, menu::menu_developer_page, false, 2},
+        {"cheats", menu::kTabCheats, menu::menu_page_cheats, true, 3},
+    };
+    for (const auto& c : cases) {
+        const auto page = [&] {
+            menu::menu_page_begin(c.tab, 0);
+            c.draw();
+            menu::menu_page_end();
+        };
+        for (ImVec2 size : {ImVec2(560, 30000), ImVec2(900, 30000)}) {
+            // The second frame lines them up by what the first one drew.
+            kit_frame(page, size);
+            kit_frame(page, size);
+            const auto bars = slider_bars();
+            ASSERT_GE(bars.size(), c.least) << c.page;
+            for (const auto& [window, box] : bars) {
+                const auto first = std::find_if(bars.begin(), bars.end(), [&](const auto& b) {
+                    return c.whole_page || b.first == window;
+                });
+                EXPECT_NEAR(box.Min.x, first->second.Min.x, 0.5f) << c.page << " " << size.x << ": a bar starts apart";
+                EXPECT_NEAR(box.Max.x, first->second.Max.x, 0.5f) << c.page << " " << size.x << ": a bar ends apart";
+            }
+        }
     }
 }
 
