@@ -13,6 +13,7 @@
 #include <thread>
 #include <chrono>
 #include <cfloat>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "imgui.h"
+#include "platform/base/trace_channels.h"
+#include "platform/base/env_switches.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -412,6 +415,92 @@ TEST_F(MenuKit, TheSlidersOfACardStartAndEndTogether) {
             }
         }
     }
+}
+
+// In a narrow card a switch's state that does not fit beside its name goes under the
+// name, never back to the bullet's left where the card's own lines start.
+TEST_F(MenuKit, ASwitchsStateStaysUnderItsBulletsText) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 30000);
+    // Only the traces' own switches, so the card holds nothing but bullets after its intro.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const platform::EnvSwitchInfo& info : platform::env_switch_table())
+        if (const char* value = std::getenv(info.name)) kept.emplace_back(info.name, value), ::unsetenv(info.name);
+    for (int32_t i = 0; i < trace_env_switch_count(); ++i) ::unsetenv(trace_env_switch_info(i)->variable);
+    const auto page = [] {
+        menu::menu_page_begin(menu::kTabDeveloper, 0);
+        menu::menu_developer_page();
+        menu::menu_page_end();
+    };
+    // The cards take their heights from the first frame.
+    kit_frame(page, ImVec2(300, 30000));
+    kit_frame(page, ImVec2(300, 30000));
+    for (const auto& [name, value] : kept) ::setenv(name.c_str(), value.c_str(), 1);
+    // The last card is "Needs a restart": its bullets and names are in the text
+    // colour, the states in the muted one.
+    ImGuiWindow* card = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->ParentWindow != nullptr && w->Active && (card == nullptr || w->Pos.y > card->Pos.y)) card = w;
+    ASSERT_NE(card, nullptr);
+    const ImU32 text = ImGui::ColorConvertFloat4ToU32(ImGui::GetStyle().Colors[ImGuiCol_Text]);
+    const ImU32 muted = ImGui::ColorConvertFloat4ToU32(menu::menu_palette().muted_text);
+    float bullet_left = FLT_MAX, first_bullet_y = FLT_MAX;
+    for (const ImDrawVert& v : card->DrawList->VtxBuffer)
+        if (v.col == text) bullet_left = std::min(bullet_left, v.pos.x), first_bullet_y = std::min(first_bullet_y, v.pos.y);
+    ASSERT_LT(bullet_left, FLT_MAX) << "no bullets";
+    int32_t states = 0;
+    float lowest = 0;
+    for (const ImDrawVert& v : card->DrawList->VtxBuffer) {
+        if (v.col != muted || v.pos.y < first_bullet_y + 2) continue;
+        ++states;
+        lowest = std::max(lowest, v.pos.y);
+        EXPECT_GT(v.pos.x, bullet_left + 5) << "a state starts at the bullet's left, at y " << v.pos.y;
+        if (v.pos.x <= bullet_left + 5) break;
+    }
+    EXPECT_GT(states, 0) << "no state drawn";
+}
+
+// The flight recorder's save key is a row like the list above it: its field ends at
+// the card's right, where the list's frame ends.
+TEST_F(MenuKit, TheSaveKeyFieldIsAtTheRightOfItsRow) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 30000);
+    const auto page = [] {
+        menu::menu_page_begin(menu::kTabDeveloper, 0);
+        menu::menu_developer_page();
+        menu::menu_page_end();
+    };
+    kit_frame(page, ImVec2(640, 30000));
+    kit_frame(page, ImVec2(640, 30000));
+    const ImU32 frame = ImGui::GetColorU32(ImGuiCol_FrameBg);
+    const float height = ImGui::GetFrameHeight();
+    bool found = false;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active || w->ParentWindow == nullptr) continue;
+        // Frames (the list's and the field's) as runs of their colour a frame high.
+        std::vector<ImRect> frames;
+        const ImVector<ImDrawVert>& v = w->DrawList->VtxBuffer;
+        for (int i = 0; i < v.Size;) {
+            if ((v[i].col & ~IM_COL32_A_MASK) != (frame & ~IM_COL32_A_MASK)) {
+                ++i;
+                continue;
+            }
+            ImRect box(v[i].pos, v[i].pos);
+            int j = i;
+            for (; j < v.Size && (v[j].col & ~IM_COL32_A_MASK) == (frame & ~IM_COL32_A_MASK); ++j) box.Add(v[j].pos);
+            if (std::fabs(box.GetHeight() - height) <= 1.5f) frames.push_back(box);
+            i = j;
+        }
+        // The key field is six font heights wide; the list of frame sizes ends at the
+        // card's right, as every row's control does.
+        const float field = 6 * ImGui::GetFontSize();
+        float right = 0;
+        for (const ImRect& f : frames) right = std::max(right, f.Max.x);
+        for (const ImRect& f : frames) {
+            if (std::fabs(f.GetWidth() - field) > 1.5f) continue;
+            found = true;
+            EXPECT_NEAR(f.Max.x, right, 1.0f) << "the save key's field ends apart from the row's right";
+        }
+    }
+    EXPECT_TRUE(found) << "no save key field";
 }
 
 // A slider row's control is 180 s wide unless the page asks for its own width first
