@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "imgui.h"
-#include "platform/base/trace_channels.h"
-#include "platform/base/env_switches.h"
 #include "imgui_internal.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/app/command_line.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_window.h"
@@ -501,6 +502,44 @@ TEST_F(MenuKit, TheSaveKeyFieldIsAtTheRightOfItsRow) {
         }
     }
     EXPECT_TRUE(found) << "no save key field";
+}
+
+// The cheats' monster table is as tall as its header and rows, without a scroll bar,
+// up to eleven lines; a longer roster scrolls inside those.
+TEST_F(MenuKit, TheMonsterTableIsAsTallAsItsRowsUpToElevenLines) {
+    const struct {
+        int32_t owned;
+        bool scrolls;
+    } cases[] = {{1, false}, {3, false}, {40, true}};
+    for (const auto& c : cases) {
+        monster_flags_reset();
+        std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+        for (int32_t id = 0; id < c.owned; ++id) monster_set_owned(0, static_cast<uint32_t>(3 + id), 1);
+        test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
+        const auto table = [] { menu::cheats_window_monster_table(99); };
+        kit_frame(table);
+        kit_frame(table);
+        ImGuiWindow* outer = nullptr;
+        ImGuiWindow* inner = nullptr;
+        for (ImGuiWindow* w : GImGui->Windows) {
+            const std::string name = w->Name;
+            if (name.find("##monsters") == std::string::npos) continue;
+            if (name.find("##montable") != std::string::npos) inner = w;
+            else outer = w;
+        }
+        ASSERT_NE(outer, nullptr) << c.owned;
+        ASSERT_NE(inner, nullptr) << c.owned;
+        const float line = ImGui::GetFontSize();
+        EXPECT_LE(outer->Size.y, 11 * line + 0.5f) << c.owned;
+        EXPECT_EQ(inner->ScrollMax.y > 0, c.scrolls) << c.owned << " monsters: scroll " << inner->ScrollMax.y;
+        if (!c.scrolls) {
+            // Only the padding and a pixel or two below the last row.
+            const float rows = (c.owned + 1) * (line + 2 * ImGui::GetStyle().CellPadding.y);
+            EXPECT_LE(outer->Size.y, rows + 2 * ImGui::GetStyle().WindowPadding.y + 4) << c.owned;
+        }
+    }
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_flags_reset();
 }
 
 // A slider row's control is 180 s wide unless the page asks for its own width first
