@@ -144,7 +144,7 @@ void gifts(const CheatGameStatus& status) {
     }
     menu_item_help("The game carries at most 512 cards (the trader shows \"/512\"). Cards go into the stock as a "
                    "mission reward does.");
-    cheats_window_card_stock();
+    if (status.in_game) cheats_window_card_stock();
     ImGui::EndDisabled();
     if (refusal) menu_text_warning("%s", refusal);
 

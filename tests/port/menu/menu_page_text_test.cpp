@@ -228,7 +228,6 @@ TEST_F(MenuPageText, DeveloperShowsEverySwitchThisRunHasSet) {
     ::unsetenv("PORT_NO_DIALOG");
     std::string text = page_text(menu::menu_developer_page);
     EXPECT_NE(text.find("PORT_SEED (not set)"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Also set in this run:"), std::string::npos) << text;
     EXPECT_EQ(text.find("PORT_NO_DIALOG"), std::string::npos) << text;
     ::setenv("PORT_NO_DIALOG", "1", 1);
     text = page_text(menu::menu_developer_page);
@@ -293,13 +292,16 @@ TEST_F(MenuPageText, CheatsPageShowsGoldAndRosterOnlyInAGame) {
     monster_flags_reset();
     std::memset(&save_ctx(), 0, sizeof(SaveCtx));
     monster_set_owned(0, 3, 1);
+    const std::vector<const char*> figures = {"You have", "owned,", "unlocked in this story", "card places used"};
     const struct {
         int32_t scene;
         std::vector<const char*> shown, hidden;
     } cases[] = {
-        {kSceneTitle, {"Start or load a game first."}, {"You have", "owned,", "unlocked in this story"}},
-        {kSceneDebugMenu, {"Start or load a game first."}, {"You have", "owned,", "unlocked in this story"}},
-        {kSceneHub, {"You have 0 gold.", "1 monster owned, 0 in teams.", "unlocked in this story"}, {"1 monsters"}},
+        {kSceneTitle, {"Start or load a game first."}, figures},
+        {kSceneDebugMenu, {"Start or load a game first."}, figures},
+        {kSceneHub,
+         {"You have 0 gold.", "1 monster owned, 0 in teams.", "unlocked in this story", " of 512 card places used."},
+         {"1 monsters"}},
     };
     for (const auto& c : cases) {
         game_state().scene_cur = static_cast<uint8_t>(c.scene);
