@@ -42,6 +42,8 @@ void flight_controls_read(FlightControls* out) {
                   port_flight_base_dir().c_str());
 }
 
+std::string flight_controls_folder() { return port_flight_base_dir() + "flight"; }
+
 int flight_controls_save_now() {
     FlightStatus s;
     port_flight_status(&s);

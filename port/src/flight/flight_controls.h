@@ -4,6 +4,7 @@
 // and choice rows of the four settings, then the lines below) and calls the
 // actions on its buttons and on Enter in the key field. Main thread only.
 #include <cstddef>
+#include <string>
 
 #include "port/src/flight/flight.h"
 
@@ -23,7 +24,7 @@ inline constexpr const char* kFlightControlsFooterFormat =
     "The save key (or Save now) writes the frames, with how frame generation paired the matrices, to a new folder "
     "in %sflight (below dev.screenshot_dir when it is set, else in the folder the program writes into; "
     "--print-paths names it). The game keeps running while the files are written; no new frames are recorded until "
-    "they are. Off by default: it needs memory (about 215 MB per second of half-size frames at 144 fps; the ring "
+    "they are. Off by default: it needs memory (about 214 MB per second of half-size frames of a 1080p window at 144 fps; the ring "
     "stops at 2 GB). What each file holds: docs/flight-recorder.md";
 inline constexpr size_t kFlightControlsLineBytes = 700;
 inline constexpr size_t kFlightControlsFooterBytes = 1400;
@@ -41,6 +42,8 @@ struct FlightControls {
 };
 
 void flight_controls_read(FlightControls* out);
+// The folder the recordings go into, as --print-paths names it.
+std::string flight_controls_folder();
 // The buttons' actions; both do nothing unless the buttons are enabled.
 int flight_controls_save_now();
 void flight_controls_clear();

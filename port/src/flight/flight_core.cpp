@@ -48,7 +48,7 @@ const SettingDesc kFlightSettings[] = {
      .int_min = 1,
      .int_max = 20,
      .help = "How many seconds of presented frames the ring holds. At 144 frames per second a second of half-size "
-             "frames is about 220 MB."},
+             "frames of a 1080p window is about 214 MB."},
     {.key = "dev.flight_scale",
      .type = SettingType::Choice,
      .section = "Developer",

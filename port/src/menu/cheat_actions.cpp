@@ -353,6 +353,7 @@ void cheats_game_status(CheatGameStatus* out) {
     out->scene = scene_type();
     out->refusal = cheats_edit_refusal(out->scene);
     out->ok = out->refusal == nullptr;
+    out->in_game = out->refusal != kNoGame;
     out->in_battle = out->scene == 0 || out->scene == 3;
     out->gold = cheats_current_gold();
     out->story = save_get_story();

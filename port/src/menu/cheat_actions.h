@@ -37,6 +37,8 @@ int32_t cheats_monster_in_team(uint32_t id);
 
 struct CheatGameStatus {
     int32_t scene;
+    // 0 at the title or the debug menu: the gold and rosters are not a game's yet.
+    int32_t in_game;
     int32_t ok;
     const char* refusal;
     int32_t in_battle;

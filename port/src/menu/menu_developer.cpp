@@ -82,14 +82,16 @@ void flight_section() {
         const char* stored = settings_get_string("dev.flight_key");
         std::snprintf(key, sizeof key, "%s", stored != nullptr ? stored : "");
     }
-    menu_text_muted("%s", kFlightControlsKeyLabel);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(kFlightKeyFieldFontHeights * ImGui::GetFontSize());
+    // A row like the settings around it: the label at the left, the field at the right.
+    const float field = kFlightKeyFieldFontHeights * ImGui::GetFontSize();
+    menu_label_set_widths(field, field);
+    const bool hovered = menu_label_plain(kFlightControlsKeyLabel);
     if (ImGui::InputText(kFlightControlsKeyField, key, sizeof key, ImGuiInputTextFlags_EnterReturnsTrue) &&
         !flight_controls_apply_key(key))
         menu_toast("The save key stays as it was: \"%s\" was refused", key);
     editing = ImGui::IsItemActive();
-    menu_item_help(kFlightControlsKeyHelp);
+    menu_item_help_row(kFlightControlsKeyHelp, hovered);
+    menu_row_highlight();
     menu_text_plain("%s", c.state_line);
     if (c.show_reason) menu_text_plain("%s", c.status.unavailable_reason);
     if (c.show_figures) {
@@ -113,11 +115,8 @@ void tools_section() {
         menu_toast("Settings saved to %s", settings_file_path());
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
     menu_text_muted("Settings file: %s", settings_file_path());
-    // The folder screenshots go into, named as --print-paths names it: with --data-dir
-    // or in the per-user folder it is not in the game's folder.
-    const char* dir = settings_get_string("dev.screenshot_dir");
-    if (dir && *dir) menu_text_muted("Screenshots: %s", dir);
-    else menu_text_muted("Screenshots: %sscreenshots", paths_writable_root());
+    // With --data-dir or in the per-user folder it is not in the game's folder.
+    menu_text_muted("Screenshots: %s", menu_screenshot_folder().c_str());
     char card_folder[512];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted("Memory card (slot A): %s", card_folder);
     const char* card_dir = card_dir_setting();
@@ -245,12 +244,33 @@ void doldata_table() {
     }
 }
 
+// A digest is one word: when the line cannot hold it whole it goes under "SHA-1",
+// and in two halves where even a line of its own is too narrow, never cut at the edge.
+void sha1_line(const char* sha1) {
+    char line[96];
+    std::snprintf(line, sizeof line, "SHA-1 %s", sha1);
+    const float avail = ImGui::GetContentRegionAvail().x;
+    if (ImGui::CalcTextSize(line).x <= avail) {
+        menu_text_muted("%s", line);
+        return;
+    }
+    menu_text_muted("%s", "SHA-1");
+    const size_t length = std::strlen(sha1);
+    if (ImGui::CalcTextSize(sha1).x <= avail || length < 2) {
+        menu_text_muted("%s", sha1);
+        return;
+    }
+    const int half = static_cast<int>(length / 2);
+    menu_text_muted("%.*s", half, sha1);
+    menu_text_muted("%s", sha1 + half);
+}
+
 void game_data_section() {
     menu_section_heading("Game data (the disc's main.dol)");
     int32_t state = doldata_dol_state();
     menu_text_plain("%s", dol_state_text(state));
     const char* sha1 = doldata_dol_sha1();
-    if (sha1 && *sha1) menu_text_muted("SHA-1 %s", sha1);
+    if (sha1 && *sha1) sha1_line(sha1);
     int32_t events = events_state();
     menu_text_muted("Cut-scenes: %s", events == 1   ? "the disc's main.dol"
                                       : events == 2 ? "the disc's main.dol (code patch \"More cut-scene numbers\")"
@@ -301,17 +321,45 @@ void trace_section() {
                    "(PORT_TRACE_HUD=<frame>).");
 }
 
+// A switch's name as a bullet, its state after it on the line or, when that is
+// full, under the name: never back at the bullet's left.
+void switch_line(const char* variable, const char* help, const char* value) {
+    menu_text_bullet("%s", variable);
+    menu_item_help(help);
+    const float text_x = ImGui::GetItemRectMin().x;
+    const std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
+    const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(state.c_str()).x;
+    if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x + 0.5f) {
+        ImGui::SameLine();
+        menu_text_muted("%s", state.c_str());
+        return;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(text_x, ImGui::GetCursorScreenPos().y));
+    menu_text_muted("%s", state.c_str());
+}
+
+bool traces_list_switch(const char* name) {
+    for (int32_t i = 0; i < trace_env_switch_count(); ++i)
+        if (std::strcmp(trace_env_switch_info(i)->variable, name) == 0) return true;
+    return false;
+}
+
 void restart_section() {
     menu_section_heading("Needs a restart");
     menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
     for (int32_t i = 0; i < trace_env_switch_count(); ++i) {
         const TraceSwitchInfo* row = trace_env_switch_info(i);
-        menu_text_bullet("%s", row->variable);
-        menu_item_help(row->description);
-        const char* value = std::getenv(row->variable);
-        std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
-        menu_same_line_if_fits(state.c_str());
-        menu_text_muted("%s", state.c_str());
+        switch_line(row->variable, row->description, std::getenv(row->variable));
+    }
+    // The program's other switches are too many to list unset; the ones this run
+    // has are shown, so that none that changes the run goes unseen.
+    bool any = false;
+    for (const platform::EnvSwitchInfo& info : platform::env_switch_table()) {
+        const char* value = platform::env_switch(info.id);
+        if (value == nullptr || traces_list_switch(info.name)) continue;
+        if (!any) menu_text_muted("%s", "Also set in this run:");
+        any = true;
+        switch_line(info.name, info.help, value);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "imgui_internal.h"
@@ -556,6 +557,34 @@ namespace {
 
 // The slider's own look: a thin track with a round knob, the value right-aligned
 // after it; the UI's slider behaviour does the dragging.
+// The sliders of one card line up: each takes the narrowest width and leaves room
+// for the widest value text of the card's sliders, as the last frame drew them
+// (the card's own storage keeps them), so their bars start and end together.
+struct CardSliders {
+    float width, text;
+};
+
+CardSliders card_sliders(ImGuiWindow* card, float width, float text) {
+    ImGuiStorage& st = card->StateStorage;
+    const ImGuiID frame_key = ImHashStr("##kit_sliders_frame"), width_key = ImHashStr("##kit_sliders_width"),
+                  text_key = ImHashStr("##kit_sliders_text"), next_width_key = ImHashStr("##kit_sliders_next_width"),
+                  next_text_key = ImHashStr("##kit_sliders_next_text");
+    const int frame = GImGui->FrameCount;
+    if (st.GetInt(frame_key, -1) != frame) {
+        // A new frame: what the last one gathered becomes the card's measure.
+        st.SetFloat(width_key, st.GetFloat(next_width_key, 0));
+        st.SetFloat(text_key, st.GetFloat(next_text_key, 0));
+        st.SetFloat(next_width_key, 0);
+        st.SetFloat(next_text_key, 0);
+        st.SetInt(frame_key, frame);
+    }
+    const float gathered_width = st.GetFloat(next_width_key, 0);
+    st.SetFloat(next_width_key, gathered_width > 0 ? std::min(gathered_width, width) : width);
+    st.SetFloat(next_text_key, std::max(st.GetFloat(next_text_key, 0), text));
+    const float last_width = st.GetFloat(width_key, 0);
+    return {last_width > 0 ? std::min(last_width, width) : width, std::max(st.GetFloat(text_key, 0), text)};
+}
+
 template <typename T>
 bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const char* format, T step) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -563,19 +592,34 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     ImGuiContext& g = *GImGui;
     const MenuPalette& p = menu_palette();
     const ImGuiID item = window->GetID(id);
-    const ImVec2 pos = window->DC.CursorPos;
-    const ImRect bb(pos, ImVec2(pos.x + ImGui::CalcItemWidth(), pos.y + ImGui::GetFrameHeight()));
-    ImGui::ItemSize(bb, g.Style.FramePadding.y);
-    if (!ImGui::ItemAdd(bb, item)) return false;
+    ImVec2 pos = window->DC.CursorPos;
+    float width = ImGui::CalcItemWidth();
 
     char min_text[kSliderTextBytes], max_text[kSliderTextBytes];
     ImGui::DataTypeFormatString(min_text, sizeof min_text, type, &min, format);
     ImGui::DataTypeFormatString(max_text, sizeof max_text, type, &max, format);
-    const float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+    float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+    const ImVec2 planned_max(pos.x + width, pos.y + ImGui::GetFrameHeight());
+    if (g_kit.card_open && window == g_kit.card_window && menu_row_contains(pos, planned_max)) {
+        // Right-aligned in its row: a narrower slider keeps its right end.
+        const CardSliders card = card_sliders(window, width, widest);
+        pos.x += width - card.width;
+        width = card.width;
+        widest = card.text;
+    }
+    const ImRect bb(pos, ImVec2(pos.x + width, pos.y + ImGui::GetFrameHeight()));
+    window->DC.CursorPos = pos;
+    ImGui::ItemSize(bb, g.Style.FramePadding.y);
+    if (!ImGui::ItemAdd(bb, item)) return false;
+
     const float track_end = std::max(bb.Min.x + 28 * s(), bb.Max.x - widest - 20 * s());
     const float bar_left = bb.Min.x + 4.5f * s(), bar_right = std::max(track_end - 4.5f * s(), bar_left);
 
-    const bool hovered = ImGui::ItemHoverable(bb, item, g.LastItemData.InFlags);
+    // Only the track takes the mouse: the value text beside it is no place to drag
+    // from, and a click there would set whatever end of the bar lies nearest.
+    const float knob_radius = 10 * s();
+    const ImRect track(bb.Min, ImVec2(std::min(bar_right + knob_radius, bb.Max.x), bb.Max.y));
+    const bool hovered = ImGui::ItemHoverable(track, item, g.LastItemData.InFlags);
     const bool clicked = hovered && ImGui::IsMouseClicked(0, item);
     if (clicked || g.NavActivateId == item) {
         if (clicked) ImGui::SetKeyOwner(ImGuiKey_MouseLeft, item);
@@ -584,14 +628,45 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
         ImGui::FocusWindow(window);
         g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Left) | (1 << ImGuiDir_Right);
     }
-    // The behaviour maps the mouse onto the drawn bar: no grab size, and the
-    // behaviour's own 2-pixel inset taken back.
-    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 0.0f);
-    const ImRect drag_bb(ImVec2(bar_left - 2, bb.Min.y), ImVec2(bar_right + 2, bb.Max.y));
-    ImRect grab;
-    bool changed = ImGui::SliderBehavior(drag_bb, item, type, value, &min, &max, format,
-                                         ImGuiSliderFlags_AlwaysClamp, &grab);
-    ImGui::PopStyleVar();
+    const double range = static_cast<double>(max) - static_cast<double>(min);
+    const auto knob_at = [&](T v) {
+        const double ratio = range > 0 ? (static_cast<double>(v) - static_cast<double>(min)) / range : 0.0;
+        return bar_left + static_cast<float>(std::clamp(ratio, 0.0, 1.0)) * (bar_right - bar_left);
+    };
+    bool changed = false;
+    if (g.ActiveId == item && g.ActiveIdSource == ImGuiInputSource_Mouse) {
+        // The value is the bar's point under the pointer, so the knob is drawn where
+        // the pointer is; a press on the knob keeps its offset and changes nothing.
+        if (!g.IO.MouseDown[0]) {
+            ImGui::ClearActiveID();
+        } else {
+            const float mouse_x = g.IO.MousePos.x;
+            if (g.ActiveIdIsJustActivated) {
+                const float grab = mouse_x - knob_at(*value);
+                g.SliderGrabClickOffset = std::fabs(grab) <= knob_radius ? grab : 0.0f;
+            }
+            const float span = bar_right - bar_left;
+            const double t = span > 0 ? std::clamp((mouse_x - g.SliderGrabClickOffset - bar_left) / span, 0.0f, 1.0f) : 0.0;
+            T next;
+            if constexpr (std::is_floating_point_v<T>) {
+                next = ImGui::RoundScalarWithFormatT<T>(format, type, static_cast<T>(min + t * range));
+            } else {
+                next = static_cast<T>(static_cast<double>(min) + std::round(t * range));
+            }
+            next = std::clamp(next, min, max);
+            if (!(g.LastItemData.InFlags & ImGuiItemFlags_ReadOnly) && next != *value) {
+                *value = next;
+                changed = true;
+            }
+        }
+    } else if (g.ActiveId == item) {
+        // Keyboard and gamepad activation keep the library's own stepping.
+        ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, 0.0f);
+        ImRect grab;
+        changed = ImGui::SliderBehavior(ImRect(ImVec2(bar_left - 2, bb.Min.y), ImVec2(bar_right + 2, bb.Max.y)), item,
+                                        type, value, &min, &max, format, ImGuiSliderFlags_AlwaysClamp, &grab);
+        ImGui::PopStyleVar();
+    }
     if (changed) ImGui::MarkItemEdited(item);
 
     if (focused_by_navigation(item)) {
@@ -613,9 +688,7 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     if (!menu_row_contains(bb.Min, bb.Max)) ImGui::RenderNavHighlight(bb, item);
 
     const bool active = g.ActiveId == item;
-    const double range = static_cast<double>(max) - static_cast<double>(min);
-    const double ratio = range > 0 ? (static_cast<double>(*value) - static_cast<double>(min)) / range : 0.0;
-    const float knob_x = bar_left + static_cast<float>(std::clamp(ratio, 0.0, 1.0)) * (bar_right - bar_left);
+    const float knob_x = knob_at(*value);
     const float mid_y = (bb.Min.y + bb.Max.y) / 2, bar_half = 2 * s();
     ImDrawList* list = window->DrawList;
     list->AddRectFilled(ImVec2(bar_left, mid_y - bar_half), ImVec2(bar_right, mid_y + bar_half),

@@ -62,7 +62,7 @@ void switch_toggle(const char* label, int32_t value, void (*set)(int32_t), const
 
 void gold_and_levels(const CheatGameStatus& status) {
     menu_section_heading("Gold");
-    menu_text_plain("You have %u gold.", status.gold);
+    if (status.in_game) menu_text_plain("You have %u gold.", status.gold);
     ImGui::BeginDisabled(!status.ok);
     menu_label("Amount", nullptr, menu_palette().muted_text);
     ImGui::InputInt("##goldamount", &g_page.gold, kGoldStep, kGoldFastStep);
@@ -99,8 +99,12 @@ void gold_and_levels(const CheatGameStatus& status) {
         cheats_raise_monsters(1, 0, g_page.monster_level);
         after_action();
     }
-    menu_text_muted("%d monsters owned, %d in teams. Or raise one:", status.monsters_owned, status.monsters_in_teams);
-    cheats_window_monster_table(g_page.monster_level);
+    // Before a game the roster holds the start-up defaults, which are no one's monsters.
+    if (status.in_game) {
+        menu_text_muted("%d %s owned, %d in teams. Or raise one:", status.monsters_owned,
+                        status.monsters_owned == 1 ? "monster" : "monsters", status.monsters_in_teams);
+        cheats_window_monster_table(g_page.monster_level);
+    }
 
     menu_section_heading("Marshal levels");
     menu_slider_int_row("Level##marlevel", &g_page.marshal_level, 1, 99, "%d");
@@ -110,8 +114,10 @@ void gold_and_levels(const CheatGameStatus& status) {
         cheats_raise_marshals(0, 0, g_page.marshal_level);
         after_action();
     }
-    menu_text_muted("%d unlocked in this story. Or raise one:", status.marshals_unlocked);
-    cheats_window_marshal_list(g_page.marshal_level);
+    if (status.in_game) {
+        menu_text_muted("%d unlocked in this story. Or raise one:", status.marshals_unlocked);
+        cheats_window_marshal_list(g_page.marshal_level);
+    }
     ImGui::EndDisabled();
     if (!status.ok && status.refusal) menu_text_warning("%s", status.refusal);
 }
@@ -121,13 +127,12 @@ void gifts(const CheatGameStatus& status) {
     const char* refusal = card_menu ? "Leave the Diro Veza Du screen first." : status.refusal;
     menu_section_heading("Give monsters");
     ImGui::BeginDisabled(refusal != nullptr);
-    cheats_window_gift_pick(&g_page.gift_level);
+    cheats_window_gift_pick(&g_page.gift_level, status.in_game != 0);
     menu_section_heading("Unlock marshals");
     cheats_window_unlock_list();
     menu_section_heading("Items");
     cheats_window_card_pick(&g_page.card);
-    menu_label("Copies", nullptr, menu_palette().muted_text);
-    menu_slider_int("##cardcount", &g_page.card_copies, 1, 99, "%d", 1);
+    menu_slider_int_row("Copies##cardcount", &g_page.card_copies, 1, 99, "%d");
     if (menu_button("Give these cards")) {
         cheats_give_cards(static_cast<uint32_t>(g_page.card), g_page.card_copies);
         after_action();
@@ -139,7 +144,7 @@ void gifts(const CheatGameStatus& status) {
     }
     menu_item_help("The game carries at most 512 cards (the trader shows \"/512\"). Cards go into the stock as a "
                    "mission reward does.");
-    cheats_window_card_stock();
+    if (status.in_game) cheats_window_card_stock();
     ImGui::EndDisabled();
     if (refusal) menu_text_warning("%s", refusal);
 

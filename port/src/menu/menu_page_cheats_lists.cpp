@@ -90,7 +90,12 @@ void monster_label(char* out, size_t size, int32_t id, int32_t card, const char*
 void cheats_window_monster_table(int32_t target) {
     keep_fresh();
     const float line = ImGui::GetFontSize();
-    ImGui::BeginChild("##monsters", ImVec2(0, kTableHeightLines * line), ImGuiChildFlags_Border);
+    // As tall as its rows and the header, up to 11 lines; past that it scrolls.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = line + 2 * style.CellPadding.y;
+    const float rows = static_cast<float>(g_lists.monsters.size() + 1);
+    const float height = std::min(kTableHeightLines * line, rows * row + 2 * style.WindowPadding.y + 2);
+    ImGui::BeginChild("##monsters", ImVec2(0, height), ImGuiChildFlags_Border);
     constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp |
                                        ImGuiTableFlags_ScrollY;
     if (menu_table_begin("##montable", 3, kFlags)) {
@@ -108,7 +113,7 @@ void cheats_window_monster_table(int32_t target) {
                 ImGui::TableNextColumn();
                 char label[96];
                 monster_label(label, sizeof label, row.id, row.card, row.name, row.in_team != 0, "  (team)");
-                // A long name is cut at the column's edge; the tooltip has it whole.
+                // A long name is cut at the column's edge, so the tooltip leads with it whole.
                 menu_table_text_fitted(label);
                 if (ImGui::IsItemHovered())
                     ImGui::SetTooltip("%s\nHP %d   ATK %d   DEF %d", label, row.hp, row.attack, row.defence);
@@ -149,7 +154,7 @@ void cheats_window_marshal_list(int32_t target) {
     }
 }
 
-void cheats_window_gift_pick(int32_t* level) {
+void cheats_window_gift_pick(int32_t* level, bool in_game) {
     keep_fresh();
     const int32_t count = static_cast<int32_t>(g_lists.gifts.size());
     g_lists.gift_row = std::clamp(g_lists.gift_row, 0, std::max(count - 1, 0));
@@ -192,7 +197,7 @@ void cheats_window_gift_pick(int32_t* level) {
                    "it). New monsters are in no team: put them into one in Diro Veza Du.");
     int32_t had = 0;
     for (const CheatGiveRow& row : g_lists.gifts) had += row.had ? 1 : 0;
-    menu_text_muted("You have %d of the %d monsters of the roster.", had, count);
+    if (in_game) menu_text_muted("You have %d of the %d monsters of the roster.", had, count);
 }
 
 void cheats_window_unlock_list() {

@@ -10,7 +10,8 @@ void cheats_window_monster_table(int32_t target);
 // The story's marshals, each with a button that raises it to `target`.
 void cheats_window_marshal_list(int32_t target);
 // The monster to give, the level it joins at, and the give buttons.
-void cheats_window_gift_pick(int32_t* level);
+// Before a game (in_game false) it leaves out the count of monsters had.
+void cheats_window_gift_pick(int32_t* level, bool in_game = true);
 // The story's start units with their unlock buttons.
 void cheats_window_unlock_list();
 // The card item to give, by name.

@@ -220,9 +220,11 @@ void menu_page_mods() {
         for (int32_t n = 0; mods_pending_conflict(n, conflict, sizeof conflict); ++n) menu_text_bullet("%s", conflict);
     }
     menu_section_heading("About mods");
-    menu_text_muted("%s", "A mod only replaces data (models, pictures, textures, scripts, sounds); nothing in a mod is "
-                          "ever run. mods/<name>/files mirrors the disc, and a folder named like an archive "
-                          "(Model/MONSTER.MRG/042.dat) replaces one record of it.");
+    menu_text_muted("%s", "A mod changes the game's data: its tables (monsters, missions, arenas ...) and texts in "
+                          "mods/<name>/data, where it can also add new monsters, missions, stages and arenas, and its "
+                          "files in mods/<name>/files, which mirrors the disc (a folder named like an archive, "
+                          "Model/MONSTER.MRG/042.dat, replaces one record of it). Nothing in a mod is ever run. "
+                          "docs/mods.md tells how to write one.");
 }
 
 }  // namespace menu

@@ -21,6 +21,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/display/display.h"
+#include "port/src/flight/flight_controls.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/trace/traces.h"
 #include "port/src/menu/menu_developer.h"
@@ -201,6 +202,8 @@ void files_group() {
     const char* crash = crash_get_folder();
     if (crash && *crash) path_line("Crash reports", crash);
     path_line("Versus replays", replay_dir());
+    path_line("Screenshots", menu_screenshot_folder().c_str());
+    path_line("Flight recordings", flight_controls_folder().c_str());
 }
 
 }  // namespace

@@ -46,6 +46,6 @@ const WindowPreset& menu_window_preset(int32_t index);
 // why, when that folder cannot be made.
 bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size);
 
-// The screenshots folder: dev.screenshot_dir, else "screenshots" in the folder the
-// program writes into; without a separator at its end.
+// The screenshots folder, named as --print-paths names it: dev.screenshot_dir, else
+// "screenshots" in the folder the program writes into; without a separator at its end.
 std::string menu_screenshot_folder();

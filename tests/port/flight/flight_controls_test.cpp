@@ -4,7 +4,11 @@
 
 #include <cstring>
 
+#include <cmath>
+#include <string>
+
 #include "port/src/flight/flight_controls.h"
+#include "port/src/flight/flight_internal.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -27,6 +31,21 @@ TEST(FlightControls, TheKeyIsStoredWhenApplied) {
     EXPECT_STREQ(settings_get_string("dev.flight_key"), "F9");
     settings_reset("dev.flight_key");
     EXPECT_STREQ(settings_get_string("dev.flight_key"), "F10");
+}
+
+// The memory figure the texts give is what a second of half-size 1080p frames at 144
+// fps takes in the ring, in the page's MB (the held line divides by 1,048,576).
+TEST(FlightControls, TheTextsGiveTheMemoryASecondOfFramesTakes) {
+    port_flight_register_settings();
+    const double megabytes = 960.0 * 540 * kFlightPixelBytes * 144 / 1048576.0;
+    const std::string figure = "about " + std::to_string(std::lround(megabytes)) + " MB";
+    const SettingDesc* seconds = settings_find_descriptor("dev.flight_seconds");
+    ASSERT_NE(seconds, nullptr);
+    const struct {
+        const char* where;
+        std::string text;
+    } cases[] = {{"the footer", kFlightControlsFooterFormat}, {"the seconds' help", seconds->help}};
+    for (const auto& c : cases) EXPECT_NE(c.text.find(figure), std::string::npos) << c.where << ": " << c.text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <chrono>
 #include <cfloat>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -21,9 +22,13 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "platform/base/env_switches.h"
+#include "platform/base/trace_channels.h"
 #include "port/src/app/command_line.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/menu/menu_look.h"
@@ -289,6 +294,252 @@ TEST_F(MenuKit, ASliderIsATrackWithAWhiteKnobAndItsValueAtTheRightThatAClickSets
     io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
     kit_frame(slider);
     EXPECT_NEAR(value, 25, 1);
+}
+
+// The pointer sets the value of the bar's point under it, so the knob stays under the
+// pointer on a short integer range; a press on the value text or on the knob itself
+// changes nothing.
+TEST_F(MenuKit, ASliderFollowsThePointerAndAPressOnItsTextOrKnobKeepsTheValue) {
+    const float s = menu::menu_scale();
+    constexpr float kWidth = 300;
+    struct Case {
+        const char* what;
+        bool integer;
+        float min, max, start;
+        // Where the press lands and where the pointer is let go, as fractions of
+        // the bar (above 1: that many pixels right of the item's end, on the text).
+        float press, release;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a press on the value text", true, 0, 100, 40, -12, -12, 40},
+        {"a press on a float's value text", false, 0, 1, 0.5f, -6, -6, 0.5f},
+        {"a short range's knob, dragged a fifth along", true, 0, 3, 3, 0, 0.2f, 1},
+        {"a short range's knob, dragged four fifths along", true, 0, 3, 0, 0, 0.8f, 2},
+        {"a press beside the knob's centre", false, 0, 10, 5, 0.5f + 5.0f / kWidth, 0.5f + 5.0f / kWidth, 5},
+    };
+    for (const Case& c : cases) {
+        int32_t whole = static_cast<int32_t>(c.start);
+        float real = c.start;
+        ImRect item;
+        auto slider = [&] {
+            ImGui::SetNextItemWidth(kWidth);
+            if (c.integer)
+                menu::menu_slider_int("##s", &whole, static_cast<int32_t>(c.min), static_cast<int32_t>(c.max), "%d", 1);
+            else
+                menu::menu_slider_float("##s", &real, c.min, c.max, "%.1f", 0);
+            item = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        };
+        kit_frame(slider);
+        char min_text[16], max_text[16];
+        if (c.integer) {
+            std::snprintf(min_text, sizeof min_text, "%d", static_cast<int>(c.min));
+            std::snprintf(max_text, sizeof max_text, "%d", static_cast<int>(c.max));
+        } else {
+            std::snprintf(min_text, sizeof min_text, "%.1f", c.min);
+            std::snprintf(max_text, sizeof max_text, "%.1f", c.max);
+        }
+        const float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+        const float track_end = std::max(item.Min.x + 28 * s, item.Max.x - widest - 20 * s);
+        const float bar_left = item.Min.x + 4.5f * s, bar_right = track_end - 4.5f * s;
+        auto x_of = [&](float f) { return f < 0 ? item.Max.x + f : bar_left + f * (bar_right - bar_left); };
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(x_of(c.press), item.GetCenter().y);
+        kit_frame(slider);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        kit_frame(slider);
+        io.AddMousePosEvent(x_of(c.release), item.GetCenter().y);
+        kit_frame(slider);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        kit_frame(slider);
+        EXPECT_FLOAT_EQ(c.integer ? static_cast<float>(whole) : real, c.expected) << c.what;
+    }
+}
+
+// The bars of the sliders drawn in each window: runs of vertices in the bar's colour
+// (its smoothing edge included) as tall as a bar.
+std::vector<std::pair<ImGuiWindow*, ImRect>> slider_bars() {
+    const ImU32 bar = menu::menu_colour_u32(menu::menu_palette().frame_active);
+    const float thick = 4 * menu::menu_scale();
+    std::vector<std::pair<ImGuiWindow*, ImRect>> bars;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (!w->WasActive && !w->Active) continue;
+        const ImVector<ImDrawVert>& v = w->DrawList->VtxBuffer;
+        for (int i = 0; i < v.Size;) {
+            if ((v[i].col & ~IM_COL32_A_MASK) != (bar & ~IM_COL32_A_MASK)) {
+                ++i;
+                continue;
+            }
+            ImRect box(v[i].pos, v[i].pos);
+            int j = i;
+            for (; j < v.Size && (v[j].col & ~IM_COL32_A_MASK) == (bar & ~IM_COL32_A_MASK); ++j) box.Add(v[j].pos);
+            if (box.GetHeight() >= thick - 0.5f && box.GetHeight() <= thick + 2.5f) bars.emplace_back(w, box);
+            i = j;
+        }
+    }
+    return bars;
+}
+
+// Sliders of one card (of the page, where its cards hold one slider each) start and
+// end at the same places, so their values line up.
+TEST_F(MenuKit, TheSlidersOfACardStartAndEndTogether) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 30000);  // no card clipped away
+    const struct {
+        const char* page;
+        int32_t tab;
+        void (*draw)();
+        bool whole_page;
+        size_t least;
+    } cases[] = {
+        {"controls", menu::kTabControls, menu::menu_page_controls, false, 8},
+        {"developer", menu::kTabDeveloper, menu::menu_developer_page, false, 2},
+        {"cheats", menu::kTabCheats, menu::menu_page_cheats, true, 3},
+    };
+    for (const auto& c : cases) {
+        const auto page = [&] {
+            menu::menu_page_begin(c.tab, 0);
+            c.draw();
+            menu::menu_page_end();
+        };
+        for (ImVec2 size : {ImVec2(560, 30000), ImVec2(900, 30000)}) {
+            // The second frame lines them up by what the first one drew.
+            kit_frame(page, size);
+            kit_frame(page, size);
+            const auto bars = slider_bars();
+            ASSERT_GE(bars.size(), c.least) << c.page;
+            for (const auto& [window, box] : bars) {
+                const auto first = std::find_if(bars.begin(), bars.end(), [&](const auto& b) {
+                    return c.whole_page || b.first == window;
+                });
+                EXPECT_NEAR(box.Min.x, first->second.Min.x, 0.5f) << c.page << " " << size.x << ": a bar starts apart";
+                EXPECT_NEAR(box.Max.x, first->second.Max.x, 0.5f) << c.page << " " << size.x << ": a bar ends apart";
+            }
+        }
+    }
+}
+
+// In a narrow card a switch's state that does not fit beside its name goes under the
+// name, never back to the bullet's left where the card's own lines start.
+TEST_F(MenuKit, ASwitchsStateStaysUnderItsBulletsText) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 30000);
+    // Only the traces' own switches, so the card holds nothing but bullets after its intro.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const platform::EnvSwitchInfo& info : platform::env_switch_table())
+        if (const char* value = std::getenv(info.name)) kept.emplace_back(info.name, value), ::unsetenv(info.name);
+    for (int32_t i = 0; i < trace_env_switch_count(); ++i) ::unsetenv(trace_env_switch_info(i)->variable);
+    const auto page = [] {
+        menu::menu_page_begin(menu::kTabDeveloper, 0);
+        menu::menu_developer_page();
+        menu::menu_page_end();
+    };
+    // The cards take their heights from the first frame.
+    kit_frame(page, ImVec2(300, 30000));
+    kit_frame(page, ImVec2(300, 30000));
+    for (const auto& [name, value] : kept) ::setenv(name.c_str(), value.c_str(), 1);
+    // The last card is "Needs a restart": its bullets and names are in the text
+    // colour, the states in the muted one.
+    ImGuiWindow* card = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->ParentWindow != nullptr && w->Active && (card == nullptr || w->Pos.y > card->Pos.y)) card = w;
+    ASSERT_NE(card, nullptr);
+    const ImU32 text = ImGui::ColorConvertFloat4ToU32(ImGui::GetStyle().Colors[ImGuiCol_Text]);
+    const ImU32 muted = ImGui::ColorConvertFloat4ToU32(menu::menu_palette().muted_text);
+    float bullet_left = FLT_MAX, first_bullet_y = FLT_MAX;
+    for (const ImDrawVert& v : card->DrawList->VtxBuffer)
+        if (v.col == text) bullet_left = std::min(bullet_left, v.pos.x), first_bullet_y = std::min(first_bullet_y, v.pos.y);
+    ASSERT_LT(bullet_left, FLT_MAX) << "no bullets";
+    int32_t states = 0;
+    float lowest = 0;
+    for (const ImDrawVert& v : card->DrawList->VtxBuffer) {
+        if (v.col != muted || v.pos.y < first_bullet_y + 2) continue;
+        ++states;
+        lowest = std::max(lowest, v.pos.y);
+        EXPECT_GT(v.pos.x, bullet_left + 5) << "a state starts at the bullet's left, at y " << v.pos.y;
+        if (v.pos.x <= bullet_left + 5) break;
+    }
+    EXPECT_GT(states, 0) << "no state drawn";
+}
+
+// The flight recorder's save key is a row like the list above it: its field ends at
+// the card's right, where the list's frame ends.
+TEST_F(MenuKit, TheSaveKeyFieldIsAtTheRightOfItsRow) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 30000);
+    const auto page = [] {
+        menu::menu_page_begin(menu::kTabDeveloper, 0);
+        menu::menu_developer_page();
+        menu::menu_page_end();
+    };
+    kit_frame(page, ImVec2(640, 30000));
+    kit_frame(page, ImVec2(640, 30000));
+    const ImU32 frame = ImGui::GetColorU32(ImGuiCol_FrameBg);
+    const float height = ImGui::GetFrameHeight();
+    bool found = false;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active || w->ParentWindow == nullptr) continue;
+        // Frames (the list's and the field's) as runs of their colour a frame high.
+        std::vector<ImRect> frames;
+        const ImVector<ImDrawVert>& v = w->DrawList->VtxBuffer;
+        for (int i = 0; i < v.Size;) {
+            if ((v[i].col & ~IM_COL32_A_MASK) != (frame & ~IM_COL32_A_MASK)) {
+                ++i;
+                continue;
+            }
+            ImRect box(v[i].pos, v[i].pos);
+            int j = i;
+            for (; j < v.Size && (v[j].col & ~IM_COL32_A_MASK) == (frame & ~IM_COL32_A_MASK); ++j) box.Add(v[j].pos);
+            if (std::fabs(box.GetHeight() - height) <= 1.5f) frames.push_back(box);
+            i = j;
+        }
+        // The key field is six font heights wide; the list of frame sizes ends at the
+        // card's right, as every row's control does.
+        const float field = 6 * ImGui::GetFontSize();
+        float right = 0;
+        for (const ImRect& f : frames) right = std::max(right, f.Max.x);
+        for (const ImRect& f : frames) {
+            if (std::fabs(f.GetWidth() - field) > 1.5f) continue;
+            found = true;
+            EXPECT_NEAR(f.Max.x, right, 1.0f) << "the save key's field ends apart from the row's right";
+        }
+    }
+    EXPECT_TRUE(found) << "no save key field";
+}
+
+// The cheats' monster table is as tall as its header and rows, without a scroll bar,
+// up to eleven lines; a longer roster scrolls inside those.
+TEST_F(MenuKit, TheMonsterTableIsAsTallAsItsRowsUpToElevenLines) {
+    const struct {
+        int32_t owned;
+        bool scrolls;
+    } cases[] = {{1, false}, {3, false}, {40, true}};
+    for (const auto& c : cases) {
+        monster_flags_reset();
+        std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+        for (int32_t id = 0; id < c.owned; ++id) monster_set_owned(0, static_cast<uint32_t>(3 + id), 1);
+        test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
+        const auto table = [] { menu::cheats_window_monster_table(99); };
+        kit_frame(table);
+        kit_frame(table);
+        ImGuiWindow* outer = nullptr;
+        ImGuiWindow* inner = nullptr;
+        for (ImGuiWindow* w : GImGui->Windows) {
+            const std::string name = w->Name;
+            if (name.find("##monsters") == std::string::npos) continue;
+            if (name.find("##montable") != std::string::npos) inner = w;
+            else outer = w;
+        }
+        ASSERT_NE(outer, nullptr) << c.owned;
+        ASSERT_NE(inner, nullptr) << c.owned;
+        const float line = ImGui::GetFontSize();
+        EXPECT_LE(outer->Size.y, 11 * line + 0.5f) << c.owned;
+        EXPECT_EQ(inner->ScrollMax.y > 0, c.scrolls) << c.owned << " monsters: scroll " << inner->ScrollMax.y;
+        if (!c.scrolls) {
+            // Only the padding and a pixel or two below the last row.
+            const float rows = (c.owned + 1) * (line + 2 * ImGui::GetStyle().CellPadding.y);
+            EXPECT_LE(outer->Size.y, rows + 2 * ImGui::GetStyle().WindowPadding.y + 4) << c.owned;
+        }
+    }
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_flags_reset();
 }
 
 // A slider row's control is 180 s wide unless the page asks for its own width first

@@ -2,6 +2,8 @@
 // library's text log while each page is drawn off screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@
 #include "port/src/replay/replay_options.h"
 #include "port/src/system/paths.h"
 #include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
@@ -45,10 +51,10 @@ protected:
         settings_clear();
     }
     // Everything the page drew as text, one item a line.
-    static std::string page_text(void (*draw)()) {
+    static std::string page_text(void (*draw)(), float width = 600) {
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(600, kPageHeight));
+        ImGui::SetNextWindowSize(ImVec2(width, kPageHeight));
         ImGui::Begin("##page_text");
         ImGui::LogToBuffer();
         test_support::capture_stdout(draw);
@@ -195,6 +201,42 @@ TEST_F(MenuPageText, DeveloperDescribesTheMainDolAsFarAsThisBuildCanCompareIt) {
     }
 }
 
+// The main.dol's digest is one word: it stays whole on the "SHA-1" line, goes under
+// it when the line is too short, and comes in two halves where even that is.
+TEST_F(MenuPageText, DeveloperKeepsTheDigestWholeOrInHalvesOnItsOwnLines) {
+    const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    test_support::capture_stdout([&] { doldata_read_all(dol.data(), dol.size()); });
+    const std::string sha1 = doldata_dol_sha1();
+    ASSERT_EQ(sha1.size(), 40u);
+    const struct {
+        float width;
+        std::string lines;
+    } cases[] = {
+        {1200, "\nSHA-1 " + sha1 + "\n"},
+        {150, "\nSHA-1\n" + sha1.substr(0, 20) + "\n" + sha1.substr(20) + "\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = page_text(menu::menu_developer_page, c.width);
+        EXPECT_NE(text.find(c.lines), std::string::npos) << c.width << "\n" << text;
+    }
+    test_support::capture_stdout([] { doldata_reload(); });
+}
+
+// Every switch set in this run is on the page: the traces' own switches with their
+// state, the program's other ones under a line of their own when set.
+TEST_F(MenuPageText, DeveloperShowsEverySwitchThisRunHasSet) {
+    ::unsetenv("PORT_NO_DIALOG");
+    std::string text = page_text(menu::menu_developer_page);
+    EXPECT_NE(text.find("PORT_SEED (not set)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PORT_NO_DIALOG"), std::string::npos) << text;
+    ::setenv("PORT_NO_DIALOG", "1", 1);
+    text = page_text(menu::menu_developer_page);
+    ::unsetenv("PORT_NO_DIALOG");
+    const size_t also = text.find("Also set in this run:");
+    ASSERT_NE(also, std::string::npos) << text;
+    EXPECT_NE(text.find("PORT_NO_DIALOG (set: 1)", also), std::string::npos) << text;
+}
+
 // The flight recorder says where its recordings go: the screenshot folder's flight/
 // when one is set, else the one of the folder the program writes into.
 TEST_F(MenuPageText, DeveloperNamesTheFolderOfTheFlightRecordings) {
@@ -243,9 +285,51 @@ TEST_F(MenuPageText, CheatsPageDrawsItsPartsInOrder) {
     }
 }
 
+// Before a game (the title, the debug menu) the gold and the roster are the start-up
+// defaults, no one's: the page shows no figures for them. In a game it counts a
+// single monster as one.
+TEST_F(MenuPageText, CheatsPageShowsGoldAndRosterOnlyInAGame) {
+    monster_flags_reset();
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_set_owned(0, 3, 1);
+    const std::vector<const char*> figures = {"You have", "owned,", "unlocked in this story", "card places used"};
+    const struct {
+        int32_t scene;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {kSceneTitle, {"Start or load a game first."}, figures},
+        {kSceneDebugMenu, {"Start or load a game first."}, figures},
+        {kSceneHub,
+         {"You have 0 gold.", "1 monster owned, 0 in teams.", "unlocked in this story", " of 512 card places used."},
+         {"1 monsters"}},
+    };
+    for (const auto& c : cases) {
+        game_state().scene_cur = static_cast<uint8_t>(c.scene);
+        const std::string text = page_text(menu::menu_page_cheats);
+        for (const char* part : c.shown)
+            EXPECT_NE(text.find(part), std::string::npos) << c.scene << " lacks \"" << part << "\"\n" << text;
+        for (const char* part : c.hidden)
+            EXPECT_EQ(text.find(part), std::string::npos) << c.scene << " shows \"" << part << "\"\n" << text;
+    }
+    game_state().scene_cur = 0;
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_flags_reset();
+}
+
+// With no mod the page says what a mod can change: its tables, texts and new
+// content as well as the disc's files.
+TEST_F(MenuPageText, ModsPageSaysAModChangesTablesAndAddsContent) {
+    settings_set_string("mods.dir", "/tmp/talvor test/no mods here");
+    const std::string text = page_text(menu::menu_page_mods);
+    for (const char* part : {"its tables (monsters, missions, arenas ...)", "add new monsters, missions, stages",
+                             "mods/<name>/files", "Nothing in a mod is ever run.", "docs/mods.md"})
+        EXPECT_NE(text.find(part), std::string::npos) << "the page lacks \"" << part << "\"\n" << text;
+}
+
 // A folder is shown as this system writes it, so that it can be typed or pasted.
 TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
     settings_set_string("mods.dir", "/tmp/talvor test/mods");
+    settings_set_string("dev.screenshot_dir", "/tmp/talvor test/shots");
     const std::string replays = replay_dir();
     ASSERT_NE(replays.find('/'), std::string::npos) << replays;
     const struct {
@@ -256,6 +340,8 @@ TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
         {"help", menu::menu_page_help, "Mods folder\n/tmp/talvor test/mods\n"},
         {"help", menu::menu_page_help, std::string("Settings file\n") + settings_file_path() + "\n"},
         {"help", menu::menu_page_help, "Versus replays\n" + replays + "\n"},
+        {"help", menu::menu_page_help, "Screenshots\n/tmp/talvor test/shots\n"},
+        {"help", menu::menu_page_help, "Flight recordings\n/tmp/talvor test/shots/flight\n"},
         {"mods", menu::menu_page_mods, "Folder: /tmp/talvor test/mods\n"},
         {"replays", menu::replay_page_draw, "They are kept in " + replays},
     };
