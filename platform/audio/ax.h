@@ -182,6 +182,14 @@ void allow_ax_vector_kernel(bool allowed);
 // On by default; off, the mixer runs as on a processor without AVX2 (no vector
 // kernel, the arrays' build for any x86-64), which must give the same bits.
 void allow_ax_avx2(bool allowed);
+// Voice frames mixed since start by the AVX2 kernel, the arrays' AVX2 build and
+// their build for any x86-64.
+struct AxMixerBuildCounts {
+    uint64_t kernel = 0;
+    uint64_t avx2_arrays = 0;
+    uint64_t plain_arrays = 0;
+};
+AxMixerBuildCounts ax_mixer_build_counts();
 }
 
 void AXInit();

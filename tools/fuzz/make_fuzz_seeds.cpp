@@ -191,7 +191,7 @@ void vso_auto_file_seeds(const fs::path& folder) {
     const std::string zero = std::string("role = host\nname = a") + '\0' + "\nrole = join\n";
     save(folder, "zero_byte", Bytes(zero.begin(), zero.end()));
     for (const std::string value : {"presses = -FFFFFFFFFFFFFFFF:A", "stall_tick = 0:-FFFFFFFFFFFFFFFF",
-                                    "seeds = \v-FFFFFFFFFFFFFFFF"}) {
+                                    "seeds = \v-FFFFFFFFFFFFFFFF", "rematch = -0x1"}) {
         const std::string text = "role = join\n" + value + "\n";
         save(folder, "signed_" + value.substr(0, value.find(' ')), Bytes(text.begin(), text.end()));
     }

@@ -43,6 +43,13 @@ std::string trimmed(const std::string& text) {
 
 bool signed_text(const std::string& text) { return text.find_first_of("+-") != std::string::npos; }
 
+bool number_key(const std::string& key) {
+    for (const char* k : {"port", "computer", "change_after", "rematch", "stall_timeout", "timeout", "turbo",
+                          "expect_closed", "stall_tick", "stall_ms", "stall_live", "save_replay", "upnp", "leave_hosting"})
+        if (key == k) return true;
+    return false;
+}
+
 // Whether the file must be refused: the lines as the file holds them (LF ends one, a
 // CR before the LF is not part of it) checked for their length, zero bytes, and signs
 // in the hexadecimal numbers of "seeds", "presses" and the phase of "stall_tick".
@@ -64,6 +71,11 @@ bool must_refuse(const std::string& file) {
         if ((key == "seeds" || key == "presses") && signed_text(value)) return true;
         const size_t colon = value.find(':');
         if (key == "stall_tick" && colon != std::string::npos && signed_text(value.substr(colon + 1))) return true;
+        // The numbers that may be decimal or hexadecimal: a sign before "0x" is refused.
+        const std::string number = key == "stall_tick" ? value.substr(0, colon) : value;
+        if (number_key(key) && number.size() > 2 && (number[0] == '-' || number[0] == '+') && number[1] == '0' &&
+            (number[2] == 'x' || number[2] == 'X'))
+            return true;
     }
     return false;
 }

@@ -307,8 +307,15 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         // the window): sscanf would wrap 4294967297 to 1 and take blanks.
         const auto read_place = [](const std::string& text, int32_t* out) {
             const bool minus = !text.empty() && text[0] == '-';
-            if (!read_whole_number(text.c_str() + (minus ? 1 : 0), out)) return false;
-            if (minus) *out = -*out;
+            const std::string digits = text.substr(minus ? 1 : 0);
+            int32_t magnitude = 0;
+            if (read_whole_number(digits.c_str(), &magnitude)) {
+                *out = minus ? -magnitude : magnitude;
+                return true;
+            }
+            // The one int whose magnitude the reader cannot hold.
+            if (!minus || digits != "2147483648") return false;
+            *out = INT32_MIN;
             return true;
         };
         const size_t colon = arg.find(':');

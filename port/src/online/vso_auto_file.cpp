@@ -34,12 +34,17 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Decimal, or hexadecimal after "0x": a leading zero is not octal ("010" is ten).
+// Decimal with an optional sign, or hexadecimal after "0x" without one: a leading
+// zero is not octal ("010" is ten). strtol would also take blanks of any kind before
+// the digits and negate a hexadecimal number ("-0x1" would be -1): both are refused.
 // A number that does not fit an int is refused rather than wrapped (4294967297 is not 1).
 bool read_int(const std::string& value, int* out) {
     const char* text = value.c_str();
-    const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
+    const bool sign = text[0] == '-' || text[0] == '+';
+    const char* digits = sign ? text + 1 : text;
+    if (digits[0] < '0' || digits[0] > '9') return false;
     const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (hex && sign) return false;
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(text, &end, hex ? 16 : 10);

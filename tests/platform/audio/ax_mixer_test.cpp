@@ -488,26 +488,51 @@ uint64_t mixed_scene_digest() {
     return digest;
 }
 
+// The voice frames each build of the mixer mixed while `work` ran.
+using MixedBy = platform::audio::AxMixerBuildCounts;
+template <typename Work>
+MixedBy mixed_by(Work&& work) {
+    const MixedBy before = platform::audio::ax_mixer_build_counts();
+    work();
+    const MixedBy after = platform::audio::ax_mixer_build_counts();
+    return {after.kernel - before.kernel, after.avx2_arrays - before.avx2_arrays,
+            after.plain_arrays - before.plain_arrays};
+}
+
 }  // namespace
 
 // The mixer's output is part of what replays and recordings compare: any change to
 // its arithmetic, even one that sounds the same, shows here.
 TEST_F(AxMixer, ABusySceneMixesToTheSameBitsAsBefore) {
-    EXPECT_EQ(mixed_scene_digest(), 0x5fc4d330f03375abull);
+    const MixedBy by = mixed_by([] { EXPECT_EQ(mixed_scene_digest(), 0x5fc4d330f03375abull); });
+    // The kernel takes the voices it can where the processor has AVX2, the arrays the rest.
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(by.kernel, 0u);
+        EXPECT_GT(by.avx2_arrays, 0u);
+        EXPECT_EQ(by.plain_arrays, 0u);
+    } else {
+        EXPECT_EQ(by.kernel + by.avx2_arrays, 0u);
+        EXPECT_GT(by.plain_arrays, 0u);
+    }
 }
 
 TEST_F(AxMixer, TheArrayPathMixesTheSameBitsAsTheVectorKernel) {
     platform::audio::allow_ax_vector_kernel(false);
-    const uint64_t digest = mixed_scene_digest();
+    uint64_t digest = 0;
+    const MixedBy by = mixed_by([&] { digest = mixed_scene_digest(); });
     platform::audio::allow_ax_vector_kernel(true);
     EXPECT_EQ(digest, 0x5fc4d330f03375abull);
+    EXPECT_EQ(by.kernel, 0u);
 }
 
 // What a processor without AVX2 runs, forced on one with it, so that CI on either
 // kind mixes with both builds of the mixer.
 TEST_F(AxMixer, WithoutAvx2TheMixerMixesTheSameBits) {
     platform::audio::allow_ax_avx2(false);
-    const uint64_t digest = mixed_scene_digest();
+    uint64_t digest = 0;
+    const MixedBy by = mixed_by([&] { digest = mixed_scene_digest(); });
     platform::audio::allow_ax_avx2(true);
     EXPECT_EQ(digest, 0x5fc4d330f03375abull);
+    EXPECT_EQ(by.kernel + by.avx2_arrays, 0u) << "AVX2 code mixed with AVX2 turned off";
+    EXPECT_GT(by.plain_arrays, 0u);
 }

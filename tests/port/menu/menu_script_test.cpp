@@ -90,6 +90,7 @@ TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
         {"1:versus=start,2:versus=back", {{1, Op::Versus, 0, 0, "start"}, {2, Op::Versus, 0, 0, "back"}}},
         {"1:mouse=-5:700", {{1, Op::Mouse, -5, 700, ""}}},
         {"1:mouse=2147483647:-2147483647", {{1, Op::Mouse, INT32_MAX, -INT32_MAX, ""}}},
+        {"1:mouse=-2147483648:0", {{1, Op::Mouse, INT32_MIN, 0, ""}}},
         {"1:cheat=on", {{1, Op::Cheat, 0, 0, "on"}}},
     };
     for (const auto& c : cases) {
@@ -137,6 +138,7 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         // Read whole, as the frame is: sscanf would queue 4294967297 as 1 and take blanks.
         {"5:mouse=4294967297:0", "menu script: mouse=X:Y"},
         {"5:mouse=0:2147483648", "menu script: mouse=X:Y"},
+        {"5:mouse=-2147483649:0", "menu script: mouse=X:Y"},
         {"1:mouse= 1: 2", "menu script: mouse=X:Y"},
         {"1:mouse=1:+2", "menu script: mouse=X:Y"},
         {"1:mouse=--1:2", "menu script: mouse=X:Y"},

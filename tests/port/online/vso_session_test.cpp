@@ -363,6 +363,12 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"seeds = \v-FFFFFFFFFFFFFFFF\n",
          "--vs-auto " + path + " line 1: seeds: '\v-FFFFFFFFFFFFFFFF' is not a value it takes"},
         {"seeds = 1,\v2\n", "--vs-auto " + path + " line 1: seeds: '1,\v2' is not a value it takes"},
+        // The same holds for the numbers that may be decimal or hexadecimal: strtol takes a
+        // sign before "0x" and any blank before the digits.
+        {"rematch = -0x1\n", "--vs-auto " + path + " line 1: rematch: '-0x1' is not a value it takes"},
+        {"change_after = +0x10\n", "--vs-auto " + path + " line 1: change_after: '+0x10' is not a value it takes"},
+        {"stall_tick = -0x0\n", "--vs-auto " + path + " line 1: stall_tick: '-0x0' is not a value it takes"},
+        {"timeout = \v5\n", "--vs-auto " + path + " line 1: timeout: '\v5' is not a value it takes"},
     };
     for (const auto& c : cases) {
         test_support::write_text_file(path, c.text);
