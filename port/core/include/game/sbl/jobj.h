@@ -76,6 +76,10 @@ extern SBL_JObjInfo sblJObj;
 inline SBL_JObjInfo* SBL_JOBJ_INFO(SBL_JObj* jobj) { return reinterpret_cast<SBL_JObjInfo*>(jobj->obj.class_info); }
 inline uint32_t SBL_JObjType(const SBL_JObj* jobj) { return jobj->flags & JOBJ_TYPE_MASK; }
 
+// The deepest joint or animation tree the load checks pass (children, not siblings):
+// the walks of a checked tree never recurse further.
+constexpr uint32_t kSblMaxTreeDepth = 4096;
+
 void SBL_JObjSetDefaultClass(SBL_JObjInfo* info);
 SBL_JObj* SBL_JObjAlloc();
 SBL_JObj* SBL_JObjLoadJoint(const SBL_Joint* desc);

@@ -42,9 +42,6 @@ constexpr uint32_t kStageReadFlag = 0x10000;
 // Bounds the walks over animation and display-object chains of translated data,
 // so that a chain that loops in a damaged archive ends.
 constexpr uint32_t kWalkBudget = 1u << 20;
-// The load check refuses an animation tree deeper than this (children, not siblings),
-// so the walks of the trees it passed never recurse further.
-constexpr uint32_t kAnimTreeDepthMax = 4096;
 
 SBL_PEDesc g_builtin_pe[16] = {
     {0x7f, 0x00, 0x00, 0xff, 0x00, 0x04, 0x05, 0x0f, 0x03, 0x07, 0x00, 0x07},
@@ -175,14 +172,14 @@ void take_end(const SBL_AObjDesc* a, float* longest) {
 }
 
 void anim_joint_end(const SBL_AnimJoint* a, float* longest, Budget& budget, uint32_t depth = 1) {
-    for (; a != nullptr && depth <= kAnimTreeDepthMax && budget.take(); a = a->next) {
+    for (; a != nullptr && depth <= kSblMaxTreeDepth && budget.take(); a = a->next) {
         take_end(a->aobjdesc, longest);
         anim_joint_end(a->child, longest, budget, depth + 1);
     }
 }
 
 void matanim_joint_end(const SBL_MatAnimJoint* a, float* longest, Budget& budget, uint32_t depth = 1) {
-    for (; a != nullptr && depth <= kAnimTreeDepthMax && budget.take(); a = a->next) {
+    for (; a != nullptr && depth <= kSblMaxTreeDepth && budget.take(); a = a->next) {
         for (const SBL_MatAnim* m = a->matanim; m != nullptr && budget.take(); m = m->next) {
             take_end(m->aobjdesc, longest);
             for (const SBL_TexAnim* t = m->texanim; t != nullptr && budget.take(); t = t->next) {
@@ -202,7 +199,7 @@ void matanim_joint_end(const SBL_MatAnimJoint* a, float* longest, Budget& budget
 }
 
 void shapeanim_joint_end(const SBL_ShapeAnimJoint* a, float* longest, Budget& budget, uint32_t depth = 1) {
-    for (; a != nullptr && depth <= kAnimTreeDepthMax && budget.take(); a = a->next) {
+    for (; a != nullptr && depth <= kSblMaxTreeDepth && budget.take(); a = a->next) {
         for (const SBL_ShapeAnimDObj* d = a->shapeanimdobj; d != nullptr && budget.take(); d = d->next) {
             for (const SBL_ShapeAnim* s = d->shapeanim; s != nullptr && budget.take(); s = s->next) {
                 take_end(s->aobjdesc, longest);
