@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint32_t kMaxJointsInTree = 65536;
-constexpr uint32_t kMaxTreeDepth = kSblMaxTreeDepth;
 constexpr uint32_t kMaxListLength = 4096;
 constexpr uint32_t kTrackPath = 4;
 constexpr uint32_t kTrackFirstColumn = 50;
@@ -107,10 +106,10 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
             return false;
         }
         // Loading a joint recurses on its child and on its next sibling alike.
-        if (e.depth > kMaxTreeDepth) {
+        if (e.depth > kSblMaxTreeDepth) {
             std::snprintf(message, message_size,
                           "%s holds a joint tree nested more than %u joints deep (children and siblings).", file,
-                          kMaxTreeDepth);
+                          kSblMaxTreeDepth);
             return false;
         }
         order.push_back(e);
@@ -181,7 +180,7 @@ bool walk_anim_tree(const Node* root, const char* file, char* message, uint32_t 
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
-        if (!seen.insert(node).second || seen.size() > kMaxJointsInTree || depth > kMaxTreeDepth) {
+        if (!seen.insert(node).second || seen.size() > kMaxJointsInTree || depth > kSblMaxTreeDepth) {
             std::snprintf(message, message_size, "%s holds an animation tree that loops or runs too deep.", file);
             return false;
         }
