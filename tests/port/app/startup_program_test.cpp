@@ -490,17 +490,22 @@ TEST_F(Program, LastSettingsOptionWins) {
 TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
-    const std::string cards = dir_.file("cards"), shared = dir_.file("shared");
+    const std::string cards = dir_.file("cards"), shared = dir_.file("shared"), work = dir_.file("work");
+    std::filesystem::create_directories(work);
     const struct {
         const char* what;
         std::vector<std::string> first, second;
-        std::string second_data, folder, advice;
+        std::string second_data, folder, advice, working_dir;
     } cases[] = {
         {"one data folder", {}, {}, data(), data() + "/", "--data-dir <another folder>."},
         {"one card folder", {"--card-dir", cards}, {"--card-dir", cards}, dir_.file("other"), cards + "/",
          "--data-dir <another folder> and --card-dir <another card folder>."},
         {"one settings file", {"--settings", shared + "/talvor_qz.ini"}, {"--settings", shared + "/talvor_qz.ini"},
          dir_.file("third"), shared + "/", "--data-dir <another folder> and --settings <another file>."},
+        // A settings file named without a folder is the working folder's, and named by its real path.
+        {"one settings file in the working folder", {"--settings", "talvor_here.ini"}, {"--settings", "talvor_here.ini"},
+         dir_.file("fourth"), std::filesystem::canonical(work).string() + "/",
+         "--data-dir <another folder> and --settings <another file>.", work},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,6 +516,7 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
             ProgramOptions options;
             test_support::on_null_device_unpaced(options);
             options.timeout_seconds = 120;
+            options.working_dir = c.working_dir;
             options.ready = [&](const ProgramResult& so_far) {
                 // The folders are held by the time the card folder is reported.
                 if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
@@ -528,6 +534,7 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
         ProgramOptions options;
         test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 60;
+        options.working_dir = c.working_dir;
         const ProgramResult second = test_support::run_talvor(args, c.second_data, options);
         second_done = true;
         first_run.join();
