@@ -457,6 +457,11 @@ bool pipeline_cache_open() {
     }
     {
         SqlTransaction transaction(c.db, kLog);
+        // Held by another program past the wait: this run goes without the cache, quietly.
+        if (transaction.busy()) {
+            close_connection();
+            return false;
+        }
         if (!transaction.active()) {
             kLog.error("Failed to begin pipeline cache schema transaction");
             close_connection();

@@ -96,11 +96,13 @@ void row_key(const void* key, size_t key_size, uint8_t out[16]) {
     }
 }
 
-bool check_schema() {
+// Sets busy when another program held the database past the wait.
+bool check_schema(bool* busy) {
     sqlite3* db = g_state.db;
     platform::gfx::SqlTransaction transaction(db, kLog);
     if (!transaction.active()) {
-        kLog.error("Failed to open schema check transaction");
+        *busy = transaction.busy();
+        if (!*busy) kLog.error("Failed to open schema check transaction");
         return false;
     }
     if (sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS platform_schema(value INTEGER);", nullptr, nullptr, nullptr) !=
@@ -127,7 +129,7 @@ bool check_schema() {
     return transaction.commit();
 }
 
-bool open() {
+bool open(bool* busy) {
     kLog.debug("SQLite version {}", sqlite3_libversion());
     const char* folder = platform::config().cachePath != nullptr ? platform::config().cachePath : "";
     const std::filesystem::path path = std::filesystem::path(folder) / "dawn_cache.db";
@@ -145,8 +147,8 @@ bool open() {
         kLog.error("Failed to set pragmas: {}", db_error());
         return false;
     }
-    if (!check_schema()) {
-        kLog.error("Failed to validate schema");
+    if (!check_schema(busy)) {
+        if (!*busy) kLog.error("Failed to validate schema");
         return false;
     }
     for (auto [sql, out] : {std::pair{kLookupSql, &g_state.lookup}, std::pair{kReplaceSql, &g_state.replace}}) {
@@ -161,11 +163,13 @@ bool open() {
 bool ensure_open() {
     if (g_state.disabled) return false;
     if (g_state.db != nullptr) return true;
-    if (open()) {
+    bool busy = false;
+    if (open(&busy)) {
         kLog.debug("SQLite cache init succeeded");
         return true;
     }
-    kLog.error("SQLite DB init failed");
+    // Held by another program past the wait: this run goes without the cache, quietly.
+    if (!busy) kLog.error("SQLite DB init failed");
     close_connection();
     g_state.disabled = true;
     return false;

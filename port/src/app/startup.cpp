@@ -392,7 +392,8 @@ std::string with_separator(std::string folder) {
 bool lock_folders() {
     std::string settings_folder = settings_file_path();
     const size_t slash = settings_folder.rfind('/');
-    settings_folder = slash == std::string::npos ? std::string() : settings_folder.substr(0, slash + 1);
+    // A file named without a folder (--settings my.ini) lies in the working folder.
+    settings_folder = slash == std::string::npos ? std::string("./") : settings_folder.substr(0, slash + 1);
     const struct {
         std::string folder;
         const char* advice;
@@ -413,12 +414,14 @@ bool lock_folders() {
         if (seen) continue;
         g_folder_locks[i] = os_lock_file((locked[i] + "/" + kFolderLockName).c_str());
         if (g_folder_locks[i] != kOsLockHeld) continue;
+        // A folder spelt relative to the working folder is named as it really is.
+        const std::string shown = folder[0] == '/' ? folder : locked[i] + "/";
         char text[kPathsErrorBytes + 512];
         std::snprintf(text, sizeof text,
                       "talvor_qz: the folder %s is in use by another running copy of the program; two copies on "
                       "one folder would overwrite each other's settings and saves. To run two at once, give the "
                       "second one a folder of its own: --data-dir <another folder>%s.",
-                      folder.c_str(), folders[i].advice);
+                      shown.c_str(), folders[i].advice);
         std::fprintf(stderr, "%s\n", text);
         if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, nullptr);

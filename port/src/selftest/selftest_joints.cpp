@@ -120,8 +120,8 @@ int selftest_joints() {
     selftest_retail_check(report,
                           t.riding > kRidingFramesAtLeast && t.caught > kCaughtAfter && t.caught <= kCaughtBy &&
                               t.first_handover < kLandsWithin && t.second_handover < kLandsWithin,
-                          "Umber Sage set 1: the staff rides the locator for more than 90 frames, is caught by frame "
-                          "114 and meets the hand at both hand-overs",
+                          "Umber Sage set 1: the staff rides the locator for more than 90 frames, is caught after "
+                          "frame 100 and by frame 114 and meets the hand at both hand-overs",
                           text);
     return report.failures();
 }

@@ -208,9 +208,24 @@ TEST_F(PipelineCacheTest, TheWriterWaitsForAnotherProgramsWriteAndSkipsQuietlyPa
         EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE hash = " + std::to_string(hold_ms)),
                   waited ? 1 : 0);
         for (const std::string& line : g_pipeline_lines) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
-        if (!waited)
+        if (!waited) {
             EXPECT_TRUE(has_line("Skipped a cache write: another running program holds the cache (database is locked)"));
+        }
     }
+}
+
+// Held by another program past the wait as this one opens it, the cache stays closed
+// for the run with the quiet line and no error.
+TEST_F(PipelineCacheTest, ACacheHeldPastTheWaitAtItsOpenIsLeftWithoutAnError) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(pipeline_cache_open());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (const std::string& line : g_pipeline_lines) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+    EXPECT_TRUE(has_line("Skipped a cache write: another running program holds the cache (database is locked)"));
+    EXPECT_FALSE(pipeline_cache_usable());
 }
 
 TEST_F(PipelineCacheTest, TheStarterMergesGoodRowsAndCountsTheOthersSkipped) {

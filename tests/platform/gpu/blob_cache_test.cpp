@@ -158,10 +158,26 @@ TEST_F(BlobCacheTest, AStoreWaitsForAnotherProgramsWriteAndSkipsQuietlyPastTheWa
         const bool waited = hold_ms < platform::gfx::kCacheBusyTimeoutMs;
         EXPECT_EQ(get(key), waited ? bytes_of("a value") : std::vector<uint8_t>{});
         for (const CacheLine& line : g_cache_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.text;
-        if (!waited) EXPECT_TRUE(has_line_starting("Skipped a cache write: another running program holds the cache"));
+        if (!waited) {
+            EXPECT_TRUE(has_line_starting("Skipped a cache write: another running program holds the cache"));
+        }
     }
     put("after", bytes_of("still on"));
     EXPECT_EQ(get("after"), bytes_of("still on"));
+}
+
+// Another program holds the cache past the wait as this one opens it: the run goes
+// without the cache, with the quiet line and no error.
+TEST_F(BlobCacheTest, ACacheHeldPastTheWaitAtItsOpenIsLeftWithoutAnError) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    put("key", bytes_of("a value"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (const CacheLine& line : g_cache_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.text;
+    EXPECT_TRUE(has_line_starting("Skipped a cache write: another running program holds the cache"));
+    EXPECT_EQ(get("key"), std::vector<uint8_t>{});
 }
 
 TEST_F(BlobCacheTest, RowKeyIsTheLittleEndianHalvesOfXxh3_128) {

@@ -490,17 +490,22 @@ TEST_F(Program, LastSettingsOptionWins) {
 TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
-    const std::string cards = dir_.file("cards"), shared = dir_.file("shared");
+    const std::string cards = dir_.file("cards"), shared = dir_.file("shared"), work = dir_.file("work");
+    std::filesystem::create_directories(work);
     const struct {
         const char* what;
         std::vector<std::string> first, second;
-        std::string second_data, folder, advice;
+        std::string second_data, folder, advice, working_dir;
     } cases[] = {
-        {"one data folder", {}, {}, data(), data() + "/", "--data-dir <another folder>."},
+        {"one data folder", {}, {}, data(), data() + "/", "--data-dir <another folder>.", ""},
         {"one card folder", {"--card-dir", cards}, {"--card-dir", cards}, dir_.file("other"), cards + "/",
-         "--data-dir <another folder> and --card-dir <another card folder>."},
+         "--data-dir <another folder> and --card-dir <another card folder>.", ""},
         {"one settings file", {"--settings", shared + "/talvor_qz.ini"}, {"--settings", shared + "/talvor_qz.ini"},
-         dir_.file("third"), shared + "/", "--data-dir <another folder> and --settings <another file>."},
+         dir_.file("third"), shared + "/", "--data-dir <another folder> and --settings <another file>.", ""},
+        // A settings file named without a folder is the working folder's, and named by its real path.
+        {"one settings file in the working folder", {"--settings", "talvor_here.ini"}, {"--settings", "talvor_here.ini"},
+         dir_.file("fourth"), std::filesystem::canonical(work).string() + "/",
+         "--data-dir <another folder> and --settings <another file>.", work},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -511,6 +516,7 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
             ProgramOptions options;
             test_support::on_null_device_unpaced(options);
             options.timeout_seconds = 120;
+            options.working_dir = c.working_dir;
             options.ready = [&](const ProgramResult& so_far) {
                 // The folders are held by the time the card folder is reported.
                 if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
@@ -528,6 +534,7 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
         ProgramOptions options;
         test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 60;
+        options.working_dir = c.working_dir;
         const ProgramResult second = test_support::run_talvor(args, c.second_data, options);
         second_done = true;
         first_run.join();
@@ -549,6 +556,29 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
     const ProgramResult again = test_support::run_talvor(
         {"--disc", iso, "--frames", "2", "--settings", data() + "/./talvor_qz.ini"}, data(), options);
     EXPECT_EQ(again.exit_code, 0) << again.err;
+}
+
+// A relaunch starts the next copy on the same folders: the first lets go of them
+// before it starts the next, which runs instead of saying the folder is in use.
+// "Back to the game" on the page of a refused replay is the relaunch here.
+TEST_F(Program, ARelaunchedCopyTakesTheFoldersOver) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string replay = dir_.file("bad.qzreplay");
+    test_support::write_text_file(replay, "not a replay");
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.timeout_seconds = 120;
+    const ProgramResult r = test_support::run_talvor({"--disc", iso, "--replay", replay, "--frames", "200", "--log-every",
+                                                      "0", "--menu-script", "20:tab=versus,40:key=Return"},
+                                                     data(), options);
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const size_t relaunched = r.out.find("[relaunch] started the game (process ");
+    ASSERT_NE(relaunched, std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("is in use by another running copy"), std::string::npos) << r.err;
+    // The parent ended with the replay; the frame limit is the relaunched copy's own end.
+    EXPECT_NE(r.out.find("[port] frame limit reached (200 frames)", relaunched), std::string::npos) << r.out;
 }
 
 TEST_F(Program, PrintPathsOnAMissingDataFolderCreatesNothing) {
