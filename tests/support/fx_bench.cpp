@@ -1,6 +1,7 @@
 #include "tests/support/fx_bench.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cinttypes>
 #include <cstdarg>
@@ -578,13 +579,44 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     return run;
 }
 
+namespace {
+
+// The texture a line shows as sscanf(line, "prim %d %x %d") reads it (false when it
+// reads fewer than three). The lines record_prim writes are read by hand: the texture
+// tests ask this of every line of every tick, and sscanf was most of their time.
+bool prim_line_texture(const std::string& l, int32_t* shown) {
+    if (l.compare(0, 4, "prim") != 0) return false;  // the format's literal
+    const char* p = l.c_str() + 4;
+    if (std::strncmp(p, " run ", 5) == 0) return false;  // a run's prim has no bucket number
+    // " <bucket> <tag in hex> <texture>" as record_prim writes them; anything else goes to sscanf.
+    const auto digits = [&p](bool hex, int most) {  // 1 to `most` of them, so that the number fits
+        const char* from = p;
+        while (p - from <= most && (hex ? std::isxdigit(static_cast<unsigned char>(*p))
+                                        : std::isdigit(static_cast<unsigned char>(*p))))
+            ++p;
+        return p > from && p - from <= most;
+    };
+    bool written = *p++ == ' ';
+    if (written && *p == '-') ++p;
+    written = written && digits(false, 9) && *p++ == ' ' && digits(true, 8) && *p++ == ' ';
+    const char* number = p;
+    if (written && *p == '-') ++p;
+    if (written && digits(false, 9) && (*p == ' ' || *p == '\0')) {
+        *shown = static_cast<int32_t>(std::strtol(number, nullptr, 10));
+        return true;
+    }
+    int32_t bucket = 0;
+    unsigned tag = 0;
+    return std::sscanf(l.c_str(), "prim %d %x %d", &bucket, &tag, shown) == 3;
+}
+
+}  // namespace
+
 uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture) {
     uint32_t n = 0;
-    for (const std::string& l : run.ticks.at(t).lines) {
-        int32_t bucket = 0, shown = 0;
-        unsigned tag = 0;
-        if (std::sscanf(l.c_str(), "prim %d %x %d", &bucket, &tag, &shown) == 3 && shown == texture) ++n;
-    }
+    int32_t shown = 0;
+    for (const std::string& l : run.ticks.at(t).lines)
+        if (prim_line_texture(l, &shown) && shown == texture) ++n;
     return n;
 }
 
