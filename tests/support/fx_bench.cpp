@@ -1,7 +1,6 @@
 #include "tests/support/fx_bench.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cinttypes>
 #include <cstdarg>
@@ -589,20 +588,29 @@ bool prim_line_texture(const std::string& l, int32_t* shown) {
     const char* p = l.c_str() + 4;
     if (std::strncmp(p, " run ", 5) == 0) return false;  // a run's prim has no bucket number
     // " <bucket> <tag in hex> <texture>" as record_prim writes them; anything else goes to sscanf.
-    const auto digits = [&p](bool hex, int most) {  // 1 to `most` of them, so that the number fits
+    // 1 to `most` digits, so that the number fits; its value, when decimal.
+    const auto digits = [&p](bool hex, int most, int32_t* value) {
         const char* from = p;
-        while (p - from <= most && (hex ? std::isxdigit(static_cast<unsigned char>(*p))
-                                        : std::isdigit(static_cast<unsigned char>(*p))))
-            ++p;
+        int64_t v = 0;  // one digit past `most` still fits
+        for (; p - from <= most; ++p) {
+            const char ch = *p;
+            if (ch >= '0' && ch <= '9') {
+                v = v * 10 + (ch - '0');
+            } else if (!hex || !((ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
+                break;
+            }
+        }
+        *value = static_cast<int32_t>(v);
         return p > from && p - from <= most;
     };
+    int32_t number = 0;
     bool written = *p++ == ' ';
     if (written && *p == '-') ++p;
-    written = written && digits(false, 9) && *p++ == ' ' && digits(true, 8) && *p++ == ' ';
-    const char* number = p;
-    if (written && *p == '-') ++p;
-    if (written && digits(false, 9) && (*p == ' ' || *p == '\0')) {
-        *shown = static_cast<int32_t>(std::strtol(number, nullptr, 10));
+    written = written && digits(false, 9, &number) && *p++ == ' ' && digits(true, 8, &number) && *p++ == ' ';
+    const bool negative = written && *p == '-';
+    if (negative) ++p;
+    if (written && digits(false, 9, &number) && (*p == ' ' || *p == '\0')) {
+        *shown = negative ? -number : number;
         return true;
     }
     int32_t bucket = 0;

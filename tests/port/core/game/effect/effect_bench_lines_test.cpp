@@ -23,6 +23,8 @@ TEST(EffectBenchLines, PrimsShowingCountsTheBucketPrimsOfATextureAsTheirFormatRe
         "prim 3 0x1f 7 0000000000000000",          // hex with its prefix still reads
         "prim 2 ab 123456 0000000000000000",       // a short tag and a long texture
         "prim 2 ab 9x",                            // the texture stops at its last digit
+        "prim 2 ab 1234567890",                    // ten digits
+        "prim 1 123456789 4 0000000000000000",     // nine hex digits
         "prim 3 0012abcd",                         // no texture
         "prims 3 0012abcd 5 0123456789abcdef",     // another word
         "tex 5",
@@ -32,7 +34,7 @@ TEST(EffectBenchLines, PrimsShowingCountsTheBucketPrimsOfATextureAsTheirFormatRe
     const struct {
         int32_t texture;
         uint32_t prims;
-    } cases[] = {{5, 2}, {7, 2}, {-2, 1}, {-1, 1}, {123456, 1}, {9, 1}, {0, 0}, {3, 0}};
+    } cases[] = {{5, 2}, {7, 2}, {-2, 1}, {-1, 1}, {123456, 1}, {9, 1}, {1234567890, 1}, {4, 1}, {0, 0}, {3, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(test_support::fx_bench_prims_showing(run, 0, c.texture), c.prims) << "texture " << c.texture;
 }
