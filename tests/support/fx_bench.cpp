@@ -579,13 +579,53 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     return run;
 }
 
+namespace {
+
+// The texture a line shows as sscanf(line, "prim %d %x %d") reads it (false when it
+// reads fewer than three). The lines record_prim writes are read by hand: the texture
+// tests ask this of every line of every tick, and sscanf was most of their time.
+bool prim_line_texture(const std::string& l, int32_t* shown) {
+    if (l.compare(0, 4, "prim") != 0) return false;  // the format's literal
+    const char* p = l.c_str() + 4;
+    if (std::strncmp(p, " run ", 5) == 0) return false;  // a run's prim has no bucket number
+    // " <bucket> <tag in hex> <texture>" as record_prim writes them; anything else goes to sscanf.
+    // 1 to `most` digits, so that the number fits; its value, when decimal.
+    const auto digits = [&p](bool hex, int most, int32_t* value) {
+        const char* from = p;
+        int64_t v = 0;  // one digit past `most` still fits
+        for (; p - from <= most; ++p) {
+            const char ch = *p;
+            if (ch >= '0' && ch <= '9') {
+                v = v * 10 + (ch - '0');
+            } else if (!hex || !((ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'))) {
+                break;
+            }
+        }
+        *value = static_cast<int32_t>(v);
+        return p > from && p - from <= most;
+    };
+    int32_t number = 0;
+    bool written = *p++ == ' ';
+    if (written && *p == '-') ++p;
+    written = written && digits(false, 9, &number) && *p++ == ' ' && digits(true, 8, &number) && *p++ == ' ';
+    const bool negative = written && *p == '-';
+    if (negative) ++p;
+    if (written && digits(false, 9, &number) && (*p == ' ' || *p == '\0')) {
+        *shown = negative ? -number : number;
+        return true;
+    }
+    int32_t bucket = 0;
+    unsigned tag = 0;
+    return std::sscanf(l.c_str(), "prim %d %x %d", &bucket, &tag, shown) == 3;
+}
+
+}  // namespace
+
 uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture) {
     uint32_t n = 0;
-    for (const std::string& l : run.ticks.at(t).lines) {
-        int32_t bucket = 0, shown = 0;
-        unsigned tag = 0;
-        if (std::sscanf(l.c_str(), "prim %d %x %d", &bucket, &tag, &shown) == 3 && shown == texture) ++n;
-    }
+    int32_t shown = 0;
+    for (const std::string& l : run.ticks.at(t).lines)
+        if (prim_line_texture(l, &shown) && shown == texture) ++n;
     return n;
 }
 

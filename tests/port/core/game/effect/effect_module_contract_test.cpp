@@ -125,6 +125,10 @@ TEST_P(EffectModuleContract, RunsAlikeOnLeftoverBytesAndUnderEveryCommand) {
 
 TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
     const FxContract& c = GetParam();
+    // Without its own count the module runs as long without monsters as with them; the plain run
+    // is the same for both fills.
+    const size_t ticks = c.ticks_without_monsters != 0 ? static_cast<size_t>(c.ticks_without_monsters)
+                                                        : run_hashed(module_of(c)).ticks.size();
     for (uint8_t fill : {uint8_t{0}, uint8_t{0xCD}}) {
         FxBenchOptions options;
         options.fill = fill;
@@ -134,8 +138,6 @@ TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
         EXPECT_TRUE(run.outside_untouched);
         EXPECT_EQ(run.bad_prims, 0u);
         EXPECT_FALSE(run.ticks.empty()) << c.module << " runs without monsters";
-        const size_t ticks = c.ticks_without_monsters != 0 ? static_cast<size_t>(c.ticks_without_monsters)
-                                                            : run_hashed(module_of(c)).ticks.size();
         EXPECT_EQ(run.ticks.size(), ticks);
 
         options.empty_masks = false;
