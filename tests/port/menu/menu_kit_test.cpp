@@ -115,6 +115,53 @@ TEST_F(MenuKit, AnInfoValueFitsOneLineOrWrapsAndTheNextRowJoinsItBelowEither) {
     }
 }
 
+// A value that wraps stays inside the card's work area, which the overflow check
+// measures. The row's right end follows the content region, which at a scale such
+// as 2.13 lies up to a pixel past that area, and a wrapped line is measured rounded
+// up: wrapped at the row's end, a path passed the check's slack by a few letters'
+// widths. Which path wraps where depends on its letters, so a run of them is tried.
+TEST_F(MenuKit, AWrappedInfoValueEndsInsideTheCardWhereverItBreaks) {
+    settings_set_float("menu.scale", 2);
+    menu::menu_fonts_build(960, 1);
+    ImGui::GetIO().Fonts->Build();
+    int32_t wrapped = 0;
+    for (float x = 0; x < 1; x += 0.25f) {
+        for (float width = 715; width < 718; width += 0.1f) {
+            for (int letters = 0; letters <= 24; ++letters) {
+                const std::string value = "/tmp/rm-W/talvor-test-" + std::string(static_cast<size_t>(letters), 'W') +
+                                          std::string(static_cast<size_t>(24 - letters), 'l') + "/qz.iso";
+                float reach = 0, edge = 0, row_end = 0, height = 0, line = 0;
+                ImGui::NewFrame();
+                menu::menu_style_apply_scale();
+                ImGui::SetNextWindowPos(ImVec2(x, 0));
+                ImGui::SetNextWindowSize(ImVec2(width, 900));
+                ImGui::Begin("##kit", nullptr, ImGuiWindowFlags_NoDecoration);
+                test_support::capture_stdout([&] {
+                    menu::menu_page_begin(0, 0);
+                    menu::menu_section_heading("Game disc");
+                    row_end = ImGui::GetContentRegionMaxAbs().x;
+                    menu::menu_label_value("Disc image", "%s", value.c_str());
+                    reach = ImGui::GetItemRectMax().x;
+                    height = ImGui::GetItemRectSize().y;
+                    line = ImGui::GetTextLineHeight();
+                    edge = ImGui::GetCurrentWindow()->WorkRect.Max.x;
+                    menu::menu_page_end();
+                });
+                ImGui::End();
+                ImGui::EndFrame();
+                if (height > 1.5f * line) {
+                    ++wrapped;
+                    EXPECT_LE(reach, edge) << value << " in a window " << width << " wide at x " << x;
+                } else {
+                    // One line, right-aligned at the row's end, as every control of the row is.
+                    EXPECT_LE(reach, row_end + 0.5f) << value << " in a window " << width << " wide at x " << x;
+                }
+            }
+        }
+    }
+    EXPECT_GT(wrapped, 0) << "no value wrapped";
+}
+
 TEST_F(MenuKit, TableCellsDoNotWrapAtTheCardsEdgeAndTheCardWrapsAgainAfter) {
     const char* long_text = "a cell text long enough to pass the card's right edge by a fair margin, twice over at least";
     float cell_height = 0, after_height = 0, line = 0;
