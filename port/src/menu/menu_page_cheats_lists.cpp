@@ -113,10 +113,14 @@ void cheats_window_monster_table(int32_t target) {
                 ImGui::TableNextColumn();
                 char label[96];
                 monster_label(label, sizeof label, row.id, row.card, row.name, row.in_team != 0, "  (team)");
-                // A long name is cut at the column's edge, so the tooltip leads with it whole.
                 menu_table_text_fitted(label);
-                if (ImGui::IsItemHovered())
-                    ImGui::SetTooltip("%s\nHP %d   ATK %d   DEF %d", label, row.hp, row.attack, row.defence);
+                if (ImGui::IsItemHovered()) {
+                    // A name cut at the column's edge leads the stats, whole.
+                    if (ImGui::GetItemRectSize().x + 0.5f < ImGui::CalcTextSize(label).x)
+                        ImGui::SetTooltip("%s\nHP %d   ATK %d   DEF %d", label, row.hp, row.attack, row.defence);
+                    else
+                        ImGui::SetTooltip("HP %d   ATK %d   DEF %d", row.hp, row.attack, row.defence);
+                }
                 ImGui::TableNextColumn();
                 ImGui::Text("%d", row.level);
                 ImGui::TableNextColumn();

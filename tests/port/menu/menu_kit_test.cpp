@@ -591,6 +591,49 @@ TEST_F(MenuKit, TheMonsterTableIsAsTallAsItsRowsUpToElevenLines) {
 
 // A slider row's control is 180 s wide unless the page asks for its own width first
 // (the Developer page's trace levels are seven font heights wide).
+// Hovering a monster's name shows its stats on one line; only a name that its
+// column cuts short comes whole above them.
+TEST_F(MenuKit, TheMonsterTooltipIsItsStatsAndTheNameOnlyWhenCut) {
+    monster_flags_reset();
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_set_owned(0, 3, 1);
+    const struct {
+        float width;
+        int32_t lines;
+    } cases[] = {{kKitWindowSize.x, 1}, {230, 2}};
+    for (const auto& c : cases) {
+        test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
+        ImRect name;
+        const auto table = [&] {
+            menu::cheats_window_monster_table(99);
+        };
+        const ImVec2 size(c.width, kKitWindowSize.y);
+        kit_frame(table, size);
+        kit_frame(table, size);
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (std::string(w->Name).find("##montable") != std::string::npos) {
+                // The first body row's name cell: below the frozen header, at the left.
+                const float row = ImGui::GetFontSize() + 2 * ImGui::GetStyle().CellPadding.y;
+                const float x = w->InnerRect.Min.x + ImGui::GetStyle().CellPadding.x + 1;
+                name = ImRect(x, w->InnerRect.Min.y + 1.5f * row, x + 1, w->InnerRect.Min.y + 1.5f * row + 1);
+            }
+        ASSERT_LT(name.Min.x, name.Max.x) << c.width;
+        ImGui::GetIO().AddMousePosEvent(name.Min.x, name.Min.y);
+        kit_frame(table, size);
+        kit_frame(table, size);
+        const ImGuiWindow* tip = nullptr;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && std::string(w->Name).rfind("##Tooltip_", 0) == 0) tip = w;
+        ASSERT_NE(tip, nullptr) << "no tooltip in a window " << c.width << " wide";
+        const float line = ImGui::GetTextLineHeight();
+        const float text_height = tip->ContentSize.y;
+        EXPECT_NEAR(text_height, c.lines * line, line / 2) << c.width;
+        ImGui::GetIO().AddMousePosEvent(-100, -100);
+    }
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_flags_reset();
+}
+
 TEST_F(MenuKit, ASliderRowTakesTheWidthAPageAsksForElse180s) {
     const float s = menu::menu_scale();
     int32_t value = 1;
