@@ -204,10 +204,13 @@ void cheats_window_gift_pick(int32_t* level, bool in_game) {
     if (in_game) menu_text_muted("You have %d of the %d monsters of the roster.", had, count);
 }
 
-void cheats_window_unlock_list() {
+void cheats_window_unlock_list(bool in_game) {
     keep_fresh();
-    if (g_lists.unlocks.empty()) menu_text_muted("No story is in progress.");
-    const bool any_locked = std::any_of(g_lists.unlocks.begin(), g_lists.unlocks.end(),
+    // Before a game the start units are the start-up story's, which no one is playing.
+    static const std::vector<CheatUnlockRow> kNone;
+    const std::vector<CheatUnlockRow>& unlocks = in_game ? g_lists.unlocks : kNone;
+    if (unlocks.empty()) menu_text_muted("No story is in progress.");
+    const bool any_locked = std::any_of(unlocks.begin(), unlocks.end(),
                                         [](const CheatUnlockRow& row) { return !row.unlocked; });
     ImGui::BeginDisabled(!any_locked);
     if (menu_button("Unlock every marshal of this story")) {
@@ -217,7 +220,7 @@ void cheats_window_unlock_list() {
     ImGui::EndDisabled();
     menu_item_help("Through the game's own unlock (the scripts' \"start unit\"): the marshal joins with the story's "
                    "team for that slot. A monster of that team you already have in another team stays there.");
-    for (const CheatUnlockRow& row : g_lists.unlocks) {
+    for (const CheatUnlockRow& row : unlocks) {
         menu_text_bullet("%s  (%s)", row.name[0] != '\0' ? row.name : "Marshal", row.unlocked ? "unlocked" : "locked");
         if (row.unlocked) continue;
         char button[24];
