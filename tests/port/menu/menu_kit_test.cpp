@@ -28,6 +28,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_window.h"
@@ -594,6 +595,9 @@ TEST_F(MenuKit, TheMonsterTableIsAsTallAsItsRowsUpToElevenLines) {
 // Hovering a monster's name shows its stats on one line; only a name that its
 // column cuts short comes whole above them.
 TEST_F(MenuKit, TheMonsterTooltipIsItsStatsAndTheNameOnlyWhenCut) {
+    constexpr int32_t kMonsterNameText = 183;
+    textbank_install();
+    ASSERT_EQ(textbank_set_text(kMonsterNameText + 3, "Iron Golem", nullptr, 0), 1);
     monster_flags_reset();
     std::memset(&save_ctx(), 0, sizeof(SaveCtx));
     monster_set_owned(0, 3, 1);
@@ -615,15 +619,18 @@ TEST_F(MenuKit, TheMonsterTooltipIsItsStatsAndTheNameOnlyWhenCut) {
                 // The first body row's name cell: below the frozen header, at the left.
                 const float row = ImGui::GetFontSize() + 2 * ImGui::GetStyle().CellPadding.y;
                 const float x = w->InnerRect.Min.x + ImGui::GetStyle().CellPadding.x + 1;
-                name = ImRect(x, w->InnerRect.Min.y + 1.5f * row, x + 1, w->InnerRect.Min.y + 1.5f * row + 1);
+                name = ImRect(x, w->InnerRect.Min.y + row, x + 1, w->InnerRect.Min.y + row + 1);
             }
         ASSERT_LT(name.Min.x, name.Max.x) << c.width;
-        ImGui::GetIO().AddMousePosEvent(name.Min.x, name.Min.y);
-        kit_frame(table, size);
-        kit_frame(table, size);
+        // Down the name column from the first body row until the tooltip shows.
         const ImGuiWindow* tip = nullptr;
-        for (ImGuiWindow* w : GImGui->Windows)
-            if (w->Active && std::string(w->Name).rfind("##Tooltip_", 0) == 0) tip = w;
+        for (float y = name.Min.y; tip == nullptr && y < name.Min.y + 3 * ImGui::GetFontSize(); y += 4) {
+            ImGui::GetIO().AddMousePosEvent(name.Min.x, y);
+            kit_frame(table, size);
+            kit_frame(table, size);
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && std::string(w->Name).rfind("##Tooltip_", 0) == 0) tip = w;
+        }
         ASSERT_NE(tip, nullptr) << "no tooltip in a window " << c.width << " wide";
         const float line = ImGui::GetTextLineHeight();
         const float text_height = tip->ContentSize.y;

@@ -322,6 +322,9 @@ TEST_F(MenuWindowInput, LeftAndRightStepAFocusedControlAndLeaveTheNavigationOnIt
         frames(2);
         const ImGuiID control = GImGui->NavId;
         ASSERT_FALSE(nav_in_sidebar());
+        // The focused control owns the keys, so the library does not also move the navigation with them.
+        EXPECT_EQ(ImGui::GetKeyOwner(c.left), control);
+        EXPECT_EQ(ImGui::GetKeyOwner(c.right), control);
         press(c.right);
         frames(3);
         EXPECT_EQ(settings_get_int(c.key), c.start + 1);
