@@ -641,6 +641,34 @@ TEST_F(MenuKit, TheMonsterTooltipIsItsStatsAndTheNameOnlyWhenCut) {
     monster_flags_reset();
 }
 
+// A label's words stay whole beside its control: the room a row's changed marker
+// takes after the label counts when the row decides whether the label fits beside
+// the control, so "Fast-forward" is never cut into "Fast-forw" and "ard".
+TEST_F(MenuKit, ALabelWithAMarkerNeverCutsAWord) {
+    const char* const kLabel = "Fast-forward speed";
+    int32_t checked = 0;
+    for (float width = 240; width < 520; width += 2) {
+        float word = 0, label = 0;
+        kit_frame(
+            [&] {
+                word = ImGui::CalcTextSize("Fast-forward").x;
+                menu::menu_page_begin(0, 0);
+                menu::menu_section_heading("Fast forward");
+                menu::menu_label_set_widths(180 * menu::menu_scale(), 110 * menu::menu_scale());
+                menu::menu_label_set_marker(1);
+                menu::menu_label(kLabel, nullptr, menu::menu_palette().muted_text);
+                label = ImGui::GetItemRectSize().x;
+                ImGui::Dummy(ImVec2(ImGui::CalcItemWidth(), ImGui::GetFrameHeight()));
+                menu::menu_row_highlight();
+                menu::menu_page_end();
+            },
+            ImVec2(width, kKitWindowSize.y));
+        EXPECT_GE(label, word - 0.5f) << "a window " << width << " wide cuts the label's first word";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(MenuKit, ASliderRowTakesTheWidthAPageAsksForElse180s) {
     const float s = menu::menu_scale();
     int32_t value = 1;
