@@ -361,7 +361,8 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     const float line_width = label_width + note_gap + note_width;
     float m = marker_kind >= 0 ? 22 * s() : 0, g = 12 * s(), d = std::min(0.55f * a, o);
     if (line_width + m + g + d > a && u + line_width + m + g <= a) d = a - g - line_width - m;
-    bool stacked = u > d + 0.5f || a < longest_word + g + d;
+    // The marker follows the label's last line, so a word must fit beside it as well.
+    bool stacked = u > d + 0.5f || a < longest_word + m + g + d;
     float w;
     if (stacked) {
         d = std::min(std::max(0.6f * a, o), a);

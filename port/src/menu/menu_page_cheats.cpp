@@ -129,7 +129,7 @@ void gifts(const CheatGameStatus& status) {
     ImGui::BeginDisabled(refusal != nullptr);
     cheats_window_gift_pick(&g_page.gift_level, status.in_game != 0);
     menu_section_heading("Unlock marshals");
-    cheats_window_unlock_list();
+    cheats_window_unlock_list(status.in_game != 0);
     menu_section_heading("Items");
     cheats_window_card_pick(&g_page.card);
     menu_slider_int_row("Copies##cardcount", &g_page.card_copies, 1, 99, "%d");

@@ -113,10 +113,14 @@ void cheats_window_monster_table(int32_t target) {
                 ImGui::TableNextColumn();
                 char label[96];
                 monster_label(label, sizeof label, row.id, row.card, row.name, row.in_team != 0, "  (team)");
-                // A long name is cut at the column's edge, so the tooltip leads with it whole.
                 menu_table_text_fitted(label);
-                if (ImGui::IsItemHovered())
-                    ImGui::SetTooltip("%s\nHP %d   ATK %d   DEF %d", label, row.hp, row.attack, row.defence);
+                if (ImGui::IsItemHovered()) {
+                    // A name cut at the column's edge leads the stats, whole.
+                    if (ImGui::GetItemRectSize().x + 0.5f < ImGui::CalcTextSize(label).x)
+                        ImGui::SetTooltip("%s\nHP %d   ATK %d   DEF %d", label, row.hp, row.attack, row.defence);
+                    else
+                        ImGui::SetTooltip("HP %d   ATK %d   DEF %d", row.hp, row.attack, row.defence);
+                }
                 ImGui::TableNextColumn();
                 ImGui::Text("%d", row.level);
                 ImGui::TableNextColumn();
@@ -200,10 +204,13 @@ void cheats_window_gift_pick(int32_t* level, bool in_game) {
     if (in_game) menu_text_muted("You have %d of the %d monsters of the roster.", had, count);
 }
 
-void cheats_window_unlock_list() {
+void cheats_window_unlock_list(bool in_game) {
     keep_fresh();
-    if (g_lists.unlocks.empty()) menu_text_muted("No story is in progress.");
-    const bool any_locked = std::any_of(g_lists.unlocks.begin(), g_lists.unlocks.end(),
+    // Before a game the start units are the start-up story's, which no one is playing.
+    static const std::vector<CheatUnlockRow> kNone;
+    const std::vector<CheatUnlockRow>& unlocks = in_game ? g_lists.unlocks : kNone;
+    if (unlocks.empty()) menu_text_muted("No story is in progress.");
+    const bool any_locked = std::any_of(unlocks.begin(), unlocks.end(),
                                         [](const CheatUnlockRow& row) { return !row.unlocked; });
     ImGui::BeginDisabled(!any_locked);
     if (menu_button("Unlock every marshal of this story")) {
@@ -213,7 +220,7 @@ void cheats_window_unlock_list() {
     ImGui::EndDisabled();
     menu_item_help("Through the game's own unlock (the scripts' \"start unit\"): the marshal joins with the story's "
                    "team for that slot. A monster of that team you already have in another team stays there.");
-    for (const CheatUnlockRow& row : g_lists.unlocks) {
+    for (const CheatUnlockRow& row : unlocks) {
         menu_text_bullet("%s  (%s)", row.name[0] != '\0' ? row.name : "Marshal", row.unlocked ? "unlocked" : "locked");
         if (row.unlocked) continue;
         char button[24];

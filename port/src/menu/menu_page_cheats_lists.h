@@ -13,7 +13,8 @@ void cheats_window_marshal_list(int32_t target);
 // Before a game (in_game false) it leaves out the count of monsters had.
 void cheats_window_gift_pick(int32_t* level, bool in_game = true);
 // The story's start units with their unlock buttons.
-void cheats_window_unlock_list();
+// Before a game (in_game false) it lists no marshals: no story is in progress.
+void cheats_window_unlock_list(bool in_game = true);
 // The card item to give, by name.
 void cheats_window_card_pick(int32_t* card);
 void cheats_window_card_stock();

@@ -55,11 +55,11 @@ bool capturing(int32_t slot, bool keyboard) {
 bool capture_button(const char* text, const char* id_suffix, bool running, float width) {
     char id[kButtonText + 32];
     std::snprintf(id, sizeof id, "%s###%s", text, id_suffix);
-    // Every state of the button: the capture starts with a click, so the pointer
-    // is on it, and the plain hover grey would leave the deep text unreadable.
+    // The accent in every state of the button: the capture starts with a click, so
+    // the pointer is on it, and the plain hover grey would leave the deep text unreadable.
     if (running) {
         ImGui::PushStyleColor(ImGuiCol_Button, menu_colour_accent());
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, menu_palette().accent_hovered);
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, menu_colour_accent());
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, menu_colour_accent());
         ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().deep_accent);
     }

@@ -396,7 +396,13 @@ float menu_label_value(const char* label, const char* format, ...) {
         ImGui::TextUnformatted(value);
         ImGui::PopTextWrapPos();
     } else {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+        // Wrapped inside the card's work area, which the overflow check measures: the
+        // row's right end comes from the content region, up to a pixel past it, and a
+        // line cut inside a long word is measured up to a pixel wider than the wrap.
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const float left = window->DC.CursorPos.x;
+        const float wrap = std::floor(std::min(left + column, window->WorkRect.Max.x) - left) - 1;
+        ImGui::PushTextWrapPos(left + std::max(wrap, 1.0f) - window->Pos.x + window->Scroll.x);
         ImGui::TextUnformatted(value);
         ImGui::PopTextWrapPos();
     }

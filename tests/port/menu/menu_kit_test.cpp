@@ -28,6 +28,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_window.h"
@@ -113,6 +114,53 @@ TEST_F(MenuKit, AnInfoValueFitsOneLineOrWrapsAndTheNextRowJoinsItBelowEither) {
         EXPECT_GT(joins, 0) << "no separator between the rows after '" << c.value << "'";
         EXPECT_GT(second_top, first_bottom) << c.value;
     }
+}
+
+// A value that wraps stays inside the card's work area, which the overflow check
+// measures. The row's right end follows the content region, which at a scale such
+// as 2.13 lies up to a pixel past that area, and a wrapped line is measured rounded
+// up: wrapped at the row's end, a path passed the check's slack by a few letters'
+// widths. Which path wraps where depends on its letters, so a run of them is tried.
+TEST_F(MenuKit, AWrappedInfoValueEndsInsideTheCardWhereverItBreaks) {
+    settings_set_float("menu.scale", 2);
+    menu::menu_fonts_build(960, 1);
+    ImGui::GetIO().Fonts->Build();
+    int32_t wrapped = 0;
+    for (float x = 0; x < 1; x += 0.25f) {
+        for (float width = 715; width < 718; width += 0.1f) {
+            for (int letters = 0; letters <= 24; ++letters) {
+                const std::string value = "/tmp/rm-W/talvor-test-" + std::string(static_cast<size_t>(letters), 'W') +
+                                          std::string(static_cast<size_t>(24 - letters), 'l') + "/qz.iso";
+                float reach = 0, edge = 0, row_end = 0, height = 0, line = 0;
+                ImGui::NewFrame();
+                menu::menu_style_apply_scale();
+                ImGui::SetNextWindowPos(ImVec2(x, 0));
+                ImGui::SetNextWindowSize(ImVec2(width, 900));
+                ImGui::Begin("##kit", nullptr, ImGuiWindowFlags_NoDecoration);
+                test_support::capture_stdout([&] {
+                    menu::menu_page_begin(0, 0);
+                    menu::menu_section_heading("Game disc");
+                    row_end = ImGui::GetContentRegionMaxAbs().x;
+                    menu::menu_label_value("Disc image", "%s", value.c_str());
+                    reach = ImGui::GetItemRectMax().x;
+                    height = ImGui::GetItemRectSize().y;
+                    line = ImGui::GetTextLineHeight();
+                    edge = ImGui::GetCurrentWindow()->WorkRect.Max.x;
+                    menu::menu_page_end();
+                });
+                ImGui::End();
+                ImGui::EndFrame();
+                if (height > 1.5f * line) {
+                    ++wrapped;
+                    EXPECT_LE(reach, edge) << value << " in a window " << width << " wide at x " << x;
+                } else {
+                    // One line, right-aligned at the row's end, as every control of the row is.
+                    EXPECT_LE(reach, row_end + 0.5f) << value << " in a window " << width << " wide at x " << x;
+                }
+            }
+        }
+    }
+    EXPECT_GT(wrapped, 0) << "no value wrapped";
 }
 
 TEST_F(MenuKit, TableCellsDoNotWrapAtTheCardsEdgeAndTheCardWrapsAgainAfter) {
@@ -544,6 +592,83 @@ TEST_F(MenuKit, TheMonsterTableIsAsTallAsItsRowsUpToElevenLines) {
 
 // A slider row's control is 180 s wide unless the page asks for its own width first
 // (the Developer page's trace levels are seven font heights wide).
+// Hovering a monster's name shows its stats on one line; only a name that its
+// column cuts short comes whole above them.
+TEST_F(MenuKit, TheMonsterTooltipIsItsStatsAndTheNameOnlyWhenCut) {
+    constexpr int32_t kMonsterNameText = 183;
+    textbank_install();
+    ASSERT_EQ(textbank_set_text(kMonsterNameText + 3, "Iron Golem", nullptr, 0), 1);
+    monster_flags_reset();
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_set_owned(0, 3, 1);
+    const struct {
+        float width;
+        int32_t lines;
+    } cases[] = {{kKitWindowSize.x, 1}, {230, 2}};
+    for (const auto& c : cases) {
+        test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
+        ImRect name;
+        const auto table = [&] {
+            menu::cheats_window_monster_table(99);
+        };
+        const ImVec2 size(c.width, kKitWindowSize.y);
+        kit_frame(table, size);
+        kit_frame(table, size);
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (std::string(w->Name).find("##montable") != std::string::npos) {
+                // The first body row's name cell: below the frozen header, at the left.
+                const float row = ImGui::GetFontSize() + 2 * ImGui::GetStyle().CellPadding.y;
+                const float x = w->InnerRect.Min.x + ImGui::GetStyle().CellPadding.x + 1;
+                name = ImRect(x, w->InnerRect.Min.y + row, x + 1, w->InnerRect.Min.y + row + 1);
+            }
+        ASSERT_LT(name.Min.x, name.Max.x) << c.width;
+        // Down the name column from the first body row until the tooltip shows.
+        const ImGuiWindow* tip = nullptr;
+        for (float y = name.Min.y; tip == nullptr && y < name.Min.y + 3 * ImGui::GetFontSize(); y += 4) {
+            ImGui::GetIO().AddMousePosEvent(name.Min.x, y);
+            kit_frame(table, size);
+            kit_frame(table, size);
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && std::string(w->Name).rfind("##Tooltip_", 0) == 0) tip = w;
+        }
+        ASSERT_NE(tip, nullptr) << "no tooltip in a window " << c.width << " wide";
+        const float line = ImGui::GetTextLineHeight();
+        const float text_height = tip->ContentSize.y;
+        EXPECT_NEAR(text_height, c.lines * line, line / 2) << c.width;
+        ImGui::GetIO().AddMousePosEvent(-100, -100);
+    }
+    std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+    monster_flags_reset();
+}
+
+// A label's words stay whole beside its control: the room a row's changed marker
+// takes after the label counts when the row decides whether the label fits beside
+// the control, so "Fast-forward" is never cut into "Fast-forw" and "ard".
+TEST_F(MenuKit, ALabelWithAMarkerNeverCutsAWord) {
+    const char* const kLabel = "Fast-forward speed";
+    int32_t checked = 0;
+    for (float width = 240; width < 520; width += 2) {
+        float word = 0, label = 0;
+        kit_frame(
+            [&] {
+                word = ImGui::CalcTextSize("Fast-forward").x;
+                menu::menu_page_begin(0, 0);
+                menu::menu_section_heading("Fast forward");
+                menu::menu_label_set_widths(180 * menu::menu_scale(), 110 * menu::menu_scale());
+                menu::menu_label_set_marker(1);
+                menu::menu_label(kLabel, nullptr, menu::menu_palette().muted_text);
+                label = ImGui::GetItemRectSize().x;
+                ImGui::Dummy(ImVec2(ImGui::CalcItemWidth(), ImGui::GetFrameHeight()));
+                menu::menu_row_highlight();
+                menu::menu_page_end();
+            },
+            ImVec2(width, kKitWindowSize.y));
+        EXPECT_GE(label, word - 0.5f) << "a window " << width << " wide cuts the label's first word";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST_F(MenuKit, ASliderRowTakesTheWidthAPageAsksForElse180s) {
     const float s = menu::menu_scale();
     int32_t value = 1;

@@ -54,7 +54,7 @@ TEST(MenuPageControls, ARunningCaptureIsAccentWithDeepTextWhetherIdleHoveredOrHe
     test_support::MenuContext context;
     const menu::MenuPalette& p = menu::menu_palette();
     const ImU32 deep = menu::menu_colour_u32(p.deep_accent);
-    const ImU32 accents[] = {menu::menu_colour_u32(menu::menu_colour_accent()), menu::menu_colour_u32(p.accent_hovered)};
+    const ImU32 accent_fill = menu::menu_colour_u32(menu::menu_colour_accent());
     test_support::capture_stdout([] { menu_capture_start(menu::kCaptureMenuKey, true); });
     page_frame();
     const ImRect text = colour_box(deep);
@@ -85,7 +85,7 @@ TEST(MenuPageControls, ARunningCaptureIsAccentWithDeepTextWhetherIdleHoveredOrHe
         bool filled = false;
         for (ImU32 c : colours_within(button)) {
             if ((c & IM_COL32_A_MASK) == 0) continue;  // an edge's smoothing
-            const bool accent = c == accents[0] || c == accents[1];
+            const bool accent = c == accent_fill;
             filled = filled || accent;
             EXPECT_TRUE(accent || c == deep) << st.state << ": the button has colour " << std::hex << c;
         }

@@ -292,15 +292,18 @@ TEST_F(MenuPageText, CheatsPageShowsGoldAndRosterOnlyInAGame) {
     monster_flags_reset();
     std::memset(&save_ctx(), 0, sizeof(SaveCtx));
     monster_set_owned(0, 3, 1);
-    const std::vector<const char*> figures = {"You have", "owned,", "unlocked in this story", "card places used"};
+    // A marshal's line ends in "(unlocked)" or "(locked)": before a game no story's marshals are listed.
+    const std::vector<const char*> figures = {"You have", "owned,", "unlocked in this story", "card places used",
+                                              "locked)"};
     const struct {
         int32_t scene;
         std::vector<const char*> shown, hidden;
     } cases[] = {
-        {kSceneTitle, {"Start or load a game first."}, figures},
-        {kSceneDebugMenu, {"Start or load a game first."}, figures},
+        {kSceneTitle, {"Start or load a game first.", "No story is in progress."}, figures},
+        {kSceneDebugMenu, {"Start or load a game first.", "No story is in progress."}, figures},
         {kSceneHub,
-         {"You have 0 gold.", "1 monster owned, 0 in teams.", "unlocked in this story", " of 512 card places used."},
+         {"You have 0 gold.", "1 monster owned, 0 in teams.", "unlocked in this story", " of 512 card places used.",
+          "locked)"},
          {"1 monsters"}},
     };
     for (const auto& c : cases) {

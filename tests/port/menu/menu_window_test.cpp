@@ -326,9 +326,11 @@ TEST_F(MenuWindowInput, LeftAndRightStepAFocusedControlAndLeaveTheNavigationOnIt
         frames(2);
         const ImGuiID control = GImGui->NavId;
         ASSERT_FALSE(nav_in_sidebar());
-        // The control owns the key: the library's navigation does not also move with
-        // it (in a row with nothing beside the control it would find no item to go to,
-        // and a test of the place alone would not see it try).
+        // The focused control owns the keys, so the library's navigation does not also
+        // move with them (in a row with nothing beside the control it would find no item
+        // to go to, and a test of the place alone would not see it try).
+        EXPECT_EQ(ImGui::GetKeyOwner(c.left), control);
+        EXPECT_EQ(ImGui::GetKeyOwner(c.right), control);
         const auto step = [](ImGuiKey key) {
             ImGui::GetIO().AddKeyEvent(key, true);
             frame();
