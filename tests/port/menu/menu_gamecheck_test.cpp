@@ -112,20 +112,42 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
     settings_clear();
 }
 
+// The menu's settings, an ImGui context with its fonts and a display as tall as the
+// test page, for the tests that draw that page; the settings are cleared at both ends.
+struct TestPageContext {
+    TestPageContext() {
+        settings_clear();
+        port_register_settings();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 2400);
+        io.DeltaTime = 1.0f / 60;
+        menu::menu_fonts_build(900, 1);
+        io.Fonts->Build();
+    }
+    ~TestPageContext() {
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+    TestPageContext(const TestPageContext&) = delete;
+    TestPageContext& operator=(const TestPageContext&) = delete;
+};
+
+// Waits (two minutes at most) for the background build of this run's game check.
+bool wait_for_this_runs_check() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (manifest_build_poll(nullptr, nullptr, nullptr, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return manifest_build_poll(nullptr, nullptr, nullptr, 0) == 1;
+}
+
 // The list of simulated players on the test page shows the chosen name whole, the
 // longest of them included, on a card as narrow as a 640 x 480 window's. The list's
 // width is read back from the navigation, which keeps the rectangle of the item it
 // is put on.
 TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
-    settings_clear();
-    port_register_settings();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 2400);
-    io.DeltaTime = 1.0f / 60;
-    menu::menu_fonts_build(900, 1);
-    io.Fonts->Build();
+    const TestPageContext context;
     constexpr int32_t kLongest = 7;  // "another build of the program"
     char error[200] = "";
     ASSERT_EQ(menu_script_vscheck("7", 1, error, sizeof error), 0) << error;
@@ -146,10 +168,7 @@ TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
         ImGui::End();
         ImGui::EndFrame();
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (manifest_build_poll(nullptr, nullptr, nullptr, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(manifest_build_poll(nullptr, nullptr, nullptr, 0), 1) << "the check was not built";
+    ASSERT_TRUE(wait_for_this_runs_check()) << "the check was not built";
     for (int i = 0; i < 3; ++i) frame();
     // The list is in one of the page's cards: put the navigation on it there.
     ImGuiContext& g = *GImGui;
@@ -168,22 +187,12 @@ TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
     ASSERT_GT(width, 0) << "no list ##vssim on the page";
     const float whole = menu::menu_combo_width(ImGui::CalcTextSize(menu_gamecheck_variant_name(kLongest)).x);
     EXPECT_GE(width, whole - 1.0f) << "the list cuts \"" << menu_gamecheck_variant_name(kLongest) << "\"";
-    ImGui::DestroyContext();
-    settings_clear();
 }
 
 // Without memory for the simulated player the page ends after the list of simulated
 // players, and shows the comparison once memory is there again.
 TEST(GameCheckTestPage, WithoutMemoryForTheSimulatedPlayerThePageEndsAfterItsList) {
-    settings_clear();
-    port_register_settings();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 2400);
-    io.DeltaTime = 1.0f / 60;
-    menu::menu_fonts_build(900, 1);
-    io.Fonts->Build();
+    const TestPageContext context;
     char error[200] = "";
     ASSERT_EQ(menu_script_vscheck("0", 1, error, sizeof error), 0) << error;
     ImGuiWindow* page = nullptr;
@@ -229,10 +238,7 @@ TEST(GameCheckTestPage, WithoutMemoryForTheSimulatedPlayerThePageEndsAfterItsLis
         }
         return found;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (manifest_build_poll(nullptr, nullptr, nullptr, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(manifest_build_poll(nullptr, nullptr, nullptr, 0), 1) << "the check was not built";
+    ASSERT_TRUE(wait_for_this_runs_check()) << "the check was not built";
     for (const int32_t n : {1, 2}) {
         SCOPED_TRACE(n == 1 ? "no memory for the simulated manifest" : "no memory for its comparison");
         failing = n;
@@ -242,8 +248,6 @@ TEST(GameCheckTestPage, WithoutMemoryForTheSimulatedPlayerThePageEndsAfterItsLis
     failing = 0;
     menu_gamecheck_test_page_reset();
     EXPECT_TRUE(drawn("versus_check", "Back")) << "with memory the comparison shows";
-    ImGui::DestroyContext();
-    settings_clear();
 }
 
 }  // namespace
