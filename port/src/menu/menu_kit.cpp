@@ -556,8 +556,6 @@ bool menu_toggle(const char* id, bool* value) {
 
 namespace {
 
-// The slider's own look: a thin track with a round knob, the value right-aligned
-// after it; the UI's slider behaviour does the dragging.
 // The sliders of one card line up: each takes the narrowest width and leaves room
 // for the widest value text of the card's sliders, as the last frame drew them
 // (the card's own storage keeps them), so their bars start and end together.
@@ -567,9 +565,10 @@ struct CardSliders {
 
 CardSliders card_sliders(ImGuiWindow* card, float width, float text) {
     ImGuiStorage& st = card->StateStorage;
-    const ImGuiID frame_key = ImHashStr("##kit_sliders_frame"), width_key = ImHashStr("##kit_sliders_width"),
-                  text_key = ImHashStr("##kit_sliders_text"), next_width_key = ImHashStr("##kit_sliders_next_width"),
-                  next_text_key = ImHashStr("##kit_sliders_next_text");
+    static const ImGuiID frame_key = ImHashStr("##kit_sliders_frame"), width_key = ImHashStr("##kit_sliders_width"),
+                         text_key = ImHashStr("##kit_sliders_text"),
+                         next_width_key = ImHashStr("##kit_sliders_next_width"),
+                         next_text_key = ImHashStr("##kit_sliders_next_text");
     const int frame = GImGui->FrameCount;
     if (st.GetInt(frame_key, -1) != frame) {
         // A new frame: what the last one gathered becomes the card's measure.
@@ -586,6 +585,9 @@ CardSliders card_sliders(ImGuiWindow* card, float width, float text) {
     return {last_width > 0 ? std::min(last_width, width) : width, std::max(st.GetFloat(text_key, 0), text)};
 }
 
+// The slider's own look: a thin track with a round knob, the value right-aligned
+// after it. The mouse drags the knob along the track itself; keyboard and gamepad
+// activation go through the UI's slider behaviour.
 template <typename T>
 bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const char* format, T step) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
