@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test. Each step's
-# wall-clock seconds are printed at the end ("[test] timing: ...").
+# wall-clock and processor seconds are printed at the end ("[test] timing: ...").
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 timing=()
+# A step's processor seconds: what the children this shell has waited for used
+# (user and system), from `times`, which runs here, not in a pipe or a substitution,
+# where it would count a subshell's children.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_mark=0
+note_time() {  # name wall-start: notes a step's wall seconds and the processor seconds since the last note
+    local cpu
+    times >"$times_file"
+    cpu=$(awk 'NR == 2 { n = split($0, f, /[ms ]+/); t = 0; for (i = 1; i + 1 <= n; i += 2) t += f[i] * 60 + f[i + 1]; printf "%d", t }' "$times_file")
+    timing+=("$1 $((SECONDS - $2)) s ($((cpu - cpu_mark)) processor s)")
+    cpu_mark=$cpu
+}
 step() {  # name command...: runs a step and notes its seconds; a failure ends the run
     local name=$1 start=$SECONDS
     shift
     "$@"
-    timing+=("$name $((SECONDS - start)) s")
+    note_time "$name" "$start"
 }
 step setup bash tools/setup.sh
 step build bash tools/build.sh
@@ -39,13 +52,16 @@ export GTEST_RANDOM_SEED=${GTEST_RANDOM_SEED:-4711}
 echo "[test] library tests shuffled with seed $GTEST_RANDOM_SEED (GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED repeats the order)"
 start=$SECONDS
 ctest --test-dir build --output-on-failure -j "$(nproc)" -LE 'fuzz|tsan|asan' --repeat until-pass:2 || failed=1
-timing+=("tests $((SECONDS - start)) s")
+note_time tests "$start"
 # The fuzz runs and the sanitizer jobs keep every core busy, so they come last,
 # when no program test is left to starve. What they find is a fault in the code,
 # not bad luck: no second run.
 start=$SECONDS
 wait "$prebuild" || echo "[test] the early fuzz and sanitizer builds stopped (build/sanitizer_prebuild.log); their tests build again"
+# The early builds ran beside the tests; their processor time is counted once they are waited for.
+note_time "early fuzz and sanitizer builds" "$start"
+start=$SECONDS
 ctest --test-dir build --output-on-failure -j "$(nproc)" -L 'fuzz|tsan|asan' || failed=1
-timing+=("fuzz and sanitizers $((SECONDS - start)) s")
+note_time "fuzz and sanitizers" "$start"
 printf '[test] timing: %s\n' "$(IFS=,; echo "${timing[*]}" | sed 's/,/, /g')"
 exit "$failed"
