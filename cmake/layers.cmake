@@ -12,33 +12,8 @@
 # file since then may clash in its batch: the compiler reports the redefinition
 # or ambiguity, and the LayerUnityBatchesKeepFileScopeNamesApart test names the
 # files (re-running CMake mends it).
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TALVOR_LAYER_UNITY_BATCH 16 CACHE STRING "Files per unity batch of a layer library")
-function(talvor_unity_batches target sources)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py groups
-            ${TALVOR_LAYER_UNITY_BATCH} ${sources}
-        OUTPUT_VARIABLE placed RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "cmake/unity_batches.py could not batch ${target}'s files (${result})")
-    endif()
-    string(REPLACE "\n" ";" placed "${placed}")
-    set(members)
-    foreach(line IN LISTS placed)
-        if(line MATCHES "^([0-9]+) (.+)$")
-            list(APPEND members_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
-            list(APPEND members ${CMAKE_MATCH_1})
-        endif()
-    endforeach()
-    list(REMOVE_DUPLICATES members)
-    foreach(group IN LISTS members)
-        list(LENGTH members_${group} count)
-        if(count GREATER 1)
-            set_source_files_properties(${members_${group}} PROPERTIES UNITY_GROUP ${target}_${group})
-        endif()
-    endforeach()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set_property(GLOBAL APPEND PROPERTY TALVOR_UNITY_BATCHED_TARGETS ${target})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/unity_batches.cmake)
 
 # Every file of the program's own code is built with the stack protector, so that
 # a function that writes past its locals ends in the crash report's stack-cookie

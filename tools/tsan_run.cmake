@@ -7,8 +7,12 @@ function(run_step step)
     endif()
 endfunction()
 
-run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# A configured folder (the early build's, say) needs no second configure: its build
+# configures again by itself when a CMake file or a globbed folder changes.
+if(NOT EXISTS ${BINARY_DIR}/build.ninja)
+    run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+endif()
 run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel 2)
 # BUILD_ONLY: the test script builds the job ahead of its pass (tools/test.sh).
 if(BUILD_ONLY)
