@@ -1,13 +1,13 @@
 # Dear ImGui's core and its FreeType font builder, from the sources that
-# tools/setup.sh unpacked. Third-party code: built with its own warnings relaxed,
-# and its objects go into the SDK layer's library.
+# tools/setup.sh unpacked (not its demo window, which nothing shows).
+# Third-party code: built with its own warnings relaxed, and its objects go
+# into the SDK layer's library.
 set(TALVOR_IMGUI_CONFIG "platform/imgui/imgui_config.h")
 add_library(talvor_imgui OBJECT
     ${TALVOR_IMGUI_DIR}/imgui.cpp
     ${TALVOR_IMGUI_DIR}/imgui_draw.cpp
     ${TALVOR_IMGUI_DIR}/imgui_tables.cpp
     ${TALVOR_IMGUI_DIR}/imgui_widgets.cpp
-    ${TALVOR_IMGUI_DIR}/imgui_demo.cpp
     ${TALVOR_IMGUI_DIR}/misc/freetype/imgui_freetype.cpp)
 target_include_directories(talvor_imgui PUBLIC ${TALVOR_IMGUI_DIR} ${TALVOR_IMGUI_DIR}/misc/freetype ${CMAKE_SOURCE_DIR})
 target_compile_definitions(talvor_imgui PUBLIC IMGUI_USER_CONFIG="${TALVOR_IMGUI_CONFIG}")

@@ -150,10 +150,19 @@ fetch_source() {   # package version -> prints the extracted folder
 if ! done_already "sdl3-$sdl3_version"; then
     src=$(fetch_source libsdl3 "$sdl3_version")
     say "building SDL3 $sdl3_version into .deps/prefix (a few minutes)"
+    # Only what the program calls is built: video on X11 (with the offscreen and
+    # dummy drivers, which it refuses by name), audio on ALSA and PulseAudio (with
+    # the dummy and disk drivers its tests use), joysticks with HIDAPI, haptics
+    # (started with the gamepads), sensors, the file dialog and the 2D renderer
+    # that draws the menu when WebGPU has no adapter. Not its GPU API, Vulkan
+    # loading, camera, power or test library. At -O2, as Debian builds SDL: -O3
+    # took about a third longer to compile.
     cmake -S "$src" -B "$deps/build/sdl3" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
-        -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF \
-        -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF -DSDL_VULKAN=ON -DSDL_X11=ON \
+        -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_EXAMPLES=OFF \
+        -DSDL_WAYLAND=OFF -DSDL_KMSDRM=OFF -DSDL_X11=ON \
+        -DSDL_GPU=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_VULKAN=OFF -DSDL_CAMERA=OFF -DSDL_POWER=OFF \
         -DSDL_PIPEWIRE=OFF -DSDL_JACK=OFF -DSDL_SNDIO=OFF -DSDL_LIBURING=OFF >"$deps/build-sdl3.log" 2>&1 \
         || fail "SDL3 could not be configured; see .deps/build-sdl3.log."
     cmake --build "$deps/build/sdl3" >>"$deps/build-sdl3.log" 2>&1 || fail "SDL3 did not build; see .deps/build-sdl3.log."

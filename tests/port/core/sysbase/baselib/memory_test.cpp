@@ -15,6 +15,9 @@ namespace {
 class SblMemoryTest : public ::testing::Test {
 protected:
     void SetUp() override { sbl_test_reset_memory(); }
+    // A test's own pools live on its stack: the next reset walks the chain, so
+    // none may be left in it when the test returns.
+    void TearDown() override { SBL_ObjAllocForgetAll(); }
 };
 
 TEST_F(SblMemoryTest, PoolsRoundSizesAndCountRecords) {
