@@ -89,8 +89,10 @@ struct LineText {
     void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
     void put_hex(uint64_t v, int digits) {  // %0<digits>x
         static constexpr char kDigits[] = "0123456789abcdef";
+        // A local bound: the digits' stores could alias `end`, which the loop would read anew each time.
+        char* const from = end;
         end += digits;
-        for (char* at = end; at != end - digits; v >>= 4) *--at = kDigits[v & 0xF];
+        for (char* at = end; at != from; v >>= 4) *--at = kDigits[v & 0xF];
     }
     void emit() {
         *end = '\0';
