@@ -631,6 +631,14 @@ uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture
     return n;
 }
 
+std::map<int32_t, uint32_t> fx_bench_textures_shown(const FxBenchRun& run, size_t t) {
+    std::map<int32_t, uint32_t> shown;
+    int32_t texture = 0;
+    for (const std::string& l : run.ticks.at(t).lines)
+        if (prim_line_texture(l, &texture)) ++shown[texture];
+    return shown;
+}
+
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
     uint64_t h = kTickHashStart;
     for (const std::string& l : lines) h = hash_line(h, l.data(), l.size());
