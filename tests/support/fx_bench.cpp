@@ -1,6 +1,7 @@
 #include "tests/support/fx_bench.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cstdarg>
@@ -87,12 +88,23 @@ struct LineText {
         end += n;
     }
     void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
-    void put_hex(uint64_t v, int digits) {  // %0<digits>x
-        static constexpr char kDigits[] = "0123456789abcdef";
+    void put_hex(uint64_t v, int digits) {  // %0<digits>x, digits even
+        // Two digits a byte: a prim's line has 24, and most of a run's lines are prims'.
+        static constexpr auto kPairs = [] {
+            std::array<char, 512> pairs{};
+            for (int b = 0; b < 256; ++b) {
+                pairs[2 * b] = "0123456789abcdef"[b >> 4];
+                pairs[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+            }
+            return pairs;
+        }();
         // A local bound: the digits' stores could alias `end`, which the loop would read anew each time.
         char* const from = end;
         end += digits;
-        for (char* at = end; at != from; v >>= 4) *--at = kDigits[v & 0xF];
+        for (char* at = end; at != from; v >>= 8) {
+            at -= 2;
+            std::memcpy(at, &kPairs[2 * (v & 0xFF)], 2);
+        }
     }
     void emit() {
         *end = '\0';
