@@ -1,6 +1,7 @@
 #include "tests/support/fx_bench.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cstdarg>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <xxhash.h>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/gxstate.h"
@@ -45,25 +48,23 @@ Recorder g_rec;
 GfxTexture g_textures[kFakeTextures + kFakeSystemTextures];
 
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-constexpr uint64_t kFnvBasis = 0xCBF29CE484222325ull;
+// The hash of a tick without lines.
+constexpr uint64_t kTickHashStart = 0xCBF29CE484222325ull;
 
-// The hash reads only the bench's own copies of a prim or a line (the copy of a
-// module's prim is where the sanitizers check the module's memory), so it is
-// left uninstrumented: under the sanitizers it was a third of the contracts' time.
-__attribute__((no_sanitize("address", "undefined")))
-uint64_t fnv(const void* data, size_t size, uint64_t h = kFnvBasis) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
+// A tick's hash: each line's XXH3 seeded with the hash of the lines before it, so
+// that every byte of every line and the lines' order count. libxxhash is built
+// without the sanitizers: it reads only the bench's own copies of a prim or a line.
+uint64_t hash_line(uint64_t before, const char* text, size_t size) {
+    return XXH3_64bits_withSeed(text, size, before);
 }
 
-// A line's hash takes its terminating zero too, as fx_bench_hash does.
+// As fx_bench_hash hashes a tick's kept lines.
 void emit_line(const char* text, size_t size) {
     if (g_rec.lines != nullptr) {
         g_rec.lines->emplace_back(text, size);
         return;
     }
-    g_rec.tick->hash = fnv(text, size + 1, g_rec.tick->hash);
+    g_rec.tick->hash = hash_line(g_rec.tick->hash, text, size);
     ++g_rec.tick->line_count;
 }
 
@@ -87,10 +88,23 @@ struct LineText {
         end += n;
     }
     void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
-    void put_hex(uint64_t v, int digits) {  // %0<digits>x
-        static constexpr char kDigits[] = "0123456789abcdef";
+    void put_hex(uint64_t v, int digits) {  // %0<digits>x, digits even
+        // Two digits a byte: a prim's line has 24, and most of a run's lines are prims'.
+        static constexpr auto kPairs = [] {
+            std::array<char, 512> pairs{};
+            for (int b = 0; b < 256; ++b) {
+                pairs[2 * b] = "0123456789abcdef"[b >> 4];
+                pairs[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+            }
+            return pairs;
+        }();
+        // A local bound: the digits' stores could alias `end`, which the loop would read anew each time.
+        char* const from = end;
         end += digits;
-        for (char* at = end; at != end - digits; v >>= 4) *--at = kDigits[v & 0xF];
+        for (char* at = end; at != from; v >>= 8) {
+            at -= 2;
+            std::memcpy(at, &kPairs[2 * (v & 0xFF)], 2);
+        }
     }
     void emit() {
         *end = '\0';
@@ -242,7 +256,7 @@ void record_prim(const void* prim, const char* where) {
     text.put(" ");
     text.put_decimal(texture);
     text.put(" ");
-    text.put_hex(fnv(bytes, size), 16);
+    text.put_hex(XXH3_64bits(bytes, size), 16);
     text.emit();
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
@@ -558,7 +572,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             g_rec.tick = &tick;
             g_rec.tick_number = t;
             g_rec.lines = options.keep_tick_lines ? &tick.lines : nullptr;
-            tick.hash = kFnvBasis;
+            tick.hash = kTickHashStart;
             hold_pool_full(work, options.full_pool);
             tick.result = call_main(module, work, options.command, &tick.rand_draws);
             if (options.keep_tick_lines) {
@@ -629,9 +643,17 @@ uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture
     return n;
 }
 
+std::map<int32_t, uint32_t> fx_bench_textures_shown(const FxBenchRun& run, size_t t) {
+    std::map<int32_t, uint32_t> shown;
+    int32_t texture = 0;
+    for (const std::string& l : run.ticks.at(t).lines)
+        if (prim_line_texture(l, &texture)) ++shown[texture];
+    return shown;
+}
+
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
-    uint64_t h = kFnvBasis;
-    for (const std::string& l : lines) h = fnv(l.data(), l.size() + 1, h);
+    uint64_t h = kTickHashStart;
+    for (const std::string& l : lines) h = hash_line(h, l.data(), l.size());
     return h;
 }
 

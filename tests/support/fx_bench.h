@@ -8,6 +8,7 @@
 // (those asked for missing are refused). The arena, the side the monsters
 // face and a pool of the work record held full are options. Main thread only.
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,9 @@ std::string fx_bench_golden(const FxBenchRun& run);
 // The prims of tick `t` that show fake texture `texture`: a battle effect
 // texture by its index, a system texture as 128 + its index.
 uint32_t fx_bench_prims_showing(const FxBenchRun& run, size_t t, int32_t texture);
+// The prims of tick `t` by the fake texture they show, each counted as
+// fx_bench_prims_showing counts it, in one pass over the tick's lines.
+std::map<int32_t, uint32_t> fx_bench_textures_shown(const FxBenchRun& run, size_t t);
 // The hash of a tick's lines.
 uint64_t fx_bench_hash(const std::vector<std::string>& lines);
 

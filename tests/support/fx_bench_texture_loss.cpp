@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ std::vector<std::string> prims_showing(const FxBenchRun& run, size_t t, int32_t 
     return out;
 }
 
+uint32_t count_of(const std::map<int32_t, uint32_t>& shown, int32_t texture) {
+    const auto at = shown.find(texture);
+    return at == shown.end() ? 0 : at->second;
+}
+
 }  // namespace
 
 testing::AssertionResult fx_bench_queues_untextured(const EffectModuleDef& module, const std::set<int32_t>& textures,
@@ -72,16 +78,19 @@ testing::AssertionResult fx_bench_queues_untextured(const EffectModuleDef& modul
     uint32_t shown = 0;
     const size_t ticks = std::min(lost.ticks.size(), full.ticks.size());
     for (size_t t = static_cast<size_t>(std::max(from_tick, 0)); t < ticks; ++t) {
+        // Every texture's count of a tick from one reading of its lines.
+        const std::map<int32_t, uint32_t> full_shown = fx_bench_textures_shown(full, t);
+        const std::map<int32_t, uint32_t> lost_shown = fx_bench_textures_shown(lost, t);
         uint32_t showed = 0;
         for (int32_t texture : textures) {
-            showed += fx_bench_prims_showing(full, t, texture);
-            if (fx_bench_prims_showing(lost, t, texture) != 0) {
+            showed += count_of(full_shown, texture);
+            if (count_of(lost_shown, texture) != 0) {
                 fault("tick " + std::to_string(t) + " still shows texture " + std::to_string(texture));
             }
         }
         shown += showed;
-        const uint32_t bare = fx_bench_prims_showing(lost, t, kNoTexture);
-        const uint32_t bare_before = fx_bench_prims_showing(full, t, kNoTexture);
+        const uint32_t bare = count_of(lost_shown, kNoTexture);
+        const uint32_t bare_before = count_of(full_shown, kNoTexture);
         if (lost.ticks[t].prims != full.ticks[t].prims || bare != bare_before + showed) {
             fault("tick " + std::to_string(t) + " queues " + std::to_string(lost.ticks[t].prims) + " prims, " +
                   std::to_string(bare) + " without a texture, instead of " + std::to_string(full.ticks[t].prims) +

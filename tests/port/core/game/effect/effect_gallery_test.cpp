@@ -11,6 +11,7 @@
 #include "port/core/src/game/effect/effect_gallery.h"
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/effect/effect_modules.h"
+#include "port/core/src/game/model/light_slots.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -28,6 +29,10 @@ protected:
     void SetUp() override {
         for (const char* v : kVariables) unsetenv(v);
         sbl_test_reset_memory();
+        // Lights an earlier test set lived in the heap just reset: forgotten, not released,
+        // or the first module ended would release them from a heap that is gone.
+        for (int32_t slot = 0; slot < kLightSlots; ++slot)
+            if (LightSlot* s = light_slot_get(slot)) *s = LightSlot{};
         effect_camera_init();
         effect_module_init();
         fxgallery_reset_for_tests();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,6 +58,16 @@ FxBenchRun run_hashed(const EffectModuleDef& module, FxBenchOptions options = {}
     return test_support::fx_bench_run(module, options);
 }
 
+// A module's default run, made once for all of its tests that read it. Every
+// other run is made anew by the test that compares it, so that one that differs
+// from the default run (leftover state from an earlier run among them) still shows.
+const FxBenchRun& default_run(const EffectModuleDef& module) {
+    static std::map<const EffectModuleDef*, FxBenchRun> runs;
+    auto at = runs.find(&module);
+    if (at == runs.end()) at = runs.emplace(&module, run_hashed(module)).first;
+    return at->second;
+}
+
 // A run that leaves its golden trace writes its own beside the test program.
 void expect_golden(const std::string& trace, const FxBenchRun& run) {
     const std::string golden = read_file(golden_path(trace));
@@ -87,7 +98,7 @@ class EffectModuleContract : public testing::TestWithParam<FxContract> {};
 
 TEST_P(EffectModuleContract, MeetsItsContractAndGoldenTrace) {
     const FxContract& c = GetParam();
-    const FxBenchRun run = run_hashed(module_of(c));
+    const FxBenchRun& run = default_run(module_of(c));
     const std::vector<std::string> faults = test_support::fx_contract_check(c, run);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 
@@ -96,9 +107,12 @@ TEST_P(EffectModuleContract, MeetsItsContractAndGoldenTrace) {
 
 TEST_P(EffectModuleContract, RunsAlikeOnLeftoverBytesAndUnderEveryCommand) {
     const FxContract& c = GetParam();
-    const FxBenchRun plain = run_hashed(module_of(c));
+    const FxBenchRun& plain = default_run(module_of(c));
+    EXPECT_TRUE(plain.outside_untouched);
     for (int32_t command : {kEffectCmdFrame, kEffectCmdPausedFrame, kEffectCmdAbortFrame}) {
         for (uint8_t fill : {uint8_t{0}, uint8_t{0xCD}}) {
+            // Plain ticks on a zeroed work area are the default run itself.
+            if (command == kEffectCmdFrame && fill == 0) continue;
             FxBenchOptions options;
             options.command = command;
             options.fill = fill;
@@ -128,7 +142,7 @@ TEST_P(EffectModuleContract, SurvivesEmptyMasksAndMissingTextures) {
     // Without its own count the module runs as long without monsters as with them; the plain run
     // is the same for both fills.
     const size_t ticks = c.ticks_without_monsters != 0 ? static_cast<size_t>(c.ticks_without_monsters)
-                                                        : run_hashed(module_of(c)).ticks.size();
+                                                        : default_run(module_of(c)).ticks.size();
     for (uint8_t fill : {uint8_t{0}, uint8_t{0xCD}}) {
         FxBenchOptions options;
         options.fill = fill;
