@@ -169,7 +169,7 @@ namespace {
 // fails the menu library's own checks. The Developer page's game check is built, so
 // that its comparison and its list of simulated players are laid out too. The layout
 // is the same on any graphics device, so the scrolling runs on the Null device, which
-// draws nothing. A second run at each size draws on the real device and only opens each
+// draws nothing, with the menu's own drawing left unshaded. A second run at each size draws on the real device and only opens each
 // page and takes its picture with the menu on screen, which shows that the pages were
 // drawn: the menu's panel covers much of it, it is not the game's own picture, and no
 // two pages look alike.
@@ -226,6 +226,7 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
         // Unpaced: what is checked is the layout of each frame, not its timing.
         ProgramOptions layout_options;
         test_support::on_null_device_unpaced(layout_options);
+        test_support::without_menu_shading(layout_options);
         layout_options.ready = closed;
         std::vector<std::string> args = size_args;
         args.insert(args.end(), {"--menu-script", layout_script});
