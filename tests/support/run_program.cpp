@@ -245,7 +245,7 @@ void on_null_device_unpaced(ProgramOptions& options) {
     options.env_set["PORT_TURBO"] = "1";
 }
 
-void without_menu_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no_shade"; }
+void without_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no_shade"; }
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     if (options.small_window && std::find(args.begin(), args.end(), "--window") == args.end()) {

@@ -226,7 +226,7 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
         // Unpaced: what is checked is the layout of each frame, not its timing.
         ProgramOptions layout_options;
         test_support::on_null_device_unpaced(layout_options);
-        test_support::without_menu_shading(layout_options);
+        test_support::without_shading(layout_options);
         layout_options.ready = closed;
         std::vector<std::string> args = size_args;
         args.insert(args.end(), {"--menu-script", layout_script});

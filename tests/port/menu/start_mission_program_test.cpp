@@ -114,6 +114,8 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
         test_support::ProgramOptions options;
         options.timeout_seconds = 180;
         options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+        // The pictures are taken on the real device, but no pixel of them is looked at.
+        test_support::without_shading(options);
         options.ready = [&](const test_support::ProgramResult& so_far) {
             return look_after_hub(so_far.out).second != std::string::npos;
         };
