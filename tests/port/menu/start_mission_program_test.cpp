@@ -85,9 +85,10 @@ TEST_F(StartMissionProgram, TheEarlierMissionsAreReplayedAndTheMissionsMapStarts
 // On the started mission's hub the Cheats page lists the army: its owned monsters
 // and marshals with their raise buttons fit the page at both menu sizes. The hub is
 // ready after a number of frames that the disc's reads decide, so the menu script
-// looks at the page again and again (each time turning the cheats on, which also
-// drops the page's cached lists), and the run ends after the first look that began
-// once the mission's hub part was done.
+// looks at the page again and again, and the run ends after the first look that began
+// once the mission's hub part was done. Each look turns the cheats on and adds no
+// gold, an action that drops the page's cached lists, so that they show the army as
+// the look finds it.
 TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
     // A look: the page scrolled to the monster table and to the marshals, a picture of
     // each, a few frames apart (a table is held to its cells after two). The looks
@@ -97,15 +98,17 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
     std::string script;
     for (int at = kFirstLook; at <= kLastLook; at += kLookFrames) {
         int step = 0;
-        for (const char* op : {"cheat=on", "tab=cheats", "scroll=600", "shot", "scroll=1400", "shot", "close"})
+        script += std::to_string(at) + ":cheat=on,";
+        for (const char* op : {"cheat=gold_add:0", "tab=cheats", "scroll=600", "shot", "scroll=1400", "shot", "close"})
             script += std::to_string(at + kStepFrames * step++) + ":" + op + ",";
     }
     script.pop_back();
     const std::string hub_done = "[missionsel] the mission's hub part is done";
-    // The first look that opened the page after the hub part, and its end.
+    // The first look that dropped the cached lists after the hub part, and its end.
     const auto look_after_hub = [&](const std::string& out) {
         const size_t started = out.find(hub_done);
-        const size_t opened = started == std::string::npos ? started : out.find("[menu] opened on Cheats", started);
+        const size_t dropped = started == std::string::npos ? started : out.find("[menu] Gold set to ", started);
+        const size_t opened = dropped == std::string::npos ? dropped : out.find("[menu] opened on Cheats", dropped);
         const size_t closed = opened == std::string::npos ? opened : out.find("[menu] closed\n", opened);
         return std::pair<size_t, size_t>{opened, closed};
     };
