@@ -234,11 +234,7 @@ void ProgramTest::TearDownTestSuite() {
 
 void ProgramTest::SetUp() { ASSERT_TRUE(g_program_xvfb->running()) << g_program_xvfb->error(); }
 
-bool ProgramTest::read_screen(Screen* screen) {
-    *screen = {};
-    const std::string path = dir_.file("screen.png");
-    return g_program_xvfb->screenshot(path) && read_png(path, screen);
-}
+bool ProgramTest::read_screen(Screen* screen) { return g_program_xvfb->read_screen(screen); }
 
 void on_null_device(ProgramOptions& options) {
     options.env_set["PORT_GPU_BACKEND_RAW"] = std::to_string(kPlatformBackendNull);
@@ -248,6 +244,8 @@ void on_null_device_unpaced(ProgramOptions& options) {
     on_null_device(options);
     options.env_set["PORT_TURBO"] = "1";
 }
+
+void without_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no_shade"; }
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     if (options.small_window && std::find(args.begin(), args.end(), "--window") == args.end()) {

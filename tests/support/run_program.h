@@ -109,4 +109,10 @@ void on_null_device(ProgramOptions& options);
 // checks neither pixels nor the real-time pace, whose input script counts frames.
 void on_null_device_unpaced(ProgramOptions& options);
 
+// Mesa's CPU rasteriser leaves out its fragment shading (its own switch), most of a
+// frame's cost: what the real device draws, and the settings menu that SDL's renderer
+// draws over the Null device, come out unshaded. For a run that looks at no pixel:
+// its screenshots are still taken and saved, only their colours mean nothing.
+void without_shading(ProgramOptions& options);
+
 }  // namespace test_support

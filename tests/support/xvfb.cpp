@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/port_xlib.h"
 
 namespace test_support {
 
@@ -128,6 +129,70 @@ bool Xvfb::screenshot(const std::string& png_path) {
         error_ = "import failed: " + result.err;
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// The place of a channel's lowest bit and its width, from its mask.
+struct Channel {
+    int shift = 0;
+    uint32_t max = 0;
+};
+
+Channel channel_of(unsigned long mask) {
+    Channel c;
+    if (mask == 0) return c;
+    while ((mask & 1) == 0) {
+        mask >>= 1;
+        ++c.shift;
+    }
+    c.max = static_cast<uint32_t>(mask);
+    return c;
+}
+
+int to_8_bits(unsigned long pixel, const Channel& c) {
+    if (c.max == 0) return 0;
+    return static_cast<int>(((pixel >> c.shift) & c.max) * 255 / c.max);
+}
+
+}  // namespace
+
+bool Xvfb::read_screen(Screen* screen) {
+    *screen = {};
+    if (pid_ < 0) {
+        error_ = "Xvfb is not running.";
+        return false;
+    }
+    Display* display = XOpenDisplay(display_.c_str());
+    if (display == nullptr) {
+        error_ = "Xvfb's display " + display_ + " cannot be opened.";
+        return false;
+    }
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, root, &attributes) != 0)
+        image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        XCloseDisplay(display);
+        error_ = "the screen of " + display_ + " cannot be read.";
+        return false;
+    }
+    const Channel red = channel_of(image->red_mask), green = channel_of(image->green_mask),
+                  blue = channel_of(image->blue_mask);
+    screen->width = static_cast<uint32_t>(image->width);
+    screen->height = static_cast<uint32_t>(image->height);
+    screen->pixels.resize(size_t{screen->width} * screen->height);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            screen->pixels[size_t(y) * screen->width + size_t(x)] = {to_8_bits(pixel, red), to_8_bits(pixel, green),
+                                                                     to_8_bits(pixel, blue)};
+        }
+    XDestroyImage(image);
+    XCloseDisplay(display);
     return true;
 }
 

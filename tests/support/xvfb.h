@@ -6,6 +6,8 @@
 // and child processes find it.
 #include <string>
 
+#include "tests/support/screen.h"
+
 namespace test_support {
 
 class Xvfb {
@@ -22,6 +24,9 @@ public:
 
     // Takes a PNG of the whole screen with ImageMagick's import; false with error() set on failure.
     bool screenshot(const std::string& png_path);
+    // The whole screen's pixels straight from the server, without a file or another
+    // process: for tests that look at the screen many times a second.
+    bool read_screen(Screen* screen);
 
 private:
     int pid_ = -1;

@@ -158,6 +158,9 @@ protected:
                                            test_support::ProgramOptions options) {
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set["PORT_TURBO"] = "1";  // every shot is taken on a counted game frame
+        // The first actor's command menu waits from about the battle's 130th frame on this
+        // disc, under the camera that frames it: the gallery need not wait its default 240.
+        options.env_set["PORT_FX_GALLERY_AFTER"] = "150";
         std::filesystem::create_directories(folder);
         options.env_set["PORT_FX_GALLERY"] = folder;
         options.env_set["PORT_FX_GALLERY_MODS"] = modules;

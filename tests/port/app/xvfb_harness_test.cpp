@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
 #include "tests/support/xvfb.h"
+#include "tests/support/port_xlib.h"  // last: it ends some Xlib macros
 
 // The window tests rely on this harness: a private display that starts, is
 // visible to child processes and can be photographed.
@@ -16,4 +18,34 @@ TEST(XvfbHarness, StartsADisplayThatChildrenSeeAndScreenshots) {
     test_support::TempDir dir;
     ASSERT_TRUE(xvfb.screenshot(dir.file("screen.png"))) << xvfb.error();
     EXPECT_GT(std::filesystem::file_size(dir.file("screen.png")), 0u);
+}
+
+// The program tests look at the screen through read_screen: the same pixels as the
+// screenshot's, in the right channels (a red box drawn on the root window is red).
+TEST(XvfbHarness, ReadScreenGivesTheScreenshotsPixels) {
+    test_support::Xvfb xvfb(320, 240);
+    ASSERT_TRUE(xvfb.running()) << xvfb.error();
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const int screen_number = DefaultScreen(display);
+    GC gc = DefaultGC(display, screen_number);
+    XSetForeground(display, gc, 0xFF0000);  // red on the server's 24-bit TrueColor screen
+    XFillRectangle(display, DefaultRootWindow(display), gc, 40, 30, 20, 10);
+    XSync(display, False);
+
+    test_support::Screen read;
+    ASSERT_TRUE(xvfb.read_screen(&read)) << xvfb.error();
+    XCloseDisplay(display);
+    ASSERT_EQ(read.width, 320u);
+    ASSERT_EQ(read.height, 240u);
+    EXPECT_TRUE(test_support::near(read.at(45, 35), {255, 0, 0}, 0));
+
+    test_support::TempDir dir;
+    test_support::Screen shot;
+    ASSERT_TRUE(xvfb.screenshot(dir.file("screen.png"))) << xvfb.error();
+    ASSERT_TRUE(test_support::read_png(dir.file("screen.png"), &shot));
+    ASSERT_EQ(shot.pixels.size(), read.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i) differ += !test_support::near(shot.pixels[i], read.pixels[i], 0);
+    EXPECT_EQ(differ, 0u);
 }

@@ -62,6 +62,8 @@ TEST_F(GameSoundProgram, TheDebugMenusSoundPlaysFromTheDiscIntoTheWavDump) {
     script += std::to_string(kPressTick) + ":A/2";
     const std::string wav_path = dir_.file("game.wav");
     test_support::ProgramOptions options;
+    // Only the sound is looked at; paced, since the dump follows the retraces of real time.
+    test_support::on_null_device(options);
     options.timeout_seconds = 120;
     options.ready = [](const test_support::ProgramResult& so_far) { return sound_played_out(so_far.out); };
     const test_support::ProgramResult r =

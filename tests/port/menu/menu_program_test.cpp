@@ -167,33 +167,46 @@ namespace {
 // text would be cut off), no row's text runs into its control, no table has a column
 // narrower than its widest cell or a row grown far taller than a line; and none
 // fails the menu library's own checks. The Developer page's game check is built, so
-// that its comparison and its list of simulated players are laid out too. Each page's
-// picture, taken with the menu on screen, shows that the pages were drawn: the menu's
-// panel covers much of it, it is not the game's own picture, and no two pages look alike.
+// that its comparison and its list of simulated players are laid out too. The layout
+// is the same on any graphics device, so the scrolling runs on the Null device, which
+// draws nothing, with the menu's own drawing left unshaded. A second run at each size draws on the real device and only opens each
+// page and takes its picture with the menu on screen, which shows that the pages were
+// drawn: the menu's panel covers much of it, it is not the game's own picture, and no
+// two pages look alike.
 TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
     const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
                                 "developer", "help"};
     // Past the end of the longest page at scale 2, in steps shorter than the view
     // (about 250 px high at scale 1), a frame each.
     constexpr int kScrollEnd = 13000, kScrollStep = 220, kFramesPerStep = 1;
-    // The game alone, before the menu opens.
-    constexpr int kGameFrame = 15;
+    // Frames at the page's end, past the menu's wait before it holds a table to its cells.
+    constexpr int kFramesAtEnd = 4;
     // The check is built while the pages before the Developer page are looked at.
-    std::string script = "20:vscheck=1,";
-    std::string shot_frames = std::to_string(kGameFrame);
-    std::vector<int> page_frames;
+    std::string layout_script = "20:vscheck=1,";
     int frame = 20;
     for (const char* tab : tabs) {
-        script += std::to_string(frame) + ":tab=" + tab + ",";
+        layout_script += std::to_string(frame) + ":tab=" + tab + ",";
         for (int scroll = 0; scroll <= kScrollEnd; scroll += kScrollStep) {
             frame += kFramesPerStep;
-            script += std::to_string(frame) + ":scroll=" + std::to_string(scroll) + ",";
+            layout_script += std::to_string(frame) + ":scroll=" + std::to_string(scroll) + ",";
         }
-        page_frames.push_back(frame + 4);
-        shot_frames += "," + std::to_string(frame + 4);
-        frame += 14;
+        frame += kFramesAtEnd;
     }
-    script += std::to_string(frame) + ":close";
+    layout_script += std::to_string(frame) + ":close";
+
+    // The game alone, before the menu opens; then each page a few frames after it opened.
+    constexpr int kGameFrame = 15, kFirstPageFrame = 20, kFramesPerPage = 8, kShotAfterFrames = 4;
+    std::string picture_script, shot_frames = std::to_string(kGameFrame);
+    std::vector<int> page_frames;
+    frame = kFirstPageFrame;
+    for (const char* tab : tabs) {
+        picture_script += std::to_string(frame) + ":tab=" + tab + ",";
+        page_frames.push_back(frame + kShotAfterFrames);
+        shot_frames += "," + std::to_string(frame + kShotAfterFrames);
+        frame += kFramesPerPage;
+    }
+    picture_script += std::to_string(frame) + ":close";
+
     // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one: the same
     // room for the pages at the larger scale, half of it at the smaller; and a
     // 1920 x 1080 window at scale 1. The game draws at its own 640 x 480 in all, since
@@ -205,21 +218,34 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
     const test_support::Rgb panel = {35, 37, 43};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.window);
-        const std::string scale = size.scale;
-        const std::string shots = dir_.file(std::string("shots_") + size.window);
-        ProgramOptions options;
+        const std::vector<std::string> size_args = {"--developer", "--window", size.window, "--set",
+                                                    std::string("menu.scale=") + size.scale, "--set",
+                                                    "graphics.resolution=1x"};
+        const auto closed = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+
         // Unpaced: what is checked is the layout of each frame, not its timing.
-        options.env_set["PORT_TURBO"] = "1";
-        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
-        ProgramResult r = run({"--developer", "--window", size.window, "--set", "menu.scale=" + scale,
-                               "--set", "graphics.resolution=1x", "--shot-dir", shots, "--shot", shot_frames,
-                               "--menu-script", script},
-                              options);
+        ProgramOptions layout_options;
+        test_support::on_null_device_unpaced(layout_options);
+        test_support::without_shading(layout_options);
+        layout_options.ready = closed;
+        std::vector<std::string> args = size_args;
+        args.insert(args.end(), {"--menu-script", layout_script});
+        ProgramResult r = run(args, layout_options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
         EXPECT_FALSE(has(r.out, "[menu] clipped:")) << r.out;
         EXPECT_TRUE(has(r.out, "[manifest] built in ")) << r.out;
         // The menu library's own checks (begin and end pairs, stack depths) hold on every page.
         EXPECT_FALSE(has(r.out + r.err, "Menu library check failed")) << r.out << r.err;
+
+        const std::string shots = dir_.file(std::string("shots_") + size.window);
+        ProgramOptions picture_options;
+        picture_options.env_set["PORT_TURBO"] = "1";  // the shots name game frames
+        picture_options.ready = closed;
+        args = size_args;
+        args.insert(args.end(), {"--shot-dir", shots, "--shot", shot_frames, "--menu-script", picture_script});
+        r = run(args, picture_options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_FALSE(has(r.out, "[menu] clipped:")) << r.out;
 
         char name[32];
         const auto picture = [&](int at, test_support::Screen* screen) {

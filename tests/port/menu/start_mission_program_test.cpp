@@ -83,29 +83,60 @@ TEST_F(StartMissionProgram, TheEarlierMissionsAreReplayedAndTheMissionsMapStarts
 }
 
 // On the started mission's hub the Cheats page lists the army: its owned monsters
-// and marshals with their raise buttons fit the page at both menu sizes.
+// and marshals with their raise buttons fit the page at both menu sizes. The hub is
+// ready after a number of frames that the disc's reads decide, so the menu script
+// looks at the page again and again, and the run ends after the first look that began
+// once the mission's hub part was done. Each look turns the cheats on and adds no
+// gold, an action that drops the page's cached lists, so that they show the army as
+// the look finds it.
 TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
+    // A look: the page scrolled to the monster table and to the marshals, a picture of
+    // each, a few frames apart (a table is held to its cells after two). The looks
+    // begin a little before the title hands over to the mission, near frame 750 on
+    // this disc: a hub ready before them is looked at by the first, a later one costs more looks.
+    constexpr int kFirstLook = 600, kStepFrames = 5, kLookFrames = 8 * kStepFrames, kLastLook = 6000;
+    std::string script;
+    for (int at = kFirstLook; at <= kLastLook; at += kLookFrames) {
+        int step = 0;
+        script += std::to_string(at) + ":cheat=on,";
+        for (const char* op : {"cheat=gold_add:0", "tab=cheats", "scroll=600", "shot", "scroll=1400", "shot", "close"})
+            script += std::to_string(at + kStepFrames * step++) + ":" + op + ",";
+    }
+    script.pop_back();
+    const std::string hub_done = "[missionsel] the mission's hub part is done";
+    // The first look that dropped the cached lists after the hub part, and its end.
+    const auto look_after_hub = [&](const std::string& out) {
+        const size_t started = out.find(hub_done);
+        const size_t dropped = started == std::string::npos ? started : out.find("[menu] Gold set to ", started);
+        const size_t opened = dropped == std::string::npos ? dropped : out.find("[menu] opened on Cheats", dropped);
+        const size_t closed = opened == std::string::npos ? opened : out.find("[menu] closed\n", opened);
+        return std::pair<size_t, size_t>{opened, closed};
+    };
     for (const char* scale : {"1", "2"}) {
         const std::string shots = dir_.file(std::string("shots") + scale);
         test_support::ProgramOptions options;
         options.timeout_seconds = 180;
         options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
-        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+        // The pictures are taken on the real device, but no pixel of them is looked at.
+        test_support::without_shading(options);
+        options.ready = [&](const test_support::ProgramResult& so_far) {
+            return look_after_hub(so_far.out).second != std::string::npos;
+        };
         // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one; the game
         // draws at its own 640 x 480 in both, since only the menu is looked at.
         const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
         const test_support::ProgramResult r = test_support::run_talvor(
             {"--disc", dir_.file("qz.iso"), "--window", window, "--start-mission", "a03,levels=12", "--set",
              std::string("menu.scale=") + scale, "--set", "graphics.resolution=1x", "--set",
-             "dev.screenshot_dir=" + shots, "--menu-script",
-             "1500:cheat=on,1510:tab=cheats,1520:scroll=600,1530:shot,1540:scroll=1400,1550:shot,1560:close"},
+             "dev.screenshot_dir=" + shots, "--menu-script", script},
             data_dir(), options);
-        ASSERT_TRUE(r.ready) << r.out << r.err;
-        const size_t started = r.out.find("[missionsel] the mission's hub part is done");
-        ASSERT_NE(started, std::string::npos) << r.out;
-        EXPECT_LT(started, r.out.find("[menu] opened on Cheats")) << "the page shows the started army";
+        ASSERT_TRUE(r.ready) << "no look at the page after the hub part was done\n" << r.out << r.err;
+        const auto [opened, closed] = look_after_hub(r.out);
+        const std::string look = r.out.substr(opened, closed - opened);
         EXPECT_FALSE(has(r.out, "[menu] clipped:")) << "scale " << scale << "\n" << r.out;
-        EXPECT_TRUE(has(r.out, "[menu] Screenshot saved: ")) << r.out;
+        const size_t first_shot = look.find("[menu] Screenshot saved: ");
+        ASSERT_NE(first_shot, std::string::npos) << look;
+        EXPECT_NE(look.find("[menu] Screenshot saved: ", first_shot + 1), std::string::npos) << look;
     }
 }
 

@@ -44,7 +44,7 @@ constexpr const char* kRules =
 
 // What the two sides run besides the session.
 struct Sides {
-    bool draw = false;     // on the CPU rasteriser, for screenshots; else on the Null device
+    bool draw = false;     // on the CPU rasteriser, for screenshots (unshaded); else on the Null device
     bool effects = false;  // the game's effect modules; else the stub
     bool host_draws = false;  // the host alone draws
     std::map<std::string, std::string> host_env = {};
@@ -55,7 +55,9 @@ ProgramOptions side_options(Sides sides) {
     ProgramOptions options;
     options.timeout_seconds = 600;
     options.env_set["PORT_TURBO"] = "1";  // with the automation file's turbo: the sides tick unpaced
-    if (!sides.draw) test_support::on_null_device(options);
+    // The screenshots must be taken and saved; no test looks at their pixels.
+    if (sides.draw) test_support::without_shading(options);
+    else test_support::on_null_device(options);
     if (!sides.effects) options.env_set["PORT_EFFECTS"] = "stub";
     return options;
 }
