@@ -21,7 +21,8 @@ TEST(XvfbHarness, StartsADisplayThatChildrenSeeAndScreenshots) {
 }
 
 // The program tests look at the screen through read_screen: the same pixels as the
-// screenshot's, in the right channels (a red box drawn on the root window is red).
+// screenshot's, in the right channels (a box drawn on the root window in a colour
+// whose three channels differ reads back as that colour).
 TEST(XvfbHarness, ReadScreenGivesTheScreenshotsPixels) {
     test_support::Xvfb xvfb(320, 240);
     ASSERT_TRUE(xvfb.running()) << xvfb.error();
@@ -29,7 +30,8 @@ TEST(XvfbHarness, ReadScreenGivesTheScreenshotsPixels) {
     ASSERT_NE(display, nullptr);
     const int screen_number = DefaultScreen(display);
     GC gc = DefaultGC(display, screen_number);
-    XSetForeground(display, gc, 0xFF0000);  // red on the server's 24-bit TrueColor screen
+    // Red C0, green 40, blue 20 on the server's 24-bit TrueColor screen: any two channels swapped show.
+    XSetForeground(display, gc, 0xC04020);
     XFillRectangle(display, DefaultRootWindow(display), gc, 40, 30, 20, 10);
     XSync(display, False);
 
@@ -38,7 +40,7 @@ TEST(XvfbHarness, ReadScreenGivesTheScreenshotsPixels) {
     XCloseDisplay(display);
     ASSERT_EQ(read.width, 320u);
     ASSERT_EQ(read.height, 240u);
-    EXPECT_TRUE(test_support::near(read.at(45, 35), {255, 0, 0}, 0));
+    EXPECT_TRUE(test_support::near(read.at(45, 35), {0xC0, 0x40, 0x20}, 0));
 
     test_support::TempDir dir;
     test_support::Screen shot;
