@@ -169,10 +169,10 @@ namespace {
 // fails the menu library's own checks. The Developer page's game check is built, so
 // that its comparison and its list of simulated players are laid out too. The layout
 // is the same on any graphics device, so the scrolling runs on the Null device, which
-// draws nothing, with the menu's own drawing left unshaded. A second run at each size draws on the real device and only opens each
-// page and takes its picture with the menu on screen, which shows that the pages were
-// drawn: the menu's panel covers much of it, it is not the game's own picture, and no
-// two pages look alike.
+// draws nothing, with the menu's own drawing left unshaded. A second run at each size
+// draws on the real device and only opens each page and takes its picture with the
+// menu on screen, which shows that the pages were drawn: the menu's panel covers
+// much of it, it is not the game's own picture, and no two pages look alike.
 TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
     const char* const tabs[] = {"graphics", "audio", "controls", "enhancements", "cheats", "mods", "versus",
                                 "developer", "help"};
