@@ -1,7 +1,5 @@
 #include "tests/support/fx_bench.h"
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cstdarg>
@@ -13,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <xxhash.h>
-
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "tests/support/core_fx_host_fakes.h"
+#include "tests/support/fx_bench_text.h"
 
 namespace test_support {
 namespace {
@@ -48,69 +45,19 @@ Recorder g_rec;
 GfxTexture g_textures[kFakeTextures + kFakeSystemTextures];
 
 void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The hash of a tick without lines.
-constexpr uint64_t kTickHashStart = 0xCBF29CE484222325ull;
 
-// A tick's hash: each line's XXH3 seeded with the hash of the lines before it, so
-// that every byte of every line and the lines' order count. libxxhash is built
-// without the sanitizers: it reads only the bench's own copies of a prim or a line.
-uint64_t hash_line(uint64_t before, const char* text, size_t size) {
-    return XXH3_64bits_withSeed(text, size, before);
-}
-
-// As fx_bench_hash hashes a tick's kept lines.
-void emit_line(const char* text, size_t size) {
-    if (g_rec.lines != nullptr) {
-        g_rec.lines->emplace_back(text, size);
-        return;
-    }
-    g_rec.tick->hash = hash_line(g_rec.tick->hash, text, size);
-    ++g_rec.tick->line_count;
+// Where the current line goes: the kept lines, else the tick's hash and count.
+FxBenchLineSink line_sink() {
+    if (g_rec.lines != nullptr || g_rec.tick == nullptr) return {g_rec.lines};
+    return {nullptr, &g_rec.tick->hash, &g_rec.tick->line_count};
 }
 
 void line(const char* format, ...) {
-    char text[256];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
+    fx_bench_format_line(line_sink(), format, args);
     va_end(args);
-    emit_line(text, std::min<size_t>(static_cast<size_t>(std::max(length, 0)), sizeof text - 1));
 }
-
-// Appends to a line under construction, as the printf conversions named would.
-struct LineText {
-    char text[96];
-    char* end = text;
-
-    void put(const char* s) {
-        const size_t n = std::strlen(s);
-        std::memcpy(end, s, n);
-        end += n;
-    }
-    void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
-    void put_hex(uint64_t v, int digits) {  // %0<digits>x, digits even
-        // Two digits a byte: a prim's line has 24, and most of a run's lines are prims'.
-        static constexpr auto kPairs = [] {
-            std::array<char, 512> pairs{};
-            for (int b = 0; b < 256; ++b) {
-                pairs[2 * b] = "0123456789abcdef"[b >> 4];
-                pairs[2 * b + 1] = "0123456789abcdef"[b & 0xF];
-            }
-            return pairs;
-        }();
-        // A local bound: the digits' stores could alias `end`, which the loop would read anew each time.
-        char* const from = end;
-        end += digits;
-        for (char* at = end; at != from; v >>= 8) {
-            at -= 2;
-            std::memcpy(at, &kPairs[2 * (v & 0xFF)], 2);
-        }
-    }
-    void emit() {
-        *end = '\0';
-        emit_line(text, static_cast<size_t>(end - text));
-    }
-};
 
 MonsterMask owner_mask() { return g_rec.options->empty_masks ? 0 : kOwner; }
 MonsterMask target_mask() { return g_rec.options->empty_masks ? 0 : kTarget; }
@@ -230,8 +177,8 @@ void take_arena(uint32_t bytes) {
     g_rec.tick->arena_bytes += bytes;
 }
 
-// A queued prim's line, its place named by `where` ("3" for bucket 3, "run"):
-// "prim %s %08x %d %016" PRIx64, formatted by hand as it is most of a run's lines.
+// A queued prim's line, its place named by `where` ("3" for bucket 3, "run"). The copy
+// of the game's bytes is made here, where a sanitizer build checks it.
 void record_prim(const void* prim, const char* where) {
     uint8_t bytes[512];
     GfxPrim head;
@@ -248,16 +195,7 @@ void record_prim(const void* prim, const char* where) {
         texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
         std::memset(block + 4, 0, sizeof ref);
     }
-    LineText text;
-    text.put("prim ");
-    text.put(where);
-    text.put(" ");
-    text.put_hex(head.tag, 8);
-    text.put(" ");
-    text.put_decimal(texture);
-    text.put(" ");
-    text.put_hex(XXH3_64bits(bytes, size), 16);
-    text.emit();
+    fx_bench_prim_line(line_sink(), where, head.tag, texture, bytes, size);
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});
@@ -572,7 +510,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             g_rec.tick = &tick;
             g_rec.tick_number = t;
             g_rec.lines = options.keep_tick_lines ? &tick.lines : nullptr;
-            tick.hash = kTickHashStart;
+            tick.hash = kFxBenchTickHashStart;
             hold_pool_full(work, options.full_pool);
             tick.result = call_main(module, work, options.command, &tick.rand_draws);
             if (options.keep_tick_lines) {
@@ -649,12 +587,6 @@ std::map<int32_t, uint32_t> fx_bench_textures_shown(const FxBenchRun& run, size_
     for (const std::string& l : run.ticks.at(t).lines)
         if (prim_line_texture(l, &texture)) ++shown[texture];
     return shown;
-}
-
-uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
-    uint64_t h = kTickHashStart;
-    for (const std::string& l : lines) h = hash_line(h, l.data(), l.size());
-    return h;
 }
 
 std::string fx_bench_golden(const FxBenchRun& run) {

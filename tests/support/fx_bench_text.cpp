@@ -1,0 +1,93 @@
+#include "tests/support/fx_bench_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include <xxhash.h>
+
+#include "tests/support/fx_bench.h"
+
+namespace test_support {
+namespace {
+
+// Appends to a line under construction, as the printf conversions named would.
+struct LineText {
+    char text[96];
+    char* end = text;
+
+    void put(const char* s) {
+        const size_t n = std::strlen(s);
+        std::memcpy(end, s, n);
+        end += n;
+    }
+    void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
+    void put_hex(uint64_t v, int digits) {  // %0<digits>x, digits even
+        // Two digits a byte: a prim's line has 24, and most of a run's lines are prims'.
+        static constexpr auto kPairs = [] {
+            std::array<char, 512> pairs{};
+            for (int b = 0; b < 256; ++b) {
+                pairs[2 * b] = "0123456789abcdef"[b >> 4];
+                pairs[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+            }
+            return pairs;
+        }();
+        // A local bound: the digits' stores could alias `end`, which the loop would read anew each time.
+        char* const from = end;
+        end += digits;
+        for (char* at = end; at != from; v >>= 8) {
+            at -= 2;
+            std::memcpy(at, &kPairs[2 * (v & 0xFF)], 2);
+        }
+    }
+};
+
+}  // namespace
+
+// A tick's hash: each line's XXH3 seeded with the hash of the lines before it, so
+// that every byte of every line and the lines' order count.
+uint64_t fx_bench_hash_line(uint64_t before, const char* text, size_t size) {
+    return XXH3_64bits_withSeed(text, size, before);
+}
+
+// As fx_bench_hash hashes a tick's kept lines.
+void fx_bench_emit_line(const FxBenchLineSink& sink, const char* text, size_t size) {
+    if (sink.lines != nullptr) {
+        sink.lines->emplace_back(text, size);
+        return;
+    }
+    *sink.hash = fx_bench_hash_line(*sink.hash, text, size);
+    ++*sink.count;
+}
+
+void fx_bench_format_line(const FxBenchLineSink& sink, const char* format, va_list args) {
+    char text[256];
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    fx_bench_emit_line(sink, text, std::min<size_t>(static_cast<size_t>(std::max(length, 0)), sizeof text - 1));
+}
+
+// Formatted by hand, not by printf: most of a run's lines are prims'.
+void fx_bench_prim_line(const FxBenchLineSink& sink, const char* where, uint32_t tag, int32_t texture,
+                        const uint8_t* bytes, uint32_t size) {
+    LineText text;
+    text.put("prim ");
+    text.put(where);
+    text.put(" ");
+    text.put_hex(tag, 8);
+    text.put(" ");
+    text.put_decimal(texture);
+    text.put(" ");
+    text.put_hex(XXH3_64bits(bytes, size), 16);
+    *text.end = '\0';
+    fx_bench_emit_line(sink, text.text, static_cast<size_t>(text.end - text.text));
+}
+
+uint64_t fx_bench_hash(const std::vector<std::string>& lines) {
+    uint64_t h = kFxBenchTickHashStart;
+    for (const std::string& l : lines) h = fx_bench_hash_line(h, l.data(), l.size());
+    return h;
+}
+
+}  // namespace test_support
