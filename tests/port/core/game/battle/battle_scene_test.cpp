@@ -9,7 +9,9 @@
 
 #include "port/core/src/game/battle/battle_arena.h"
 #include "port/core/src/game/battle/battle_monsters.h"
+#include "port/core/src/game/battle/battle_phases.h"
 #include "port/core/src/game/battle/battle_scene.h"
+#include "port/core/src/game/battle/battle_turns.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/state/game_random.h"
