@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
-#include <chrono>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -17,6 +15,7 @@
 #include "platform/gfx/gx_pipeline.h"
 #include "platform/gpu/sql_transaction.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sqlite_write_hold.h"
 
 namespace {
 
@@ -191,19 +190,14 @@ TEST_F(PipelineCacheTest, TheWriterWaitsForAnotherProgramsWriteAndSkipsQuietlyPa
     for (const int hold_ms : {300, kCacheBusyTimeoutMs + 1500}) {
         SCOPED_TRACE(hold_ms);
         g_pipeline_lines.clear();
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
-            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        });
+        test_support::SqliteWriteHold other(db());
+        ASSERT_TRUE(other.held());
+        other.release_after(hold_ms);
         start_pipeline_cache_writer();
         row.hash = static_cast<uint64_t>(hold_ms);
         queue_pipeline_row(row);
         stop_pipeline_cache_writer();
-        release.join();
-        sqlite3_close(other);
+        other.release();
         const bool waited = hold_ms < kCacheBusyTimeoutMs;
         EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM pipeline_cache WHERE hash = " + std::to_string(hold_ms)),
                   waited ? 1 : 0);
@@ -217,12 +211,10 @@ TEST_F(PipelineCacheTest, TheWriterWaitsForAnotherProgramsWriteAndSkipsQuietlyPa
 // Held by another program past the wait as this one opens it, the cache stays closed
 // for the run with the quiet line and no error.
 TEST_F(PipelineCacheTest, ACacheHeldPastTheWaitAtItsOpenIsLeftWithoutAnError) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test_support::SqliteWriteHold other(db(), test_support::SqliteWriteHold::Journal::Wal);
+    ASSERT_TRUE(other.held());
     EXPECT_FALSE(pipeline_cache_open());
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     for (const std::string& line : g_pipeline_lines) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
     EXPECT_TRUE(has_line("Skipped a cache write: another running program holds the cache (database is locked)"));
     EXPECT_FALSE(pipeline_cache_usable());

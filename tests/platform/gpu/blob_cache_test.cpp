@@ -15,8 +15,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
-#include <chrono>
 #include <vector>
 
 #include "platform/base/log.h"
@@ -24,6 +22,7 @@
 #include "platform/gpu/blob_cache.h"
 #include "platform/gpu/sql_transaction.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sqlite_write_hold.h"
 
 namespace {
 
@@ -144,17 +143,12 @@ TEST_F(BlobCacheTest, AStoreWaitsForAnotherProgramsWriteAndSkipsQuietlyPastTheWa
     for (const int hold_ms : {300, platform::gfx::kCacheBusyTimeoutMs + 1500}) {
         SCOPED_TRACE(hold_ms);
         g_cache_lines.clear();
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
-            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        });
+        test_support::SqliteWriteHold other(db_path());
+        ASSERT_TRUE(other.held());
+        other.release_after(hold_ms);
         const std::string key = "held " + std::to_string(hold_ms);
         put(key, bytes_of("a value"));
-        release.join();
-        sqlite3_close(other);
+        other.release();
         const bool waited = hold_ms < platform::gfx::kCacheBusyTimeoutMs;
         EXPECT_EQ(get(key), waited ? bytes_of("a value") : std::vector<uint8_t>{});
         for (const CacheLine& line : g_cache_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.text;
@@ -169,12 +163,10 @@ TEST_F(BlobCacheTest, AStoreWaitsForAnotherProgramsWriteAndSkipsQuietlyPastTheWa
 // Another program holds the cache past the wait as this one opens it: the run goes
 // without the cache, with the quiet line and no error.
 TEST_F(BlobCacheTest, ACacheHeldPastTheWaitAtItsOpenIsLeftWithoutAnError) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test_support::SqliteWriteHold other(db_path(), test_support::SqliteWriteHold::Journal::Wal);
+    ASSERT_TRUE(other.held());
     put("key", bytes_of("a value"));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     for (const CacheLine& line : g_cache_lines) EXPECT_LT(line.level, kPlatformLogWarning) << line.text;
     EXPECT_TRUE(has_line_starting("Skipped a cache write: another running program holds the cache"));
     EXPECT_EQ(get("key"), std::vector<uint8_t>{});
