@@ -20,12 +20,15 @@ namespace {
 
 constexpr size_t kBufferBytes = 1 << 20;
 
+// Bytes that no hash shortcut favours, the same pattern for every buffer.
+std::vector<uint8_t> patterned_bytes(size_t count) {
+    std::vector<uint8_t> b(count);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    return b;
+}
+
 const std::vector<uint8_t>& buffer() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> b(kBufferBytes);
-        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
-        return b;
-    }();
+    static const std::vector<uint8_t> bytes = patterned_bytes(kBufferBytes);
     return bytes;
 }
 
@@ -65,11 +68,7 @@ constexpr size_t kCompareBytes = size_t{16} << 20;
 constexpr size_t kPieceBytes = size_t{1} << 20;
 
 const std::vector<uint8_t>& compare_buffer() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> b(kCompareBytes);
-        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
-        return b;
-    }();
+    static const std::vector<uint8_t> bytes = patterned_bytes(kCompareBytes);
     return bytes;
 }
 
