@@ -100,8 +100,7 @@ Screen GxScreenTest::show(const std::function<void()>& scene, const std::functio
     while (std::chrono::steady_clock::now() < deadline) {
         frame(scene);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-        EXPECT_TRUE(read_png(dir_.file("screen.png"), &screen));
+        EXPECT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
         if (screen.width >= config_.windowWidth && screen.height >= config_.windowHeight && ready(screen)) break;
     }
     return screen;

@@ -84,8 +84,7 @@ protected:
         CountingScreen screen;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
         while (std::chrono::steady_clock::now() < deadline) {
-            EXPECT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-            EXPECT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
+            EXPECT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
             if (ready(screen)) break;
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -348,8 +347,7 @@ TEST_F(PresentTest, AFrameQueuedAfterPresentsStopIsDrawnButNotShown) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (std::chrono::steady_clock::now() < until) {
         CountingScreen screen;
-        ASSERT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-        ASSERT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
+        ASSERT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
         ASSERT_TRUE(shows_game(screen)) << "the frame was shown";
     }
 }

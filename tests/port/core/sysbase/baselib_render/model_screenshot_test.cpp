@@ -59,8 +59,7 @@ TEST_F(SblModelScreenshotTest, TheSkinnedTexturedModelAppearsOnScreen) {
     while (settle != 0 && std::chrono::steady_clock::now() < deadline) {
         this->frame(scene);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(xvfb_.screenshot(dir_.file("screen.png"))) << xvfb_.error();
-        ASSERT_TRUE(test_support::read_png(dir_.file("screen.png"), &screen));
+        ASSERT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
         const bool shown = screen.width >= 640 && screen.height >= 480 && test_support::near(screen.at(100, 100), clear) &&
                            !test_support::near(screen.at(320, 240), clear, 10);
         if (settle > 0) --settle;
