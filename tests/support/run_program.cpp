@@ -247,6 +247,19 @@ void on_null_device_unpaced(ProgramOptions& options) {
 
 void without_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no_shade"; }
 
+void fast_forward_until(int frame, std::vector<std::string>& args) {
+    // The key and speed are set here, not left to the settings' defaults, so that the
+    // presses always mean fast forward at its fastest.
+    const std::string presses = "1:key=`:down," + std::to_string(frame) + ":key=`:up";
+    args.insert(args.end(), {"--set", "ff.key=`", "--set", "ff.speed=8", "--set", "ff.indicator=false"});
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--menu-script") {
+            args[i + 1] += "," + presses;
+            return;
+        }
+    args.insert(args.end(), {"--menu-script", presses});
+}
+
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {
     if (options.small_window && std::find(args.begin(), args.end(), "--window") == args.end()) {
         args.insert(args.begin(), {"--window", "640x480"});

@@ -115,4 +115,11 @@ void on_null_device_unpaced(ProgramOptions& options);
 // its screenshots are still taken and saved, only their colours mean nothing.
 void without_shading(ProgramOptions& options);
 
+// Holds the program's fast forward (eight game ticks to a drawn frame, no indicator)
+// from the first frame until game frame `frame`, through the menu script's key
+// presses: the game runs the same ticks, and most frames before `frame`, which no
+// check of the run looks at, are not drawn. A screenshot asked for on a tick that is
+// not drawn is drawn all the same. Appends to the run's --menu-script if it has one.
+void fast_forward_until(int frame, std::vector<std::string>& args);
+
 }  // namespace test_support

@@ -39,6 +39,13 @@ constexpr int kShotModuleFrame = 100;
 // b055 ticks every other frame; its faint wash over the whole screen is at its
 // brightest near the 30th frame.
 constexpr int kB055WashFrame = 30;
+// The frames before a module starts are fast-forwarded (mostly not drawn): the gallery
+// starts no module before the battle's 150th frame, which comes after the title's.
+// Once a run has shown the frame on which its battle's module started, the test's
+// later runs of that battle draw from this many frames before it, as a player's
+// battle would have drawn them.
+constexpr int kFastForwardBeforeAnyModule = 140;
+constexpr int kDrawnBeforeTheModule = 20;
 
 using test_support::has;
 using test_support::Rgb;
@@ -100,7 +107,9 @@ protected:
             test_support::Screen lit;
             shots.runs.push_back(run_module(module, module_frames[i], to_its_end, &lit));
             shots.lit.push_back(lit);
-            frames.push_back(load_frame(shots.runs.back().out, module) + module_frames[i]);
+            const int load = load_frame(shots.runs.back().out, module);
+            frames.push_back(load + module_frames[i]);
+            if (load > kFastForwardBeforeAnyModule + kDrawnBeforeTheModule) fast_forward_to_ = load - kDrawnBeforeTheModule;
             EXPECT_TRUE(has(shots.runs.back().out, "[fxgallery] " + module + ": started in slot "))
                 << shots.runs.back().out;
             list += (list.empty() ? "" : ",") + module;
@@ -169,6 +178,7 @@ protected:
                                          "--effects", effects, "--window", "640x480"};
         if (battle_ == kBattle) args.insert(args.end(), {"--mods-dir", mods_.path()});
         args.insert(args.end(), extra_args.begin(), extra_args.end());
+        test_support::fast_forward_until(fast_forward_to_, args);
         return test_support::run_talvor(args, data_dir(), options);
     }
 
@@ -195,6 +205,7 @@ protected:
 
     test_support::ModsFolder mods_;
     std::string battle_ = kBattle;
+    int fast_forward_to_ = kFastForwardBeforeAnyModule;
 };
 TALVOR_PROGRAM_SUITE(BattleEffectsProgram);
 
