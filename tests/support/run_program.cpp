@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -247,10 +248,19 @@ void on_null_device_unpaced(ProgramOptions& options) {
 
 void without_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no_shade"; }
 
-void fast_forward_until(int frame, std::vector<std::string>& args) {
+namespace {
+
+// The fast-forward key held over each span [first, last) of game frames.
+void fast_forward_spans(const std::vector<std::pair<int, int>>& spans, std::vector<std::string>& args) {
+    std::string presses;
+    for (const auto& [first, last] : spans) {
+        if (last <= first) continue;
+        presses += (presses.empty() ? "" : ",") + std::to_string(first) + ":key=`:down," + std::to_string(last) +
+                   ":key=`:up";
+    }
+    if (presses.empty()) return;
     // The key and speed are set here, not left to the settings' defaults, so that the
     // presses always mean fast forward at its fastest.
-    const std::string presses = "1:key=`:down," + std::to_string(frame) + ":key=`:up";
     args.insert(args.end(), {"--set", "ff.key=`", "--set", "ff.speed=8", "--set", "ff.indicator=false"});
     for (size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--menu-script") {
@@ -258,6 +268,20 @@ void fast_forward_until(int frame, std::vector<std::string>& args) {
             return;
         }
     args.insert(args.end(), {"--menu-script", presses});
+}
+
+}  // namespace
+
+void fast_forward_until(int frame, std::vector<std::string>& args) { fast_forward_spans({{1, frame}}, args); }
+
+void fast_forward_between_shots(const std::vector<int>& shots, int drawn, std::vector<std::string>& args) {
+    std::vector<std::pair<int, int>> spans;
+    int from = 1;
+    for (int shot : shots) {
+        spans.emplace_back(from, shot - drawn);
+        from = shot + 1;
+    }
+    fast_forward_spans(spans, args);
 }
 
 ProgramResult run_talvor(std::vector<std::string> args, const std::string& data_dir, ProgramOptions options) {

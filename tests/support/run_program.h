@@ -121,5 +121,8 @@ void without_shading(ProgramOptions& options);
 // check of the run looks at, are not drawn. A screenshot asked for on a tick that is
 // not drawn is drawn all the same. Appends to the run's --menu-script if it has one.
 void fast_forward_until(int frame, std::vector<std::string>& args);
+// Fast forward, as above, over every frame up to the last of `shots` (rising game
+// frames) but the `drawn` frames before each shot and the shot itself.
+void fast_forward_between_shots(const std::vector<int>& shots, int drawn, std::vector<std::string>& args);
 
 }  // namespace test_support

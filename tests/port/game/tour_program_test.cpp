@@ -35,6 +35,9 @@ constexpr uint32_t kTourWidth = 640, kTourHeight = 480;
 // A picture is written as a reference only when it shows something (a text on black
 // is a few tenths of a percent of the screen).
 constexpr double kReferenceLitShare = 0.001;
+// Frames drawn before each screenshot, as a player's run would have drawn them: the
+// fades and the frame-to-frame copies a picture shows settle within them.
+constexpr int kDrawnBeforeAShot = 30;
 
 struct TourStop {
     int frame;
@@ -97,10 +100,15 @@ TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsRefe
     options.env_set["PORT_TRACE_EVT"] = "1";
     options.env_set["PORT_TRACE_BATTLE"] = "1";
     options.ready = [&](const test_support::ProgramResult& so_far) { return has(so_far.out, last_shot); };
-    const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("tour.iso"), "--log-every", "30", "--input-script", script, "--window", "640x480",
-         "--shot", frames, "--shot-dir", dir_.file("shots")},
-        data_dir(), options);
+    std::vector<std::string> args = {"--disc",   dir_.file("tour.iso"), "--log-every", "30",
+                                     "--input-script", script, "--window", "640x480",
+                                     "--shot", frames, "--shot-dir", dir_.file("shots")};
+    // Only the frames just before each screenshot are drawn in full: the presses, the
+    // scenes and the traces are the game's ticks, which fast forward runs all the same.
+    std::vector<int> shot_frames;
+    for (const TourStop& stop : kTourStops) shot_frames.push_back(stop.frame);
+    test_support::fast_forward_between_shots(shot_frames, kDrawnBeforeAShot, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     ASSERT_TRUE(r.ready) << "the tour's last screenshot was never taken:\n" << r.out << r.err;
 
     // title, hub, army screen, hub, map, battle, map, hub, army screen, hub
