@@ -11,7 +11,7 @@
 
 namespace {
 
-uint64_t g_deadline = 0;  // 0: no schedule
+uint64_t g_deadline = 0;  // 0: no schedule, as after unpaced waits: a paced stretch starts its own
 bool g_last_wait_late = false;
 uint64_t g_given_up_ns = 0;  // not yet counted as whole ticks
 TickPacing g_ticks{};
@@ -61,6 +61,7 @@ void pacing_wait_for_retrace() {
     audio_pace_step();
     if (VIRetraceUnpaced()) {
         if (g_hooks.present_rest) g_hooks.present_rest();
+        g_deadline = 0;
         return;
     }
     RetraceStep step = retrace_schedule_step(pacing_now(), g_deadline, VIRetracePeriod());

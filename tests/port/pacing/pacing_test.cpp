@@ -32,6 +32,7 @@ protected:
         pacing_set_clock_for_tests(fake_now, fake_sleep_until);
     }
     void TearDown() override {
+        pacing_set_hooks(nullptr);  // also when a test stopped before putting them back
         pacing_set_clock_for_tests(nullptr, nullptr);
         ff_reset();
         unsetenv("PORT_TURBO");
@@ -176,6 +177,40 @@ TEST_F(FakeClock, TheFrameLoopsHooksTakeTheWaitTheRestAndTheTurboVeto) {
     VIRetraceWait();
     EXPECT_EQ(g_hook_calls.rests, 1);
     EXPECT_EQ(g_hook_calls.waits.size(), 1u);
+    pacing_set_hooks(nullptr);
+}
+
+// Online versus paces its pages and lets the battle between them go unpaced: a
+// paced stretch after unpaced ticks waits a period from its own start, with no
+// tick counted late or dropped for the time the unpaced ticks took.
+TEST_F(FakeClock, APacedStretchAfterUnpacedTicksStartsItsOwnSchedule) {
+    g_hook_calls = {};
+    const PacingHooks hooks{.blocks_fast_forward = hook_blocks};
+    pacing_set_hooks(&hooks);
+    setenv("PORT_TURBO", "1", 1);
+    pacing_set_clock_for_tests(fake_now, fake_sleep_until);
+    g_hook_calls.blocks = 1;
+    VIRetraceWait();
+    pacing_count_tick(1);
+    ASSERT_EQ(g_sleeps.size(), 1u);
+
+    g_hook_calls.blocks = 0;
+    for (int i = 0; i < 50; ++i) {
+        VIRetraceWait();
+        g_fake_now += 5'000'000;  // unpaced ticks, well behind the 60 Hz grid's restart limit
+    }
+    EXPECT_EQ(g_sleeps.size(), 1u);
+
+    g_hook_calls.blocks = 1;
+    const uint64_t paced_again = g_fake_now;
+    VIRetraceWait();
+    pacing_count_tick(1);
+    ASSERT_EQ(g_sleeps.size(), 2u);
+    EXPECT_EQ(g_sleeps[1], paced_again + kRetraceNs);
+    const TickPacing stats = pacing_tick_stats();
+    EXPECT_EQ(stats.ticks, 2u);
+    EXPECT_EQ(stats.late, 0u);
+    EXPECT_EQ(stats.dropped, 0u);
     pacing_set_hooks(nullptr);
 }
 
