@@ -451,7 +451,8 @@ bool vso_test_stall() {
     if (!a.on) return false;
     if (a.stall_end_ns != 0) {
         if (port_now_ns() < a.stall_end_ns) {
-            port_sleep_until(port_now_ns() + kLiveStallSleepMs * kNsPerMs);
+            // A plain sleep: the precise one spins through its last 2 ms, that is all of this one.
+            os_sleep_ms(static_cast<uint32_t>(kLiveStallSleepMs));
             return true;
         }
         a.stall_end_ns = 0;

@@ -27,7 +27,7 @@ struct PacingHooks {
     void (*wait_presenting)(uint64_t deadline_ns);
     // Frame generation's remaining presents of an unpaced tick.
     void (*present_rest)();
-    // Nonzero while online versus forbids PORT_TURBO (it needs real time, or shows a page).
+    // Nonzero while online versus needs real time, which forbids PORT_TURBO.
     int (*blocks_fast_forward)();
 };
 void pacing_set_hooks(const PacingHooks* hooks);

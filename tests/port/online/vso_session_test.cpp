@@ -1,12 +1,14 @@
 // The online versus session without a network: what each received message does
 // in each state, the refusals that close the session with their texts, the round
 // results kept until both sides reported them, the ends of a connection during
-// and after a series, and the automation file's reading.
+// and after a series, the automation file's reading, what its turbo hurries and its live stall.
 #include "port/src/online/vso_session.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/input/input_pad_clamp.h"
+#include "port/src/online/net_session.h"
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_options.h"
 #include "port/src/online/vso_state.h"
@@ -413,6 +416,7 @@ protected:
         vso_options_reset();
         char error[300] = "";
         vso_auto_load(error, sizeof error);  // without a file: the automation is off and pad 0 is the player's
+        online::net_session().lockstep().stop();
         game_state().scene_cur = kept_scene_;
         battle_state() = kept_battle_;
         vso_session() = VsoSession{};
@@ -484,6 +488,31 @@ TEST_F(VsoAutoTick, AMarkedPressWaitsForTheOtherToGoAndEveryPressForThisSidesAct
     EXPECT_TRUE(input_has_injected_pad());
     ticks(1);
     EXPECT_FALSE(input_has_injected_pad());
+}
+
+// A live stall stands still without a tick and without the processor: its passes
+// sleep, where a spinning wait would take about all of its time.
+TEST_F(VsoAutoTick, ALiveStallSleepsThroughItsPasses) {
+    ASSERT_NO_FATAL_FAILURE(start("role = join\nstall_tick = 0\nstall_ms = 200\nstall_live = 1\n"));
+    test_support::capture_stdout([] { online::net_session().lockstep().start(1, 2); });
+    timespec cpu_start{}, cpu_end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_start);
+    const auto wall_start = std::chrono::steady_clock::now();
+    int passes = 0;
+    const std::string out = test_support::capture_stdout([&] {
+        while (vso_test_stall()) ++passes;
+    });
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu_end);
+    const double cpu_ms = (cpu_end.tv_sec - cpu_start.tv_sec) * 1e3 + (cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e6;
+    EXPECT_NE(out.find("[vso] test hooks: this side stops for 200 ms at tick 0 (the program keeps running, no tick)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[vso] test hooks: this side goes on\n"), std::string::npos) << out;
+    EXPECT_GE(wall_ms, 200.0);
+    EXPECT_GT(passes, 10) << "each pass gives the program its turn";
+    EXPECT_LT(cpu_ms, wall_ms / 2) << passes << " passes";
 }
 
 }  // namespace

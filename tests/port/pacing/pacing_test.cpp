@@ -180,12 +180,12 @@ TEST_F(FakeClock, TheFrameLoopsHooksTakeTheWaitTheRestAndTheTurboVeto) {
     pacing_set_hooks(nullptr);
 }
 
-// Online versus paces its pages and lets the battle between them go unpaced: a
-// paced stretch after unpaced ticks waits a period from its own start, with no
-// tick counted late or dropped for the time the unpaced ticks took.
+// Where online versus comes to forbid the unpaced switch after unpaced ticks, the
+// paced stretch waits a period from its own start, with no tick counted late or
+// dropped for the time the unpaced ticks took.
 TEST_F(FakeClock, APacedStretchAfterUnpacedTicksStartsItsOwnSchedule) {
     g_hook_calls = {};
-    const PacingHooks hooks{.blocks_fast_forward = hook_blocks};
+    const PacingHooks hooks{.wait_presenting = nullptr, .present_rest = nullptr, .blocks_fast_forward = hook_blocks};
     pacing_set_hooks(&hooks);
     setenv("PORT_TURBO", "1", 1);
     pacing_set_clock_for_tests(fake_now, fake_sleep_until);
