@@ -200,6 +200,8 @@ TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutTh
 // same one act first in every run, so the gallery plays b008 while it waits for its command.
 // About half of the sampled points at which the skin recolours b008 in this battle.
 constexpr int kMinRecolouredPoints = 90;
+// Before the first actor's command wait, where the gallery starts its module.
+constexpr int kFastForwardBeforeTheGallery = 300;
 
 TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
     const auto gallery = [&](bool skin, test_support::Screen* shot) {
@@ -218,10 +220,14 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
             const size_t started = so_far.out.find("[fxgallery] b008: started");
             return started != std::string::npos && so_far.out.find(" b008 after ", started) != std::string::npos;
         };
-        const test_support::ProgramResult r = test_support::run_talvor(
-            {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "0,time=night,enemy=1",
-             "--effects", "c", "--window", "640x480"},
-            data_dir(), options);
+        std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--mods-dir", mods_.path(),
+                                         "--start-battle", "0,time=night,enemy=1", "--effects", "c",
+                                         "--window",       "640x480"};
+        // The gallery starts b008 once the first actor waits for its command, near frame
+        // 350 of this battle: every frame of the module up to its shot is drawn in full,
+        // and the battle's opening before it, the game's ticks, is fast-forwarded.
+        test_support::fast_forward_until(kFastForwardBeforeTheGallery, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
         EXPECT_TRUE(test_support::read_png(folder + "/b008_1.png", shot)) << r.out << r.err;
         return r;
     };
