@@ -108,7 +108,12 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
         }
         return why.empty();
     };
-    ProgramResult r = run({"--log-every", "0", "--debug-clear", "--debug-prims", "--window-pos", "0,0"}, options);
+    std::vector<std::string> args = {"--log-every", "0", "--debug-clear", "--debug-prims", "--window-pos", "0,0"};
+    // The title's black lifts off the clear colour from near frame 750 on this disc, so
+    // only the frames from 700 on are drawn in full: the title's ticks before them, which
+    // the screen may show but no check waits for, are fast-forwarded.
+    test_support::fast_forward_until(700, args);
+    ProgramResult r = run(args, options);
     EXPECT_TRUE(r.ready) << why << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
