@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
@@ -17,6 +18,9 @@ using test_support::ProgramOptions;
 using test_support::ProgramResult;
 
 constexpr const char* kShotsLine = "[run] the run's screenshots are in ";
+// Frames drawn before each screenshot, as a watched run would have drawn them: the
+// fades and the frame-to-frame copies a picture shows settle within them.
+constexpr int kDrawnBeforeAShot = 30;
 
 TALVOR_PROGRAM_SUITE(RunScript);
 
@@ -54,8 +58,14 @@ TEST(RunScript, AGameRunWithoutADisplayTakesItsScreenshotsAndEnds) {
     ProgramOptions options = run_script_options(dir);
     options.timeout_seconds = 600;
     // The game's own picture, one pixel each: a quarter of the default window's cost.
-    const ProgramResult r =
-        test_support::run_program({"/bin/bash", root + "/tools/run.sh", "--disc", iso, "--window", "640x480"}, options);
+    std::vector<std::string> args = {"/bin/bash", root + "/tools/run.sh", "--disc", iso, "--window", "640x480"};
+    // The script passes its arguments on: the program's own fast forward, held through
+    // its menu script, which chooses neither screenshots nor an end, leaves the script
+    // its defaults. Only the frames just before each screenshot are drawn in full; the
+    // title and its demonstration battle are the game's ticks, which fast forward runs
+    // all the same.
+    test_support::fast_forward_between_shots({600, 1500, 1800}, kDrawnBeforeAShot, args);
+    const ProgramResult r = test_support::run_program(args, options);
     ASSERT_FALSE(r.timed_out) << r.out;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[run] nobody can watch or play a run without a display: this one takes screenshots at game "

@@ -143,9 +143,14 @@ TEST_F(CardScreenProgram, TheOverwritePromptShowsItsFrameAnswersAndAMovingCursor
         why = "stage " + std::to_string(stage) + ": " + now;
         return false;
     };
-    ProgramResult r = test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--log-every", "0",
-                                                "--window-pos", "0,0", "--input-script", script},
-                                               data_dir(), options);
+    std::vector<std::string> args = {"--disc",       dir_.file("qz.iso"), "--debug-menu",   "--log-every", "0",
+                                     "--window-pos", "0,0",               "--input-script", script};
+    // The prompt stands with "No" chosen from just after the press at frame 180 until the
+    // press at 480: the frames from 400 on, and the answer chosen after them, are drawn
+    // in full; the frames before are fast-forwarded, and those fast forward draws show
+    // the prompt all the same.
+    test_support::fast_forward_until(400, args);
+    ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }

@@ -108,7 +108,12 @@ TEST_F(GameProgram, TheDebugClearColourAndTheDebugPrimsAreOnScreen) {
         }
         return why.empty();
     };
-    ProgramResult r = run({"--log-every", "0", "--debug-clear", "--debug-prims", "--window-pos", "0,0"}, options);
+    std::vector<std::string> args = {"--log-every", "0", "--debug-clear", "--debug-prims", "--window-pos", "0,0"};
+    // The title's black lifts off the clear colour from near frame 750 on this disc, so
+    // only the frames from 700 on are drawn in full: the title's ticks before them, which
+    // the screen may show but no check waits for, are fast-forwarded.
+    test_support::fast_forward_until(700, args);
+    ProgramResult r = run(args, options);
     EXPECT_TRUE(r.ready) << why << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
@@ -139,7 +144,11 @@ TEST_F(GameProgram, TheDebugMenuShowsItsLabelsInTheDiscsFont) {
         test_support::Screen screen;
         return read_screen(&screen) && menu_labels_match(screen, &why);
     };
-    ProgramResult r = run({"--debug-menu", "--log-every", "0", "--window", "1280x960", "--window-pos", "0,0"}, options);
+    std::vector<std::string> args = {"--debug-menu", "--log-every", "0", "--window", "1280x960", "--window-pos", "0,0"};
+    // The menu fades in after frame 60 and its labels are looked at from then on: the
+    // black frames before it, the game's ticks all the same, are fast-forwarded.
+    test_support::fast_forward_until(60, args);
+    ProgramResult r = run(args, options);
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }

@@ -105,7 +105,12 @@ TEST_F(TitleProgram, TheModeMenuShowsItsTwoPlatesAtTheirRows) {
         }
         return why.empty();
     };
-    ProgramResult r = run(script, options, {"--window-pos", "0,0"});
+    // The mode menu comes after the last press (frame 1030), so only the frames from 30
+    // before it are drawn in full: the intro and the main menu before them are the game's
+    // ticks, which fast forward runs all the same (the opening movie plays at its own pace).
+    std::vector<std::string> more = {"--window-pos", "0,0"};
+    test_support::fast_forward_until(1000, more);
+    ProgramResult r = run(script, options, more);
     EXPECT_TRUE(r.ready) << why << "\n" << r.out << r.err;
 }
 

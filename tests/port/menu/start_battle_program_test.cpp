@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/battle_result_screen.h"
 #include "tests/support/disc_fixture.h"
@@ -58,10 +59,13 @@ TEST_F(StartBattleProgram, TheBattleRunsToItsResultScreenThenTheTitleTheSameTwic
             }
             return has(so_far.out, "[missionsel] the battle is over: to the title\n");
         };
-        const test_support::ProgramResult r =
-            test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
-                                      "--input-script", script, "--window-pos", "0,0"},
-                                     data_dir(), options);
+        std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--start-battle", "0,time=night,enemy=1",
+                                         "--input-script", script,              "--window-pos",   "0,0"};
+        // The result phase comes near frame 765: the drawn run draws in full only the
+        // frames from a little before it, and fast-forwards the battle up to them, the
+        // same ticks of the game, which the state hash is taken over.
+        if (drawn) test_support::fast_forward_until(735, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
         EXPECT_TRUE(has(r.out, "[port] --start-battle: starting in scene -1, the battle is pushed from there\n"))
             << r.out;
         EXPECT_TRUE(has(r.out, "[missionsel] battle arena=0 time=2 mission=a01 enemy=1 owned=")) << r.out;

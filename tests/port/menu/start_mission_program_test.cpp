@@ -125,11 +125,15 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
         // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one; the game
         // draws at its own 640 x 480 in both, since only the menu is looked at.
         const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
-        const test_support::ProgramResult r = test_support::run_talvor(
-            {"--disc", dir_.file("qz.iso"), "--window", window, "--start-mission", "a03,levels=12", "--set",
-             std::string("menu.scale=") + scale, "--set", "graphics.resolution=1x", "--set",
-             "dev.screenshot_dir=" + shots, "--menu-script", script},
-            data_dir(), options);
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--window", window, "--start-mission",
+                                         "a03,levels=12", "--set", std::string("menu.scale=") + scale, "--set",
+                                         "graphics.resolution=1x", "--set", "dev.screenshot_dir=" + shots,
+                                         "--menu-script", script};
+        // Every frame from the first look on is drawn in full; the frames before it show
+        // only the title and the mission's start, the game's ticks, which fast forward
+        // runs all the same.
+        test_support::fast_forward_until(kFirstLook, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
         ASSERT_TRUE(r.ready) << "no look at the page after the hub part was done\n" << r.out << r.err;
         const auto [opened, closed] = look_after_hub(r.out);
         const std::string look = r.out.substr(opened, closed - opened);

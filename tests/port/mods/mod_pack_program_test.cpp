@@ -124,7 +124,8 @@ protected:
 
     test_support::ProgramResult run(std::vector<std::string> args, const std::function<bool(const std::string&)>& logged,
                                     const std::function<bool(const test_support::Screen&)>& seen,
-                                    test_support::Screen* last, std::map<std::string, std::string> env = {}) {
+                                    test_support::Screen* last, int fast_forward_to,
+                                    std::map<std::string, std::string> env = {}) {
         test_support::ProgramOptions options;
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set = std::move(env);
@@ -137,12 +138,19 @@ protected:
         };
         args.insert(args.end(), {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--window", "640x480",
                                  "--window-pos", "0,0"});
+        test_support::fast_forward_until(fast_forward_to, args);
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
 
     test_support::ModsFolder mods_;
 };
 TALVOR_PROGRAM_SUITE(ModPackProgram);
+
+// The map starts near frame 270 and the enemy sets out on its route near frame 370:
+// the screen is looked at once both are logged, so only the frames from 300 on, with
+// the map's fade-in, are drawn in full, and the title and the hub before them, the
+// game's ticks, are fast-forwarded.
+constexpr int kMapFastForwardTo = 300;
 
 TEST_F(ModPackProgram, TheNewMissionsMapStartsWithThePropsOfItsStage) {
     write_pack(false);
@@ -154,7 +162,7 @@ TEST_F(ModPackProgram, TheNewMissionsMapStartsWithThePropsOfItsStage) {
             return has(out, "[missionsel] map=1: the mission's map starts (stage 0)\n") &&
                    has(out, "[routes] a23 enemy 0: ") && has(out, "[scene] slot 0x15 (placement 1) model ");
         },
-        [&](const test_support::Screen& s) { return all_magenta(s, chosen); }, &screen,
+        [&](const test_support::Screen& s) { return all_magenta(s, chosen); }, &screen, kMapFastForwardTo,
         {{"PORT_SCENE_ANIM_TRACE", "1"}});
     EXPECT_TRUE(has(r.out, "[mods] mission a23 (new, from \"pack\"): key \"pack_bog\"\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[props] props.stage.0 group 0 (\"pack\") fills placement 0 as model ")) << r.out;
@@ -171,6 +179,11 @@ bool battle_hud(const test_support::Screen& screen) {
     return screen.width >= kWidth && test_support::near(screen.at(135, 60), {0, 128, 0}, 24);
 }
 
+// The battle's status windows come up near frame 150, and its arena's records load
+// after frame 60: the screen is looked at only then, so the frames from 90 on are drawn
+// in full and the battle's start before them, the game's ticks, is fast-forwarded.
+constexpr int kBattleFastForwardTo = 90;
+
 TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutThemIsBlack) {
     const std::vector<Point> chosen = {{320, 240}, {250, 200}, {400, 280}};
     const std::map<std::string, std::string> env = {{"PORT_TRACE_MODS", "1"}, {"PORT_PROPS_TRACE", "1"}};
@@ -179,7 +192,8 @@ TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutTh
     const test_support::ProgramResult r = run(
         {"--start-battle", std::to_string(kArena)},
         [](const std::string& out) { return has(out, "[props] trace slot 0x15 model "); },
-        [&](const test_support::Screen& s) { return battle_hud(s) && all_magenta(s, chosen); }, &with, env);
+        [&](const test_support::Screen& s) { return battle_hud(s) && all_magenta(s, chosen); }, &with,
+        kBattleFastForwardTo, env);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[props] props.arena.30 group 0 (\"pack\") fills placement 1 as model ")) << r.out;
     EXPECT_TRUE(has(r.out, "[props]   copy 2: flags 0x")) << r.out;
@@ -187,7 +201,8 @@ TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutTh
     write_pack(false);
     const test_support::ProgramResult plain = run(
         {"--start-battle", std::to_string(kArena)},
-        [](const std::string& out) { return has(out, "Model/BATTLE30.MRG record 0 <- "); }, battle_hud, &without, env);
+        [](const std::string& out) { return has(out, "Model/BATTLE30.MRG record 0 <- "); }, battle_hud, &without,
+        kBattleFastForwardTo, env);
     ASSERT_TRUE(plain.ready) << plain.out << plain.err;
     EXPECT_FALSE(has(plain.out, "[props] trace slot")) << plain.out;
     for (const Point& p : chosen) {
@@ -200,6 +215,8 @@ TEST_F(ModPackProgram, TheNewArenasPropsShowInABattleWhereTheSameBattleWithoutTh
 // same one act first in every run, so the gallery plays b008 while it waits for its command.
 // About half of the sampled points at which the skin recolours b008 in this battle.
 constexpr int kMinRecolouredPoints = 90;
+// Before the first actor's command wait, where the gallery starts its module.
+constexpr int kFastForwardBeforeTheGallery = 300;
 
 TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
     const auto gallery = [&](bool skin, test_support::Screen* shot) {
@@ -218,10 +235,14 @@ TEST_F(ModPackProgram, TheSkinShowsOnAnEffectWhoseTexturesItReplaces) {
             const size_t started = so_far.out.find("[fxgallery] b008: started");
             return started != std::string::npos && so_far.out.find(" b008 after ", started) != std::string::npos;
         };
-        const test_support::ProgramResult r = test_support::run_talvor(
-            {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--start-battle", "0,time=night,enemy=1",
-             "--effects", "c", "--window", "640x480"},
-            data_dir(), options);
+        std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--mods-dir", mods_.path(),
+                                         "--start-battle", "0,time=night,enemy=1", "--effects", "c",
+                                         "--window",       "640x480"};
+        // The gallery starts b008 once the first actor waits for its command, near frame
+        // 350 of this battle: every frame of the module up to its shot is drawn in full,
+        // and the battle's opening before it, the game's ticks, is fast-forwarded.
+        test_support::fast_forward_until(kFastForwardBeforeTheGallery, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
         EXPECT_TRUE(test_support::read_png(folder + "/b008_1.png", shot)) << r.out << r.err;
         return r;
     };

@@ -110,10 +110,15 @@ TEST_F(RoutesProgram, TheRouteViewDrawsTheRoutesOverTheMapButNotIntoScreenshots)
         if (!looked && has(so_far.out, "[menu] look\n")) looked = read_screen(&window);
         return has(so_far.out, "Screenshot saved: ");
     };
-    const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods.path(), "--start-mission", "a02,map=1", "--set",
-         "dev.route_view=1", "--set", "dev.screenshot_dir=" + shots, "--menu-script", "1400:toast=look,1500:shot"},
-        data_dir(), options);
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--mods-dir", mods.path(), "--start-mission",
+                                     "a02,map=1", "--set", "dev.route_view=1", "--set", "dev.screenshot_dir=" + shots,
+                                     "--menu-script", "1400:toast=look,1500:shot"};
+    // The window is looked at from the toast (frame 1400) on and the screenshot comes
+    // after it, so only the frames from 30 before the toast are drawn in full: the
+    // mission's start and the enemy's route are the game's ticks, which fast forward
+    // runs all the same.
+    test_support::fast_forward_until(1370, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     ASSERT_TRUE(has(r.out, "[routes] a02 enemy 0: starts route")) << r.out;
     const auto yellow = [](const test_support::Screen& screen) {

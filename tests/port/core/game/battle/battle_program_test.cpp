@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/battle_result_screen.h"
 #include "tests/support/disc_fixture.h"
@@ -37,9 +38,13 @@ TEST_F(BattleProgram, ABattleRunsToItsResultScreenAndReturns) {
         returned = result_screen && !shown && so_far.out.find(" phase 0x83 ") != std::string::npos;
         return returned;
     };
-    const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window-pos", "0,0"},
-        data_dir(), options);
+    std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--debug-menu",
+                                     "--input-script", script,              "--window-pos", "0,0"};
+    // The screen is looked at from the result phase on, near frame 500 of this run: only
+    // the frames from a little before it are drawn in full, and the menu, the battle's
+    // start and the escape, the game's ticks, are fast-forwarded.
+    test_support::fast_forward_until(470, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     EXPECT_TRUE(result_screen) << r.out;
     EXPECT_TRUE(returned) << r.out << r.err;
     EXPECT_NE(r.out.find(" phase 0x0A "), std::string::npos) << r.out;  // an escape was chosen

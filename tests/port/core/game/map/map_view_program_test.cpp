@@ -68,10 +68,13 @@ TEST_F(MapViewProgram, ThePointersMarkerStandsAtTheScreensCentre) {
         marker = green_pixels(screen);
         return marker.count > 100;
     };
-    const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script, "--window", "640x480",
-         "--window-pos", "0,0"},
-        data_dir(), options);
+    std::vector<std::string> args = {"--disc",   dir_.file("qz.iso"), "--debug-menu", "--input-script", script,
+                                     "--window", "640x480",           "--window-pos", "0,0"};
+    // The screen is looked at once the map is entered, after the press at frame 180: only
+    // the frames from 20 after it are drawn in full, and the debug menu before them, the
+    // game's ticks, is fast-forwarded.
+    test_support::fast_forward_until(200, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     ASSERT_TRUE(r.ready) << r.err;
     // Two crossed triangles 20 wide and 30 high, seen from above and behind.
     EXPECT_NEAR((marker.x0 + marker.x1) / 2, kWindowWidth / 2, 4);
