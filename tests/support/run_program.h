@@ -118,11 +118,15 @@ void without_shading(ProgramOptions& options);
 // Holds the program's fast forward (eight game ticks to a drawn frame, no indicator)
 // from the first frame until game frame `frame`, through the menu script's key
 // presses: the game runs the same ticks, and most frames before `frame`, which no
-// check of the run looks at, are not drawn. A screenshot asked for on a tick that is
-// not drawn is drawn all the same. Appends to the run's --menu-script if it has one.
+// check of the run looks at, are not drawn. The menu script runs only on drawn
+// frames, so the key comes up on the first drawn frame at or after `frame`: up to
+// seven more ticks are fast-forwarded. A --shot or gallery screenshot taken after a
+// tick that is not drawn has that tick drawn all the same. Appends to the run's
+// --menu-script if it has one.
 void fast_forward_until(int frame, std::vector<std::string>& args);
 // Fast forward, as above, over every frame up to the last of `shots` (rising game
-// frames) but the `drawn` frames before each shot and the shot itself.
+// frames) but the `drawn` frames before each shot (less the seven of the key's
+// lateness) and the shot itself.
 void fast_forward_between_shots(const std::vector<int>& shots, int drawn, std::vector<std::string>& args);
 
 }  // namespace test_support

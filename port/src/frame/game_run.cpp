@@ -238,8 +238,21 @@ void game_tick(RunState& run, int32_t n) {
     trace_line(run, "[trace] before end_frame");
 }
 
+// Whether a screenshot is taken after tick n, of its picture.
+bool screenshot_after(const RunState& run, int32_t n) {
+    const PortRunOptions& options = *run.options;
+    for (int32_t i = run.next_shot; i < options.shot_count; ++i) {
+        if (options.shot_frames[i] > n + 1) break;
+        if (options.shot_frames[i] == n + 1) return true;
+    }
+    return fxgallery_screenshot_due(n + 1);
+}
+
 void end_frame(RunState& run, int32_t n, int32_t kind, bool recorded, uint64_t begin_ns) {
     if (recorded && kind == kFrameKindSilent) {
+        // A screenshot takes the presented picture: a silent tick it is taken after would
+        // leave it the picture of an earlier tick under this one's name.
+        if (screenshot_after(run, n)) run.shown = 0;
         if (run.shown) {
             framegen_drop_tick();
         } else {

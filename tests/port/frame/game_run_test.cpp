@@ -361,6 +361,31 @@ TEST_F(GameRun, ASilentTickWithAOneShotCaptureIsPresentedAfterAll) {
     EXPECT_TRUE(found) << ::testing::PrintToString(lines);
 }
 
+// A screenshot takes the picture last presented: the silent tick it is taken after is
+// presented after all, so that the file shows its own frame, and a new group starts.
+// Only that tick: the shot of frame 2 follows tick 1, and ticks 0 and 2 stay silent.
+TEST_F(GameRun, ASilentTickWithAScreenshotAfterItIsPresentedAfterAll) {
+    settings_set_int("ff.speed", 4);
+    ff_force(1);
+    PortRunOptions options = default_options();
+    options.frame_limit = 3;
+    char error[kOptionErrorBytes];
+    ASSERT_TRUE(port_add_shot_frames(&options, "2", error, sizeof error)) << error;
+    const std::string folder = dir_->file("fast_forward_shots");
+    options.shot_folder = folder.c_str();
+    int result = -1;
+    std::vector<std::string> lines = run(options, &result);
+    ff_reset();
+    EXPECT_EQ(result, 0);
+    const auto has_line = [&](const std::string& wanted) {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    };
+    EXPECT_TRUE(has_line("[port] screenshot " + folder + "/frame_00002.png: ok")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has_line("[port] fast forward: 1 times, 2 ticks run silently, 0 groups shown (0 ticks), 1 silent "
+                         "ticks shown after all, key held on 0 ticks the game did not allow"))
+        << ::testing::PrintToString(lines);
+}
+
 TEST_F(GameRun, TheGamesPauseRefusesFastForwardOnEveryTick) {
     ff_force(1);
     game_set_paused(1);

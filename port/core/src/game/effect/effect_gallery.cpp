@@ -240,11 +240,23 @@ void fxgallery_frame(int32_t frame, int32_t scene) {
     g.running_count = 0;
 }
 
-const char* fxgallery_screenshot(int32_t frame) {
-    if (!g.on || g.running_count == 0 || g.shot_count == 0) return nullptr;
+namespace {
+
+// The index of the shot not yet taken that falls on `frame`, or -1.
+int32_t due_shot(int32_t frame) {
+    if (!g.on || g.running_count == 0 || g.shot_count == 0) return -1;
     const int32_t frames = frame - g.start_frame;
-    for (int32_t i = 0; i < g.shot_count; ++i) {
-        if (g.shots[i] != frames || (g.shots_taken & (1u << i))) continue;
+    for (int32_t i = 0; i < g.shot_count; ++i)
+        if (g.shots[i] == frames && !(g.shots_taken & (1u << i))) return i;
+    return -1;
+}
+
+}  // namespace
+
+bool fxgallery_screenshot_due(int32_t frame) { return due_shot(frame) >= 0; }
+
+const char* fxgallery_screenshot(int32_t frame) {
+    if (const int32_t i = due_shot(frame); i >= 0) {
         g.shots_taken |= 1u << i;
         std::snprintf(g.path, sizeof g.path, "%s/%s_%d.png", g.folder, g.group_name, i + 1);
         if (const uint32_t queued = fxgallery_pipelines_queued(); queued > 0)

@@ -16,6 +16,8 @@ void fxgallery_config();
 void fxgallery_frame(int32_t frame, int32_t scene);
 // After the present: the path of a screenshot to take now, or null.
 const char* fxgallery_screenshot(int32_t frame);
+// Whether fxgallery_screenshot (frame) would answer a path, without taking it.
+bool fxgallery_screenshot_due(int32_t frame);
 // 1 while the first module waits for the renderer's pipeline queue (300 s at most).
 int fxgallery_wait_pipelines();
 uint32_t fxgallery_pipelines_queued();

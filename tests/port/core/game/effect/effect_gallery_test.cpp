@@ -44,13 +44,18 @@ protected:
         SBL_CObjEndCurrent();
     }
 
-    // Frames [first, last] as the frame loop runs them; the screenshots asked for.
+    // Frames [first, last] as the frame loop runs them; the screenshots asked for. The
+    // frame loop asks first whether a shot is due (it then draws the tick), which must
+    // neither take the shot nor disagree with it.
     std::vector<std::string> run(int32_t first, int32_t last, int32_t scene) {
         std::vector<std::string> shots;
         for (int32_t f = first; f <= last; ++f) {
             fxgallery_frame(f, scene);
             effect_module_tick(kEffectAny, kEffectAny);
-            if (const char* path = fxgallery_screenshot(f)) shots.push_back(path);
+            const bool due = fxgallery_screenshot_due(f);
+            const char* path = fxgallery_screenshot(f);
+            EXPECT_EQ(due, path != nullptr) << "frame " << f;
+            if (path) shots.push_back(path);
         }
         return shots;
     }
