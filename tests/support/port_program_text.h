@@ -1,9 +1,10 @@
 #pragma once
 // Text in and out of a run of the program: input scripts that press a button
 // again and again, looking for a part of what it printed, and the scenes it went through.
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/text_pattern.h"
 
 namespace test_support {
 
@@ -19,9 +20,9 @@ inline bool has(const std::string& text, const std::string& part) { return text.
 // The scenes of the status lines in order, each once per stay (254, a change, left out).
 inline std::vector<int> scene_path(const std::string& out) {
     std::vector<int> path;
-    const std::regex status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
-    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
-        const int scene = std::stoi((*it)[1]);
+    const Pattern status(R"(\[port\] frame \d+  scene (\d+) \(stack)");
+    for (const Match& found : status.find_all(out)) {
+        const int scene = std::stoi(found[1]);
         if (scene != 254 && (path.empty() || path.back() != scene)) path.push_back(scene);
     }
     return path;

@@ -1,8 +1,8 @@
 #include "tests/support/selftest_run.h"
+#include "tests/support/text_pattern.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 namespace test_support {
 
@@ -44,31 +44,31 @@ std::string selftest_skip_all_but(const std::vector<std::string>& kept) {
 }
 
 void parse_selftest_output(const std::string& out, SelftestReport& report) {
-    static const std::regex begin(R"(^\[selftest\] group (\w+)$)");
-    static const std::regex count(R"(^\[selftest\] group (\w+): (\d+) failure\(s\)$)");
-    static const std::regex not_run(R"(^\[selftest\] group (\w+): not run: (.*)$)");
-    static const std::regex total(R"(^\[selftest\] \d+ failure\(s\)$)");
+    static const Pattern begin(R"(^\[selftest\] group (\w+)$)");
+    static const Pattern count(R"(^\[selftest\] group (\w+): (\d+) failure\(s\)$)");
+    static const Pattern not_run(R"(^\[selftest\] group (\w+): not run: (.*)$)");
+    static const Pattern total(R"(^\[selftest\] \d+ failure\(s\)$)");
     // "PASS: text", or "PASS replay: text" in the groups that print their label so.
-    static const std::regex pass(R"(^\[selftest\] PASS[: ])");
+    static const Pattern pass(R"(^\[selftest\] PASS[: ])");
     std::string current;
-    std::smatch m;
+    Match m;
     for (const std::string& line : lines_of(out)) {
-        if (std::regex_match(line, m, begin)) {
+        if (begin.full_match(line, m)) {
             current = m[1];
             if (!report.groups.count(current)) report.order.push_back(current);
             report.groups[current].started = true;
-        } else if (std::regex_match(line, m, count)) {
+        } else if (count.full_match(line, m)) {
             SelftestGroupResult& group = report.groups[m[1]];
             group.ended = true;
             group.failures = std::stoi(m[2]);
             current.clear();
-        } else if (std::regex_match(line, m, not_run)) {
+        } else if (not_run.full_match(line, m)) {
             const std::string name = m[1];
             if (!report.groups.count(name)) report.order.push_back(name);
             report.groups[name].not_run_reason = m[2];
-        } else if (std::regex_match(line, total)) {
+        } else if (total.full_match(line)) {
             report.total_line = line;
-        } else if (!current.empty() && std::regex_search(line, pass)) {
+        } else if (!current.empty() && pass.search(line)) {
             ++report.groups[current].passes;
         } else if (!current.empty() && line.rfind("[selftest] FAIL: ", 0) == 0) {
             report.groups[current].failed_checks.push_back(line);
