@@ -8,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ bool known_option(const std::string& option) {
     const ProgramTables& t = tables();
     // The test programs' own.
     if (option.rfind("--gtest_", 0) == 0 || option == test_support::kListProgramSuitesOption) return true;
-    const std::regex whole(option + "(?![a-z0-9_-])");
-    return std::regex_search(t.usage, whole) || std::regex_search(t.scripts, whole);
+    const test_support::Pattern whole(option + "(?![a-z0-9_-])");
+    return whole.search(t.usage) || whole.search(t.scripts);
 }
 
 bool known_switch(const std::string& name) {
@@ -152,8 +152,9 @@ std::string dotted_problem(const std::string& name) {
         return settings_find_descriptor(name.c_str()) ? "" : "no such setting";
     }
     if (is_mod_section(group)) return "";
-    static const std::regex kFile(R"(.*\.(md|toml|ini|txt|csv|png|dds|bin|dat|lsc|tpl|iso|wav|thp|qzreplay|sh|MRG))");
-    if (std::regex_match(name, kFile)) return known_file(name) ? "" : "no such file";
+    static const test_support::Pattern kFile(
+        R"(.*\.(md|toml|ini|txt|csv|png|dds|bin|dat|lsc|tpl|iso|wav|thp|qzreplay|sh|MRG))");
+    if (kFile.full_match(name)) return known_file(name) ? "" : "no such file";
     // A member inside a section (`terrain.cells`, `icon.<n>.x`): the program's own
     // messages spell it.
     return known_file(name) ? "" : "not a setting, a mod data table, a file or a name the program uses";
@@ -162,20 +163,20 @@ std::string dotted_problem(const std::string& name) {
 // Every name of a Markdown text that the program does not know, one line each.
 std::vector<std::string> unknown_names(const std::string& markdown) {
     std::vector<std::string> out;
-    static const std::regex kOption(R"((^|[^A-Za-z0-9_-])(--[a-z][a-z0-9_-]*))");
-    for (std::sregex_iterator it(markdown.begin(), markdown.end(), kOption), end; it != end; ++it)
-        if (!known_option((*it)[2])) out.push_back("option " + (*it)[2].str());
-    static const std::regex kSwitch(R"(PORT_[A-Z0-9_]*)");
-    for (std::sregex_iterator it(markdown.begin(), markdown.end(), kSwitch), end; it != end; ++it)
-        if (!known_switch(it->str())) out.push_back("switch " + it->str());
+    static const test_support::Pattern kOption(R"((^|[^A-Za-z0-9_-])(--[a-z][a-z0-9_-]*))");
+    for (const test_support::Match& found : kOption.find_all(markdown))
+        if (!known_option(found[2])) out.push_back("option " + found[2]);
+    static const test_support::Pattern kSwitch(R"(PORT_[A-Z0-9_]*)");
+    for (const test_support::Match& found : kSwitch.find_all(markdown))
+        if (!known_switch(found[0])) out.push_back("switch " + found[0]);
     // Inline code: a settings key, a mod data path or a file name (with a value after
     // it, as in `audio.music = 80`, the name alone).
-    static const std::regex kCode(R"(`([^`\n]+)`)");
-    static const std::regex kDotted(R"([A-Za-z0-9_<>/-]*[A-Za-z0-9_>]\.[A-Za-z0-9_.<>]*[A-Za-z0-9>])");
-    for (std::sregex_iterator it(markdown.begin(), markdown.end(), kCode), end; it != end; ++it) {
-        const std::string code = (*it)[1];
+    static const test_support::Pattern kCode(R"(`([^`\n]+)`)");
+    static const test_support::Pattern kDotted(R"([A-Za-z0-9_<>/-]*[A-Za-z0-9_>]\.[A-Za-z0-9_.<>]*[A-Za-z0-9>])");
+    for (const test_support::Match& found : kCode.find_all(markdown)) {
+        const std::string code = found[1];
         const std::string name = code.substr(0, code.find_first_of(" ="));
-        if (!std::regex_match(name, kDotted)) continue;
+        if (!kDotted.full_match(name)) continue;
         const std::string problem = dotted_problem(name);
         if (!problem.empty()) out.push_back(name + ": " + problem);
     }
@@ -213,11 +214,11 @@ TEST(DocsNames, AMisspeltNameOfEachKindIsFound) {
 // The pages that texts name, as paths from the source root: a page named
 // without its folder ("see lighting.md") is one of docs/.
 std::set<std::string> named_pages(const std::vector<std::string>& texts) {
-    static const std::regex kPage(R"((^|[^A-Za-z0-9_./-])((docs/)?[a-z0-9-]+\.md)(?![A-Za-z0-9_]))");
+    static const test_support::Pattern kPage(R"((^|[^A-Za-z0-9_./-])((docs/)?[a-z0-9-]+\.md)(?![A-Za-z0-9_]))");
     std::set<std::string> named;
     for (const std::string& text : texts)
-        for (std::sregex_iterator it(text.begin(), text.end(), kPage), end; it != end; ++it)
-            named.insert((*it)[3].matched ? (*it)[2].str() : "docs/" + (*it)[2].str());
+        for (const test_support::Match& found : kPage.find_all(text))
+            named.insert(found.matched(3) ? found[2] : "docs/" + found[2]);
     return named;
 }
 
@@ -236,14 +237,14 @@ TEST(DocsNames, APageIsFoundWithOrWithoutItsFolder) {
 
 TEST(DocsNames, EveryPageIsLinkedFromTheReadmeAndEveryLinkLeadsToAFile) {
     const std::string readme = test_support::read_text_file(kSourceRoot / "README.md");
-    static const std::regex kLink(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
+    static const test_support::Pattern kLink(R"(\]\(([^)#\s]+)(#[^)]*)?\))");
     for (const auto& [page, text] : pages()) {
         if (page != "README.md") {
             EXPECT_NE(readme.find("](" + page + ")"), std::string::npos) << page << " is not linked from README.md";
         }
         const fs::path base = page == "README.md" ? kSourceRoot : kSourceRoot / "docs";
-        for (std::sregex_iterator it(text.begin(), text.end(), kLink), end; it != end; ++it) {
-            const std::string target = (*it)[1];
+        for (const test_support::Match& found : kLink.find_all(text)) {
+            const std::string target = found[1];
             if (target.rfind("http", 0) == 0) continue;
             EXPECT_TRUE(fs::exists(base / target)) << page << " links to " << target;
         }

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace fs = std::filesystem;
 using platform::io::AtomicFileWriter;
@@ -22,9 +22,9 @@ std::vector<uint8_t> bytes_of(const std::string& text) { return {text.begin(), t
 // Files in a folder whose names carry the writer's temporary suffix.
 int leftover_temporaries(const std::string& dir) {
     int count = 0;
-    static const std::regex temporary(R"(.*\.tmp-\d+$)");
+    static const test_support::Pattern temporary(R"(.*\.tmp-\d+$)");
     for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (std::regex_match(entry.path().filename().string(), temporary)) ++count;
+        if (temporary.full_match(entry.path().filename().string())) ++count;
     return count;
 }
 

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
+
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 TEST(SystemHeaders, AreIncludedOnlyByTheOsFiles) {
     const fs::path root = TALVOR_SOURCE_DIR;
-    const std::regex system_header(
+    const test_support::Pattern system_header(
         R"(#include <(sys/\w+|unistd|dlfcn|pthread|signal|fcntl|sched|dirent|spawn|poll|execinfo|ucontext|link|)"
         R"(semaphore|setjmp|strings|netdb|arpa/inet|netinet/\w+)\.h>)");
     const fs::path allowed_files[] = {
@@ -32,7 +33,7 @@ TEST(SystemHeaders, AreIncludedOnlyByTheOsFiles) {
                 continue;
             std::ifstream file(path);
             for (std::string line; std::getline(file, line);)
-                EXPECT_FALSE(std::regex_search(line, system_header)) << path << ": " << line;
+                EXPECT_FALSE(system_header.search(line)) << path << ": " << line;
         }
     }
 }
