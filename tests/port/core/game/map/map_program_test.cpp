@@ -4,13 +4,13 @@
 // over to its main loop, which calls a block once a second.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -98,8 +98,8 @@ TEST_F(MapProgram, TheDebugMapRunsItsScript) {
     EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("the read failed"), std::string::npos) << r.err;
     // The start block's enemy unit stands where it was placed, with its marshal.
-    const std::regex placed(R"(unit 1\.2 flags [0-9A-F]{7}[13579BDF] base -1 pos \(300\.0 -200\.0\))");
-    EXPECT_TRUE(std::regex_search(r.out, placed)) << r.out;
+    const test_support::Pattern placed(R"(unit 1\.2 flags [0-9A-F]{7}[13579BDF] base -1 pos \(300\.0 -200\.0\))");
+    EXPECT_TRUE(placed.search(r.out)) << r.out;
 }
 
 // A script whose loop starts an engagement where player unit 0 was placed.

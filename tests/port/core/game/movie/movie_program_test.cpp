@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ std::vector<int16_t> wav_samples(const std::string& path) {
 
 // How many times the status lines of the movie scene (10) show the player's frame moving on.
 int movie_frames_seen(const std::string& out) {
-    const std::regex status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
+    const test_support::Pattern status(R"(\[port\] frame (\d+)  scene (-?\d+) .*movie player (\d+) frame (-?\d+))");
     int last_frame = -1, frames_seen = 0;
-    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
-        if (std::stoi((*it)[2]) != 10) continue;
-        const int frame = std::stoi((*it)[4]);
+    for (const test_support::Match& found : status.find_all(out)) {
+        if (std::stoi(found[2]) != 10) continue;
+        const int frame = std::stoi(found[4]);
         if (frame > last_frame) ++frames_seen;
         last_frame = frame;
     }
