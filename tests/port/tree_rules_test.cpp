@@ -18,7 +18,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -400,16 +400,16 @@ std::vector<std::string> check_drawing(const fs::path& source_root, const std::s
     while (at < lines.size() && !(starts_with(lines[at], "## ") && lines[at].find(heading) != std::string::npos)) ++at;
     while (at < lines.size() && !starts_with(lines[at], "```")) ++at;
     if (at == lines.size()) return {page + " draws no layers for " + rules.tree + "/"};
-    static const std::regex kRow(R"(^\s*(\d+)\s+(.*?)(\s{3,}.*)?$)");
+    static const test_support::Pattern kRow(R"(^\s*(\d+)\s+(.*?)(\s{3,}.*)?$)");
     std::map<std::string, int> drawn;
     for (++at; at < lines.size() && !starts_with(lines[at], "```"); ++at) {
-        std::smatch row;
-        if (!std::regex_match(lines[at], row, kRow)) {
+        test_support::Match row;
+        if (!kRow.full_match(lines[at], row)) {
             faults.push_back(page + " has a row without its layer: " + lines[at]);
             continue;
         }
-        const int layer = std::stoi(row[1].str());
-        std::stringstream names(row[2].str());
+        const int layer = std::stoi(row[1]);
+        std::stringstream names(row[2]);
         for (std::string name; names >> name;) {
             if (!drawn.emplace(name, layer).second) faults.push_back(page + " draws " + name + "/ twice");
             const auto it = folders.find(name);

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -383,15 +383,16 @@ TEST_F(BattleEffectsProgram, FourModulesRunTogetherInABattle) {
         run_battle("b008,b026,b114,z037", "c", dir_.file("together"), {}, options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[fxgallery] 4 modules start together\n")) << r.out;
-    std::smatch start;
-    ASSERT_TRUE(std::regex_search(r.out, start, std::regex(R"(\[fxgallery\] b008: started in slot \d at frame (\d+))")))
+    test_support::Match start;
+    ASSERT_TRUE(test_support::Pattern(R"(\[fxgallery\] b008: started in slot \d at frame (\d+))").search(r.out, start))
         << r.out;
     const std::string frame = start[1];
     std::vector<std::string> slots;
     for (const std::string& module : modules) {
-        std::smatch line;
-        ASSERT_TRUE(std::regex_search(
-            r.out, line, std::regex("\\[fxgallery\\] " + module + ": started in slot (\\d) at frame " + frame + "\n")))
+        test_support::Match line;
+        ASSERT_TRUE(
+            test_support::Pattern("\\[fxgallery\\] " + module + ": started in slot (\\d) at frame " + frame + "\n")
+                .search(r.out, line))
             << module << " did not start with b008\n" << r.out;
         slots.push_back(line[1]);
         EXPECT_TRUE(has(r.out, "[fxgallery] " + module + ": still running after 20 frames, stopped\n"))

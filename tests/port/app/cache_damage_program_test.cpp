@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ TEST_F(CacheDamageProgram, ADamagedRowInEachCacheIsSkippedOnceAndTheProgramDraws
     // A first run fills both caches.
     ProgramResult first = run({"--frames", "160"});
     ASSERT_EQ(first.exit_code, 0) << first.err << first.out;
-    std::smatch folder;
-    ASSERT_TRUE(std::regex_search(first.out, folder, std::regex(R"(\[card\] cache folder: (.*)\n)"))) << first.out;
-    const std::string pipelines = folder[1].str() + "/pipeline_cache.db";
-    const std::string blobs = folder[1].str() + "/dawn_cache.db";
+    test_support::Match folder;
+    ASSERT_TRUE(test_support::Pattern(R"(\[card\] cache folder: (.*)\n)").search(first.out, folder)) << first.out;
+    const std::string pipelines = folder[1] + "/pipeline_cache.db";
+    const std::string blobs = folder[1] + "/dawn_cache.db";
     ASSERT_TRUE(std::filesystem::exists(pipelines));
     ASSERT_TRUE(std::filesystem::exists(blobs));
 

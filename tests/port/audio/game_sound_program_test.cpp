@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/base/byte_order.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ constexpr int kPressTick = 240;
 
 // True once a status line after the A press shows a voice running and a later one none.
 bool sound_played_out(const std::string& out) {
-    static const std::regex status(R"(\[port\] frame (\d+)  .*voices (\d+) running)");
+    static const test_support::Pattern status(R"(\[port\] frame (\d+)  .*voices (\d+) running)");
     bool playing = false;
-    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
-        if (std::stoi((*it)[1]) <= kPressTick) continue;
-        const bool running = std::stoi((*it)[2]) > 0;
+    for (const test_support::Match& found : status.find_all(out)) {
+        if (std::stoi(found[1]) <= kPressTick) continue;
+        const bool running = std::stoi(found[2]) > 0;
         if (playing && !running) return true;
         playing = playing || running;
     }
@@ -72,8 +72,8 @@ TEST_F(GameSoundProgram, TheDebugMenusSoundPlaysFromTheDiscIntoTheWavDump) {
                                  data_dir(), options);
     ASSERT_TRUE(r.ready) << "the sound did not play out:\n" << r.out << r.err;
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    std::smatch ran;
-    ASSERT_TRUE(std::regex_search(r.out, ran, std::regex(R"(\[port\] ran (\d+) frames)"))) << r.out;
+    test_support::Match ran;
+    ASSERT_TRUE(test_support::Pattern(R"(\[port\] ran (\d+) frames)").search(r.out, ran)) << r.out;
     const size_t ticks = std::stoul(ran[1]);
     Wav wav;
     ASSERT_TRUE(read_wav(wav_path, wav)) << r.out;

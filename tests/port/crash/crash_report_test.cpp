@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/port/crash/crash_child.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
     ChildRun run = run_child("fault", dir.path(), {}, {"--net-code", "hunter2-join", "--net-code=other-secret"});
     EXPECT_EQ(run.result.exit_code, 3);
     ASSERT_EQ(run.report_names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(run.report_names[0], std::regex(R"(crash-\d{8}-\d{6}\.txt)"))) << run.report_names[0];
+    EXPECT_TRUE(test_support::Pattern(R"(crash-\d{8}-\d{6}\.txt)").full_match(run.report_names[0]))
+        << run.report_names[0];
 
     const std::string& report = run.report;
     EXPECT_EQ(report.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\nVersion:      v0.1.0\nTime:         ", 0), 0u);
@@ -73,8 +74,9 @@ TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
         "Stack with symbols (from the debug information of each module):\n  #00 ",
         "--net-code (hidden) --net-code=(hidden)",
     });
-    EXPECT_TRUE(std::regex_search(report, std::regex(R"(\nThread:       \d+ \(the main thread\)\n)")));
-    EXPECT_TRUE(std::regex_search(report, std::regex(R"(\nProcess:      /\S+/test_port_crash \(pid \d+\)\nCommand line: )")));
+    EXPECT_TRUE(test_support::Pattern(R"(\nThread:       \d+ \(the main thread\)\n)").search(report));
+    EXPECT_TRUE(
+        test_support::Pattern(R"(\nProcess:      /\S+/test_port_crash \(pid \d+\)\nCommand line: )").search(report));
     EXPECT_EQ(report.find("hunter2-join"), std::string::npos);
     EXPECT_EQ(report.find("other-secret"), std::string::npos);
 
@@ -88,13 +90,14 @@ TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
     TempDir dir;
     ChildRun run = run_child("fault", dir.path());
     ASSERT_EQ(run.report_names.size(), 1u);
-    std::smatch frame;
-    ASSERT_TRUE(std::regex_search(run.report, frame, std::regex(R"(Stack with symbols[^\n]*\n  #00 ([^\n]*)\n  #01 ([^\n]*)\n)")))
+    test_support::Match frame;
+    ASSERT_TRUE(test_support::Pattern(R"(Stack with symbols[^\n]*\n  #00 ([^\n]*)\n  #01 ([^\n]*)\n)")
+                    .search(run.report, frame))
         << run.report;
-    EXPECT_NE(frame[1].str().find("crash_child_write_null()+0x"), std::string::npos) << frame[1];
-    EXPECT_NE(frame[1].str().find("tests/port/crash/crash_child.cpp:"), std::string::npos) << frame[1];
-    EXPECT_NE(frame[2].str().find("run_scenario("), std::string::npos) << frame[2];
-    EXPECT_TRUE(std::regex_search(run.report, std::regex(R"(\n  #00 0x[0-9A-F]{16}  test_port_crash\+0x[0-9A-F]+\n)")));
+    EXPECT_NE(frame[1].find("crash_child_write_null()+0x"), std::string::npos) << frame[1];
+    EXPECT_NE(frame[1].find("tests/port/crash/crash_child.cpp:"), std::string::npos) << frame[1];
+    EXPECT_NE(frame[2].find("run_scenario("), std::string::npos) << frame[2];
+    EXPECT_TRUE(test_support::Pattern(R"(\n  #00 0x[0-9A-F]{16}  test_port_crash\+0x[0-9A-F]+\n)").search(run.report));
 }
 
 // A function that really writes past its locals ends in the stack-cookie report, and
@@ -119,12 +122,13 @@ TEST(CrashReport, TheProgramsOwnCodeIsBuiltWithTheStackProtector) {
     const std::string build = std::filesystem::path(TALVOR_QZ_PATH).parent_path().string();
     const std::string commands = test_support::read_text_file(build + "/compile_commands.json");
     ASSERT_FALSE(commands.empty());
-    const std::regex command(R"re("command": "((?:[^"\\]|\\.)*)")re");
-    const std::regex program_object(R"( -o \S*CMakeFiles/talvor_(qz|port|game|gamedata|platform|hash|disc_image)\.dir/)");
+    const test_support::Pattern command(R"re("command": "((?:[^"\\]|\\.)*)")re");
+    const test_support::Pattern program_object(
+        R"( -o \S*CMakeFiles/talvor_(qz|port|game|gamedata|platform|hash|disc_image)\.dir/)");
     size_t program_files = 0;
-    for (auto it = std::sregex_iterator(commands.begin(), commands.end(), command); it != std::sregex_iterator(); ++it) {
-        const std::string line = (*it)[1].str();
-        if (!std::regex_search(line, program_object)) continue;
+    for (const test_support::Match& found : command.find_all(commands)) {
+        const std::string line = found[1];
+        if (!program_object.search(line)) continue;
         ++program_files;
         EXPECT_NE(line.find(" -fstack-protector-strong "), std::string::npos) << line;
     }
@@ -273,10 +277,10 @@ TEST(CrashReport, SelfTestReportGoesOnAndTakesTheNextFreeName) {
     ChildRun run = run_child("self-test", dir.path());
     ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
     EXPECT_EQ(run.result.err, "");  // the self test turns the standard-error copy off
-    std::smatch path;
-    ASSERT_TRUE(std::regex_search(run.result.out, path, std::regex(R"(\n(\S+)\n$)"))) << run.result.out;
+    test_support::Match path;
+    ASSERT_TRUE(test_support::Pattern(R"(\n(\S+)\n$)").search(run.result.out, path)) << run.result.out;
     std::string report_path = path[1];
-    EXPECT_TRUE(std::regex_match(report_path, std::regex(dir.path() + R"(/reports/crash-\d{8}-\d{6}-2\.txt)")))
+    EXPECT_TRUE(test_support::Pattern(dir.path() + R"(/reports/crash-\d{8}-\d{6}-2\.txt)").full_match(report_path))
         << report_path;
 
     std::string report = test_support::read_text_file(report_path);

@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <cstring>
-#include <regex>
 #include <set>
 #include <thread>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "port/src/app/log_callback.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::string last_breadcrumb() {
 
 // The line without its "[s.mmm] " stamp, after checking the stamp's form.
 std::string behind_stamp(const std::string& line) {
-    std::smatch match;
-    EXPECT_TRUE(std::regex_search(line, match, std::regex(R"(^\[\d{1,13}\.\d{3}\] )"))) << line;
+    test_support::Match match;
+    EXPECT_TRUE(test_support::Pattern(R"(^\[\d{1,13}\.\d{3}\] )").search(line, match)) << line;
     return line.substr(match.length(0));
 }
 
@@ -94,9 +94,9 @@ TEST(Breadcrumbs, ThreadsWritingAtOnceKeepEveryLineWhole) {
     std::set<std::string> seen;
     for (uint32_t n = first; n != state.breadcrumb_count.load(); ++n) {
         std::string text = behind_stamp(state.breadcrumbs[n % kCrashBreadcrumbLines]);
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(text, match, std::regex(R"(thread (\d) line \d+ ([a-d])\2{59})"))) << text;
-        EXPECT_EQ(match[2].str()[0], 'a' + std::stoi(match[1].str()));
+        test_support::Match match;
+        ASSERT_TRUE(test_support::Pattern(R"(thread (\d) line \d+ ([a-d])\2{59})").full_match(text, match)) << text;
+        EXPECT_EQ(match[2][0], 'a' + std::stoi(match[1]));
         seen.insert(text.substr(0, text.find(' ', 14)));
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLinesEach));
@@ -247,8 +247,10 @@ TEST(StackServices, NameTheCallersAndCopeWithANullCall) {
     testing::internal::CaptureStderr();
     crash_print_stack();
     std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::regex_search(
-        printed, std::regex(R"(^  #00 \(anonymous namespace\)::StackServices_NameTheCallersAndCopeWithANullCall_Test::TestBody\(\)\+0x[0-9a-f]+  \(\S*crash_state_test\.cpp:\d+\)\n  #01 )")))
+    EXPECT_TRUE(
+        test_support::Pattern(
+            R"(^  #00 \(anonymous namespace\)::StackServices_NameTheCallersAndCopeWithANullCall_Test::TestBody\(\)\+0x[0-9a-f]+  \(\S*crash_state_test\.cpp:\d+\)\n  #01 )")
+            .search(printed))
         << printed;
 }
 

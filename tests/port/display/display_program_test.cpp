@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <thread>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/xvfb.h"
 
 using test_support::ProgramOptions;
@@ -34,11 +34,10 @@ struct WindowLine {
 
 // The "[display] window ..." lines of PORT_TRACE_DISPLAY, in order.
 std::vector<WindowLine> window_lines(const std::string& out) {
-    static const std::regex line(
+    static const test_support::Pattern line(
         R"(\[display\] window (\d+)x(\d+) \(framebuffer (\d+)x(\d+), native \d+x\d+\) at (-?\d+),(-?\d+), fullscreen (\d))");
     std::vector<WindowLine> lines;
-    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
-        const std::smatch& m = *it;
+    for (const test_support::Match& m : line.find_all(out)) {
         lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
                          std::stoi(m[6]), std::stoi(m[7])});
     }
@@ -164,14 +163,14 @@ struct Shot {
     size_t windows_before;
 };
 std::vector<Shot> shots_of(const std::string& out) {
-    static const std::regex shot(R"(\[port\] screenshot (\S+): ok)");
+    static const test_support::Pattern shot(R"(\[port\] screenshot (\S+): ok)");
     std::vector<Shot> shots;
     std::istringstream in(out);
     size_t windows = 0;
     for (std::string line; std::getline(in, line);) {
         windows += window_lines(line).size();
-        std::smatch m;
-        if (std::regex_search(line, m, shot)) shots.push_back({m[1], windows});
+        test_support::Match m;
+        if (shot.search(line, m)) shots.push_back({m[1], windows});
     }
     return shots;
 }

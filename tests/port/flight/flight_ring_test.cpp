@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -181,11 +181,13 @@ TEST(FlightExport, TheSummaryAndTheDeveloperPageNameOnlyFilesThatExist) {
     test_support::TempDir dir;
     OneFrameJob one(dir.file("named"));
     ASSERT_TRUE(flight_export(one.job).ok);
-    const std::regex path(R"((tools|docs)/[A-Za-z0-9_./-]*[A-Za-z0-9_])");
+    const test_support::Pattern path(R"((tools|docs)/[A-Za-z0-9_./-]*[A-Za-z0-9_])");
     for (const std::string& text : {read_all(one.job.folder + "/summary.txt"), std::string(kFlightControlsFooterFormat)}) {
         int named = 0;
-        for (std::sregex_iterator m(text.begin(), text.end(), path), end; m != end; ++m, ++named)
-            EXPECT_TRUE(std::filesystem::exists(std::string(TALVOR_SOURCE_DIR) + "/" + m->str())) << m->str();
+        for (const test_support::Match& m : path.find_all(text)) {
+            EXPECT_TRUE(std::filesystem::exists(std::string(TALVOR_SOURCE_DIR) + "/" + m[0])) << m[0];
+            ++named;
+        }
         EXPECT_GT(named, 0) << text;
     }
 }

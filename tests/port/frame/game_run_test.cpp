@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "port/src/trace/traces.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
+#include "tests/support/text_pattern.h"
 #include "tests/support/xvfb.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
@@ -216,26 +216,28 @@ TEST_F(GameRun, FrameLimitEndsTheRunWithStatusLinesAfterEveryTick) {
     ASSERT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "[port] game_init");
     EXPECT_EQ(lines[1], "[port] game_init done: scene 8, entering the frame loop");
-    const std::regex status(
+    const test_support::Pattern status(
         R"(\[port\] frame (\d)  scene 8 \(stack 0\)  retrace (\d+)  \d+\.\d ms/frame  fade 2/[0-9A-F]{2} started 0  sound a1 l0 r0 )"
         R"(\(AX frames \d+, voices 0 running, 0 in the driver table, 0 parked, 0 acquired, driver reads \d+, slowest \d+\.\d ms, )"
         R"(audio off\)  movie player 0 frame -1  dvd queue idle)");
     unsigned long retraces_first = 0;
     for (int i = 0; i < 3; ++i) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(lines[2 + i], match, status)) << lines[2 + i];
+        test_support::Match match;
+        ASSERT_TRUE(status.full_match(lines[2 + i], match)) << lines[2 + i];
         EXPECT_EQ(std::stoi(match[1]), i + 1);
         // The game runs at 30 ticks a second: two retraces a tick.
         if (i > 0) EXPECT_EQ(std::stoul(match[2]), retraces_first + 2u * i);
         else retraces_first = std::stoul(match[2]);
     }
     EXPECT_EQ(lines[5], "[port] frame limit reached (3 frames)");
-    EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(\[port\] ran 3 frames in \d+\.\d\d s \(\d+\.\d\d frames/s\), )"
-                                                      R"(final scene 8, retrace count \d+)")))
+    EXPECT_TRUE(test_support::Pattern(R"(\[port\] ran 3 frames in \d+\.\d\d s \(\d+\.\d\d frames/s\), )"
+                                      R"(final scene 8, retrace count \d+)")
+                    .full_match(lines[6]))
         << lines[6];
     // A busy machine may make ticks late; the count of paced ticks is exact.
-    EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(\[port\] pacing: [0-3] of 3 ticks ran late, \d+ ticks dropped )"
-                                                      R"(to keep pace)")))
+    EXPECT_TRUE(test_support::Pattern(R"(\[port\] pacing: [0-3] of 3 ticks ran late, \d+ ticks dropped )"
+                                      R"(to keep pace)")
+                    .full_match(lines[7]))
         << lines[7];
     EXPECT_EQ(lines[8].rfind("[port] model archives: 0 converted, 0 alive (0 released, not yet freed), 0 host bytes;", 0),
               0u)
@@ -283,8 +285,8 @@ TEST_F(GameRun, LimitsOfZeroOrLessMeanNoneAndSecondsEndTheRun) {
     std::vector<std::string> lines = run(options, &result);
     EXPECT_EQ(result, 0);
     ASSERT_GE(lines.size(), 3u);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(lines[2], match, std::regex(R"(\[port\] time limit reached \((\d+) frames\))")))
+    test_support::Match match;
+    ASSERT_TRUE(test_support::Pattern(R"(\[port\] time limit reached \((\d+) frames\))").full_match(lines[2], match))
         << lines[2];
     EXPECT_GT(std::stoi(match[1]), 0);
     for (const std::string& line : lines) EXPECT_EQ(line.find("[port] frame "), std::string::npos) << line;
@@ -501,7 +503,7 @@ TEST_F(GameRun, SelfTestReplacesTheLoop) {
     // The groups that read the disc fail here (this process mounts none): the run's
     // answer follows its total.
     const auto total = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return std::regex_match(line, std::regex(R"(\[selftest\] \d+ failure\(s\))"));
+        return test_support::Pattern(R"(\[selftest\] \d+ failure\(s\))").full_match(line);
     });
     ASSERT_NE(total, lines.end());
     EXPECT_EQ(result, *total == "[selftest] 0 failure(s)" ? 0 : 1);
@@ -535,8 +537,8 @@ TEST_F(GameRun, GxSyncPointsAndFrameTimesOfALiveRun) {
     std::vector<std::string> rows = lines_of(test_support::read_text_file(times));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].rfind("frame work_ms interval_ms ", 0), 0u);
-    EXPECT_TRUE(std::regex_match(rows[1], std::regex(R"(0 \d+\.\d{3} 0\.000( \d+){9})"))) << rows[1];
-    EXPECT_TRUE(std::regex_match(rows[2], std::regex(R"(1 \d+\.\d{3} \d+\.\d{3}( \d+){9})"))) << rows[2];
+    EXPECT_TRUE(test_support::Pattern(R"(0 \d+\.\d{3} 0\.000( \d+){9})").full_match(rows[1])) << rows[1];
+    EXPECT_TRUE(test_support::Pattern(R"(1 \d+\.\d{3} \d+\.\d{3}( \d+){9})").full_match(rows[2])) << rows[2];
     // The renderer's counters, by the header's names: the last row has the figures of a
     // frame the renderer finished, whose draws uploaded vertices, indices and uniforms, and
     // the run created pipelines for them. Queued and skipped pipelines and storage bytes may be 0.

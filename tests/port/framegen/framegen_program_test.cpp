@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/arena_scenery.h"
 
 namespace {
@@ -57,9 +57,10 @@ TEST_F(FramegenProgram, AThirtyHertzGameIsPresentedAtSixtyWithEveryTickWalkedAnd
     EXPECT_GT(presents_per_tick(r.out), 0.0) << r.out;
     EXPECT_NE(r.out.find("target 16.67 ms (60.0 fps)"), std::string::npos) << r.out;
     // The end report's present timings close with the renderer's last frame.
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(end_frame \(FIFO drain, submit, present\) [0-9.]+ ms; Platform's )"
-                                                    R"(last frame: [1-9][0-9]* draw calls \([0-9]+ merged\), uploads: )"
-                                                    R"([0-9]+ vertex, [0-9]+ uniform, [0-9]+ index, [0-9]+ storage bytes\n)")))
+    EXPECT_TRUE(test_support::Pattern(R"(end_frame \(FIFO drain, submit, present\) [0-9.]+ ms; Platform's )"
+                                      R"(last frame: [1-9][0-9]* draw calls \([0-9]+ merged\), uploads: )"
+                                      R"([0-9]+ vertex, [0-9]+ uniform, [0-9]+ index, [0-9]+ storage bytes\n)")
+                    .search(r.out))
         << r.out;
     EXPECT_EQ(r.out.find("WALK FAILED"), std::string::npos);
     EXPECT_NE(r.out.find("[framegen] tick 0 scene"), std::string::npos);

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -48,8 +48,8 @@ TEST_F(ChallengeProgram, TheTitleStartsAChallengeWhoseFirstBattleRuns) {
     options.env_set["PORT_TRACE_UI"] = "1";
     options.env_set["PORT_TRACE_MAP"] = "1";
     options.env_set["PORT_TRACE_BATTLE"] = "1";
-    const std::regex acting(R"(\[battle\] frame \d+ phase 0x03 )");
-    options.ready = [&](const ProgramResult& so_far) { return std::regex_search(so_far.out, acting); };
+    const test_support::Pattern acting(R"(\[battle\] frame \d+ phase 0x03 )");
+    options.ready = [&](const ProgramResult& so_far) { return acting.search(so_far.out); };
     const ProgramResult r = test_support::run_talvor(
         {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script, "--window", "640x480"},
         data_dir(), options);

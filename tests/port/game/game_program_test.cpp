@@ -2,7 +2,6 @@
 // through the title's start and the debug-menu boot, and the debug menu on screen.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -31,9 +31,10 @@ protected:
     // The scene and the scene change's countdown of each status line, in order.
     static std::vector<std::pair<int, int>> scenes(const std::string& out) {
         std::vector<std::pair<int, int>> result;
-        const std::regex status(R"(\[port\] frame \d+  scene (-?\d+) \(stack \d+\).*  fade (\d+)/[0-9A-F]{2} started [01]  )");
-        for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it)
-            result.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+        const test_support::Pattern status(
+            R"(\[port\] frame \d+  scene (-?\d+) \(stack \d+\).*  fade (\d+)/[0-9A-F]{2} started [01]  )");
+        for (const test_support::Match& found : status.find_all(out))
+            result.emplace_back(std::stoi(found[1]), std::stoi(found[2]));
         return result;
     }
 };

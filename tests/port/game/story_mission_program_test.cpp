@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "tests/support/mod_folder.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/story_mission.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -131,8 +131,8 @@ std::string story_button(const std::vector<std::string>& buttons, const ProgramR
 // The opcodes the map's script ran, from its step trace.
 std::set<int> map_opcodes_run(const std::string& err) {
     std::set<int> ops;
-    const std::regex step(R"(\[map\] script a01\.lsc: pc \d+ kind 0 op (\d+) )");
-    for (std::sregex_iterator it(err.begin(), err.end(), step), end; it != end; ++it) ops.insert(std::stoi((*it)[1]));
+    const test_support::Pattern step(R"(\[map\] script a01\.lsc: pc \d+ kind 0 op (\d+) )");
+    for (const test_support::Match& found : step.find_all(err)) ops.insert(std::stoi(found[1]));
     return ops;
 }
 
@@ -251,13 +251,14 @@ TEST_F(StoryMissionProgram, TheMissionIsPlayedToItsVictoryAndTheGameSavedAfterIt
 
     // The enemy unit that opcode 41 brought on stands on the map and its three
     // monsters fight the battle; midnight passed before the engagement.
-    EXPECT_TRUE(std::regex_search(
-        r.out, std::regex(R"(unit 1\.0 flags [0-9A-F]{7}[13] base -1 pos \(-?\d+\.\d -?\d+\.\d\) target \(600\.0 300\.0\))")))
+    EXPECT_TRUE(test_support::Pattern(
+                    R"(unit 1\.0 flags [0-9A-F]{7}[13] base -1 pos \(-?\d+\.\d -?\d+\.\d\) target \(600\.0 300\.0\))")
+                    .search(r.out))
         << "the enemy unit never stood on the map with the lead team as its target:\n" << r.out;
     EXPECT_TRUE(has(r.err, "[map] clock: day 1 begins")) << r.err;
     EXPECT_TRUE(has(r.err, "[map] engagement: player unit 0 against enemy unit 0, base 255\n")) << r.err;
     EXPECT_TRUE(has(r.err, "[map] battle: arena 4, ")) << r.err;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"( bid=\d+:\d+,\d+:\d+,\d+:\d+,1:\d+,2:\d+,3:\d+ )")))
+    EXPECT_TRUE(test_support::Pattern(R"( bid=\d+:\d+,\d+:\d+,\d+:\d+,1:\d+,2:\d+,3:\d+ )").search(r.out))
         << "the battle's enemies are not the three monsters the script brought on";
 
     // The victory branch and the mission's end, never the defeat's.
@@ -421,9 +422,9 @@ TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitTakesABaseAndThenThe
     EXPECT_TRUE(has(r.err, "[map] base " + std::to_string(testdisc::kCaptureBase) + " taken by side 1\n")) << r.err;
 
     // The enemy: out of the headquarters toward the base, whose place it walks to.
-    const std::regex walking(R"(unit 1\.1 flags [0-9A-F]{7}[37] base -1 pos \(-1000\.0 -?\d+\.\d\) )"
-                             R"(target \(-1000\.0 200\.0\))");
-    EXPECT_TRUE(std::regex_search(r.out, walking)) << "the enemy unit never walked from its headquarters to the base";
+    const test_support::Pattern walking(R"(unit 1\.1 flags [0-9A-F]{7}[37] base -1 pos \(-1000\.0 -?\d+\.\d\) )"
+                                        R"(target \(-1000\.0 200\.0\))");
+    EXPECT_TRUE(walking.search(r.out)) << "the enemy unit never walked from its headquarters to the base";
     EXPECT_EQ(base_states(r.out), (std::vector<std::string>{"2,1,2,2 ,,,", "2,1,1,2 ,,1,", "2,1,1,0 ,,1,0"}));
 
     const std::string first = state_line_at(r.out, r.out.find(" nodeown=2,1,2,2 "));
@@ -439,9 +440,9 @@ TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitTakesABaseAndThenThe
 
     // The player: the lead team walked on the map to the base's place; the last line
     // before the capture and the capture's own.
-    const std::regex lead_walking(R"(unit 0\.0 flags [0-9A-F]{7}[37] base -1 pos \(-?\d+\.\d -?\d+\.\d\) )"
-                                  R"(target \(800\.0 300\.0\))");
-    EXPECT_TRUE(std::regex_search(r.out, lead_walking)) << "the lead team never walked to the base";
+    const test_support::Pattern lead_walking(R"(unit 0\.0 flags [0-9A-F]{7}[37] base -1 pos \(-?\d+\.\d -?\d+\.\d\) )"
+                                             R"(target \(800\.0 300\.0\))");
+    EXPECT_TRUE(lead_walking.search(r.out)) << "the lead team never walked to the base";
     const size_t taken_at = r.out.find(" nodeown=2,1,1,0 ");
     const std::string before = state_line_at(r.out, r.out.rfind(" nodeown=2,1,1,2 ", taken_at));
     const std::string taken = state_line_at(r.out, taken_at);

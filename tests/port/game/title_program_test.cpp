@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -23,9 +23,8 @@ using test_support::presses;
 
 std::vector<int> title_states(const std::string& err) {
     std::vector<int> states;
-    const std::regex line(R"(\[title\] state \d+ -> (\d+))");
-    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
-        states.push_back(std::stoi((*it)[1]));
+    const test_support::Pattern line(R"(\[title\] state \d+ -> (\d+))");
+    for (const test_support::Match& found : line.find_all(err)) states.push_back(std::stoi(found[1]));
     return states;
 }
 
@@ -63,7 +62,7 @@ TEST_F(TitleProgram, ANewGameReachesTheHub) {
     ASSERT_TRUE(r.ready) << "the hub was never reached:\n" << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("[title] enter "), std::string::npos) << r.err;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(  scene 8 \(stack.*  movie player 1 frame -1 )")))
+    EXPECT_TRUE(test_support::Pattern(R"(  scene 8 \(stack.*  movie player 1 frame -1 )").search(r.out))
         << "the opening movie did not play to its end at the title:\n" << r.out;
     const std::vector<int> states = title_states(r.err);
     // intro, main menu, mode menu, card preparation, story menu, the choice's three steps, the story's start

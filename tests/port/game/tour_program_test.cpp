@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "tests/support/reference_picture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/test_disc.h"
 #include "tools/testdisc/tour.h"
 
@@ -53,11 +53,11 @@ constexpr TourStop kTourStops[] = {
 
 // The scene of the last status line at or before the frame, or -1.
 int scene_at(const std::string& out, int frame) {
-    const std::regex status(R"(\[port\] frame (\d+)  scene (\d+) \(stack)");
+    const test_support::Pattern status(R"(\[port\] frame (\d+)  scene (\d+) \(stack)");
     int scene = -1;
-    for (std::sregex_iterator it(out.begin(), out.end(), status), end; it != end; ++it) {
-        if (std::stoi((*it)[1]) > frame) break;
-        scene = std::stoi((*it)[2]);
+    for (const test_support::Match& found : status.find_all(out)) {
+        if (std::stoi(found[1]) > frame) break;
+        scene = std::stoi(found[2]);
     }
     return scene;
 }
@@ -145,7 +145,9 @@ TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsRefe
     EXPECT_TRUE(has(r.err, "[map] battle: arena 4, time of day ")) << r.err;
     // The map's trace: the clock runs from the mission's 12:00, the engagement's mode 9
     // holds the script at the engagement, and player unit 0 stands where it was placed.
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[map\] frame \d+  clock day 0 12:\d\d:\d\d  flags [0-9A-F]{8}  mode 9 phase \d+  pc 6\n)")))
+    EXPECT_TRUE(test_support::Pattern(
+                    R"(\[map\] frame \d+  clock day 0 12:\d\d:\d\d  flags [0-9A-F]{8}  mode 9 phase \d+  pc 6\n)")
+                    .search(r.out))
         << r.out;
     EXPECT_TRUE(has(r.out, "unit 0.0 flags 00001801 base -1 pos (0.0 0.0)")) << r.out;
 
@@ -211,16 +213,16 @@ TEST(TourReference, RoundingPassesAndAMissingLayerFails) {
 // no longer draws is seen as soon as the references change.
 TEST(TourReference, TheReadmePicturesAreTheTourStopsTheyShow) {
     const std::string readme = test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/README.md");
-    const std::regex picture(R"(!\[[^\]]*\]\((docs/images/[^)]+\.png)\))");
+    const test_support::Pattern picture(R"(!\[[^\]]*\]\((docs/images/[^)]+\.png)\))");
     int pictures = 0;
-    for (std::sregex_iterator it(readme.begin(), readme.end(), picture), end; it != end; ++it) {
-        const std::string path = (*it)[1];
+    for (const test_support::Match& found : picture.find_all(readme)) {
+        const std::string path = found[1];
         SCOPED_TRACE(path);
         ++pictures;
-        std::smatch stop;
-        ASSERT_TRUE(std::regex_match(path, stop, std::regex(R"(docs/images/tour-([a-z_-]+)\.png)")))
+        test_support::Match stop;
+        ASSERT_TRUE(test_support::Pattern(R"(docs/images/tour-([a-z_-]+)\.png)").full_match(path, stop))
             << "a README picture is not named after the tour stop it shows";
-        std::string reference = "tour_" + stop[1].str();
+        std::string reference = "tour_" + stop[1];
         std::replace(reference.begin(), reference.end(), '-', '_');
         EXPECT_TRUE(std::any_of(std::begin(kTourStops), std::end(kTourStops),
                                 [&](const TourStop& s) { return reference == s.reference; }))

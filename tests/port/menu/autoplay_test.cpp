@@ -2,7 +2,6 @@
 // program played through its standard input line by line.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "port/src/settings/settings.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -210,15 +210,16 @@ TEST_F(AutoplayProgram, ThePlayerDrivesTheRunLineByLine) {
     };
     std::vector<std::string> seen;
     std::vector<int> frames;
-    const std::regex state(R"(@S f=(\d+) scene=-?\d+ stack=\d+ fade=\d+/\d+ started=[01] mv=-?\d+ story=\d+ )"
-                           R"(mission=\d+ gold=\d+ gd=[0-9a-f]{8} rng=[0-9a-f]{8},\d+( ff=\d+)? snd=\d+,\d+,\d+,\d+ )"
-                           R"(own=\d+,\d+ cards=\d+ ownbits=[0-9a-f]{45} lv=[0-9:/,]* xp=[0-9:/,]* )"
-                           R"(pad=[0-9a-f]+,[0-9a-f]+,e-?\d+,c[01],q\d+ stk=-?\d+,-?\d+,-?\d+,-?\d+,\d+,\d+( .*)? )"
-                           R"(prompts=[-0-9:,]* marks=[-0-9:,]*)");
+    const test_support::Pattern state(
+        R"(@S f=(\d+) scene=-?\d+ stack=\d+ fade=\d+/\d+ started=[01] mv=-?\d+ story=\d+ )"
+        R"(mission=\d+ gold=\d+ gd=[0-9a-f]{8} rng=[0-9a-f]{8},\d+( ff=\d+)? snd=\d+,\d+,\d+,\d+ )"
+        R"(own=\d+,\d+ cards=\d+ ownbits=[0-9a-f]{45} lv=[0-9:/,]* xp=[0-9:/,]* )"
+        R"(pad=[0-9a-f]+,[0-9a-f]+,e-?\d+,c[01],q\d+ stk=-?\d+,-?\d+,-?\d+,-?\d+,\d+,\d+( .*)? )"
+        R"(prompts=[-0-9:,]* marks=[-0-9:,]*)");
     for (const std::string& line : test_support::lines_of(r.out)) {
-        std::smatch m;
+        test_support::Match m;
         if (line.rfind("@S", 0) == 0) {
-            ASSERT_TRUE(std::regex_match(line, m, state)) << line;
+            ASSERT_TRUE(state.full_match(line, m)) << line;
             frames.push_back(std::stoi(m[1]));
             continue;
         }

@@ -19,7 +19,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +29,7 @@
 #include "port/src/online/vso_messages.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
@@ -190,7 +190,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] stage 1: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
             << r->out;
-        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
             << r->out;
         EXPECT_NE(r->out.find("[vso] battle -> end\n"), std::string::npos) << r->out;
         EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
@@ -202,10 +202,10 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         << host.out;
     EXPECT_NE(guest.out.find("[vso] the host's rules (revision 1) are here\n"), std::string::npos) << guest.out;
     // Both sides derived the same seed from the two nonces.
-    std::smatch a, b;
-    const std::regex seed(R"(\[vso\] stage 1: the seed is ([0-9A-F]{8}))");
-    ASSERT_TRUE(std::regex_search(host.out, a, seed)) << host.out;
-    ASSERT_TRUE(std::regex_search(guest.out, b, seed)) << guest.out;
+    test_support::Match a, b;
+    const test_support::Pattern seed(R"(\[vso\] stage 1: the seed is ([0-9A-F]{8}))");
+    ASSERT_TRUE(seed.search(host.out, a)) << host.out;
+    ASSERT_TRUE(seed.search(guest.out, b)) << guest.out;
     EXPECT_EQ(a[1], b[1]);
 
     // The host's recording plays back to the same hashes and the same round result.
@@ -222,11 +222,11 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         << played.out;
     // A drawn round is played again, so the match may take more than one round: the
     // replay must play as many as the host did.
-    const std::regex round_agreed(R"(\[vso\] round \d+: both games have the same result)");
-    const auto rounds = std::distance(std::sregex_iterator(host.out.begin(), host.out.end(), round_agreed),
-                                      std::sregex_iterator());
-    EXPECT_TRUE(std::regex_search(
-        played.out, std::regex(R"(\[replay\] replay OK: )" + std::to_string(rounds) + R"( rounds, \d+ hash checks equal)")))
+    const test_support::Pattern round_agreed(R"(\[vso\] round \d+: both games have the same result)");
+    const auto rounds = round_agreed.count(host.out);
+    EXPECT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: )" + std::to_string(rounds) +
+                                      R"( rounds, \d+ hash checks equal)")
+                    .search(played.out))
         << rounds << " rounds played\n" << played.out;
 }
 
@@ -314,9 +314,13 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     }
     EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 6000 ms at tick 300\n"), std::string::npos)
         << guest.out;
-    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: Bert is not responding \(3 s\): pressing Claim the win \(direct, press 1\))")))
+    EXPECT_TRUE(test_support::Pattern(
+                    R"(\[vso\] test hooks: Bert is not responding \(3 s\): pressing Claim the win \(direct, press 1\))")
+                    .search(host.out))
         << host.out;
-    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Claim the win: Bert has not answered for \d+ ms \(lockstep tick \d+\))")))
+    EXPECT_TRUE(
+        test_support::Pattern(R"(\[vso\] Claim the win: Bert has not answered for \d+ ms \(lockstep tick \d+\))")
+            .search(host.out))
         << host.out;
     EXPECT_NE(host.out.find("[vso] Bert was not responding: you win the series.\n"), std::string::npos) << host.out;
     EXPECT_NE(host.out.find("[versus] series over: player 2 forfeits; "), std::string::npos) << host.out;
@@ -336,21 +340,24 @@ TEST_F(VsoProgram, ASeriesGoesOnBetweenRoundsOnAnAgreedTick) {
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] stage 2: between rounds; picks: Anna (picks|keeps the team), Bert (picks|keeps the team)\n)")))
+        EXPECT_TRUE(
+            test_support::Pattern(
+                R"(\[vso\] stage 2: between rounds; picks: Anna (picks|keeps the team), Bert (picks|keeps the team)\n)")
+                .search(r->out))
             << r->out;
-        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 2: both games have the same result)")))
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 2: both games have the same result)").search(r->out))
             << r->out;
         EXPECT_NE(r->out.find("[vso] battle -> end\n"), std::string::npos) << r->out;
         EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
     }
-    std::smatch proposal;
-    ASSERT_TRUE(std::regex_search(host.out, proposal, std::regex(R"(\[vso\] stage 2: round 2 proposed for tick (\d+) \(now \d+\))")))
+    test_support::Match proposal;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vso\] stage 2: round 2 proposed for tick (\d+) \(now \d+\))")
+                    .search(host.out, proposal))
         << host.out;
-    EXPECT_NE(guest.out.find("[vso] stage 2: the host proposes tick " + proposal[1].str()), std::string::npos)
-        << guest.out;
-    EXPECT_NE(host.out.find("[vso] round starts at lockstep tick " + proposal[1].str() + "\n"), std::string::npos)
+    EXPECT_NE(guest.out.find("[vso] stage 2: the host proposes tick " + proposal[1]), std::string::npos) << guest.out;
+    EXPECT_NE(host.out.find("[vso] round starts at lockstep tick " + proposal[1] + "\n"), std::string::npos)
         << host.out;
-    EXPECT_NE(guest.out.find("[vso] round starts at lockstep tick " + proposal[1].str() + "\n"), std::string::npos)
+    EXPECT_NE(guest.out.find("[vso] round starts at lockstep tick " + proposal[1] + "\n"), std::string::npos)
         << guest.out;
 }
 
@@ -362,15 +369,14 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
     ProgramResult host, guest;
     run_pair("rematch = 1\nsave_replay = 1\nshots = " + shots + "\n", "rematch = 1\nshots = " + shots + "\n", host,
              guest, {.draw = true});
-    const std::regex same(R"(\[vso\] round 1: both games have the same result)");
+    const test_support::Pattern same(R"(\[vso\] round 1: both games have the same result)");
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
         EXPECT_NE(r->out.find("[vso] both want a rematch\n"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] stage 2: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
             << r->out;
-        EXPECT_EQ(std::distance(std::sregex_iterator(r->out.begin(), r->out.end(), same), std::sregex_iterator()), 2)
-            << r->out;
+        EXPECT_EQ(same.count(r->out), 2u) << r->out;
     }
     EXPECT_NE(host.out.find("[replay] replay saved: "), std::string::npos) << host.out;
     for (const char* file : {"host_01_start.png", "guest_01_start.png"})
@@ -399,7 +405,7 @@ TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
             << r->out;
         EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
     }
@@ -407,7 +413,9 @@ TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
     EXPECT_NE(guest.out.find("[vso] stage 1: Anna's team revealed and valid: 1@30; 1@30, 2@30, 3@30\n"),
               std::string::npos)
         << guest.out;
-    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] test hooks: side 0 presses 100 in phase 05 \(acting [1-7], tick \d+; press 1 of 6\))")))
+    EXPECT_TRUE(test_support::Pattern(
+                    R"(\[vso\] test hooks: side 0 presses 100 in phase 05 \(acting [1-7], tick \d+; press 1 of 6\))")
+                    .search(host.out))
         << host.out;
 }
 
@@ -420,11 +428,13 @@ TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
             << r->out;
         EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
     }
-    EXPECT_TRUE(std::regex_search(host.out, std::regex(R"(\[vso\] Keep waiting: Bert has not answered for \d+ ms; asked again after another 3 s\n)")))
+    EXPECT_TRUE(test_support::Pattern(
+                    R"(\[vso\] Keep waiting: Bert has not answered for \d+ ms; asked again after another 3 s\n)")
+                    .search(host.out))
         << host.out;
     EXPECT_EQ(host.out.find("[vso] Claim the win"), std::string::npos) << host.out;
 }
@@ -445,7 +455,7 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-        EXPECT_TRUE(std::regex_search(r->out, std::regex(R"(\[vso\] round 1: both games have the same result)")))
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
             << r->out;
     }
     EXPECT_NE(guest.out.find("[vso] test hooks: this side stops for 15000 ms at tick 300 (the program keeps running, "

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/monster_models.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/test_disc.h"
@@ -110,10 +110,10 @@ std::set<std::string> readme_skip_list() {
     EXPECT_NE(start, std::string::npos) << "README.md has no section on the self test's SKIP lines";
     std::set<std::string> names;
     if (start == std::string::npos) return names;
-    const std::regex bullet(R"(^- ([a-z0-9_]+): )");
+    const test_support::Pattern bullet(R"(^- ([a-z0-9_]+): )");
     for (const std::string& line : test_support::lines_of(text.substr(start, end - start))) {
-        std::smatch m;
-        if (std::regex_search(line, m, bullet)) names.insert(m[1]);
+        test_support::Match m;
+        if (bullet.search(line, m)) names.insert(m[1]);
     }
     return names;
 }
@@ -212,9 +212,8 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndTheReadmeListsTheSkips) {
         EXPECT_NE(report.runs.back().out.find(line), std::string::npos) << line << "\n" << describe(report);
     // Where there is no retail digest to compare with, the disc's own digests are printed.
     for (const char* dump : {"the dump of every table", "the dump of the text bank", "the skill card names"})
-        EXPECT_TRUE(std::regex_search(report.runs.back().out,
-                                      std::regex(std::string("\\[selftest\\] doldata: SHA-1 of ") + dump +
-                                                 ": [0-9a-f]{40}\n")))
+        EXPECT_TRUE(test_support::Pattern(std::string("\\[selftest\\] doldata: SHA-1 of ") + dump + ": [0-9a-f]{40}\n")
+                        .search(report.runs.back().out))
             << dump;
     EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
     EXPECT_EQ(report.exit_code, 0) << describe(report);
@@ -227,10 +226,10 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndTheReadmeListsTheSkips) {
     EXPECT_EQ(readme_skip_list(), skipping) << describe(report);
     // A SKIP line says what its check needs, never the figures of a check that did not
     // run (a -1 for a frame never found, an inf for a distance never measured, a gap).
-    const std::regex measured(R"((^|[ (,])(-1|-?inf|nan|\d+\.\d{4,})([ ,)]|$))");
+    const test_support::Pattern measured(R"((^|[ (,])(-1|-?inf|nan|\d+\.\d{4,})([ ,)]|$))");
     for (const auto& [name, group] : report.groups)
         for (const std::string& line : group.skipped_checks)
-            EXPECT_FALSE(std::regex_search(line, measured)) << name << ": " << line;
+            EXPECT_FALSE(measured.search(line)) << name << ": " << line;
 }
 
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
@@ -458,17 +457,17 @@ TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
     options.env_set["PORT_TRACE_MODS"] = "1";
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    const std::regex installed(R"(^\[mods\] (?:installed|shut down); (\d+) mod set\(s\) in memory$)");
-    const std::regex ended(R"(^\[selftest\] group (\w+): \d+ failure\(s\)$)");
+    const test_support::Pattern installed(R"(^\[mods\] (?:installed|shut down); (\d+) mod set\(s\) in memory$)");
+    const test_support::Pattern ended(R"(^\[selftest\] group (\w+): \d+ failure\(s\)$)");
     std::map<std::string, std::pair<int, int>> before_after;
     int alive = 0;
     for (const std::string& line : test_support::lines_of(report.runs.back().out)) {
-        std::smatch m;
-        if (std::regex_match(line, m, installed)) {
+        test_support::Match m;
+        if (installed.full_match(line, m)) {
             alive = std::stoi(m[1]);
         } else if (line.rfind("[selftest] group ", 0) == 0 && line.find(':') == std::string::npos) {
             before_after[line.substr(17)].first = alive;
-        } else if (std::regex_match(line, m, ended)) {
+        } else if (ended.full_match(line, m)) {
             before_after[m[1]].second = alive;
         }
     }

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
@@ -185,8 +185,8 @@ TEST_F(NetProgram, TwoProgramsRunInLockstepWithEqualHashes) {
     EXPECT_NE(host.out.find("[net] the other player is \"Bert\""), std::string::npos) << host.out;
     EXPECT_NE(host.out.find("[net] lockstep: "), std::string::npos) << host.out;
     // Checks at the ends of ticks 29, 59, 89 and 119 at least; 149 when both got there.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(host.out, m, std::regex(R"(\[net\] lockstep: \d+ ticks, (\d+) hash checks equal)")))
+    test_support::Match m;
+    ASSERT_TRUE(test_support::Pattern(R"(\[net\] lockstep: \d+ ticks, (\d+) hash checks equal)").search(host.out, m))
         << host.out;
     EXPECT_GE(std::stoi(m[1]), 4) << host.out;
     EXPECT_EQ(host.out.find("abcd"), std::string::npos) << "the join code stays out of the log";

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <functional>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "game/sbl/sbl.h"
 #include "port/src/trace/traces.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ TEST_F(Traces, FrameTimesFile) {
     ASSERT_EQ(text.rfind(header, 0), 0u) << text;
     const std::string rows = text.substr(header.size());
     // The counter columns are the renderer's, whatever an earlier test left in them.
-    EXPECT_TRUE(std::regex_search(rows, std::regex(R"(^0 1\.500 0\.000( \d+){9}\n1 0\.000 )"))) << rows;
+    EXPECT_TRUE(test_support::Pattern(R"(^0 1\.500 0\.000( \d+){9}\n1 0\.000 )").search(rows)) << rows;
 
     // A folder that does not exist: no file and nothing printed.
     const std::string missing = dir_.file("no/such/times.txt");

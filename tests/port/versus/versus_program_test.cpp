@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/text_pattern.h"
 
 namespace {
 
@@ -53,22 +53,22 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     EXPECT_NE(r.out.find("[port] versus: starting in scene -1, the rounds are pushed from there"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("[versus] session queued (local): Left against Right, seed 00005EED\n"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[versus\] frame \d+: the debug-menu root is quiet)"))) << r.out;
+    EXPECT_TRUE(test_support::Pattern(R"(\[versus\] frame \d+: the debug-menu root is quiet)").search(r.out)) << r.out;
     EXPECT_NE(r.out.find("[versus] round 1 starts: arena 3, evening, Left (computer) against Right (computer)"),
               std::string::npos)
         << r.out;
     // Every round ends, and the series is decided by the best of 3 within three counted rounds.
-    const std::regex round_over(R"(\[versus\] round (\d+) over after \d+ ticks: )");
-    int rounds = 0;
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), round_over), end; it != end; ++it) ++rounds;
-    EXPECT_GE(rounds, 2) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[versus\] series over: (player [12] wins|drawn); \d-\d, )")))
+    const test_support::Pattern round_over(R"(\[versus\] round (\d+) over after \d+ ticks: )");
+    EXPECT_GE(round_over.count(r.out), 2u) << r.out;
+    EXPECT_TRUE(test_support::Pattern(R"(\[versus\] series over: (player [12] wins|drawn); \d-\d, )").search(r.out))
         << r.out;
     // Each round's win screen appears over the battle's result phases.
-    EXPECT_TRUE(std::regex_search(
-        r.out, std::regex(R"(\[vsview\] win screen for round 1 \(over the result phases\): Left \d+ - \d+ Right, series [01]-[01]\n)")))
+    EXPECT_TRUE(
+        test_support::Pattern(
+            R"(\[vsview\] win screen for round 1 \(over the result phases\): Left \d+ - \d+ Right, series [01]-[01]\n)")
+            .search(r.out))
         << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \()")))
+    EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \()").search(r.out))
         << r.out;
     EXPECT_NE(r.out.find("[vsview] test hooks: the mirror forced, screenshots in " + dir_.file("shots") + "\n"),
               std::string::npos)
@@ -85,13 +85,17 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
         EXPECT_TRUE(std::any_of(shots.begin(), shots.end(),
                                 [&](const std::string& file) { return file.find(name) != std::string::npos; }))
             << name << "\n" << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, \d+ model-slot ticks culled by the game's view though inside the drawn one, \d+ drawn though outside it\n)")))
+    EXPECT_TRUE(
+        test_support::Pattern(
+            R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, \d+ model-slot ticks culled by the game's view though inside the drawn one, \d+ drawn though outside it\n)")
+            .search(r.out))
         << r.out;
     EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
         << r.out;
-    std::smatch loads;
-    ASSERT_TRUE(std::regex_search(
-        r.out, loads, std::regex(R"(\[vsview\] battle over: (\d+) model-view loads under the 3D camera, (\d+) turned, )")))
+    test_support::Match loads;
+    ASSERT_TRUE(
+        test_support::Pattern(R"(\[vsview\] battle over: (\d+) model-view loads under the 3D camera, (\d+) turned, )")
+            .search(r.out, loads))
         << r.out;
     EXPECT_GT(std::stoull(loads[2]), 0u) << loads[0];
     EXPECT_NE(r.out.find("[versus] session ended\n"), std::string::npos) << r.out;
@@ -128,11 +132,12 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
         << r.out;
     const size_t card = r.out.find("[vsview] round result card: ");
     ASSERT_NE(card, std::string::npos) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out.substr(card, r.out.find('\n', card) - card),
-                                  std::regex(R"(: ((Left|Right) wins round 1|Round 1 is a draw)[^;]*; .+; .+)")))
+    EXPECT_TRUE(test_support::Pattern(R"(: ((Left|Right) wins round 1|Round 1 is a draw)[^;]*; .+; .+)")
+                    .search(r.out.substr(card, r.out.find('\n', card) - card)))
         << r.out.substr(card, 200);
-    EXPECT_TRUE(std::regex_search(
-        r.out, std::regex(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \(skipped on this PC\))")))
+    EXPECT_TRUE(
+        test_support::Pattern(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \(skipped on this PC\))")
+            .search(r.out))
         << r.out;
 }
 
