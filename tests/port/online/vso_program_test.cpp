@@ -218,9 +218,10 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
     ASSERT_FALSE(replay.empty()) << host.out;
     ProgramOptions options = side_options(sides);
-    // The playback is checked by its log lines alone: fast forward through the whole
-    // of it runs the same ticks, with their hashes and the effects' code, and leaves
-    // out drawing most of them. No lockstep runs there to refuse it.
+    // The playback is checked by its log lines alone, so fast forward is held through
+    // the whole of it: every tick still runs in full, with its hash check and the
+    // effects' code, and one tick in eight is drawn. No lockstep runs in a playback
+    // to refuse it (the sides' lockstep refuses it, so their battles are all drawn).
     std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
     test_support::fast_forward_until(kReplayFramesAtMost, watch);
     const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), options);
