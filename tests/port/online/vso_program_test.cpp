@@ -42,6 +42,10 @@ constexpr const char* kRules =
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
+// More frames than the playback of a recorded match runs (a round of the rules
+// above lasts under 2,000 ticks).
+constexpr int kReplayFramesAtMost = 100000;
+
 // What the two sides run besides the session.
 struct Sides {
     bool draw = false;     // on the CPU rasteriser, for screenshots (unshaded); else on the Null device
@@ -214,8 +218,13 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
         if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
     ASSERT_FALSE(replay.empty()) << host.out;
     ProgramOptions options = side_options(sides);
-    const ProgramResult played =
-        test_support::run_talvor({"--disc", iso_, "--replay", replay, "--replay-quit"}, dir_.file("watch"), options);
+    // The playback is checked by its log lines alone, so fast forward is held through
+    // the whole of it: every tick still runs in full, with its hash check and the
+    // effects' code, and one tick in eight is drawn. No lockstep runs in a playback
+    // to refuse it (the sides' lockstep refuses it, so their battles are all drawn).
+    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+    test_support::fast_forward_until(kReplayFramesAtMost, watch);
+    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), options);
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
