@@ -48,4 +48,13 @@ WGPURenderPipeline create_fullscreen_pipeline(const char* label, WGPUPipelineLay
     return wgpuDeviceCreateRenderPipeline(device_handle(), &d);
 }
 
+WGPURenderPassColorAttachment overwritten_target(WGPUTextureView view) {
+    WGPURenderPassColorAttachment color{};
+    color.view = view;
+    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    color.loadOp = WGPULoadOp_Load;
+    color.storeOp = WGPUStoreOp_Store;
+    return color;
+}
+
 }  // namespace platform::gpu

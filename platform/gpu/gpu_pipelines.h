@@ -15,4 +15,9 @@ WGPURenderPipeline create_fullscreen_pipeline(const char* label, WGPUPipelineLay
                                               const char* fragment_entry, WGPUTextureFormat format,
                                               const WGPUBlendState* blend);
 
+// The colour attachment of a pass whose full-screen triangle writes every texel of
+// `view` without blending: it loads, since a clear under it would be a whole-target
+// fill that a software device pays for on every pass.
+WGPURenderPassColorAttachment overwritten_target(WGPUTextureView view);
+
 }  // namespace platform::gpu

@@ -430,12 +430,7 @@ const TextureWithSampler& present_resample(WGPUCommandEncoder encoder, const Vie
     bd.entries = entries;
     WGPUBindGroup group = wgpuDeviceCreateBindGroup(device_handle(), &bd);
 
-    WGPURenderPassColorAttachment color{};
-    color.view = target.view;
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0.0, 0.0, 0.0, 0.0};
+    const WGPURenderPassColorAttachment color = overwritten_target(target.view);
     WGPURenderPassDescriptor pd{};
     pd.label = string_view("Present resample render pass");
     pd.colorAttachmentCount = 1;

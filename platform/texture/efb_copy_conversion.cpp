@@ -280,24 +280,24 @@ void drop(T& handle, void (*release_fn)(T)) {
     handle = nullptr;
 }
 
-// One pass over the whole target: cleared, then drawn when the pipeline and its
-// group exist. The clear stays when nothing can be drawn, since the target is
-// sampled either way and the device does not clear new textures.
+// One pass over the whole target, drawn when the pipeline and its group exist; the
+// draw covers every texel, so only a pass that cannot draw clears the target, which
+// is sampled either way and which the device does not clear when it is made.
 void encode_target_pass(WGPUCommandEncoder encoder, WGPUTextureView target, const char* label,
                         const char* timing_label, WGPURenderPipeline pipeline, WGPUBindGroup group) {
-    WGPURenderPassColorAttachment color{};
-    color.view = target;
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0, 0, 0, 0};
+    const bool draws = pipeline != nullptr && group != nullptr;
+    WGPURenderPassColorAttachment color = platform::gpu::overwritten_target(target);
+    if (!draws) {
+        color.loadOp = WGPULoadOp_Clear;
+        color.clearValue = {0, 0, 0, 0};
+    }
     WGPURenderPassDescriptor pd{};
     pd.label = platform::gpu::string_view(label);
     pd.colorAttachmentCount = 1;
     pd.colorAttachments = &color;
     pd.timestampWrites = platform::gpu_profiler_pass_timestamps(timing_label);
     WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &pd);
-    if (pipeline != nullptr && group != nullptr) {
+    if (draws) {
         wgpuRenderPassEncoderSetPipeline(pass, pipeline);
         wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
         wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);

@@ -163,12 +163,8 @@ void encode_palette_conversion(WGPUCommandEncoder encoder, const PaletteConversi
     group_desc.entries = entries;
     WGPUBindGroup group = wgpuDeviceCreateBindGroup(platform::gpu::device_handle(), &group_desc);
 
-    WGPURenderPassColorAttachment color{};
-    color.view = conversion.destination->attachment_view;
-    color.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    color.loadOp = WGPULoadOp_Clear;
-    color.storeOp = WGPUStoreOp_Store;
-    color.clearValue = {0, 0, 0, 0};
+    const WGPURenderPassColorAttachment color =
+        platform::gpu::overwritten_target(conversion.destination->attachment_view);
     WGPURenderPassDescriptor pass_desc{};
     pass_desc.label = platform::gpu::string_view("TexPaletteConv Pass");
     pass_desc.colorAttachmentCount = 1;

@@ -346,6 +346,36 @@ TEST_F(EfbRenderTest, CopyConversionsProduceTheFormatsTexels) {
     EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
 
+// A conversion's target is not cleared before its triangle is drawn: a copy into
+// the target of an earlier one must still leave none of the earlier texels.
+TEST_F(EfbRenderTest, AConversionRewritesEveryTexelOfAReusedTarget) {
+    start();
+    constexpr uint64_t kAddress = 0x84000000;
+    constexpr uint32_t kI8 = 1, kSide = 32;
+    const auto intensity = [](const GXColor& c) {
+        return std::lround((0.257 * c.r + 0.504 * c.g + 0.098 * c.b) + 16.0);
+    };
+    std::shared_ptr<platform::gfx::TextureRef> first;
+    for (const GXColor colour : {GXColor{200, 100, 50, 255}, GXColor{20, 200, 220, 255}}) {
+        SCOPED_TRACE(fmt::format("colour {} {} {}", colour.r, colour.g, colour.b));
+        settle([&] {
+            setup_2d_depth();
+            GXSetPixelFmt(1, 0);
+            quad(0, 0, 640, 480, -0.5f, colour);
+            copy_to(kAddress, 0, 0, kSide, kSide, kI8, false);
+        });
+        const platform::gx::CopyTexture copy = platform::gx::copy_at_address(kAddress);
+        ASSERT_NE(copy.texture, nullptr);
+        if (first == nullptr) first = copy.texture;
+        ASSERT_EQ(copy.texture, first) << "the second copy did not reuse the first one's target";
+        const std::vector<uint8_t> texels = read_texels(copy.texture->texture, kSide, kSide);
+        size_t wrong = 0;
+        for (size_t t = 0; t < texels.size(); t += 4) wrong += std::abs(texels[t] - intensity(colour)) > 1 ? 1 : 0;
+        EXPECT_EQ(wrong, 0u) << "of " << kSide * kSide << " texels";
+    }
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(EfbRenderTest, CopiesWithoutAConversionAreDirectOrBlitted) {
     start();
     const auto scene = [] {
