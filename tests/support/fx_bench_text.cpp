@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -14,16 +13,34 @@ namespace test_support {
 namespace {
 
 // Appends to a line under construction, as the printf conversions named would.
+// Its own digits rather than std::to_chars: the standard library's inline copy that
+// the linker keeps can be an unoptimised test file's, and most of a run's lines are prims'.
 struct LineText {
     char text[96];
     char* end = text;
 
-    void put(const char* s) {
-        const size_t n = std::strlen(s);
-        std::memcpy(end, s, n);
-        end += n;
+    template <size_t N>
+    void put(const char (&s)[N]) {  // a literal: its length is known
+        std::memcpy(end, s, N - 1);
+        end += N - 1;
     }
-    void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
+    void put_decimal(int32_t v) {  // %d
+        uint32_t u = static_cast<uint32_t>(v);
+        if (v < 0) {
+            *end++ = '-';
+            u = 0u - u;
+        }
+        char digits[10];
+        char* at = digits + sizeof digits;
+        do {
+            *--at = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        // A few: no call to memcpy, and a local cursor, since a char's store could alias `end`.
+        char* to = end;
+        while (at != digits + sizeof digits) *to++ = *at++;
+        end = to;
+    }
     void put_hex(uint64_t v, int digits) {  // %0<digits>x, digits even
         // Two digits a byte: a prim's line has 24, and most of a run's lines are prims'.
         static constexpr auto kPairs = [] {
@@ -69,18 +86,21 @@ void fx_bench_format_line(const FxBenchLineSink& sink, const char* format, va_li
 }
 
 // Formatted by hand, not by printf: most of a run's lines are prims'.
-void fx_bench_prim_line(const FxBenchLineSink& sink, const char* where, uint32_t tag, int32_t texture,
+void fx_bench_prim_line(const FxBenchLineSink& sink, bool in_run, int32_t bucket, uint32_t tag, int32_t texture,
                         const uint8_t* bytes, uint32_t size) {
     LineText text;
     text.put("prim ");
-    text.put(where);
+    if (in_run) {
+        text.put("run");
+    } else {
+        text.put_decimal(bucket);
+    }
     text.put(" ");
     text.put_hex(tag, 8);
     text.put(" ");
     text.put_decimal(texture);
     text.put(" ");
     text.put_hex(XXH3_64bits(bytes, size), 16);
-    *text.end = '\0';
     fx_bench_emit_line(sink, text.text, static_cast<size_t>(text.end - text.text));
 }
 
