@@ -189,6 +189,27 @@ bool program_fits(uint32_t tag, uint64_t program) {
     return last_fits;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FX_BENCH_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FX_BENCH_ADDRESS_CHECKED 1
+#endif
+#endif
+
+// Copies a queued prim's `size` bytes. Word by word: a copy of a size known only
+// here is inlined as a string move, which costs more than a prim's few words take.
+// Under AddressSanitizer in one call, which checks the whole range at once.
+void copy_prim(uint8_t* to, const uint8_t* from, uint32_t size) {
+#ifdef FX_BENCH_ADDRESS_CHECKED
+    std::memcpy(to, from, size);
+#else
+    uint32_t at = 0;
+    for (; at + 8 <= size; at += 8) std::memcpy(to + at, from + at, 8);
+    for (; at < size; ++at) to[at] = from[at];
+#endif
+}
+
 // A queued prim's line, in bucket `bucket` or in a run. The copy of the game's bytes
 // is made here, where a sanitizer build checks it.
 void record_prim(const void* prim, bool in_run, int32_t bucket) {
@@ -196,12 +217,7 @@ void record_prim(const void* prim, bool in_run, int32_t bucket) {
     GfxPrim head;
     std::memcpy(&head, prim, sizeof head);
     const uint32_t size = head.tag & 0xFF;
-    // Word by word: a copy of a size only known here, inlined as a string move, costs
-    // more than the words of a prim take.
-    const auto* from = static_cast<const uint8_t*>(prim);
-    uint32_t at = 0;
-    for (; at + 8 <= size; at += 8) std::memcpy(bytes + at, from + at, 8);
-    for (; at < size; ++at) bytes[at] = from[at];
+    copy_prim(bytes, static_cast<const uint8_t*>(prim), size);
     if (!program_fits(head.tag, head.program)) ++g_rec.run->bad_prims;
     int32_t texture = -1;
     if (head.tag & kPrimTextured) {
