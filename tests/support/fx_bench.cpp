@@ -1,6 +1,5 @@
 #include "tests/support/fx_bench.h"
 
-#include <charconv>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -177,15 +176,49 @@ void take_arena(uint32_t bytes) {
     g_rec.tick->arena_bytes += bytes;
 }
 
-// A queued prim's line, its place named by `where` ("3" for bucket 3, "run"). The copy
-// of the game's bytes is made here, where a sanitizer build checks it.
-void record_prim(const void* prim, const char* where) {
+// Whether a prim's program fits its tag, asked of the prim layer once for each
+// tag and program in a row: a module queues many prims alike.
+bool program_fits(uint32_t tag, uint64_t program) {
+    static uint32_t last_tag = 0;
+    static uint64_t last_program = 0;
+    static bool last_fits = prim_program_check(0, 0) != 0;
+    if (tag != last_tag || program != last_program) {
+        last_tag = tag, last_program = program;
+        last_fits = prim_program_check(tag, program) != 0;
+    }
+    return last_fits;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FX_BENCH_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FX_BENCH_ADDRESS_CHECKED 1
+#endif
+#endif
+
+// Copies a queued prim's `size` bytes. Word by word: a copy of a size known only
+// here is inlined as a string move, which costs more than a prim's few words take.
+// Under AddressSanitizer in one call, which checks the whole range at once.
+void copy_prim(uint8_t* to, const uint8_t* from, uint32_t size) {
+#ifdef FX_BENCH_ADDRESS_CHECKED
+    std::memcpy(to, from, size);
+#else
+    uint32_t at = 0;
+    for (; at + 8 <= size; at += 8) std::memcpy(to + at, from + at, 8);
+    for (; at < size; ++at) to[at] = from[at];
+#endif
+}
+
+// A queued prim's line, in bucket `bucket` or in a run. The copy of the game's bytes
+// is made here, where a sanitizer build checks it.
+void record_prim(const void* prim, bool in_run, int32_t bucket) {
     uint8_t bytes[512];
     GfxPrim head;
     std::memcpy(&head, prim, sizeof head);
     const uint32_t size = head.tag & 0xFF;
-    std::memcpy(bytes, prim, size);
-    if (!prim_program_check(head.tag, head.program)) ++g_rec.run->bad_prims;
+    copy_prim(bytes, static_cast<const uint8_t*>(prim), size);
+    if (!program_fits(head.tag, head.program)) ++g_rec.run->bad_prims;
     int32_t texture = -1;
     if (head.tag & kPrimTextured) {
         // The prim layer's per-frame reference becomes the fake texture's index.
@@ -195,7 +228,7 @@ void record_prim(const void* prim, const char* where) {
         texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
         std::memset(block + 4, 0, sizeof ref);
     }
-    fx_bench_prim_line(line_sink(), where, head.tag, texture, bytes, size);
+    fx_bench_prim_line(line_sink(), in_run, bucket, head.tag, texture, bytes, size);
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});
@@ -203,11 +236,7 @@ void record_prim(const void* prim, const char* where) {
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
 
-void prim_add(const void* prim, int32_t bucket) {
-    char where[16];
-    *std::to_chars(where, where + sizeof where - 1, bucket).ptr = '\0';
-    record_prim(prim, where);
-}
+void prim_add(const void* prim, int32_t bucket) { record_prim(prim, false, bucket); }
 
 // A run's lines; its token is only ever handed back to run_link.
 int g_run_token;
@@ -220,7 +249,7 @@ void run_line_width(int32_t width, int32_t offset) {
     line("width %d %d", width, offset);
     take_arena(kQueuedCommandBytes);
 }
-void run_prim_add(const void* prim) { record_prim(prim, "run"); }
+void run_prim_add(const void* prim) { record_prim(prim, true, 0); }
 void run_link(void*, int32_t bucket) { line("link %d", bucket); }
 
 void efb_copy(int32_t target, int32_t bucket) {

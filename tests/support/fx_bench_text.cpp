@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -14,16 +13,35 @@ namespace test_support {
 namespace {
 
 // Appends to a line under construction, as the printf conversions named would.
+// Its own digits rather than std::to_chars: the standard library's inline copy that
+// the linker keeps can be an unoptimised test file's, and most of a run's lines are prims'.
 struct LineText {
+    // Indices rather than a cursor: a char's store could alias a cursor kept in the
+    // object, and a build that checks pointer arithmetic checks every step of one.
     char text[96];
-    char* end = text;
+    size_t size = 0;
 
-    void put(const char* s) {
-        const size_t n = std::strlen(s);
-        std::memcpy(end, s, n);
-        end += n;
+    template <size_t N>
+    void put(const char (&s)[N]) {  // a literal: its length is known
+        std::memcpy(text + size, s, N - 1);
+        size += N - 1;
     }
-    void put_decimal(int64_t v) { end = std::to_chars(end, text + sizeof text, v).ptr; }
+    void put_decimal(int32_t v) {  // %d
+        uint32_t u = static_cast<uint32_t>(v);
+        size_t at = size;
+        if (v < 0) {
+            text[at++] = '-';
+            u = 0u - u;
+        }
+        char digits[10];
+        size_t n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        while (n != 0) text[at++] = digits[--n];  // a few: no call to memcpy
+        size = at;
+    }
     void put_hex(uint64_t v, int digits) {  // %0<digits>x, digits even
         // Two digits a byte: a prim's line has 24, and most of a run's lines are prims'.
         static constexpr auto kPairs = [] {
@@ -34,12 +52,11 @@ struct LineText {
             }
             return pairs;
         }();
-        // A local bound: the digits' stores could alias `end`, which the loop would read anew each time.
-        char* const from = end;
-        end += digits;
-        for (char* at = end; at != from; v >>= 8) {
+        const size_t from = size;
+        size += static_cast<size_t>(digits);
+        for (size_t at = size; at != from; v >>= 8) {
             at -= 2;
-            std::memcpy(at, &kPairs[2 * (v & 0xFF)], 2);
+            std::memcpy(text + at, &kPairs[2 * (v & 0xFF)], 2);
         }
     }
 };
@@ -69,19 +86,22 @@ void fx_bench_format_line(const FxBenchLineSink& sink, const char* format, va_li
 }
 
 // Formatted by hand, not by printf: most of a run's lines are prims'.
-void fx_bench_prim_line(const FxBenchLineSink& sink, const char* where, uint32_t tag, int32_t texture,
+void fx_bench_prim_line(const FxBenchLineSink& sink, bool in_run, int32_t bucket, uint32_t tag, int32_t texture,
                         const uint8_t* bytes, uint32_t size) {
     LineText text;
     text.put("prim ");
-    text.put(where);
+    if (in_run) {
+        text.put("run");
+    } else {
+        text.put_decimal(bucket);
+    }
     text.put(" ");
     text.put_hex(tag, 8);
     text.put(" ");
     text.put_decimal(texture);
     text.put(" ");
     text.put_hex(XXH3_64bits(bytes, size), 16);
-    *text.end = '\0';
-    fx_bench_emit_line(sink, text.text, static_cast<size_t>(text.end - text.text));
+    fx_bench_emit_line(sink, text.text, text.size);
 }
 
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {

@@ -26,10 +26,10 @@ uint64_t fx_bench_hash_line(uint64_t before, const char* text, size_t size);
 void fx_bench_emit_line(const FxBenchLineSink& sink, const char* text, size_t size);
 // A printf-formatted line, cut at 255 characters.
 void fx_bench_format_line(const FxBenchLineSink& sink, const char* format, va_list args);
-// "prim <where> %08x <texture> %016" PRIx64 ": the prim's tag, the fake texture it
-// shows and the XXH3 of its `size` bytes (the bench's copy, its frame's texture
-// reference cleared).
-void fx_bench_prim_line(const FxBenchLineSink& sink, const char* where, uint32_t tag, int32_t texture,
+// "prim <where> %08x <texture> %016" PRIx64 ": where it went (its bucket, or "run"
+// when `in_run`), the prim's tag, the fake texture it shows and the XXH3 of its
+// `size` bytes (the bench's copy, its frame's texture reference cleared).
+void fx_bench_prim_line(const FxBenchLineSink& sink, bool in_run, int32_t bucket, uint32_t tag, int32_t texture,
                         const uint8_t* bytes, uint32_t size);
 
 }  // namespace test_support

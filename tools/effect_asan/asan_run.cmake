@@ -9,10 +9,24 @@ endfunction()
 
 # The job's share of the machine: two build jobs, then two test shards at once.
 set(jobs 2)
+# Built with clang, found as the fuzz build finds it (tools/fuzz/build_fuzz.sh): it compiles
+# the sanitized code and tests in well under g++'s time.
+find_program(clangxx NAMES clang++-14 clang++ NO_CACHE)
+find_program(clangc NAMES clang-14 clang NO_CACHE)
+if(NOT clangxx OR NOT clangc)
+    message(FATAL_ERROR "Effect modules sanitizer job: clang++ is missing: run tools/setup.sh (packages clang and libclang-rt-14-dev)")
+endif()
 # A configured folder (the early build's, say) needs no second configure: its build
-# configures again by itself when a CMake file or a globbed folder changes.
-if(NOT EXISTS ${BINARY_DIR}/build.ninja)
-    run_step(configure ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# configures again by itself when a CMake file or a globbed folder changes. One that
+# another compiler configured is configured anew.
+set(configured_compiler "")
+if(EXISTS ${BINARY_DIR}/CMakeCache.txt)
+    file(STRINGS ${BINARY_DIR}/CMakeCache.txt configured_compiler REGEX "^CMAKE_CXX_COMPILER:")
+    string(REGEX REPLACE "^[^=]*=" "" configured_compiler "${configured_compiler}")
+endif()
+if(NOT EXISTS ${BINARY_DIR}/build.ninja OR NOT configured_compiler STREQUAL clangxx)
+    run_step(configure ${CMAKE_COMMAND} --fresh -S ${SOURCE_DIR} -B ${BINARY_DIR} -G Ninja
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${clangxx} -DCMAKE_C_COMPILER=${clangc})
 endif()
 run_step(build ${CMAKE_COMMAND} --build ${BINARY_DIR} --parallel ${jobs})
 # BUILD_ONLY: the test script builds the job ahead of its pass (tools/test.sh).

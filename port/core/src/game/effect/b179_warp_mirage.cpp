@@ -31,7 +31,8 @@ constexpr int32_t kBrightenFrom = 30, kUnwindFrom = 49, kRayFrom = 470, kSpinFro
 
 constexpr int32_t kAuxTexture = 23;
 constexpr int32_t kTextures[5] = {37, 18, 58, 45, 36};
-constexpr int32_t kRayTex = 0, kMeshTex = 1, kMoteTex = 2;
+// The rays' and the motes' of the textures taken; nothing draws with the others.
+constexpr int32_t kRayTex = 0, kMoteTex = 2;
 
 constexpr int32_t kRays = 32;
 constexpr float kRayBreath = 1.2f;  // longer on even part frames, wider on odd ones

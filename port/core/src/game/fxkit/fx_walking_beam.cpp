@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kTextures[3] = {49, 37, 2};
 constexpr int32_t kFull = 0x4000;
-constexpr float kPerFull = 1.0f / 16384.0f;
 constexpr float kPi = 3.1415927f;
 constexpr int32_t kBlendAdd = 1;
 constexpr SBL_LightPointDesc kLightDesc = {0.99f, 3.5f, 2};
