@@ -250,13 +250,15 @@ void without_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no
 
 namespace {
 
-// The fast-forward key held over each span [first, last) of game frames.
+// The fast-forward key held over each span [first, last) of game frames; a last of
+// kToTheEnd holds it for the rest of the run.
+constexpr int kToTheEnd = -1;
 void fast_forward_spans(const std::vector<std::pair<int, int>>& spans, std::vector<std::string>& args) {
     std::string presses;
     for (const auto& [first, last] : spans) {
-        if (last <= first) continue;
-        presses += (presses.empty() ? "" : ",") + std::to_string(first) + ":key=`:down," + std::to_string(last) +
-                   ":key=`:up";
+        if (last != kToTheEnd && last <= first) continue;
+        presses += (presses.empty() ? "" : ",") + std::to_string(first) + ":key=`:down";
+        if (last != kToTheEnd) presses += "," + std::to_string(last) + ":key=`:up";
     }
     if (presses.empty()) return;
     // The key and speed are set here, not left to the settings' defaults, so that the
@@ -273,6 +275,8 @@ void fast_forward_spans(const std::vector<std::pair<int, int>>& spans, std::vect
 }  // namespace
 
 void fast_forward_until(int frame, std::vector<std::string>& args) { fast_forward_spans({{1, frame}}, args); }
+
+void fast_forward_after(int frame, std::vector<std::string>& args) { fast_forward_spans({{frame, kToTheEnd}}, args); }
 
 void fast_forward_between_shots(const std::vector<int>& shots, int drawn, std::vector<std::string>& args) {
     std::vector<std::pair<int, int>> spans;

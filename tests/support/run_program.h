@@ -124,6 +124,9 @@ void without_shading(ProgramOptions& options);
 // tick that is not drawn has that tick drawn all the same. Appends to the run's
 // --menu-script if it has one.
 void fast_forward_until(int frame, std::vector<std::string>& args);
+// Fast forward, as above, from the first drawn frame at or after game frame `frame` to the
+// end of the run. Called after fast_forward_until for the same run, with a later frame.
+void fast_forward_after(int frame, std::vector<std::string>& args);
 // Fast forward, as above, over every frame up to the last of `shots` (rising game
 // frames) but the `drawn` frames before each shot (less the seven of the key's
 // lateness) and the shot itself.

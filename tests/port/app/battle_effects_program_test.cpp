@@ -41,11 +41,14 @@ constexpr int kShotModuleFrame = 100;
 constexpr int kB055WashFrame = 30;
 // The frames before a module starts are fast-forwarded (mostly not drawn): the gallery
 // starts no module before the battle's 150th frame, which comes after the title's.
-// Once a run has shown the frame on which its battle's module started, the test's
-// later runs of that battle draw from this many frames before it, as a player's
-// battle would have drawn them.
+// Once a run on the Null device has shown the frame on which its battle's gallery starts
+// a module, the test's module runs of that battle draw from this many frames before it,
+// as a player's battle would have drawn them.
 constexpr int kFastForwardBeforeAnyModule = 140;
 constexpr int kDrawnBeforeTheModule = 20;
+// The stub battle draws nothing of the modules: only this many frames before each of its
+// shots are drawn in full.
+constexpr int kDrawnBeforeAStubShot = 10;
 
 using test_support::has;
 using test_support::Rgb;
@@ -102,6 +105,7 @@ protected:
         Photographs shots;
         std::vector<int> frames;
         std::string list;
+        if (load_ == 0) learn_load_frame(modules[0]);
         for (size_t i = 0; i < modules.size(); ++i) {
             const std::string& module = modules[i];
             test_support::Screen lit;
@@ -109,7 +113,7 @@ protected:
             shots.lit.push_back(lit);
             const int load = load_frame(shots.runs.back().out, module);
             frames.push_back(load + module_frames[i]);
-            if (load > kFastForwardBeforeAnyModule + kDrawnBeforeTheModule) fast_forward_to_ = load - kDrawnBeforeTheModule;
+            note_load_frame(load);
             EXPECT_TRUE(has(shots.runs.back().out, "[fxgallery] " + module + ": started in slot "))
                 << shots.runs.back().out;
             list += (list.empty() ? "" : ",") + module;
@@ -143,9 +147,34 @@ protected:
         options.ready = [ended, stopped](const test_support::ProgramResult& so_far) {
             return has(so_far.out, ended) || has(so_far.out, stopped);
         };
-        const test_support::ProgramResult r = run_battle(module, "c", folder, {}, options);
+        // A module followed to its end is checked after its shot only by its log lines, which
+        // are its calls on the game's ticks: once the battle's start frame is known, the frames
+        // after the shot are fast-forwarded.
+        const int fast_forward_from = to_its_end && load_ > 0 ? load_ + module_frame + 1 : 0;
+        const test_support::ProgramResult r = run_battle(module, "c", folder, {}, options, {}, fast_forward_from);
         EXPECT_TRUE(test_support::read_png(folder + "/" + module + "_1.png", shot)) << r.out << r.err;
         return r;
+    }
+
+    // The frame on which the battle's gallery starts a module, read off a run on the Null
+    // device, which draws nothing: the modules' own runs then draw in full from just
+    // before it, and fast-forward the battle's opening up to there.
+    void learn_load_frame(const std::string& module) {
+        test_support::ProgramOptions options;
+        test_support::on_null_device(options);
+        options.env_set["PORT_FX_GALLERY_SHOTS"] = "none";
+        options.env_set["PORT_FX_GALLERY_MAX"] = "1";
+        const std::string loaded = " load " + module + " ";
+        options.ready = [loaded](const test_support::ProgramResult& so_far) { return has(so_far.out, loaded); };
+        const test_support::ProgramResult r = run_battle(module, "stub", dir_.file("load"), {}, options);
+        note_load_frame(load_frame(r.out, module));
+    }
+
+    // Without a start frame seen (0) the runs keep drawing from kFastForwardBeforeAnyModule on.
+    void note_load_frame(int load) {
+        if (load <= kFastForwardBeforeAnyModule + kDrawnBeforeTheModule) return;
+        load_ = load;
+        fast_forward_to_ = load - kDrawnBeforeTheModule;
     }
 
     // The stubs' battle; the frame loop photographs `frames` (it takes its list in rising order).
@@ -158,13 +187,18 @@ protected:
         const std::string last_shot = "[port] screenshot " + folder + "/" + frame_file(frames.back());
         test_support::ProgramOptions options;
         options.ready = [last_shot](const test_support::ProgramResult& so_far) { return has(so_far.out, last_shot); };
-        return run_battle(modules, "stub", folder, {"--shot", frame_list, "--shot-dir", folder}, options);
+        return run_battle(modules, "stub", folder, {"--shot", frame_list, "--shot-dir", folder}, options, frames);
     }
 
     // The battle every run starts; the gallery starts `modules` once it has settled.
+    // The stubs draw nothing, so a stub battle's shots (`shots`, in rising order) draw in
+    // full only the frames just before each: the battle's picture is the game's ticks, which
+    // fast forward runs all the same. Other runs are fast-forwarded up to fast_forward_to_,
+    // and from `fast_forward_from` on when it is not 0.
     test_support::ProgramResult run_battle(const std::string& modules, const std::string& effects,
                                            const std::string& folder, const std::vector<std::string>& extra_args,
-                                           test_support::ProgramOptions options) {
+                                           test_support::ProgramOptions options, const std::vector<int>& shots = {},
+                                           int fast_forward_from = 0) {
         options.timeout_seconds = 420;  // a battle on lavapipe on a busy machine
         options.env_set["PORT_TURBO"] = "1";  // every shot is taken on a counted game frame
         // The first actor's command menu waits from about the battle's 130th frame on this
@@ -178,7 +212,12 @@ protected:
                                          "--effects", effects, "--window", "640x480"};
         if (battle_ == kBattle) args.insert(args.end(), {"--mods-dir", mods_.path()});
         args.insert(args.end(), extra_args.begin(), extra_args.end());
-        test_support::fast_forward_until(fast_forward_to_, args);
+        if (!shots.empty()) {
+            test_support::fast_forward_between_shots(shots, kDrawnBeforeAStubShot, args);
+        } else {
+            test_support::fast_forward_until(fast_forward_to_, args);
+            if (fast_forward_from > 0) test_support::fast_forward_after(fast_forward_from, args);
+        }
         return test_support::run_talvor(args, data_dir(), options);
     }
 
@@ -206,6 +245,7 @@ protected:
     test_support::ModsFolder mods_;
     std::string battle_ = kBattle;
     int fast_forward_to_ = kFastForwardBeforeAnyModule;
+    int load_ = 0;  // the frame on which the battle's gallery starts a module, once known
 };
 TALVOR_PROGRAM_SUITE(BattleEffectsProgram);
 

@@ -32,6 +32,10 @@ protected:
         // The debug menu, not the title, whose black cover hides the clear colour while it waits for its opening.
         args.insert(args.begin(), {"--disc", dir_.file("qz.iso"), "--log-every", "0", "--debug-clear",
                                    "--debug-prims", "--debug-menu"});
+        // The screenshot is of frame 150: the frames from 140 on are drawn in full, and the
+        // debug menu's ticks before them are fast-forwarded. The frames fast forward draws
+        // still build the pipelines that fill the caches, and the cache rows are read at start.
+        test_support::fast_forward_until(140, args);
         ProgramOptions options;
         options.env_set.emplace("PORT_ALLOW_CPU_ADAPTER", "1");  // lavapipe, not the null device
         // Both runs count frames and read only the program's own screenshot: no 60 Hz pace needed.

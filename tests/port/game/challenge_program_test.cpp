@@ -34,6 +34,8 @@ TALVOR_PROGRAM_SUITE(ChallengeProgram);
 
 // The first battle of a challenge as the test disc's duel table sets it: arena 0
 // against marshal 16; the battle runs until its action machine starts.
+constexpr int kActingFrame = 2780;
+
 TEST_F(ChallengeProgram, TheTitleStartsAChallengeWhoseFirstBattleRuns) {
     // Start through the intro; A for a new game; down to the challenge and A; A for
     // level 99 and for the story. On the army screen: A opens team 0, A its monster
@@ -50,9 +52,13 @@ TEST_F(ChallengeProgram, TheTitleStartsAChallengeWhoseFirstBattleRuns) {
     options.env_set["PORT_TRACE_BATTLE"] = "1";
     const test_support::Pattern acting(R"(\[battle\] frame \d+ phase 0x03 )");
     options.ready = [&](const ProgramResult& so_far) { return acting.search(so_far.out); };
-    const ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--input-script", script, "--window", "640x480"},
-        data_dir(), options);
+    std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--log-every", "30",
+                                     "--input-script", script,              "--window",    "640x480"};
+    // Only log lines are checked, and the game runs the same ticks under fast forward: it
+    // is held until the battle's action machine starts (about frame 2780), so that few of
+    // the frames before it are drawn.
+    test_support::fast_forward_until(kActingFrame, args);
+    const ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     ASSERT_TRUE(r.ready) << "the challenge's first battle never ran:\n" << r.out << r.err;
 
     EXPECT_TRUE(has(r.err, "[title] state 5 -> 13\n[title] state 13 -> 14\n")) << "the level menu: " << r.err;

@@ -162,6 +162,10 @@ protected:
         options.ready = ready;
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--log-every", "30", "--autoplay"};
         args.insert(args.end(), more_args.begin(), more_args.end());
+        // No check looks at a picture, and the state lines and traces they read are the game's
+        // ticks, which fast forward runs all the same (its state lines only add its speed):
+        // the whole run is fast-forwarded, so most ticks' drawing is recorded and dropped.
+        test_support::fast_forward_until(kStoryPadTicks, args);
         return test_support::run_talvor(args, data_dir(), options);
     }
     ProgramResult play(bool cheats, const std::function<bool(const ProgramResult&)>& ready,

@@ -20,13 +20,15 @@ protected:
         ProgramTest::SetUp();
         disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true});
     }
+    // Fast forward is held up to game frame `fast_forward_to` when it is not 0.
     test_support::ProgramResult run(const std::string& session_text, int timeout_seconds,
-                                    test_support::ProgramOptions options = {}) {
+                                    test_support::ProgramOptions options = {}, int fast_forward_to = 0) {
         test_support::write_text_file(dir_.file("series.txt"), session_text);
         options.timeout_seconds = timeout_seconds;
         options.env_set["PORT_TURBO"] = "1";
-        return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--versus", dir_.file("series.txt")},
-                                        data_dir(), options);
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--versus", dir_.file("series.txt")};
+        if (fast_forward_to > 0) test_support::fast_forward_until(fast_forward_to, args);
+        return test_support::run_talvor(args, data_dir(), options);
     }
 };
 TALVOR_PROGRAM_SUITE(VersusProgram);
@@ -36,6 +38,9 @@ constexpr const char* kComputerSeries =
     "seed = 0x5EED\nformat = best_of 3\narena = 3\ntime = evening\nstalemate_cap = 1\nat_end = quit\nfusions = on\n"
     "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n";
+
+// The frame on which the series' session is ready and its first round starts.
+constexpr int kSessionReadyFrame = 120;
 
 // The view is turned by its test switch, which changes only what is drawn. The
 // series is drawn on the CPU rasteriser for its screenshots, with the effects as
@@ -47,7 +52,11 @@ TEST_F(VersusProgram, TwoComputerSidesPlayASeriesToItsEnd) {
     options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
     options.env_set["PORT_VS_VIEW_SHOTS"] = dir_.file("shots");
     std::filesystem::create_directories(dir_.file("shots"));
-    const test_support::ProgramResult r = run(kComputerSeries, 600, options);
+    // The series' cover waits until the debug-menu root has been quiet: its frames, which no
+    // check looks at, are fast-forwarded, the game's ticks all the same. Every
+    // battle frame is drawn in full, for the view's screenshots, taken of the frame last shown
+    // on ticks the battle picks.
+    const test_support::ProgramResult r = run(kComputerSeries, 600, options, kSessionReadyFrame);
     ASSERT_FALSE(r.timed_out) << r.out << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("[port] versus: starting in scene -1, the rounds are pushed from there"), std::string::npos)
@@ -123,9 +132,13 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
                                   "seed = 0x5EED\nformat = single\narena = 3\nstalemate_cap = 1\nat_end = stay\nfusions = on\n"
                                   "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
                                   "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
-    const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--versus", dir_.file("single.txt"), "--menu-script", presses}, data_dir(),
-        options);
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--versus", dir_.file("single.txt"),
+                                     "--menu-script", presses};
+    // No picture is checked, and the lines checked are the game's ticks, which fast forward
+    // runs all the same: the whole run is fast-forwarded. The presses, made on drawn frames,
+    // come up to seven ticks late, which the card's wait in real time does not notice.
+    test_support::fast_forward_until(kLastPressFrame, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     // Both lines typeset: blanks folded, an en dash between the wins, an ellipsis.
     EXPECT_NE(r.out.find("[vsview] series cover: Left 0\u2013""0 Right; Getting ready\u2026\n"), std::string::npos)
