@@ -32,7 +32,7 @@ void GxScreenTest::capture(PlatformLogLevel level, const char* module, const cha
 }
 
 GxScreenTest::GxScreenTest(const GxScreenOptions& options)
-    : options_(options), xvfb_(options.screen_width, options.screen_height) {}
+    : options_(options), xvfb_(shared_xvfb(options.screen_width, options.screen_height)) {}
 
 void GxScreenTest::SetUp() {
     ensure_private_runtime_dir();

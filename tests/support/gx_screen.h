@@ -61,7 +61,7 @@ protected:
     static std::vector<LogLine> log_lines_;
 
     GxScreenOptions options_;
-    Xvfb xvfb_;
+    Xvfb& xvfb_;  // shared by the tests of this screen size: each opens and closes its own window
     TempDir dir_;
     PlatformConfig config_{};
     bool started_ = false;

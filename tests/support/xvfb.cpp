@@ -102,12 +102,15 @@ Xvfb::Xvfb(int width, int height) {
     }
     number.erase(number.find('\n'));
     pid_ = pid;
+    owner_ = getpid();
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
 }
 
 Xvfb::~Xvfb() {
-    if (pid_ > 0) {
+    // A forked child (a death test) that exits runs the shared servers' destructors
+    // too: the server belongs to the process that started it.
+    if (pid_ > 0 && owner_ == getpid()) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
@@ -115,6 +118,14 @@ Xvfb::~Xvfb() {
         unsetenv("DISPLAY");
     else
         setenv("DISPLAY", old_display_.c_str(), 1);
+}
+
+Xvfb& shared_xvfb(int width, int height) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Xvfb>> servers;
+    std::unique_ptr<Xvfb>& server = servers[{width, height}];
+    if (!server || !server->running()) server = std::make_unique<Xvfb>(width, height);
+    if (server->running()) setenv("DISPLAY", server->display_.c_str(), 1);
+    return *server;
 }
 
 bool Xvfb::screenshot(const std::string& png_path) {
@@ -185,9 +196,18 @@ bool Xvfb::read_screen(Screen* screen) {
     screen->width = static_cast<uint32_t>(image->width);
     screen->height = static_cast<uint32_t>(image->height);
     screen->pixels.resize(size_t{screen->width} * screen->height);
+    // The server's usual 32-bit little-endian pixels are read straight from the image,
+    // as XGetPixel would read them, without a library call per pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = 0; y < image->height; ++y)
         for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+            uint32_t word = 0;
+            if (direct) {
+                const unsigned char* bytes =
+                    reinterpret_cast<const unsigned char*>(image->data) + size_t(y) * image->bytes_per_line + 4 * size_t(x);
+                word = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+            }
+            const unsigned long pixel = direct ? word : XGetPixel(image, x, y);
             screen->pixels[size_t(y) * screen->width + size_t(x)] = {to_8_bits(pixel, red), to_8_bits(pixel, green),
                                                                      to_8_bits(pixel, blue)};
         }

@@ -29,11 +29,19 @@ public:
     bool read_screen(Screen* screen);
 
 private:
+    friend Xvfb& shared_xvfb(int width, int height);
     int pid_ = -1;
+    int owner_ = -1;  // the process that started it: only that one stops it
     std::string display_;
     std::string error_;
     std::string old_display_;
 };
+
+// One X server of this size for the whole test process, started at its first use
+// and stopped when the process ends, with DISPLAY set to it: for fixtures whose
+// tests each open their own windows and close them again, so that each test meets
+// the same empty screen without paying for a server start of its own.
+Xvfb& shared_xvfb(int width, int height);
 
 // A 0700 folder for XDG_RUNTIME_DIR (Mesa and SDL want one), created once per process.
 void ensure_private_runtime_dir();
