@@ -111,6 +111,7 @@ Xvfb::~Xvfb() {
     // A forked child (a death test) that exits runs the shared servers' destructors
     // too: the server belongs to the process that started it.
     if (pid_ > 0 && owner_ == getpid()) {
+        if (connection_ != nullptr) XCloseDisplay(connection_);
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
@@ -164,18 +165,25 @@ Channel channel_of(unsigned long mask) {
 
 int to_8_bits(unsigned long pixel, const Channel& c) {
     if (c.max == 0) return 0;
+    if (c.max == 255) return static_cast<int>((pixel >> c.shift) & 255);
     return static_cast<int>(((pixel >> c.shift) & c.max) * 255 / c.max);
 }
 
 }  // namespace
 
 bool Xvfb::read_screen(Screen* screen) {
-    *screen = {};
+    // Emptied, but with its room kept for the next picture of a test that reads many.
+    screen->pixels.clear();
+    screen->width = screen->height = 0;
     if (pid_ < 0) {
         error_ = "Xvfb is not running.";
         return false;
     }
-    Display* display = XOpenDisplay(display_.c_str());
+    // One connection serves every read of the process that started the server; a
+    // forked child must not talk over it, and opens its own.
+    const bool owner = owner_ == getpid();
+    if (owner && connection_ == nullptr) connection_ = XOpenDisplay(display_.c_str());
+    Display* display = owner ? connection_ : XOpenDisplay(display_.c_str());
     if (display == nullptr) {
         error_ = "Xvfb's display " + display_ + " cannot be opened.";
         return false;
@@ -187,7 +195,7 @@ bool Xvfb::read_screen(Screen* screen) {
         image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        XCloseDisplay(display);
+        if (!owner) XCloseDisplay(display);
         error_ = "the screen of " + display_ + " cannot be read.";
         return false;
     }
@@ -212,7 +220,7 @@ bool Xvfb::read_screen(Screen* screen) {
                                                                      to_8_bits(pixel, blue)};
         }
     XDestroyImage(image);
-    XCloseDisplay(display);
+    if (!owner) XCloseDisplay(display);
     return true;
 }
 

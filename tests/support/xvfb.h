@@ -8,6 +8,8 @@
 
 #include "tests/support/screen.h"
 
+struct _XDisplay;  // Xlib's Display
+
 namespace test_support {
 
 class Xvfb {
@@ -32,6 +34,7 @@ private:
     friend Xvfb& shared_xvfb(int width, int height);
     int pid_ = -1;
     int owner_ = -1;  // the process that started it: only that one stops it
+    ::_XDisplay* connection_ = nullptr;  // for the screen reads of the process that started the server
     std::string display_;
     std::string error_;
     std::string old_display_;
