@@ -62,6 +62,8 @@ protected:
 
     GxScreenOptions options_;
     Xvfb& xvfb_;  // shared by the tests of this screen size: each opens and closes its own window
+    std::string old_display_;  // DISPLAY before SetUp pointed it at xvfb_
+    bool display_set_ = false;
     TempDir dir_;
     PlatformConfig config_{};
     bool started_ = false;

@@ -124,8 +124,17 @@ Xvfb::~Xvfb() {
 Xvfb& shared_xvfb(int width, int height) {
     static std::map<std::pair<int, int>, std::unique_ptr<Xvfb>> servers;
     std::unique_ptr<Xvfb>& server = servers[{width, height}];
-    if (!server || !server->running()) server = std::make_unique<Xvfb>(width, height);
-    if (server->running()) setenv("DISPLAY", server->display_.c_str(), 1);
+    if (!server || !server->running()) {
+        // The constructor points DISPLAY at the new server; the fixture that uses it
+        // sets DISPLAY for its own tests, so the rest of the process keeps its own.
+        const char* before = getenv("DISPLAY");
+        const std::string old = before ? before : "";
+        server = std::make_unique<Xvfb>(width, height);
+        if (old.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", old.c_str(), 1);
+    }
     return *server;
 }
 

@@ -31,7 +31,6 @@ public:
     bool read_screen(Screen* screen);
 
 private:
-    friend Xvfb& shared_xvfb(int width, int height);
     int pid_ = -1;
     int owner_ = -1;  // the process that started it: only that one stops it
     ::_XDisplay* connection_ = nullptr;  // for the screen reads of the process that started the server
@@ -41,9 +40,10 @@ private:
 };
 
 // One X server of this size for the whole test process, started at its first use
-// and stopped when the process ends, with DISPLAY set to it: for fixtures whose
-// tests each open their own windows and close them again, so that each test meets
-// the same empty screen without paying for a server start of its own.
+// and stopped when the process ends: for fixtures whose tests each open their own
+// windows and close them again, so that each test meets the same empty screen
+// without paying for a server start of its own. DISPLAY is left as it was: the
+// fixture points it at the server for its tests.
 Xvfb& shared_xvfb(int width, int height);
 
 // A 0700 folder for XDG_RUNTIME_DIR (Mesa and SDL want one), created once per process.
