@@ -32,12 +32,16 @@ void GxScreenTest::capture(PlatformLogLevel level, const char* module, const cha
 }
 
 GxScreenTest::GxScreenTest(const GxScreenOptions& options)
-    : options_(options), xvfb_(options.screen_width, options.screen_height) {}
+    : options_(options), xvfb_(shared_xvfb(options.screen_width, options.screen_height)) {}
 
 void GxScreenTest::SetUp() {
     ensure_private_runtime_dir();
     setenv("SDL_VIDEO_DRIVER", "x11", 1);
     ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
+    const char* display = getenv("DISPLAY");
+    old_display_ = display ? display : "";
+    display_set_ = true;
+    setenv("DISPLAY", xvfb_.display().c_str(), 1);
     errors_.clear();
     log_lines_.clear();
     platform::sdk_services() = platform::default_sdk_services();
@@ -69,6 +73,11 @@ void GxScreenTest::TearDown() {
     // off for the rest of the process; the next test's starts use it again.
     platform::gpu::cache::reset_disabled();
     platform::set_log_callback(nullptr);
+    // The X server stays for the next test of its size; the rest of the process gets its DISPLAY back.
+    if (display_set_ && old_display_.empty())
+        unsetenv("DISPLAY");
+    else if (display_set_)
+        setenv("DISPLAY", old_display_.c_str(), 1);
 }
 
 PlatformInfo GxScreenTest::start(uint32_t width, uint32_t height) {

@@ -61,7 +61,9 @@ protected:
     static std::vector<LogLine> log_lines_;
 
     GxScreenOptions options_;
-    Xvfb xvfb_;
+    Xvfb& xvfb_;  // shared by the tests of this screen size: each opens and closes its own window
+    std::string old_display_;  // DISPLAY before SetUp pointed it at xvfb_
+    bool display_set_ = false;
     TempDir dir_;
     PlatformConfig config_{};
     bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace test_support {
@@ -15,14 +16,28 @@ bool read_png(const std::string& path, Screen* screen) {
     const bool ok = png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) != 0;
     screen->width = image.width;
     screen->height = image.height;
-    screen->pixels.clear();
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) screen->pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    screen->pixels.resize(bytes.size() / 3);
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3) screen->pixels[i / 3] = {bytes[i], bytes[i + 1], bytes[i + 2]};
     png_image_free(&image);
     return ok;
 }
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+size_t count_near(const Screen& screen, const Rgb& colour, int tolerance) {
+    size_t count = 0;
+    for (const Rgb& pixel : screen.pixels) count += near(pixel, colour, tolerance);
+    return count;
+}
+
+size_t count_unlike(const Screen& a, const Screen& b, int tolerance, uint32_t x_from) {
+    size_t count = 0;
+    const uint32_t width = std::min(a.width, b.width), height = std::min(a.height, b.height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = x_from; x < width; ++x) count += !near(a.at(x, y), b.at(x, y), tolerance);
+    return count;
 }
 
 }  // namespace test_support

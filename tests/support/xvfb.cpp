@@ -102,12 +102,16 @@ Xvfb::Xvfb(int width, int height) {
     }
     number.erase(number.find('\n'));
     pid_ = pid;
+    owner_ = getpid();
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
 }
 
 Xvfb::~Xvfb() {
-    if (pid_ > 0) {
+    // A forked child (a death test) that exits runs the shared servers' destructors
+    // too: the server belongs to the process that started it.
+    if (pid_ > 0 && owner_ == getpid()) {
+        if (connection_ != nullptr) XCloseDisplay(connection_);
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
@@ -115,6 +119,23 @@ Xvfb::~Xvfb() {
         unsetenv("DISPLAY");
     else
         setenv("DISPLAY", old_display_.c_str(), 1);
+}
+
+Xvfb& shared_xvfb(int width, int height) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Xvfb>> servers;
+    std::unique_ptr<Xvfb>& server = servers[{width, height}];
+    if (!server || !server->running()) {
+        // The constructor points DISPLAY at the new server; the fixture that uses it
+        // sets DISPLAY for its own tests, so the rest of the process keeps its own.
+        const char* before = getenv("DISPLAY");
+        const std::string old = before ? before : "";
+        server = std::make_unique<Xvfb>(width, height);
+        if (old.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", old.c_str(), 1);
+    }
+    return *server;
 }
 
 bool Xvfb::screenshot(const std::string& png_path) {
@@ -153,18 +174,25 @@ Channel channel_of(unsigned long mask) {
 
 int to_8_bits(unsigned long pixel, const Channel& c) {
     if (c.max == 0) return 0;
+    if (c.max == 255) return static_cast<int>((pixel >> c.shift) & 255);
     return static_cast<int>(((pixel >> c.shift) & c.max) * 255 / c.max);
 }
 
 }  // namespace
 
 bool Xvfb::read_screen(Screen* screen) {
-    *screen = {};
+    // Emptied, but with its room kept for the next picture of a test that reads many.
+    screen->pixels.clear();
+    screen->width = screen->height = 0;
     if (pid_ < 0) {
         error_ = "Xvfb is not running.";
         return false;
     }
-    Display* display = XOpenDisplay(display_.c_str());
+    // One connection serves every read of the process that started the server; a
+    // forked child must not talk over it, and opens its own.
+    const bool owner = owner_ == getpid();
+    if (owner && connection_ == nullptr) connection_ = XOpenDisplay(display_.c_str());
+    Display* display = owner ? connection_ : XOpenDisplay(display_.c_str());
     if (display == nullptr) {
         error_ = "Xvfb's display " + display_ + " cannot be opened.";
         return false;
@@ -176,7 +204,7 @@ bool Xvfb::read_screen(Screen* screen) {
         image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        XCloseDisplay(display);
+        if (!owner) XCloseDisplay(display);
         error_ = "the screen of " + display_ + " cannot be read.";
         return false;
     }
@@ -185,14 +213,23 @@ bool Xvfb::read_screen(Screen* screen) {
     screen->width = static_cast<uint32_t>(image->width);
     screen->height = static_cast<uint32_t>(image->height);
     screen->pixels.resize(size_t{screen->width} * screen->height);
+    // The server's usual 32-bit little-endian pixels are read straight from the image,
+    // as XGetPixel would read them, without a library call per pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = 0; y < image->height; ++y)
         for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
+            uint32_t word = 0;
+            if (direct) {
+                const unsigned char* bytes =
+                    reinterpret_cast<const unsigned char*>(image->data) + size_t(y) * image->bytes_per_line + 4 * size_t(x);
+                word = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+            }
+            const unsigned long pixel = direct ? word : XGetPixel(image, x, y);
             screen->pixels[size_t(y) * screen->width + size_t(x)] = {to_8_bits(pixel, red), to_8_bits(pixel, green),
                                                                      to_8_bits(pixel, blue)};
         }
     XDestroyImage(image);
-    XCloseDisplay(display);
+    if (!owner) XCloseDisplay(display);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "tests/support/screen.h"
 
+struct _XDisplay;  // Xlib's Display
+
 namespace test_support {
 
 class Xvfb {
@@ -30,10 +32,19 @@ public:
 
 private:
     int pid_ = -1;
+    int owner_ = -1;  // the process that started it: only that one stops it
+    ::_XDisplay* connection_ = nullptr;  // for the screen reads of the process that started the server
     std::string display_;
     std::string error_;
     std::string old_display_;
 };
+
+// One X server of this size for the whole test process, started at its first use
+// and stopped when the process ends: for fixtures whose tests each open their own
+// windows and close them again, so that each test meets the same empty screen
+// without paying for a server start of its own. DISPLAY is left as it was: the
+// fixture points it at the server for its tests.
+Xvfb& shared_xvfb(int width, int height);
 
 // A 0700 folder for XDG_RUNTIME_DIR (Mesa and SDL want one), created once per process.
 void ensure_private_runtime_dir();

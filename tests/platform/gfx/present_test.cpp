@@ -343,12 +343,14 @@ TEST_F(PresentTest, AFrameQueuedAfterPresentsStopIsDrawnButNotShown) {
     ASSERT_TRUE(platform::gpu::capture_presented_frame(shot, error, sizeof error)) << error;
     ASSERT_EQ(shot.rgba.size(), size_t{640} * 480 * 4);
     EXPECT_FALSE(game_colour(Rgb{shot.rgba[0], shot.rgba[1], shot.rgba[2]})) << "the frame was not drawn";
-    // A present would show within a few tenths of a second; the screen keeps the last one shown.
+    // A present would show within a few tenths of a second and stay; the screen keeps the
+    // last one shown. It is looked at twenty times a second, not as often as it can be read.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    CountingScreen screen;
     while (std::chrono::steady_clock::now() < until) {
-        CountingScreen screen;
         ASSERT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
         ASSERT_TRUE(shows_game(screen)) << "the frame was shown";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 

@@ -28,11 +28,9 @@ TEST_F(MenuGroupsSelftest, TheCardJumpsCheatsAndMissionSelectGroupsPass) {
     disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = files});
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
+    // The groups this test checks, and no other: the rest only cost time here.
     options.env_set["PORT_SELFTEST_SKIP"] =
-        "dvd_queue,effect_runner,gxstate_layout,effect_modules,tpl_asset,models,joints,files,thp,tables,lights,"
-        "game_div,battle_bits,mods,moddata,doldata,monsters,new_missions,layout,framegen,flight,crash,disc,card,"
-        "depth_copy,audio,mouse,settings_keys,fast_forward,manifest,versus,replay";
-    // The card jumps, input and cheats groups run here too.
+        test_support::selftest_skip_all_but({"card_jumps", "input", "cheats", "cheats_v2", "missionsel"});
     test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     const std::string& out = report.runs.back().out;
     ASSERT_TRUE(report.groups.count("missionsel")) << out;

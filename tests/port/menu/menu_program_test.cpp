@@ -194,8 +194,10 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
     }
     layout_script += std::to_string(frame) + ":close";
 
-    // The game alone, before the menu opens; then each page a few frames after it opened.
-    constexpr int kGameFrame = 15, kFirstPageFrame = 20, kFramesPerPage = 8, kShotAfterFrames = 4;
+    // The game alone, before the menu opens; then each page a few frames after it opened,
+    // the next page opening on the frame after that picture.
+    constexpr int kGameFrame = 15, kFirstPageFrame = kGameFrame + 1, kShotAfterFrames = 4,
+                  kFramesPerPage = kShotAfterFrames + 1;
     std::string picture_script, shot_frames = std::to_string(kGameFrame);
     std::vector<int> page_frames;
     frame = kFirstPageFrame;
@@ -259,21 +261,15 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
             SCOPED_TRACE(tabs[i]);
             ASSERT_TRUE(picture(page_frames[i], &pages[i])) << r.out;
             ASSERT_EQ(pages[i].pixels.size(), game.pixels.size());
-            size_t on_panel = 0, unlike_game = 0;
-            for (size_t k = 0; k < pages[i].pixels.size(); ++k) {
-                on_panel += test_support::near(pages[i].pixels[k], panel);
-                unlike_game += !test_support::near(pages[i].pixels[k], game.pixels[k], 8);
-            }
+            const size_t on_panel = test_support::count_near(pages[i], panel);
+            const size_t unlike_game = test_support::count_unlike(pages[i], game, 8);
             // The cards of the page's panel cover an eighth of the picture or more; none without the menu.
             EXPECT_GT(on_panel, pages[i].pixels.size() / 20) << "the menu's panel covers little of the picture";
             // The menu stands beside the game: at 1920 x 1080 it covers under two fifths.
             EXPECT_GT(unlike_game, pages[i].pixels.size() / 4) << "the picture is much like the game's";
             // Right of the sidebar, whose highlight alone tells the pages apart.
             for (size_t j = 0; j < i; ++j) {
-                size_t unlike = 0;
-                for (uint32_t y = 0; y < game.height; ++y)
-                    for (uint32_t x = game.width / 4; x < game.width; ++x)
-                        unlike += !test_support::near(pages[i].at(x, y), pages[j].at(x, y), 8);
+                const size_t unlike = test_support::count_unlike(pages[i], pages[j], 8, game.width / 4);
                 EXPECT_GT(unlike, pages[i].pixels.size() / 100) << "looks like the page " << tabs[j];
             }
         }

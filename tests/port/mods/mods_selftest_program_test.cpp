@@ -12,9 +12,10 @@
 
 namespace {
 
-const char* const kOtherGroups =
-    "dvd_queue,effect_runner,gxstate_layout,tpl_asset,models,joints,files,thp,tables,lights,game_div,battle_bits,"
-    "layout,disc,card,depth_copy,audio";
+// The groups of the run; every other group is left out, so that the run pays for none of them.
+const std::vector<std::string> kModGroups = {"mods",  "moddata", "doldata", "monsters", "new_missions",
+                                             "nmpolish", "stages", "arena", "new_arenas", "props",
+                                             "vground", "routes", "effect_skins", "manifest"};
 
 class ModsSelftest : public test_support::ProgramTest {};
 TALVOR_PROGRAM_SUITE(ModsSelftest);
@@ -24,12 +25,11 @@ TEST_F(ModsSelftest, TheModGroupsAndTheManifestGroupPassOnTheTestDisc) {
     ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
-    options.env_set.emplace("PORT_SELFTEST_SKIP", kOtherGroups);
+    options.env_set.emplace("PORT_SELFTEST_SKIP", test_support::selftest_skip_all_but(kModGroups));
     options.env_set.emplace("PORT_SELFTEST_MANIFEST_DISC", "1");
     const test_support::SelftestReport report = test_support::run_selftest(dir_.file("qz.iso"), data_dir(), options);
     ASSERT_FALSE(report.runs.empty());
-    for (const char* name : {"mods", "moddata", "doldata", "monsters", "new_missions", "nmpolish", "stages", "arena",
-                             "new_arenas", "props", "vground", "routes", "effect_skins", "manifest"}) {
+    for (const std::string& name : kModGroups) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(report.groups.count(name)) << report.runs.back().out << report.runs.back().err;
         const test_support::SelftestGroupResult& group = report.groups.at(name);
