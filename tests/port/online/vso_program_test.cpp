@@ -27,6 +27,7 @@
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
+#include "port/src/replay/replay_format.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
@@ -230,13 +231,19 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
         << played.out;
     // A drawn round is played again, so the match may take more than one round: the
-    // replay must play as many as the host did.
+    // replay must play as many as the host did. Every hash the recording holds is
+    // compared, those of the silent ticks too: most fall on ticks fast forward does
+    // not draw, so a playback that checked only drawn ticks would report fewer.
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    ASSERT_FALSE(recording.hash_checks.empty()) << replay;
     const test_support::Pattern round_agreed(R"(\[vso\] round \d+: both games have the same result)");
     const auto rounds = round_agreed.count(host.out);
-    EXPECT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: )" + std::to_string(rounds) +
-                                      R"( rounds, \d+ hash checks equal)")
+    EXPECT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: )" + std::to_string(rounds) + " rounds, " +
+                                      std::to_string(recording.hash_checks.size()) + " hash checks equal")
                     .search(played.out))
-        << rounds << " rounds played\n" << played.out;
+        << rounds << " rounds played, " << recording.hash_checks.size() << " hashes recorded\n" << played.out;
 }
 
 // A forced effect module on one side is a difference of the game check that names its
