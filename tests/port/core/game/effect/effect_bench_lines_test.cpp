@@ -1,10 +1,14 @@
 // The effect bench's count of a tick's prims that show a texture, read from its
-// lines: the lines the bench writes and others, as "prim %d %x %d" reads them; and
-// its count of the prims that break the prim layer's rules.
+// lines: the lines the bench writes and others, as "prim %d %x %d" reads them; its
+// count of the prims that break the prim layer's rules; a prim's line and kept bytes.
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_text.h"
 
 namespace {
 
@@ -71,6 +76,96 @@ TEST(EffectBenchLines, CountsEveryPrimWhoseProgramBreaksItsTagAmongPrimsOfTheSam
     ASSERT_EQ(run.ticks.size(), 1u);
     EXPECT_EQ(run.ticks[0].prims, 6u);
     EXPECT_EQ(run.bad_prims, 3u);
+}
+
+// One program that fits a triangle (three positions) and not a quad: the check's
+// answer for one tag is not another's.
+int32_t queue_one_program_under_two_tags(void*, int32_t command) {
+    if (command >= 0) return kEffectAnswerGoOn;
+    constexpr uint32_t kTriangleTag = (kPrimTriangles << kPrimKindShift) | (2u << 8) | (16 + 4 + 3 * 12);
+    for (uint32_t tag : {kTriangleTag, kQuadTag, kQuadTag, kTriangleTag}) {
+        uint8_t prim[kQuadTag & 0xFF] = {};
+        const GfxPrim head = {tag, 0, kThreePositions};
+        std::memcpy(prim, &head, sizeof head);
+        fx_host().prim_add(prim, 2);
+    }
+    return kEffectAnswerFinished;
+}
+
+TEST(EffectBenchLines, CountsAPrimWhoseProgramFitsAnotherTagButNotItsOwn) {
+    const EffectModuleDef module = {"test", kEffectKindBasic, 0, no_call, no_call, queue_one_program_under_two_tags,
+                                    &kNoWork};
+    const test_support::FxBenchRun run = test_support::fx_bench_run(module);
+    ASSERT_EQ(run.ticks.size(), 1u);
+    EXPECT_EQ(run.ticks[0].prims, 4u);
+    EXPECT_EQ(run.bad_prims, 2u);
+}
+
+// The bench writes a prim's line by hand; it must read as printf would write it,
+// at the ends of every field's range too.
+TEST(EffectBenchLines, PrimLineReadsAsPrintfWouldWriteItForEveryFieldsExtremes) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    const struct {
+        bool in_run;
+        int32_t bucket;
+        uint32_t tag;
+        int32_t texture;
+        uint32_t size;
+    } cases[] = {
+        {false, 0, 0, 0, 0},
+        {false, 7, 0xFFFFFFFFu, -1, 1},
+        {false, 9, 0x00ABCDEFu, 10, 17},
+        {false, 10, 0x80000000u, -2, 16},
+        {false, -1, 0x12345678u, 99, 8},
+        {false, -10, 1, 100, 3},
+        {false, kMax, 0x0000FF01u, kMin, 17},
+        {false, kMin, 0xF0F0F0F0u, kMax, 17},
+        {false, 1000000000, 0x01000000u, -1000000000, 5},
+        {true, 0, 0x0012ABCDu, 5, 17},
+        {true, kMin, 0x0012ABCDu, -1, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        test_support::fx_bench_prim_line({&lines}, c.in_run, c.bucket, c.tag, c.texture, bytes, c.size);
+        char where[16];
+        std::snprintf(where, sizeof where, "%d", c.bucket);
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "prim %s %08x %d %016" PRIx64, c.in_run ? "run" : where, c.tag,
+                      c.texture, static_cast<uint64_t>(XXH3_64bits(bytes, c.size)));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], expected);
+    }
+}
+
+// Queues one uncoloured rect prim of each size from 16 to 31 bytes, every byte
+// past its head told apart, so that each size's tail past whole words shows.
+int32_t queue_every_size(void*, int32_t command) {
+    if (command >= 0) return kEffectAnswerGoOn;
+    for (uint32_t size = 16; size < 32; ++size) {
+        uint8_t prim[32];
+        for (uint32_t i = 0; i < sizeof prim; ++i) prim[i] = static_cast<uint8_t>(size * 37 + i);
+        const GfxPrim head = {(kPrimRect << kPrimKindShift) | size, 0, 0};
+        std::memcpy(prim, &head, sizeof head);
+        fx_host().prim_add(prim, 1);
+    }
+    return kEffectAnswerFinished;
+}
+
+TEST(EffectBenchLines, KeepsEveryByteOfAPrimOfEverySize) {
+    const EffectModuleDef module = {"test", kEffectKindBasic, 0, no_call, no_call, queue_every_size, &kNoWork};
+    test_support::FxBenchOptions options;
+    options.keep_prims = true;
+    const test_support::FxBenchRun run = test_support::fx_bench_run(module, options);
+    ASSERT_EQ(run.ticks.size(), 1u);
+    ASSERT_EQ(run.ticks[0].queued.size(), 16u);
+    for (uint32_t size = 16; size < 32; ++size) {
+        std::vector<uint8_t> expected(size);
+        for (uint32_t i = 0; i < size; ++i) expected[i] = static_cast<uint8_t>(size * 37 + i);
+        const GfxPrim head = {(kPrimRect << kPrimKindShift) | size, 0, 0};
+        std::memcpy(expected.data(), &head, sizeof head);
+        EXPECT_EQ(run.ticks[0].queued[size - 16].bytes, expected) << size << " bytes";
+    }
 }
 
 }  // namespace
