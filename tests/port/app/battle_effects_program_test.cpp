@@ -158,7 +158,9 @@ protected:
 
     // The frame on which the battle's gallery starts a module, read off a run on the Null
     // device, which draws nothing: the modules' own runs then draw in full from just
-    // before it, and fast-forward the battle's opening up to there.
+    // before it, and fast-forward the battle's opening up to there. The run takes the
+    // modules' own effects, not the stub: the battle's own effects, which the gallery waits
+    // for, then run as in the modules' runs, and only the device differs.
     void learn_load_frame(const std::string& module) {
         test_support::ProgramOptions options;
         test_support::on_null_device(options);
@@ -166,7 +168,7 @@ protected:
         options.env_set["PORT_FX_GALLERY_MAX"] = "1";
         const std::string loaded = " load " + module + " ";
         options.ready = [loaded](const test_support::ProgramResult& so_far) { return has(so_far.out, loaded); };
-        const test_support::ProgramResult r = run_battle(module, "stub", dir_.file("load"), {}, options);
+        const test_support::ProgramResult r = run_battle(module, "c", dir_.file("load"), {}, options);
         note_load_frame(load_frame(r.out, module));
     }
 
