@@ -345,11 +345,13 @@ TEST_F(PresentTest, AFrameQueuedAfterPresentsStopIsDrawnButNotShown) {
     EXPECT_FALSE(game_colour(Rgb{shot.rgba[0], shot.rgba[1], shot.rgba[2]})) << "the frame was not drawn";
     // A present would show within a few tenths of a second and stay; the screen keeps the
     // last one shown. It is looked at twenty times a second, not as often as it can be read.
+    // The last look comes after the second is over, so a frame shown late in it is seen too.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     CountingScreen screen;
-    while (std::chrono::steady_clock::now() < until) {
+    for (;;) {
         ASSERT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
         ASSERT_TRUE(shows_game(screen)) << "the frame was shown";
+        if (std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
