@@ -209,6 +209,8 @@ void copy_prim(uint8_t* to, const uint8_t* from, uint32_t size) {
     for (; at < size; ++at) to[at] = from[at];
 #endif
 }
+// Only the copy asks; the files batched after this one keep their own view.
+#undef FX_BENCH_ADDRESS_CHECKED
 
 // A queued prim's line, in bucket `bucket` or in a run. The copy of the game's bytes
 // is made here, where a sanitizer build checks it.
