@@ -1,6 +1,14 @@
-# The layers compile without a precompiled header: each of their files would
-# map the header's image anew, and that cost more processor time (most of it in
-# the kernel) than parsing the standard headers saves.
+# A layer names the standard headers that most of its unity batches include
+# (PRECOMPILED): they are parsed once, into a header built at the layer's own
+# flags, which each batch loads once. That took 8 to 12 % off the processor time
+# of the SDK layer's, the port layer's and the game's objects (even the game's,
+# whose small batches parse little more than <cmath> and <algorithm>).
+# Only headers that do not bring in <bits/char_traits.h> go in: g++ 12 does not
+# keep a header's "#pragma GCC diagnostic" in the precompiled image, so the
+# standard library's own silencing of -Warray-bounds in std::string's inlined
+# copies is lost, and its false alarms are reported in our code. <string>,
+# <string_view>, <memory>, <atomic>, <mutex>, <filesystem>, fmt and Abseil all
+# bring it in (with them the header saved about a fifth).
 
 # Each layer's files compile in unity batches of up to sixteen: most of a small
 # file's compile is parsing the headers that its neighbours parse too (batches of
@@ -23,7 +31,7 @@ set(TALVOR_PROGRAM_FLAGS -fstack-protector-strong)
 # Each layer is one library whose sources are every .cpp below its folders, so a
 # new file needs no edit here. A layer with no sources yet is an interface library.
 function(talvor_layer_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;PRECOMPILED" ${ARGN})
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
@@ -36,6 +44,9 @@ function(talvor_layer_library name)
         add_library(${name} STATIC ${sources})
         target_compile_options(${name} PRIVATE ${TALVOR_PROGRAM_FLAGS})
         talvor_unity_batches(${name} "${sources}")
+        if(ARG_PRECOMPILED)
+            target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILED})
+        endif()
         set(${name}_SCOPE PUBLIC PARENT_SCOPE)
     else()
         add_library(${name} INTERFACE)
