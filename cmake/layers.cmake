@@ -1,8 +1,8 @@
-# A layer names the standard headers that most of its unity batches include
+# A layer names the standard headers that its unity batches include most often
 # (PRECOMPILED): they are parsed once, into a header built at the layer's own
-# flags, which each batch loads once. That took 8 to 12 % off the processor time
+# flags, which each batch loads once. That took 6 to 12 % off the processor time
 # of the SDK layer's, the port layer's and the game's objects (even the game's,
-# whose small batches parse little more than <cmath> and <algorithm>).
+# most of whose small batches include neither <cmath> nor <algorithm>).
 # Only headers that do not bring in <bits/char_traits.h> go in: g++ 12 does not
 # keep a header's "#pragma GCC diagnostic" in the precompiled image, so the
 # standard library's own silencing of -Warray-bounds in std::string's inlined
