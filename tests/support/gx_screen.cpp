@@ -38,10 +38,9 @@ void GxScreenTest::SetUp() {
     ensure_private_runtime_dir();
     setenv("SDL_VIDEO_DRIVER", "x11", 1);
     ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
-    const char* display = getenv("DISPLAY");
-    old_display_ = display ? display : "";
+    old_display_ = display_variable();
     display_set_ = true;
-    setenv("DISPLAY", xvfb_.display().c_str(), 1);
+    set_display_variable(xvfb_.display());
     errors_.clear();
     log_lines_.clear();
     platform::sdk_services() = platform::default_sdk_services();
@@ -74,10 +73,7 @@ void GxScreenTest::TearDown() {
     platform::gpu::cache::reset_disabled();
     platform::set_log_callback(nullptr);
     // The X server stays for the next test of its size; the rest of the process gets its DISPLAY back.
-    if (display_set_ && old_display_.empty())
-        unsetenv("DISPLAY");
-    else if (display_set_)
-        setenv("DISPLAY", old_display_.c_str(), 1);
+    if (display_set_) set_display_variable(old_display_);
 }
 
 PlatformInfo GxScreenTest::start(uint32_t width, uint32_t height) {

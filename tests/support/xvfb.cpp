@@ -56,8 +56,7 @@ void ensure_private_runtime_dir() {
 
 Xvfb::Xvfb(int width, int height) {
     ensure_private_runtime_dir();
-    const char* old = getenv("DISPLAY");
-    old_display_ = old ? old : "";
+    old_display_ = display_variable();
     // Xvfb picks a free display itself and writes its number to the pipe once it
     // accepts connections, so parallel tests never share or race for a display.
     int ready[2];
@@ -115,10 +114,19 @@ Xvfb::~Xvfb() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-    if (old_display_.empty())
+    set_display_variable(old_display_);
+}
+
+std::string display_variable() {
+    const char* display = getenv("DISPLAY");
+    return display ? display : "";
+}
+
+void set_display_variable(const std::string& display) {
+    if (display.empty())
         unsetenv("DISPLAY");
     else
-        setenv("DISPLAY", old_display_.c_str(), 1);
+        setenv("DISPLAY", display.c_str(), 1);
 }
 
 Xvfb& shared_xvfb(int width, int height) {
@@ -127,13 +135,9 @@ Xvfb& shared_xvfb(int width, int height) {
     if (!server || !server->running()) {
         // The constructor points DISPLAY at the new server; the fixture that uses it
         // sets DISPLAY for its own tests, so the rest of the process keeps its own.
-        const char* before = getenv("DISPLAY");
-        const std::string old = before ? before : "";
+        const std::string old = display_variable();
         server = std::make_unique<Xvfb>(width, height);
-        if (old.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", old.c_str(), 1);
+        set_display_variable(old);
     }
     return *server;
 }

@@ -46,6 +46,11 @@ private:
 // fixture points it at the server for its tests.
 Xvfb& shared_xvfb(int width, int height);
 
+// DISPLAY as this process has it ("" when unset), and setting it back to such a
+// value ("" unsets it): for code that points DISPLAY at a server for a while.
+std::string display_variable();
+void set_display_variable(const std::string& display);
+
 // A 0700 folder for XDG_RUNTIME_DIR (Mesa and SDL want one), created once per process.
 void ensure_private_runtime_dir();
 
