@@ -395,8 +395,11 @@ void vso_menu_rules_editor(const VsoView& v) {
     } else {
         char error[kErrorBytes] = "";
         if (main_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
-        show_error();
+        menu_same_line_if_fits("Leave");
     }
+    // A guest that never answers must not hold the host here: it leaves as a guest does.
+    if (main_button("Leave")) vso_leave();
+    if (!v.offered) show_error();
 }
 
 void vso_menu_rules_view(const VersusRules& r) {
@@ -434,6 +437,7 @@ void rules(const VsoView& v) {
     } else {
         menu_section_heading("Rules");
         menu_text_muted("%s is setting the rules…", v.other_name.empty() ? "The host" : v.other_name.c_str());
+        if (main_button("Leave")) vso_leave();
     }
     vso_menu_connection_line(v);
 }

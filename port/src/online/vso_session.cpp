@@ -777,6 +777,9 @@ void vso_get_view(VsoView* view) {
     v.my_team = s.choice.team;
     v.team_refusal = s.team_refusal;
     versus_get_status(&v.versus);
+    // A new series (a rematch, or new rules) begins in the versus core only when its stage is
+    // applied: until then the core still holds the series just ended, which is not this one.
+    if (s.new_series && s.stage_applied != s.stage) v.versus.series = nullptr;
     v.my_side = s.side;
     v.battle_shown_ns = s.battle_shown_ns;
     online::NetSession& net = online::net_session();

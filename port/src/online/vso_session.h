@@ -48,7 +48,7 @@ struct VsoView {
     bool picks[2] = {}, locked_in[2] = {};
     VersusTeam my_team{};
     std::string team_refusal;
-    VersusStatus versus{};
+    VersusStatus versus{};  // its series is null while a new series waits for its stage to be applied
     int my_side = -1;
     bool rematch[2] = {};
     double round_trip_ms = 0;

@@ -5,7 +5,8 @@
 // a lock-in; and the editors of the rules and the team driven by keys and the
 // d-pad in the menu window: left and right change the focused list and no other, a
 // single round counts one round, the Host / Join fields show the row's outline, card
-// slots beyond the rules hold no card and the monster list follows the Gods rule.
+// slots beyond the rules hold no card and the monster list follows the Gods rule;
+// a way out in every phase of the rules, and a rematch's team page of its own.
 #include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_page_versus.h"
 
@@ -256,6 +257,91 @@ TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
     const size_t rematch = text.find("Rematch"), leave = text.find("Leave", rematch);
     ASSERT_NE(leave, std::string::npos) << text;
     EXPECT_EQ(text.substr(rematch, leave - rematch).find('\n'), std::string::npos) << text;
+}
+
+// Every phase of the rules has a way out of the session, as before the battles
+// everywhere: the host's before and after its offer, the guest's with and without
+// the host's rules; Leave stands beside the button it follows.
+TEST(VersusPage, EveryPhaseOfTheRulesOffersLeave) {
+    const PageContext context;
+    VersusSession defaults;
+    versus_session_defaults(&defaults);
+    const struct {
+        const char* phase;
+        bool host, offered, rules_here;
+        std::vector<std::string> in_order;  // the last two on one line when beside is set
+        bool beside;
+        std::vector<std::string> absent = {};
+    } cases[] = {
+        {"the host edits", true, false, false, {"Rules", "Offer these rules", "Leave"}, true, {"Waiting for"}},
+        {"the host waits", true, true, false, {"Rules", "Waiting for Bob to accept\xE2\x80\xA6", "Leave"}, false,
+         {"Offer these rules"}},
+        {"the guest reads the rules", false, false, true, {"The host's rules", "Accept", "Leave"}, true},
+        {"the guest waits for them", false, false, false, {"Bob is setting the rules\xE2\x80\xA6", "Leave"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phase);
+        VsoSession& s = vso_session();
+        s.host = c.host;
+        s.side = c.host ? 0 : 1;
+        s.offered = c.offered;
+        s.rules_here = c.rules_here;
+        s.rules = defaults.rules;
+        const std::string text = page_drawn(VsoState::Rules);
+        std::vector<size_t> at;
+        for (const std::string& piece : c.in_order) {
+            at.push_back(text.find(piece, at.empty() ? 0 : at.back()));
+            ASSERT_NE(at.back(), std::string::npos) << "'" << piece << "'\n" << text;
+        }
+        const size_t before = at[at.size() - 2], leave = at.back();
+        if (c.beside) {
+            EXPECT_EQ(text.substr(before, leave - before).find('\n'), std::string::npos) << text;
+        }
+        EXPECT_EQ(text.find("Leave", leave + 1), std::string::npos) << "one Leave\n" << text;
+        for (const std::string& piece : c.absent)
+            EXPECT_EQ(text.find(piece), std::string::npos) << piece << "\n" << text;
+    }
+}
+
+// A rematch of a single round that the guest won 1-0: once both asked, the team
+// page is the new series' on both sides (its first round, nothing won), not the
+// one just ended, which the versus core holds until the new series is applied.
+TEST(VersusPage, ARematchsTeamPageIsTheNewSeriesOnBothSides) {
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side == 0 ? "host" : "guest");
+        const PageContext context;
+        VersusDriver& driver = versus_driver();
+        driver.state = VersusState::Over;
+        driver.round = 1;
+        driver.session.rules.format = static_cast<uint8_t>(VersusFormat::Single);
+        driver.session.rules.rounds = 1;
+        std::snprintf(driver.session.player[0].name, sizeof driver.session.player[0].name, "Anna");
+        std::snprintf(driver.session.player[1].name, sizeof driver.session.player[1].name, "Bob");
+        driver.series.state = static_cast<uint8_t>(VersusSeriesState::Won);
+        driver.series.winner = 1;
+        driver.series.wins[1] = 1;
+        driver.series.played = driver.series.stored = 1;
+        driver.series.results[0] = round_of(1, 0, 1, 0, 3);
+        VsoSession& s = vso_session();
+        s.host = side == 0;
+        s.side = side;
+        s.my_name = side == 0 ? "Anna" : "Bob";
+        s.other_name = side == 0 ? "Bob" : "Anna";
+        s.stage = s.stage_applied = 1;
+        s.new_series = true;  // the first series was one too
+        s.state = VsoState::End;
+        const std::string end = page_drawn(VsoState::End);
+        ASSERT_NE(end.find("Bob wins 1\xE2\x80\x93" "0"), std::string::npos) << end;
+
+        s.rematch[0] = s.rematch[1] = true;
+        const std::string log = test_support::capture_stdout(vso_pump);
+        ASSERT_NE(log.find("[vso] stage 2: a new series"), std::string::npos) << log;
+        ASSERT_EQ(s.state, VsoState::Pick);
+        const std::string pick = page_drawn(VsoState::Pick);
+        EXPECT_NE(pick.find("Your team"), std::string::npos) << pick;
+        for (const char* old : {"Between rounds", "Round 2", "0\xE2\x80\x93" "1", "Last round"})
+            EXPECT_EQ(pick.find(old), std::string::npos) << "'" << old << "'\n" << pick;
+    }
 }
 
 // The host's address and join code: the labels muted, the values in the text colour.
@@ -538,6 +624,25 @@ TEST_F(VersusEditorKeys, TheArenasCountIsTheHintUnderItsLabel) {
     EXPECT_EQ(small_parens, 1) << "\"(at most 8)\" is not in the small font";
 }
 
+
+// The host leaves from the rules, before and after offering them: the session
+// ends, as it does for a guest that leaves.
+TEST_F(VersusEditorKeys, TheHostLeavesFromTheRulesOfferedOrNot) {
+    for (bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        VsoSession& s = vso_session();
+        s.state = VsoState::Rules;
+        s.host = true;
+        s.other_name = "Bob";
+        s.offered = offered;
+        enter_page();
+        ASSERT_TRUE(reach("Leave")) << "no Leave to reach";
+        printed().clear();
+        press(ImGuiKey_Space);
+        EXPECT_EQ(s.state, VsoState::Off);
+        EXPECT_NE(printed().find("[vso] leaving the session\n"), std::string::npos) << printed();
+    }
+}
 
 // Going from Best of back to a single round makes it one round again: the count's
 // row is hidden then, and a count left from Best of would have the rules refused.
