@@ -1,7 +1,7 @@
 // The recorder: the file it streams (description, game check, queued stages, pad
 // runs cut at every hash check, events, the end), its name, what a program that
-// ends without stopping it leaves, the desync report, and what a failed write
-// reports.
+// ends without stopping it leaves, the desync report, a rematch in the same file,
+// and what a failed write reports.
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -53,7 +53,7 @@ protected:
             v->state = versus_state_;
             v->round = 1;
             v->has_series = versus_state_ == kReplayVersusOver;
-            v->series = {kReplaySeriesWon, 1, 255, {0, 1}};
+            v->series = series_;
             v->session = &session_;
         };
         l.game = [this](ReplayGameInfo* g) {
@@ -105,6 +105,7 @@ protected:
     }();
     bool lockstep_ = false;
     uint8_t versus_state_ = kReplayVersusBetweenRounds;
+    ReplaySeriesHeader series_{kReplaySeriesWon, 1, 255, {0, 1}};  // once over: player 2 won 1-0
     int32_t scene_ = 0;
 };
 
@@ -199,6 +200,39 @@ TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
     EXPECT_EQ(d.events[2].hash_a, 0xB8E47EB1EF390AEDull);
     EXPECT_EQ(d.series_text, "Bob wins 1-0");
     EXPECT_EQ(d.end_reason, "the lockstep ended");
+}
+
+// A rematch is a new series of the same session: it goes on in the session's one
+// file after the first series' result, and the list names the last result.
+TEST_F(Recording, ARematchGoesOnInTheSessionsFileAndTheListNamesItsResult) {
+    recorder_.arm(0);
+    session_stage(1);
+    lockstep_ = true;
+    const auto play_series = [&](ReplaySeriesHeader result) {
+        for (uint8_t state : {kReplayVersusBetweenRounds, kReplayVersusRoundRunning, kReplayVersusOver}) {
+            versus_state_ = state;
+            series_ = result;
+            for (int t = 0; t < 10; ++t) tick();
+        }
+    };
+    play_series({kReplaySeriesWon, 1, 255, {0, 1}});
+    session_stage(2);  // both asked for a rematch
+    play_series({kReplaySeriesWon, 0, 255, {1, 0}});
+    EXPECT_TRUE(recorder_.stop(nullptr));
+    ASSERT_EQ(replay_folder_names(folder_).size(), 1u);
+
+    const ReplayData d = read(recorder_.path());
+    std::vector<std::string> series;
+    int stages = 0;
+    for (const ReplayEvent& e : d.events) {
+        if (e.type == ReplayRecordType::SeriesOver) series.push_back(e.text);
+        stages += e.type == ReplayRecordType::Stage && e.kind == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(stages, 2);
+    EXPECT_EQ(series, (std::vector<std::string>{"Bob wins 1-0", "Al/ice wins 1-0"}));
+    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].status, "Al/ice wins 1-0");
 }
 
 TEST_F(Recording, TwoRecordingsBegunInTheSameSecondKeepTheirOwnFiles) {
