@@ -511,6 +511,10 @@ void vso_auto_pump() {
             break;
         case VsoState::Rules:
             if (s.host && !s.offered) {
+                if (f.leave == "rules") {
+                    vso_leave();
+                    break;
+                }
                 vso_set_rules(f.session.rules);
                 if (vso_offer_rules(error, sizeof error) != 0)
                     refused("the rules were refused", error, kExitVersusRefused);

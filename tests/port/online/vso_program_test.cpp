@@ -545,4 +545,19 @@ TEST_F(VsoProgram, AGuestThatLeavesAtThePicksClosesTheHostsSession) {
     EXPECT_EQ(host.out.find("[vso] round starts"), std::string::npos) << host.out;
 }
 
+// A host that leaves at the rules, before its guest could accept any: the guest,
+// waiting for them, is told and its session closes with the network's text, a
+// close it did not expect (exit code 3).
+TEST_F(VsoProgram, AHostThatLeavesAtTheRulesClosesTheGuestsSession) {
+    ProgramResult host, guest;
+    run_pair("leave = rules\n", "", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_EQ(guest.exit_code, 3) << guest.out << guest.err;
+    EXPECT_NE(host.out.find("[vso] leaving the session\n"), std::string::npos) << host.out;
+    EXPECT_EQ(host.out.find("[vso] rules offered"), std::string::npos) << host.out;
+    EXPECT_NE(guest.out.find("[vso] Anna leaves (0: left)\n"), std::string::npos) << guest.out;
+    EXPECT_NE(guest.out.find("[vso] closed: Anna left"), std::string::npos) << guest.out;
+}
+
 }  // namespace
