@@ -397,7 +397,7 @@ void vso_menu_rules_editor(const VsoView& v) {
         if (main_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
         menu_same_line_if_fits("Leave");
     }
-    // A guest that never answers must not hold the host here: it leaves as a guest does.
+    // The host leaves as a guest does: a guest that never answers cannot keep it here.
     if (main_button("Leave")) vso_leave();
     if (!v.offered) show_error();
 }
