@@ -497,6 +497,21 @@ void hold_pool_full(uint8_t* work, const FxBenchPool& pool) {
     }
 }
 
+std::vector<uint32_t> read_words(const uint8_t* work, const std::vector<uint32_t>& offsets) {
+    std::vector<uint32_t> words;
+    words.reserve(offsets.size());
+    for (uint32_t at : offsets) {
+        if (at > kEffectSlotAreaBytes - sizeof(uint32_t)) {
+            std::fprintf(stderr, "fx_bench: a watched word lies past the work area\n");
+            std::abort();
+        }
+        uint32_t word;
+        std::memcpy(&word, work + at, sizeof word);
+        words.push_back(word);
+    }
+    return words;
+}
+
 }  // namespace
 
 Vec fx_bench_owner_point(int32_t point) {
@@ -534,6 +549,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.lines = &run.start_lines;
     module.prolog();
     run.start_result = call_main(module, work, options.argument, &run.start_rand_draws);
+    run.start_words = read_words(work, options.watched_words);
     if (run.start_result != kEffectAnswerFinished) {
         for (int32_t t = 0; t < options.max_ticks; ++t) {
             run.ticks.emplace_back();
@@ -544,6 +560,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             tick.hash = kFxBenchTickHashStart;
             hold_pool_full(work, options.full_pool);
             tick.result = call_main(module, work, options.command, &tick.rand_draws);
+            tick.words = read_words(work, options.watched_words);
             if (options.keep_tick_lines) {
                 tick.hash = fx_bench_hash(tick.lines);
                 tick.line_count = static_cast<uint32_t>(tick.lines.size());

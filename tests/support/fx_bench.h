@@ -52,6 +52,9 @@ struct FxBenchOptions {
     // On: a tick also keeps the bytes of the prims it queued, for tests that read
     // their corners and colours.
     bool keep_prims = false;
+    // Words of the work area, each by its offset from the area's start, read
+    // after the start and after every tick: a record's phase word, say.
+    std::vector<uint32_t> watched_words;
 };
 
 // A prim as it was queued; its texture reference, which lasts one frame, cleared.
@@ -73,12 +76,14 @@ struct FxBenchTick {
     uint32_t line_count = 0;
     std::vector<std::string> lines;  // empty unless FxBenchOptions::keep_tick_lines
     std::vector<FxBenchPrim> queued;  // empty unless FxBenchOptions::keep_prims
+    std::vector<uint32_t> words;      // FxBenchOptions::watched_words after the tick
 };
 
 struct FxBenchRun {
     int32_t start_result = 0;
     uint32_t start_rand_draws = 0;
     std::vector<std::string> start_lines;
+    std::vector<uint32_t> start_words;      // FxBenchOptions::watched_words after the start
     std::vector<int32_t> textures;          // indices taken at the start, in order
     std::vector<int32_t> system_textures;   // system texture indices taken, in order
     std::vector<std::string> binds;         // "owner 0 86", "target 0 1"

@@ -407,11 +407,14 @@ int32_t b096_main(void* work, int32_t command) {
     EffectWorkHeader* h = &w->header;
     if (command >= 0) {
         // A record that cannot start is cleared and left ended, so that nothing
-        // runs on the slot's leftovers.
+        // runs on the slot's leftovers. The echo is set up even without its
+        // texture and runs: its picture is the attacker's render of every tick.
         const bool orb = orb_init(&w->orb) != 0;
         const bool echo = orb && echo_init(&w->echo) != 0;
-        if (!orb) std::memset(&w->echo, 0, sizeof w->echo);
-        if (!echo) w->echo.phase = kEffectPhaseEnded;
+        if (!orb) {
+            std::memset(&w->echo, 0, sizeof w->echo);
+            w->echo.phase = kEffectPhaseEnded;
+        }
         std::memset(&w->dormant, 0, sizeof w->dormant);
         if (echo) {
             fx_textures_take(w->dormant.tex, kDormantTextures, 2);
