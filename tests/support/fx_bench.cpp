@@ -235,6 +235,7 @@ void record_prim(const void* prim, bool in_run, int32_t bucket) {
     if (g_rec.tick == nullptr) return;
     if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});
     ++g_rec.tick->prims;
+    ++g_rec.tick->by_texture[{texture, head.tag}];
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
 

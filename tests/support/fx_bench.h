@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gx/gx.h"
@@ -77,6 +78,9 @@ struct FxBenchTick {
     std::vector<std::string> lines;  // empty unless FxBenchOptions::keep_tick_lines
     std::vector<FxBenchPrim> queued;  // empty unless FxBenchOptions::keep_prims
     std::vector<uint32_t> words;      // FxBenchOptions::watched_words after the tick
+    // Every prim the tick queued, runs' too, by the fake texture it shows (as in
+    // the prim lines) and its tag, kept whether or not the lines are.
+    std::map<std::pair<int32_t, uint32_t>, uint32_t> by_texture;
 };
 
 struct FxBenchRun {

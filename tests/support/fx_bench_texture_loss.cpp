@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "port/core/src/game/draw/gxstate.h"
 #include "tests/support/fx_bench.h"
 
 namespace test_support {
@@ -127,6 +130,73 @@ testing::AssertionResult fx_bench_queues_own_untextured(const EffectModuleDef& m
         owned += static_cast<uint32_t>(n);
     }
     if (owned == 0) return testing::AssertionFailure() << "no own prim showed texture " << texture;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
+                                                const std::vector<FxBenchShown>& dropped) {
+    using Key = std::pair<int32_t, uint32_t>;  // texture, tag
+    const auto is_dropped = [&dropped](int32_t texture, uint32_t tag) {
+        return std::any_of(dropped.begin(), dropped.end(), [&](const FxBenchShown& d) {
+            return d.texture == texture && (d.tag == 0 || (d.tag & ~kPrimBound) == tag);
+        });
+    };
+    const auto count = [](const std::map<Key, uint32_t>& shown, int32_t texture, uint32_t tag) {
+        const auto at = shown.find({texture, tag});
+        return at == shown.end() ? 0u : at->second;
+    };
+    // A prim without its texture is queued unbound: its tag is compared without that bit.
+    const auto unbound = [](const std::map<Key, uint32_t>& shown) {
+        std::map<Key, uint32_t> out;
+        for (const auto& [key, n] : shown) out[{key.first, key.second & ~kPrimBound}] += n;
+        return out;
+    };
+    if (lost.start_result != full.start_result || lost.ticks.size() != full.ticks.size()) {
+        return testing::AssertionFailure() << "the start answers " << lost.start_result << " and runs "
+                                           << lost.ticks.size() << " ticks instead of " << full.start_result
+                                           << " and " << full.ticks.size();
+    }
+    uint32_t dropped_before = 0, dropped_left = 0;
+    for (size_t t = 0; t < full.ticks.size(); ++t) {
+        if (lost.ticks[t].result != full.ticks[t].result) {
+            return testing::AssertionFailure() << "tick " << t << " answers " << lost.ticks[t].result
+                                               << " instead of " << full.ticks[t].result;
+        }
+        const std::map<Key, uint32_t> had = unbound(full.ticks[t].by_texture);
+        const std::map<Key, uint32_t> now = unbound(lost.ticks[t].by_texture);
+        std::set<Key> keys;
+        for (const auto& [key, n] : had) keys.insert(key);
+        for (const auto& [key, n] : now) keys.insert(key);
+        // The missing texture's prims of a tag may show none, beside those that never had one.
+        for (const auto& [key, n] : had)
+            if (key.first == missing) keys.insert({kNoTexture, key.second});
+        for (const auto& [texture, tag] : keys) {
+            const uint32_t n = count(now, texture, tag);
+            const uint32_t before = count(had, texture, tag);
+            // A part that does not run may share its prims' look with one that does.
+            const bool shared = is_dropped(texture, tag);
+            const uint32_t least = texture == missing || shared ? 0 : before;
+            uint32_t most = texture == missing ? 0 : before;
+            const uint32_t bared = texture == kNoTexture ? count(had, missing, tag) : 0;
+            most += bared;
+            if (shared) dropped_before += before, dropped_left += n > bared ? n - bared : 0;
+            if (n < least || n > most) {
+                char tag_hex[16];
+                std::snprintf(tag_hex, sizeof tag_hex, "%08x", tag);
+                return testing::AssertionFailure() << "tick " << t << " queues " << n << " prims of tag " << tag_hex
+                                                   << " showing texture " << texture << " where " << least << " to "
+                                                   << most << " were due";
+            }
+        }
+        if (dropped.empty() && lost.ticks[t].lights != full.ticks[t].lights) {
+            return testing::AssertionFailure() << "tick " << t << " sets " << lost.ticks[t].lights
+                                               << " lights instead of " << full.ticks[t].lights;
+        }
+    }
+    if (!dropped.empty() && dropped_left >= dropped_before) {
+        return testing::AssertionFailure() << "the parts that should not run queue all of their " << dropped_before
+                                           << " prims";
+    }
     return testing::AssertionSuccess();
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench.h"
@@ -39,5 +40,21 @@ using FxBenchOwnPrims = uint32_t (*)(const FxBenchRun& full, size_t tick);
 // the texture still shows, or when no own prim showed it.
 testing::AssertionResult fx_bench_queues_own_untextured(const EffectModuleDef& module, int32_t texture,
                                                         int32_t from_tick, FxBenchOwnPrims own);
+
+// Prims that show a texture, of one tag or (0) of any.
+struct FxBenchShown {
+    int32_t texture;
+    uint32_t tag = 0;
+};
+
+// A run with one texture missing from the start (`lost`) against the run with
+// every texture (`full`), tick by tick: the same answers and length, and every
+// texture but the missing one shown by as many prims of each tag, but for
+// `dropped`, the look of the prims of the parts that do not run: fewer of
+// those are left over the run (as many as parts that run and share it queue).
+// The missing texture's prims are left out or show no texture, both sound for
+// a prim without its picture; none shows it.
+testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
+                                                const std::vector<FxBenchShown>& dropped = {});
 
 }  // namespace test_support

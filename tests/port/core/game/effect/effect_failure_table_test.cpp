@@ -1,0 +1,359 @@
+// Every effect module's start with each texture it takes missing alone,
+// against one table: the start refuses the effect (answer 5, no tick), or it
+// runs every record, each drawing as with every texture (the missing one's
+// prims left out or bare), or it leaves some records unstarted, their phase
+// words ended after the start and their prims gone, while the others run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/effect/effect_module_table.h"
+#include "port/core/src/game/fxkit/fx_work_header.h"
+#include "tests/support/fx_bench.h"
+#include "tests/support/fx_bench_texture_loss.h"
+
+namespace effect_failure_table {
+
+// A system texture in the lists below: kSystemTexture + its index.
+constexpr int32_t kSystemTexture = test_support::kFxBenchSystemTexture;
+// What a prim of the screen's copy shows on the bench: no fake texture.
+constexpr int32_t kScreenCopy = -2;
+
+using test_support::FxBenchShown;
+
+// A record that some missing texture leaves unstarted.
+struct Record {
+    const char* name;
+    uint32_t phase_at;       // its phase word's offset in the work area
+    std::vector<FxBenchShown> shows;  // the prims only it queues, with every texture there
+};
+
+// A texture whose absence leaves the records named unstarted.
+struct PartStart {
+    int32_t missing;
+    std::vector<const char*> unstarted;
+};
+
+struct ModuleFailures {
+    const char* module;
+    std::vector<int32_t> refused;  // each missing alone, the start answers 5 and no tick runs
+    std::vector<int32_t> drawn;    // each missing alone, every record runs and draws
+    std::vector<Record> records = {};
+    std::vector<PartStart> part_starts = {};
+};
+
+const std::vector<ModuleFailures>& module_failures() {
+    static const std::vector<ModuleFailures> table = {
+        // Basic attacks b000 to b018.
+        {"b000", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"b002", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"b001", {}, {40},
+         {{"volley", 808, {}}, {"gather", 10212, {{45}, {40}}}},
+         {{5, {"gather"}}, {41, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
+        {"b003", {}, {40},
+         {{"volley", 808, {}}, {"gather", 10212, {{45}, {40}}}},
+         {{5, {"gather"}}, {41, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
+        {"b004", {46, 18, 40, 41, 7, 38}, {}},
+        {"b005", {}, {46, 18, 40, 41, 7, 38}},
+        {"b006", {}, {},
+         {{"volley", 808, {}}, {"gather", 8128, {{45}, {40}}}},
+         {{5, {"gather"}}, {40, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
+        {"b013", {}, {40},
+         {{"volley", 808, {}}, {"gather", 8128, {{45}, {40}}}},
+         {{5, {"gather"}}, {41, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
+        {"b007", {}, {46, 18, 1, 22, 40, 7, 38, 0}},
+        {"b010", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
+        {"b011", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
+        {"b008", {1, 37, 36, 23}, {}},
+        {"b009", {46, 42, 1, 18, 45}, {}},
+        {"b012", {}, {40, 41, 1, 45}},
+        {"b015", {}, {0, 41, 1}},
+        {"b016", {}, {46, 18, 40, 7, 38}},
+        {"b017", {}, {38, 49, 37, 2, 46}},
+        {"b018", {}, {49, 37, 2, 38}},
+        // Basic attacks b019 to b036.
+        {"b020", {}, {49, 37, 2, 38}},
+        {"b021", {}, {49, 37, 2, 38}},
+        {"b024", {}, {49, 37, 2, 38}},
+        {"b019", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
+        {"b025", {1, 37, 36, 57}, {}},
+        {"b022", {}, {49, 18, 37, 38}},
+        {"b023", {45, 40, 1, 36}, {}},
+        {"b026", {1, 37, 36, 57}, {}},
+        {"b027", {45, 40, 1, 18, 36, 46}, {}},
+        {"b028", {45, 40, 1, 36, 18}, {}},
+        {"b029", {}, {49, 37, 2, 38}},
+        {"b030", {}, {49, 37, 2, 38}},
+        {"b031", {46, 18, 1, 45, 40}, {}},
+        {"b032", {45, 40, 1, 36}, {}},
+        {"b034", {45, 40, 1, 36}, {}},
+        {"b033", {}, {41, 1, 45, 40}},
+        {"b035", {}, {58},
+         {{"orb", 840, {}}, {"aura", 10636, {{kScreenCopy}}}, {"spare", 10772, {}}},
+         {{45, {"aura", "spare"}}, {40, {"aura", "spare"}}, {1, {"aura", "spare"}}, {36, {"aura", "spare"}}, {23, {"spare"}}}},
+        {"b036", {}, {41, 1, 0}},
+        // Basic attacks b037 to b096.
+        {"b037", {}, {49, 44}},
+        {"b038", {}, {41, 1, 0}},
+        {"b040", {1, 37, 36, 57}, {}},
+        {"b042", {}, {40, 41, 1, 45}},
+        {"b043", {}, {40, 41, 1, 45}},
+        {"b045", {}, {40, 41}},
+        {"b046", {}, {49, 37, 2, 38}},
+        {"b048", {23, 1, 37, 36}, {}},
+        {"b073", {}, {45, 40}},
+        {"b078", {59, 37, 1, 43, 18, 45, 40, 36}, {}},
+        {"b079", {}, {46, 42, 1, 18, 45}},
+        {"b082", {1, 37, 36, 23, 49, 17}, {}},
+        {"b084", {}, {41, 45, 1}},
+        {"b085", {}, {22, 23, 40}},
+        {"b087", {}, {49, 37, 2}},
+        {"b089", {}, {49, 37, 2}},
+        {"b088", {}, {46, 18, 40, 7, 38}},
+        {"b091", {}, {46, 18, 1, 41, 7, 38, 40}},
+        {"b093", {}, {40, 18, 1, 41, 7, 38}},
+        {"b092", {45, 40, 1, 36}, {}},
+        {"b096", {}, {58},
+         {{"orb", 840, {}}, {"echo", 2208, {{kScreenCopy, 0x41896378}}}, {"dormant", 2344, {}}},
+         {{45, {"echo", "dormant"}}, {40, {"echo", "dormant"}}, {1, {"echo", "dormant"}}, {36, {"echo", "dormant"}},
+          {23, {"dormant"}}}},
+        // Basic attacks b098 to b125.
+        {"b098", {}, {49, 37, 2, 38}},
+        {"b101", {}, {49, 37, 2, 38}},
+        {"b099", {1, 37, 65, 23}, {}},
+        {"b100", {1, 37, 36, 23}, {}},
+        {"b102", {}, {46, 41, 1, 0, 45}},
+        {"b105", {}, {41, 8, 0}},
+        {"b106", {42, 37, 1, 43, 18, 45, 40, 36}, {}},
+        {"b107", {}, {46, 40, 1, 45}},
+        {"b110", {}, {46, 18, 1, 41, 7, 38}},
+        {"b114", {}, {49, 37, 44}},
+        {"b116", {}, {49, 37, 44}},
+        {"b115", {}, {5, 41, 1, 22, 45}},
+        {"b117", {}, {49, 37, 44, 18, 1}},
+        {"b118", {}, {49, 37, 44, 18, 1}},
+        {"b119", {}, {41, 45, 1}},
+        {"b121", {}, {49, 37, 38}},
+        {"b123", {}, {5, 40, 45, 46, 41, 1, 22}},
+        {"b124", {}, {5, 41, 1, 22, 45}},
+        {"b125", {}, {37, 40},
+         {{"comet", 856, {}}, {"haze", 10280, {{kScreenCopy}, {37}, {18}, {40}}}},
+         {{5, {"haze"}}, {41, {"haze"}}, {1, {"haze"}}, {22, {"haze"}}, {45, {"haze"}}, {18, {"haze"}}}},
+        {"b122", {}, {46, 18, 40, 7, 38}},
+        // Basic attacks b126 to b152.
+        {"b130", {23, 49, 37, 2}, {}},
+        {"b128", {}, {46, 41, 1, 22, 45}},
+        {"b129", {}, {5, 40, 45}},
+        {"b132", {}, {5, 40, 45}},
+        {"b126", {}, {5, 41, 1, 22, 45}},
+        {"b140", {}, {49, 37, 44}},
+        {"b127", {}, {40},
+         {{"comet", 856, {}}, {"ring", 10260, {{45}, {40}}}},
+         {{5, {"ring"}}, {41, {"ring"}}, {1, {"ring"}}, {22, {"ring"}}, {45, {"ring"}}, {18, {"ring"}}}},
+        {"b133", {1, 37, 36, 23}, {}},
+        {"b134", {1, 37, 36, 23}, {}},
+        {"b135", {1, 37, 36, 23}, {}},
+        {"b136", {}, {41, 1, 0}},
+        {"b139", {}, {40, 41, 1, 45}},
+        {"b137", {}, {49, 37, 36, 17}},
+        {"b141", {}, {19, 44}},
+        {"b142", {}, {49, 37, 44}},
+        {"b146", {}, {46, 41, 1, 22, 45, 40}},
+        {"b147", {}, {46, 18, 1, 41, 7, 38, 40}},
+        {"b149", {23, 18, 37, 2}, {}},
+        {"b150", {}, {18, 41, 40}},
+        {"b151", {45, 40, 1, 36, 23}, {58}},
+        {"b152", {}, {42, 37, 2, 38}},
+        // Basic attacks b153 to b182.
+        {"b162", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"b163", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"b172", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"b173", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"b153", {}, {49, 37, 2, 38}},
+        {"b158", {}, {49, 37, 2, 38}},
+        {"b156", {1, 37, 65, 23}, {}},
+        {"b157", {23, 18, 37, 2}, {}},
+        {"b164", {23}, {59, 37, 1, 43, 18}},
+        {"b170", {45, 40, 1, 36}, {}},
+        {"b171", {45, 40, 1, 36}, {}},
+        {"b178", {37, 18, 58, 45, 36, 1}, {}},
+        {"b179", {23, 37, 18, 58, 45, 36}, {}},
+        {"b175", {}, {49, 37, 2, 38}},
+        {"b181", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"b182", {18, 37, 2, 45, 40, 1, 36}, {}},
+        // Timeline effects b014 to b062.
+        {"b014", {}, {43, 38, 45, 59, 18}},
+        {"b039", {}, {43, 38, 45}},
+        {"b058", {}, {43, 38, 45}},
+        {"b041", {}, {43, 38, 45}},
+        {"b044", {}, {43, 38, 45, 54}},
+        {"b047", {}, {43, 58, 38, 50, 0, 47, 18}},
+        {"b049", {}, {43, 58, 38, 7, 0, 6}},
+        {"b050", {}, {59, 58, 38, 7, 0, 18}},
+        {"b051", {}, {43, 37, 45, 1, 22, 23, 24}},
+        {"b062", {}, {43, 37, 45, 1, 22, 23, 24}},
+        {"b052", {}, {43, 7, 45, 1, 38}},
+        {"b053", {}, {43, 38, 45, 54}},
+        {"b060", {}, {43, 7, 45, 1, 38}},
+        {"b054", {}, {43, 7, 45}},
+        {"b055", {}, {43, 38, 45}},
+        {"b056", {}, {43, 38, 45}},
+        {"b061", {}, {43, 38, 45}},
+        {"b057", {}, {43, 7, 45, 56}},
+        {"b059", {}, {43, 38, 45, 20, 18}},
+        // Timeline effects b063 to b090.
+        {"b063", {}, {43, 38, 45}},
+        {"b065", {}, {43, 38, 45}},
+        {"b068", {}, {43, 38, 45}},
+        {"b071", {}, {43, 38, 45}},
+        {"b066", {}, {43, 0, 38, 7}},
+        {"b064", {}, {43, 7, 45, 1, 38}},
+        {"b067", {}, {43, 37, 45, 1, 22, 23, 24}},
+        {"b069", {}, {43, 38, 45}},
+        {"b070", {}, {43, 38, 45, 52, 8, 6, 22, 23, 24}},
+        {"b072", {}, {43, 37, 45, 56, 22, 23, 24}},
+        {"b074", {}, {43, 38, 45}},
+        {"b075", {}, {43, 38, 45}},
+        {"b076", {}, {43, 38, 45, 54}},
+        {"b077", {}, {43, 38, 45, 54}},
+        {"b080", {}, {43, 38, 45}},
+        {"b081", {}, {43, 38, 45}},
+        {"b083", {}, {43, 38, 45, 54}},
+        {"b086", {}, {43, 38, 45}},
+        {"b090", {}, {43, 7, 45, 25}},
+        // Timeline effects b094 to b155.
+        {"b094", {}, {43, 38, 45, 54}},
+        {"b095", {}, {43, 38, 45, 54}},
+        {"b097", {}, {43, 38, 45}},
+        {"b103", {}, {43, 7, 45, 1, 38}},
+        {"b104", {}, {43, 38, 45}},
+        {"b108", {}, {43, 38, 45, 54}},
+        {"b109", {}, {43, 38, 45, 54}},
+        {"b111", {}, {43, 38, 45, 56}},
+        {"b112", {}, {43, 38, 45, 54}},
+        {"b113", {}, {43, 38, 45, 54}},
+        {"b120", {}, {0, 38, 45, 52, 7}},
+        {"b131", {}, {43, 38, 45}},
+        {"b138", {}, {43, 38, 45}},
+        {"b143", {}, {43, 38, 45, 59, 18, 52}},
+        {"b144", {}, {43, 38, 45, 54}},
+        {"b145", {}, {43, 38, 45, 52}},
+        {"b148", {}, {43, 7, 45, 1, 38}},
+        {"b154", {}, {43, 38, 45}},
+        {"b155", {}, {43, 38, 45}},
+        // Timeline effects b159 to b180 and z008 to z180.
+        {"b159", {}, {43, 38, 45, 5, 52, 8}},
+        {"b160", {}, {43, 38, 45, 52, 8, 49}},
+        {"b161", {}, {37, 8, 47}},
+        {"z162", {}, {43, 38, 45, 54}},
+        {"z175", {}, {7, 2, 18, 56}},
+        {"b165", {}, {43, 38, 45, 52}},
+        {"b166", {}, {43, 38, 45, 59, 18}},
+        {"b167", {}, {43, 38, 45, 54}},
+        {"b168", {}, {43, 38, 45, 54}},
+        {"b169", {}, {43, 38, 45, 54}},
+        {"b174", {}, {43, 0, 38, 7}},
+        {"b176", {}, {43, 38, 45, 54}},
+        {"b177", {}, {47, 38, 45, 54}},
+        {"b180", {}, {43, 38, 45, 54}},
+        {"z180", {}, {7, 38, 45, 54}},
+        {"z008", {}, {43, 38, 45, 52, 8}},
+        {"z098", {}, {43, 38, 45}},
+        {"z168", {}, {}},
+        // Special attacks z009 to z068.
+        {"z009", {46, 18, 1}, {}},
+        {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
+        {"z020", {45, 40, 58, 37, 36, 18}, {62}},
+        {"z030", {46, 18, 1, 22, 45, 40, 36}, {}},
+        {"z034", {5, 40, 1, 22, 45, 18, 23}, {}},
+        {"z037", {18, 1, 45, 40}, {}},
+        {"z048", {40, 45}, {}},
+        {"z047", {46, 18, 1, 45, 40}, {}},
+        {"z039", {}, {0, 41, 1}},
+        {"z042", {21, 44, 18, 40}, {}},
+        {"z061", {49, 37, 2, 38}, {}},
+        {"z064", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"z068", {18, 37, 2, 45, 40, 1, 36}, {}},
+
+    };
+    return table;
+}
+
+const EffectModuleDef& module_named(const char* name) {
+    const int32_t kind = name[0] == 'z' ? kEffectKindSpecial : kEffectKindBasic;
+    const EffectModuleDef* module = effect_module_find(kind, std::stoi(name + 1));
+    if (module == nullptr) ADD_FAILURE() << "no module " << name;
+    return module != nullptr ? *module : *effect_stub_module();
+}
+
+test_support::FxBenchOptions options_without(int32_t texture, const std::vector<uint32_t>& phases) {
+    test_support::FxBenchOptions options;
+    options.keep_tick_lines = false;
+    options.watched_words = phases;
+    if (texture >= kSystemTexture) {
+        options.missing_system_textures = {texture - kSystemTexture};
+    } else if (texture >= 0) {
+        options.missing_textures = {texture};
+    }
+    return options;
+}
+
+std::string texture_name(int32_t texture) {
+    return texture >= kSystemTexture ? "system texture " + std::to_string(texture - kSystemTexture)
+                                     : "texture " + std::to_string(texture);
+}
+
+// Parameterised tests name a module's failures by the module.
+void PrintTo(const ModuleFailures& m, std::ostream* out) { *out << m.module; }
+
+class EffectFailureTable : public testing::TestWithParam<ModuleFailures> {};
+
+TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShould) {
+    const ModuleFailures& m = GetParam();
+    const EffectModuleDef& module = module_named(m.module);
+    std::vector<uint32_t> phases;
+    std::map<std::string, size_t> record_at;
+    for (const Record& r : m.records) {
+        record_at[r.name] = phases.size();
+        phases.push_back(r.phase_at);
+    }
+    const test_support::FxBenchRun full = test_support::fx_bench_run(module, options_without(-1, phases));
+    ASSERT_EQ(full.start_result, 0) << m.module << " with every texture";
+    for (const uint32_t phase : full.start_words) ASSERT_LT(phase, uint32_t{kEffectPhaseEnded}) << m.module;
+
+    for (const int32_t texture : m.refused) {
+        test_support::FxBenchOptions options = options_without(texture, {});
+        options.max_ticks = 1;
+        const test_support::FxBenchRun run = test_support::fx_bench_run(module, options);
+        EXPECT_EQ(run.start_result, kEffectAnswerFinished) << m.module << " without " << texture_name(texture);
+        EXPECT_TRUE(run.ticks.empty()) << m.module << " without " << texture_name(texture);
+    }
+
+    std::vector<PartStart> starts = m.part_starts;
+    for (const int32_t texture : m.drawn) starts.push_back({texture, {}});
+    for (const PartStart& s : starts) {
+        const std::string what = std::string(m.module) + " without " + texture_name(s.missing);
+        const test_support::FxBenchRun run = test_support::fx_bench_run(module, options_without(s.missing, phases));
+        std::vector<uint32_t> due = full.start_words;
+        std::vector<FxBenchShown> dropped;
+        for (const char* name : s.unstarted) {
+            const auto at = record_at.find(name);
+            ASSERT_NE(at, record_at.end()) << what << ": no record " << name;
+            due[at->second] = kEffectPhaseEnded;
+            dropped.insert(dropped.end(), m.records[at->second].shows.begin(), m.records[at->second].shows.end());
+        }
+        EXPECT_EQ(run.start_words, due) << what << ": the records' phases after the start";
+        EXPECT_TRUE(test_support::fx_bench_draws_without(full, run, s.missing, dropped)) << what;
+    }
+}
+
+std::string name_of(const testing::TestParamInfo<ModuleFailures>& info) { return info.param.module; }
+
+INSTANTIATE_TEST_SUITE_P(Modules, EffectFailureTable, testing::ValuesIn(module_failures()), name_of);
+
+}  // namespace effect_failure_table
