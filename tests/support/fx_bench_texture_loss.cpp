@@ -158,7 +158,10 @@ testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const Fx
     }
     uint32_t dropped_before = 0, dropped_left = 0;
     for (size_t t = 0; t < full.ticks.size(); ++t) {
-        if (lost.ticks[t].result != full.ticks[t].result) {
+        // A part that does not run may be the one whose hit the answer tells.
+        const bool hit_lost = !dropped.empty() && full.ticks[t].result == kEffectAnswerHit &&
+                              lost.ticks[t].result == kEffectAnswerGoOn;
+        if (lost.ticks[t].result != full.ticks[t].result && !hit_lost) {
             return testing::AssertionFailure() << "tick " << t << " answers " << lost.ticks[t].result
                                                << " instead of " << full.ticks[t].result;
         }

@@ -48,7 +48,8 @@ struct FxBenchShown {
 };
 
 // A run with one texture missing from the start (`lost`) against the run with
-// every texture (`full`), tick by tick: the same answers and length, and every
+// every texture (`full`), tick by tick: the same answers (but for a hit that
+// only parts that do not run tell) and length, and every
 // texture but the missing one shown by as many prims of each tag, but for
 // `dropped`, the look of the prims of the parts that do not run: fewer of
 // those are left over the run (as many as parts that run and share it queue).

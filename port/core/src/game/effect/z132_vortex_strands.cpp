@@ -523,14 +523,19 @@ int32_t z132_main(void* work, int32_t command) {
     BeamPart* beam = &l->beam;
     std::memset(arc, 0, sizeof(*arc));
     std::memset(beam, 0, sizeof(*beam));
-    // Without its textures the attack ends at once rather than run a beam part it never started.
-    if (!fx_textures_take(arc->tex, kArcTextures, kArcTextureCount)) return kFxFinished;
+    const bool arc_textures = fx_textures_take(arc->tex, kArcTextures, kArcTextureCount) != 0;
     l->header.root_scale = {1.0f, 1.0f, 1.0f};
     for (int32_t j = 0; j < kBurstStrands; ++j) arc->burst.progress[j] = -1024 * j;
     for (int32_t j = 0; j < kStrands; ++j) arc->beam.progress[j] = -1408 * j;
-    fx_textures_take(beam->tex, kBeamTextures, kBeamTextureCount);
-    for (int32_t j = 0; j < kStrands; ++j) beam->side.progress[j] = -1408 * j, beam->head.progress[j] = -512 * j;
-    for (int32_t e = 0; e < kEmitters; ++e) beam->emitter_progress[e] = -2048 * e;
+    if (arc_textures) {
+        fx_textures_take(beam->tex, kBeamTextures, kBeamTextureCount);
+        for (int32_t j = 0; j < kStrands; ++j) beam->side.progress[j] = -1408 * j, beam->head.progress[j] = -512 * j;
+        for (int32_t e = 0; e < kEmitters; ++e) beam->emitter_progress[e] = -2048 * e;
+    } else {
+        // Without the arc's textures the beam part is not started: it stays ended
+        // rather than run on what the slot held, and the arc runs with what it has.
+        beam->phase = kEffectPhaseEnded;
+    }
     fx_header_start_joints(&l->header, kJoints, 2);
     return kFxGoOn;
 }
