@@ -52,6 +52,7 @@ FxBenchLineSink line_sink() {
 }
 
 void line(const char* format, ...) {
+    if (!g_rec.options->write_lines) return;
     va_list args;
     va_start(args, format);
     fx_bench_format_line(line_sink(), format, args);
@@ -230,7 +231,7 @@ void record_prim(const void* prim, bool in_run, int32_t bucket) {
         texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
         std::memset(block + 4, 0, sizeof ref);
     }
-    fx_bench_prim_line(line_sink(), in_run, bucket, head.tag, texture, bytes, size);
+    if (g_rec.options->write_lines) fx_bench_prim_line(line_sink(), in_run, bucket, head.tag, texture, bytes, size);
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});

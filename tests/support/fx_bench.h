@@ -50,6 +50,9 @@ struct FxBenchOptions {
     // Off: a tick keeps its hash and line count but not its lines, which spares a
     // string per line in runs that compare hashes only.
     bool keep_tick_lines = true;
+    // Off: no line is written at all, kept or hashed, for runs that compare only
+    // counts (a tick's prims by texture, its answer, its watched words).
+    bool write_lines = true;
     // On: a tick also keeps the bytes of the prims it queued, for tests that read
     // their corners and colours.
     bool keep_prims = false;

@@ -114,8 +114,8 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b082", {1, 37, 36, 23, 49, 17}, {}},
         {"b084", {}, {41, 45, 1}},
         {"b085", {}, {22, 23, 40}},
-        {"b087", {}, {49, 37, 2}},
-        {"b089", {}, {49, 37, 2}},
+        {"b087", {}, {49, 37, 2, 38}},
+        {"b089", {}, {49, 37, 2, 38}},
         {"b088", {}, {46, 18, 40, 7, 38}},
         {"b091", {}, {46, 18, 1, 41, 7, 38, 40}},
         {"b093", {}, {40, 18, 1, 41, 7, 38}},
@@ -334,7 +334,7 @@ const EffectModuleDef& module_named(const char* name) {
 
 test_support::FxBenchOptions options_without(int32_t texture, const std::vector<uint32_t>& phases) {
     test_support::FxBenchOptions options;
-    options.keep_tick_lines = false;
+    options.write_lines = false;
     options.watched_words = phases;
     if (texture >= kSystemTexture) {
         options.missing_system_textures = {texture - kSystemTexture};
@@ -367,6 +367,14 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
     ASSERT_EQ(full.start_result, 0) << m.module << " with every texture";
     for (const uint32_t phase : full.start_words) ASSERT_LT(phase, uint32_t{kEffectPhaseEnded}) << m.module;
 
+    // Every texture the start takes has its row.
+    std::set<int32_t> taken(full.textures.begin(), full.textures.end());
+    for (const int32_t index : full.system_textures) taken.insert(kSystemTexture + index);
+    std::set<int32_t> rows(m.refused.begin(), m.refused.end());
+    rows.insert(m.drawn.begin(), m.drawn.end());
+    for (const PartStart& s : m.part_starts) rows.insert(s.missing);
+    EXPECT_EQ(rows, taken) << m.module << ": the textures of the rows and those the start takes";
+
     for (const int32_t texture : m.refused) {
         test_support::FxBenchOptions options = options_without(texture, {});
         options.max_ticks = 1;
@@ -389,6 +397,14 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
             dropped.insert(dropped.end(), m.records[at->second].shows.begin(), m.records[at->second].shows.end());
         }
         EXPECT_EQ(run.start_words, due) << what << ": the records' phases after the start";
+        // An unstarted record stays ended over the whole attack.
+        for (size_t t = 0; t < run.ticks.size(); ++t) {
+            for (size_t r = 0; r < due.size(); ++r) {
+                if (due[r] != kEffectPhaseEnded) continue;
+                ASSERT_EQ(run.ticks[t].words[r], uint32_t{kEffectPhaseEnded})
+                    << what << ": " << m.records[r].name << " on tick " << t;
+            }
+        }
         EXPECT_TRUE(test_support::fx_bench_draws_without(full, run, s.missing, dropped)) << what;
     }
 }
