@@ -178,10 +178,10 @@ testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const Fx
             const uint32_t before = count(had, texture, tag);
             // A part that does not run may share its prims' look with one that does.
             const bool shared = is_dropped(texture, tag);
-            const uint32_t least = texture == missing || shared ? 0 : before;
-            uint32_t most = texture == missing ? 0 : before;
             const uint32_t bared = texture == kNoTexture ? count(had, missing, tag) : 0;
-            most += bared;
+            // With every part running, each of the missing texture's prims is queued bare.
+            const uint32_t least = texture == missing || shared ? 0 : before + (dropped.empty() ? bared : 0);
+            const uint32_t most = texture == missing ? 0 : before + bared;
             if (shared) dropped_before += before, dropped_left += n > bared ? n - bared : 0;
             if (n < least || n > most) {
                 char tag_hex[16];

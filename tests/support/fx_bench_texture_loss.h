@@ -49,12 +49,12 @@ struct FxBenchShown {
 
 // A run with one texture missing from the start (`lost`) against the run with
 // every texture (`full`), tick by tick: the same answers (but for a hit that
-// only parts that do not run tell) and length, and every
-// texture but the missing one shown by as many prims of each tag, but for
-// `dropped`, the look of the prims of the parts that do not run: fewer of
-// those are left over the run (as many as parts that run and share it queue).
-// The missing texture's prims are left out or show no texture, both sound for
-// a prim without its picture; none shows it.
+// only parts that do not run tell) and length, and every texture but the
+// missing one shown by as many prims of each tag, the missing one's now
+// showing none. With `dropped`, the look of the prims of the parts that do
+// not run, fewer of those are left over the run (as many as parts that run
+// and share that look queue), and the missing texture's prims may be gone
+// with their part.
 testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
                                                 const std::vector<FxBenchShown>& dropped = {});
 

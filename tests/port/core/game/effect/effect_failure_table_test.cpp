@@ -1,8 +1,8 @@
 // Every effect module's start with each texture it takes missing alone,
 // against one table: the start refuses the effect (answer 5, no tick), or it
 // runs every record, each drawing as with every texture (the missing one's
-// prims left out or bare), or it leaves some records unstarted, their phase
-// words ended after the start and their prims gone, while the others run.
+// prims bare), or it leaves some records unstarted, their phase words ended
+// over the whole attack and their prims gone, while the others run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,8 +31,8 @@ using test_support::FxBenchShown;
 // A record that some missing texture leaves unstarted.
 struct Record {
     const char* name;
-    uint32_t phase_at;       // its phase word's offset in the work area
-    std::vector<FxBenchShown> shows;  // the prims only it queues, with every texture there
+    uint32_t phase_at;                // its phase word's offset in the work area
+    std::vector<FxBenchShown> shows;  // the look of the prims it queues, with every texture there
 };
 
 // A texture whose absence leaves the records named unstarted.
