@@ -67,6 +67,13 @@ SBL_AObj* SBL_AObjLoadDesc(const SBL_AObjDesc* desc);
 // bytes) is refused with one sentence naming `file`; the loader gives such an
 // animation no target.
 bool SBL_AObjCheckDesc(const SBL_AObjDesc* desc, const char* file, char* message, uint32_t message_size);
+// Whether `id` names a joint description that the caller's checks have seen (and
+// so is loaded, or loads, as a joint).
+using SBL_KnownJointFn = bool (*)(const void* id, void* context);
+// SBL_AObjCheckDesc, and a target that `known_joint` does not know is refused too:
+// the loader would load any other target as a joint tree.
+bool SBL_AObjCheckKnownTarget(const SBL_AObjDesc* desc, SBL_KnownJointFn known_joint, void* context,
+                              const char* file, char* message, uint32_t message_size);
 SBL_AObj* SBL_AObjAlloc();
 void SBL_AObjFree(SBL_AObj* aobj);
 void SBL_AObjRemove(SBL_AObj* aobj);

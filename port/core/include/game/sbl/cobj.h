@@ -60,6 +60,16 @@ void SBL_CObjSetDefaultClass(SBL_CObjInfo* info);
 SBL_CObj* SBL_CObjAlloc();
 SBL_CObj* SBL_CObjLoadDesc(const SBL_CObjDesc* desc);
 void SBL_CObjInit(SBL_CObj* cobj, const SBL_CObjDesc* desc);
+// Checks a camera from outside (an archive) before it is loaded: a projection
+// other than the three, an up vector of no direction, a scissor that ends before
+// it starts, and the eye's and interest's world objects (SBL_WObjCheckDesc).
+// False with a sentence naming `file`.
+bool SBL_CObjCheckDesc(const SBL_CObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
+                       char* message, uint32_t message_size);
+// Checks a camera animation: the camera's own (SBL_AObjCheckKnownTarget) and the
+// eye's and interest's (SBL_WObjCheckAnimDesc).
+bool SBL_CObjCheckAnimDesc(const SBL_CameraAnim* anim, SBL_KnownJointFn known_joint, void* context,
+                           const char* file, char* message, uint32_t message_size);
 void SBL_CObjUnref(SBL_CObj* cobj);
 
 bool SBL_CObjSetCurrent(SBL_CObj* cobj);

@@ -10,6 +10,10 @@
 // bytes here, so no code can call into file data.
 #include <cstdint>
 
+// The one bound of the load checks on what an archive's descriptions chain or
+// nest: the curves of an animation, a reference or animation list, a tree's depth.
+inline constexpr uint32_t kSblMaxChainLength = 4096;
+
 struct SBL_Joint;
 struct SBL_DObjDesc;
 struct SBL_Spline;

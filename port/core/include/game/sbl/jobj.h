@@ -78,7 +78,7 @@ inline uint32_t SBL_JObjType(const SBL_JObj* jobj) { return jobj->flags & JOBJ_T
 
 // The deepest joint or animation tree the load checks pass (children, not siblings):
 // the walks of a checked tree never recurse further.
-inline constexpr uint32_t kSblMaxTreeDepth = 4096;
+inline constexpr uint32_t kSblMaxTreeDepth = kSblMaxChainLength;
 
 void SBL_JObjSetDefaultClass(SBL_JObjInfo* info);
 SBL_JObj* SBL_JObjAlloc();

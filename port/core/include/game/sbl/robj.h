@@ -53,7 +53,6 @@ inline uint32_t SBL_RObjSubtype(const SBL_RObj* robj) { return robj->flags & ROB
 // Checks a descriptor list from outside before it is loaded: unknown kinds, byte
 // code that could fail, more expression arguments than the buffer holds, targets
 // that `known_joint` does not know; false with a sentence naming `file`.
-using SBL_KnownJointFn = bool (*)(const void* id, void* context);
 bool SBL_RObjCheckDesc(const SBL_RObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
                        char* message, uint32_t message_size);
 SBL_RObj* SBL_RObjLoadDesc(const SBL_RObjDesc* desc);

@@ -37,6 +37,16 @@ void SBL_WObjSetDefaultClass(SBL_WObjInfo* info);
 SBL_WObj* SBL_WObjAlloc();
 SBL_WObj* SBL_WObjLoadDesc(const SBL_WObjDesc* desc);
 void SBL_WObjInit(SBL_WObj* wobj, const SBL_WObjDesc* desc);
+// Checks a world object from outside (an archive) before it is loaded: its
+// reference list (SBL_RObjCheckDesc, targets known to `known_joint`). False with
+// a sentence naming `file`.
+bool SBL_WObjCheckDesc(const SBL_WObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
+                       char* message, uint32_t message_size);
+// Checks a world object's animation: its own and those of its reference list
+// (SBL_AObjCheckKnownTarget), a list that does not end, and a path track whose
+// target is not a path joint with its curve.
+bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_joint, void* context, const char* file,
+                           char* message, uint32_t message_size);
 void SBL_WObjUnref(SBL_WObj* wobj);
 void SBL_WObjSetPosition(SBL_WObj* wobj, const Vec* pos);
 void SBL_WObjSetPositionX(SBL_WObj* wobj, float v);

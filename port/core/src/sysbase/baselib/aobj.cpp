@@ -24,7 +24,7 @@
 namespace {
 
 constexpr const char* kFile = "port/core/src/sysbase/baselib/aobj.cpp";
-constexpr uint32_t kMaxCurvesPerAnim = 4096;
+constexpr uint32_t kMaxCurvesPerAnim = kSblMaxChainLength;
 
 static_assert(sizeof(SBL_AObj) <= kSblAObjRecordBytes);
 
@@ -180,6 +180,15 @@ bool SBL_AObjCheckDesc(const SBL_AObjDesc* desc, const char* file, char* message
     if (desc->obj_id == nullptr) return true;
     if (SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(desc->obj_id), nullptr) != nullptr) return true;
     if (archive_contains(desc->obj_id) == 0) return true;
+    std::snprintf(message, message_size, "%s holds an animation whose target joint is not part of the archive's models.",
+                  file);
+    return false;
+}
+
+bool SBL_AObjCheckKnownTarget(const SBL_AObjDesc* desc, SBL_KnownJointFn known_joint, void* context,
+                              const char* file, char* message, uint32_t message_size) {
+    if (!SBL_AObjCheckDesc(desc, file, message, message_size)) return false;
+    if (desc == nullptr || desc->obj_id == nullptr || known_joint(desc->obj_id, context)) return true;
     std::snprintf(message, message_size, "%s holds an animation whose target joint is not part of the archive's models.",
                   file);
     return false;

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game/sbl/gx_trace.h"
@@ -40,6 +41,13 @@ bool all_tiny(const Vec& v) {
 Vec normalized(const Vec& v) {
     const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / l, v.y / l, v.z / l};
+}
+
+// GX takes unsigned places and sizes: a negative one (a scissor or band that
+// ends before it starts, an edge left of the screen) is none, not a wrapped size.
+uint32_t gx_unsigned(float v) {
+    if (!(v > 0.0f)) return 0;
+    return v < 4294967040.0f ? static_cast<uint32_t>(v) : 0xFFFFFFFFu;
 }
 
 void set_viewport_traced(float x, float y, float w, float h) {
@@ -244,6 +252,37 @@ void SBL_CObjInit(SBL_CObj* cobj, const SBL_CObjDesc* desc) {
     if (cobj != nullptr && desc != nullptr) reinterpret_cast<SBL_CObjInfo*>(cobj->obj.class_info)->load(cobj, desc);
 }
 
+bool SBL_CObjCheckDesc(const SBL_CObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
+                       char* message, uint32_t message_size) {
+    if (desc == nullptr) return true;
+    const auto& d = desc->common;
+    if (d.projection_type < SBL_PROJ_PERSPECTIVE || d.projection_type > SBL_PROJ_ORTHO) {
+        std::snprintf(message, message_size, "%s has a projection of unknown type %u.", file,
+                      static_cast<unsigned>(d.projection_type));
+        return false;
+    }
+    if ((d.flags & COBJ_UP_VECTOR) && d.up_vector != nullptr &&
+        all_tiny(Vec{d.up_vector->x, d.up_vector->y, d.up_vector->z})) {
+        std::snprintf(message, message_size, "%s has an up vector of no direction.", file);
+        return false;
+    }
+    if (d.scissor.right < d.scissor.left || d.scissor.bottom < d.scissor.top) {
+        std::snprintf(message, message_size, "%s has a scissor whose right or bottom edge lies before its left or top.",
+                      file);
+        return false;
+    }
+    return SBL_WObjCheckDesc(d.eyepos, known_joint, context, file, message, message_size) &&
+           SBL_WObjCheckDesc(d.interest, known_joint, context, file, message, message_size);
+}
+
+bool SBL_CObjCheckAnimDesc(const SBL_CameraAnim* anim, SBL_KnownJointFn known_joint, void* context,
+                           const char* file, char* message, uint32_t message_size) {
+    if (anim == nullptr) return true;
+    return SBL_AObjCheckKnownTarget(anim->aobjdesc, known_joint, context, file, message, message_size) &&
+           SBL_WObjCheckAnimDesc(anim->eye_anim, known_joint, context, file, message, message_size) &&
+           SBL_WObjCheckAnimDesc(anim->interest_anim, known_joint, context, file, message, message_size);
+}
+
 void SBL_CObjUnref(SBL_CObj* cobj) {
     if (cobj != nullptr && SBL_ObjDropRef(cobj)) SBL_ObjEnd(cobj);
 }
@@ -265,8 +304,7 @@ bool SBL_CObjSetCurrent(SBL_CObj* c) {
             }
             const float sl = static_cast<float>(c->scissor[0] * sx), sr = static_cast<float>(c->scissor[1] * sx);
             const float st = static_cast<float>(c->scissor[2] * sy), sb = static_cast<float>(c->scissor[3] * sy);
-            g_calls.scissor(static_cast<uint32_t>(sl), static_cast<uint32_t>(st), static_cast<uint32_t>(sr - sl),
-                            static_cast<uint32_t>(sb - st));
+            g_calls.scissor(gx_unsigned(sl), gx_unsigned(st), gx_unsigned(sr - sl), gx_unsigned(sb - st));
             set_projection(c);
             break;
         }
@@ -275,8 +313,7 @@ bool SBL_CObjSetCurrent(SBL_CObj* c) {
             if (top >= height) return false;
             const float clipped = bottom < height ? bottom : height;
             const float h = clipped - top;
-            g_calls.scissor(static_cast<uint32_t>(left), static_cast<uint32_t>(top), static_cast<uint32_t>(right - left),
-                            static_cast<uint32_t>(h));
+            g_calls.scissor(gx_unsigned(left), gx_unsigned(top), gx_unsigned(right - left), gx_unsigned(h));
             set_viewport_traced(left, top, right - left, h);
             band_projection(c, h / (bottom - top), true);
             break;
@@ -285,8 +322,8 @@ bool SBL_CObjSetCurrent(SBL_CObj* c) {
             const float cut = static_cast<float>(mode.efb_height) - 8.0f;
             if (cut > bottom) return false;
             const float stop = c->scissor[2] - cut > 0 ? c->scissor[2] - cut : 0.0f;
-            g_calls.scissor(c->scissor[0], static_cast<uint32_t>(stop), static_cast<uint32_t>(c->scissor[1] - c->scissor[0]),
-                            static_cast<uint32_t>((c->scissor[3] - cut) - stop));
+            g_calls.scissor(c->scissor[0], gx_unsigned(stop), gx_unsigned(c->scissor[1] - c->scissor[0]),
+                            gx_unsigned((c->scissor[3] - cut) - stop));
             const float y = (top > cut ? top : cut) - cut;
             const float h = (bottom - cut) - y;
             set_viewport_traced(left, y, right - left, h);
@@ -295,8 +332,8 @@ bool SBL_CObjSetCurrent(SBL_CObj* c) {
         }
         case 3:
             set_viewport_traced(left, top, right - left, bottom - top);
-            g_calls.scissor(c->scissor[0], c->scissor[2], static_cast<uint32_t>(c->scissor[1] - c->scissor[0]),
-                            static_cast<uint32_t>(c->scissor[3] - c->scissor[2]));
+            g_calls.scissor(c->scissor[0], c->scissor[2], gx_unsigned(c->scissor[1] - c->scissor[0]),
+                            gx_unsigned(c->scissor[3] - c->scissor[2]));
             set_projection(c);
             break;
         default:

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kMaxJointsInTree = 65536;
-constexpr uint32_t kMaxListLength = 4096;
+constexpr uint32_t kMaxListLength = kSblMaxChainLength;
 constexpr uint32_t kTrackPath = 4;
 constexpr uint32_t kTrackFirstColumn = 50;
 constexpr uint32_t kTrackLastColumn = 53;

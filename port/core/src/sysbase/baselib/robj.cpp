@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kFile = "port/core/src/sysbase/baselib/robj.cpp";
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
-constexpr uint32_t kMaxListLength = 4096;
+constexpr uint32_t kMaxListLength = kSblMaxChainLength;
 constexpr uint32_t kRObjAnimBit = 0x80;  // the mask bit that selects reference-object animations
 
 static_assert(sizeof(SBL_RObj) <= kSblRObjRecordBytes);

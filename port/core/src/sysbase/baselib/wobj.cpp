@@ -2,6 +2,7 @@
 // The curves come from archives: a curve with fewer than two points gives no
 // point, and the segment search stays inside its tables. Main thread only.
 #include <cmath>
+#include <cstdio>
 
 #include "game/sbl/wobj.h"
 #include "game/sbl/jobj.h"
@@ -125,6 +126,7 @@ void SBL_SplineGetPointAtLength(const SBL_Spline* spline, float x, Vec* out) {
 namespace {
 
 constexpr const char* kWObjFile = "port/core/src/sysbase/baselib/wobj.cpp";
+constexpr uint32_t kWObjTrackPath = 4;
 
 SBL_WObjInfo* g_default_wobj_class = nullptr;
 
@@ -148,7 +150,7 @@ int wobj_load(SBL_WObj* w, const SBL_WObjDesc* desc) {
 
 void wobj_apply_track(SBL_WObj* w, uint32_t kind, float* value) {
     switch (kind) {
-        case 4: {
+        case kWObjTrackPath: {
             float v = *value;
             v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
             *value = v;
@@ -224,6 +226,36 @@ SBL_WObj* SBL_WObjLoadDesc(const SBL_WObjDesc* desc) {
 
 void SBL_WObjInit(SBL_WObj* wobj, const SBL_WObjDesc* desc) {
     if (wobj != nullptr && desc != nullptr) reinterpret_cast<SBL_WObjInfo*>(wobj->obj.class_info)->load(wobj, desc);
+}
+
+bool SBL_WObjCheckDesc(const SBL_WObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
+                       char* message, uint32_t message_size) {
+    return desc == nullptr || SBL_RObjCheckDesc(desc->robjdesc, known_joint, context, file, message, message_size);
+}
+
+bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_joint, void* context, const char* file,
+                           char* message, uint32_t message_size) {
+    if (anim == nullptr) return true;
+    const SBL_AObjDesc* a = anim->aobjdesc;
+    if (!SBL_AObjCheckKnownTarget(a, known_joint, context, file, message, message_size)) return false;
+    // A path position is a point of the target's curve; a known target is a joint description.
+    const auto* path = a != nullptr ? static_cast<const SBL_Joint*>(a->obj_id) : nullptr;
+    const bool has_path = path != nullptr && (path->flags & JOBJ_PATH_SPLINE) && path->u.spline != nullptr;
+    for (const SBL_FObjDesc* f = a != nullptr ? a->fobjdesc : nullptr; f != nullptr && !has_path; f = f->next) {
+        if (f->type == kWObjTrackPath) {
+            std::snprintf(message, message_size, "%s holds a path animation whose target is not a path joint.", file);
+            return false;
+        }
+    }
+    uint32_t n = 0;
+    for (const SBL_RObjAnimJoint* r = anim->robjanim; r != nullptr; r = r->next) {
+        if (++n > kSblMaxChainLength) {
+            std::snprintf(message, message_size, "%s holds an animation list that does not end.", file);
+            return false;
+        }
+        if (!SBL_AObjCheckKnownTarget(r->aobjdesc, known_joint, context, file, message, message_size)) return false;
+    }
+    return true;
 }
 
 void SBL_WObjUnref(SBL_WObj* wobj) {

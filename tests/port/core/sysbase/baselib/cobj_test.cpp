@@ -99,6 +99,27 @@ TEST_F(SblCameraTest, BandsSplitTheViewAtTheEfbHeight) {
     SBL_EXPECT_PANIC(SBL_CObjSetCurrent(c), "unkown type of render pass");
 }
 
+// A scissor whose right or bottom lies before its left or top (and the lower
+// band's scissor that ends above the cut) sets an empty scissor, not a size
+// wrapped round to four thousand million.
+TEST_F(SblCameraTest, AScissorThatEndsBeforeItStartsIsEmptyInEveryPass) {
+    SBL_VideoState().current.render_mode.efb_height = 264;
+    SBL_CObj* c = camera(0, 480);
+    SBL_CObjSetScissorx4(c, 320, 100, 240, 120);
+    for (int32_t pass : {0, 2, 3}) {
+        SCOPED_TRACE(pass);
+        SBL_SetupPass(pass);
+        ASSERT_TRUE(SBL_CObjSetCurrent(c));
+        EXPECT_EQ(g_calls.scissors.back()[2], 0u);
+        EXPECT_EQ(g_calls.scissors.back()[3], 0u);
+    }
+    // The upper band cuts by the viewport: one that ends left of its start is empty too.
+    SBL_CObjSetViewportfx4(c, 320, 100, 0, 480);
+    SBL_SetupPass(1);
+    ASSERT_TRUE(SBL_CObjSetCurrent(c));
+    EXPECT_EQ(g_calls.scissors.back(), (std::vector<uint32_t>{320, 0, 0, 264}));
+}
+
 TEST_F(SblCameraTest, ViewMatrixAndItsInverse) {
     SBL_CObj* c = camera(0, 480);
     Mtx view;
