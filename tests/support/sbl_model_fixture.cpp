@@ -158,7 +158,96 @@ SkinnedModel write_skinned_model(SblArchiveWriter& w) {
     return {root, anim_root};
 }
 
+// One curve of two linear keys ten frames apart on `track` (floats low byte first).
+uint32_t linear_curve(SblArchiveWriter& w, uint8_t track, float from, float to) {
+    uint8_t keys[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
+    std::memcpy(keys + 1, &from, 4);
+    std::memcpy(keys + 6, &to, 4);
+    const uint32_t stream = w.add_bytes(keys, sizeof(keys));
+    const uint32_t fobj = w.reserve(0x14);
+    w.u32(fobj + 0x04, sizeof(keys));
+    w.u8(fobj + 0x0C, track);
+    w.pointer(fobj + 0x10, stream);
+    return fobj;
+}
+
+uint32_t anim_of(SblArchiveWriter& w, uint32_t first_curve, float end_frame) {
+    const uint32_t aobj = w.reserve(0x10);
+    w.f32(aobj + 0x04, end_frame);
+    w.pointer(aobj + 0x08, first_curve);
+    return aobj;
+}
+
+// A world object at (0, 0, z) with one reference: a limit on translate.x.
+uint32_t world_object(SblArchiveWriter& w, float z, uint32_t* robj) {
+    constexpr uint32_t kLimitTranslateXMin = (2u << 28) | 7;
+    const uint32_t wobj = w.reserve(0x14);
+    w.f32(wobj + 0x0C, z);
+    *robj = w.reserve(0x0C);
+    w.u32(*robj + 0x04, kLimitTranslateXMin);
+    w.f32(*robj + 0x08, -100.0f);
+    w.pointer(wobj + 0x10, *robj);
+    return wobj;
+}
+
 }  // namespace
+
+std::vector<uint8_t> sbl_camera_scene_archive(
+    const std::function<void(SblArchiveWriter& w, const SblCameraParts& parts)>& change) {
+    constexpr uint8_t kTrackEyeX = 5, kTrackInterestY = 6, kTrackInterestZ = 7, kTrackFov = 10;
+    SblArchiveWriter w;
+    SblCameraParts p{};
+    p.joint = joint(w, w.add_string("sbl_jobj"), JOBJ_KIND_OPA, 0.0f);
+    const uint32_t set = w.reserve(0x10);
+    w.pointer(set, p.joint);
+    const uint32_t models = w.reserve(8);
+    w.pointer(models, set);
+
+    p.eye = world_object(w, 10.0f, &p.eye_robj);
+    p.interest = world_object(w, 0.0f, &p.interest_robj);
+    p.cobj = w.reserve(0x40);
+    w.u16(p.cobj + 0x06, 1);  // perspective
+    const uint16_t screen[4] = {0, 640, 0, 480};
+    for (uint32_t k = 0; k < 4; ++k) {
+        w.u16(p.cobj + 0x08 + 2 * k, screen[k]);  // viewport
+        w.u16(p.cobj + 0x10 + 2 * k, screen[k]);  // scissor
+    }
+    w.pointer(p.cobj + 0x18, p.eye);
+    w.pointer(p.cobj + 0x1C, p.interest);
+    w.f32(p.cobj + 0x28, 0.1f);
+    w.f32(p.cobj + 0x2C, 1000.0f);
+    w.f32(p.cobj + 0x30, 45.0f);
+    w.f32(p.cobj + 0x34, 4.0f / 3.0f);
+
+    p.camera_curve = linear_curve(w, kTrackFov, 45.0f, 55.0f);
+    p.camera_aobj = anim_of(w, p.camera_curve, 10.0f);
+    p.eye_curve = linear_curve(w, kTrackEyeX, 0.0f, 10.0f);
+    p.eye_aobj = anim_of(w, p.eye_curve, 10.0f);
+    w.pointer(p.eye_aobj + 0x0C, p.joint);
+    p.interest_curves[0] = linear_curve(w, kTrackInterestY, 0.0f, 2.0f);
+    p.interest_curves[1] = linear_curve(w, kTrackInterestZ, 0.0f, 2.0f);
+    w.pointer(p.interest_curves[0], p.interest_curves[1]);
+    p.interest_aobj = anim_of(w, p.interest_curves[0], 10.0f);
+    const uint32_t eye_anim = w.reserve(0x08), interest_anim = w.reserve(0x08);
+    w.pointer(eye_anim, p.eye_aobj);
+    w.pointer(interest_anim, p.interest_aobj);
+    const uint32_t anim = w.reserve(0x0C);
+    w.pointer(anim + 0x00, p.camera_aobj);
+    w.pointer(anim + 0x04, eye_anim);
+    w.pointer(anim + 0x08, interest_anim);
+    const uint32_t anims = w.reserve(8);
+    w.pointer(anims, anim);
+    const uint32_t camera = w.reserve(0x08);
+    w.pointer(camera + 0x00, p.cobj);
+    w.pointer(camera + 0x04, anims);
+
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene + 0x00, models);
+    w.pointer(scene + 0x04, camera);
+    w.add_public("scene_data", scene);
+    if (change) change(w, p);
+    return w.finish();
+}
 
 std::vector<uint8_t> sbl_skinned_model_archive() {
     SblArchiveWriter w;

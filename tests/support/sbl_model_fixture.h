@@ -4,12 +4,14 @@
 // (a material, one texture layer, an envelope shape over two bones) and an
 // animation that lifts the second bone. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/sbl/desc.h"
 
 struct SblArchive;
+class SblArchiveWriter;
 
 // The archive: publics "model_joint" (SBL_Joint) and "model_anim" (SBL_AnimJoint).
 // The quad spans x and y from -1 to 1; its left edge follows bone A rigidly, its
@@ -24,6 +26,27 @@ std::vector<uint8_t> sbl_skinned_copies_scene_archive();
 // higher), with an empty joint animation and "model_shapeanim" (SBL_ShapeAnimJoint)
 // blending from the first shape to the second over ten frames.
 std::vector<uint8_t> sbl_shape_set_model_archive();
+
+// Where the parts of sbl_camera_scene_archive's camera lie in the data section,
+// for a test that changes one of them before the archive is finished.
+struct SblCameraParts {
+    uint32_t joint;       // the model set's one joint, also the eye animation's target
+    uint32_t cobj;        // SBL_CObjDesc
+    uint32_t eye;         // SBL_WObjDesc, with one reference (a limit) at eye_robj
+    uint32_t eye_robj;
+    uint32_t interest;    // SBL_WObjDesc, with one reference (a limit) at interest_robj
+    uint32_t interest_robj;
+    uint32_t camera_aobj, camera_curve;          // the camera's own animation: its fov
+    uint32_t eye_aobj, eye_curve;                // the eye's: its x
+    uint32_t interest_aobj, interest_curves[2];  // the interest's: its y, then its z
+};
+// A scene archive of one model set (a single joint) whose scene has a camera: a
+// perspective of 45 degrees on the full screen, the eye at (0, 0, 10) looking at
+// the origin, and animation 0 over ten frames: the fov from 45 to 55, the eye's
+// x from 0 to 10, the interest's y and z from 0 to 2. `change` runs before the
+// archive is finished.
+std::vector<uint8_t> sbl_camera_scene_archive(
+    const std::function<void(SblArchiveWriter& w, const SblCameraParts& parts)>& change = nullptr);
 
 // Opens and translates the archive; false with a sentence when any step fails.
 struct SblTestModel {

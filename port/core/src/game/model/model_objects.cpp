@@ -1115,25 +1115,8 @@ void model_rows_reset() {
 
 SBL_CObj* model_camera(int32_t row, int32_t n, float frame, float rate) {
     ModelSlot* s = row_slot(row);
-    if (!loaded(s) || (s->flags & kModelPending) || s->scene == nullptr || s->scene->camera == nullptr) {
-        return nullptr;
-    }
-    if (s->camera == nullptr) {
-        if (s->scene->camera->cobj == nullptr) return nullptr;
-        s->camera = SBL_CObjLoadDesc(s->scene->camera->cobj);
-        if (s->camera == nullptr) return nullptr;
-    }
-    if (n >= 0 && n <= 8) {
-        SBL_CameraAnim* anim = list_entry(s->scene->camera->anim, n);
-        if (anim != nullptr) {
-            SBL_CObjAddAnim(s->camera, anim);
-            // The eye's and the interest's paths run with the camera's own tracks.
-            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjSetLoopStart, 0.0f);
-            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjReqAnim, frame);
-            for_each_anim(s->camera, SBL_ANIM_CAMERA, SBL_AObjSetRate, rate);
-        }
-    }
-    return s->camera;
+    if (!loaded(s) || (s->flags & kModelPending)) return nullptr;
+    return model_slot_camera(s, n, frame, rate);
 }
 
 SBL_CObj* model_camera_get(int32_t row) {

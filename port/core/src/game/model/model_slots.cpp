@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "game/sbl/cobj.h"
 #include "game/sbl/dobj.h"
@@ -258,6 +260,52 @@ const SBL_JObj* find_joint(const SBL_JObj* j, uint32_t* index) {
         }
     }
     return nullptr;
+}
+
+// The joints of the checked model sets: the only joints a camera may name, since
+// they load with the model and live as long as its camera.
+struct SetJoints {
+    std::unordered_set<const void*> joints;
+
+    explicit SetJoints(ModelSetDesc** sets) {
+        std::vector<const SBL_Joint*> pending;
+        for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set) {
+            if ((*set)->joint != nullptr) pending.push_back((*set)->joint);
+        }
+        // The trees passed their checks: they end, and share no joints.
+        while (!pending.empty()) {
+            const SBL_Joint* j = pending.back();
+            pending.pop_back();
+            joints.insert(j);
+            if (j->next != nullptr) pending.push_back(j->next);
+            if (j->child != nullptr && !(j->flags & JOBJ_INSTANCE)) pending.push_back(j->child);
+        }
+    }
+    static bool known(const void* id, void* context) { return static_cast<SetJoints*>(context)->joints.count(id) != 0; }
+};
+
+// A camera that cannot be used is left out: the model loads, and its callers find
+// no camera, as for an archive without one.
+void check_camera(SceneData* scene, ModelSetDesc** sets, int32_t slot) {
+    const SceneCamera* camera = scene->camera;
+    if (camera == nullptr) return;
+    SetJoints known(sets);
+    char label[64];
+    std::snprintf(label, sizeof(label), "the camera of the model archive of slot %d", slot);
+    char message[256];
+    bool usable = SBL_CObjCheckDesc(camera->cobj, SetJoints::known, &known, label, message, sizeof(message));
+    // Only the animations a caller can start are reached.
+    for (int32_t n = 0; usable && camera->anim != nullptr && n < kModelAnims && camera->anim[n] != nullptr; ++n) {
+        usable = SBL_CObjCheckAnimDesc(camera->anim[n], SetJoints::known, &known, label, message, sizeof(message));
+    }
+    if (usable) return;
+    std::printf("[model] %s The model loads without its camera.\n", message);
+    scene->camera = nullptr;
+}
+
+void for_each_camera_anim(SBL_CObj* camera, void (*fn)(SBL_AObj*, float), float value) {
+    SBL_ForeachAnim(camera, SBL_ANIM_CAMERA, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(fn), SBL_ANIM_ARG_FLOAT,
+                    static_cast<double>(value));
 }
 
 }  // namespace
@@ -569,6 +617,8 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
         }
     }
 
+    check_camera(s->scene, sets, slot);
+
     Budget budget;
     for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set) {
         prepare_joint_materials((*set)->joint, budget);
@@ -599,6 +649,29 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
         }
     }
     return 1;
+}
+
+SBL_CObj* model_slot_camera(ModelSlot* s, int32_t n, float frame, float rate) {
+    if (s == nullptr || s->scene == nullptr || s->scene->camera == nullptr) return nullptr;
+    if (s->camera == nullptr) {
+        if (s->scene->camera->cobj == nullptr) return nullptr;
+        s->camera = SBL_CObjLoadDesc(s->scene->camera->cobj);
+        if (s->camera == nullptr) return nullptr;
+    }
+    SBL_CameraAnim** list = s->scene->camera->anim;
+    if (n >= 0 && n < kModelAnims && list != nullptr) {
+        // The table ends at its first empty entry.
+        int32_t i = 0;
+        while (i < n && list[i] != nullptr) ++i;
+        if (SBL_CameraAnim* anim = i == n ? list[n] : nullptr) {
+            SBL_CObjAddAnim(s->camera, anim);
+            // The eye's and the interest's paths run with the camera's own tracks.
+            for_each_camera_anim(s->camera, SBL_AObjSetLoopStart, 0.0f);
+            for_each_camera_anim(s->camera, SBL_AObjReqAnim, frame);
+            for_each_camera_anim(s->camera, SBL_AObjSetRate, rate);
+        }
+    }
+    return s->camera;
 }
 
 int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {

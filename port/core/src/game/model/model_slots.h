@@ -174,6 +174,11 @@ SBL_JObj* model_slot_joint(const ModelSlot* s, uint32_t index);
 void model_slot_each_joint(const ModelSlot* s, void (*fn)(SBL_JObj* joint, uint32_t index, void* context),
                            void* context);
 
+// The slot's camera, made from its scene's camera description on first use; for
+// n in 0..8 it also starts camera animation n (the eye's and the interest's with
+// it) at `frame` with `rate`. NULL when the scene has no camera.
+SBL_CObj* model_slot_camera(ModelSlot* s, int32_t n, float frame, float rate);
+
 // The port's status-line counters of the model layer and its GX hooks.
 struct ModelArchiveStats {
     int32_t converted;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "platform/base/byte_order.h"
 #include "platform/dvd/dvd_disc.h"
@@ -19,6 +21,7 @@
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_archive_writer.h"
+#include "tests/support/sbl_model_fixture.h"
 
 namespace {
 
@@ -326,6 +329,113 @@ TEST_F(ModelSlotTest, AJointlessSetsLoopingAnimationTreeIsRefusedWithItsLine) {
         EXPECT_EQ(model_slot(5)->root, nullptr);
         model_slot_reset(5);
     }
+}
+
+// Each camera the library could not start (it would abort, read wild memory or
+// allocate until the heap is gone) is left out with its line, and the model loads.
+TEST_F(ModelSlotTest, ACameraThatCannotStartIsLeftOutWithItsLine) {
+    using Change = std::function<void(SblArchiveWriter&, const SblCameraParts&)>;
+    const uint32_t kKind5 = 5u << 28, kKind6 = 6u << 28, kKind7 = 7u << 28, kConstraint = 1u << 28;
+    const struct {
+        const char* shape;
+        Change change;
+        const char* sentence;
+    } cases[] = {
+        {"projection type 7", [](SblArchiveWriter& w, const SblCameraParts& p) { w.u16(p.cobj + 0x06, 7); },
+         "has a projection of unknown type 7."},
+        {"projection type 0", [](SblArchiveWriter& w, const SblCameraParts& p) { w.u16(p.cobj + 0x06, 0); },
+         "has a projection of unknown type 0."},
+        {"eye reference of kind 5", [&](SblArchiveWriter& w, const SblCameraParts& p) { w.u32(p.eye_robj + 4, kKind5); },
+         "holds a reference of unknown kind 5."},
+        {"eye reference of kind 7", [&](SblArchiveWriter& w, const SblCameraParts& p) { w.u32(p.eye_robj + 4, kKind7); },
+         "holds a reference of unknown kind 7."},
+        {"interest reference of kind 6",
+         [&](SblArchiveWriter& w, const SblCameraParts& p) { w.u32(p.interest_robj + 4, kKind6); },
+         "holds a reference of unknown kind 6."},
+        {"interest constrained to no joint of the model",
+         [&](SblArchiveWriter& w, const SblCameraParts& p) {
+             w.u32(p.interest_robj + 4, kConstraint | 1);
+             w.pointer(p.interest_robj + 8, p.eye);
+         },
+         "holds a constraint whose target joint is not in the model."},
+        {"camera's first curve is its own next",
+         [](SblArchiveWriter& w, const SblCameraParts& p) { w.pointer(p.camera_curve, p.camera_curve); },
+         "holds an animation whose curves do not end."},
+        {"eye's first curve is its own next",
+         [](SblArchiveWriter& w, const SblCameraParts& p) { w.pointer(p.eye_curve, p.eye_curve); },
+         "holds an animation whose curves do not end."},
+        {"interest's two curves in a cycle",
+         [](SblArchiveWriter& w, const SblCameraParts& p) { w.pointer(p.interest_curves[1], p.interest_curves[0]); },
+         "holds an animation whose curves do not end."},
+        {"eye's target is no joint", [](SblArchiveWriter& w, const SblCameraParts& p) { w.pointer(p.eye_aobj + 0x0C, p.eye); },
+         "holds an animation whose target joint is not part of the archive's models."},
+        {"interest's target is no joint",
+         [](SblArchiveWriter& w, const SblCameraParts& p) { w.pointer(p.interest_aobj + 0x0C, p.cobj); },
+         "holds an animation whose target joint is not part of the archive's models."},
+        {"eye's path on a joint without one",
+         [](SblArchiveWriter& w, const SblCameraParts& p) { w.u8(p.eye_curve + 0x0C, 4); },
+         "holds a path animation whose target is not a path joint."},
+        {"scissor's right left of its left",
+         [](SblArchiveWriter& w, const SblCameraParts& p) {
+             w.u16(p.cobj + 0x10, 320);
+             w.u16(p.cobj + 0x12, 319);
+         },
+         "has a scissor whose right or bottom edge lies before its left or top."},
+        {"scissor's bottom above its top",
+         [](SblArchiveWriter& w, const SblCameraParts& p) {
+             w.u16(p.cobj + 0x14, 240);
+             w.u16(p.cobj + 0x16, 0);
+         },
+         "has a scissor whose right or bottom edge lies before its left or top."},
+        {"up vector of no direction",
+         [](SblArchiveWriter& w, const SblCameraParts& p) {
+             w.u16(p.cobj + 0x04, static_cast<uint16_t>(COBJ_UP_VECTOR));
+             w.pointer(p.cobj + 0x24, w.reserve(12));
+         },
+         "has an up vector of no direction."},
+    };
+    ASSERT_EQ(model_slot_create(5), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::vector<uint8_t> archive = sbl_camera_scene_archive(c.change);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("[model] the camera of the model archive of slot 5 ") + c.sentence +
+                      " The model loads without its camera.\n");
+        ModelSlot* s = model_slot(5);
+        EXPECT_NE(s->root, nullptr);
+        EXPECT_EQ(model_slot_camera(s, 0, 0.0f, 1.0f), nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
+// The intact camera loads with the model and plays: its own fov, the eye's x and
+// the interest's y move, and the eye's target is the model's loaded joint.
+TEST_F(ModelSlotTest, ACameraThatPassesItsChecksStartsItsAnimation) {
+    std::vector<uint8_t> archive = sbl_camera_scene_archive();
+    ASSERT_EQ(model_slot_create(5), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ModelSlot* s = model_slot(5);
+    s->ready = 5;
+    SBL_CObj* camera = model_slot_camera(s, 0, 0.0f, 1.0f);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->eyepos->aobj, nullptr);
+    EXPECT_EQ(camera->eyepos->aobj->target, model_slot_joint(s, 0));
+    for (int step = 0; step < 6; ++step) SBL_CObjAnim(camera);  // the first step plays frame 0
+    Vec eye, interest;
+    SBL_CObjGetEyePosition(camera, &eye);
+    SBL_CObjGetInterest(camera, &interest);
+    EXPECT_FLOAT_EQ(eye.x, 5.0f);
+    EXPECT_FLOAT_EQ(eye.z, 10.0f);
+    EXPECT_FLOAT_EQ(interest.y, 1.0f);
+    EXPECT_FLOAT_EQ(interest.z, 1.0f);
+    EXPECT_FLOAT_EQ(SBL_CObjGetFov(camera), 50.0f);
+    // No animation past the table's end: the camera stays as it is.
+    EXPECT_EQ(model_slot_camera(s, 1, 0.0f, 1.0f), camera);
 }
 
 // A joint with a display object whose two materials carry a pixel-engine
