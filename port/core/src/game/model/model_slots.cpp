@@ -725,6 +725,12 @@ int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {
                     "objects reached as two types\n",
                     stats->unrelocated_pointers, stats->relocated_scalars, stats->two_types);
     }
+    if (stats->depth_limit_hits != 0) {
+        // The translator stops at that depth: what lies below is not in the model.
+        std::printf("[model] archive nests its structures deeper than %d levels (cut there %u times), so the model "
+                    "loads with less than it was made with\n",
+                    kSblMaxDepth, stats->depth_limit_hits);
+    }
     auto* entry = static_cast<ModelArchiveEntry*>(os_heap_alloc(sizeof(ModelArchiveEntry)));
     if (entry == nullptr) {
         archive_close(ctx);

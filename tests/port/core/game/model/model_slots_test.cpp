@@ -438,6 +438,45 @@ TEST_F(ModelSlotTest, ACameraThatPassesItsChecksStartsItsAnimation) {
     EXPECT_EQ(model_slot_camera(s, 1, 0.0f, 1.0f), camera);
 }
 
+// Structures nested deeper than the translator goes are cut there; the model
+// loads with what is above, and the modder is told.
+TEST_F(ModelSlotTest, AModelCutAtTheTranslatorsDepthLoadsWithItsLine) {
+    constexpr uint32_t kJoints = 600;
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    std::vector<uint32_t> joints;
+    for (uint32_t i = 0; i < kJoints; ++i) {
+        joints.push_back(w.reserve(0x40));
+        w.pointer(joints.back(), name);
+        for (uint32_t k = 0; k < 3; ++k) w.f32(joints.back() + 0x20 + 4 * k, 1.0f);
+        if (i > 0) w.pointer(joints[i - 1] + 0x08, joints[i]);
+    }
+    const uint32_t set = w.reserve(0x10);
+    w.pointer(set, joints[0]);
+    const uint32_t models = w.reserve(8);
+    w.pointer(models, set);
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene, models);
+    w.add_public("scene_data", scene);
+    std::vector<uint8_t> archive = w.finish();
+    ASSERT_EQ(model_slot_create(5), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[model] archive nests its structures deeper than 512 levels "
+                                                          "(cut there 1 times), so the model loads with less than it "
+                                                          "was made with\n"),
+              std::string::npos);
+    EXPECT_LT(model_slot(5)->joint_count, kJoints);
+
+    // A model within the depth says nothing of it.
+    model_slot_unload(5);
+    model_slot_reset(5);
+    std::vector<uint8_t> whole = model_scene_archive();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_slot_setup(5, whole.data(), static_cast<uint32_t>(whole.size())), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("nests its structures"), std::string::npos);
+}
+
 // A joint with a display object whose two materials carry a pixel-engine
 // description and none: the first is forced to write colour and alpha, the
 // second gets the built-in description its rendering mode selects.
