@@ -17,6 +17,7 @@
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/model_archive.h"
+#include "tools/testdisc/monster_models.h"
 #include "tools/testdisc/scenery.h"
 #include "tools/testdisc/sound_packs.h"
 #include "tools/testdisc/test_disc.h"
@@ -139,6 +140,16 @@ int main(int argc, char** argv) {
         w.pointer(list, node);
         w.pointer(set + list_at, list);
         save(root / "model", std::string("scene_jointless_looping_") + name, scene(w, {set}));
+    }
+    // Scene archives with a camera, which the target starts: the test disc's showcase
+    // model and the tests' camera with references, targets and two-curve animations.
+    // The choice byte asks for frame 0 at rate 1.
+    for (const auto& [name, model] :
+         {std::pair{"scene_showcase_camera", testdisc::build_monster_model(testdisc::kShowcaseMember, true)},
+          std::pair{"scene_camera", sbl_camera_scene_archive()}}) {
+        std::vector<uint8_t> input = {0x20};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", name, input);
     }
     // Sound packs: choices, the group pack's size, the group pack, the stream pack.
     auto sound_input = [](std::vector<uint8_t> choices, const std::vector<uint8_t>& group,

@@ -11,7 +11,9 @@
 // The first byte chooses the start frame and the animation rate. An archive
 // with a public "scene_data" is a scene archive, as a disc's or a mod's model
 // file is: it goes through a model slot's load instead (its checks, the walks
-// over every model set and the joint trees built from them).
+// over every model set and the joint trees built from them), and then its
+// camera starts every animation as the game's callers start it, each stepped and
+// made current in the four render passes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/mtx.h"
 #include "game/sbl/video.h"
@@ -106,8 +109,33 @@ void start() {
     if (model_slot_create(kSlot) != 1) std::abort();
 }
 
-void load_into_slot(std::vector<uint8_t>& file) {
-    model_slot_setup(kSlot, file.data(), static_cast<uint32_t>(file.size()));
+constexpr int32_t kRenderPasses = 4;
+
+// As the event command, the title and the effects start a model's camera: no
+// animation, or one of 0..8, then a frame's steps until the effect camera lets
+// it go (its animation removed, the camera kept with the model).
+void start_cameras(uint8_t choice) {
+    ModelSlot* s = model_slot(kSlot);
+    const auto frame = static_cast<float>(choice & 0x0F);
+    const float rate = static_cast<float>(choice >> 4) * 0.5f;
+    gx::fifo::begin_frame();
+    for (int32_t n = -1; n < kModelAnims; ++n) {
+        SBL_CObj* camera = model_slot_camera(s, n, frame, rate);
+        if (camera == nullptr) break;
+        for (int step = 0; step < kFrames; ++step) {
+            SBL_CObjAnim(camera);
+            SBL_SetupPass(step % kRenderPasses);
+            SBL_CObjSetCurrent(camera);
+        }
+        SBL_CObjRemoveAnim(camera);
+    }
+    SBL_SetupPass(0);
+    gx::fifo::publish_and_wait();
+    gx::fifo::end_frame();
+}
+
+void load_into_slot(std::vector<uint8_t>& file, uint8_t choice) {
+    if (model_slot_setup(kSlot, file.data(), static_cast<uint32_t>(file.size())) == 1) start_cameras(choice);
     // Before the library's memory is made anew for the next input.
     model_slot_unload(kSlot);
 }
@@ -126,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (archive == nullptr) return 0;
     if (archive_find_public(archive, "scene_data") != kSblNoSymbol) {
         archive_close(archive);
-        load_into_slot(file);
+        load_into_slot(file, choice);
         return 0;
     }
     const auto* joint = public_of<const SBL_Joint>(archive, "model_joint", "SBL_Joint");
