@@ -470,33 +470,34 @@ template <bool kLeft, bool kRight, bool kSurround>
     add_samples(f.r, right);
 }
 
+// Voice frames by the code that mixed them: the builds give the same bits, so a
+// test can tell which one ran only from these. Each build counts its own frames,
+// so that a branch that calls the wrong build shows in the counts.
+platform::audio::AxMixerBuildCounts g_build_counts;
+
 // Built twice, for AVX2 and for any x86-64: the arrays above take twice the lanes
 // with AVX2. Without contraction both builds round every operation alike; chosen
 // at each call, so that a test can take the build for any x86-64 on a processor
 // with AVX2.
 [[gnu::target("avx2")]] void mix_frame_arrays_avx2(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left,
                                                    float* right) {
+    ++g_build_counts.avx2_arrays;
     mix_frame_arrays_body(m, f, active, left, right);
 }
 void mix_frame_arrays_any(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left, float* right) {
+    ++g_build_counts.plain_arrays;
     mix_frame_arrays_body(m, f, active, left, right);
 }
 
 bool g_kernel_allowed = true;
 bool g_avx2_allowed = true;
 
-// Voice frames by the code that mixed them: the builds give the same bits, so a
-// test can tell which one ran only from these.
-platform::audio::AxMixerBuildCounts g_build_counts;
-
 bool uses_avx2() { return g_avx2_allowed && ax_kernel_available(); }
 
 void mix_frame_arrays(AxMixerState& m, VoiceFrame& f, uint32_t active, float* left, float* right) {
     if (uses_avx2()) {
-        ++g_build_counts.avx2_arrays;
         mix_frame_arrays_avx2(m, f, active, left, right);
     } else {
-        ++g_build_counts.plain_arrays;
         mix_frame_arrays_any(m, f, active, left, right);
     }
 }
@@ -515,7 +516,6 @@ bool mix_with_kernel(AxMixerState& m, FrameInputs& in, float* left, float* right
     v.right = {m.mix[kMixRight], mix_step(kMixRightDelta)};
     v.surround = {m.mix[kMixSurround], mix_step(kMixSurroundDelta)};
     v.ctrl = m.ctrl;
-    ++g_build_counts.kernel;
     ax_kernel_mix_voice(v, left, right, &m.last_left, &m.last_right);
     const auto after = [](AxKernelRamp r) { return clamp_u16(r.value + int64_t{r.step} * kAxFrameSamples); };
     m.volume = after(v.volume);
@@ -677,7 +677,11 @@ namespace platform::audio {
 void set_ax_hooks(const AxHooks& hooks) { g_hooks = hooks; }
 void allow_ax_vector_kernel(bool allowed) { g_kernel_allowed = allowed; }
 void allow_ax_avx2(bool allowed) { g_avx2_allowed = allowed; }
-AxMixerBuildCounts ax_mixer_build_counts() { return g_build_counts; }
+AxMixerBuildCounts ax_mixer_build_counts() {
+    AxMixerBuildCounts counts = g_build_counts;
+    counts.kernel = ax_kernel_voices_mixed();
+    return counts;
+}
 }  // namespace platform::audio
 
 void AXInit() {

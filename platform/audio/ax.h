@@ -183,7 +183,7 @@ void allow_ax_vector_kernel(bool allowed);
 // kernel, the arrays' build for any x86-64), which must give the same bits.
 void allow_ax_avx2(bool allowed);
 // Voice frames mixed since start by the AVX2 kernel, the arrays' AVX2 build and
-// their build for any x86-64.
+// their build for any x86-64, each counted inside the code that mixed them.
 struct AxMixerBuildCounts {
     uint64_t kernel = 0;
     uint64_t avx2_arrays = 0;

@@ -9,6 +9,10 @@ namespace {
 
 constexpr float kOneIn65536 = 1.0f / 65536.0f;
 
+// Counted in the AVX2 code, not where it is chosen: a caller that reaches it on the
+// plain path shows here.
+uint64_t g_voices_mixed = 0;
+
 // A ramp's 8 values of a group, (value + step * i) * scale with the sum clamped to
 // 0..0xFFFF. Every value is a multiple of the power-of-two scale below 2^24 of them,
 // so adding the steps in floats is exact and equals the scaled integer.
@@ -56,6 +60,7 @@ AxKernelRamp settled(AxKernelRamp ramp) {
 // (t / 2) that, h1 + that.
 template <bool kLeft, bool kRight, bool kSurround, bool kClamp>
 [[gnu::target("avx2")]] void mix_voice(const AxKernelVoice& v, float* left, float* right, float* last_left, float* last_right) {
+    ++g_voices_mixed;
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i position = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v.frac)),
                                         _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(v.ratio)), lane));
@@ -153,3 +158,5 @@ void ax_kernel_mix_voice(const AxKernelVoice& voice, float* left, float* right, 
     else
         mix_voice_buses<false>(v, left, right, last_left, last_right);
 }
+
+uint64_t ax_kernel_voices_mixed() { return g_voices_mixed; }

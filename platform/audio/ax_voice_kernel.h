@@ -31,3 +31,5 @@ bool ax_kernel_available();
 // Adds the voice's 160 samples into left and right; returns its last sample's
 // left and right values.
 void ax_kernel_mix_voice(const AxKernelVoice& voice, float* left, float* right, float* last_left, float* last_right);
+// Voices mixed since start, counted inside the vector code itself.
+uint64_t ax_kernel_voices_mixed();
