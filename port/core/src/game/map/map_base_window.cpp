@@ -313,6 +313,8 @@ bool base_refill_allowed(int32_t row) {
 
 bool base_card_allowed(int32_t entry) {
     const BaseWindow& w = map_base_window();
+    // An empty shop row costs nothing, and buying it would put card 255 into the
+    // stock: it is refused like a card the player cannot afford.
     if (entry < 0 || entry > 2 || open_base().shop[entry].card == kNoSkill) return false;
     const int32_t marked = __builtin_popcount(w.picks & 7u);
     return w.gold_left >= base_card_price(w.base, entry) && skill_card_count() < kSkillStockPlaces - marked;

@@ -118,6 +118,8 @@ void fresh_entry(MapState& m) {
         const MissionScript& s = *map_get_script();
         const int32_t limit = (s.end_day - s.start_day) * kTicksPerDay + (s.end_hour - s.start_hour) * kTicksPerHour +
                               (s.end_minute - s.start_minute) * kTicksPerMinute;
+        // An end before the start would wrap the unsigned count to a full gauge
+        // that runs for years: the time is up, the gauge empty.
         m.time_limit = m.time_limit_start = uint32_t(limit > 0 ? limit : 0);
         if (night_at(m.clock[1], m.clock[2])) m.flags |= kMapNight;
         m.gold = int32_t(save_get_gold());

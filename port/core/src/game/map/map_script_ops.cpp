@@ -429,6 +429,8 @@ void clock_back(ScriptCtx& c, MapState& m) {
     m.clock[3] = 0;
     const int32_t left = (m.end_time[0] - m.clock[0]) * kTicksPerDay + (m.end_time[1] - m.clock[1]) * kTicksPerHour +
                          (m.end_time[2] - m.clock[2]) * kTicksPerMinute;
+    // An end already passed would wrap the unsigned count to a full gauge: the
+    // time is up, the gauge empty.
     m.time_limit = m.time_limit_start = uint32_t(std::max(0, left));
     ++c.pc;
 }

@@ -226,10 +226,13 @@ void map_models_place() {
         model_set_rot(i, &u.rot);
         model_set_visible(i, 1);
     }
+    // A base past the end of the list (or on a debug map) is not on the map and
+    // keeps what the scenery gave its row.
     for (int32_t b = 0; b < kMapBases; ++b) {
         const MapUnit& r = units[kMapFirstBaseRecord + b];
         model_set_pos(kMapBaseRowFirst + b, &r.pos);
         model_set_rot(kMapBaseRowFirst + b, &r.rot);
+        if (r.flags & kUnitOnMap) model_set_visible(kMapBaseRowFirst + b, 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_scene.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
@@ -202,6 +203,32 @@ TEST_F(MapSetup, AFreshEntryLimitsTheShadowsToTheNearModels) {
         map_enter(after_battle);
         EXPECT_FLOAT_EQ(shadow_distance_limit(), after_battle ? 0.0f : 100.0f);
     }
+    shadow_params_reset();
+    evt_stop();
+}
+
+// The return from a battle shows every base on the map again, whatever the last
+// view test left hidden; a base past the end of the list keeps its row as it was.
+TEST_F(MapSetup, TheReturnFromABattleShowsTheBasesOnTheMap) {
+    stage_base_rows[4][0] = StageBaseDef{100, 0, 100, 4, 2, 45};
+    stage_base_rows[4][1] = StageBaseDef{-300, 0, 200, 4, 2, 0};
+    map_bases_init();
+    map_units_init();
+    ASSERT_EQ(state().unit_count[2], 2);
+    for (int32_t b = 0; b < 3; ++b) {
+        ASSERT_EQ(model_slot_create(kMapBaseRowFirst + b), 1);
+        model_set_visible(kMapBaseRowFirst + b, 0);  // out of the last view
+    }
+    save_set_flags(kSaveStoryMission);
+    state().mode = kMapModeEngage;
+    state().engage_unit = state().engage_target = kMapNone;
+    map_enter(1);
+    EXPECT_EQ(model_is_visible(kMapBaseRowFirst + 0), 1);
+    EXPECT_EQ(model_is_visible(kMapBaseRowFirst + 1), 1);
+    EXPECT_EQ(model_is_visible(kMapBaseRowFirst + 2), 0) << "not a base of this map";
+    Vec rot{};
+    ASSERT_EQ(model_get_rot(kMapBaseRowFirst + 0, &rot), 1);
+    EXPECT_FLOAT_EQ(rot.y, 45.0f * 3.14159265f / 180.0f);
     shadow_params_reset();
     evt_stop();
 }
