@@ -1,6 +1,7 @@
 #include "port/core/src/game/host/pad_rumble.h"
 
 #include "platform/input/pad.h"
+#include "port/core/src/game/host/os_layer.h"
 
 namespace {
 
@@ -17,6 +18,19 @@ struct Sequencer {
 };
 
 Sequencer g_rumble{};
+
+// The game changes the lists with its interrupts off, so that a pad read's tick
+// never meets a half-linked node.
+class InterruptsOff {
+public:
+    InterruptsOff() : previous_(os_disable_interrupts()) {}
+    ~InterruptsOff() { os_restore_interrupts(previous_); }
+    InterruptsOff(const InterruptsOff&) = delete;
+    InterruptsOff& operator=(const InterruptsOff&) = delete;
+
+private:
+    int32_t previous_;
+};
 
 void release(RumbleChannel& channel, RumbleNode** link) {
     RumbleNode* node = *link;
@@ -89,6 +103,7 @@ void rumble_init(uint32_t size, RumbleNode* nodes) {
 }
 
 bool rumble_add(uint32_t port, int32_t id, uint32_t total_frames, uint8_t priority, const uint16_t* pattern) {
+    const InterruptsOff off;
     if (port >= kPorts || pattern == nullptr) return false;
     RumbleChannel& channel = g_rumble.channels[port];
     if (g_rumble.free_list == nullptr || channel.count >= g_rumble.max_per_port) return false;
@@ -104,35 +119,43 @@ bool rumble_add(uint32_t port, int32_t id, uint32_t total_frames, uint8_t priori
 }
 
 void rumble_remove_id(uint32_t port, int32_t id) {
+    const InterruptsOff off;
     remove_if(port, [id](const RumbleNode& n) { return n.id == id; });
 }
 
 void rumble_clear(uint32_t port) {
+    const InterruptsOff off;
     remove_if(port, [](const RumbleNode&) { return true; });
 }
 
 void rumble_clear_all() {
+    const InterruptsOff off;
     for (uint32_t port = 0; port < kPorts; ++port) rumble_clear(port);
 }
 
 void rumble_set_paused(uint32_t port, int flag) {
+    const InterruptsOff off;
     if (port >= kPorts) return;
     for (RumbleNode* n = g_rumble.channels[port].head; n != nullptr; n = n->next) n->paused = flag ? 1 : 0;
 }
 
 void rumble_pause_all() {
+    const InterruptsOff off;
     for (uint32_t port = 0; port < kPorts; ++port) rumble_set_paused(port, 1);
 }
 
 void rumble_resume_all() {
+    const InterruptsOff off;
     for (uint32_t port = 0; port < kPorts; ++port) rumble_set_paused(port, 0);
 }
 
 void rumble_baseline_on(uint32_t port) {
+    const InterruptsOff off;
     if (port < kPorts) g_rumble.channels[port].baseline = 1;
 }
 
 void rumble_baseline_off(uint32_t port) {
+    const InterruptsOff off;
     if (port < kPorts) g_rumble.channels[port].baseline = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/input/pad.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "tests/support/virtual_input.h"
 
 namespace {
@@ -104,6 +105,40 @@ TEST_F(Rumble, LimitsLoopsPausesAndRemovals) {
     ASSERT_TRUE(rumble_add(3, 10, kRumbleForever, 0, empty_loop));
     rumble_tick();
     EXPECT_EQ(rumble_channel(3).count, 0);
+}
+
+int g_interrupts_back_on = 0;
+void count_interrupts_back_on() { ++g_interrupts_back_on; }
+
+// The game's interrupts come back on once after each operation that changes the
+// lists or the baseline, so the pad read's tick never sees them half done; the
+// tick itself and the start leave the interrupts alone.
+TEST_F(Rumble, EveryOperationButTheTickAndTheStartRunsWithInterruptsOff) {
+    os_add_interrupt_work(count_interrupts_back_on);
+    os_enable_interrupts();
+    struct Case {
+        const char* name;
+        void (*operation)();
+        int back_on;
+    };
+    const Case cases[] = {
+        {"add", [] { rumble_add(0, 1, kRumbleForever, 0, kPattern); }, 1},
+        {"tick", [] { rumble_tick(); }, 0},
+        {"pause", [] { rumble_set_paused(0, 1); }, 1},
+        {"pause all", [] { rumble_pause_all(); }, 1},
+        {"resume all", [] { rumble_resume_all(); }, 1},
+        {"baseline on", [] { rumble_baseline_on(0); }, 1},
+        {"baseline off", [] { rumble_baseline_off(0); }, 1},
+        {"remove", [] { rumble_remove_id(0, 1); }, 1},
+        {"clear", [] { rumble_clear(0); }, 1},
+        {"clear all", [] { rumble_clear_all(); }, 1},
+        {"start", [] { rumble_init(0, nullptr); }, 0},
+    };
+    for (const Case& c : cases) {
+        g_interrupts_back_on = 0;
+        c.operation();
+        EXPECT_EQ(g_interrupts_back_on, c.back_on) << c.name;
+    }
 }
 
 }  // namespace
