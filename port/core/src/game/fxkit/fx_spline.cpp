@@ -37,12 +37,18 @@ int32_t span_of(const float* t, int32_t n, float u) {
     return lo == 0 ? 1 : lo;
 }
 
+// The cubic of the span in one fixed order of single-precision operations: the
+// third-order term is scaled by d before the division by h, so that the samples,
+// and the trails and bolts drawn through them, keep their last bits.
 float value_at(const float* t, const float* p, const float* m, int32_t n, float u) {
     const int32_t i = span_of(t, n, u);
-    const float a = u - t[i - 1];
+    const float d = u - t[i - 1];
     const float h = t[i] - t[i - 1];
-    return p[i - 1] + a * (fx_div(p[i] - p[i - 1], h) - (2.0f * m[i - 1] + m[i]) * h +
-                           a * (3.0f * m[i - 1] + a * fx_div(m[i] - m[i - 1], h)));
+    const float s0 = m[i - 1], s1 = m[i];
+    const float q0 = p[i - 1], q1 = p[i];
+    const float cubic = s0 * 3.0f + fx_div((s1 - s0) * d, h);
+    const float slope = fx_div(q1 - q0, h) - (2.0f * s0 + s1) * h;
+    return (cubic * d + slope) * d + q0;
 }
 
 }  // namespace

@@ -59,6 +59,18 @@ TEST(FxSplineEval, AKinkedPathPassesItsMiddlePointAtItsKnot) {
     for (int j = 0; j < 18; ++j) EXPECT_TRUE(std::isfinite(still.samples[j].x)) << j;
 }
 
+// The samples keep their last bits: the cubic's third-order term is scaled by its
+// offset into the span before the division by the span's length. The other order
+// moves these two samples by a few units in the last place.
+TEST(FxSplineEval, SamplesKeepTheirLastBits) {
+    FxSpline s = spline({{-3, 5.5f, 61}, {50, 20, 78}, {6, 4, 6}, {-38, 18.5f, 23}}, 6);
+    ASSERT_EQ(fx_spline_eval(&s), 1);
+    EXPECT_EQ(s.samples[0].x, -3.0f);
+    EXPECT_EQ(s.samples[12].x, 0x1.38548ep+4f);
+    EXPECT_EQ(s.samples[12].y, 0x1.31a624p+2f);
+    EXPECT_EQ(s.samples[17].z, 0x1.02dcb2p+4f);
+}
+
 struct TrailWork {
     FxTrail trails[2];
     FxTrailPoint pool[20];
