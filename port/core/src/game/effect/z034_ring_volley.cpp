@@ -41,6 +41,9 @@ constexpr int32_t kFlareStep = 512;
 constexpr int32_t kRimPoints = 17;
 constexpr int32_t kOddTurn = 0x800;
 constexpr float kInnerRadius = 1.0f, kOuterRadius = 2.0f, kSwell = 8.0f, kOddGrowth = 1.1f;
+// Each ring of a group a little smaller than the one before (1 - 0.0375 k), kept
+// as stored values: computed, the last would fall one float step short.
+constexpr float kRingSize[kRingsPerGroup] = {1.0f, 0.9625f, 0.925f, 0.8875f, 0.85f, 0.8125f, 0.775f, 0.7375f};
 constexpr float kStreakLength = 48.0f, kFlareRadius = 32.0f;
 constexpr uint8_t kRingCentre[3] = {128, 128, 128}, kRingGlow[3] = {255, 32, 0};
 // Centre, middle and rim alpha of ring k of a train.
@@ -211,7 +214,7 @@ void ring_points(const EffectWorkHeader* h, VolleyPart* p, Scratch* s) {
             const int32_t c = p->ring[g][k];
             s->ring_point[g][k] = lerp(p->launch[g], to, share(clamp_life(c)));
             const int32_t swell = clamp_life(c - kLife);
-            const float factor = 1.0f - 0.0375f * static_cast<float>(k);
+            const float factor = kRingSize[k];
             float grow = c > kLife - 1 ? 1.0f + kSwell * share(swell) : 1.0f;
             if (odd) grow *= kOddGrowth;
             s->inner[g][k] = kInnerRadius * factor * grow;
