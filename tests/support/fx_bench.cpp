@@ -301,6 +301,7 @@ uint32_t model_render(int32_t row) {
     line("render %d", row);
     return row >= 0 ? kFakeHandleBase + kFakeHandleStride * kFakeTextures : 0;
 }
+void model_copy_end() { line("copy end"); }
 void screen_copy_and_clear() { line("copy and clear"); }
 // Camera slot 0 stands still at the bench's eye, looking at the origin. It is
 // the selected slot and nothing is pushed over it, so slot -1, the camera in
@@ -351,7 +352,11 @@ int camera_release() {
     return 1;
 }
 int set_interest(int32_t slot, const Vec* p) { return set_camera_point("interest", slot, p); }
-void screen_copy_keep() { line("copy keep"); }
+// The screen's copy lands in the same fake copy target that a model render gives.
+uint32_t screen_copy_keep() {
+    line("copy keep");
+    return kFakeHandleBase + kFakeHandleStride * kFakeTextures;
+}
 void run_colour_update(int32_t on) {
     line("colour %d", on);
     take_arena(kQueuedCommandBytes);
@@ -466,6 +471,8 @@ const FxHost kRecordingHost = {
     .model_set_point = model_set_point,
     .model_point_position = model_point_position,
     .model_anim_seek = anim_seek,
+    .model_render_open = model_render,
+    .model_copy_end = model_copy_end,
 };
 
 // The number of draws that took the generator from `before` to `after`.

@@ -244,9 +244,12 @@ void copy_quad(FxQuadTexColours* q, int32_t blend) {
 
 void draw_lens(const EffectWorkHeader* h, FxWarpPart* p, const Scratch& s) {
     const FxHost& host = fx_host();
-    p->screen_tex = host.model_render(p->target_row);
+    // The target alone into copy target 3; a render that drew nothing opened no
+    // screen copy to end.
+    p->screen_tex = host.model_render_open(p->target_row);
+    if (p->screen_tex != 0) host.model_copy_end();
     // The picture behind the target, taken now and shown in layers.
-    host.screen_copy_keep();
+    p->screen_tex = host.screen_copy_keep();
     FxQuadTexColours q;
     copy_quad(&q, kBlendAdd);
     q.head.tag &= ~kPrimCompareAlways;

@@ -54,8 +54,10 @@ int model_ghost(MonsterMask mask, int32_t life, int32_t mode, const uint8_t from
 
 int monster_size(int32_t row, float out[3]) { return monster_def_get_size(model_slot_get_card_pos(row), out); }
 
+uint32_t model_render_open(int32_t row) { return effect_texture_handle(model_render_to_texture_simple(row, 0)); }
+
 uint32_t model_render(int32_t row) {
-    const uint32_t handle = effect_texture_handle(model_render_to_texture_simple(row, 0));
+    const uint32_t handle = model_render_open(row);
     model_screen_copy_end();
     return handle;
 }
@@ -73,7 +75,10 @@ int model_render_posed(int32_t row, int32_t animation, float frame, int32_t shad
     model_screen_copy_end();
     return 1;
 }
-void screen_copy_keep() { gxstate_copy_efb_target(kScreenCopyTarget, 0, 1); }
+uint32_t screen_copy_keep() {
+    gxstate_copy_efb_target(kScreenCopyTarget, 0, 1);
+    return effect_texture_handle(model_copy_target_get(kScreenCopyTarget));
+}
 
 void screen_copy_and_clear() {
     screen_copy_keep();
@@ -151,6 +156,8 @@ const FxHost kGameHost = {
     .model_set_point = model_set_point,
     .model_point_position = model_get_point_pos,
     .model_anim_seek = model_anim_seek,
+    .model_render_open = model_render_open,
+    .model_copy_end = model_screen_copy_end,
 };
 
 }  // namespace

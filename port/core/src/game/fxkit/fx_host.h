@@ -88,8 +88,9 @@ struct FxHost {
     int (*camera_set_eye)(int32_t slot, const Vec* eye) = nullptr;
     int (*camera_set_interest)(int32_t slot, const Vec* interest) = nullptr;
 
-    // Copies the screen into copy target 3 now, leaving the screen as it is.
-    void (*screen_copy_keep)() = nullptr;
+    // Copies the screen into copy target 3 now, leaving the screen as it is; the
+    // target's handle, 0 when there is none.
+    uint32_t (*screen_copy_keep)() = nullptr;
     // A run's switches of the colour and alpha writes: 1 on, 0 off, -1 back to the default.
     void (*run_colour_update)(int32_t on) = nullptr;
     void (*run_alpha_update)(int32_t on) = nullptr;
@@ -124,6 +125,10 @@ struct FxHost {
     int (*model_point_position)(int32_t row, int32_t point, Vec* out) = nullptr;
     // Moves a model row's running animation to `frame`; 1 when done.
     int (*model_anim_seek)(int32_t row, float frame) = nullptr;
+    // model_render without its end: the screen copy the draw opened stays open
+    // until model_copy_end, for a module that ends it only when something was drawn.
+    uint32_t (*model_render_open)(int32_t row) = nullptr;
+    void (*model_copy_end)() = nullptr;
 };
 
 // Installs the table (null: none); it must outlive every module call.

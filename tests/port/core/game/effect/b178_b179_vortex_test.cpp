@@ -1,8 +1,10 @@
 // b178's and b179's schedules as the bench sees them: what each tick queues
 // and when each layer starts, stops and ends. A texture gone while they run
-// leaves their quads queued without it.
+// leaves their quads queued without it. b179's lens ends the screen copy of its
+// target's render only when that render drew something.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -123,6 +125,36 @@ TEST(B179WarpMirage, RaysAreQueuedWithoutATextureGoneWhileItRuns) {
     // The rays show from tick 472.
     const EffectModuleDef& b179 = *effect_module_find(kEffectKindBasic, 179);
     EXPECT_TRUE(test_support::fx_bench_queues_untextured(b179, {kRayTexture}, 480, 500));
+}
+
+// A tick's lines from its model render up to the screen's copy.
+std::vector<std::string> lens_lines(const test_support::FxBenchTick& tick) {
+    const auto render = std::find_if(tick.lines.begin(), tick.lines.end(),
+                                     [](const std::string& line) { return line.rfind("render ", 0) == 0; });
+    const auto keep = std::find(render, tick.lines.end(), "copy keep");
+    return {render, keep == tick.lines.end() ? keep : keep + 1};
+}
+
+TEST(B179WarpMirage, TheLensEndsTheRendersScreenCopyOnlyWhenItDrew) {
+    struct Case {
+        const char* name;
+        bool empty_masks;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the target drawn", false, {"render 4", "copy end", "copy keep"}},
+        {"no target to draw", true, {"render -1", "copy keep"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::FxBenchOptions options;
+        options.empty_masks = c.empty_masks;
+        options.max_ticks = 2;
+        const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 179), options);
+        ASSERT_EQ(run.start_result, 0);
+        ASSERT_EQ(run.ticks.size(), 2u);
+        for (const test_support::FxBenchTick& tick : run.ticks) EXPECT_EQ(lens_lines(tick), c.lines);
+    }
 }
 
 }  // namespace
