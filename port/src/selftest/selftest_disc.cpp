@@ -113,15 +113,18 @@ void verify(SelftestReporter& report) {
     constexpr const char* kMatchText = "verify: the match text names the SHA-1";
     constexpr const char* kWarningText =
         "verify: a different image is a warning that says the game still runs and names both hashes";
+    // The match text names whatever SHA-1 it is given: without the retail digest
+    // a stand-in of 40 digits checks it all the same.
+    constexpr const char* kStandInSha1 = "fedcba9876543210fedcba9876543210fedcba98";
+    char text[kMessageBytes];
+    const char* named = have_retail_reference() ? disc_retail_sha1() : kStandInSha1;
+    disc_verify_message(kDiscVerifyMatches, named, 1459978240, text, sizeof text);
+    report.check(contains(text, "matches the retail disc") && contains(text, named), kMatchText);
     if (!have_retail_reference()) {
-        for (const char* text : {kMatchText, kWarningText})
-            report.skip("%s (needs the retail disc's digest, which this program does not hold)", text);
+        report.skip("%s (needs the retail disc's digest, which this program does not hold)", kWarningText);
         return;
     }
-    char text[kMessageBytes];
     const char* retail = disc_retail_sha1();
-    disc_verify_message(kDiscVerifyMatches, retail, 1459978240, text, sizeof text);
-    report.check(contains(text, "matches the retail disc") && contains(text, retail), kMatchText);
     constexpr const char* kOtherSha1 = "0123456789012345678901234567890123456789";
     disc_verify_message(kDiscVerifyDiffers, kOtherSha1, 1000, text, sizeof text);
     report.check(contains(text, "Warning") && contains(text, "still runs") && contains(text, kOtherSha1) &&

@@ -79,7 +79,7 @@ const PassFloor kPassFloors[] = {
     {"framegen", 71, ""},
     {"flight", 28, ""},
     {"crash", 20, "the process error mode, which only Windows has", 1},
-    {"disc", 39, "the two verdict texts that name the retail disc's digest", 2},
+    {"disc", 40, "the warning text that names the retail disc's digest beside the image's", 1},
     {"card", 47, ""},
     {"depth_copy", 6, ""},
     {"pipeline_cache", 1, "the merge check, which needs a starter cache beside the program", 1},
