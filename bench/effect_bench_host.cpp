@@ -74,13 +74,14 @@ int monster_size(int32_t, float out[3]) {
 uint32_t render(int32_t) { return kHandleBase; }
 int ghost(MonsterMask, int32_t, int32_t, const uint8_t*, const uint8_t*, int32_t) { return 1; }
 void copy_and_clear() {}
+void copy_end() {}
 
 int slot_point(int32_t, Vec* out) {
     *out = {0, 40, 300};
     return 1;
 }
 int set_point(int32_t, const Vec*) { return 1; }
-void copy_keep() {}
+uint32_t copy_keep() { return kHandleBase; }
 // Queued into the run like the game's, so that their cost is counted.
 void run_colour(int32_t on) { gxstate_queue_color_update(on, nullptr, 0); }
 void run_alpha(int32_t on) { gxstate_queue_alpha_update(on, nullptr, 0); }
@@ -170,6 +171,8 @@ const FxHost kHost = {
     .model_set_point = model_set_point,
     .model_point_position = model_point_position,
     .model_anim_seek = anim_seek,
+    .model_render_open = render,
+    .model_copy_end = copy_end,
 };
 
 }  // namespace
