@@ -305,23 +305,10 @@ bool parse_item(const std::string& item, char* message, size_t size) {
     else if (op == "mouse") {
         // Read whole, as the frame is, with a minus sign allowed (a place left of or above
         // the window): sscanf would wrap 4294967297 to 1 and take blanks.
-        const auto read_place = [](const std::string& text, int32_t* out) {
-            const bool minus = !text.empty() && text[0] == '-';
-            const std::string digits = text.substr(minus ? 1 : 0);
-            int32_t magnitude = 0;
-            if (read_whole_number(digits.c_str(), &magnitude)) {
-                *out = minus ? -magnitude : magnitude;
-                return true;
-            }
-            // The one int whose magnitude the reader cannot hold.
-            if (!minus || digits != "2147483648") return false;
-            *out = INT32_MIN;
-            return true;
-        };
         const size_t colon = arg.find(':');
         int32_t x = 0, y = 0;
-        if (colon == std::string::npos || !read_place(arg.substr(0, colon), &x) ||
-            !read_place(arg.substr(colon + 1), &y)) {
+        if (colon == std::string::npos || !read_signed_whole_number(arg.substr(0, colon).c_str(), &x) ||
+            !read_signed_whole_number(arg.substr(colon + 1).c_str(), &y)) {
             std::snprintf(message, size, "menu script: mouse=X:Y");
             return false;
         }

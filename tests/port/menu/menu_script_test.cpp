@@ -91,6 +91,9 @@ TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
         {"1:mouse=-5:700", {{1, Op::Mouse, -5, 700, ""}}},
         {"1:mouse=2147483647:-2147483647", {{1, Op::Mouse, INT32_MAX, -INT32_MAX, ""}}},
         {"1:mouse=-2147483648:0", {{1, Op::Mouse, INT32_MIN, 0, ""}}},
+        // Leading zeros change no number, the most negative one's neither.
+        {"5:mouse=-02147483648:10", {{5, Op::Mouse, INT32_MIN, 10, ""}}},
+        {"5:mouse=007:-0002147483647", {{5, Op::Mouse, 7, -INT32_MAX, ""}}},
         {"1:cheat=on", {{1, Op::Cheat, 0, 0, "on"}}},
     };
     for (const auto& c : cases) {
@@ -139,6 +142,7 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"5:mouse=4294967297:0", "menu script: mouse=X:Y"},
         {"5:mouse=0:2147483648", "menu script: mouse=X:Y"},
         {"5:mouse=-2147483649:0", "menu script: mouse=X:Y"},
+        {"5:mouse=-02147483649:0", "menu script: mouse=X:Y"},
         {"1:mouse= 1: 2", "menu script: mouse=X:Y"},
         {"1:mouse=1:+2", "menu script: mouse=X:Y"},
         {"1:mouse=--1:2", "menu script: mouse=X:Y"},
