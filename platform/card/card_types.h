@@ -23,6 +23,9 @@ inline constexpr int32_t CARD_RESULT_BROKEN = -6;
 inline constexpr int32_t CARD_RESULT_EXISTS = -7;
 inline constexpr int32_t CARD_RESULT_NO_ENTRY = -8;
 inline constexpr int32_t CARD_RESULT_NO_SPACE = -9;
+// The card's folder refuses new files (read-only, or not this user's): the game
+// says the game could not be saved, where an I/O error would call the card damaged.
+inline constexpr int32_t CARD_RESULT_NO_PERMISSION = -10;
 inline constexpr int32_t CARD_RESULT_LIMIT = -11;
 inline constexpr int32_t CARD_RESULT_NAME_TOO_LONG = -12;
 inline constexpr int32_t CARD_RESULT_FATAL = -128;

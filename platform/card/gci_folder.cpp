@@ -1,9 +1,11 @@
 #include "platform/card/gci_folder.h"
 
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/os/file_io.h"
+#include "platform/os/os_files.h"
 #include "platform/base/log.h"
 
 namespace platform::card {
@@ -40,6 +42,11 @@ int32_t CardGciFolder::find(const char* name) const {
         if (std::strncmp(e.dir.file_name, name, kCardNameMax) == 0) return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+int32_t CardGciFolder::write_failure() const {
+    const int error = os::new_file_error(io::path_to_utf8(folder_));
+    return error == EACCES || error == EPERM || error == EROFS ? CARD_RESULT_NO_PERMISSION : CARD_RESULT_IO_ERROR;
 }
 
 int32_t CardGciFolder::open_index(int32_t n, CardFileHandle& handle) {
@@ -96,7 +103,7 @@ int32_t CardGciFolder::create(const char* name, uint32_t size, CardFileHandle& h
 
     std::vector<uint8_t> bytes(kGciHeaderSize + size, 0);
     dir_entry_to_bytes(dir, bytes.data());
-    if (!io::write_file(path, bytes)) return CARD_RESULT_IO_ERROR;
+    if (!io::write_file(path, bytes)) return write_failure();
 
     GciEntry entry{dir, uint64_t{size} + kGciHeaderSize, file, 1, 0, 0};
     size_t index = entries_.size();
@@ -124,10 +131,10 @@ int32_t CardGciFolder::delete_index(int32_t n) {
     GciEntry& e = entries_[n];
     // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand.
     const fs::path bin = folder_ / "_deleted";
-    if (!io::create_directories(bin)) return CARD_RESULT_IO_ERROR;
+    if (!io::create_directories(bin)) return write_failure();
     std::error_code ec;
     fs::rename(folder_ / io::utf8_to_path(e.file_name), bin / io::utf8_to_path(e.file_name), ec);
-    if (ec) return CARD_RESULT_IO_ERROR;
+    if (ec) return write_failure();
     e.open = 0;
     e.deleted = 1;
     e.dirty = 0;
@@ -167,7 +174,7 @@ int32_t CardGciFolder::rename(const char* old_name, const char* new_name) {
     CardDirEntry dir = e.dir;
     dir_entry_set_name(dir, new_name);
     dir_entry_to_bytes(dir, bytes->data());
-    if (!io::write_file(new_path, *bytes)) return CARD_RESULT_IO_ERROR;
+    if (!io::write_file(new_path, *bytes)) return write_failure();
     if (moves) {
         std::error_code ec;
         if (!fs::remove(old_path, ec) || ec) {
@@ -194,11 +201,11 @@ int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t 
     std::error_code missing;
     if (!fs::is_regular_file(path, missing)) return CARD_RESULT_NO_FILE;
     io::AtomicFileWriter writer = io::AtomicFileWriter::open(path, io::AtomicStart::CopyRequired);
-    if (!writer.is_open()) return CARD_RESULT_IO_ERROR;
+    if (!writer.is_open()) return write_failure();
     if (!io::write_at(writer.stream(), kGciHeaderSize + static_cast<uint64_t>(handle.offset), data,
                       static_cast<size_t>(length)))
         return CARD_RESULT_IO_ERROR;
-    return writer.commit() ? CARD_RESULT_OK : CARD_RESULT_IO_ERROR;
+    return writer.commit() ? CARD_RESULT_OK : write_failure();
 }
 
 int32_t CardGciFolder::read(CardFileHandle& handle, void* buffer, uint64_t length) {
@@ -313,8 +320,9 @@ int32_t CardGciFolder::commit() {
             e.dirty = 0;
         } else {
             status_ = CARD_RESULT_IO_ERROR;
+            return CARD_RESULT_IO_ERROR;
         }
-        return CARD_RESULT_IO_ERROR;
+        return write_failure();
     }
     return CARD_RESULT_OK;
 }

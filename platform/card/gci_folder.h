@@ -65,6 +65,9 @@ public:
 private:
     bool live(int32_t file_no) const;
     int32_t find(const char* name) const;  // -1 when not found
+    // The answer to a file that could not be written: no permission when the folder
+    // refuses new files, else an I/O error.
+    int32_t write_failure() const;
     bool read_entries(std::vector<GciEntry>& out);
 
     std::vector<GciEntry> entries_;

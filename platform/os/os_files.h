@@ -18,6 +18,10 @@ bool file_permissions(const std::string& path, uint32_t& mode, int& error_number
 // Gives an open file permission bits; 0 or the error number.
 int set_file_permissions(int fd, uint32_t mode);
 
+// Whether a new file can be made in a folder: one is made and removed at once; 0, or
+// the error number (EACCES or EROFS for a folder this process may not write).
+int new_file_error(const std::string& folder);
+
 // Writes an open file's data to the disk; 0 or the error number.
 int flush_file_to_disk(int fd);
 // Writes a folder's entries to the disk, so that a rename inside it lasts; best effort.

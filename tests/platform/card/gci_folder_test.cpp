@@ -14,6 +14,7 @@
 #include "platform/card/card_api.h"
 #include "platform/card/gci_folder.h"
 #include "tests/support/card_fixtures.h"
+#include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -225,6 +226,46 @@ TEST_F(GciCard, ReadOnlySaveCanBeRead) {
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(read, 0);
     EXPECT_STREQ(back, text);
+}
+
+// A folder the player may not write is no damaged card: every change answers "no
+// permission" (the game then says the game could not be saved) and the card stays
+// usable, its save readable, its files as they were.
+TEST_F(GciCard, AReadOnlyFolderRefusesChangesWithoutPermissionNotAsDamage) {
+    const fs::path file = add_gci(folder, "save");
+    const std::vector<uint8_t> before = card_test::read_bytes(file);
+    ASSERT_TRUE(load());
+    CardFileHandle h;
+    ASSERT_EQ(card.open_name("save", h), 0);
+    CardStatus st{};
+    ASSERT_EQ(card.status_index(h.file_no, st), 0);
+    st.comment_address = 0;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int32_t created = 0, written = 0, committed = 0, deleted = 0, read = -1;
+    char back[4] = {};
+    {
+        const test_support::PlayerPermissions as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
+        CardFileHandle fresh;
+        created = card.create("new", 8192, fresh);
+        const char text[] = "new";
+        written = card.write(h, text, sizeof text);
+        ASSERT_EQ(card.set_status_index(h.file_no, st), 0);
+        committed = card.commit();
+        deleted = card.delete_name("save");
+        read = card.read(h, back, sizeof back);
+    }
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(created, CARD_RESULT_NO_PERMISSION);
+    EXPECT_EQ(written, CARD_RESULT_NO_PERMISSION);
+    EXPECT_EQ(committed, CARD_RESULT_NO_PERMISSION);
+    EXPECT_EQ(deleted, CARD_RESULT_NO_PERMISSION);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(card.check(), 0) << "the card is not made unusable";
+    EXPECT_FALSE(fs::exists(folder / "Z9-GQWE-new.gci"));
+    EXPECT_EQ(card_test::read_bytes(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no file left behind";
 }
 
 TEST_F(GciCard, CreateRefusals) {
