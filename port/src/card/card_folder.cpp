@@ -9,6 +9,7 @@
 #include <SDL3/SDL_filesystem.h>
 
 #include "platform/card/card_api.h"
+#include "platform/os/os_files.h"
 #include "platform/start/platform.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
@@ -69,11 +70,30 @@ bool card_slot_a_folder(char* buffer, int32_t size) {
     return needed > 1 && needed <= static_cast<size_t>(size) && buffer[0] != '\0';
 }
 
+namespace {
+
+// A folder the player may not write plays on and fails at the first save: said at
+// start, so that the game's "could not be saved" is no surprise and the card is not
+// taken for a damaged one.
+void say_when_unwritable(const char* folder) {
+    const int error = platform::os::new_file_error(folder);
+    if (error == 0) return;
+    std::fprintf(stderr,
+                 "[card] slot A's folder %s cannot be written (%s): saves cannot be written there, and the game will "
+                 "say that it could not save. Make the folder writable, or give another with --card-dir\n",
+                 folder, std::strerror(error));
+}
+
+}  // namespace
+
 bool card_slot_a_ensure() {
     char folder[512];
     if (!card_slot_a_folder(folder, sizeof folder)) return false;
     SDL_PathInfo info{};
-    if (SDL_GetPathInfo(folder, &info) && info.type == SDL_PATHTYPE_DIRECTORY) return true;
+    if (SDL_GetPathInfo(folder, &info) && info.type == SDL_PATHTYPE_DIRECTORY) {
+        say_when_unwritable(folder);
+        return true;
+    }
     if (!SDL_CreateDirectory(folder)) {
         std::fprintf(stderr, "[card] cannot create slot A's folder %s: %s\n", folder, SDL_GetError());
         return false;

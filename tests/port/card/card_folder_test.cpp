@@ -7,6 +7,7 @@
 #include "platform/card/card_api.h"
 #include "platform/start/platform.h"
 #include "port/src/card/card_folder.h"
+#include "port/src/system/os_services.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
 
@@ -41,6 +42,53 @@ TEST(CardFolders, SlotAIsMadeWhenOnlySlotBExists) {
 
     platform::card::card_api_reset_for_tests();
     platform::mutable_config().userPath = nullptr;
+}
+
+// A slot A folder that an earlier run made and that is read-only now is said at start,
+// naming the folder, and the game's first save answers "no permission", not damage;
+// a writable folder says nothing.
+TEST(CardFolders, AnUnwritableSlotAFolderIsSaidAtStartAndRefusesSavesWithoutPermission) {
+    const struct {
+        const char* what;
+        fs::perms mode;
+        bool said;
+        int32_t create;
+    } cases[] = {
+        {"a writable folder", fs::perms::owner_all, false, platform::card::CARD_RESULT_OK},
+        {"a read-only folder", fs::perms::owner_read | fs::perms::owner_exec, true,
+         platform::card::CARD_RESULT_NO_PERMISSION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        const std::string user = tmp.path();
+        const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+        fs::create_directories(slot_a);
+        fs::permissions(slot_a, c.mode);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.c_str();
+        bool ensured = false;
+        int32_t created = 1;
+        std::string err;
+        {
+            const OsPermissionsHold as_a_player;
+            ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
+            CARDInit("GQWE", "Z9");
+            err = test_support::capture_stderr([&] { ensured = card_slot_a_ensure(); });
+            platform::card::CardFileInfo info{};
+            created = CARDCreate(0, "Talvor_QZ", 8192, &info);
+        }
+        fs::permissions(slot_a, fs::perms::owner_all);
+        EXPECT_TRUE(ensured);
+        EXPECT_EQ(created, c.create);
+        const std::string line = "[card] slot A's folder " + slot_a.string() +
+                                 " cannot be written (Permission denied): saves cannot be written there, and the "
+                                 "game will say that it could not save. Make the folder writable, or give another "
+                                 "with --card-dir\n";
+        EXPECT_EQ(err, c.said ? line : "");
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = nullptr;
+    }
 }
 
 }  // namespace
