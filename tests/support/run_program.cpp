@@ -246,6 +246,12 @@ void on_null_device_unpaced(ProgramOptions& options) {
     options.env_set["PORT_TURBO"] = "1";
 }
 
+void as_a_player(ProgramOptions& options) {
+    if (geteuid() != 0) return;
+    options.launcher = {"/usr/bin/setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                        "--bounding-set=-dac_override,-dac_read_search", "--"};
+}
+
 void without_shading(ProgramOptions& options) { options.env_set["LP_PERF"] = "no_shade"; }
 
 namespace {

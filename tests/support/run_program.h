@@ -109,6 +109,11 @@ void on_null_device(ProgramOptions& options);
 // checks neither pixels nor the real-time pace, whose input script counts frames.
 void on_null_device_unpaced(ProgramOptions& options);
 
+// Runs the program under file permissions as a player meets them: for the superuser,
+// through setpriv without the capabilities to write, read and list any file; for
+// another user, as it is.
+void as_a_player(ProgramOptions& options);
+
 // Mesa's CPU rasteriser leaves out its fragment shading (its own switch), most of a
 // frame's cost: what the real device draws, and the settings menu that SDL's renderer
 // draws over the Null device, come out unshaded. For a run that looks at no pixel:

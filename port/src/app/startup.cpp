@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
@@ -166,14 +167,7 @@ bool is_whole_number(const char* text) {
 // A whole number that fits an int, sign allowed: a frame limit or status interval
 // of 0 or less means none. Read whole, not with atoi, which takes "10x" as 10 and
 // "ten" as 0, no limit, without a word.
-bool parse_signed_count(const char* text, int* out) {
-    if (!text) return false;
-    const bool minus = text[0] == '-';
-    int magnitude = 0;
-    if (!read_whole_number(text + (minus ? 1 : 0), &magnitude)) return false;
-    *out = minus ? -magnitude : magnitude;
-    return true;
-}
+bool parse_signed_count(const char* text, int* out) { return read_signed_whole_number(text, out); }
 
 // "WxH": two whole numbers that fit an int, all of the text.
 bool parse_window_size(const char* text, int* width, int* height) {
@@ -183,13 +177,7 @@ bool parse_window_size(const char* text, int* width, int* height) {
 }
 
 // A whole number that fits an int, with a minus sign or none, all of the text.
-bool parse_int(const std::string& text, int* out) {
-    const bool minus = !text.empty() && text[0] == '-';
-    int magnitude = 0;
-    if (!read_whole_number(text.c_str() + (minus ? 1 : 0), &magnitude)) return false;
-    *out = minus ? -magnitude : magnitude;
-    return true;
-}
+bool parse_int(const std::string& text, int* out) { return read_signed_whole_number(text.c_str(), out); }
 
 // "X,Y": two whole numbers that fit an int, all of the text.
 bool parse_window_position(const char* text, int* x, int* y) {
@@ -384,26 +372,55 @@ std::string with_separator(std::string folder) {
     return folder;
 }
 
+void unlock_folders() {
+    for (int& lock : g_folder_locks) {
+        os_unlock_file(lock);
+        lock = kOsLockUnavailable;
+    }
+}
+
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+        text += parts[i];
+    }
+    return text;
+}
+
+void say_start_refused(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, nullptr);
+}
+
 // Two copies on one folder would each save over the other's settings, memory card and
 // caches: the second one refuses to start, and says how to run two. The data folder,
 // the memory card folder (card.dir may put it elsewhere, or two data folders may share
-// it) and the settings file's folder (--settings) each hold a lock. A folder that
-// cannot hold a lock file (read-only, say) is not guarded.
+// it) and the settings file's folder (--settings) each hold a lock. A read-only folder,
+// which cannot hold a lock file, is not guarded; a lock file that cannot be taken for
+// any other reason stops the start: the copy would run unguarded where it saves.
 bool lock_folders() {
     std::string settings_folder = settings_file_path();
     const size_t slash = settings_folder.rfind('/');
     // A file named without a folder (--settings my.ini) lies in the working folder.
     settings_folder = slash == std::string::npos ? std::string("./") : settings_folder.substr(0, slash + 1);
+    const bool card_dir_given = card_dir_setting()[0] != '\0';
     const struct {
         std::string folder;
         const char* advice;
+        bool follows_data;  // another --data-dir moves it too
     } folders[kFolderLocks] = {
-        {with_separator(paths_writable_root()), ""},
-        {with_separator(card_dir_setting()[0] ? card_dir_setting() : paths_user_folder()),
-         " and --card-dir <another card folder>"},
-        {settings_folder, " and --settings <another file>"},
+        {with_separator(paths_writable_root()), "--data-dir <another folder>", true},
+        {with_separator(card_dir_given ? card_dir_setting() : paths_user_folder()),
+         "--card-dir <another card folder>", !card_dir_given},
+        // The settings file lies in the data folder unless it was named: then its folder differs.
+        {settings_folder, "--settings <another file>", false},
     };
     std::string locked[kFolderLocks];
+    std::vector<std::string> in_use;
+    bool advise[kFolderLocks] = {};
     for (int i = 0; i < kFolderLocks; ++i) {
         const std::string& folder = folders[i].folder;
         if (folder.empty() || !os_make_dirs(folder.c_str()) || !os_real_path(folder.c_str(), locked[i])) continue;
@@ -412,30 +429,43 @@ bool lock_folders() {
         bool seen = false;
         for (int j = 0; j < i; ++j) seen = seen || locked[j] == locked[i];
         if (seen) continue;
-        g_folder_locks[i] = os_lock_file((locked[i] + "/" + kFolderLockName).c_str());
+        const std::string lock_path = locked[i] + "/" + kFolderLockName;
+        int error_number = 0;
+        g_folder_locks[i] = os_lock_file(lock_path.c_str(), &error_number);
+        if (g_folder_locks[i] == kOsLockFailed) {
+            char text[kPathsErrorBytes * 2 + 512];
+            std::snprintf(text, sizeof text,
+                          "talvor_qz: the lock file %s cannot be taken (%s), so another running copy of the program "
+                          "could not be kept off the folder %s; two copies on one folder would overwrite each "
+                          "other's settings and saves. Remove what stands at that name, or let this user open it, "
+                          "and start again.",
+                          lock_path.c_str(), std::strerror(error_number), locked[i].c_str());
+            say_start_refused(text);
+            unlock_folders();
+            return false;
+        }
         if (g_folder_locks[i] != kOsLockHeld) continue;
+        // A folder inside a data folder in use goes with it: the data folder names both.
+        if (folders[i].follows_data && i > 0 && advise[0]) continue;
         // A folder spelt relative to the working folder is named as it really is.
-        const std::string shown = folder[0] == '/' ? folder : locked[i] + "/";
-        char text[kPathsErrorBytes + 512];
-        std::snprintf(text, sizeof text,
-                      "talvor_qz: the folder %s is in use by another running copy of the program; two copies on "
-                      "one folder would overwrite each other's settings and saves. To run two at once, give the "
-                      "second one a folder of its own: --data-dir <another folder>%s.",
-                      shown.c_str(), folders[i].advice);
-        std::fprintf(stderr, "%s\n", text);
-        if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, nullptr);
-        return false;
+        in_use.push_back(folder[0] == '/' ? folder : locked[i] + "/");
+        advise[folders[i].follows_data ? 0 : i] = true;
     }
-    return true;
+    if (in_use.empty()) return true;
+    std::vector<std::string> advice;
+    for (int i = 0; i < kFolderLocks; ++i)
+        if (advise[i]) advice.push_back(folders[i].advice);
+    const std::string text = "talvor_qz: the folder" + std::string(in_use.size() > 1 ? "s " : " ") + joined(in_use) +
+                             (in_use.size() > 1 ? " are" : " is") +
+                             " in use by another running copy of the program; two copies on one folder would "
+                             "overwrite each other's settings and saves. To run two at once, give the second one a "
+                             "folder of its own: " +
+                             joined(advice) + ".";
+    say_start_refused(text.c_str());
+    unlock_folders();
+    return false;
 }
 
-void unlock_folders() {
-    for (int& lock : g_folder_locks) {
-        os_unlock_file(lock);
-        lock = kOsLockUnavailable;
-    }
-}
 
 // What a run that got as far as the disc has to undo.
 struct ShutdownScope {

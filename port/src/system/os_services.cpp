@@ -292,14 +292,26 @@ int os_move_no_replace(const char* from, const char* to) {
     return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
-int os_lock_file(const char* path) {
+int os_lock_file(const char* path, int* error_number) {
+    int error = 0;
     const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return kOsLockUnavailable;
-    // flock's lock goes with the descriptor: the kernel drops it when the process ends.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    const int error_number = errno;
-    close(fd);
-    return error_number == EWOULDBLOCK ? kOsLockHeld : kOsLockUnavailable;
+    if (fd >= 0) {
+        // flock's lock goes with the descriptor: the kernel drops it when the process ends.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK) return kOsLockHeld;
+    } else {
+        error = errno;
+        // A folder that refuses a new file holds no lock; an existing name that refuses
+        // to be opened is something in the lock's way.
+        struct stat st;
+        const bool read_only_folder =
+            error == EROFS || ((error == EACCES || error == EPERM) && lstat(path, &st) != 0 && errno == ENOENT);
+        if (read_only_folder) return kOsLockUnavailable;
+    }
+    if (error_number) *error_number = error;
+    return kOsLockFailed;
 }
 
 void os_unlock_file(int handle) {

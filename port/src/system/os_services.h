@@ -77,11 +77,14 @@ bool os_write_new_file(const char* path, const void* bytes, size_t size, int* er
 
 // Takes an exclusive lock on a file (made when missing) that this process keeps
 // until os_unlock_file or its end, even if it crashes. Answers the lock's handle
-// (0 or above), kOsLockHeld when another process holds it, or kOsLockUnavailable
-// when the file cannot be opened or locked (a read-only folder, say).
+// (0 or above), kOsLockHeld when another process holds it, kOsLockUnavailable when
+// its folder is read-only (no lock file there and none can be made), or kOsLockFailed
+// for any other failure to open or lock it (a folder or a link to nowhere in its
+// place, a lock file this user may not open), with the error number in *error_number.
 constexpr int kOsLockHeld = -1;
 constexpr int kOsLockUnavailable = -2;
-int os_lock_file(const char* path);
+constexpr int kOsLockFailed = -3;
+int os_lock_file(const char* path, int* error_number = nullptr);
 void os_unlock_file(int handle);
 
 // Whether a file of this name can be created: it is made and removed at once.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -492,20 +493,25 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
     disc_test::write_disc(iso);
     const std::string cards = dir_.file("cards"), shared = dir_.file("shared"), work = dir_.file("work");
     std::filesystem::create_directories(work);
+    // The advice names only the folders in use: a second copy with a data folder of its
+    // own is not told to take another.
     const struct {
         const char* what;
         std::vector<std::string> first, second;
-        std::string second_data, folder, advice, working_dir;
+        std::string second_data, in_use, advice, working_dir;
     } cases[] = {
-        {"one data folder", {}, {}, data(), data() + "/", "--data-dir <another folder>.", ""},
-        {"one card folder", {"--card-dir", cards}, {"--card-dir", cards}, dir_.file("other"), cards + "/",
+        {"one data folder", {}, {}, data(), "folder " + data() + "/ is", "--data-dir <another folder>.", ""},
+        {"one card folder", {"--card-dir", cards}, {"--card-dir", cards}, dir_.file("other"),
+         "folder " + cards + "/ is", "--card-dir <another card folder>.", ""},
+        {"one data folder and its card folder elsewhere", {"--card-dir", cards}, {"--card-dir", cards}, data(),
+         "folders " + data() + "/ and " + cards + "/ are",
          "--data-dir <another folder> and --card-dir <another card folder>.", ""},
         {"one settings file", {"--settings", shared + "/talvor_qz.ini"}, {"--settings", shared + "/talvor_qz.ini"},
-         dir_.file("third"), shared + "/", "--data-dir <another folder> and --settings <another file>.", ""},
+         dir_.file("third"), "folder " + shared + "/ is", "--settings <another file>.", ""},
         // A settings file named without a folder is the working folder's, and named by its real path.
         {"one settings file in the working folder", {"--settings", "talvor_here.ini"}, {"--settings", "talvor_here.ini"},
-         dir_.file("fourth"), std::filesystem::canonical(work).string() + "/",
-         "--data-dir <another folder> and --settings <another file>.", work},
+         dir_.file("fourth"), "folder " + std::filesystem::canonical(work).string() + "/ is",
+         "--settings <another file>.", work},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,8 +546,8 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
         first_run.join();
         EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
         EXPECT_EQ(second.exit_code, 1) << second.out << second.err;
-        EXPECT_NE(second.err.find("talvor_qz: the folder " + c.folder +
-                                  " is in use by another running copy of the program; two copies on one folder would "
+        EXPECT_NE(second.err.find("talvor_qz: the " + c.in_use +
+                                  " in use by another running copy of the program; two copies on one folder would "
                                   "overwrite each other's settings and saves. To run two at once, give the second one "
                                   "a folder of its own: " +
                                   c.advice + "\n"),
@@ -556,6 +562,79 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
     const ProgramResult again = test_support::run_talvor(
         {"--disc", iso, "--frames", "2", "--settings", data() + "/./talvor_qz.ini"}, data(), options);
     EXPECT_EQ(again.exit_code, 0) << again.err;
+}
+
+// A lock file that cannot be taken for any reason but a read-only folder stops the
+// start with a line naming it and why: the copy would otherwise run unguarded where it
+// saves. A read-only card folder holds no lock and the game runs.
+TEST_F(Program, ALockThatCannotBeTakenIsSaidAndRefusedButAReadOnlyFolderRuns) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string cards = dir_.file("cards");
+    const auto in_data = [this](const char* name) { return data() + "/" + name; };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::vector<std::string> args;
+        std::string folder;  // the folder whose lock fails, "" when the game runs
+        const char* reason;
+    } cases[] = {
+        {"a folder at the lock's name", [&] { fs::create_directories(in_data("talvor_qz.lock")); }, {}, data(),
+         "Is a directory"},
+        {"a link into a missing folder",
+         [&] { fs::create_symlink(data() + "/gone/talvor_qz.lock", in_data("talvor_qz.lock")); }, {}, data(),
+         "No such file or directory"},
+        {"a lock file this user may not open",
+         [&] {
+             write_text_file(in_data("talvor_qz.lock"), "");
+             fs::permissions(in_data("talvor_qz.lock"), fs::perms::none);
+         },
+         {}, data(), "Permission denied"},
+        {"a folder at the card folder's lock", [&] { fs::create_directories(cards + "/talvor_qz.lock"); },
+         {"--card-dir", cards}, cards, "Is a directory"},
+        {"a read-only card folder",
+         [&] {
+             fs::create_directories(cards + "/USA/Card A");
+             fs::permissions(cards + "/USA/Card A", fs::perms::owner_read | fs::perms::owner_exec);
+             fs::permissions(cards, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         {"--card-dir", cards}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(data());
+        c.make();
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        test_support::as_a_player(options);
+        // A copy that went on anyway ends by itself.
+        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        if (fs::exists(cards)) {
+            fs::permissions(cards, fs::perms::owner_all);
+            if (fs::exists(cards + "/USA/Card A")) fs::permissions(cards + "/USA/Card A", fs::perms::owner_all);
+        }
+        fs::remove_all(cards);
+        fs::remove_all(data());
+        if (c.folder.empty()) {
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+            EXPECT_EQ(r.err.find("talvor_qz: the lock file"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("[card] slot A's folder " + cards + "/USA/Card A cannot be written"),
+                      std::string::npos)
+                << r.err;
+            continue;
+        }
+        const std::string real = fs::weakly_canonical(c.folder).string();
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("talvor_qz: the lock file " + real + "/talvor_qz.lock cannot be taken (" + c.reason +
+                             "), so another running copy of the program could not be kept off the folder " + real +
+                             "; two copies on one folder would overwrite each other's settings and saves. Remove "
+                             "what stands at that name, or let this user open it, and start again.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+    }
 }
 
 // A relaunch starts the next copy on the same folders: the first lets go of them
