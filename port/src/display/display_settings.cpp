@@ -149,14 +149,21 @@ int settings_script_parse(const char* text, char* error, size_t error_size) {
 }
 
 void settings_script_frame(int n) {
+    std::string lines;
     for (size_t i = 0; i < g_script_count; ++i) {
         ScriptItem& s = g_script[i];
         if (s.applied || s.frame > n) continue;
         s.applied = true;
         char error[kSettingsScriptErrorBytes];
+        char line[kSettingsScriptErrorBytes + 2 * kScriptFieldBytes + 32];
         if (settings_set_from_text(s.key, s.value, SettingSource::Program, error, sizeof error))
-            std::printf("[display] frame %d: %s = %s\n", n, s.key, s.value);
+            std::snprintf(line, sizeof line, "[display] frame %d: %s = %s\n", n, s.key, s.value);
         else
-            std::printf("[display] frame %d: %s\n", n, error);
+            std::snprintf(line, sizeof line, "[display] frame %d: %s\n", n, error);
+        lines += line;
     }
+    // Written at once, as a menu change is: a run that is killed keeps it too. The
+    // file is written before the lines say the change is made.
+    if (!lines.empty() && settings_has_unsaved_changes()) settings_save();
+    std::fputs(lines.c_str(), stdout);
 }

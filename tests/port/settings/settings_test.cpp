@@ -342,20 +342,31 @@ TEST_F(Settings, RunOnlySourcesAreNeverWrittenBack) {
     EXPECT_NE(text.find("\nwindow.x = 40\n"), std::string::npos);
 }
 
-// A timed script change is the program's own, as if made in the menu: it is saved.
-TEST_F(Settings, SettingsScriptChangesAreSaved) {
+// A timed script change is the program's own, as if made in the menu: it is written
+// to the file at its frame, as a menu change is, not only at a normal exit (lost to
+// a hard kill). A frame that changes nothing writes nothing.
+TEST_F(Settings, SettingsScriptChangesAreWrittenAtTheirFrame) {
     display_register_settings();
-    ASSERT_EQ(settings_script_parse("5:display.aspect=wide,6:display.width=900", nullptr, 0), 0);
+    ASSERT_EQ(settings_script_parse("5:display.aspect=wide,6:display.width=900,7:display.width=900", nullptr, 0), 0);
     testing::internal::CaptureStdout();
     settings_script_frame(4);
+    const bool written_early = std::filesystem::exists(ini());
     settings_script_frame(6);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[display] frame 6: display.aspect = wide\n"
               "[display] frame 6: display.width = 900\n");
+    EXPECT_FALSE(written_early) << "nothing had changed at frame 4";
     EXPECT_EQ(settings_get_source("display.aspect"), SettingSource::Program);
-    EXPECT_EQ(settings_has_unsaved_changes(), 1);
-    ASSERT_EQ(settings_save(), 1);
-    EXPECT_NE(read_text_file(ini()).find("\ndisplay.aspect = wide\n"), std::string::npos);
+    EXPECT_EQ(settings_has_unsaved_changes(), 0);
+    const std::string text = read_text_file(ini());
+    EXPECT_NE(text.find("\ndisplay.aspect = wide\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ndisplay.width = 900\n"), std::string::npos) << text;
+    // The same value again leaves the file alone.
+    std::filesystem::remove(ini());
+    testing::internal::CaptureStdout();
+    settings_script_frame(7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[display] frame 7: display.width = 900\n");
+    EXPECT_FALSE(std::filesystem::exists(ini()));
 }
 
 // A frame that is not a number, a key no module registered, or a value its setting
