@@ -26,6 +26,8 @@ const SettingDesc kCardDirSetting = {
 
 // The SDK layer keeps the pointers until it copies them at its start.
 std::string g_cache_folder, g_user_folder;
+// What the start found about writing to slot A's folder, for the menu; empty when it can.
+std::string g_unwritable_note;
 
 void make_folder(const std::string& folder) {
     if (!os_make_dirs(folder.c_str()))
@@ -77,7 +79,9 @@ namespace {
 // taken for a damaged one.
 void say_when_unwritable(const char* folder) {
     const int error = platform::os::new_file_error(folder);
+    g_unwritable_note.clear();
     if (error == 0) return;
+    g_unwritable_note = std::string("Saves cannot be written to this folder (") + std::strerror(error) + ")";
     std::fprintf(stderr,
                  "[card] slot A's folder %s cannot be written (%s): saves cannot be written there, and the game will "
                  "say that it could not save. Make the folder writable, or give another with --card-dir\n",
@@ -107,3 +111,5 @@ bool card_slot_a_ensure() {
     std::fprintf(stderr, "[card] slot A's folder %s was created but could not be opened\n", folder);
     return false;
 }
+
+const char* card_slot_a_unwritable_note() { return g_unwritable_note.c_str(); }

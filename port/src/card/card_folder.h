@@ -18,3 +18,6 @@ bool card_slot_a_folder(char* buffer, int32_t size);
 // Makes slot A's folder when it is missing and reopens the card on it; true when
 // the folder exists or was made and opened. Call right after CARDInit.
 bool card_slot_a_ensure();
+// "Saves cannot be written to this folder (reason)" when the last card_slot_a_ensure
+// found slot A's folder unwritable, else empty.
+const char* card_slot_a_unwritable_note();

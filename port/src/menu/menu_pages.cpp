@@ -191,9 +191,12 @@ void files_group() {
     path_line("Mods folder", mods_dir());
     char card_folder[512];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) {
-        // A folder check that moved or could not read files says so here for the whole run.
-        const char* notice = card_check_notice();
-        path_line("Saves (memory card slot A)", card_folder, notice != nullptr && *notice ? notice : nullptr);
+        // A folder check that moved or could not read files says so here for the whole
+        // run, and so does a folder that refuses saves.
+        std::string note = card_check_notice() != nullptr ? card_check_notice() : "";
+        const char* unwritable = card_slot_a_unwritable_note();
+        if (*unwritable) note += (note.empty() ? "" : ". ") + std::string(unwritable);
+        path_line("Saves (memory card slot A)", card_folder, note.empty() ? nullptr : note.c_str());
     } else {
         path_line("Saves (memory card)", card_user_dir());
     }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "imgui_internal.h"
 #include "platform/base/trace_channels.h"
 #include "port/src/app/command_line.h"
+#include "platform/card/card_api.h"
+#include "platform/start/platform.h"
 #include "port/src/card/card_check.h"
+#include "port/src/card/card_folder.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_page_replays.h"
@@ -19,6 +23,7 @@
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/replay/replay_options.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -90,6 +95,34 @@ TEST_F(MenuPageText, HelpShowsWhatTheCardFolderCheckFoundUnderTheCardFolder) {
     // A clean folder leaves nothing to say for the tests after this one.
     test_support::TempDir clean;
     test_support::capture_stdout([&] { card_check_folder(clean.path().c_str(), 1, &report); });
+}
+
+// A slot A folder the start found unwritable is said under the card folder's row too.
+TEST_F(MenuPageText, HelpSaysUnderTheCardFolderThatSavesCannotBeWrittenThere) {
+    test_support::TempDir user;
+    const std::string slot_a = user.file("USA/Card A");
+    std::filesystem::create_directories(slot_a);
+    std::filesystem::permissions(slot_a, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = user.path().c_str();
+    {
+        const OsPermissionsHold as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
+        CARDInit("GQWE", "Z9");
+        test_support::capture_stderr([] { card_slot_a_ensure(); });
+    }
+    const std::string text = page_text(menu::menu_page_help);
+    // The folder made writable again is found so by the next start.
+    std::filesystem::permissions(slot_a, std::filesystem::perms::owner_all);
+    test_support::capture_stderr([] { card_slot_a_ensure(); });
+    const std::string after = page_text(menu::menu_page_help);
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = nullptr;
+    const size_t row = text.find("Saves (memory card slot A)\n" + slot_a + "\n");
+    ASSERT_NE(row, std::string::npos) << text;
+    EXPECT_NE(text.find("Saves cannot be written to this folder (Permission denied).", row), std::string::npos)
+        << text;
+    EXPECT_EQ(after.find("Saves cannot be written"), std::string::npos) << after;
 }
 
 TEST_F(MenuPageText, DeveloperOffersOneFrameTracesAndNamesTheCardFolder) {
