@@ -38,6 +38,7 @@ bool file_permissions(const std::string& path, uint32_t& mode, int& error_number
 int set_file_permissions(int fd, uint32_t mode) { return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; }
 
 int new_file_error(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
     const std::string probe = folder + "/.talvor_qz_write_probe_" + std::to_string(getpid());
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno == EEXIST ? 0 : errno;

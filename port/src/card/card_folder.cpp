@@ -34,6 +34,20 @@ void make_folder(const std::string& folder) {
         std::fprintf(stderr, "[card] cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
 }
 
+// A folder the player may not write plays on and fails at the first save: said at
+// start, so that the game's "could not be saved" is no surprise and the card is not
+// taken for a damaged one.
+void say_when_unwritable(const char* folder) {
+    const int error = platform::os::new_file_error(folder);
+    g_unwritable_note.clear();
+    if (error == 0) return;
+    g_unwritable_note = std::string("Saves cannot be written to this folder (") + std::strerror(error) + ")";
+    std::fprintf(stderr,
+                 "[card] slot A's folder %s cannot be written (%s): saves cannot be written there, and the game will "
+                 "say that it could not save. Make the folder writable, or give another with --card-dir\n",
+                 folder, std::strerror(error));
+}
+
 }  // namespace
 
 void card_fill_platform_config(PlatformConfig* config) {
@@ -71,24 +85,6 @@ bool card_slot_a_folder(char* buffer, int32_t size) {
     const size_t needed = platform_card_path("GQWE", 1, 0, buffer, static_cast<size_t>(size));
     return needed > 1 && needed <= static_cast<size_t>(size) && buffer[0] != '\0';
 }
-
-namespace {
-
-// A folder the player may not write plays on and fails at the first save: said at
-// start, so that the game's "could not be saved" is no surprise and the card is not
-// taken for a damaged one.
-void say_when_unwritable(const char* folder) {
-    const int error = platform::os::new_file_error(folder);
-    g_unwritable_note.clear();
-    if (error == 0) return;
-    g_unwritable_note = std::string("Saves cannot be written to this folder (") + std::strerror(error) + ")";
-    std::fprintf(stderr,
-                 "[card] slot A's folder %s cannot be written (%s): saves cannot be written there, and the game will "
-                 "say that it could not save. Make the folder writable, or give another with --card-dir\n",
-                 folder, std::strerror(error));
-}
-
-}  // namespace
 
 bool card_slot_a_ensure() {
     char folder[512];
