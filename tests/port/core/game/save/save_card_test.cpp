@@ -19,6 +19,7 @@
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/core_pad_buttons.h"
+#include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
 #include "tests/support/saved_tables.h"
 
@@ -154,6 +155,55 @@ TEST_F(SaveCard, ASecondSaveAsksToOverwrite) {
                   [&](int32_t state) { return state == 21 && ++frame % 2 == 0 ? kB : 0u; }, &states),
               kCardStepFinished);
     EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 21, 11}));
+}
+
+// A card folder the player may not write is no damaged card: a new save and an
+// overwrite both end in "The game could not be saved." (1608), never in the damaged
+// card's message (1596), and the earlier save is left as it was.
+TEST_F(SaveCard, AReadOnlyCardFolderCouldNotBeSavedToAndIsNotCalledDamaged) {
+    constexpr int32_t kCouldNotBeSaved = 1608;
+    for (const bool earlier_save : {false, true}) {
+        SCOPED_TRACE(earlier_save ? "over an earlier save" : "a new save");
+        test_support::TempDir user;
+        const fs::path folder = fs::path(user.path()) / "USA" / "Card A";
+        fs::create_directories(folder);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.path().c_str();
+        CARDInit("GQWE", "Z9");
+        if (earlier_save) ASSERT_EQ(save_game(), kCardStepFinished);
+        std::vector<uint8_t> before;
+        if (earlier_save) before = card_test::read_bytes(fs::directory_iterator(folder)->path());
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frame_in_prompt = 0, frames_in_error = 0;
+        int32_t result = 0;
+        {
+            const test_support::PlayerPermissions as_a_player;
+            ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
+            result = run([] { return card_save_step(0); },
+                         [&](int32_t state) -> uint32_t {
+                             if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                             // A fresh press of A leaves the error state: the one of state 6 is still held.
+                             if (state == 23) {
+                                 message = save_get_card_work().message;
+                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
+                             }
+                             return state == 6 ? kA : 0u;
+                         },
+                         &states);
+        }
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(result, kCardStepFinished);
+        EXPECT_EQ(states, earlier_save ? (std::vector<int32_t>{0, 2, 21, 8, 23, 11})
+                                       : (std::vector<int32_t>{0, 2, 4, 6, 23, 11}));
+        EXPECT_EQ(message, kCouldNotBeSaved);
+        if (earlier_save) EXPECT_EQ(card_test::read_bytes(fs::directory_iterator(folder)->path()), before);
+        else EXPECT_EQ(fs::directory_iterator(folder), fs::directory_iterator()) << "no file was made";
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user_.c_str();
+        CARDInit("GQWE", "Z9");
+    }
 }
 
 TEST_F(SaveCard, TheSecondFormatQuestionTakesADirectly) {
