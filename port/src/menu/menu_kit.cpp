@@ -556,6 +556,18 @@ bool menu_toggle(const char* id, bool* value) {
 
 namespace {
 
+// A slider's bar is never shorter than this many menu units: on a shorter one a
+// pixel is too coarse a step to set a value with the mouse.
+constexpr float kSliderBarMinUnits = 100;
+constexpr float kSliderPreferredUnits = 180;
+// Beside its bar a slider takes its value text, the gap before it and the bar's
+// rounded ends.
+constexpr float kSliderTextGapUnits = 20, kSliderBarEndUnits = 4.5f;
+
+float slider_width_for_bar(float bar, float value_text) {
+    return bar + value_text + (kSliderTextGapUnits + 2 * kSliderBarEndUnits) * s();
+}
+
 // The sliders of one card line up: each takes the narrowest width and leaves room
 // for the widest value text of the card's sliders, as the last frame drew them
 // (the card's own storage keeps them), so their bars start and end together.
@@ -563,26 +575,57 @@ struct CardSliders {
     float width, text;
 };
 
-CardSliders card_sliders(ImGuiWindow* card, float width, float text) {
+struct CardSliderKeys {
+    ImGuiID frame = ImHashStr("##kit_sliders_frame"), width = ImHashStr("##kit_sliders_width"),
+            text = ImHashStr("##kit_sliders_text"), next_width = ImHashStr("##kit_sliders_next_width"),
+            next_text = ImHashStr("##kit_sliders_next_text");
+};
+
+// The card's measure as the last frame gathered it (0 for none).
+CardSliders card_sliders_last(ImGuiWindow* card) {
+    static const CardSliderKeys key;
     ImGuiStorage& st = card->StateStorage;
-    static const ImGuiID frame_key = ImHashStr("##kit_sliders_frame"), width_key = ImHashStr("##kit_sliders_width"),
-                         text_key = ImHashStr("##kit_sliders_text"),
-                         next_width_key = ImHashStr("##kit_sliders_next_width"),
-                         next_text_key = ImHashStr("##kit_sliders_next_text");
     const int frame = GImGui->FrameCount;
-    if (st.GetInt(frame_key, -1) != frame) {
+    if (st.GetInt(key.frame, -1) != frame) {
         // A new frame: what the last one gathered becomes the card's measure.
-        st.SetFloat(width_key, st.GetFloat(next_width_key, 0));
-        st.SetFloat(text_key, st.GetFloat(next_text_key, 0));
-        st.SetFloat(next_width_key, 0);
-        st.SetFloat(next_text_key, 0);
-        st.SetInt(frame_key, frame);
+        st.SetFloat(key.width, st.GetFloat(key.next_width, 0));
+        st.SetFloat(key.text, st.GetFloat(key.next_text, 0));
+        st.SetFloat(key.next_width, 0);
+        st.SetFloat(key.next_text, 0);
+        st.SetInt(key.frame, frame);
     }
-    const float gathered_width = st.GetFloat(next_width_key, 0);
-    st.SetFloat(next_width_key, gathered_width > 0 ? std::min(gathered_width, width) : width);
-    st.SetFloat(next_text_key, std::max(st.GetFloat(next_text_key, 0), text));
-    const float last_width = st.GetFloat(width_key, 0);
-    return {last_width > 0 ? std::min(last_width, width) : width, std::max(st.GetFloat(text_key, 0), text)};
+    return {st.GetFloat(key.width, 0), st.GetFloat(key.text, 0)};
+}
+
+CardSliders card_sliders(ImGuiWindow* card, float width, float text) {
+    static const CardSliderKeys key;
+    const CardSliders last = card_sliders_last(card);
+    ImGuiStorage& st = card->StateStorage;
+    const float gathered_width = st.GetFloat(key.next_width, 0);
+    st.SetFloat(key.next_width, gathered_width > 0 ? std::min(gathered_width, width) : width);
+    st.SetFloat(key.next_text, std::max(st.GetFloat(key.next_text, 0), text));
+    CardSliders lined_up{last.width > 0 ? std::min(last.width, width) : width, std::max(last.text, text)};
+    // A row that a page made narrower than a usable bar does not shorten the others'.
+    const float usable = slider_width_for_bar(kSliderBarMinUnits * s(), lined_up.text);
+    lined_up.width = std::max(lined_up.width, std::min(width, usable));
+    return lined_up;
+}
+
+template <typename T>
+float slider_value_text_width(ImGuiDataType type, T min, T max, const char* format) {
+    char min_text[kSliderTextBytes], max_text[kSliderTextBytes];
+    ImGui::DataTypeFormatString(min_text, sizeof min_text, type, &min, format);
+    ImGui::DataTypeFormatString(max_text, sizeof max_text, type, &max, format);
+    return std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+}
+
+// The row's control widths for a slider: 180 units, and never less than a usable bar
+// beside the widest value text, its own or (lined up with them) the card's others'.
+void fit_slider(float value_text) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (g_kit.card_open && window == g_kit.card_window) value_text = std::max(value_text, card_sliders_last(window).text);
+    const float least = slider_width_for_bar(kSliderBarMinUnits * s(), value_text);
+    menu_label_set_widths(std::max(kSliderPreferredUnits * s(), least), least);
 }
 
 // The slider's own look: a thin track with a round knob, the value right-aligned
@@ -598,10 +641,7 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     ImVec2 pos = window->DC.CursorPos;
     float width = ImGui::CalcItemWidth();
 
-    char min_text[kSliderTextBytes], max_text[kSliderTextBytes];
-    ImGui::DataTypeFormatString(min_text, sizeof min_text, type, &min, format);
-    ImGui::DataTypeFormatString(max_text, sizeof max_text, type, &max, format);
-    float widest = std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
+    float widest = slider_value_text_width(type, min, max, format);
     const ImVec2 planned_max(pos.x + width, pos.y + ImGui::GetFrameHeight());
     if (g_kit.card_open && window == g_kit.card_window && menu_row_contains(pos, planned_max)) {
         // Right-aligned in its row: a narrower slider keeps its right end.
@@ -615,8 +655,9 @@ bool slider(const char* id, ImGuiDataType type, T* value, T min, T max, const ch
     ImGui::ItemSize(bb, g.Style.FramePadding.y);
     if (!ImGui::ItemAdd(bb, item)) return false;
 
-    const float track_end = std::max(bb.Min.x + 28 * s(), bb.Max.x - widest - 20 * s());
-    const float bar_left = bb.Min.x + 4.5f * s(), bar_right = std::max(track_end - 4.5f * s(), bar_left);
+    const float track_end = std::max(bb.Min.x + 28 * s(), bb.Max.x - widest - kSliderTextGapUnits * s());
+    const float bar_left = bb.Min.x + kSliderBarEndUnits * s(),
+                bar_right = std::max(track_end - kSliderBarEndUnits * s(), bar_left);
 
     // Only the track takes the mouse: the value text beside it is no place to drag
     // from, and a click there would set whatever end of the bar lies nearest.
@@ -721,6 +762,14 @@ bool menu_slider_int(const char* id, int32_t* value, int32_t min, int32_t max, c
 bool menu_slider_float(const char* id, float* value, float min, float max, const char* format, float step) {
     if (step <= 0) step = (max - min) / 50;
     return slider<float>(id, ImGuiDataType_Float, value, min, max, format ? format : "%.2f", step);
+}
+
+void menu_label_fit_slider_int(int32_t min, int32_t max, const char* format) {
+    fit_slider(slider_value_text_width<int32_t>(ImGuiDataType_S32, min, max, format ? format : "%d"));
+}
+
+void menu_label_fit_slider_float(float min, float max, const char* format) {
+    fit_slider(slider_value_text_width<float>(ImGuiDataType_Float, min, max, format ? format : "%.2f"));
 }
 
 bool menu_combo_begin(const char* id, const char* preview) {
@@ -838,7 +887,7 @@ bool menu_toggle_row(const char* label, bool* value, const char* help, const cha
 bool menu_slider_int_row(const char* label, int32_t* value, int32_t min, int32_t max, const char* format,
                          const char* help, const char* hint) {
     // A page may ask for its own widths first.
-    if (g_kit.preferred <= 0) menu_label_set_widths(180 * s(), 110 * s());
+    if (g_kit.preferred <= 0) menu_label_fit_slider_int(min, max, format);
     const bool hovered = menu_label(label, hint, menu_palette().muted_text);
     const int32_t step = max - min <= kFineSliderRange ? 1 : (max - min) / kSliderSteps;
     const bool changed = menu_slider_int(row_id(label).c_str(), value, min, max, format, step);

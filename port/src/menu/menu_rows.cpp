@@ -307,7 +307,8 @@ bool menu_setting_toggle(const char* key, const char* label) {
 bool menu_setting_slider_int(const char* key, const char* label, const char* format) {
     SettingRow row;
     row.format = format;
-    menu_label_set_widths(180 * menu_scale(), 110 * menu_scale());
+    const SettingDesc* desc = settings_find_descriptor(key);
+    if (desc) menu_label_fit_slider_int(desc->int_min, desc->int_max, format);
     if (!row_begin(row, key, label)) return false;
     int32_t value = settings_get_int(key);
     const SettingDesc* d = row.desc;
@@ -321,7 +322,8 @@ bool menu_setting_slider_float(const char* key, const char* label, const char* f
     SettingRow row;
     row.format = format;
     row.factor = factor;
-    menu_label_set_widths(180 * menu_scale(), 110 * menu_scale());
+    const SettingDesc* desc = settings_find_descriptor(key);
+    if (desc) menu_label_fit_slider_float(desc->float_min * factor, desc->float_max * factor, format);
     if (!row_begin(row, key, label)) return false;
     const SettingDesc* d = row.desc;
     float value = settings_get_float(key) * factor;

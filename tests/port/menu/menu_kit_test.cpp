@@ -42,6 +42,7 @@
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -1536,6 +1537,85 @@ TEST_F(MenuKit, ARowsNoteFollowsItsLabelOrTakesALineOfItsOwnClearOfTheControl) {
             EXPECT_GT(toggle.Min.x, note.Max.x) << "the toggle stays beside the text";
         } else {
             EXPECT_GE(toggle.Min.y, note.Max.y) << "the toggle goes under the text";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A slider row of a card as drawn: its bar, and how many lines its label took.
+struct DrawnSlider {
+    ImRect bar;
+    int32_t label_lines;
+};
+
+// The slider rows of a card in drawing order. Each row draws its label, then its
+// bar and knob, then its value text: the label is the run of text-coloured glyphs
+// before a bar, and its lines are the rows of glyph tops more than half a line apart.
+std::vector<DrawnSlider> drawn_sliders(const ImGuiWindow& card) {
+    const ImU32 bar = menu::menu_colour_u32(menu::menu_palette().frame_active) & ~IM_COL32_A_MASK;
+    const ImU32 text = ImGui::ColorConvertFloat4ToU32(ImGui::GetStyleColorVec4(ImGuiCol_Text)) & ~IM_COL32_A_MASK;
+    const float thick = 4 * menu::menu_scale(), line = ImGui::GetTextLineHeight();
+    const ImVector<ImDrawVert>& v = card.DrawList->VtxBuffer;
+    std::vector<DrawnSlider> found;
+    std::vector<float> glyph_tops;  // of the text run last seen
+    for (int i = 0; i < v.Size;) {
+        const ImU32 colour = v[i].col & ~IM_COL32_A_MASK;
+        int j = i;
+        ImRect box(v[i].pos, v[i].pos);
+        for (; j < v.Size && (v[j].col & ~IM_COL32_A_MASK) == colour; ++j) box.Add(v[j].pos);
+        if (colour == text) {
+            glyph_tops.clear();
+            for (int q = i; q + 3 < j; q += 4)
+                glyph_tops.push_back(std::min({v[q].pos.y, v[q + 1].pos.y, v[q + 2].pos.y, v[q + 3].pos.y}));
+        } else if (colour == bar && box.GetHeight() >= thick - 0.5f && box.GetHeight() <= thick + 2.5f) {
+            std::sort(glyph_tops.begin(), glyph_tops.end());
+            int32_t lines = 0;
+            float first = -FLT_MAX;
+            for (float top : glyph_tops)
+                if (top > first + 0.6f * line) ++lines, first = top;
+            found.push_back({box, lines});
+            glyph_tops.clear();
+        }
+        i = j;
+    }
+    return found;
+}
+
+// The Gamepad card's four deadzone sliders and the Audio page's Volume card as the
+// menu lays them out on two displays: the bars of a card line up, and none is
+// shorter than a usable bar (100 menu units); a label too long to leave one beside
+// it wraps instead. The pixels are what the layout gives with the menu's own fonts.
+TEST(MenuKitLayout, SliderBarsLineUpAndKeepAUsableLengthWhileLongLabelsWrap) {
+    const struct {
+        ImVec2 display;
+        int32_t tab;
+        const char* heading;
+        float bar_x, bar_width;            // px
+        std::vector<int32_t> label_lines;  // each slider's, top to bottom
+    } cases[] = {
+        {{1280, 960}, menu::kTabControls, "Gamepad", 221.4f, 125.1f, {1, 1, 2, 2}},
+        {{1280, 960}, menu::kTabAudio, "Volume", 221.4f, 117.1f, {1, 1, 1}},
+        {{640, 480}, menu::kTabControls, "Gamepad", 149.4f, 93.4f, {2, 1, 3, 3}},
+        {{640, 480}, menu::kTabAudio, "Volume", 143.4f, 92.4f, {1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.heading) + " at " + std::to_string(static_cast<int>(c.display.x)));
+        test_support::MenuPageLayout layout(c.display.x, c.display.y);
+        layout.draw(c.tab, c.tab == menu::kTabAudio ? menu::menu_page_audio : menu::menu_page_controls);
+        const ImGuiWindow* card = layout.card(c.heading);
+        ASSERT_NE(card, nullptr);
+        const std::vector<DrawnSlider> sliders = drawn_sliders(*card);
+        ASSERT_EQ(sliders.size(), c.label_lines.size());
+        for (size_t i = 0; i < sliders.size(); ++i) {
+            const ImRect& bar = sliders[i].bar;
+            EXPECT_NEAR(bar.Min.x, c.bar_x, 1.0f) << "slider " << i;
+            EXPECT_NEAR(bar.GetWidth(), c.bar_width, 1.0f) << "slider " << i;
+            EXPECT_GE(bar.GetWidth(), 100 * menu::menu_scale()) << "slider " << i << " is too short to use";
+            EXPECT_LE(bar.Max.x, card->WorkRect.Max.x) << "slider " << i;
+            EXPECT_EQ(sliders[i].label_lines, c.label_lines[i]) << "slider " << i;
         }
     }
 }
