@@ -163,6 +163,30 @@ bool focused_by_navigation(ImGuiID id) {
 
 bool in_menu_table() { return !g_kit.tables.empty() && ImGui::GetCurrentTable() == g_kit.tables.back().table; }
 
+// A text wrapped at the window's wrap position (its content's right edge when none
+// is set) by the kit's own rule, where the library would break a path inside a name.
+// It is one item, and logged as the one text it is.
+void text_wrapped(const char* text) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    ImGuiContext& g = *GImGui;
+    const float wrap_pos = window->DC.TextWrapPos;
+    const float width = ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos >= 0 ? wrap_pos : 0.0f);
+    std::string shown;
+    const std::vector<TextLine> lines = menu_wrap_lines(g.Font, g.FontSize, text, width);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) shown += '\n';
+        shown.append(text + lines[i].begin, lines[i].end - lines[i].begin);
+    }
+    const ImVec2 at(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImVec2 size = ImGui::CalcTextSize(shown.c_str());
+    const ImRect bb(at, ImVec2(at.x + size.x, at.y + size.y));
+    ImGui::ItemSize(size, 0.0f);
+    if (!ImGui::ItemAdd(bb, 0)) return;
+    window->DrawList->AddText(g.Font, g.FontSize, at, ImGui::GetColorU32(ImGuiCol_Text), shown.c_str());
+    ImGui::LogRenderedText(&bb.Min, text);
+}
+
 void text_line(const ImVec4& colour, const char* format, va_list args) {
     char text[kTextLineBytes];
     std::vsnprintf(text, sizeof text, format, args);
@@ -170,7 +194,7 @@ void text_line(const ImVec4& colour, const char* format, va_list args) {
     // A wrapped line in a table cell would wrap at the column's edge, so an auto-fitted
     // column would never grow to hold it.
     if (in_menu_table()) ImGui::TextUnformatted(text);
-    else ImGui::TextWrapped("%s", text);
+    else text_wrapped(text);
     ImGui::PopStyleColor();
 }
 

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imgui.h"
+#include "port/src/system/text_wrap.h"
 
 namespace menu {
 
@@ -111,6 +113,9 @@ float menu_icon_size(bool small);
 // positions are snapped to whole pixels.
 ImVec2 menu_text_size(int32_t role, const char* text, float wrap_width);
 void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, const char* text);
+// The lines of a text wrapped at a width with a font at a size: at blanks, and in a
+// path only after a "/" (the kit's text lines and text blocks all wrap so).
+std::vector<TextLine> menu_wrap_lines(ImFont* font, float size, std::string_view text, float width);
 // Word-wrapped lines, each placed by alignment (0 left, 0.5 centred, 1 right of x);
 // list may be null to measure. Answers the block's height.
 float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,

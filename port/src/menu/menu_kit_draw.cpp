@@ -20,8 +20,6 @@ ImVec2 snapped(ImVec2 at) {
     return ImVec2(std::round(at.x * d) / d, std::round(at.y * d) / d);
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\n'; }
-
 }  // namespace
 
 float menu_icon_size(bool small) { return menu_font_size(small ? kFontSmallIcons : kFontIcons); }
@@ -42,34 +40,26 @@ void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, con
     list->AddText(menu_font(role), menu_font_size(role), snapped(at), colour, text);
 }
 
+std::vector<TextLine> menu_wrap_lines(ImFont* font, float size, std::string_view text, float width) {
+    return text_wrap_lines(text, width, [font, size](std::string_view piece) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
+    });
+}
+
 float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,
                            ImU32 colour, const char* text) {
     ImFont* font = menu_font(role);
     const float size = menu_font_size(role);
-    const char* p = text;
-    const char* end = text + std::strlen(text);
-    int32_t lines = 0;
-    while (p < end) {
-        // The library's wrap goes on past a line feed: a line ends at the next one at the latest.
-        const char* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* limit = feed != nullptr ? feed : end;
-        const char* line_end = font->CalcWordWrapPositionA(size / font->FontSize, p, limit, wrap_width);
-        if (line_end == p) ++line_end;  // a word wider than the wrap still takes a line of its own
-        if (line_end > p && line_end[-1] == '\n') --line_end;
-        const char* shown_end = line_end;
-        while (shown_end > p && is_blank(shown_end[-1])) --shown_end;
-        if (list != nullptr && shown_end > p) {
-            const float width = font->CalcTextSizeA(size, FLT_MAX, 0, p, shown_end).x;
-            list->AddText(font, size, ImVec2(std::round(x - width * alignment), std::round(y + lines * size)), colour,
-                          p, shown_end);
-        }
-        ++lines;
-        // The next line starts after the spaces and one line feed.
-        p = line_end;
-        while (p < end && *p == ' ') ++p;
-        if (p < end && *p == '\n') ++p;
+    const std::vector<TextLine> lines = menu_wrap_lines(font, size, text, wrap_width);
+    for (size_t i = 0; list != nullptr && i < lines.size(); ++i) {
+        const char* begin = text + lines[i].begin;
+        const char* end = text + lines[i].end;
+        if (begin == end) continue;
+        const float width = font->CalcTextSizeA(size, FLT_MAX, 0, begin, end).x;
+        list->AddText(font, size, ImVec2(std::round(x - width * alignment), std::round(y + static_cast<float>(i) * size)),
+                      colour, begin, end);
     }
-    return lines * size;
+    return static_cast<float>(lines.size()) * size;
 }
 
 float menu_draw_key_hint(ImDrawList* list, float x, float centre_y, const char* key, const char* action) {

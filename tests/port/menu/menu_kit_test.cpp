@@ -1141,6 +1141,56 @@ TEST_F(MenuKit, TextLinesBreakAtLineFeeds) {
     ImGui::EndFrame();
 }
 
+// The glyphs of each line of text drawn in this colour, top to bottom.
+std::vector<int32_t> glyphs_per_line(const ImDrawList& list, ImU32 colour) {
+    std::vector<float> tops;
+    const ImVector<ImDrawVert>& v = list.VtxBuffer;
+    for (int i = 0; i + 3 < v.Size; i += 4)
+        if (v[i].col == colour) tops.push_back(std::min({v[i].pos.y, v[i + 1].pos.y, v[i + 2].pos.y, v[i + 3].pos.y}));
+    std::sort(tops.begin(), tops.end());
+    std::vector<int32_t> lines;
+    float first = -FLT_MAX;
+    for (float top : tops) {
+        if (top > first + 0.6f * ImGui::GetTextLineHeight()) lines.push_back(0), first = top;
+        ++lines.back();
+    }
+    return lines;
+}
+
+// Where the library would break a path inside a name (after "talvor_qz." or in the
+// middle of "screenshots") or split "debug-menu.md." after its dot, a text line breaks
+// after the folder's "/" and keeps the name whole.
+TEST_F(MenuKit, TextLinesBreakAPathOnlyAfterASlash) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* text;
+        const char* fits;  // the widest line the width holds
+        Lines lines;
+    } cases[] = {
+        {"Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.ini",
+         "Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.",
+         {"Settings file: /home/anna/.local/share/talvor_qz/", "talvor_qz.ini"}},
+        {"Screenshots: /home/anna/screenshots", "/home/anna/screenshot", {"Screenshots: /home/", "anna/screenshots"}},
+        {"Every row is explained in docs/debug-menu.md.", "Every row is explained in docs/debug-menu.",
+         {"Every row is explained in docs/", "debug-menu.md."}},
+    };
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int32_t> drawn;
+        kit_frame([&] {
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::CalcTextSize(c.fits).x + 1);
+            menu::menu_text_muted("%s", c.text);
+            ImGui::PopTextWrapPos();
+            drawn = glyphs_per_line(*ImGui::GetWindowDrawList(), muted);
+        });
+        std::vector<int32_t> expected;
+        for (const std::string& line : c.lines)
+            expected.push_back(static_cast<int32_t>(line.size() - std::count(line.begin(), line.end(), ' ')));
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 // A disc check that ends with a difference shows its message in the warning colour.
 TEST_F(MenuKit, ADiscCheckThatDiffersIsShownAsAWarning) {
     test_support::TempDir dir;

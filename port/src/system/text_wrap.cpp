@@ -1,0 +1,97 @@
+#include "port/src/system/text_wrap.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A place a line may end: the line shows the text up to end, and the next one starts at next.
+struct Break {
+    size_t end, next;
+};
+
+// The places one paragraph (no line feed in it) may break, in order, its own end last.
+std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end) {
+    std::vector<Break> found;
+    for (size_t k = begin; k < end;) {
+        if (is_blank(text[k])) {
+            size_t after = k;
+            while (after < end && is_blank(text[after])) ++after;
+            if (after < end) found.push_back({k, after});
+            k = after;
+            continue;
+        }
+        // After a folder's "/" the next name may start a line; a "/" before a blank
+        // breaks at the blank anyway.
+        if (text[k] == '/' && k + 1 < end && !is_blank(text[k + 1])) found.push_back({k + 1, k + 1});
+        ++k;
+    }
+    size_t shown_end = end;
+    while (shown_end > begin && is_blank(text[shown_end - 1])) --shown_end;
+    found.push_back({shown_end, end});
+    return found;
+}
+
+// The longest start of [begin, limit) that fits, cut between characters; never empty.
+size_t cut_to_fit(std::string_view text, size_t begin, size_t limit, float width, const TextMeasure& measure) {
+    size_t fits = begin;
+    for (size_t k = begin; k < limit;) {
+        size_t next = k + 1;
+        while (next < limit && is_continuation_byte(text[next])) ++next;
+        if (fits > begin && measure(text.substr(begin, next - begin)) > width) break;
+        fits = k = next;
+    }
+    return fits;
+}
+
+void wrap_paragraph(std::string_view text, size_t begin, size_t end, float width, const TextMeasure& measure,
+                    std::vector<TextLine>& lines) {
+    const std::vector<Break> breaks = breaks_of(text, begin, end);
+    if (breaks.back().end <= begin) {
+        lines.push_back({begin, begin});  // blanks alone
+        return;
+    }
+    size_t start = begin, first = 0;
+    for (;;) {
+        while (breaks[first].end <= start) ++first;
+        // The last break whose line still fits.
+        size_t fitting = breaks.size();
+        for (size_t b = first; b < breaks.size() && measure(text.substr(start, breaks[b].end - start)) <= width; ++b)
+            fitting = b;
+        if (fitting == breaks.size()) {
+            // Not even the first piece fits: a word wider than a line is cut in it.
+            const size_t cut = cut_to_fit(text, start, breaks[first].end, width, measure);
+            lines.push_back({start, cut});
+            start = cut;
+        } else {
+            lines.push_back({start, breaks[fitting].end});
+            if (fitting + 1 == breaks.size()) return;
+            start = breaks[fitting].next;
+        }
+        while (start < end && is_blank(text[start])) ++start;
+        if (start >= breaks.back().end) return;
+    }
+}
+
+}  // namespace
+
+std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure) {
+    std::vector<TextLine> lines;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t feed = text.find('\n', begin);
+        const size_t end = feed == std::string_view::npos ? text.size() : feed;
+        if (end == begin) lines.push_back({begin, begin});
+        else wrap_paragraph(text, begin, end, width, measure, lines);
+        // A line feed at the very end ends the last line and starts none.
+        if (feed == std::string_view::npos) break;
+        begin = feed + 1;
+    }
+    return lines;
+}
+
+float text_character_count(std::string_view text) {
+    float count = 0;
+    for (char c : text) count += is_continuation_byte(c) ? 0 : 1;
+    return count;
+}

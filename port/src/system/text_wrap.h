@@ -1,0 +1,28 @@
+#pragma once
+// Where a text breaks into lines no wider than a width, for every place that wraps a
+// text itself (the menu's text lines, message boxes): at blanks, and inside a word
+// only just after a "/", so that a path breaks between its folders and never in a
+// name, nor at the dot before a name's extension. A word with no "/" that is wider
+// than a whole line is cut where the line is full, since it could not be shown
+// otherwise. A line feed always ends a line. Any thread.
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// A line as byte offsets into the text: blanks at a break are left out of both lines.
+struct TextLine {
+    size_t begin, end;
+};
+
+// The width of a piece of the text, in the caller's unit (pixels of a font, characters).
+using TextMeasure = std::function<float(std::string_view)>;
+
+// The lines of text at width. A line that breaks holds at least one character, so a
+// width narrower than any character still ends. An empty text has no lines, and a
+// line feed at the end of the text starts none.
+std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure);
+
+// The number of characters (UTF-8 code points) of a piece of text: the measure of a
+// text whose width is counted in characters.
+float text_character_count(std::string_view text);

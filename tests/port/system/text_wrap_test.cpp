@@ -1,0 +1,59 @@
+// Where texts break into lines: at blanks, inside a path only after a "/", never in
+// a name or at the dot of its extension, and inside a word only when it is wider
+// than a whole line; line feeds always break. Widths are in characters here.
+#include "port/src/system/text_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> wrapped(const std::string& text, float width) {
+    std::vector<std::string> lines;
+    for (const TextLine& line : text_wrap_lines(text, width, text_character_count))
+        lines.push_back(text.substr(line.begin, line.end - line.begin));
+    return lines;
+}
+
+TEST(TextWrap, PathsBreakAfterASlashAndWordsAtBlanks) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* text;
+        float width;
+        Lines lines;
+    } cases[] = {
+        // A path fills the line up to a folder's "/", its file name whole on the next.
+        {"Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.ini", 30,
+         {"Settings file: /home/anna/", ".local/share/talvor_qz/", "talvor_qz.ini"}},
+        {"Screenshots: /tmp/run/screenshots", 20, {"Screenshots: /tmp/", "run/screenshots"}},
+        // The dot of a name's extension and the full stop after it stay with the name.
+        {"Every row is explained in docs/debug-menu.md.", 30, {"Every row is explained in", "docs/debug-menu.md."}},
+        {"Every row is explained in docs/debug-menu.md.", 40, {"Every row is explained in docs/", "debug-menu.md."}},
+        {"one, two.three", 9, {"one,", "two.three"}},
+        // A "/" just before a blank breaks at the blank.
+        {"either/ or", 8, {"either/", "or"}},
+        // Blanks at a break belong to neither line; at the start of the text they stay.
+        {"a   b", 1, {"a", "b"}},
+        {"  indented text", 11, {"  indented", "text"}},
+        {"trailing   ", 20, {"trailing"}},
+        // Only a word wider than a whole line is cut, where the line is full.
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"go /averyverylongname/x", 8, {"go /", "averyver", "ylongnam", "e/x"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+        {"ab", 0, {"a", "b"}},
+        // Line feeds end lines; an empty line stays, a feed at the end starts none.
+        {"one\n\ntwo three", 20, {"one", "", "two three"}},
+        {"ends with a feed\n", 40, {"ends with a feed"}},
+        {"", 10, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapped(c.text, c.width), c.lines) << c.text << " at " << c.width;
+}
+
+TEST(TextWrap, CharactersAreCountedNotBytes) {
+    EXPECT_EQ(text_character_count("talvor"), 6);
+    EXPECT_EQ(text_character_count("caf\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x8E\xAE"), 8);
+}
+
+}  // namespace
