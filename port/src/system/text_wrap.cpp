@@ -12,7 +12,9 @@ struct Break {
 };
 
 // The places one paragraph (no line feed in it) may break, in order, its own end last.
-std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end) {
+// A word that fits a line keeps whole; one wider may break after each of its "/".
+std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end, float width,
+                             const TextMeasure& measure) {
     std::vector<Break> found;
     for (size_t k = begin; k < end;) {
         if (is_blank(text[k])) {
@@ -22,10 +24,15 @@ std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end) {
             k = after;
             continue;
         }
-        // After a folder's "/" the next name may start a line; a "/" before a blank
-        // breaks at the blank anyway.
-        if (text[k] == '/' && k + 1 < end && !is_blank(text[k + 1])) found.push_back({k + 1, k + 1});
-        ++k;
+        size_t word_end = k;
+        while (word_end < end && !is_blank(text[word_end])) ++word_end;
+        if (text.substr(k, word_end - k).find('/') != std::string_view::npos &&
+            measure(text.substr(k, word_end - k)) > width) {
+            // After a folder's "/" the next name may start a line.
+            for (size_t slash = k; slash + 1 < word_end; ++slash)
+                if (text[slash] == '/') found.push_back({slash + 1, slash + 1});
+        }
+        k = word_end;
     }
     size_t shown_end = end;
     while (shown_end > begin && is_blank(text[shown_end - 1])) --shown_end;
@@ -47,7 +54,7 @@ size_t cut_to_fit(std::string_view text, size_t begin, size_t limit, float width
 
 void wrap_paragraph(std::string_view text, size_t begin, size_t end, float width, const TextMeasure& measure,
                     std::vector<TextLine>& lines) {
-    const std::vector<Break> breaks = breaks_of(text, begin, end);
+    const std::vector<Break> breaks = breaks_of(text, begin, end, width, measure);
     if (breaks.back().end <= begin) {
         lines.push_back({begin, begin});  // blanks alone
         return;

@@ -1,10 +1,10 @@
 #pragma once
 // Where a text breaks into lines no wider than a width, for every place that wraps a
-// text itself (the menu's text lines, message boxes): at blanks, and inside a word
-// only just after a "/", so that a path breaks between its folders and never in a
-// name, nor at the dot before a name's extension. A word with no "/" that is wider
-// than a whole line is cut where the line is full, since it could not be shown
-// otherwise. A line feed always ends a line. Any thread.
+// text itself (the menu's text lines, message boxes): at blanks. A path that fits a
+// line keeps whole; one wider than a line breaks only just after a "/", between its
+// folders, never in a name nor at the dot before a name's extension. A word with no
+// "/" that is wider than a whole line is cut where the line is full, since it could
+// not be shown otherwise. A line feed always ends a line. Any thread.
 #include <cstddef>
 #include <functional>
 #include <string_view>

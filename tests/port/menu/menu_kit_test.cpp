@@ -1158,8 +1158,8 @@ std::vector<int32_t> glyphs_per_line(const ImDrawList& list, ImU32 colour) {
 }
 
 // Where the library would break a path inside a name (after "talvor_qz." or in the
-// middle of "screenshots") or split "debug-menu.md." after its dot, a text line breaks
-// after the folder's "/" and keeps the name whole.
+// middle of "screenshots") or split "debug-menu.md." after its dot, a text line keeps
+// a path that fits a line whole and breaks a longer one after a folder's "/".
 TEST_F(MenuKit, TextLinesBreakAPathOnlyAfterASlash) {
     using Lines = std::vector<std::string>;
     const struct {
@@ -1169,10 +1169,10 @@ TEST_F(MenuKit, TextLinesBreakAPathOnlyAfterASlash) {
     } cases[] = {
         {"Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.ini",
          "Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.",
-         {"Settings file: /home/anna/.local/share/talvor_qz/", "talvor_qz.ini"}},
+         {"Settings file:", "/home/anna/.local/share/talvor_qz/talvor_qz.ini"}},
         {"Screenshots: /home/anna/screenshots", "/home/anna/screenshot", {"Screenshots: /home/", "anna/screenshots"}},
         {"Every row is explained in docs/debug-menu.md.", "Every row is explained in docs/debug-menu.",
-         {"Every row is explained in docs/", "debug-menu.md."}},
+         {"Every row is explained in", "docs/debug-menu.md."}},
     };
     const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
     for (const auto& c : cases) {

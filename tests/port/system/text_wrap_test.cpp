@@ -1,6 +1,7 @@
-// Where texts break into lines: at blanks, inside a path only after a "/", never in
-// a name or at the dot of its extension, and inside a word only when it is wider
-// than a whole line; line feeds always break. Widths are in characters here.
+// Where texts break into lines: at blanks; a path that fits a line whole, a longer one
+// only after a "/", never in a name or at the dot of its extension; a word without a
+// "/" only when it is wider than a whole line; line feeds always. Widths are in
+// characters here.
 #include "port/src/system/text_wrap.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,16 @@ TEST(TextWrap, PathsBreakAfterASlashAndWordsAtBlanks) {
         float width;
         Lines lines;
     } cases[] = {
-        // A path fills the line up to a folder's "/", its file name whole on the next.
+        // A path wider than a line fills it up to a folder's "/", its names whole.
         {"Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.ini", 30,
          {"Settings file: /home/anna/", ".local/share/talvor_qz/", "talvor_qz.ini"}},
-        {"Screenshots: /tmp/run/screenshots", 20, {"Screenshots: /tmp/", "run/screenshots"}},
-        // The dot of a name's extension and the full stop after it stay with the name.
+        {"Screenshots: /tmp/run/screenshots", 18, {"Screenshots: /tmp/", "run/screenshots"}},
+        {"Settings file: /home/anna/.local/share/talvor_qz/talvor_qz.ini", 50,
+         {"Settings file:", "/home/anna/.local/share/talvor_qz/talvor_qz.ini"}},
+        // A path that fits a line keeps whole, the dot of its extension and the full stop too.
+        {"see /usr/share/doc now", 16, {"see", "/usr/share/doc", "now"}},
         {"Every row is explained in docs/debug-menu.md.", 30, {"Every row is explained in", "docs/debug-menu.md."}},
-        {"Every row is explained in docs/debug-menu.md.", 40, {"Every row is explained in docs/", "debug-menu.md."}},
+        {"Every row is explained in docs/debug-menu.md.", 40, {"Every row is explained in", "docs/debug-menu.md."}},
         {"one, two.three", 9, {"one,", "two.three"}},
         // A "/" just before a blank breaks at the blank.
         {"either/ or", 8, {"either/", "or"}},
