@@ -2,7 +2,6 @@
 // shows, so that a report says how far the program got.
 #include "port/src/app/startup.h"
 
-#include <SDL3/SDL_messagebox.h>
 
 #include <cctype>
 #include <cerrno>
@@ -46,6 +45,7 @@
 #include "port/src/settings/menu_settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/console.h"
+#include "port/src/system/message_box.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/system/whole_number.h"
 #include "port/src/mods/manifest.h"
@@ -392,7 +392,7 @@ std::string joined(const std::vector<std::string>& parts) {
 void say_start_refused(const char* text) {
     std::fprintf(stderr, "%s\n", text);
     if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, nullptr);
+        message_box_show_error(kTitle, text, nullptr);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -531,7 +531,7 @@ int port_main(int argc, char** argv) {
     if (!paths_init(paths_error, sizeof paths_error)) {
         std::fprintf(stderr, "%s\n", paths_error);
         if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, paths_error, nullptr);
+            message_box_show_error(kTitle, paths_error, nullptr);
         return kExitStartFailed;
     }
     if (tool_mode) return port_tool_mode(argc, argv);

@@ -4,7 +4,6 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_iostream.h>
-#include <SDL3/SDL_messagebox.h>
 #include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_timer.h>
 
@@ -17,6 +16,7 @@
 #include "platform/base/text_copy.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/system/console.h"
+#include "port/src/system/message_box.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/src/settings/settings.h"
@@ -240,7 +240,7 @@ void disc_show_error(const char* message, bool box, SDL_Window* window) {
         std::fprintf(stderr, "[disc] (message box not shown: test run)\n");
         return;
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message, window);
+    message_box_show_error(kTitle, message, window);
 }
 
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {

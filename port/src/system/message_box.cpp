@@ -1,0 +1,55 @@
+#include "port/src/system/message_box.h"
+
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_messagebox.h>
+#include <SDL3/SDL_video.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "port/src/system/text_wrap.h"
+
+namespace {
+
+// A box's font averages about this many pixels a character.
+constexpr int kBoxCharPx = 8;
+constexpr size_t kBoxLeastChars = 40, kBoxMostChars = 100;
+
+// The usable width of the display that parent is on (the main display without one);
+// 0 when no display can be asked.
+int display_width_px(SDL_Window* parent) {
+    // Before the program's window exists the video may not run yet: it runs only for
+    // the question, and a box shows without it.
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO);
+    int width = 0;
+    const SDL_DisplayID display = parent != nullptr ? SDL_GetDisplayForWindow(parent) : SDL_GetPrimaryDisplay();
+    SDL_Rect bounds{};
+    if (display != 0 && SDL_GetDisplayUsableBounds(display, &bounds)) width = bounds.w;
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return width;
+}
+
+}  // namespace
+
+size_t message_box_line_chars(int display_width_px) {
+    if (display_width_px <= 0) return kBoxLeastChars;
+    const size_t chars = static_cast<size_t>(display_width_px / 2 / kBoxCharPx);
+    return std::clamp(chars, kBoxLeastChars, kBoxMostChars);
+}
+
+std::string message_box_text(const char* text, size_t line_chars) {
+    const std::string_view whole(text);
+    std::string wrapped;
+    const std::vector<TextLine> lines = text_wrap_lines(whole, static_cast<float>(line_chars), text_character_count);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) wrapped += '\n';
+        wrapped += whole.substr(lines[i].begin, lines[i].end - lines[i].begin);
+    }
+    return wrapped;
+}
+
+void message_box_show_error(const char* title, const char* text, SDL_Window* parent) {
+    const std::string wrapped = message_box_text(text, message_box_line_chars(display_width_px(parent)));
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), parent);
+}
