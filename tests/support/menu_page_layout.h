@@ -1,7 +1,8 @@
 #pragma once
-// A menu page laid out as the menu window lays it out on a display of a given size:
-// the menu's scale that the display's height gives (through menu.scale, since a test
-// has no window), the menu's own fonts built at that scale, and the page's cards as
+// A menu page laid out as the menu window lays it out on a display of a given size,
+// at a menu size (the menu.scale setting): the menu's scale that the display's height
+// and that size give (through menu.scale, since a test has no window), the menu's own
+// fonts built at that scale, and the page's cards as
 // wide as the window's page column. The page stands in a window as tall as it needs,
 // so that no card is clipped away. The library's context and the settings are gone
 // again when it ends.
@@ -21,13 +22,14 @@ namespace test_support {
 
 class MenuPageLayout {
 public:
-    MenuPageLayout(float display_width, float display_height) : width_(display_width) {
+    MenuPageLayout(float display_width, float display_height, float menu_size = 1)
+        : width_(display_width) {
         settings_clear();
         port_register_settings();
         // Without a window the menu takes its scale for a default height: menu.scale
         // makes up the difference to the scale of this display.
         const float scale = menu::menu_window_scale_for(static_cast<uint32_t>(display_height));
-        settings_set_float("menu.scale", scale / menu::menu_window_scale());
+        settings_set_float("menu.scale", menu_size * scale / menu::menu_window_scale());
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;

@@ -1044,12 +1044,24 @@ void menu_table_end() {
     check_table(watch);
 }
 
-void menu_same_line_if_fits(const char* text) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + ImGui::CalcTextSize(text, nullptr, true).x +
-                  2 * style.FramePadding.x;
-    float edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+namespace {
+
+void same_line_if_width_fits(float width) {
+    const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width;
+    const float edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     if (right <= edge + 0.5f) ImGui::SameLine();
+}
+
+}  // namespace
+
+void menu_same_line_if_fits(const char* text) {
+    same_line_if_width_fits(ImGui::CalcTextSize(text, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x);
+}
+
+void menu_same_line_if_radio_fits(const char* label) {
+    // The library's radio button: a frame-high circle, then its label.
+    same_line_if_width_fits(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+                            ImGui::CalcTextSize(label, nullptr, true).x);
 }
 
 void menu_text_muted(const char* format, ...) {

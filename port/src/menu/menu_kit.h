@@ -96,6 +96,8 @@ void menu_table_end();
 bool menu_button(const char* text);
 // Stays on the line of the last item when a button with this text still fits there.
 void menu_same_line_if_fits(const char* text);
+// The same for a radio button with this label.
+void menu_same_line_if_radio_fits(const char* label);
 
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);

@@ -266,7 +266,8 @@ void host_or_join() {
     menu_section_heading("Online versus");
     name_and_delay();
     ImGui::RadioButton("Host a match", &p.join, 0);
-    ImGui::SameLine();
+    // On a narrow page the second choice goes under the first rather than past the card's edge.
+    menu_same_line_if_radio_fits("Join a match");
     ImGui::RadioButton("Join a match", &p.join, 1);
     char error[kErrorBytes] = "";
     if (p.join) {

@@ -35,6 +35,7 @@
 #include "tests/support/arena_fixture.h"
 #include "tests/support/game_manifest.h"
 #include "tests/support/menu_context.h"
+#include "tests/support/menu_page_layout.h"
 #include "tests/support/menu_window_input.h"
 #include "tests/support/run_program.h"
 
@@ -419,6 +420,37 @@ TEST(VersusPage, LockInIsToldInTheAccentColour) {
     EXPECT_EQ(keeps.accent, choosing.accent);
     EXPECT_GT(keeps.muted, both.muted) << "keeps the team";
     EXPECT_GT(choosing.muted, both.muted) << "choosing…";
+}
+
+// The Host / Join choice shares a line where both fit and stands one under the other
+// where they do not (a larger menu size at 640 x 480), so that "Join a match" is
+// never cut at the card's edge.
+TEST(VersusPage, TheHostAndJoinChoicesShareALineOnlyWhereBothFit) {
+    const struct {
+        ImVec2 display;
+        float menu_size;
+        const char* choices;  // as logged: a line feed where the second one starts a line
+    } cases[] = {
+        {{1280, 960}, 1, "(x) Host a match ( ) Join a match\n"},
+        {{640, 480}, 1, "(x) Host a match ( ) Join a match\n"},
+        {{640, 480}, 1.3f, "(x) Host a match\n( ) Join a match\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.display.x)) + " wide at menu size " +
+                     std::to_string(static_cast<int>(c.menu_size * 100)) + "%");
+        test_support::MenuPageLayout layout(c.display.x, c.display.y, c.menu_size);
+        vso_session().state = VsoState::Start;
+        std::string logged;
+        const std::string printed = layout.draw(menu::kTabVersus, [&] {
+            ImGui::LogToBuffer();
+            menu::vso_menu_page();
+            logged = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+        });
+        vso_session() = VsoSession{};
+        EXPECT_NE(logged.find(c.choices), std::string::npos) << logged;
+        EXPECT_EQ(printed.find("[menu] clipped:"), std::string::npos) << printed;
+    }
 }
 
 // The versus tab in the menu window over a session of the host (Anna against Bob)
