@@ -163,10 +163,10 @@ bool focused_by_navigation(ImGuiID id) {
 
 bool in_menu_table() { return !g_kit.tables.empty() && ImGui::GetCurrentTable() == g_kit.tables.back().table; }
 
-// A text wrapped at the window's wrap position (its content's right edge when none
-// is set) by the kit's own rule, where the library would break a path inside a name.
-// It is one item, and logged as the one text it is.
-void text_wrapped(const char* text) {
+}  // namespace
+
+// One item, logged as the one text it is.
+void menu_text_wrapped(const char* text) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return;
     ImGuiContext& g = *GImGui;
@@ -187,6 +187,8 @@ void text_wrapped(const char* text) {
     ImGui::LogRenderedText(&bb.Min, text);
 }
 
+namespace {
+
 void text_line(const ImVec4& colour, const char* format, va_list args) {
     char text[kTextLineBytes];
     std::vsnprintf(text, sizeof text, format, args);
@@ -194,7 +196,7 @@ void text_line(const ImVec4& colour, const char* format, va_list args) {
     // A wrapped line in a table cell would wrap at the column's edge, so an auto-fitted
     // column would never grow to hold it.
     if (in_menu_table()) ImGui::TextUnformatted(text);
-    else text_wrapped(text);
+    else menu_text_wrapped(text);
     ImGui::PopStyleColor();
 }
 

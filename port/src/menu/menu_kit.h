@@ -99,6 +99,10 @@ void menu_same_line_if_fits(const char* text);
 // The same for a radio button with this label.
 void menu_same_line_if_radio_fits(const char* label);
 
+// A text wrapped at the window's wrap position (its content's right edge when none is
+// set) by the kit's rule, where the library's own wrap would break a path inside a
+// name; in the current text colour.
+void menu_text_wrapped(const char* text);
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);

@@ -405,7 +405,7 @@ float menu_label_value(const char* label, const char* format, ...) {
         const float left = window->DC.CursorPos.x;
         const float wrap = std::floor(std::min(left + column, window->WorkRect.Max.x) - left) - 1;
         ImGui::PushTextWrapPos(left + std::max(wrap, 1.0f) - window->Pos.x + window->Scroll.x);
-        ImGui::TextUnformatted(value);
+        menu_text_wrapped(value);  // a path breaks between its folders
         ImGui::PopTextWrapPos();
     }
     ImGui::PopStyleColor();

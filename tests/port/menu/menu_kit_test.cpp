@@ -1143,10 +1143,18 @@ TEST_F(MenuKit, TextLinesBreakAtLineFeeds) {
 
 // The glyphs of each line of text drawn in this colour, top to bottom.
 std::vector<int32_t> glyphs_per_line(const ImDrawList& list, ImU32 colour) {
+    // A glyph is four vertices, and a text's glyphs follow one another.
     std::vector<float> tops;
     const ImVector<ImDrawVert>& v = list.VtxBuffer;
-    for (int i = 0; i + 3 < v.Size; i += 4)
-        if (v[i].col == colour) tops.push_back(std::min({v[i].pos.y, v[i + 1].pos.y, v[i + 2].pos.y, v[i + 3].pos.y}));
+    for (int i = 0; i < v.Size;) {
+        if (v[i].col != colour) {
+            ++i;
+            continue;
+        }
+        for (; i + 3 < v.Size && v[i].col == colour; i += 4)
+            tops.push_back(std::min({v[i].pos.y, v[i + 1].pos.y, v[i + 2].pos.y, v[i + 3].pos.y}));
+        while (i < v.Size && v[i].col == colour) ++i;
+    }
     std::sort(tops.begin(), tops.end());
     std::vector<int32_t> lines;
     float first = -FLT_MAX;
@@ -1188,6 +1196,33 @@ TEST_F(MenuKit, TextLinesBreakAPathOnlyAfterASlash) {
         for (const std::string& line : c.lines)
             expected.push_back(static_cast<int32_t>(line.size() - std::count(line.begin(), line.end(), ' ')));
         EXPECT_EQ(drawn, expected);
+    }
+}
+
+// An info row's value too long for its column (the Help page's disc image) breaks
+// only after a folder's "/", wherever its column ends.
+TEST_F(MenuKit, AnInfoValuesPathBreaksOnlyAfterASlash) {
+    const std::string path = "/home/anna/games/consoles/gamecube/dumps/talvor/GQWEZ9.iso";
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    for (float width : {300.0f, 420.0f, 560.0f}) {
+        SCOPED_TRACE(width);
+        std::vector<int32_t> drawn;
+        const auto page = [&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("##disc");
+            menu::menu_label_value("Disc image", "%s", path.c_str());
+            drawn = glyphs_per_line(*ImGui::GetWindowDrawList(), muted);
+            menu::menu_page_end();
+        };
+        // The card takes its height from the first frame.
+        for (int frame = 0; frame < 2; ++frame) kit_frame(page, ImVec2(width, kKitWindowSize.y));
+        ASSERT_GE(drawn.size(), 2u) << "the value fits its column: the case tests no break";
+        size_t at = 0;
+        for (size_t i = 0; i + 1 < drawn.size(); ++i) {
+            at += static_cast<size_t>(drawn[i]);
+            ASSERT_LE(at, path.size());
+            EXPECT_EQ(path[at - 1], '/') << "line " << i << " ends inside a name: " << path.substr(0, at);
+        }
     }
 }
 
