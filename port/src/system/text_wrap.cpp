@@ -43,11 +43,14 @@ std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end, fl
 // The longest start of [begin, limit) that fits, cut between characters; never empty.
 size_t cut_to_fit(std::string_view text, size_t begin, size_t limit, float width, const TextMeasure& measure) {
     size_t fits = begin;
+    float fits_width = 0;
     for (size_t k = begin; k < limit;) {
         size_t next = k + 1;
         while (next < limit && is_continuation_byte(text[next])) ++next;
-        if (fits > begin && measure(text.substr(begin, next - begin)) > width) break;
+        const float next_width = fits_width + measure(text.substr(k, next - k));
+        if (fits > begin && next_width > width) break;
         fits = k = next;
+        fits_width = next_width;
     }
     return fits;
 }
@@ -62,10 +65,16 @@ void wrap_paragraph(std::string_view text, size_t begin, size_t end, float width
     size_t start = begin, first = 0;
     for (;;) {
         while (breaks[first].end <= start) ++first;
-        // The last break whose line still fits.
-        size_t fitting = breaks.size();
-        for (size_t b = first; b < breaks.size() && measure(text.substr(start, breaks[b].end - start)) <= width; ++b)
+        // The last break whose line still fits, the line measured piece by piece.
+        size_t fitting = breaks.size(), measured_to = start;
+        float line_width = 0;
+        for (size_t b = first; b < breaks.size(); ++b) {
+            const float next_width = line_width + measure(text.substr(measured_to, breaks[b].end - measured_to));
+            if (next_width > width) break;
             fitting = b;
+            measured_to = breaks[b].end;
+            line_width = next_width;
+        }
         if (fitting == breaks.size()) {
             // Not even the first piece fits: a word wider than a line is cut in it.
             const size_t cut = cut_to_fit(text, start, breaks[first].end, width, measure);

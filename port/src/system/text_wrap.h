@@ -16,6 +16,8 @@ struct TextLine {
 };
 
 // The width of a piece of the text, in the caller's unit (pixels of a font, characters).
+// Widths add up: two pieces side by side are as wide as their widths' sum, so a line
+// is measured piece by piece.
 using TextMeasure = std::function<float(std::string_view)>;
 
 // The lines of text at width. A line that breaks holds at least one character, so a
