@@ -1,0 +1,115 @@
+// The program's error message box on the test's X server: a second copy on a folder
+// in use shows its sentence in a box that fits the screen, its lines wrapped.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/support/disc_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/port_xlib.h"  // last: it ends some Xlib macros
+
+using test_support::ProgramOptions;
+using test_support::ProgramResult;
+
+namespace {
+
+class MessageBoxProgram : public test_support::ProgramTest {};
+TALVOR_PROGRAM_SUITE(MessageBoxProgram);
+
+constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
+
+// A window's title: its UTF-8 name, which message boxes set, else its plain one.
+std::string window_title(Display* x, Window w) {
+    std::string title;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom net_name = XInternAtom(x, "_NET_WM_NAME", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
+    if (XGetWindowProperty(x, w, net_name, 0, 256, False, utf8, &type, &format, &items, &left, &data) == Success &&
+        data != nullptr && format == 8)
+        title.assign(reinterpret_cast<char*>(data), items);
+    if (data != nullptr) XFree(data);
+    char* name = nullptr;
+    if (title.empty() && XFetchName(x, w, &name) != 0 && name != nullptr) title = name;
+    if (name != nullptr) XFree(name);
+    return title;
+}
+
+// The windows on the screen with the program's title (its game window, its boxes).
+std::set<Window> titled_windows(Display* x) {
+    std::set<Window> found;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            window_title(x, children[i]) == kTitle)
+            found.insert(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+TEST_F(MessageBoxProgram, TheFolderInUseBoxFitsTheScreen) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "the test's X server cannot be reached";
+    const int screen_width = DisplayWidth(x, DefaultScreen(x));
+
+    std::atomic<bool> first_started{false}, second_done{false};
+    ProgramResult first;
+    std::thread first_run([&] {
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        // The folders are held by the time the card folder is reported.
+        options.ready = [&](const ProgramResult& so_far) {
+            if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
+            return second_done.load();
+        };
+        first = test_support::run_talvor({"--disc", iso}, data_dir(), options);
+        first_started = true;
+    });
+    for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::set<Window> before = titled_windows(x);
+
+    // The second copy's box is measured, then closed by ending its connection to the
+    // server, which ends the copy.
+    int box_width = 0, box_height = 0;
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.timeout_seconds = 60;
+    options.ready = [&](const ProgramResult&) {
+        for (Window w : titled_windows(x)) {
+            if (before.count(w) != 0) continue;
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(x, w, &attributes);
+            box_width = attributes.width;
+            box_height = attributes.height;
+            XKillClient(x, w);
+            XSync(x, False);
+            return true;
+        }
+        return false;
+    };
+    const ProgramResult second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data_dir(), options);
+    second_done = true;
+    first_run.join();
+    XCloseDisplay(x);
+
+    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+    EXPECT_NE(second.err.find("is in use by another running copy of the program"), std::string::npos) << second.err;
+    ASSERT_GT(box_width, 0) << "no box was shown\n" << second.out << second.err;
+    EXPECT_LE(box_width, screen_width) << "the box is cut at the screen's edges";
+    // The sentence takes several lines.
+    EXPECT_GT(box_height, 3 * 12) << box_width << " x " << box_height;
+}
+
+}  // namespace
