@@ -19,8 +19,8 @@ constexpr size_t kBoxLeastChars = 40, kBoxMostChars = 100;
 // The usable width of the display that parent is on (the main display without one);
 // 0 when no display can be asked.
 int display_width_px(SDL_Window* parent) {
-    // Before the program's window exists the video may not run yet: it runs only for
-    // the question, and a box shows without it.
+    // Before the program's window exists the video may not be started: it is started
+    // just to ask, since a box needs none of its own.
     const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO);
     int width = 0;
     const SDL_DisplayID display = parent != nullptr ? SDL_GetDisplayForWindow(parent) : SDL_GetPrimaryDisplay();
