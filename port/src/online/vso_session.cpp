@@ -131,6 +131,13 @@ void upnp_watch() {
         std::printf("[vso] UPnP: %s\n", upnp_state_name(status.state));
 }
 
+// A new series (a rematch, or new rules) begins in the versus core only when its stage is
+// applied: until then the core still holds the series just ended, which is not this one.
+bool new_series_waits() {
+    const VsoSession& s = g_session;
+    return s.new_series && s.stage_applied != s.stage;
+}
+
 bool series_running() {
     VersusStatus core{};
     versus_get_status(&core);
@@ -240,7 +247,7 @@ void status_line() {
         case VsoState::Starting: {
             VersusStatus core{};
             versus_get_status(&core);
-            std::snprintf(line, sizeof line, "Starting round %d...", core.round);
+            std::snprintf(line, sizeof line, "Starting round %d...", new_series_waits() ? 1 : core.round);
             break;
         }
         default: break;
@@ -777,9 +784,7 @@ void vso_get_view(VsoView* view) {
     v.my_team = s.choice.team;
     v.team_refusal = s.team_refusal;
     versus_get_status(&v.versus);
-    // A new series (a rematch, or new rules) begins in the versus core only when its stage is
-    // applied: until then the core still holds the series just ended, which is not this one.
-    if (s.new_series && s.stage_applied != s.stage) v.versus.series = nullptr;
+    if (new_series_waits()) v.versus.series = nullptr;
     v.my_side = s.side;
     v.battle_shown_ns = s.battle_shown_ns;
     online::NetSession& net = online::net_session();

@@ -306,7 +306,8 @@ TEST(VersusPage, EveryPhaseOfTheRulesOffersLeave) {
 
 // A rematch of a single round that the guest won 1-0: once both asked, the team
 // page is the new series' on both sides (its first round, nothing won), not the
-// one just ended, which the versus core holds until the new series is applied.
+// one just ended, which the versus core holds until the new series is applied:
+// neither its series line nor the round it starts.
 TEST(VersusPage, ARematchsTeamPageIsTheNewSeriesOnBothSides) {
     for (int side : {0, 1}) {
         SCOPED_TRACE(side == 0 ? "host" : "guest");
@@ -342,6 +343,15 @@ TEST(VersusPage, ARematchsTeamPageIsTheNewSeriesOnBothSides) {
         EXPECT_NE(pick.find("Your team"), std::string::npos) << pick;
         for (const char* old : {"Between rounds", "Round 2", "0\xE2\x80\x93" "1", "Last round"})
             EXPECT_EQ(pick.find(old), std::string::npos) << "'" << old << "'\n" << pick;
+
+        // Both teams settled, the seed committed: the page waits for the new series'
+        // first round while the core still holds the old series.
+        s.revealed = s.other_verified = true;
+        test_support::capture_stdout(vso_pump);
+        ASSERT_EQ(s.state, VsoState::Starting);
+        const std::string starting = page_drawn(VsoState::Starting);
+        EXPECT_NE(starting.find("Starting round 1..."), std::string::npos) << starting;
+        EXPECT_EQ(starting.find("Starting round 2"), std::string::npos) << starting;
     }
 }
 
