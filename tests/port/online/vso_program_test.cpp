@@ -379,8 +379,9 @@ TEST_F(VsoProgram, ASeriesGoesOnBetweenRoundsOnAnAgreedTick) {
 
 // A rematch after the series: both ask, a new series is agreed as a stage of its
 // own and played; the host saves the match's replay on the end page, and both
-// sides take a screenshot of each state they reach.
-TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
+// sides take a screenshot of each state they reach. The one replay of the session
+// plays back both series, the rematch from its own stage on.
+TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheSavedReplayPlaysBoth) {
     const std::string shots = dir_.file("shots");
     ProgramResult host, guest;
     run_pair("rematch = 1\nsave_replay = 1\nshots = " + shots + "\n", "rematch = 1\nshots = " + shots + "\n", host,
@@ -408,7 +409,20 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheReplayIsSaved) {
     size_t saved = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays/saved"))
         saved += entry.path().extension() == ".qzreplay" ? 1 : 0;
-    EXPECT_EQ(saved, 1u);
+    ASSERT_EQ(saved, 1u);
+
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays/saved"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+    test_support::fast_forward_until(kReplayFramesAtMost, watch);
+    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[replay] stage 1 applied", "[replay] round 1: the same result as recorded",
+                                      "[replay] stage 2 applied", "[replay] round 1: the same result as recorded",
+                                      "[replay] replay OK: 2 rounds, "}))
+        << played.out;
 }
 
 // The host plays by hand: its scripted presses in the command menu and the target
