@@ -99,7 +99,9 @@ void port_print_paths(int argc, char** argv) {
 
 namespace {
 
-// --verify-disc: the header, then the whole image hashed and compared with the retail disc.
+// --verify-disc: the header, the start's checks, then the whole image hashed and
+// compared with the retail disc. An image the start would refuse ends with 1 whatever
+// its digest says: a player checks a dump with this before playing from it.
 int verify_disc_tool(const char* path) {
     char error[kDiscToolErrorBytes];
     char id[kDiscIdBytes];
@@ -112,6 +114,18 @@ int verify_disc_tool(const char* path) {
     std::printf("[disc] header: %.6s%s\n", id, usa ? " (the USA version)" : "");
     if (error[0]) std::printf("[disc] %s\n", error);
     std::fflush(stdout);
+    bool refused = !usa;
+    if (usa) {
+        if (disc_open_game_files(path, error, sizeof error)) {
+            dvd_close_disc();
+            std::printf("[disc] the start-up checks pass: header, file table and game data\n");
+        } else {
+            refused = true;
+            std::fprintf(stderr, "[disc] verify: ERROR: %s\n", error);
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
     auto result = std::make_unique<DiscVerifyResult>();
     const DiscVerifyStatus status = disc_verify_now(path, result.get());
     if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers) {
@@ -121,20 +135,20 @@ int verify_disc_tool(const char* path) {
         hash_cache_store_disc(path, hash_cache_path(), result->sha256_text, result->sha1_text, result->hashed,
                               status == kDiscVerifyMatches ? 1 : 0);
     }
+    int code = kExitStartFailed;
     if (status == kDiscVerifyMatches) {
         std::printf("[disc] verify: MATCH: %s\n", result->message);
-        return kExitOk;
-    }
-    if (status == kDiscVerifyDiffers && !have_retail_reference()) {
+        code = kExitOk;
+    } else if (status == kDiscVerifyDiffers && !have_retail_reference()) {
         std::printf("[disc] verify: NOT COMPARED: %s\n", result->message);
-        return kExitVerifyNotCompared;
-    }
-    if (status == kDiscVerifyDiffers) {
+        code = kExitVerifyNotCompared;
+    } else if (status == kDiscVerifyDiffers) {
         std::printf("[disc] verify: DIFFERS: %s\n", result->message);
-        return kExitVerifyDiffers;
+        code = kExitVerifyDiffers;
+    } else {
+        std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
     }
-    std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
-    return 1;
+    return refused ? kExitStartFailed : code;
 }
 
 int dump_data_tool(const char* path, const char* folder) {

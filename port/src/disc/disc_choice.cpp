@@ -217,6 +217,10 @@ int disc_open_for_game(const char* path, char* message, size_t size) {
     char title[kDiscTitleBytes];
     if (!disc_read_header(path, id, title, message, size)) return 0;
     if (!disc_check_region(id, title, message, size)) return 0;
+    return disc_open_game_files(path, message, size);
+}
+
+int disc_open_game_files(const char* path, char* message, size_t size) {
     char reason[256];
     if (!dvd_open_disc(path, reason, sizeof reason)) {
         std::snprintf(message, size, "Cannot open the game disc image: %s. %s", path, reason);

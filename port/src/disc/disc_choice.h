@@ -42,6 +42,9 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
 int disc_read_header(const char* path, char id[kDiscIdBytes], char* title, char* message, size_t size);
 // 1 for the retail USA disc (message emptied), else 0 with a sentence naming the disc.
 int disc_check_region(const char id[kDiscIdBytes], const char* title, char* message, size_t size);
+// Opens the image as the game's disc after its header passed: its file table, then the
+// tables of its main.dol and its cut-scenes; 1, or 0 with a sentence (the disc closed).
+int disc_open_game_files(const char* path, char* message, size_t size);
 // Checks the image and opens it as the game's disc; 1, or 0 with a sentence.
 int disc_open_for_game(const char* path, char* message, size_t size);
 

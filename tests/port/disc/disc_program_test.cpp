@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/base/byte_order.h"
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
@@ -76,7 +80,10 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
     write_disc(dir_.file("eu.iso"), {.game_code = "GQWP"});
     ProgramResult usa = run({"--verify-disc", "--disc", dir_.file("qz.iso")});
     EXPECT_EQ(usa.exit_code, 6) << usa.err;
-    EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n[disc] verify: 100%\n[disc] SHA-256 "))
+    EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n"))
+        << usa.out;
+    EXPECT_TRUE(contains(usa.out, "[disc] the start-up checks pass: header, file table and game data\n[disc] verify: "
+                                  "100%\n[disc] SHA-256 "))
         << usa.out;
     EXPECT_TRUE(contains(usa.out, "[disc] verify: NOT COMPARED: The disc image was read to the end (SHA-1 ")) << usa.out;
     EXPECT_FALSE(contains(usa.out, "Warning")) << usa.out;
@@ -94,14 +101,61 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
     EXPECT_FALSE(contains(both.out, "[mods] wrote")) << both.out;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("out")));
 
+    // The start refuses another region, so the verify does too, after the digest.
     ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
-    EXPECT_EQ(eu.exit_code, 6);
+    EXPECT_EQ(eu.exit_code, 1);
     EXPECT_TRUE(contains(eu.out, "[disc] header: GQWPZ9\n[disc] This disc is GQWPZ9, the European version")) << eu.out;
 
     ProgramResult missing = run({"--verify-disc", "--disc", dir_.file("gone.iso")});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.err, "Cannot open the game disc image: " + dir_.file("gone.iso") +
                                " (the file does not exist or cannot be read).\n");
+}
+
+// A cut image is refused by the start; the verify runs the same checks, so it
+// says the start's sentence and ends with 1 though its digest is read and printed.
+TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
+    write_disc(dir_.file("whole.iso"));
+    std::ifstream in(dir_.file("whole.iso"), std::ios::binary);
+    const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(image.size(), 0x440u);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+    const size_t fst_offset = platform::load_be32(bytes + 0x424);
+    const size_t fst_bytes = platform::load_be32(bytes + 0x428);
+    ASSERT_LT(fst_offset + fst_bytes, image.size() - 0x20) << "the files lie behind the file table";
+
+    struct Cut {
+        const char* name;
+        size_t bytes;
+        const char* sentence;  // a part of the start's refusal
+    };
+    const Cut cuts[] = {
+        {"inside the header", 0x200, "it is not a disc image this program can read"},
+        {"inside the file table", fst_offset + fst_bytes / 2, "places the file table"},
+        {"inside the last file's data", image.size() - 0x20, "lies past the end of the image"},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const std::string path = dir_.file("cut.iso");
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(image.data(), std::streamsize(cut.bytes));
+
+        ProgramResult start = run({"--frames", "3", "--disc", path});
+        EXPECT_EQ(start.exit_code, 1);
+        const std::vector<std::string> start_lines = test_support::lines_of(start.err);
+        ASSERT_FALSE(start_lines.empty());
+        const std::string& refusal = start_lines.front();
+        EXPECT_TRUE(contains(refusal, cut.sentence)) << start.err;
+
+        ProgramResult verify = run({"--verify-disc", "--disc", path});
+        EXPECT_EQ(verify.exit_code, 1) << verify.out;
+        EXPECT_TRUE(contains(verify.err, refusal)) << verify.err;
+        EXPECT_FALSE(contains(verify.out, "the start-up checks pass")) << verify.out;
+    }
+
+    ProgramResult whole = run({"--verify-disc", "--disc", dir_.file("whole.iso")});
+    EXPECT_EQ(whole.exit_code, 6) << whole.err;
+    EXPECT_TRUE(contains(whole.out, "[disc] the start-up checks pass: header, file table and game data\n")) << whole.out;
+    EXPECT_EQ(whole.err, "");
 }
 
 TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
