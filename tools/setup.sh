@@ -36,6 +36,8 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# shellcheck source=tools/apt_wait.sh
+source "$root/tools/apt_wait.sh"
 
 # --- 1. Debian bookworm packages -------------------------------------------------
 bookworm_packages=(
@@ -67,8 +69,8 @@ for p in "${bookworm_packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     say "installing ${#missing[@]} Debian packages: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq || fail "apt-get update failed, so the Debian packages cannot be installed."
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
+    apt_get_waiting root update -qq || fail "apt-get update failed, so the Debian packages cannot be installed."
+    apt_get_waiting root install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
         || fail "The Debian packages ${missing[*]} could not be installed."
 else
     say "Debian packages: all present"
@@ -114,7 +116,7 @@ private_apt_ready() {
         echo "deb [signed-by=$key] $archive bookworm main"
         echo "deb [signed-by=$key] $archive bookworm-backports main"
     } > "$apt_dir/sources.list"
-    apt-get "${apt_opts[@]}" update -qq || fail "The private apt configuration could not read the trixie and bookworm-backports indexes."
+    apt_get_waiting user "${apt_opts[@]}" update -qq || fail "The private apt configuration could not read the trixie and bookworm-backports indexes."
     touch "$apt_dir/ready"
 }
 
@@ -123,7 +125,7 @@ mesa_version=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || 
 if [ -z "$mesa_version" ] || [ "${mesa_version%%.*}" -lt "$mesa_min_major" ]; then
     private_apt_ready
     say "installing Mesa's lavapipe from bookworm-backports (Vulkan on the CPU)"
-    "${sudo_cmd[@]}" apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends \
+    apt_get_waiting root "${apt_opts[@]}" install -y -qq --no-install-recommends \
         -t bookworm-backports mesa-vulkan-drivers >/dev/null \
         || fail "Mesa's lavapipe ${mesa_min_major} (mesa-vulkan-drivers from bookworm-backports) could not be installed."
 else
@@ -139,7 +141,7 @@ fetch_source() {   # package version -> prints the extracted folder
     if [ ! -d "$folder" ]; then
         private_apt_ready >&2
         say "fetching the $package $version source package from trixie" >&2
-        (cd "$work" && apt-get "${apt_opts[@]}" source -qq --download-only "$package=$version" >/dev/null) \
+        (cd "$work" && apt_get_waiting user "${apt_opts[@]}" source -qq --download-only "$package=$version" >/dev/null) \
             || fail "The trixie source package $package $version could not be downloaded."
         (cd "$work" && dpkg-source --no-check -x "${package}_${version}.dsc" "$folder" >/dev/null) \
             || fail "The source package $package $version could not be unpacked."
