@@ -78,7 +78,7 @@ struct AudioState {
     bool silent_run = false;
     bool render_without_output = false;
     int32_t fade_in = 0;
-    float peak = 0.0f;
+    int32_t peak = 0;  // the loudest sample written to the output since the "ax" source opened
     uint64_t clips = 0;
     uint64_t converted = 0;
     float master = 1.0f;
@@ -323,6 +323,7 @@ AudioSource* audio_source_open(const char* name, int32_t rate) {
 
 void audio_open_ax_source() {
     if (g_audio.ax == nullptr) {
+        g_audio.peak = 0;
         g_audio.ax = audio_source_open("ax", kAxRateHz);
         g_audio.ax_active = g_audio.ax != nullptr && (g_audio.ax->stream != nullptr || g_audio.ax->file != nullptr);
     }
@@ -338,6 +339,7 @@ void audio_push_ai(const int16_t* frames, uint32_t count) {
     int32_t n = static_cast<int32_t>(std::min<uint32_t>(count, kAudioStageFrames));
     if (g_audio.staged + n > kAudioStageFrames) audio_flush();
     int16_t* out = g_audio.stage + g_audio.staged * 2;
+    int32_t peak = g_audio.peak;
     for (int32_t i = 0; i < n; ++i) {
         int16_t left = frames[2 * i + 1];
         int16_t right = frames[2 * i];
@@ -353,7 +355,9 @@ void audio_push_ai(const int16_t* frames, uint32_t count) {
         }
         out[2 * i] = left;
         out[2 * i + 1] = right;
+        peak = std::max({peak, std::abs(int32_t{left}), std::abs(int32_t{right})});
     }
+    g_audio.peak = peak;
     g_audio.staged += n;
 }
 
@@ -473,14 +477,10 @@ __m128i clipped(__m128 v) {
 
 void audio_convert_frame(const float* left, const float* right, int16_t* out) {
     static_assert(kAxFrameSamples % 4 == 0);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 peak = _mm_set1_ps(g_audio.peak);
     __m128i clips = _mm_setzero_si128();  // per lane, counted down
     for (uint32_t i = 0; i < kAxFrameSamples; i += 4) {
         const __m128 r = _mm_loadu_ps(right + i);
         const __m128 l = _mm_loadu_ps(left + i);
-        peak = _mm_max_ps(_mm_and_ps(r, magnitude), peak);
-        peak = _mm_max_ps(_mm_and_ps(l, magnitude), peak);
         clips = _mm_add_epi32(clips, _mm_add_epi32(clipped(r), clipped(l)));
         const __m128i r32 = round_samples(r);
         const __m128i l32 = round_samples(l);
@@ -488,9 +488,6 @@ void audio_convert_frame(const float* left, const float* right, int16_t* out) {
         const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(r32, l32), _mm_unpackhi_epi32(r32, l32));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), pairs);
     }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, peak);
-    g_audio.peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
     alignas(16) int32_t counts[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(counts), clips);
     g_audio.clips += static_cast<uint64_t>(-(counts[0] + counts[1] + counts[2] + counts[3]));
@@ -510,9 +507,9 @@ void audio_status_line(char* buffer, size_t size) {
         return;
     }
     const char* output = s->stream != nullptr ? "device" : s->file != nullptr ? "dump" : "none";
-    std::snprintf(buffer, size, "audio %s q %ums ratio %.4f under %u over %u peak %.0f clip %llu", output,
+    std::snprintf(buffer, size, "audio %s q %ums ratio %.4f under %u over %u peak %d clip %llu", output,
                   static_cast<unsigned>(std::lround(s->queue_ms)), static_cast<double>(s->ratio), s->underruns,
-                  s->overruns, static_cast<double>(g_audio.peak), static_cast<unsigned long long>(g_audio.clips));
+                  s->overruns, g_audio.peak, static_cast<unsigned long long>(g_audio.clips));
 }
 
 void audio_stats(AudioStats* stats) {

@@ -38,7 +38,7 @@ struct AudioStats {
     uint64_t clips;
     uint32_t underruns;
     uint32_t overruns;
-    float peak;
+    int32_t peak;  // the loudest sample written to the output (after the master volume)
     float ratio;
     double queue_ms;
     bool device_open;

@@ -2,6 +2,7 @@
 // float-to-16-bit conversion. The program runs muted, so no SDL device opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,7 @@ TEST(AudioOutput, TheDumpHoldsTheFramesLeftFirstScaledByTheMasterVolumeAndFadedI
     EXPECT_TRUE(audio_started_without_sound());
     audio_open_ax_source();
     EXPECT_TRUE(audio_wants_samples());
-    // The peak and the clips count over the process: an earlier conversion may have set them.
+    // The clips count over the process: an earlier conversion may have counted some.
     AudioStats before{};
     audio_stats(&before);
 
@@ -69,9 +70,9 @@ TEST(AudioOutput, TheDumpHoldsTheFramesLeftFirstScaledByTheMasterVolumeAndFadedI
     char line[160];
     audio_status_line(line, sizeof line);
     char expected[160];
-    std::snprintf(expected, sizeof expected, "audio dump q 0ms ratio 1.0000 under 0 over 0 peak %.0f clip %llu",
-                  static_cast<double>(before.peak), static_cast<unsigned long long>(before.clips));
-    EXPECT_EQ(std::string(line), expected) << "samples from the AI are not converted, so they count no peak";
+    std::snprintf(expected, sizeof expected, "audio dump q 0ms ratio 1.0000 under 0 over 0 peak 20000 clip %llu",
+                  static_cast<unsigned long long>(before.clips));
+    EXPECT_EQ(std::string(line), expected) << "samples from the AI are not converted, so they count no clip";
     AudioSource* second_source = audio_source_open("movie", 48000);
     ASSERT_NE(second_source, nullptr);
     audio_shutdown();
@@ -132,7 +133,47 @@ TEST(AudioOutput, ConversionClampsRoundsCountsClipsAndPutsTheRightSampleFirst) {
     audio_stats(&after);
     EXPECT_EQ(after.clips - before.clips, 3u);
     EXPECT_EQ(after.converted_frames - before.converted_frames, 1u);
-    EXPECT_FLOAT_EQ(after.peak, 40000.0f);
+    EXPECT_EQ(after.peak, before.peak) << "the peak is the output's, not the mixer's";
+}
+
+// The end line's peak is the loudest sample of what was written: after the master
+// volume, and 0 when the Mute switch silences the output.
+TEST(AudioOutput, ThePeakIsTheLoudestSampleOfTheWrittenOutput) {
+    struct Case {
+        int master;
+        bool mute;
+        int16_t peak;
+    };
+    const Case cases[] = {{100, false, 20000}, {50, false, 10000}, {100, true, 0}};
+    test_support::TempDir dir;
+    audio_register_settings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.master) + (c.mute ? " muted" : ""));
+        const std::string path = dir.file("peak.wav");
+        audio_shutdown();
+        audio_configure(1, path.c_str());
+        settings_set_int("audio.master", c.master);
+        settings_set_int("audio.mute", c.mute ? 1 : 0);
+        audio_open_ax_source();
+        std::vector<int16_t> frames = ai_frames(700, 100);
+        frames[2 * 699] = -20000;  // right
+        frames[2 * 650 + 1] = 19999;  // left
+        audio_push_ai(frames.data(), 700);
+        audio_flush();
+        AudioStats stats{};
+        audio_stats(&stats);
+        audio_shutdown();
+        settings_reset("audio.master");
+        settings_reset("audio.mute");
+
+        const std::vector<uint8_t> wav = read_bytes(path);
+        ASSERT_EQ(wav.size(), 44u + 700 * 4);
+        int loudest = 0;
+        for (size_t i = 0; i < 700; ++i)
+            for (int channel = 0; channel < 2; ++channel) loudest = std::max(loudest, std::abs(sample_at(wav, i, channel)));
+        EXPECT_EQ(loudest, c.peak);
+        EXPECT_EQ(stats.peak, c.peak);
+    }
 }
 
 }  // namespace

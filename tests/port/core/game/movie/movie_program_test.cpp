@@ -78,6 +78,12 @@ TEST_F(MovieProgram, TheMovieScenePlaysTheDiscsMovieWithItsSound) {
     }
     EXPECT_GT(loud, 2 * 1068u) << "the movie's sound is in the dump";
     EXPECT_GT(first / 2, 210u * 1066) << "and nothing sounds before the movie scene is asked for (tick 210)";
+    // The end line's peak is the dump's loudest sample, the movie's sound with the rest.
+    int loudest = 0;
+    for (int16_t sample : samples) loudest = std::max(loudest, std::abs(int{sample}));
+    test_support::Match end_line;
+    ASSERT_TRUE(test_support::Pattern(R"(\[port\] audio \w+ q .* peak (\d+) clip)").search(r.out, end_line)) << r.out;
+    EXPECT_EQ(std::stoi(end_line[1]), loudest);
 }
 
 constexpr uint32_t kWindowWidth = 640, kWindowHeight = 480;
