@@ -9,6 +9,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
+#include "port/src/mods/content_ids.h"
 #include "port/src/mods/game_data.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/mod_install.h"
@@ -234,6 +235,17 @@ int32_t moddata_dump_tables(const char* folder) {
 namespace {
 
 constexpr const char* kStoryNames[kStoryCount] = {"azmer", "vael", "lumo"};
+constexpr size_t kKeyReasonBytes = 160;
+
+// A TOML basic string: a backslash or a double quote takes a backslash before it.
+void write_quoted(FILE* file, const std::string& text) {
+    std::fputc('"', file);
+    for (char ch : text) {
+        if (ch == '\\' || ch == '"') std::fputc('\\', file);
+        std::fputc(ch, file);
+    }
+    std::fputc('"', file);
+}
 
 // The installed new missions as a mod's sections; the number written.
 int32_t write_new_missions(FILE* file, const ModData* data) {
@@ -250,10 +262,28 @@ int32_t write_new_missions(FILE* file, const ModData* data) {
                 index >= 0 ? moddata_item(data, data->index[static_cast<size_t>(index)], nullptr, &mod_name) : nullptr;
             char served[kNewMissionPathBytes];
             new_mission_script_path(story, slot, served, sizeof served);
-            std::fprintf(file, "[mission.%s.%d]\n# mission %c%02d, from the mod \"%s\", served as %s\n# script: %s\n",
-                         kStoryNames[story], slot, mission_letter(story), slot + 1, script ? mod_name : "?", served,
-                         script ? script->file.c_str() : "?");
-            std::fprintf(file, "key = \"%s\"\ntitle = ", new_mission_key_text(story, j));
+            std::fprintf(file, "[mission.%s.%d]\n# mission %c%02d, from the mod \"%s\", served as %s\n",
+                         kStoryNames[story], slot, mission_letter(story), slot + 1, script ? mod_name : "?", served);
+            // The section works when copied into a mod: its script member is written as the
+            // mod gave it, and the comment says where the section came from.
+            if (script) {
+                std::fprintf(file,
+                             "# the section comes from data/%s of that mod; a mod it is copied into needs its script "
+                             "file too\nscript = ",
+                             script->file.c_str());
+                write_quoted(file, script->script_file);
+                std::fputc('\n', file);
+            }
+            // A mod that gave no key has the default one, made from the script's path, which
+            // a mod's own key cannot spell: written as a comment, so that the copy is not refused.
+            const char* key = new_mission_key_text(story, j);
+            char reason[kKeyReasonBytes];
+            if (mission_key_check(key, reason, sizeof reason))
+                std::fprintf(file, "key = \"%s\"\n", key);
+            else
+                std::fprintf(file, "# key: \"%s\", the default made from the script's path; a mod may give its own\n",
+                             key);
+            std::fputs("title = ", file);
             moddata_write_message(file, new_mission_title_message(story, slot));
             std::fputc('\n', file);
             for (int32_t icon = kMissionIconFirst; icon <= kMissionIconLast; ++icon) {

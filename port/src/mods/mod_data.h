@@ -107,6 +107,7 @@ struct ModDataEdit {
     int32_t icon = -1;                // kind 6 icon members: the icon, 20 to 31, and its value
     int32_t icon_value = 0;
     std::string script_name;          // kind 6 script: "<mod folder>/<path>" in lower case, the default key
+    std::string script_file;          // kind 6 script: the path inside the mod's folder, as the entry gave it
     uint64_t arena_mask = 0;
     int32_t stage_id = -1;            // edits of a [new_stage.<id>] section
     int32_t stage_member = -1;        // kind 7: NewStageMember; its terrain rectangles in `bytes`

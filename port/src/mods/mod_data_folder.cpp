@@ -149,6 +149,7 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     while (!key.empty() && key.back() == '/') key.pop_back();
     if (key.size() > kMissionScriptNameMax) key.resize(kMissionScriptNameMax);
     edit.script_name = key;
+    edit.script_file = edit.text;
     edit.text = final_path;
     return true;
 }

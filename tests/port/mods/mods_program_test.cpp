@@ -95,32 +95,58 @@ TEST_F(ModsProgram, InstallsTheDataEditsAndNewMonstersWhileTheDumpKeepsTheDiscsT
     EXPECT_EQ(monsters.substr(five, monsters.find("\n\n", five) - five).find("base_atk = 900\n"), std::string::npos);
 }
 
-TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledMods) {
+// The dump's section of a new mission is one a mod can take as it stands: copied
+// with its script file into another mod, it installs the same mission.
+TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledModsAsSectionsAModCanTake) {
     disc_test::write_disc(dir_.file("qz.iso"));
-    mods_.put("tales/m1.lsc", std::string(16688, '\0'));
-    mods_.put("tales/data/missions.toml", "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'bog'\ntitle = 'The Bog'\n"
-                                          "stage = 3\nicon.20.image = 3\n");
+    mods_.put("tales/scripts/m1.lsc", std::string(16688, '\0'));
+    mods_.put("tales/data/missions.toml", "[mission.azmer.22]\nscript = 'scripts/m1.lsc'\nkey = 'bog'\n"
+                                          "title = 'The Bog'\nstage = 3\nicon.20.image = 3\n"
+                                          "[mission.azmer.23]\nscript = 'scripts/m1.lsc'\ntitle = 'Keyless'\n");
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 90;
-    const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--dump-data", dir_.file("dump")}, data_dir(),
-        options);
+    auto dump = [&](const std::string& mods, const std::string& out) {
+        return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--mods-dir", mods, "--dump-data", out},
+                                        data_dir(), options);
+    };
+    const test_support::ProgramResult r = dump(mods_.path(), dir_.file("dump"));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[mods] mission a23 (new, from \"tales\"): key \"bog\"\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), 0 new stage(s) and 0 new arena(s)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "new_content.toml: 2 new mission(s), 0 new stage(s) and 0 new arena(s)\n")) << r.out;
     // The last word on the story is the mods': the disc's data put back after the dump says nothing.
     const std::string story_line =
-        "[mods] story 0 has 1 new mission(s) after its 22 retail ones; its ending is now mission 24\n";
+        "[mods] story 0 has 2 new mission(s) after its 22 retail ones; its ending is now mission 25\n";
     const size_t last_story_line = r.out.rfind("[mods] story 0 has ");
     ASSERT_NE(last_story_line, std::string::npos) << r.out;
     EXPECT_EQ(r.out.compare(last_story_line, story_line.size(), story_line), 0) << r.out;
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
-    EXPECT_TRUE(contains(content, "[mission.azmer.22]\n# mission a23, from the mod \"tales\", served as "
-                                  "newmission/a23.lsc\n# script: missions.toml\nkey = \"bog\"\ntitle = \"The Bog\"\n"
-                                  "icon.20.x = 0\nicon.20.y = 0\nicon.20.image = 3\nstage = 3\n"))
+    const std::string bog = "[mission.azmer.22]\n# mission a23, from the mod \"tales\", served as newmission/a23.lsc\n"
+                            "# the section comes from data/missions.toml of that mod; a mod it is copied into needs "
+                            "its script file too\nscript = \"scripts/m1.lsc\"\nkey = \"bog\"\ntitle = \"The Bog\"\n"
+                            "icon.20.x = 0\nicon.20.y = 0\nicon.20.image = 3\nstage = 3\n";
+    EXPECT_TRUE(contains(content, bog)) << content;
+    EXPECT_TRUE(contains(content, "script = \"scripts/m1.lsc\"\n# key: \"tales/scripts/m1.lsc\", the default made "
+                                  "from the script's path; a mod may give its own\ntitle = \"Keyless\"\n"))
         << content;
     EXPECT_FALSE(contains(content, "add no new mission")) << content;
+
+    // The two sections, copied as they stand into a mod of another name.
+    const size_t first = content.find("[mission.azmer.22]");
+    ASSERT_NE(first, std::string::npos);
+    const size_t end = content.find("\n\n", content.find("[mission.azmer.23]"));
+    ASSERT_NE(end, std::string::npos);
+    test_support::ModsFolder copy;
+    copy.put("copied/scripts/m1.lsc", std::string(16688, '\0'));
+    copy.put("copied/data/missions.toml", content.substr(first, end + 1 - first));
+    const test_support::ProgramResult again = dump(copy.path(), dir_.file("again"));
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_TRUE(contains(again.out, ", 0 conflict(s), 0 refused\n")) << again.out;
+    EXPECT_TRUE(contains(again.out, "[mods] mission a23 (new, from \"copied\"): key \"bog\"\n")) << again.out;
+    EXPECT_TRUE(contains(again.out, "[mods] story 0 has 2 new mission(s) after its 22 retail ones")) << again.out;
+    std::string copied_bog = bog;
+    copied_bog.replace(copied_bog.find("\"tales\""), 7, "\"copied\"");
+    EXPECT_TRUE(contains(test_support::read_text_file(dir_.file("again/new_content.toml")), copied_bog));
 }
 
 TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
