@@ -30,8 +30,9 @@ std::vector<uint8_t> build_battle01(uint32_t offsets[21]) {
 void add_arena_donor_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
     uint32_t offsets[21];
     files.push_back({"Model/BATTLE01.MRG", build_battle01(offsets)});
-    // Arena 2's pieces are what references to disc pieces of an arena name.
-    std::vector<std::vector<uint8_t>> pieces(kScenePieces, build_prop_model());
+    // Arena 2's pieces are what references to disc pieces of an arena name; the
+    // demonstration battle is fought there, so the game sets every piece up.
+    std::vector<std::vector<uint8_t>> pieces(kScenePieces, build_scenery_prop());
     pieces[0] = build_bare_scenery_piece();
     files.push_back({"Model/BATTLE02.MRG", pack_scene_archive(pieces, offsets)});
     files.push_back({"Model/BATTLE19.MRG", {}});

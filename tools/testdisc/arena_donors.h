@@ -3,8 +3,9 @@
 // archive Model/BATTLE01.MRG, whose pieces 0 and 1 hold a model, piece 3 the tree
 // ring that props test the display-list budget with, and whose other pieces are
 // empty (a 32-byte unit with the size word 0 each); arena 2's
-// Model/BATTLE02.MRG, whose piece 0 holds a model and pieces 1 to 19 the stages'
-// prop; and arena 19's own archive, empty (0 bytes) as on the retail disc.
+// Model/BATTLE02.MRG, whose piece 0 holds a model and pieces 1 to 19 a small prop
+// that the game's model setup takes; and arena 19's own archive, empty (0 bytes) as
+// on the retail disc.
 #include <cstdint>
 #include <vector>
 

@@ -174,9 +174,9 @@ std::vector<uint8_t> build_moving_scenery_piece() {
 }
 
 void add_arena_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
-    // The game reads every member of a scenery archive: the others are the stages'
-    // small prop, which draws nothing.
-    std::vector<std::vector<uint8_t>> pieces(kStageSceneryMembers, build_prop_model());
+    // The game reads every member of a scenery archive and sets each up: the others are
+    // a small prop whose materials and shapes the setup takes, and which draws nothing.
+    std::vector<std::vector<uint8_t>> pieces(kStageSceneryMembers, build_scenery_prop());
     pieces[0] = build_moving_scenery_piece();
     uint32_t offsets[21];
     files.push_back({"Model/BATTLE00.MRG", pack_scene_archive(pieces, offsets)});

@@ -1,7 +1,7 @@
 #pragma once
 // Arena 0's scenery on the test disc: Model/BATTLE00.MRG, whose first piece is
 // what arena 0's first placement shows (in every time of day); the other 19 are
-// the stages' prop, which draws nothing. The piece gives a preview of arena 0
+// a small prop that the game's model setup takes, which draws nothing. The piece gives a preview of arena 0
 // (the debug menu's first row) something that moves between ticks and, once, a
 // cut:
 // - the slider, a lit quad facing the preview's camera, whose joint slides along

@@ -84,6 +84,7 @@ std::vector<uint8_t> stage_ground_piece() {
 }  // namespace
 
 std::vector<uint8_t> build_prop_model() { return prop_model(false); }
+std::vector<uint8_t> build_scenery_prop() { return prop_model(true); }
 
 std::vector<uint8_t> build_local00(uint32_t offsets[21]) {
     std::vector<uint8_t> out = prop_model(true);

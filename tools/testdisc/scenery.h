@@ -17,6 +17,9 @@ namespace testdisc {
 // image (image 0, every byte 0x5A), its child's a 4 x 4 RGB5A3 image (image 1,
 // every byte 0x33); animation 0 lasts 30 frames. Its materials have no colours.
 std::vector<uint8_t> build_prop_model();
+// The same two joints, images and animation on shapes and materials that the game's
+// model setup takes: a scenery piece that loads and draws nothing (no drawing pass).
+std::vector<uint8_t> build_scenery_prop();
 // Piece 0 alone (the prop model's joints, images and animation on shapes and
 // materials that the game's model setup takes), with offsets that leave pieces 1
 // to 19 empty; its bytes are the start of the disc's LOCAL00.MRG.

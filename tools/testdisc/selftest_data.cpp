@@ -58,8 +58,11 @@ constexpr uint16_t kPictureEdge = 96;
 constexpr uint32_t kFormatCmpr = 14;
 constexpr uint32_t kFormatI4 = 0;
 constexpr uint32_t kFormatC4 = 8;
-constexpr size_t kLocEffectImages = 5;
+// Member 1: the cursor's edge (image 4) and the unit panel's line (image 5), clear as
+// the test disc has no picture of its own for it.
+constexpr size_t kLocEffectImages = 6;
 constexpr size_t kCursorEdgeImage = 4;
+constexpr size_t kPanelLineImage = 5;
 constexpr size_t kTitleMember = 5;
 
 struct TexelBlock {
@@ -262,7 +265,9 @@ std::vector<uint8_t> build_system_archive() {
             }
         } else if (member == 1) {
             for (size_t i = 0; i < kLocEffectImages; ++i)
-                images.push_back(i == kCursorEdgeImage ? cursor_edge_image() : TplImageSpec{32, 32, kFormatI4, 0});
+                images.push_back(i == kCursorEdgeImage  ? cursor_edge_image()
+                                 : i == kPanelLineImage ? TplImageSpec{32, 32, kFormatI4, 0, std::vector<uint16_t>(1024, 0)}
+                                                        : TplImageSpec{32, 32, kFormatI4, 0});
         } else if (member == kTitleMember) {
             images = title_pictures();
         } else if (member == 2) {
@@ -326,6 +331,14 @@ void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) 
         files.push_back({name, build_terrain(k)});
         std::snprintf(name, sizeof name, "map%03dW.dat", k);
         files.push_back({name, build_world_map(k)});
+    }
+    constexpr uint32_t kFormatRgb5a3 = 5;
+    std::vector<uint8_t> clear = build_tpl({{4, 4, kFormatRgb5a3, 0, std::vector<uint16_t>(16, 0)}}, 0);
+    clear.resize(kIconRecordBytes, 0);
+    for (const auto& [path, records] : kClearIconArchives) {
+        platform::dvd::disc_image::GcmFile archive{path, {}};
+        for (uint32_t i = 0; i < records; ++i) archive.data.insert(archive.data.end(), clear.begin(), clear.end());
+        files.push_back(std::move(archive));
     }
     // The texture archives the test disc has no pictures for, at the size their layout
     // gives and with every record an empty slot: the game finds each record it reads, and

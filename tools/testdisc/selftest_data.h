@@ -40,10 +40,13 @@ inline constexpr const char* kPictureArchivePath = "Texture/PICTURE.MRG";
 inline constexpr const char* kEffectArchivePath = "Texture/EFFECT.MRG";
 // The battle effect textures: one TPL of 66 images in the archive's 212864 bytes.
 inline constexpr uint32_t kEffectArchiveBytes = 212864;
-// Marshal portraits (57 records of 6,208 bytes), base icons (18 of 6,208) and the
-// event pictures (nine, ending at 1,921,344 bytes).
-inline constexpr std::pair<const char*, uint32_t> kEmptyTextureArchives[] = {
-    {"Texture/GENERAL.MRG", 57 * 6208}, {"Texture/BASE.MRG", 18 * 6208}, {"Texture/EVENT.MRG", 1921344}};
+// Marshal portraits (57 records of 6,208 bytes) and base icons (18 of 6,208): each
+// record a TPL of one clear image, so that the game loads what it reads and draws nothing.
+inline constexpr uint32_t kIconRecordBytes = 6208;
+inline constexpr std::pair<const char*, uint32_t> kClearIconArchives[] = {{"Texture/GENERAL.MRG", 57},
+                                                                          {"Texture/BASE.MRG", 18}};
+// The event pictures (nine, ending at 1,921,344 bytes), which no run of the test disc shows.
+inline constexpr std::pair<const char*, uint32_t> kEmptyTextureArchives[] = {{"Texture/EVENT.MRG", 1921344}};
 inline constexpr int kEffectTextures = 66;
 
 // One image of a test TPL; formats 0 (I4), 3 (IA8), 5 (RGB5A3), 8 (C4), 9 (C8) and 14
