@@ -58,11 +58,12 @@ constexpr uint16_t kPictureEdge = 96;
 constexpr uint32_t kFormatCmpr = 14;
 constexpr uint32_t kFormatI4 = 0;
 constexpr uint32_t kFormatC4 = 8;
-// Member 1: the cursor's edge (image 4) and the unit panel's line (image 5), clear as
-// the test disc has no picture of its own for it.
-constexpr size_t kLocEffectImages = 6;
+// Member 1: the map's clouds (images 0 to 2), the cursor's edge (4), and the lines and
+// the trail that the map and the unit panel draw (5 to 7), clear as the test disc has
+// no pictures of its own for them.
+constexpr size_t kLocEffectImages = 8;
 constexpr size_t kCursorEdgeImage = 4;
-constexpr size_t kPanelLineImage = 5;
+constexpr size_t kFirstClearImage = 5;
 constexpr size_t kTitleMember = 5;
 
 struct TexelBlock {
@@ -265,9 +266,9 @@ std::vector<uint8_t> build_system_archive() {
             }
         } else if (member == 1) {
             for (size_t i = 0; i < kLocEffectImages; ++i)
-                images.push_back(i == kCursorEdgeImage  ? cursor_edge_image()
-                                 : i == kPanelLineImage ? TplImageSpec{32, 32, kFormatI4, 0, std::vector<uint16_t>(1024, 0)}
-                                                        : TplImageSpec{32, 32, kFormatI4, 0});
+                images.push_back(i == kCursorEdgeImage   ? cursor_edge_image()
+                                 : i >= kFirstClearImage ? TplImageSpec{32, 32, kFormatI4, 0, std::vector<uint16_t>(1024, 0)}
+                                                         : TplImageSpec{32, 32, kFormatI4, 0});
         } else if (member == kTitleMember) {
             images = title_pictures();
         } else if (member == 2) {
