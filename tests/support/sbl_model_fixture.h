@@ -39,6 +39,8 @@ struct SblCameraParts {
     uint32_t camera_aobj, camera_curve;          // the camera's own animation: its fov
     uint32_t eye_aobj, eye_curve;                // the eye's: its x
     uint32_t interest_aobj, interest_curves[2];  // the interest's: its y, then its z
+    uint32_t anim;                               // SBL_CameraAnim 0 of the table
+    uint32_t eye_anim, interest_anim;            // its two SBL_WObjAnim
 };
 // A scene archive of one model set (a single joint) whose scene has a camera: a
 // perspective of 45 degrees on the full screen, the eye at (0, 0, 10) looking at

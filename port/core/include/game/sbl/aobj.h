@@ -74,6 +74,8 @@ using SBL_KnownJointFn = bool (*)(const void* id, void* context);
 // the loader would load any other target as a joint tree.
 bool SBL_AObjCheckKnownTarget(const SBL_AObjDesc* desc, SBL_KnownJointFn known_joint, void* context,
                               const char* file, char* message, uint32_t message_size);
+// The curves the loader makes for `desc`, counted no further than `limit` + 1.
+uint32_t SBL_AObjCurveCount(const SBL_AObjDesc* desc, uint32_t limit);
 SBL_AObj* SBL_AObjAlloc();
 void SBL_AObjFree(SBL_AObj* aobj);
 void SBL_AObjRemove(SBL_AObj* aobj);

@@ -47,6 +47,9 @@ bool SBL_WObjCheckDesc(const SBL_WObjDesc* desc, SBL_KnownJointFn known_joint, v
 // target is not a path joint with its curve.
 bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_joint, void* context, const char* file,
                            char* message, uint32_t message_size);
+// The curves SBL_WObjAddAnim makes for `anim`, its reference list's included,
+// counted no further than `limit` + 1.
+uint32_t SBL_WObjAnimCurveCount(const SBL_WObjAnim* anim, uint32_t limit);
 void SBL_WObjUnref(SBL_WObj* wobj);
 void SBL_WObjSetPosition(SBL_WObj* wobj, const Vec* pos);
 void SBL_WObjSetPositionX(SBL_WObj* wobj, float v);

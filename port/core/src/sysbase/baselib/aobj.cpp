@@ -194,6 +194,12 @@ bool SBL_AObjCheckKnownTarget(const SBL_AObjDesc* desc, SBL_KnownJointFn known_j
     return false;
 }
 
+uint32_t SBL_AObjCurveCount(const SBL_AObjDesc* desc, uint32_t limit) {
+    uint32_t n = 0;
+    for (const SBL_FObjDesc* f = desc != nullptr ? desc->fobjdesc : nullptr; f != nullptr && n <= limit; f = f->next) ++n;
+    return n;
+}
+
 namespace {
 
 struct AnimCall {

@@ -278,9 +278,19 @@ bool SBL_CObjCheckDesc(const SBL_CObjDesc* desc, SBL_KnownJointFn known_joint, v
 bool SBL_CObjCheckAnimDesc(const SBL_CameraAnim* anim, SBL_KnownJointFn known_joint, void* context,
                            const char* file, char* message, uint32_t message_size) {
     if (anim == nullptr) return true;
-    return SBL_AObjCheckKnownTarget(anim->aobjdesc, known_joint, context, file, message, message_size) &&
-           SBL_WObjCheckAnimDesc(anim->eye_anim, known_joint, context, file, message, message_size) &&
-           SBL_WObjCheckAnimDesc(anim->interest_anim, known_joint, context, file, message, message_size);
+    if (!SBL_AObjCheckKnownTarget(anim->aobjdesc, known_joint, context, file, message, message_size) ||
+        !SBL_WObjCheckAnimDesc(anim->eye_anim, known_joint, context, file, message, message_size) ||
+        !SBL_WObjCheckAnimDesc(anim->interest_anim, known_joint, context, file, message, message_size))
+        return false;
+    // Each list ends, but lists that share their curves multiply them: a start
+    // loads every one, so the whole animation is held to the bound of one list.
+    constexpr uint32_t kLimit = kSblMaxChainLength;
+    uint32_t curves = SBL_AObjCurveCount(anim->aobjdesc, kLimit);
+    if (curves <= kLimit) curves += SBL_WObjAnimCurveCount(anim->eye_anim, kLimit - curves);
+    if (curves <= kLimit) curves += SBL_WObjAnimCurveCount(anim->interest_anim, kLimit - curves);
+    if (curves <= kLimit) return true;
+    std::snprintf(message, message_size, "%s holds a camera animation of more than %u curves.", file, kLimit);
+    return false;
 }
 
 void SBL_CObjUnref(SBL_CObj* cobj) {

@@ -137,6 +137,8 @@ SBL_ObjAllocData* SBL_RvalueGetAllocData() { return &sbl_pool_rval; }
 bool SBL_RObjCheckDesc(const SBL_RObjDesc* desc, SBL_KnownJointFn known_joint, void* context, const char* file,
                        char* message, uint32_t message_size) {
     uint32_t n = 0;
+    // Expressions may share one joint list: each loads its own copy of it.
+    uint32_t rvalue_total = 0;
     for (; desc != nullptr; desc = desc->next) {
         if (++n > kMaxListLength) {
             std::snprintf(message, message_size, "%s holds a reference list that does not end.", file);
@@ -193,7 +195,12 @@ bool SBL_RObjCheckDesc(const SBL_RObjDesc* desc, SBL_KnownJointFn known_joint, v
             return false;
         }
         for (uint32_t i = 0; rvalues != nullptr && rvalues[i].joint != nullptr; ++i) {
-            if (i >= kMaxListLength || (known_joint != nullptr && !known_joint(rvalues[i].joint, context))) {
+            if (++rvalue_total > kMaxListLength) {
+                std::snprintf(message, message_size, "%s holds expressions that name more than %u joints together.",
+                              file, kMaxListLength);
+                return false;
+            }
+            if (known_joint != nullptr && !known_joint(rvalues[i].joint, context)) {
                 std::snprintf(message, message_size, "%s holds an expression whose source joint is not in the model.",
                               file);
                 return false;

@@ -258,6 +258,15 @@ bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_join
     return true;
 }
 
+uint32_t SBL_WObjAnimCurveCount(const SBL_WObjAnim* anim, uint32_t limit) {
+    if (anim == nullptr) return 0;
+    uint32_t n = SBL_AObjCurveCount(anim->aobjdesc, limit);
+    // Every entry loads its curves anew, though entries may share one description.
+    for (const SBL_RObjAnimJoint* r = anim->robjanim; r != nullptr && n <= limit; r = r->next)
+        n += SBL_AObjCurveCount(r->aobjdesc, limit - n);
+    return n;
+}
+
 void SBL_WObjUnref(SBL_WObj* wobj) {
     if (wobj != nullptr && SBL_ObjDropRef(wobj)) SBL_ObjEnd(wobj);
 }

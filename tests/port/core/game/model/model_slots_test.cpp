@@ -331,6 +331,21 @@ TEST_F(ModelSlotTest, AJointlessSetsLoopingAnimationTreeIsRefusedWithItsLine) {
     }
 }
 
+// `n` references on the eye, the first the fixture's, all with `flags` and, when
+// given, the union word pointing at `u`.
+void eye_references(SblArchiveWriter& w, const SblCameraParts& p, uint32_t n, uint32_t flags, uint32_t u = 0) {
+    uint32_t r = p.eye_robj;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            const uint32_t next = w.reserve(0x0C);
+            w.pointer(r, next);
+            r = next;
+        }
+        w.u32(r + 4, flags);
+        if (u != 0) w.pointer(r + 8, u);
+    }
+}
+
 // Each camera the library could not start (it would abort, read wild memory or
 // allocate until the heap is gone) is left out with its line, and the model loads.
 TEST_F(ModelSlotTest, ACameraThatCannotStartIsLeftOutWithItsLine) {
@@ -393,6 +408,38 @@ TEST_F(ModelSlotTest, ACameraThatCannotStartIsLeftOutWithItsLine) {
              w.pointer(p.cobj + 0x24, w.reserve(12));
          },
          "has an up vector of no direction."},
+        // Sixty-five references each animated by the same 64 curves: every one loads its own.
+        {"eye's references share more curves than a start may load",
+         [](SblArchiveWriter& w, const SblCameraParts& p) {
+             eye_references(w, p, 65, (2u << 28) | 7);
+             uint32_t anim = 0;
+             for (uint32_t i = 0; i < 65; ++i) {
+                 const uint32_t entry = w.reserve(0x08);
+                 if (anim != 0) w.pointer(entry, anim);
+                 w.pointer(entry + 4, p.eye_aobj);
+                 anim = entry;
+             }
+             w.pointer(p.eye_anim + 4, anim);
+             uint32_t curve = p.eye_curve;
+             for (uint32_t i = 1; i < 64; ++i) {
+                 const uint32_t next = w.reserve(0x14);
+                 w.pointer(curve, next);
+                 curve = next;
+             }
+         },
+         "holds a camera animation of more than 4096 curves."},
+        // Sixty-five expressions over one list of 64 joints: every one loads its own.
+        {"eye's expressions share more joints than a list may name",
+         [](SblArchiveWriter& w, const SblCameraParts& p) {
+             const uint32_t child = w.reserve(0x40);  // at offset 0 a joint's pointer would end the list
+             w.pointer(p.joint + 0x08, child);
+             const uint32_t list = w.reserve(8 * 65);
+             for (uint32_t i = 0; i < 64; ++i) w.pointer(list + 8 * i + 4, child);
+             const uint32_t exp = w.reserve(0x08);
+             w.pointer(exp + 4, list);
+             eye_references(w, p, 65, 0, exp);
+         },
+         "holds expressions that name more than 4096 joints together."},
     };
     ASSERT_EQ(model_slot_create(5), 1);
     for (const auto& c : cases) {
