@@ -337,21 +337,31 @@ void* translate_block(SblArchive* ctx, const SblTypeDesc* type, uint32_t a) {
 }
 
 void* translate_array(SblArchive* ctx, const SblTypeDesc* type, uint32_t a, int64_t count) {
+    // An array met again is shared only when it holds as many elements as this
+    // field counts: a reader trusts its own count. Otherwise it is translated anew.
     auto found = ctx->array_index.find({a, kIndexArray, type});
-    if (found != ctx->array_index.end()) return ctx->arrays[found->second].host;
+    if (found != ctx->array_index.end() && (count < 0 || ctx->arrays[found->second].count >= count))
+        return ctx->arrays[found->second].host;
     const uint32_t fs = type->file_size;
     if (fs == 0) return nullptr;
     for (const ArrayRecord& r : ctx->arrays) {
         if (r.type != type || a <= r.offset) continue;
         const uint64_t distance = a - r.offset;
-        if (distance < uint64_t{r.count} * fs && distance % fs == 0) return r.host + distance / fs * type->host_size;
+        if (distance < uint64_t{r.count} * fs && distance % fs == 0 &&
+            (count < 0 || uint64_t{r.count} - distance / fs >= uint64_t(count)))
+            return r.host + distance / fs * type->host_size;
     }
     const ArrayRecord* joined = nullptr;
     if (count < 0) {
         uint64_t e = 0;
         for (;; ++e) {
             const uint64_t at = uint64_t{a} + e * fs;
-            if (at + fs > ctx->data_size) break;
+            // Readers walk a list to the entry that ends it: one that meets the
+            // data's end first is none.
+            if (at + fs > ctx->data_size) {
+                if (type->ends_array != nullptr) return nullptr;
+                break;
+            }
             if (type->ends_array != nullptr && type->ends_array(ctx->data + at)) {
                 ++e;
                 break;

@@ -239,6 +239,17 @@ const SblFieldDesc kTablesFields[] = {
 };
 const SblTypeDesc kTables = {"Tables", 8, sizeof(HostTables), kTablesFields, 2, nullptr};
 
+// A list of (value, mark) entries ended by a value of 0, as joint lists are.
+struct HostEntry {
+    uint32_t value;
+    uint32_t mark;
+};
+const SblFieldDesc kEntryFields[] = {{0, 0, kSblU32, 2, 0, 0, nullptr, nullptr, nullptr, "value..mark", 0}};
+int entry_ends(const uint8_t* e) { return platform::load_be32(e) == 0; }
+const SblTypeDesc kEntry = {"Entry", 8, sizeof(HostEntry), kEntryFields, 1, entry_ends};
+const SblFieldDesc kListFields[] = {{0, 0, kSblPointer, 1, kSblArray, 0, &kEntry, nullptr, nullptr, "list", 0}};
+const SblTypeDesc kList = {"List", 4, sizeof(void*), kListFields, 1, nullptr};
+
 TEST(SblArchive, TablesThatRunToTheEndOfTheDataAreNone) {
     // Readers walk a table to its first null: one without a terminator before
     // the data ends must not come back as a table.
@@ -273,7 +284,68 @@ TEST(SblArchive, TablesThatRunToTheEndOfTheDataAreNone) {
             EXPECT_EQ(arrays[2], nullptr);
         }
         archive_close(ctx);
+
+        // So with a list its readers walk to the entry that ends it.
+        Builder l;
+        const uint32_t list_holder = l.word(0);
+        const uint32_t list = l.word(7);  // the last 8 bytes of the data
+        l.word(8);
+        if (terminated) l.word(0), l.word(0);
+        l.point(list_holder, list);
+        const std::vector<uint8_t> list_file = l.build();
+        ctx = archive_open(list_file.data(), list_file.size());
+        ASSERT_NE(ctx, nullptr);
+        auto* entries = *static_cast<HostEntry**>(archive_translate(ctx, &kList, list_holder));
+        if (!terminated) {
+            EXPECT_EQ(entries, nullptr);
+        } else {
+            ASSERT_NE(entries, nullptr);
+            EXPECT_EQ(entries[0].value, 7u);
+            EXPECT_EQ(entries[0].mark, 8u);
+            EXPECT_EQ(entries[1].value, 0u);
+        }
+        archive_close(ctx);
     }
+}
+
+// ByCount: a count and a pointer to that many nodes.
+struct HostByCount {
+    uint32_t count;
+    HostNode* nodes;
+};
+int64_t by_count_size(const void* host) { return static_cast<const HostByCount*>(host)->count; }
+const SblFieldDesc kByCountFields[] = {
+    {0, 0, kSblU32, 1, 0, 0, nullptr, nullptr, nullptr, "count", 0},
+    {4, 8, kSblPointer, 1, kSblArray, 0, &kNode, by_count_size, nullptr, "nodes", 0},
+};
+const SblTypeDesc kByCount = {"ByCount", 8, sizeof(HostByCount), kByCountFields, 2, nullptr};
+
+TEST(SblArchive, AnArrayMetAgainIsSharedOnlyWhenItHoldsTheCountAskedFor) {
+    // Readers trust their own count: a shorter array translated before, at the
+    // same place or around it, must not be handed to a reader that wants more.
+    Builder b;
+    uint32_t nodes[4];
+    for (uint32_t i = 0; i < 4; ++i) nodes[i] = node(b, 10 + i);
+    const struct {
+        uint32_t count;
+        uint32_t first;
+    } asks[] = {{1, 0}, {3, 0}, {2, 1}, {3, 1}, {1, 2}};
+    std::vector<uint32_t> holders;
+    for (const auto& a : asks) {
+        holders.push_back(b.word(a.count));
+        b.pointer(nodes[a.first]);
+    }
+    const std::vector<uint8_t> file = b.build();
+    SblArchive* ctx = archive_open(file.data(), file.size());
+    ASSERT_NE(ctx, nullptr);
+    for (size_t k = 0; k < holders.size(); ++k) {
+        SCOPED_TRACE(k);
+        auto* h = static_cast<HostByCount*>(archive_translate(ctx, &kByCount, holders[k]));
+        ASSERT_NE(h, nullptr);
+        ASSERT_NE(h->nodes, nullptr);
+        for (uint32_t i = 0; i < asks[k].count; ++i) EXPECT_EQ(h->nodes[i].value, 10 + asks[k].first + i);
+    }
+    archive_close(ctx);
 }
 
 // Size rules that count nothing give no target at all.
