@@ -241,9 +241,15 @@ bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_join
     // A path position is a point of the target's curve; a known target is a joint description.
     const auto* path = a != nullptr ? static_cast<const SBL_Joint*>(a->obj_id) : nullptr;
     const bool has_path = path != nullptr && (path->flags & JOBJ_PATH_SPLINE) && path->u.spline != nullptr;
-    for (const SBL_FObjDesc* f = a != nullptr ? a->fobjdesc : nullptr; f != nullptr && !has_path; f = f->next) {
+    // A curve of fewer than two points, of no known kind or without its points gives no point at all.
+    const SBL_Spline* curve = has_path ? path->u.spline : nullptr;
+    const bool gives_points = curve != nullptr && curve->type <= 3 && curve->numcv >= 2 && curve->cv != nullptr;
+    for (const SBL_FObjDesc* f = a != nullptr ? a->fobjdesc : nullptr; f != nullptr && !gives_points; f = f->next) {
         if (f->type == kWObjTrackPath) {
-            std::snprintf(message, message_size, "%s holds a path animation whose target is not a path joint.", file);
+            std::snprintf(message, message_size,
+                          has_path ? "%s holds a path animation on a curve that gives no point."
+                                   : "%s holds a path animation whose target is not a path joint.",
+                          file);
             return false;
         }
     }

@@ -390,6 +390,17 @@ TEST_F(ModelSlotTest, ACameraThatCannotStartIsLeftOutWithItsLine) {
         {"eye's path on a joint without one",
          [](SblArchiveWriter& w, const SblCameraParts& p) { w.u8(p.eye_curve + 0x0C, 4); },
          "holds a path animation whose target is not a path joint."},
+        {"eye's path on a curve of one point",
+         [](SblArchiveWriter& w, const SblCameraParts& p) {
+             const uint32_t points = w.reserve(3 * 12);
+             const uint32_t spline = w.reserve(0x18);
+             w.u16(spline + 0x02, 1);
+             w.pointer(spline + 0x08, points);
+             w.u32(p.joint + 0x04, JOBJ_PATH_SPLINE);
+             w.pointer(p.joint + 0x10, spline);
+             w.u8(p.eye_curve + 0x0C, 4);
+         },
+         "holds a path animation on a curve that gives no point."},
         {"scissor's right left of its left",
          [](SblArchiveWriter& w, const SblCameraParts& p) {
              w.u16(p.cobj + 0x10, 320);
@@ -483,6 +494,33 @@ TEST_F(ModelSlotTest, ACameraThatPassesItsChecksStartsItsAnimation) {
     EXPECT_FLOAT_EQ(SBL_CObjGetFov(camera), 50.0f);
     // No animation past the table's end: the camera stays as it is.
     EXPECT_EQ(model_slot_camera(s, 1, 0.0f, 1.0f), camera);
+}
+
+// An eye on a path of two points follows it: the eye's track, 0 to 10 and held
+// to 1, puts it at the path's end, carried by the path joint at the origin.
+TEST_F(ModelSlotTest, AnEyeOnAPathOfTwoPointsFollowsIt) {
+    std::vector<uint8_t> archive = sbl_camera_scene_archive([](SblArchiveWriter& w, const SblCameraParts& p) {
+        const uint32_t points = w.reserve(2 * 12);
+        w.f32(points + 12, 10.0f);
+        const uint32_t spline = w.reserve(0x18);
+        w.u16(spline + 0x02, 2);
+        w.pointer(spline + 0x08, points);
+        w.u32(p.joint + 0x04, JOBJ_PATH_SPLINE);
+        w.pointer(p.joint + 0x10, spline);
+        w.u8(p.eye_curve + 0x0C, 4);
+    });
+    ASSERT_EQ(model_slot_create(5), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    SBL_CObj* camera = model_slot_camera(model_slot(5), 0, 0.0f, 1.0f);
+    ASSERT_NE(camera, nullptr);
+    for (int step = 0; step < 3; ++step) SBL_CObjAnim(camera);
+    Vec eye;
+    SBL_CObjGetEyePosition(camera, &eye);
+    EXPECT_FLOAT_EQ(eye.x, 10.0f);
+    EXPECT_FLOAT_EQ(eye.y, 0.0f);
+    EXPECT_FLOAT_EQ(eye.z, 0.0f);
 }
 
 // Structures nested deeper than the translator goes are cut there; the model
