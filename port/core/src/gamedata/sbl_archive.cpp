@@ -603,6 +603,15 @@ int archive_contains(const void* address) {
     return 0;
 }
 
+int archive_contains_range(const void* address, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(address);
+    for (SblArchive* ctx = g_open; ctx != nullptr; ctx = ctx->next) {
+        if (p < ctx->data || p >= ctx->data + ctx->data_size) continue;
+        return size <= size_t(ctx->data + ctx->data_size - p) ? 1 : 0;
+    }
+    return 0;
+}
+
 const uint8_t* archive_data(SblArchive* ctx) { return ctx ? ctx->data : nullptr; }
 uint32_t archive_data_size(SblArchive* ctx) { return ctx ? ctx->data_size : 0; }
 uint32_t archive_reloc_count(SblArchive* ctx) { return ctx ? uint32_t(ctx->relocations.size()) : 0; }

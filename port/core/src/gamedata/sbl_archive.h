@@ -96,6 +96,8 @@ SblArchive* archive_open_list();
 void archive_close_newer(SblArchive* ctx);
 uint32_t archive_array_extent(const void* address);
 int archive_contains(const void* address);
+// 1 when all `size` bytes from `address` lie in the data of one open archive.
+int archive_contains_range(const void* address, size_t size);
 
 const uint8_t* archive_data(SblArchive* ctx);
 uint32_t archive_data_size(SblArchive* ctx);

@@ -169,8 +169,10 @@ bool SBL_AObjCheckDesc(const SBL_AObjDesc* desc, const char* file, char* message
             std::snprintf(message, message_size, "%s holds an animation whose curves do not end.", file);
             return false;
         }
-        const bool keys_in_file = f->length == 0 || (f->ad != nullptr && (archive_contains(f->ad) == 0 ||
-                                                                          archive_contains(f->ad + (f->length - 1)) != 0));
+        // Keys from an archive stay in its own data: archives of one read lie side by side.
+        const bool keys_in_file =
+            f->length == 0 ||
+            (f->ad != nullptr && (archive_contains(f->ad) == 0 || archive_contains_range(f->ad, f->length) != 0));
         if (!keys_in_file) {
             std::snprintf(message, message_size, "%s holds an animation curve whose keys run past the end of its file.",
                           file);

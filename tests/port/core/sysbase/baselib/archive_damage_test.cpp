@@ -169,6 +169,23 @@ TEST_F(SblArchiveDamage, AnimationsTheJointsCannotTakeAreRefused) {
     }
 }
 
+// Archives read together lie side by side, as a scene's members do: a curve's
+// keys that run on into the next one's data leave their own file all the same.
+TEST_F(SblArchiveDamage, KeysThatRunIntoTheNextArchiveAreRefused) {
+    std::vector<uint8_t> both = sbl_skinned_model_archive();
+    const size_t first_size = both.size();
+    both.insert(both.end(), both.begin(), both.end());
+    open(both);
+    SblArchive* next = archive_open(file_.data() + first_size, first_size);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(check_anim()) << message_;
+    const uint8_t* next_data = archive_data(next);
+    curve()->length = static_cast<uint32_t>(next_data - curve()->ad) + 1;
+    EXPECT_FALSE(check_anim());
+    EXPECT_STREQ(message_, "model.dat holds an animation curve whose keys run past the end of its file.");
+    archive_close(next);
+}
+
 TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
     struct Case {
         const char* name;
