@@ -151,6 +151,23 @@ int main(int argc, char** argv) {
         input.insert(input.end(), model.begin(), model.end());
         save(root / "model", name, input);
     }
+    // The tests' camera with its three animations' first curves on one stream of
+    // slope keys that read no bytes, 65536 to each three-byte opcode.
+    {
+        std::vector<uint8_t> keys;
+        for (int i = 0; i < 4000; ++i) keys.insert(keys.end(), {0xF5, 0xFF, 0x7F});
+        const std::vector<uint8_t> model = sbl_camera_scene_archive([&](SblArchiveWriter& w, const SblCameraParts& p) {
+            const uint32_t stream = w.add_bytes(keys.data(), static_cast<uint32_t>(keys.size()));
+            for (const uint32_t curve : {p.camera_curve, p.eye_curve, p.interest_curves[0]}) {
+                w.u32(curve + 0x04, static_cast<uint32_t>(keys.size()));
+                w.u8(curve + 0x0E, 0x01);  // the slope format: no bytes, 0.0
+                w.pointer(curve + 0x10, stream);
+            }
+        });
+        std::vector<uint8_t> input = {0x20};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", "scene_camera_slope_runs", input);
+    }
     // Sound packs: choices, the group pack's size, the group pack, the stream pack.
     auto sound_input = [](std::vector<uint8_t> choices, const std::vector<uint8_t>& group,
                           const std::vector<uint8_t>& stream) {

@@ -66,6 +66,12 @@ bool read_number(SBL_FObj* f, uint8_t format, float* out) {
     }
 }
 
+// Formats other than a float and the four integer kinds read no bytes and give 0.0.
+bool reads_nothing(uint8_t format) {
+    const uint8_t kind = format & 0xE0;
+    return format != 0 && (kind < 0x20 || kind > 0x80);
+}
+
 bool read_wait(SBL_FObj* f, uint16_t* out) {
     uint32_t value = 0;
     uint32_t shift = 0;
@@ -188,6 +194,14 @@ KeyResult read_key(SBL_FObj* f) {
             if (!read_number(f, f->slope_format, &tangent)) return KeyResult::kEnd;
             f->d0 = f->d1;
             f->d1 = tangent;
+            // Slope keys that read nothing leave both tangents 0 from the first on, and
+            // one opcode byte can count 65536 of them: the rest of the run is taken
+            // at once, as reading each would leave it (the end of the data stops a run).
+            if (reads_nothing(f->slope_format) && f->nb_pack > 0 && bytes_left(f) > 0) {
+                f->d0 = 0.0f;
+                f->op = 5;
+                f->nb_pack = 0;
+            }
             return KeyResult::kLoaded;
         case 6:
             if (!read_number(f, f->value_format, &value)) return KeyResult::kEnd;

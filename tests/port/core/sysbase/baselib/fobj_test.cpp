@@ -59,9 +59,11 @@ protected:
         g_delivered.clear();
     }
     // An animation of one curve of track kind 5 over the stream.
-    SBL_AObj* animation(const Stream& s, float end_frame, uint32_t flags = 0, uint8_t value_format = 0) {
+    SBL_AObj* animation(const Stream& s, float end_frame, uint32_t flags = 0, uint8_t value_format = 0,
+                        uint8_t slope_format = 0) {
         stream_ = s.bytes;
-        fdesc_ = {nullptr, static_cast<uint32_t>(stream_.size()), 0.0f, 5, value_format, 0, 0, stream_.data()};
+        fdesc_ = {nullptr, static_cast<uint32_t>(stream_.size()), 0.0f, 5, value_format, slope_format, 0,
+                  stream_.data()};
         adesc_ = {flags, end_frame, &fdesc_, nullptr};
         SBL_AObj* a = SBL_AObjLoadDesc(&adesc_);
         SBL_AObjReqAnim(a, 0.0f);
@@ -153,6 +155,22 @@ TEST_F(SblCurveTest, NumberFormatsAndLongCounts) {
     EXPECT_EQ(s.bytes[0], 0x80 | 0x30 | 1);
     SBL_AObj* a = animation(s, 100);
     EXPECT_EQ(run(a, 20)[19], 19.0f);
+}
+
+TEST_F(SblCurveTest, SlopeKeysThatReadNothingPlayAlikeHoweverLongTheirRun) {
+    // Such keys leave both tangents 0 from the first on: a run of any length plays
+    // as one key, between keys and at the end of the data alike.
+    std::vector<float> played[2];
+    for (const uint32_t run_length : {1u, 70000u}) {
+        Stream s;
+        s.op(2, 1).f32(0).wait(4).op(5, run_length).op(4, 1).f32(8).wait(4).op(2, 1).f32(2).wait(3);
+        s.op(5, run_length);
+        SBL_AObj* a = animation(s, 100, 0, 0, 0x01);
+        played[run_length == 1 ? 0 : 1] = run(a, 14);
+    }
+    EXPECT_EQ(played[0], played[1]);
+    EXPECT_EQ(played[0][0], 0.0f);
+    EXPECT_EQ(played[0][4], 8.0f);
 }
 
 TEST_F(SblCurveTest, RequestsLoopsAndEnds) {
