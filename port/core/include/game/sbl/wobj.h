@@ -44,7 +44,7 @@ bool SBL_WObjCheckDesc(const SBL_WObjDesc* desc, SBL_KnownJointFn known_joint, v
                        char* message, uint32_t message_size);
 // Checks a world object's animation: its own and those of its reference list
 // (SBL_AObjCheckKnownTarget), a list that does not end, and a path track whose
-// target is not a path joint with its curve.
+// target is not a path joint whose curve gives points (two or more, of a known kind).
 bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_joint, void* context, const char* file,
                            char* message, uint32_t message_size);
 // The curves SBL_WObjAddAnim makes for `anim`, its reference list's included,
