@@ -293,23 +293,27 @@ int os_move_no_replace(const char* from, const char* to) {
 }
 
 int os_lock_file(const char* path, int* error_number) {
-    int error = 0;
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : 0;
+    if (fd < 0 && (error == EACCES || error == EPERM || error == EROFS)) {
+        // A folder that refuses a new file holds no lock.
+        struct stat st;
+        if (lstat(path, &st) != 0 && errno == ENOENT) return kOsLockUnavailable;
+        // An earlier run's lock file that this user may only read (a folder made read-only
+        // with its files) still locks: flock asks for no write access. O_NONBLOCK keeps a
+        // fifo at the name from stopping the start.
+        fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) error = errno;
+    }
     if (fd >= 0) {
         // flock's lock goes with the descriptor: the kernel drops it when the process ends.
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
         error = errno;
         close(fd);
         if (error == EWOULDBLOCK) return kOsLockHeld;
-    } else {
-        error = errno;
-        // A folder that refuses a new file holds no lock; an existing name that refuses
-        // to be opened is something in the lock's way.
-        struct stat st;
-        const bool read_only_folder =
-            error == EROFS || ((error == EACCES || error == EPERM) && lstat(path, &st) != 0 && errno == ENOENT);
-        if (read_only_folder) return kOsLockUnavailable;
     }
+    // Anything else in the lock's way: a folder or a link to nowhere at its name, a file
+    // this user may not open at all.
     if (error_number) *error_number = error;
     return kOsLockFailed;
 }

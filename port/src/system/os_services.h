@@ -76,9 +76,10 @@ void os_stream_fill_with_null(int fd);
 bool os_write_new_file(const char* path, const void* bytes, size_t size, int* error_number);
 
 // Takes an exclusive lock on a file (made when missing) that this process keeps
-// until os_unlock_file or its end, even if it crashes. Answers the lock's handle
-// (0 or above), kOsLockHeld when another process holds it, kOsLockUnavailable when
-// its folder is read-only (no lock file there and none can be made), or kOsLockFailed
+// until os_unlock_file or its end, even if it crashes; a lock file this user may only
+// read locks too. Answers the lock's handle (0 or above), kOsLockHeld when another
+// process holds it, kOsLockUnavailable when its folder is read-only (no lock file
+// there and none can be made), or kOsLockFailed
 // for any other failure to open or lock it (a folder or a link to nowhere in its
 // place, a lock file this user may not open), with the error number in *error_number.
 constexpr int kOsLockHeld = -1;

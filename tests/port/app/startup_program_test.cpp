@@ -566,7 +566,8 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
 
 // A lock file that cannot be taken for any reason but a read-only folder stops the
 // start with a line naming it and why: the copy would otherwise run unguarded where it
-// saves. A read-only card folder holds no lock and the game runs.
+// saves. A read-only card folder runs, with an earlier run's lock file in it (which
+// still locks) or none (no lock at all).
 TEST_F(Program, ALockThatCannotBeTakenIsSaidAndRefusedButAReadOnlyFolderRuns) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
@@ -599,6 +600,16 @@ TEST_F(Program, ALockThatCannotBeTakenIsSaidAndRefusedButAReadOnlyFolderRuns) {
              fs::permissions(cards, fs::perms::owner_read | fs::perms::owner_exec);
          },
          {"--card-dir", cards}, "", ""},
+        // As an earlier run left it, lock file and all, then made read-only whole.
+        {"a card folder made read-only with an earlier run's files",
+         [&] {
+             fs::create_directories(cards + "/USA/Card A");
+             write_text_file(cards + "/talvor_qz.lock", "");
+             for (const std::string& made : {cards + "/talvor_qz.lock", cards + "/USA/Card A", cards + "/USA", cards})
+                 fs::permissions(made, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                                 fs::perm_options::remove);
+         },
+         {"--card-dir", cards}, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -613,6 +624,7 @@ TEST_F(Program, ALockThatCannotBeTakenIsSaidAndRefusedButAReadOnlyFolderRuns) {
         const ProgramResult r = test_support::run_talvor(args, data(), options);
         if (fs::exists(cards)) {
             fs::permissions(cards, fs::perms::owner_all);
+            if (fs::exists(cards + "/USA")) fs::permissions(cards + "/USA", fs::perms::owner_all);
             if (fs::exists(cards + "/USA/Card A")) fs::permissions(cards + "/USA/Card A", fs::perms::owner_all);
         }
         fs::remove_all(cards);

@@ -52,6 +52,20 @@ TEST(OsLockFile, AReadOnlyFolderIsToldApartFromWhatStandsInTheLocksWay) {
              chmod(f.c_str(), 0555);
          },
          0, 0},
+        // The same after the whole folder was made read-only, its lock file with it.
+        {"a folder made read-only with its files",
+         [](const std::string& f) {
+             test_support::write_text_file(f + "/talvor_qz.lock", "");
+             chmod((f + "/talvor_qz.lock").c_str(), 0444);
+             chmod(f.c_str(), 0555);
+         },
+         0, 0},
+        {"a read-only lock file in a writable folder",
+         [](const std::string& f) {
+             test_support::write_text_file(f + "/talvor_qz.lock", "");
+             chmod((f + "/talvor_qz.lock").c_str(), 0444);
+         },
+         0, 0},
         {"a folder at the name", [](const std::string& f) { fs::create_directory(f + "/talvor_qz.lock"); },
          kOsLockFailed, EISDIR},
         {"a link into a missing folder",
@@ -79,6 +93,7 @@ TEST(OsLockFile, AReadOnlyFolderIsToldApartFromWhatStandsInTheLocksWay) {
         }
         if (c.answer == 0) {
             EXPECT_GE(answer, 0);
+            EXPECT_EQ(os_lock_file((folder + "/talvor_qz.lock").c_str()), kOsLockHeld) << "a second copy is kept off";
             os_unlock_file(answer);
         } else {
             EXPECT_EQ(answer, c.answer);
