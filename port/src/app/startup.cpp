@@ -407,6 +407,7 @@ bool lock_folders() {
     // A file named without a folder (--settings my.ini) lies in the working folder.
     settings_folder = slash == std::string::npos ? std::string("./") : settings_folder.substr(0, slash + 1);
     const bool card_dir_given = card_dir_setting()[0] != '\0';
+    const bool settings_named = settings_file_path() != std::string(paths_root()) + "talvor_qz.ini";
     const struct {
         std::string folder;
         const char* advice;
@@ -415,8 +416,8 @@ bool lock_folders() {
         {with_separator(paths_writable_root()), "--data-dir <another folder>", true},
         {with_separator(card_dir_given ? card_dir_setting() : paths_user_folder()),
          "--card-dir <another card folder>", !card_dir_given},
-        // The settings file lies in the data folder unless it was named: then its folder differs.
-        {settings_folder, "--settings <another file>", false},
+        // The settings file lies in the data folder unless it was named.
+        {settings_folder, "--settings <another file>", !settings_named},
     };
     std::string locked[kFolderLocks];
     std::vector<std::string> in_use;
@@ -425,10 +426,15 @@ bool lock_folders() {
         const std::string& folder = folders[i].folder;
         if (folder.empty() || !os_make_dirs(folder.c_str()) || !os_real_path(folder.c_str(), locked[i])) continue;
         // One folder is locked once, however it is spelt: a second lock of the same file
-        // would be refused by this process's own first one.
-        bool seen = false;
-        for (int j = 0; j < i; ++j) seen = seen || locked[j] == locked[i];
-        if (seen) continue;
+        // would be refused by this process's own first one. When that folder is in use,
+        // the option that named this one has to move it too.
+        int same = -1;
+        for (int j = 0; j < i && same < 0; ++j)
+            if (locked[j] == locked[i]) same = j;
+        if (same >= 0) {
+            if (g_folder_locks[same] == kOsLockHeld && !folders[i].follows_data) advise[i] = true;
+            continue;
+        }
         const std::string lock_path = locked[i] + "/" + kFolderLockName;
         int error_number = 0;
         g_folder_locks[i] = os_lock_file(lock_path.c_str(), &error_number);

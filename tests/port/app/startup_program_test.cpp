@@ -494,7 +494,8 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
     const std::string cards = dir_.file("cards"), shared = dir_.file("shared"), work = dir_.file("work");
     std::filesystem::create_directories(work);
     // The advice names only the folders in use: a second copy with a data folder of its
-    // own is not told to take another.
+    // own is not told to take another. A folder in use that two options name is moved
+    // by both, and both are named.
     const struct {
         const char* what;
         std::vector<std::string> first, second;
@@ -506,6 +507,11 @@ TEST_F(Program, ASecondCopyOnAFolderInUseRefusesToStartAndSaysHowToRunTwo) {
         {"one data folder and its card folder elsewhere", {"--card-dir", cards}, {"--card-dir", cards}, data(),
          "folders " + data() + "/ and " + cards + "/ are",
          "--data-dir <another folder> and --card-dir <another card folder>.", ""},
+        {"one data folder that is its card folder too", {"--card-dir", data()}, {"--card-dir", data()}, data(),
+         "folder " + data() + "/ is", "--data-dir <another folder> and --card-dir <another card folder>.", ""},
+        {"one data folder that holds a settings file named in it", {"--settings", data() + "/mine.ini"},
+         {"--settings", data() + "/mine.ini"}, data(), "folder " + data() + "/ is",
+         "--data-dir <another folder> and --settings <another file>.", ""},
         {"one settings file", {"--settings", shared + "/talvor_qz.ini"}, {"--settings", shared + "/talvor_qz.ini"},
          dir_.file("third"), "folder " + shared + "/ is", "--settings <another file>.", ""},
         // A settings file named without a folder is the working folder's, and named by its real path.
