@@ -14,6 +14,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_work.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "port/core/src/game/fxkit/fx_work_header.h"
 #include "tests/support/core_fx_host_fakes.h"
 #include "tests/support/fx_bench_text.h"
 
@@ -506,6 +507,14 @@ void hold_pool_full(uint8_t* work, const FxBenchPool& pool) {
     }
 }
 
+void write_word(uint8_t* work, uint32_t at, uint32_t word) {
+    if (at > kEffectSlotAreaBytes - sizeof(uint32_t)) {
+        std::fprintf(stderr, "fx_bench: an ended word lies past the work area\n");
+        std::abort();
+    }
+    std::memcpy(work + at, &word, sizeof word);
+}
+
 std::vector<uint32_t> read_words(const uint8_t* work, const std::vector<uint32_t>& offsets) {
     std::vector<uint32_t> words;
     words.reserve(offsets.size());
@@ -558,6 +567,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.lines = &run.start_lines;
     module.prolog();
     run.start_result = call_main(module, work, options.argument, &run.start_rand_draws);
+    for (uint32_t at : options.ended_words) write_word(work, at, kEffectPhaseEnded);
     run.start_words = read_words(work, options.watched_words);
     if (run.start_result != kEffectAnswerFinished) {
         for (int32_t t = 0; t < options.max_ticks; ++t) {

@@ -59,6 +59,10 @@ struct FxBenchOptions {
     // Words of the work area, each by its offset from the area's start, read
     // after the start and after every tick: a record's phase word, say.
     std::vector<uint32_t> watched_words;
+    // Phase words, by their offsets, set to ended right after the start: a run
+    // with every texture in which those records stand as a start that left
+    // them unstarted leaves them, for the other records' draws to be compared.
+    std::vector<uint32_t> ended_words;
 };
 
 // A prim as it was queued; its texture reference, which lasts one frame, cleared.

@@ -390,10 +390,12 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
         const test_support::FxBenchRun run = test_support::fx_bench_run(module, options_without(s.missing, phases));
         std::vector<uint32_t> due = full.start_words;
         std::vector<FxBenchShown> dropped;
+        std::vector<uint32_t> ended;
         for (const char* name : s.unstarted) {
             const auto at = record_at.find(name);
             ASSERT_NE(at, record_at.end()) << what << ": no record " << name;
             due[at->second] = kEffectPhaseEnded;
+            ended.push_back(m.records[at->second].phase_at);
             dropped.insert(dropped.end(), m.records[at->second].shows.begin(), m.records[at->second].shows.end());
         }
         EXPECT_EQ(run.start_words, due) << what << ": the records' phases after the start";
@@ -406,6 +408,14 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
             }
         }
         EXPECT_TRUE(test_support::fx_bench_draws_without(full, run, s.missing, dropped)) << what;
+        if (ended.empty()) continue;
+        // The records that run draw as they do with every texture beside the
+        // unstarted ones ended, the missing texture's prims bare: none of them
+        // drops its own prims with the texture, though an unstarted one shows it too.
+        test_support::FxBenchOptions beside = options_without(-1, phases);
+        beside.ended_words = ended;
+        const test_support::FxBenchRun reference = test_support::fx_bench_run(module, beside);
+        EXPECT_TRUE(test_support::fx_bench_draws_without(reference, run, s.missing)) << what << ", beside the unstarted";
     }
 }
 
