@@ -16,7 +16,8 @@
 //   runs alike on any leftover bytes.
 // - Missing textures: a zero handle is kept in the part record; the modules
 //   whose start must fail say so through the answer of the taking. A quad whose
-//   texture resolves to none is not queued, and is counted.
+//   texture resolves to none is queued all the same, without a texture; the prim
+//   layer skips it when it draws, reporting the first few.
 // - Beam quads: one copy for every module; the screen angle is taken in double
 //   precision, and an end on the camera plane projects to the screen's centre
 //   rather than to infinity.
