@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/support/card_fixtures.h"
+#include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -142,11 +142,15 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAside) {
 }
 
 TEST_F(CardCheck, AFileThatCannotBeOpenedIsLeftInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root opens any file";
     fs::create_directories(folder_);
     const fs::path locked = add_gci(folder_, "locked");
     chmod(locked.c_str(), 0);
-    const CardCheckReport r = check(true);
+    CardCheckReport r{};
+    {
+        const test_support::PlayerPermissions as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "file permissions must hold for the test";
+        r = check(true);
+    }
     chmod(locked.c_str(), 0644);
     EXPECT_EQ(r.not_opened, 1);
     EXPECT_TRUE(fs::exists(locked));

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/base/byte_order.h"
 #include "port/src/card/card_check.h"
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
+#include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -101,12 +101,16 @@ TEST_F(CardConvert, ARefusedSaveStaysAsItWasWithoutABackup) {
 }
 
 TEST_F(CardConvert, AFolderThatCannotTakeTheNewFileKeepsTheOldOne) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     fs::create_directories(folder_ / kCardBackupFolder);
     const std::vector<uint8_t> old_file = old_save_gci();
     card_test::write_bytes(save(), old_file);
     chmod(folder_.c_str(), 0555);
-    const int32_t result = convert();
+    int32_t result = 0;
+    {
+        const test_support::PlayerPermissions as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
+        result = convert();
+    }
     chmod(folder_.c_str(), 0755);
     EXPECT_EQ(result, -1);
     EXPECT_NE(output_.find("could not be rewritten; the original is unchanged"), std::string::npos) << output_;
