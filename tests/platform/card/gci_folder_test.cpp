@@ -2,12 +2,6 @@
 // the faults a folder of outside files can hold.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 
@@ -193,20 +187,6 @@ TEST_F(GciCard, CreateWriteReadAndSeek) {
     EXPECT_EQ(card.close(again), CARD_RESULT_NO_FILE);
 }
 
-// Makes a file unwritable even for root (the immutable flag) or, without it, by
-// its mode; false when neither holds here.
-bool make_unwritable(const fs::path& file, bool on) {
-    if (geteuid() != 0) return chmod(file.c_str(), on ? 0444 : 0644) == 0;
-    const int fd = open(file.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
-}
-
 // A save the user made read-only is still a save: it can be opened and read.
 TEST_F(GciCard, ReadOnlySaveCanBeRead) {
     ASSERT_TRUE(load());
@@ -216,13 +196,18 @@ TEST_F(GciCard, ReadOnlySaveCanBeRead) {
     ASSERT_EQ(card.write(h, text, sizeof text), 0);
     ASSERT_EQ(card.close(h), 0);
     const fs::path file = folder / "Z9-GQWE-save.gci";
-    if (!make_unwritable(file, true)) GTEST_SKIP() << "this file system cannot make a file read-only for root";
-    ASSERT_TRUE(load());
-    CardFileHandle again;
-    const int32_t opened = card.open_name("save", again);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int32_t opened = -1, read = -1;
     char back[sizeof text] = {};
-    const int32_t read = opened == 0 ? card.read(again, back, sizeof back) : opened;
-    make_unwritable(file, false);
+    {
+        const test_support::PlayerPermissions as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "file permissions must hold for the test";
+        ASSERT_TRUE(load());
+        CardFileHandle again;
+        opened = card.open_name("save", again);
+        read = opened == 0 ? card.read(again, back, sizeof back) : opened;
+    }
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(read, 0);
     EXPECT_STREQ(back, text);
