@@ -538,6 +538,8 @@ Vec fx_bench_owner_point(int32_t point) {
 
 Vec fx_bench_target_point(int32_t point) { return {70.0f - 3.0f * point, 15.0f + 2.0f * point, -20.0f}; }
 
+uint32_t fx_bench_screen_copy_handle() { return kFakeHandleBase + kFakeHandleStride * kFakeTextures; }
+
 FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& options) {
     FxBenchRun run;
     g_rec = {};

@@ -107,6 +107,8 @@ struct FxBenchRun {
 // The bench's fixed points: the owner's point p and the target's point p.
 Vec fx_bench_owner_point(int32_t point);
 Vec fx_bench_target_point(int32_t point);
+// The handle of the bench's copy target 3, which the screen's copy answers.
+uint32_t fx_bench_screen_copy_handle();
 
 // Runs `module`: the start, ticks until it finishes (or max_ticks), then its epilog.
 FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& options = {});

@@ -1,7 +1,8 @@
 // b178's and b179's schedules as the bench sees them: what each tick queues
 // and when each layer starts, stops and ends. A texture gone while they run
 // leaves their quads queued without it. b179's lens ends the screen copy of its
-// target's render only when that render drew something.
+// target's render only when that render drew something, and keeps the handle of
+// the screen's copy it draws with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,7 +136,11 @@ std::vector<std::string> lens_lines(const test_support::FxBenchTick& tick) {
     return {render, keep == tick.lines.end() ? keep : keep + 1};
 }
 
-TEST(B179WarpMirage, TheLensEndsTheRendersScreenCopyOnlyWhenItDrew) {
+// Where the lens keeps the handle it draws with, in b179's work area.
+constexpr uint32_t kLensTextureWord = 800;
+
+// The lens keeps the screen copy's handle whether or not the target drew.
+TEST(B179WarpMirage, TheLensEndsTheRendersCopyOnlyWhenItDrewAndKeepsTheScreenCopysHandle) {
     struct Case {
         const char* name;
         bool empty_masks;
@@ -150,10 +155,14 @@ TEST(B179WarpMirage, TheLensEndsTheRendersScreenCopyOnlyWhenItDrew) {
         test_support::FxBenchOptions options;
         options.empty_masks = c.empty_masks;
         options.max_ticks = 2;
+        options.watched_words = {kLensTextureWord};
         const FxBenchRun run = test_support::fx_bench_run(*effect_module_find(kEffectKindBasic, 179), options);
         ASSERT_EQ(run.start_result, 0);
         ASSERT_EQ(run.ticks.size(), 2u);
-        for (const test_support::FxBenchTick& tick : run.ticks) EXPECT_EQ(lens_lines(tick), c.lines);
+        for (const test_support::FxBenchTick& tick : run.ticks) {
+            EXPECT_EQ(lens_lines(tick), c.lines);
+            EXPECT_EQ(tick.words, std::vector<uint32_t>{test_support::fx_bench_screen_copy_handle()});
+        }
     }
 }
 
