@@ -112,10 +112,11 @@ void count_interrupts_back_on() { ++g_interrupts_back_on; }
 
 // The game's interrupts come back on once after each operation that changes the
 // lists or the baseline, so the pad read's tick never sees them half done; the
-// tick itself and the start leave the interrupts alone.
+// tick itself and the start leave the interrupts alone. Called with them off,
+// an operation leaves them off.
 TEST_F(Rumble, EveryOperationButTheTickAndTheStartRunsWithInterruptsOff) {
     os_add_interrupt_work(count_interrupts_back_on);
-    os_enable_interrupts();
+    const int32_t before = os_enable_interrupts();
     struct Case {
         const char* name;
         void (*operation)();
@@ -139,6 +140,15 @@ TEST_F(Rumble, EveryOperationButTheTickAndTheStartRunsWithInterruptsOff) {
         c.operation();
         EXPECT_EQ(g_interrupts_back_on, c.back_on) << c.name;
     }
+    rumble_init(4, nodes_);
+    for (const Case& c : cases) {
+        os_disable_interrupts();
+        g_interrupts_back_on = 0;
+        c.operation();
+        EXPECT_EQ(os_enable_interrupts(), 0) << c.name << " turned the interrupts back on";
+        EXPECT_EQ(g_interrupts_back_on, 1) << c.name;
+    }
+    os_restore_interrupts(before);
 }
 
 }  // namespace
