@@ -20,6 +20,11 @@ constexpr SBL_LightPointDesc kLight = {0.99f, 3.5f, 2};
 constexpr int32_t kRimPoints = 17;
 constexpr float kPulse = 1.1f;
 constexpr int32_t kTailLag = 3328;
+// Each disc of a trail a little smaller than the one before (1 - 0.01875 k), kept
+// as stored values: computed, disc 14 would fall one float step short.
+constexpr float kDiscScale[kFxTrailDiscs] = {1.0f,     0.98125f, 0.9625f, 0.94375f, 0.925f,  0.90625f,
+                                             0.8875f,  0.86875f, 0.85f,   0.83125f, 0.8125f, 0.79375f,
+                                             0.775f,   0.75625f, 0.7375f, 0.71875f};
 constexpr float kTailWidth = 0.7f;
 constexpr float kHaloSize = 1.5f;
 
@@ -320,7 +325,7 @@ int fx_volley_start(FxVolleyPart* v, int32_t shot_count, int32_t shot_speed) {
     }
     v->disc_inner = 1.5f, v->disc_outer = 3.0f;
     for (int32_t k = 0; k < kFxTrailDiscs; ++k) {
-        v->disc_scale[k] = 1.0f - 0.01875f * static_cast<float>(k);
+        v->disc_scale[k] = kDiscScale[k];
         v->disc_alpha[k][0] = static_cast<uint8_t>(k == 0 ? 255 : 256 - 16 * k);
         v->disc_alpha[k][1] = static_cast<uint8_t>(128 - 8 * k);
         v->disc_alpha[k][2] = 0;
