@@ -219,13 +219,15 @@ uint32_t ModelArchiveBuilder::morph_quad_mesh(uint32_t joint, const uint8_t colo
     for (uint32_t s = 0; s < 2; ++s)
         for (uint32_t v = 0; v < 4; ++v)
             for (uint32_t k = 0; k < 3; ++k) w.f32(positions + 48 * s + 12 * v + 4 * k, shapes[s][v][k]);
-    const uint32_t desc = w.reserve(0x18);
+    // One position entry, then the entry that ends the list, as every vertex list has.
+    const uint32_t desc = w.reserve(2 * 0x18);
     w.u32(desc + 0x00, kAttrPosition);
     w.u32(desc + 0x04, kIndex8);
     w.u32(desc + 0x08, kComponentsXyzOrSt);
     w.u32(desc + 0x0C, kComponentF32);
     w.u16(desc + 0x12, 12);
     w.pointer(desc + 0x14, positions);
+    w.u32(desc + 0x18, kAttrListEnd);
     // Shape s takes vertices 4s to 4s + 3 of the array.
     const uint8_t indexes[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
     const uint32_t lists = w.reserve(8);
