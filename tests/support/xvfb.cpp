@@ -112,7 +112,17 @@ Xvfb::~Xvfb() {
     if (pid_ > 0 && owner_ == getpid()) {
         if (connection_ != nullptr) XCloseDisplay(connection_);
         kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        // A server that misses its SIGTERM (seen on a busy machine, asleep in its
+        // event wait) would hold the test program until CTest's time-out.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                break;
+            }
+            usleep(20 * 1000);
+        }
     }
     set_display_variable(old_display_);
 }
