@@ -219,7 +219,7 @@ uint32_t ModelArchiveBuilder::morph_quad_mesh(uint32_t joint, const uint8_t colo
     for (uint32_t s = 0; s < 2; ++s)
         for (uint32_t v = 0; v < 4; ++v)
             for (uint32_t k = 0; k < 3; ++k) w.f32(positions + 48 * s + 12 * v + 4 * k, shapes[s][v][k]);
-    // One position entry, then the entry that ends the list, as every vertex list has.
+    // A list like a shape's own attributes: the game's reader walks it to its end element.
     const uint32_t desc = w.reserve(2 * 0x18);
     w.u32(desc + 0x00, kAttrPosition);
     w.u32(desc + 0x04, kIndex8);

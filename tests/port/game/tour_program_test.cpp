@@ -157,7 +157,8 @@ TEST_F(TourProgram, ANewGameGoesThroughTheArmyScreenToAMapBattleAndBackAsItsRefe
     // The mission's end leads to the hub of the mission it unlocked.
     EXPECT_TRUE(has(r.err, "[hub] enter: story 0, mission 1, stage 1\n[hub] \"a02.lsc\": loaded")) << r.err;
     // The tour disc's data is what the game reads: none of its pictures, models or prims is refused.
-    for (const char* warning : {"gxstate: prim skipped", "[tpl] ", "[model] the model archive"})
+    for (const char* warning :
+         {"gxstate: prim skipped", "[tpl] ", "[model] the model archive", "[model] conversion inconsistencies"})
         EXPECT_FALSE(has(r.out + r.err, warning)) << warning << ":\n" << r.out << r.err;
 }
 
