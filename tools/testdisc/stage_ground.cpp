@@ -44,7 +44,8 @@ std::vector<uint8_t> build_stage_ground() {
 std::vector<uint8_t> build_local03(uint32_t offsets[21]) {
     std::vector<uint8_t> out;
     const std::vector<uint8_t> ground = build_stage_ground();
-    const std::vector<uint8_t> prop = build_prop_model();
+    // The stage's placements name these pieces, so the game sets them up as models.
+    const std::vector<uint8_t> prop = build_scenery_prop();
     int empty_from = -1;
     for (int i = 0; i < 20; ++i) {
         const bool is_prop = i == kGroundPropPieces[0] || i == kGroundPropPieces[1];
