@@ -182,6 +182,11 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_TRUE(contains(bad.err, verdict)) << bad.err;
     EXPECT_FALSE(contains(bad.out, "[port] game_init")) << "a refused disc never reaches the game";
+    // The verify runs the same check of the game data, whatever the digest says.
+    ProgramResult verify = run({"--verify-disc", "--disc", dir_.file("bad.iso")});
+    EXPECT_EQ(verify.exit_code, 1) << verify.out;
+    EXPECT_TRUE(contains(verify.err, "[disc] verify: ERROR: " + verdict)) << verify.err;
+    EXPECT_TRUE(contains(verify.out, "[disc] SHA-256 ")) << "the image is read to its end all the same: " << verify.out;
 
     ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});
     EXPECT_EQ(dump.exit_code, 1);
