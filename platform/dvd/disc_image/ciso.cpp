@@ -74,8 +74,20 @@ std::unique_ptr<ImageReader> open_ciso(std::shared_ptr<SourceFile> file, std::st
         return nullptr;
     }
     if (!file->read(0, header.data(), kCisoHeaderBytes, error)) return nullptr;
+    const uint64_t file_bytes = file->size();
     auto reader = std::make_unique<CisoReader>(std::move(file), block_bytes, header.data());
     if (!check_claimed_size("CISO", reader->size(), block_bytes, error)) return nullptr;
+    // A cut file is refused here, as a cut plain image is by its file table, not at the
+    // first read past the cut; only the last stored block may end short (some writers do).
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < kCisoMapEntries; ++i) stored += header[8 + i] == 1;
+    if (stored != 0 && file_bytes <= kCisoHeaderBytes + (stored - 1) * block_bytes) {
+        error = text_printf("The CISO image is truncated: its block map lists %llu stored blocks, but the file holds "
+                            "only %llu whole ones.",
+                            (unsigned long long)stored,
+                            (unsigned long long)((file_bytes - kCisoHeaderBytes) / block_bytes));
+        return nullptr;
+    }
     return reader;
 }
 

@@ -140,6 +140,13 @@ public:
                 group.compressed = (size_word & kRvzCompressedFlag) != 0;
                 group.packed_bytes = record_at<RvzGroupEntry>(g).packed_bytes.get();
             }
+            // A cut file is refused here, as a cut plain image is by its file table,
+            // not at the first read past the cut in the middle of a game.
+            if (group.stored_bytes != 0 && (group.file_offset > file_->size() ||
+                                            group.stored_bytes > file_->size() - group.file_offset))
+                return damaged(text_printf("its group %llu lies past the end of the file (the file is cut short)",
+                                           (unsigned long long)i),
+                               error);
             groups_.push_back(group);
         }
         for (uint64_t i = 0; i < raw_count; ++i) {

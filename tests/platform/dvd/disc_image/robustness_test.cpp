@@ -131,6 +131,57 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     EXPECT_EQ(byte, 0);
 }
 
+// A compressed image cut short is refused when it opens, as a cut plain image is by
+// its file table: a game started from it would meet the cut only at its first read there.
+TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
+    const Bytes plain = sample_gcm(true);
+    std::string error;
+    Bytes ciso, gcz;
+    ASSERT_TRUE(write_ciso(plain, 0x8000, ciso, error)) << error;
+    ASSERT_TRUE(write_gcz(plain, 0x4000, gcz, error)) << error;
+    struct Case {
+        const char* name;
+        Bytes image;
+        size_t cut_bytes;  // off the end: inside the data, past every table
+        const char* phrase;
+    };
+    const Case cases[] = {
+        // A CISO's last stored block may end short, so the cut reaches the one before it.
+        {"CISO", ciso, 0x8000 + 100, "truncated"},
+        {"GCZ", gcz, 100, "truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open_bytes(c.image, error).get()) << error;
+        ASSERT_GT(c.image.size(), c.cut_bytes);
+        Bytes cut = c.image;
+        cut.resize(cut.size() - c.cut_bytes);
+        error.clear();
+        EXPECT_FALSE(open_bytes(cut, error).get());
+        EXPECT_NE(error.find(c.phrase), std::string::npos) << error;
+    }
+    // This WIA writer puts its tables behind the groups, so a cut there loses the tables
+    // first; a group whose data runs past the end of the file stands in for the cut.
+    Bytes rvz = build_wia(plain, {true, Compression::kNone, 0x8000, false});
+    const uint8_t* disc_record = rvz.data() + 0x48;
+    const uint64_t groups_at = platform::load_be64(disc_record + 0xC8);
+    const uint32_t groups = platform::load_be32(disc_record + 0xC4);
+    ASSERT_GT(groups, 1u);
+    uint8_t* last = rvz.data() + groups_at + 12 * (groups - 1);
+    const uint64_t last_at = uint64_t(platform::load_be32(last)) * 4;
+    ASSERT_LT(last_at, rvz.size());
+    platform::store_be32(last + 4, uint32_t(rvz.size() - last_at + 4));
+    error.clear();
+    EXPECT_FALSE(open_bytes(rvz, error).get());
+    EXPECT_NE(error.find("its group " + std::to_string(groups - 1) + " lies past the end of the file"), std::string::npos)
+        << error;
+
+    // Some writers cut a CISO's last stored block short: it opens, and its missing tail reads as zeros.
+    Bytes short_tail = ciso;
+    short_tail.resize(short_tail.size() - 100);
+    EXPECT_TRUE(open_bytes(short_tail, error).get()) << error;
+}
+
 // WIA/RVZ headers carry hashes: damage the disc record, then hash again so the
 // reader must catch the damage itself.
 void rehash(Bytes& b) {
