@@ -139,10 +139,13 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
     NodHandle* disc = nullptr;
     if (nod_disc_open_stream(&stream, &options, &disc) != 0 || disc == nullptr) {
         if (disc == nullptr) stream.close(stream.user);
+        // The library's own sentence says why: a cut or damaged image of a known form is
+        // not the same thing as a file of another kind.
+        const char* reason = nod_error_message();
         std::snprintf(message, size,
                       "Cannot open the game disc image: %s: it is not a disc image this program can read (ISO or "
-                      "GCM, RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC).",
-                      path);
+                      "GCM, RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC).%s%s",
+                      path, reason && reason[0] ? " " : "", reason ? reason : "");
         return 0;
     }
     *out = disc;

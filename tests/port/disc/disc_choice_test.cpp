@@ -9,6 +9,7 @@
 
 #include "platform/dvd/dvd_disc.h"
 #include "platform/dvd/dvd_main_dol.h"
+#include "platform/dvd/disc_image/image_writer.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/disc_fixture.h"
@@ -69,9 +70,22 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
                                         " (the file does not exist or cannot be read).");
     test_support::write_text_file(dir.file("notes.iso"), std::string(4096, 'x'));
     EXPECT_EQ(disc_read_header(dir.file("notes.iso").c_str(), id, nullptr, message, sizeof message), 0);
-    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("notes.iso") +
-                                        ": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
-                                        "CISO, GCZ, NFS or TGC).");
+    // The library's reason follows: a file of another kind and a cut image of a known form differ.
+    const std::string unreadable = ": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
+                                   "CISO, GCZ, NFS or TGC). ";
+    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("notes.iso") + unreadable +
+                                        "The file is not a GameCube disc image in any supported form: it starts "
+                                        "with 78 78 78 78 78 78 78 78 (unsupported container).");
+    const std::vector<uint8_t> plain(0x40000, 0x11);  // eight blocks, each stored
+    std::vector<uint8_t> ciso;
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_ciso(plain, 0x8000, ciso, error)) << error;
+    ciso.resize(ciso.size() - 0x8000 - 100);
+    ASSERT_TRUE(platform::dvd::disc_image::write_image_file(dir.file("cut.ciso"), ciso, error)) << error;
+    EXPECT_EQ(disc_read_header(dir.file("cut.ciso").c_str(), id, nullptr, message, sizeof message), 0);
+    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("cut.ciso") + unreadable +
+                                        "The CISO image is truncated: its block map lists 8 stored blocks, but the "
+                                        "file holds only 6 whole ones.");
 }
 
 TEST(DiscOpenForGame, OpensOnlyTheUsaDiscAndHandsOutItsMainDol) {
