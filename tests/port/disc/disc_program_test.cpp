@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/dvd/disc_image/image_writer.h"
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
@@ -124,20 +125,31 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
     const size_t fst_bytes = platform::load_be32(bytes + 0x428);
     ASSERT_LT(fst_offset + fst_bytes, image.size() - 0x20) << "the files lie behind the file table";
 
+    // The same image as a CISO: its stored blocks follow its block map.
+    std::vector<uint8_t> ciso;
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_ciso(std::vector<uint8_t>(image.begin(), image.end()), 0x8000, ciso,
+                                                      error))
+        << error;
+    const std::vector<char> ciso_bytes(ciso.begin(), ciso.end());
+
     struct Cut {
         const char* name;
+        const std::vector<char>& file;
         size_t bytes;
         const char* sentence;  // a part of the start's refusal
     };
     const Cut cuts[] = {
-        {"inside the header", 0x200, "it is not a disc image this program can read"},
-        {"inside the file table", fst_offset + fst_bytes / 2, "places the file table"},
-        {"inside the last file's data", image.size() - 0x20, "lies past the end of the image"},
+        {"inside the header", image, 0x200, "it is not a disc image this program can read"},
+        {"inside the main.dol", image, platform::load_be32(bytes + 0x420) + 0x100, "places main.dol"},
+        {"inside the file table", image, fst_offset + fst_bytes / 2, "places the file table"},
+        {"inside the last file's data", image, image.size() - 0x20, "lies past the end of the image"},
+        {"a CISO inside its data", ciso_bytes, ciso_bytes.size() / 2, "The CISO image is truncated"},
     };
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
         const std::string path = dir_.file("cut.iso");
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(image.data(), std::streamsize(cut.bytes));
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(cut.file.data(), std::streamsize(cut.bytes));
 
         ProgramResult start = run({"--frames", "3", "--disc", path});
         EXPECT_EQ(start.exit_code, 1);
