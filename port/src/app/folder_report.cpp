@@ -159,8 +159,10 @@ int dump_data_tool(const char* path, const char* folder) {
         return 1;
     }
     nod_free(disc);
-    if (!dvd_open_disc(path)) {
-        std::fprintf(stderr, "Cannot open the game disc image: %s.\n", path);
+    char reason[256];
+    if (!dvd_open_disc(path, reason, sizeof reason)) {
+        // The start's sentence, reason and all: a cut image is told as such.
+        std::fprintf(stderr, "Cannot open the game disc image: %s. %s\n", path, reason);
         return 1;
     }
     // A main.dol whose tables cannot be used writes nothing: the dump would not be the game's data.

@@ -114,7 +114,8 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
 }
 
 // A cut image is refused by the start; the verify runs the same checks, so it
-// says the start's sentence and ends with 1 though its digest is read and printed.
+// says the start's sentence and ends with 1 though its digest is read and printed,
+// and the dump refuses it with the same sentence.
 TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
     write_disc(dir_.file("whole.iso"));
     std::ifstream in(dir_.file("whole.iso"), std::ios::binary);
@@ -162,6 +163,11 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
         EXPECT_EQ(verify.exit_code, 1) << verify.out;
         EXPECT_TRUE(contains(verify.err, refusal)) << verify.err;
         EXPECT_FALSE(contains(verify.out, "the start-up checks pass")) << verify.out;
+
+        ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", path});
+        EXPECT_EQ(dump.exit_code, 1) << dump.out;
+        EXPECT_TRUE(contains(dump.err, refusal)) << dump.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("dump")));
     }
 
     ProgramResult whole = run({"--verify-disc", "--disc", dir_.file("whole.iso")});
