@@ -8,6 +8,7 @@
 // again when it ends.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -82,6 +83,14 @@ public:
         for (ImGuiWindow* w : GImGui->Windows)
             if (w->ParentWindow == page_ && w->ChildId == id && w->WasActive) return w;
         return nullptr;
+    }
+
+    // Every card the last frame drew, in drawing order.
+    std::vector<ImGuiWindow*> cards() const {
+        std::vector<ImGuiWindow*> found;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (page_ != nullptr && w->ParentWindow == page_ && w->WasActive) found.push_back(w);
+        return found;
     }
 
 private:

@@ -303,8 +303,8 @@ void trace_section() {
         int32_t level = trace_level(channel);
         menu_label_set_note(info->variable);
         if (info->is_number) {
-            const float width = kTraceSliderFontHeights * ImGui::GetFontSize();
-            menu_label_set_widths(width, width);
+            // Wider where the value text would leave the bar too short to use.
+            menu_label_fit_slider_int(0, info->max, "%d", kTraceSliderFontHeights * ImGui::GetFontSize());
             if (menu_slider_int_row(label, &level, 0, info->max, "%d", info->help)) trace_set_level(channel, level);
         } else {
             bool on = level != 0;

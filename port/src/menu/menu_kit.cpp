@@ -645,13 +645,14 @@ float slider_value_text_width(ImGuiDataType type, T min, T max, const char* form
     return std::max(ImGui::CalcTextSize(min_text).x, ImGui::CalcTextSize(max_text).x);
 }
 
-// The row's control widths for a slider: 180 units, and never less than a usable bar
-// beside the widest value text, its own or (lined up with them) the card's others'.
-void fit_slider(float value_text) {
+// The row's control widths for a slider: the preferred width (180 units unless the
+// page names one), and never less than a usable bar beside the widest value text, its
+// own or (lined up with them) the card's others'.
+void fit_slider(float value_text, float preferred) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (g_kit.card_open && window == g_kit.card_window) value_text = std::max(value_text, card_sliders_last(window).text);
     const float least = slider_width_for_bar(kSliderBarMinUnits * s(), value_text);
-    menu_label_set_widths(std::max(kSliderPreferredUnits * s(), least), least);
+    menu_label_set_widths(std::max(preferred > 0 ? preferred : kSliderPreferredUnits * s(), least), least);
 }
 
 // The slider's own look: a thin track with a round knob, the value right-aligned
@@ -790,12 +791,12 @@ bool menu_slider_float(const char* id, float* value, float min, float max, const
     return slider<float>(id, ImGuiDataType_Float, value, min, max, format ? format : "%.2f", step);
 }
 
-void menu_label_fit_slider_int(int32_t min, int32_t max, const char* format) {
-    fit_slider(slider_value_text_width<int32_t>(ImGuiDataType_S32, min, max, format ? format : "%d"));
+void menu_label_fit_slider_int(int32_t min, int32_t max, const char* format, float preferred) {
+    fit_slider(slider_value_text_width<int32_t>(ImGuiDataType_S32, min, max, format ? format : "%d"), preferred);
 }
 
 void menu_label_fit_slider_float(float min, float max, const char* format) {
-    fit_slider(slider_value_text_width<float>(ImGuiDataType_Float, min, max, format ? format : "%.2f"));
+    fit_slider(slider_value_text_width<float>(ImGuiDataType_Float, min, max, format ? format : "%.2f"), 0);
 }
 
 bool menu_combo_begin(const char* id, const char* preview) {

@@ -58,9 +58,10 @@ float menu_combo_width(float text_width);
 // Control widths for the next menu_label that hold the widest of these entries whole.
 void menu_label_fit_list(const char* const* items, int32_t count);
 // Control widths for the next menu_label that hold a slider of this range and value
-// format: 180 units where they fit, and never so few that its bar is too short to
-// set a value with, beside its widest value text (or its card's other sliders').
-void menu_label_fit_slider_int(int32_t min, int32_t max, const char* format);
+// format: the preferred width (above 0) or 180 units where they fit, and never so few
+// that its bar is too short to set a value with, beside its widest value text (or
+// its card's other sliders').
+void menu_label_fit_slider_int(int32_t min, int32_t max, const char* format, float preferred = 0);
 void menu_label_fit_slider_float(float min, float max, const char* format);
 // A drop-down list of the item texts, chosen or stepped; an index out of range
 // shows an empty preview. Answers whether the index changed.

@@ -141,6 +141,7 @@ void mission_rows() {
         const MissionRequest r = request_of(c);
         menu_text_muted("(level %d)", missionsel_auto_level(c.story, c.mission, missionsel_cleared_bits(r)));
     } else if (c.army == kFixed) {
+        menu_label_fit_slider_int(kLevelMin, kLevelMax, "%d");
         menu_label("Level", nullptr, menu_palette().muted_text);
         menu_slider_int("##mslevelv", &c.level, kLevelMin, kLevelMax, "%d", 1);
         menu_row_highlight();

@@ -1705,4 +1705,28 @@ TEST(MenuKitLayout, SliderBarsLineUpAndKeepAUsableLengthWhileLongLabelsWrap) {
     }
 }
 
+// Every page's sliders at the menu's own size on both displays, where each card has
+// room for a usable bar: none is shorter, the rows whose page names a width of its
+// own (the trace switches) among them.
+TEST(MenuKitLayout, NoPageDrawsASliderBarTooShortToUse) {
+    const struct {
+        int32_t tab;
+        void (*page)();
+    } pages[] = {{menu::kTabGraphics, menu::menu_page_graphics},   {menu::kTabAudio, menu::menu_page_audio},
+                 {menu::kTabControls, menu::menu_page_controls},   {menu::kTabEnhancements, menu::menu_page_enhancements},
+                 {menu::kTabCheats, menu::menu_page_cheats},       {menu::kTabDeveloper, menu::menu_developer_page},
+                 {menu::kTabHelp, menu::menu_page_help}};
+    for (const ImVec2 display : {ImVec2(1280, 960), ImVec2(640, 480)}) {
+        for (const auto& p : pages) {
+            SCOPED_TRACE("tab " + std::to_string(p.tab) + " at " + std::to_string(static_cast<int>(display.x)));
+            test_support::MenuPageLayout layout(display.x, display.y);
+            layout.draw(p.tab, p.page);
+            for (const ImGuiWindow* card : layout.cards())
+                for (const DrawnSlider& slider : drawn_sliders(*card))
+                    EXPECT_GE(slider.bar.GetWidth(), 100 * menu::menu_scale() - 0.5f)
+                        << card->Name << " at y " << slider.bar.Min.y;
+        }
+    }
+}
+
 }  // namespace
