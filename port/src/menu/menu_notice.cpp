@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "imgui.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
@@ -46,7 +47,7 @@ void menu_draw_toasts(float shader_top) {
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
         ImGui::PushTextWrapPos(wrap);
-        ImGui::TextUnformatted(t.text.c_str());
+        menu::menu_text_wrapped(t.text.c_str());  // a saved file's path breaks between its folders
         ImGui::PopTextWrapPos();
         float height = ImGui::GetWindowHeight();
         ImGui::End();
