@@ -224,7 +224,7 @@ void doldata_table() {
             else menu_text_plain("%s", row.origin);
             ImGui::TableNextColumn();
             ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
-            ImGui::TextWrapped("%s", row.detail);
+            menu_text_wrapped(row.detail);
             ImGui::PopStyleColor();
         }
         menu_table_end();

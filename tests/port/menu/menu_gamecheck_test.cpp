@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/game_manifest.h"
 #include "tests/support/run_program.h"
 
@@ -108,6 +110,54 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
     ASSERT_NE(table, nullptr);
     EXPECT_GE(table->Columns[0].WidthGiven, ImGui::CalcTextSize("Settings").x);
     manifest_free_files(other.get());
+    ImGui::DestroyContext();
+    settings_clear();
+}
+
+// A difference that names a mod's file breaks the file's path in its column only
+// between folders, never inside a name (at the dot of its extension).
+TEST(GameCheckView, AFilesPathBreaksOnlyAfterAFolder) {
+    settings_clear();
+    port_register_settings();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280, 960);
+    io.DeltaTime = 1.0f / 60;
+    io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+    const std::string text = "Mod \"Marsh\": data/missions/azmer/marsh_crossing.toml is only on your side.";
+    auto result = std::make_unique<GameCheckResult>();
+    std::memset(static_cast<void*>(result.get()), 0, sizeof *result);
+    result->count = 1;
+    result->differences[0].section = kGameCheckMods;
+    std::snprintf(result->differences[0].text, sizeof result->differences[0].text, "%s", text.c_str());
+    ImGuiWindow* card = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(330, 900));
+        ImGui::Begin("##check_view", nullptr, ImGuiWindowFlags_NoDecoration);
+        test_support::capture_stdout([&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Online versus: game check (test)");
+            card = ImGui::GetCurrentWindow();
+            menu_gamecheck_view(nullptr, nullptr, *result);
+            menu::menu_page_end();
+        });
+        ImGui::End();
+        ImGui::EndFrame();
+    }
+    const ImGuiTable* table = GImGui->Tables.TryGetMapData(0);
+    ASSERT_NE(table, nullptr);
+    const ImGuiTableColumn& column = table->Columns[1];
+    const ImRect cell(column.MinX, table->OuterRect.Min.y, column.MaxX, table->OuterRect.Max.y);
+    const std::vector<size_t> ends = test_support::drawn_line_ends(
+        *card->DrawList, ImGui::GetColorU32(ImGuiCol_Text), cell, text);
+    ASSERT_FALSE(ends.empty()) << "the difference should take more than one line";
+    for (size_t end : ends)
+        EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end))
+            << "a line ends in the middle of \"" << text.substr(end - 5, 10) << "\"";
     ImGui::DestroyContext();
     settings_clear();
 }

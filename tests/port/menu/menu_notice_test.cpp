@@ -25,6 +25,7 @@
 #include "port/src/overlay/notices.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -107,38 +108,19 @@ TEST_F(MenuOverlays, TheOldestToastSitsInTheCornerAndNewerOnesStackAboveTheShade
 }
 
 // A toast that names a saved file breaks its path only between folders, never in a
-// name: the lines are read back as the glyphs each drawn line holds.
+// name.
 TEST_F(MenuOverlays, AToastBreaksAPathOnlyAfterAFolder) {
     const std::string text = "Screenshot saved: /home/player/.local/share/talvor_qz/screenshots/talvor_0001.png";
     test_support::capture_stdout([&] { menu_toast("%s", text.c_str()); });
     for (int i = 0; i < 3; ++i) draw(0);
     const ImGuiWindow* toast = ImGui::FindWindowByName("##toast0");
     ASSERT_NE(toast, nullptr);
-    const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
-    // A glyph is four corners of the text's colour; its line is where its middle lies.
-    std::vector<float> middles;
-    const ImVector<ImDrawVert>& v = toast->DrawList->VtxBuffer;
-    for (int i = 0; i + 3 < v.Size; ++i)
-        if (v[i].col == ink && v[i + 1].col == ink && v[i + 2].col == ink && v[i + 3].col == ink) {
-            middles.push_back((v[i].pos.y + v[i + 2].pos.y) / 2);
-            i += 3;
-        }
-    ASSERT_FALSE(middles.empty());
-    const float top = *std::min_element(middles.begin(), middles.end()) - ImGui::GetTextLineHeight() / 2;
-    std::map<int, int> glyphs_by_line;
-    for (float middle : middles) ++glyphs_by_line[static_cast<int>((middle - top) / ImGui::GetTextLineHeight())];
-    ASSERT_GT(glyphs_by_line.size(), 1u) << "the toast should need two lines";
-    std::vector<size_t> shown;  // the text's offsets of the characters that draw a glyph
-    for (size_t k = 0; k < text.size(); ++k)
-        if (text[k] != ' ') shown.push_back(k);
-    size_t drawn = 0;
-    for (auto it = glyphs_by_line.begin(); std::next(it) != glyphs_by_line.end(); ++it) {
-        drawn += static_cast<size_t>(it->second);
-        ASSERT_LE(drawn, shown.size());
-        const size_t last = shown[drawn - 1];
-        EXPECT_TRUE(text[last] == '/' || text[last + 1] == ' ')
-            << "a line ends in the middle of \"" << text.substr(last - 5, 10) << "\"";
-    }
+    const std::vector<size_t> ends = test_support::drawn_line_ends(
+        *toast->DrawList, ImGui::GetColorU32(ImGuiCol_Text), toast->Rect(), text);
+    ASSERT_FALSE(ends.empty()) << "the toast should need two lines";
+    for (size_t end : ends)
+        EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end))
+            << "a line ends in the middle of \"" << text.substr(end - 5, 10) << "\"";
 }
 
 // The box stands 12 s right of the menu's edge (the left edge with the menu closed),
