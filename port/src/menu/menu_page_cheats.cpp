@@ -64,6 +64,12 @@ void gold_and_levels(const CheatGameStatus& status) {
     menu_section_heading("Gold");
     if (status.in_game) menu_text_plain("You have %u gold.", status.gold);
     ImGui::BeginDisabled(!status.ok);
+    // The field holds the largest amount beside its two step buttons, under its label where the card is narrow.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float field = ImGui::CalcTextSize("9999999").x + 2 * style.FramePadding.x +
+                        2 * (ImGui::GetFrameHeight() + style.ItemInnerSpacing.x);
+    menu_label_set_widths(std::max(field, std::min(0.5f * ImGui::GetContentRegionAvail().x, 9.5f * ImGui::GetFontSize())),
+                          field);
     menu_label("Amount", nullptr, menu_palette().muted_text);
     ImGui::InputInt("##goldamount", &g_page.gold, kGoldStep, kGoldFastStep);
     g_page.gold = std::clamp<int32_t>(g_page.gold, 0, static_cast<int32_t>(kCheatGoldMax));

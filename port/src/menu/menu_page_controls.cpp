@@ -68,6 +68,10 @@ bool capture_button(const char* text, const char* id_suffix, bool running, float
     return clicked;
 }
 
+// A capture button in a label row: 9 font heights, or the row's whole control column
+// where a large menu size leaves less, so that it never runs past the card's edge.
+float capture_width() { return std::min(9 * ImGui::GetFontSize(), ImGui::CalcItemWidth()); }
+
 void menu_key_row() {
     menu_section_heading("Menu key");
     menu_label_set_widths(9 * ImGui::GetFontSize(), 9 * ImGui::GetFontSize());
@@ -76,7 +80,7 @@ void menu_key_row() {
     const char* name = settings_get_string("menu.toggle_key");
     SDL_Scancode code = name && *name ? SDL_GetScancodeFromName(name) : SDL_SCANCODE_UNKNOWN;
     const char* shown = running ? kPressKey : code != SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeName(code) : "None";
-    if (capture_button(shown, "menukey", running, 9 * ImGui::GetFontSize())) {
+    if (capture_button(shown, "menukey", running, capture_width())) {
         menu_capture_cancel();
         if (!running) menu_capture_start(kCaptureMenuKey, true);
     }
@@ -110,7 +114,7 @@ void fast_forward_button(bool keyboard) {
     else pad_display_name(value, text, sizeof text);
     bool run_only = settings_is_run_only(key);
     ImGui::BeginDisabled(run_only);
-    if (capture_button(text, keyboard ? "ff_kb" : "ff_pad", running, 9 * ImGui::GetFontSize())) {
+    if (capture_button(text, keyboard ? "ff_kb" : "ff_pad", running, capture_width())) {
         menu_capture_cancel();
         if (!running) menu_capture_start(kCaptureFastForward, keyboard);
     }

@@ -1729,4 +1729,31 @@ TEST(MenuKitLayout, NoPageDrawsASliderBarTooShortToUse) {
     }
 }
 
+// At the larger menu sizes the settings allow, a card's fixed-width controls (the
+// capture buttons of the menu key and of fast forward, the gold amount with its step
+// buttons) take the card's width when it is narrower than they would be, never more.
+TEST(MenuKitLayout, FixedWidthControlsStayInsideANarrowCard) {
+    const struct {
+        ImVec2 display;
+        float menu_size;
+        int32_t tab;
+        const char* heading;
+    } cases[] = {
+        {{640, 480}, 1.5f, menu::kTabControls, "Menu key"},
+        {{640, 480}, 1.5f, menu::kTabControls, "Fast forward (hold)"},
+        {{1280, 960}, 2.5f, menu::kTabControls, "Fast forward (hold)"},
+        {{640, 480}, 2.0f, menu::kTabCheats, "Gold"},
+        {{1280, 960}, 2.5f, menu::kTabCheats, "Gold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.heading) + " at " + std::to_string(static_cast<int>(c.display.x)) + ", size " +
+                     std::to_string(c.menu_size));
+        test_support::MenuPageLayout layout(c.display.x, c.display.y, c.menu_size);
+        layout.draw(c.tab, c.tab == menu::kTabCheats ? menu::menu_page_cheats : menu::menu_page_controls);
+        const ImGuiWindow* card = layout.card(c.heading);
+        ASSERT_NE(card, nullptr);
+        EXPECT_LE(card->DC.CursorMaxPos.x, card->WorkRect.Max.x + 1.5f) << "a control runs past the card's edge";
+    }
+}
+
 }  // namespace
