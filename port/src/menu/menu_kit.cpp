@@ -1067,6 +1067,24 @@ void menu_same_line_if_radio_fits(const char* label) {
                             ImGui::CalcTextSize(label, nullptr, true).x);
 }
 
+bool menu_radio(const char* label, int* value, int choice) {
+    const float before_text = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+    const float room = ImGui::GetContentRegionAvail().x - before_text;
+    if (ImGui::CalcTextSize(label, nullptr, true).x <= room + 0.5f) return ImGui::RadioButton(label, value, choice);
+    // The library draws a label's lines one under the other beside the circle; the id
+    // stays the label's own.
+    ImGuiContext& g = *GImGui;
+    const std::string_view text(label, static_cast<size_t>(ImGui::FindRenderedTextEnd(label) - label));
+    std::string shown;
+    for (const TextLine& line : menu_wrap_lines(g.Font, g.FontSize, text, std::max(room, 1.0f))) {
+        if (!shown.empty()) shown += '\n';
+        shown.append(text.substr(line.begin, line.end - line.begin));
+    }
+    shown += "###";
+    shown += label;
+    return ImGui::RadioButton(shown.c_str(), value, choice);
+}
+
 void menu_text_muted(const char* format, ...) {
     va_list args;
     va_start(args, format);

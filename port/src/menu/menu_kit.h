@@ -99,6 +99,9 @@ bool menu_button(const char* text);
 void menu_same_line_if_fits(const char* text);
 // The same for a radio button with this label.
 void menu_same_line_if_radio_fits(const char* label);
+// The library's radio button for value == choice, its label wrapped where it is wider
+// than the room left on the line.
+bool menu_radio(const char* label, int* value, int choice);
 
 // A text wrapped at the window's wrap position (its content's right edge when none is
 // set) by the kit's rule, where the library's own wrap would break a path inside a

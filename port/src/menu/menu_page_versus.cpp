@@ -254,21 +254,23 @@ void introduction() {
     replay_page_draw();
 }
 
-// A label whose field has this width, at the row's right end when it fits beside the label.
+// A label whose field has this width, at the row's right end when it fits beside the
+// label; under it, never wider than the card.
 void fixed_width_label(const char* label, float width) {
     menu_label_set_widths(width, width);
     menu_label(label, nullptr, muted());
-    ImGui::SetNextItemWidth(width);
+    ImGui::SetNextItemWidth(std::min(width, ImGui::CalcItemWidth()));
 }
 
 void host_or_join() {
     PageState& p = g_page;
     menu_section_heading("Online versus");
     name_and_delay();
-    ImGui::RadioButton("Host a match", &p.join, 0);
-    // On a narrow page the second choice goes under the first rather than past the card's edge.
+    // On a narrow page the second choice goes under the first rather than past the card's
+    // edge, and on a narrower one each label wraps.
+    menu_radio("Host a match", &p.join, 0);
     menu_same_line_if_radio_fits("Join a match");
-    ImGui::RadioButton("Join a match", &p.join, 1);
+    menu_radio("Join a match", &p.join, 1);
     char error[kErrorBytes] = "";
     if (p.join) {
         if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));

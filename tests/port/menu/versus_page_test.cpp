@@ -433,8 +433,8 @@ TEST(VersusPage, LockInIsToldInTheAccentColour) {
 }
 
 // The Host / Join choice shares a line where both fit and stands one under the other
-// where they do not (a larger menu size at 640 x 480), so that "Join a match" is
-// never cut at the card's edge.
+// where they do not (a larger menu size at 640 x 480), each label wrapping where even
+// one does not fit, so that "Join a match" is never cut at the card's edge.
 TEST(VersusPage, TheHostAndJoinChoicesShareALineOnlyWhereBothFit) {
     const struct {
         ImVec2 display;
@@ -444,6 +444,10 @@ TEST(VersusPage, TheHostAndJoinChoicesShareALineOnlyWhereBothFit) {
         {{1280, 960}, 1, "(x) Host a match ( ) Join a match\n"},
         {{640, 480}, 1, "(x) Host a match ( ) Join a match\n"},
         {{640, 480}, 1.3f, "(x) Host a match\n( ) Join a match\n"},
+        // Narrower than either choice: each label wraps beside its circle.
+        {{640, 480}, 2.0f, "(x) Host a\nmatch\n( ) Join a\nmatch\n"},
+        // The largest menu size: the port's field, too, takes no more than the card's width.
+        {{640, 480}, 2.5f, "(x) Host a\nmatch\n( ) Join a\nmatch\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.display.x)) + " wide at menu size " +
