@@ -403,7 +403,22 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     const float line = ImGui::GetTextLineHeight();
     // The note follows the label's last line when it fits there, else it starts a line of its own.
     const bool note_below = !note.empty() && last_width + note_gap + note_width > wrap;
-    const float text_height = label_size.y + (note_below ? line : 0);
+    // A note wider than the whole column (a large menu size) breaks where its lines are full.
+    std::string note_shown = note;
+    float note_last_width = note_width;
+    int32_t note_lines = 1;
+    if (note_below && note_width > wrap) {
+        note_shown.clear();
+        const std::vector<TextLine> cut = menu_wrap_lines(ImGui::GetFont(), ImGui::GetFontSize(), note, wrap);
+        for (const TextLine& piece : cut) {
+            if (!note_shown.empty()) note_shown += '\n';
+            note_shown.append(note, piece.begin, piece.end - piece.begin);
+        }
+        note_lines = static_cast<int32_t>(std::max<size_t>(cut.size(), 1));
+        note_last_width = cut.empty() ? 0 : ImGui::CalcTextSize(note.c_str() + cut.back().begin, note.c_str() + cut.back().end).x;
+    }
+    const float note_height = static_cast<float>(note_lines) * line;
+    const float text_height = label_size.y + (note_below ? note_height : 0);
     float hint_height = 0;
     ImFont* small = menu_font(kFontSmall);
     if (hint && *hint) hint_height = small->CalcTextSizeA(menu_font_size(kFontSmall), FLT_MAX, w, hint).y;
@@ -431,13 +446,13 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
         ImGui::SetCursorScreenPos(at);
         ImGui::PushTextWrapPos(-1.0f);
         ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
-        ImGui::TextUnformatted(note.c_str());
+        ImGui::TextUnformatted(note_shown.c_str());
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
         hovered = hovered || ImGui::IsItemHovered(kLabelHover);
-        texts[text_count++] = ImRect(at.x, at.y, at.x + note_width, at.y + line);
-        end_x = at.x + note_width;
-        end_y = at.y + line / 2;
+        texts[text_count++] = ImRect(at.x, at.y, at.x + std::min(note_width, wrap), at.y + note_height);
+        end_x = at.x + note_last_width;
+        end_y = at.y + note_height - line / 2;
     }
     g_kit.row.marker = marker_kind == 1;
     g_kit.row.marker_x = end_x;

@@ -1626,6 +1626,37 @@ TEST_F(MenuKit, ARowsNoteFollowsItsLabelOrTakesALineOfItsOwnClearOfTheControl) {
     }
 }
 
+// A note wider than the whole card (a large menu size) breaks over lines of the card's
+// width, and the toggle stands under its last line.
+TEST_F(MenuKit, ARowsNoteWiderThanTheCardBreaksOverLinesOfItsWidth) {
+    const char* const kNote = "PORT_TRACE_HUD_FLUSH";
+    ImRect toggle, card_work;
+    ImVec2 note_end, card_reach;
+    bool on = false;
+    std::string out;
+    for (int frame = 0; frame < 2; ++frame)
+        kit_frame(
+            [&] {
+                out += test_support::capture_stdout([&] {
+                    menu::menu_page_begin(0, 0);
+                    menu::menu_section_heading("Trace switches");
+                    menu::menu_label_set_note(kNote);
+                    menu::menu_toggle_row("HUD batches", &on);
+                    toggle = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+                    menu::menu_row_label_end(&note_end.x, &note_end.y);
+                    const ImGuiWindow* card = ImGui::GetCurrentWindow();
+                    card_work = card->WorkRect;
+                    card_reach = card->DC.CursorMaxPos;
+                    menu::menu_page_end();
+                });
+            },
+            ImVec2(150, 600));  // the note is about 220 px wide
+    EXPECT_EQ(out.find("[menu] clipped:"), std::string::npos) << out;
+    EXPECT_LE(card_reach.x, card_work.Max.x + 1.5f) << "the note runs past the card's edge";
+    EXPECT_LE(note_end.x, card_work.Max.x + 0.5f);
+    EXPECT_GE(toggle.Min.y, note_end.y) << "the toggle goes under the note's last line";
+}
+
 }  // namespace
 
 namespace {
