@@ -114,11 +114,11 @@ void tools_section() {
     if (menu_button("Save settings now") && settings_save())
         menu_toast("Settings saved to %s", settings_file_path());
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
-    menu_text_muted("Settings file: %s", settings_file_path());
+    menu_text_muted_path("Settings file: ", settings_file_path());
     // With --data-dir or in the per-user folder it is not in the game's folder.
-    menu_text_muted("Screenshots: %s", menu_screenshot_folder().c_str());
+    menu_text_muted_path("Screenshots: ", menu_screenshot_folder().c_str());
     char card_folder[512];
-    if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted("Memory card (slot A): %s", card_folder);
+    if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted_path("Memory card (slot A): ", card_folder);
     const char* card_dir = card_dir_setting();
     if (card_dir != nullptr && *card_dir)
         menu_text_warning("%s", "The memory card folder is redirected by card.dir / --card-dir.");

@@ -122,7 +122,8 @@ void game_disc_group() {
     menu_section_heading("Game disc");
     const char* path = disc_image_path();
     // Paths are shown as this system writes them, so that they can be pasted.
-    menu_label_value("Disc image", "%s", path && *path ? path : "None");
+    if (path && *path) menu_label_path("Disc image", path);
+    else menu_label_value("Disc image", "%s", "None");
     menu_label_value("Chosen by", "%s", disc_source_name(disc_image_source()));
     const int32_t dol = doldata_dol_state();
     if (dol == 1) {

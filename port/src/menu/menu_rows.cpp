@@ -375,12 +375,10 @@ bool menu_setting_choice(const char* key, const char* label) {
     return changed;
 }
 
-float menu_label_value(const char* label, const char* format, ...) {
-    char value[kInfoBytes];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(value, sizeof value, format, args);
-    va_end(args);
+namespace {
+
+// An info row; a value that is a path breaks only between its folders.
+float label_value(const char* label, const char* value, bool path) {
     float width = ImGui::CalcTextSize(value).x;
     menu_label_set_widths(width, std::min(6 * ImGui::GetFontSize(), width));
     std::string hint = g_hint.text;
@@ -405,7 +403,7 @@ float menu_label_value(const char* label, const char* format, ...) {
         const float left = window->DC.CursorPos.x;
         const float wrap = std::floor(std::min(left + column, window->WorkRect.Max.x) - left) - 1;
         ImGui::PushTextWrapPos(left + std::max(wrap, 1.0f) - window->Pos.x + window->Scroll.x);
-        menu_text_wrapped(value);  // a path breaks between its folders
+        menu_text_wrapped(value, path ? 0 : std::string_view::npos);  // a path breaks between its folders
         ImGui::PopTextWrapPos();
     }
     ImGui::PopStyleColor();
@@ -414,5 +412,18 @@ float menu_label_value(const char* label, const char* format, ...) {
     menu_row_highlight();
     return bottom;
 }
+
+}  // namespace
+
+float menu_label_value(const char* label, const char* format, ...) {
+    char value[kInfoBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(value, sizeof value, format, args);
+    va_end(args);
+    return label_value(label, value, false);
+}
+
+float menu_label_path(const char* label, const char* path) { return label_value(label, path, true); }
 
 }  // namespace menu

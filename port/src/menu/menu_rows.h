@@ -15,6 +15,9 @@ bool menu_setting_slider_float(const char* key, const char* label, const char* f
 bool menu_setting_choice(const char* key, const char* label = nullptr);
 void menu_set_next_hint(const char* text);
 float menu_label_value(const char* label, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// An info row whose value is a path, which breaks only between its folders even where
+// a name holds a blank.
+float menu_label_path(const char* label, const char* path);
 
 bool menu_setting_is_default(const SettingDesc* desc);
 bool menu_setting_needs_restart(const SettingDesc* desc);

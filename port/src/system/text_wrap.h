@@ -22,8 +22,11 @@ using TextMeasure = std::function<float(std::string_view)>;
 
 // The lines of text at width. A line that breaks holds at least one character, so a
 // width narrower than any character still ends. An empty text has no lines, and a
-// line feed at the end of the text starts none.
-std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure);
+// line feed at the end of the text starts none. When the text ends in a path, from
+// path_from on, the path's blanks belong to its names (a folder such as "Card A"):
+// it breaks only after a "/", or at a blank of a name that is wider than a line.
+std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure,
+                                      size_t path_from = std::string_view::npos);
 
 // The number of characters (UTF-8 code points) of a piece of text: the measure of a
 // text whose width is counted in characters.

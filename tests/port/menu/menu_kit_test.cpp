@@ -42,6 +42,7 @@
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
@@ -1622,6 +1623,54 @@ TEST_F(MenuKit, ARowsNoteFollowsItsLabelOrTakesALineOfItsOwnClearOfTheControl) {
             EXPECT_GT(toggle.Min.x, note.Max.x) << "the toggle stays beside the text";
         } else {
             EXPECT_GE(toggle.Min.y, note.Max.y) << "the toggle goes under the text";
+        }
+    }
+}
+
+// The Help page's disc image row, whose folder and file names hold blanks, breaks only
+// after a folder's "/", never at a blank inside a name.
+TEST_F(MenuKit, AnInfoRowsPathKeepsNamesWithBlanksWhole) {
+    const std::string path = "/home/anna/Games/GameCube dumps/Talvor (USA).iso";
+    const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+    for (float width : {420.0f, 560.0f}) {
+        SCOPED_TRACE(width);
+        std::vector<size_t> ends;
+        const auto page = [&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("##disc");
+            menu::menu_label_path("Disc image", path.c_str());
+            ImGuiWindow* card = ImGui::GetCurrentWindow();
+            ends = test_support::drawn_line_ends(*card->DrawList, muted, card->Rect(), path);
+            menu::menu_page_end();
+        };
+        for (int frame = 0; frame < 2; ++frame) kit_frame(page, ImVec2(width, kKitWindowSize.y));
+        ASSERT_FALSE(ends.empty()) << "the value fits its column: the case tests no break";
+        for (size_t end : ends) EXPECT_EQ(path[end], '/') << "a line ends inside a name: " << path.substr(0, end + 1);
+    }
+}
+
+// A text line that ends in a path whose last folder holds a blank ("Card A") breaks at
+// no width between the folder's two words.
+TEST_F(MenuKit, APathLineKeepsAFoldersNameWholeAtEveryWidth) {
+    const std::string before = "Memory card (slot A): ", path = "/home/anna/.local/share/talvor_qz/user/USA/Card A";
+    const std::string text = before + path;
+    const size_t card = text.rfind("Card");
+    for (float width = 120; width <= 520; width += 1) {
+        const ImDrawList* list = nullptr;
+        ImRect area;
+        kit_frame(
+            [&] {
+                menu::menu_text_muted_path(before.c_str(), path.c_str());
+                list = ImGui::GetCurrentWindow()->DrawList;
+                area = ImGui::GetCurrentWindow()->Rect();
+            },
+            ImVec2(width, 400));
+        const std::vector<size_t> ends = test_support::drawn_line_ends(
+            *list, ImGui::ColorConvertFloat4ToU32(menu::menu_palette().muted_text), area, text);
+        ASSERT_FALSE(ends.empty() && width < 300) << "the line should wrap at " << width;
+        for (size_t end : ends) {
+            EXPECT_NE(end, card + 3) << "\"Card A\" broken at " << width << " px";
+            EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end)) << width;
         }
     }
 }

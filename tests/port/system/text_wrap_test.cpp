@@ -55,6 +55,36 @@ TEST(TextWrap, PathsBreakAfterASlashAndWordsAtBlanks) {
     for (const auto& c : cases) EXPECT_EQ(wrapped(c.text, c.width), c.lines) << c.text << " at " << c.width;
 }
 
+// A text that ends in a path whose names hold blanks (the memory card's "Card A", a
+// disc image named after the game): the path breaks after a "/" only, and a name
+// wider than a line at its last blank that fits.
+TEST(TextWrap, APathsBlanksBelongToItsNames) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        std::string text;
+        size_t path_from;
+        float width;
+        Lines lines;
+    } cases[] = {
+        // A path that fits a line keeps whole, its last name too.
+        {"Memory card (slot A): /tmp/run/user/USA/Card A", 22, 45,
+         {"Memory card (slot A):", "/tmp/run/user/USA/Card A"}},
+        {"Memory card (slot A): /tmp/run/user/USA/Card A", 22, 20,
+         {"Memory card (slot", "A): /tmp/run/user/", "USA/Card A"}},
+        {"/games/Talvor The Marrowgate Kingdom (USA).iso", 0, 20,
+         {"/games/", "Talvor The", "Marrowgate Kingdom", "(USA).iso"}},
+        // Without a path the same text breaks at its blanks.
+        {"Memory card (slot A): /tmp/run/user/USA/Card A", std::string::npos, 45,
+         {"Memory card (slot A): /tmp/run/user/USA/Card", "A"}},
+    };
+    for (const auto& c : cases) {
+        Lines lines;
+        for (const TextLine& line : text_wrap_lines(c.text, c.width, text_character_count, c.path_from))
+            lines.push_back(c.text.substr(line.begin, line.end - line.begin));
+        EXPECT_EQ(lines, c.lines) << c.text << " at " << c.width;
+    }
+}
+
 TEST(TextWrap, CharactersAreCountedNotBytes) {
     EXPECT_EQ(text_character_count("talvor"), 6);
     EXPECT_EQ(text_character_count("caf\xC3\xA9 \xE2\x80\x93 \xF0\x9F\x8E\xAE"), 8);
