@@ -115,6 +115,10 @@ protected:
         mouse_register_source();
         mouse_set_injected_only(0);
         mouse_set_blocked(false);
+        // The first injection of the run makes the test source, whose announcement the
+        // layer counts: make it here, so that every test starts from an event count of 0
+        // that only its own events move.
+        mouse_inject_button(1, 0);
         mouse_reset();
         platform::input::flush_deferred();
     }
