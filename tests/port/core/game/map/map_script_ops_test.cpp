@@ -9,6 +9,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_pad_input.h"
 #include "port/core/src/game/map/map_windows.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/game_pad_frames.h"
@@ -488,6 +489,8 @@ TEST_F(MapScriptOps, GotoInTheStartBlockTellsTheHub) {
 TEST_F(MapScriptOps, UnitPlacementPutsAUnitOnTheMapOrIntoABase) {
     MonsterDef& def = game_monster_defs[60];
     const MonsterDef kept = def;
+    const uint8_t kept_flags = monster_flags[60];
+    monster_flags[60] |= kMonsterHasDef;
     def.size_class = 0x30;
     def.move_speed = 0x40;  // the record's classes: the stats' (which abilities change) are the ones taken
     MapTerrain& t = *map_get_terrain_file();
@@ -553,6 +556,7 @@ TEST_F(MapScriptOps, UnitPlacementPutsAUnitOnTheMapOrIntoABase) {
         EXPECT_FLOAT_EQ(u.ring[0].z, 30.0f) << "point 0 straight ahead on the radius";
     }
     def = kept;
+    monster_flags[60] = kept_flags;
 }
 
 }  // namespace

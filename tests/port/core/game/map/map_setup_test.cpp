@@ -20,10 +20,14 @@ public:
         MapField::SetUp();
         for (StageBaseDef& b : stage_base_rows[4]) b.kind = kStageBaseNone;
         state().stage = 4;
+        kept_def_ = game_monster_defs[60];
+        kept_flags_ = monster_flags[60];
     }
     void TearDown() override {
         for (StageBaseDef& b : stage_base_rows[4]) b.kind = kStageBaseNone;
-        monster_flags[60] = 0;
+        // Monster 60 is a real monster of the table to every other test.
+        game_monster_defs[60] = kept_def_;
+        monster_flags[60] = kept_flags_;
     }
     // A usable unit of the save: team = slot, a marshal, one monster of id 60.
     void save_unit(int32_t side, int32_t slot) {
@@ -34,6 +38,10 @@ public:
         u.monster[1].id = u.monster[2].id = 0xFFFF;
         u.monster[0].stats.move_speed = 0x21;  // air, class 2: not the record's ground class 3
     }
+
+private:
+    MonsterDef kept_def_{};
+    uint8_t kept_flags_ = 0;
 };
 
 TEST_F(MapSetup, BasesComeFromTheHeaderAndTheStageTable) {
