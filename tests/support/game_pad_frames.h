@@ -15,8 +15,12 @@ public:
         pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
         frame(0);
     }
-    // The pad layer must not keep pointing at this object's queue once it is gone.
-    ~GamePadFrames() { pad_settings() = before_; }
+    // The pad layer must not keep pointing at this object's queue once it is gone, and
+    // the buttons of the last frame must not stay held for the tests that come after.
+    ~GamePadFrames() {
+        pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
+        pad_settings() = before_;
+    }
     GamePadFrames(const GamePadFrames&) = delete;
     GamePadFrames& operator=(const GamePadFrames&) = delete;
     void frame(uint16_t buttons) {

@@ -8,6 +8,7 @@
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/event/event_player.h"
+#include "tests/support/game_pad_frames.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/sbl_heap.h"
 
@@ -210,8 +211,7 @@ void menu_frame(uint16_t buttons, int8_t cstick_x = 0, int8_t cstick_y = 0) {
 }
 
 TEST(DebugMenuInput, RowsDigitsAndValues) {
-    PadQueueEntry queue[kPadQueueLength];
-    pad_queue_init(kPadQueueLength, queue, 0, nullptr);
+    test_support::GamePadFrames pads;  // the queue of menu_frame; the pad layer is given back at the end
     pad_set_repeat(10, 2);
     pad_settings().stick_clamp_off = 1;
     game_config_init();

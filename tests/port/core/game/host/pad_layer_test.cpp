@@ -2,15 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "port/core/src/game/host/game_pad.h"
+#include "tests/support/game_pad_frames.h"
 
 namespace {
 
 class PadLayer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
-        pad_set_repeat(10, 2);
-    }
+    void SetUp() override { pad_set_repeat(10, 2); }
 
     // One frame in which every pad reports the given buttons (or error).
     void frame(uint16_t buttons, int8_t error = 0, int8_t stick_x = 0, int8_t stick_y = 0) {
@@ -29,7 +27,8 @@ protected:
         pad_state_renew();
     }
 
-    PadQueueEntry queue_[kPadQueueLength];
+    // The queue the frames go through; it gives the pad layer back as it found it.
+    test_support::GamePadFrames pads_;
 };
 
 TEST_F(PadLayer, HeldButtonRepeatsAfterTheDelayThenEverySecondFrame) {

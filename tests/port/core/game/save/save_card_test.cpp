@@ -19,6 +19,7 @@
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/core_pad_buttons.h"
+#include "tests/support/game_pad_frames.h"
 #include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
 #include "tests/support/saved_tables.h"
@@ -36,7 +37,6 @@ protected:
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = user_.c_str();
         CARDInit("GQWE", "Z9");
-        pad_queue_init(kPadQueueLength, queue_, 0, nullptr);
         game_config_init();
         monster_flags_reset();
         game_mission_counts[0] = 22;
@@ -88,7 +88,7 @@ protected:
 
     test_support::TempDir tmp_;
     std::string user_ = tmp_.path();
-    PadQueueEntry queue_[kPadQueueLength];
+    test_support::GamePadFrames pads_;  // the queue of pad_frame, given back after the test
 };
 
 TEST_F(SaveCard, SavingOnAnEmptyCardCreatesTheFileAndLoadingRestoresTheContext) {
