@@ -206,9 +206,10 @@ TEST_F(BaseMenuDraw, FacilityPicturesLieUnderTheirFrames) {
     };
     for (const Case& c : cases) {
         const drawn::Items items = phase(c.phase, c.kind);
+        const std::vector<drawn::Picture> places = items.of_kind(kPlace);  // pic points into it
         for (const auto& [p, f] : c.pairs) {
             const drawn::Picture* pic = nullptr;
-            for (const drawn::Picture& d : items.of_kind(kPlace))
+            for (const drawn::Picture& d : places)
                 if (drawn::Items::near(d.x, kCmdX + p.x) && drawn::Items::near(d.y, kCmdY + p.y) &&
                     drawn::Items::near(d.w, p.size))
                     pic = &d;

@@ -147,11 +147,12 @@ TEST_F(BaseWindowDraw, TheMonsterRowDrawsEachFrameOverItsPictureInItsColour) {
         w.blink = 80;
         const drawn::Items items = phase(c.phase, c.phase >= 50 ? 4 : c.phase >= 30 ? 2 : 0);
         const std::string where = "phase " + std::to_string(c.phase) + " gold " + std::to_string(c.gold);
-        ASSERT_EQ(items.of_kind(kMonsterKind).size(), c.tiles.size()) << where;
+        const std::vector<drawn::Picture> monsters = items.of_kind(kMonsterKind);  // pic points into it
+        ASSERT_EQ(monsters.size(), c.tiles.size()) << where;
         for (const Tile& t : c.tiles) {
             const float left = kPanelX + 13 + 87 * t.position, top = kPanelY + kPanelH - 118;
             const drawn::Picture* pic = nullptr;
-            for (const drawn::Picture& p : items.of_kind(kMonsterKind))
+            for (const drawn::Picture& p : monsters)
                 if (p.sub == t.id) pic = &p;
             ASSERT_NE(pic, nullptr) << where << " monster " << t.id;
             EXPECT_TRUE(items.has_picture(kMonsterKind, t.id, left + 4, top + 4, 72, 72)) << where << " " << t.id;
