@@ -33,7 +33,11 @@ protected:
         unsetenv("PORT_DL_FRAME");
         gx3d_debug_reset();
     }
-    void TearDown() override { gx3d_debug_reset(); }
+    void TearDown() override {
+        gx3d_debug_reset();
+        // A test's prim arena ends with it: later tests must not draw into freed memory.
+        prim_arena_set(nullptr, nullptr);
+    }
 };
 
 TEST_F(Gx3dDebugTest, TheTraceCoversExactlyTheFramesOfItsRange) {
