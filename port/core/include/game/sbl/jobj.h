@@ -90,8 +90,10 @@ SBL_JObj* SBL_JObjLoadJoint(const SBL_Joint* desc);
 bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, uint32_t message_size);
 // Checks the animations of a joint tree that passed SBL_JObjCheckDesc: trees
 // and lists that loop or run too deep, each animation (SBL_AObjCheckDesc), the
-// images of texture animations, and joint tracks the joint cannot take (angles
-// of a quaternion joint, a path position without its path, matrix columns).
+// images of texture animations, joint tracks the joint cannot take (angles of a
+// quaternion joint, a path position without its path or on a curve that gives no
+// point, matrix columns), and more curves in all than one list may hold, counted
+// as SBL_JObjAddAnimAll loads them with the three animations together.
 bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
                            const SBL_ShapeAnimJoint* shapeanim, const char* file, char* message,
                            uint32_t message_size);

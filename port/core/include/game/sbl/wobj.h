@@ -4,6 +4,9 @@
 #include "game/sbl/desc.h"
 #include "platform/gx/gx.h"
 
+// False for a curve of fewer than two points, of no known kind or without its
+// points: SBL_SplineGetPoint leaves its point unwritten for such a curve.
+bool SBL_SplineGivesPoints(const SBL_Spline* spline);
 void SBL_SplineGetPoint(Vec* out, const SBL_Spline* spline, float s);
 float SBL_SplineArcLengthParam(const SBL_Spline* spline, float x);
 void SBL_SplineGetPointAtLength(const SBL_Spline* spline, float x, Vec* out);

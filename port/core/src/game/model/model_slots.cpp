@@ -222,16 +222,21 @@ void count_anim_list(T** list, uint32_t* frames, Walk walk, Budget& budget) {
     }
 }
 
-// The animation lists of a model set hold up to kModelAnims trees each, ended by none.
+// The animation lists of a model set hold up to kModelAnims trees each, ended by
+// none. Animation j plays the j-th tree of each list together, and is checked so.
 bool check_set_anims(const ModelSetDesc& set, const char* label, char* message, uint32_t size) {
-    for (int32_t j = 0; set.anim != nullptr && j < kModelAnims && set.anim[j] != nullptr; ++j) {
-        if (!SBL_JObjCheckAnimDesc(set.joint, set.anim[j], nullptr, nullptr, label, message, size)) return false;
-    }
-    for (int32_t j = 0; set.matanim != nullptr && j < kModelAnims && set.matanim[j] != nullptr; ++j) {
-        if (!SBL_JObjCheckAnimDesc(set.joint, nullptr, set.matanim[j], nullptr, label, message, size)) return false;
-    }
-    for (int32_t j = 0; set.shapeanim != nullptr && j < kModelAnims && set.shapeanim[j] != nullptr; ++j) {
-        if (!SBL_JObjCheckAnimDesc(set.joint, nullptr, nullptr, set.shapeanim[j], label, message, size)) return false;
+    const SBL_AnimJoint* const* anim = set.anim;
+    const SBL_MatAnimJoint* const* matanim = set.matanim;
+    const SBL_ShapeAnimJoint* const* shapeanim = set.shapeanim;
+    for (int32_t j = 0; j < kModelAnims; ++j) {
+        if (anim != nullptr && anim[j] == nullptr) anim = nullptr;
+        if (matanim != nullptr && matanim[j] == nullptr) matanim = nullptr;
+        if (shapeanim != nullptr && shapeanim[j] == nullptr) shapeanim = nullptr;
+        if (anim == nullptr && matanim == nullptr && shapeanim == nullptr) break;
+        if (!SBL_JObjCheckAnimDesc(set.joint, anim != nullptr ? anim[j] : nullptr,
+                                   matanim != nullptr ? matanim[j] : nullptr,
+                                   shapeanim != nullptr ? shapeanim[j] : nullptr, label, message, size))
+            return false;
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "game/sbl/pobj.h"
 #include "game/sbl/robj.h"
 #include "game/sbl/tobj.h"
+#include "game/sbl/wobj.h"
 
 namespace {
 
@@ -39,21 +40,24 @@ bool has_ik_hint(const SBL_Joint* d) {
     return false;
 }
 
+// The curve of a path position's target: a path joint of the tree checked or of
+// a model loaded before; null when the target is no path joint.
+const SBL_Spline* path_of(const void* path_target, const TreeCheck& check) {
+    if (path_target == nullptr) return nullptr;
+    const auto* path = static_cast<const SBL_Joint*>(path_target);
+    if (check.joints.count(path) != 0) return (path->flags & JOBJ_PATH_SPLINE) ? path->u.spline : nullptr;
+    const auto* loaded =
+        static_cast<const SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(path_target), nullptr));
+    return loaded != nullptr && (loaded->flags & JOBJ_PATH_SPLINE) ? loaded->u.spline : nullptr;
+}
+
 // Whether a curve or an expression may drive track `kind` of joint `d`: the
 // rotation angles of a joint turned by a quaternion, the path position of a
 // joint without its path, and the matrix columns (three values, where a curve
 // or an expression gives one) cannot be driven.
 bool track_fits(const SBL_Joint* d, uint32_t kind, const void* path_target, const TreeCheck& check) {
     if (kind >= 1 && kind <= 3) return !(d->flags & JOBJ_USE_QUATERNION);
-    if (kind == kTrackPath) {
-        if (path_target == nullptr) return false;
-        const auto* path = static_cast<const SBL_Joint*>(path_target);
-        if (check.joints.count(path) != 0) return (path->flags & JOBJ_PATH_SPLINE) && path->u.spline != nullptr;
-        // Or a path of a model loaded before.
-        const auto* loaded =
-            static_cast<const SBL_JObj*>(SBL_IdLookup(nullptr, reinterpret_cast<uintptr_t>(path_target), nullptr));
-        return loaded != nullptr && (loaded->flags & JOBJ_PATH_SPLINE) && loaded->u.spline != nullptr;
-    }
+    if (kind == kTrackPath) return path_of(path_target, check) != nullptr;
     return kind < kTrackFirstColumn || kind > kTrackLastColumn;
 }
 
@@ -204,14 +208,60 @@ bool walk_list(const Item* item, const char* file, char* message, uint32_t messa
     return true;
 }
 
-bool joint_tracks_fit(const SBL_Joint* joint, const SBL_AObjDesc* aobj, const TreeCheck& check) {
-    if (aobj == nullptr) return true;
+// What keeps an animation's tracks from driving `joint`, or null.
+const char* joint_tracks_problem(const SBL_Joint* joint, const SBL_AObjDesc* aobj, const TreeCheck& check) {
+    if (aobj == nullptr) return nullptr;
     uint32_t n = 0;
     for (const SBL_FObjDesc* f = aobj->fobjdesc; f != nullptr && n < kMaxListLength; f = f->next, ++n) {
-        if (!track_fits(joint, f->type, aobj->obj_id, check)) return false;
+        if (!track_fits(joint, f->type, aobj->obj_id, check)) return "a joint animation with a track its joint cannot take";
+        if (f->type == kTrackPath && !SBL_SplineGivesPoints(path_of(aobj->obj_id, check)))
+            return "a path animation on a curve that gives no point";
     }
-    return true;
+    return nullptr;
 }
+
+// Counts, no further than one past the bound, the curves SBL_JObjAddAnimAll
+// loads for a joint and its animations: every joint, reference, material,
+// texture layer and shape reached loads its own copy of the curves it is given.
+struct CurveCount {
+    uint32_t curves = 0;
+    bool over() const { return curves > kMaxListLength; }
+    void take(const SBL_AObjDesc* a) {
+        if (!over()) curves += SBL_AObjCurveCount(a, kMaxListLength - curves);
+    }
+    void joint(const SBL_Joint* d, const SBL_AnimJoint* anim) {
+        if (anim == nullptr) return;
+        take(anim->aobjdesc);
+        const SBL_RObjDesc* r = d->robjdesc;
+        for (const SBL_RObjAnimJoint* ra = anim->robj_anim; r != nullptr && ra != nullptr && !over();
+             r = r->next, ra = ra->next)
+            take(ra->aobjdesc);
+    }
+    void material(const SBL_MObjDesc* m, const SBL_MatAnim* anim) {
+        if (m == nullptr) return;
+        take(anim->aobjdesc);
+        // A layer takes the first texture animation of its id: layers of one id share it.
+        for (const SBL_TObjDesc* t = m->texdesc; t != nullptr && !over(); t = t->next) {
+            const SBL_TexAnim* a = anim->texanim;
+            while (a != nullptr && a->id != static_cast<uint16_t>(t->id)) a = a->next;
+            if (a != nullptr) take(a->aobjdesc);
+        }
+    }
+    void shapes(const SBL_PObjDesc* p, const SBL_ShapeAnim* s) {
+        for (; p != nullptr && s != nullptr && !over(); p = p->next, s = s->next) take(s->aobjdesc);
+    }
+    void display(const SBL_Joint* d, const SBL_MatAnimJoint* matanim, const SBL_ShapeAnimJoint* shapeanim) {
+        if (d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) return;
+        const SBL_MatAnim* m = matanim != nullptr ? matanim->matanim : nullptr;
+        const SBL_ShapeAnimDObj* s = shapeanim != nullptr ? shapeanim->shapeanimdobj : nullptr;
+        for (const SBL_DObjDesc* dobj = d->u.dobjdesc; dobj != nullptr && !over(); dobj = dobj->next) {
+            if (m != nullptr) material(dobj->mobjdesc, m);
+            if (s != nullptr) shapes(dobj->pobjdesc, s->shapeanim);
+            if (m != nullptr) m = m->next;
+            if (s != nullptr) s = s->next;
+        }
+    }
+};
 
 }  // namespace
 
@@ -223,11 +273,15 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
     struct Pair {
         const SBL_Joint* joint;
         const SBL_AnimJoint* anim;
+        const SBL_MatAnimJoint* matanim;
+        const SBL_ShapeAnimJoint* shapeanim;
         bool top;  // the joint given or its siblings, which take no animation but may be targets
     };
     std::vector<Pair> pending;
     std::vector<Pair> pairs;
-    if (joint != nullptr) pending.push_back({joint, anim, true});
+    if (joint != nullptr) pending.push_back({joint, anim, matanim, shapeanim, true});
+    auto next_of = [](const auto* node) { return node != nullptr ? node->next : nullptr; };
+    auto child_of = [](const auto* node) { return node != nullptr ? node->child : nullptr; };
     while (!pending.empty()) {
         const Pair p = pending.back();
         pending.pop_back();
@@ -235,11 +289,15 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
         if (!check.joints.insert(p.joint).second || check.joints.size() > kMaxJointsInTree) break;
         pairs.push_back(p);
         if (p.joint->next != nullptr) {
-            const SBL_AnimJoint* next_anim = !p.top && p.anim != nullptr ? p.anim->next : nullptr;
-            pending.push_back({p.joint->next, next_anim, p.top});
+            if (p.top)
+                pending.push_back({p.joint->next, nullptr, nullptr, nullptr, true});
+            else
+                pending.push_back(
+                    {p.joint->next, next_of(p.anim), next_of(p.matanim), next_of(p.shapeanim), false});
         }
         if (p.joint->child != nullptr && !(p.joint->flags & JOBJ_INSTANCE))
-            pending.push_back({p.joint->child, p.anim != nullptr ? p.anim->child : nullptr, false});
+            pending.push_back(
+                {p.joint->child, child_of(p.anim), child_of(p.matanim), child_of(p.shapeanim), false});
     }
 
     // An animation's target is loaded as a joint tree unless it is loaded already:
@@ -281,11 +339,18 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
         });
     if (!trees_ok) return false;
 
+    CurveCount count;
     for (const Pair& p : pairs) {
-        if (p.anim != nullptr && !joint_tracks_fit(p.joint, p.anim->aobjdesc, check)) {
-            std::snprintf(message, message_size, "%s holds a joint animation with a track its joint cannot take.", file);
+        if (const char* problem = p.anim != nullptr ? joint_tracks_problem(p.joint, p.anim->aobjdesc, check) : nullptr) {
+            std::snprintf(message, message_size, "%s holds %s.", file, problem);
             return false;
         }
+        count.joint(p.joint, p.anim);
+        count.display(p.joint, p.matanim, p.shapeanim);
     }
-    return true;
+    // Each list ends, but lists that share their curves multiply them: the
+    // whole animation is held to the bound of one list.
+    if (!count.over()) return true;
+    std::snprintf(message, message_size, "%s holds a model animation of more than %u curves.", file, kMaxListLength);
+    return false;
 }

@@ -44,8 +44,12 @@ float segment_length(const floatx5& c, float a, float b) {
 
 }  // namespace
 
+bool SBL_SplineGivesPoints(const SBL_Spline* spline) {
+    return spline != nullptr && spline->cv != nullptr && spline->type <= 3 && spline->numcv >= 2;
+}
+
 void SBL_SplineGetPoint(Vec* out, const SBL_Spline* sp, float s) {
-    if (sp == nullptr || sp->cv == nullptr || s < 0.0f || s > 1.0f || sp->type > 3 || sp->numcv < 2) return;
+    if (!SBL_SplineGivesPoints(sp) || s < 0.0f || s > 1.0f) return;
     const SblVec* p = sp->cv;
     const int n = sp->numcv;
     if (s >= 1.0f) {
@@ -241,9 +245,7 @@ bool SBL_WObjCheckAnimDesc(const SBL_WObjAnim* anim, SBL_KnownJointFn known_join
     // A path position is a point of the target's curve; a known target is a joint description.
     const auto* path = a != nullptr ? static_cast<const SBL_Joint*>(a->obj_id) : nullptr;
     const bool has_path = path != nullptr && (path->flags & JOBJ_PATH_SPLINE) && path->u.spline != nullptr;
-    // A curve of fewer than two points, of no known kind or without its points gives no point at all.
-    const SBL_Spline* curve = has_path ? path->u.spline : nullptr;
-    const bool gives_points = curve != nullptr && curve->type <= 3 && curve->numcv >= 2 && curve->cv != nullptr;
+    const bool gives_points = has_path && SBL_SplineGivesPoints(path->u.spline);
     for (const SBL_FObjDesc* f = a != nullptr ? a->fobjdesc : nullptr; f != nullptr && !gives_points; f = f->next) {
         if (f->type == kWObjTrackPath) {
             std::snprintf(message, message_size,

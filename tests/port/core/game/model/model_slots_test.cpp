@@ -331,6 +331,148 @@ TEST_F(ModelSlotTest, AJointlessSetsLoopingAnimationTreeIsRefusedWithItsLine) {
     }
 }
 
+// Where the parts of animated_set_archive's model set lie in the data section.
+struct AnimatedSetParts {
+    std::vector<uint32_t> joints;  // the top joint's children, siblings in order
+    std::vector<uint32_t> anims;   // the animation nodes paired with them
+    uint32_t set;                  // the ModelSetDesc
+};
+// A scene archive of one model set: a top joint over `children` sibling joints
+// and animation 0, whose nodes pair with them, none animated until `change` says.
+std::vector<uint8_t> animated_set_archive(uint32_t children,
+                                          const std::function<void(SblArchiveWriter&, const AnimatedSetParts&)>& change) {
+    SblArchiveWriter w;
+    AnimatedSetParts p;
+    const uint32_t name = w.add_string("sbl_jobj");
+    auto joint = [&] {
+        const uint32_t j = w.reserve(0x40);
+        w.pointer(j + 0x00, name);
+        for (uint32_t i = 0; i < 3; ++i) w.f32(j + 0x20 + 4 * i, 1.0f);  // scale
+        return j;
+    };
+    const uint32_t top = joint(), anim_top = w.reserve(0x14);
+    for (uint32_t i = 0; i < children; ++i) {
+        p.joints.push_back(joint());
+        p.anims.push_back(w.reserve(0x14));
+        w.pointer(i == 0 ? top + 0x08 : p.joints[i - 1] + 0x0C, p.joints[i]);
+        w.pointer(i == 0 ? anim_top + 0x00 : p.anims[i - 1] + 0x04, p.anims[i]);
+    }
+    const uint32_t anims = w.reserve(8);
+    w.pointer(anims, anim_top);
+    const uint32_t set = p.set = w.reserve(0x10);
+    w.pointer(set + 0x00, top);
+    w.pointer(set + 0x04, anims);
+    const uint32_t models = w.reserve(8);
+    w.pointer(models, set);
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene, models);
+    w.add_public("scene_data", scene);
+    if (change) change(w, p);
+    return w.finish();
+}
+
+// An animation of `curves` curves on track `track` (no keys), the first at the returned offset's +0x08.
+uint32_t curves_anim(SblArchiveWriter& w, uint32_t curves, uint8_t track) {
+    const uint32_t aobj = w.reserve(0x10);
+    w.f32(aobj + 0x04, 10.0f);
+    uint32_t link = aobj + 0x08;
+    for (uint32_t i = 0; i < curves; ++i) {
+        const uint32_t curve = w.reserve(0x14);
+        w.u8(curve + 0x0C, track);
+        w.pointer(link, curve);
+        link = curve;
+    }
+    return aobj;
+}
+
+// The first joint made a path (a curve of `type` through `points` points, or
+// with no points at all when `points` is 0) and the second following it.
+void path_follower(SblArchiveWriter& w, const AnimatedSetParts& p, uint8_t type = 0, int16_t points = 2) {
+    constexpr uint8_t kTrackPath = 4;
+    const uint32_t spline = w.reserve(0x18);
+    w.u8(spline + 0x00, type);
+    w.u16(spline + 0x02, points == 0 ? 2 : static_cast<uint16_t>(points));
+    // Room for the most points a kind reads: numcv + 2.
+    if (points != 0) w.pointer(spline + 0x08, w.reserve(12 * (static_cast<uint32_t>(points) + 2)));
+    w.u32(p.joints[0] + 0x04, JOBJ_PATH_SPLINE);
+    w.pointer(p.joints[0] + 0x10, spline);
+    const uint32_t aobj = curves_anim(w, 1, kTrackPath);
+    w.pointer(aobj + 0x0C, p.joints[0]);
+    w.pointer(p.anims[1] + 0x08, aobj);
+}
+
+// Each model set the library could not animate (the heap would be gone at its
+// first play, or a joint would take its place from memory never written) is
+// refused with its line; the intact set loads without one.
+TEST_F(ModelSlotTest, AModelSetThatCannotAnimateIsRefusedWithItsLine) {
+    using Change = std::function<void(SblArchiveWriter&, const AnimatedSetParts&)>;
+    ASSERT_EQ(model_slot_create(5), 1);
+    {
+        std::vector<uint8_t> archive =
+            animated_set_archive(65, [](SblArchiveWriter& w, const AnimatedSetParts& p) { path_follower(w, p); });
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+    const struct {
+        const char* shape;
+        Change change;
+        const char* sentence;
+    } cases[] = {
+        // Each list is short; sixty-five joints that share one of 64 curves load 4160.
+        {"joints that share more curves than an animation may load",
+         [](SblArchiveWriter& w, const AnimatedSetParts& p) {
+             const uint32_t shared = curves_anim(w, 64, 5);
+             for (uint32_t i = 1; i < p.anims.size(); ++i) w.pointer(p.anims[i] + 0x08, shared);
+             w.pointer(p.anims[0] + 0x08, curves_anim(w, 1, 5));
+         },
+         "holds a model animation of more than 4096 curves."},
+        // Animation 0 plays both: 64 joints sharing 60 curves, and a material of 300.
+        {"joint and material animations that together load more curves than an animation may",
+         [](SblArchiveWriter& w, const AnimatedSetParts& p) {
+             const uint32_t shared = curves_anim(w, 60, 5);
+             for (uint32_t i = 1; i < p.anims.size(); ++i) w.pointer(p.anims[i] + 0x08, shared);
+             const uint32_t mat = w.reserve(0x14), mobj = w.reserve(0x18), dobj = w.reserve(0x10);
+             w.f32(mat + 0x0C, 1.0f);
+             w.u32(mobj + 0x04, 1);
+             w.pointer(mobj + 0x0C, mat);
+             w.pointer(dobj + 0x08, mobj);
+             w.pointer(p.joints[0] + 0x10, dobj);
+             constexpr uint8_t kDiffuseRed = 4;
+             const uint32_t matanim = w.reserve(0x10);
+             w.pointer(matanim + 0x04, curves_anim(w, 300, kDiffuseRed));
+             const uint32_t top_node = w.reserve(0x0C), node = w.reserve(0x0C), table = w.reserve(8);
+             w.pointer(top_node + 0x00, node);
+             w.pointer(node + 0x08, matanim);
+             w.pointer(table, top_node);
+             w.pointer(p.set + 0x08, table);
+         },
+         "holds a model animation of more than 4096 curves."},
+        {"a path of one point",
+         [](SblArchiveWriter& w, const AnimatedSetParts& p) { path_follower(w, p, 0, 1); },
+         "holds a path animation on a curve that gives no point."},
+        {"a path of unknown kind",
+         [](SblArchiveWriter& w, const AnimatedSetParts& p) { path_follower(w, p, 4); },
+         "holds a path animation on a curve that gives no point."},
+        {"a path without its points",
+         [](SblArchiveWriter& w, const AnimatedSetParts& p) { path_follower(w, p, 0, 0); },
+         "holds a path animation on a curve that gives no point."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::vector<uint8_t> archive = animated_set_archive(65, c.change);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("[model] the model archive of slot 5 ") + c.sentence + "\n");
+        EXPECT_EQ(model_slot(5)->root, nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
 // `n` references on the eye, the first the fixture's, all with `flags` and, when
 // given, the union word pointing at `u`.
 void eye_references(SblArchiveWriter& w, const SblCameraParts& p, uint32_t n, uint32_t flags, uint32_t u = 0) {

@@ -35,7 +35,7 @@ public:
     }
     bool check() { return SBL_JObjCheckDesc(model_.joint, "model.dat", message_, sizeof(message_)); }
     bool check_anim() {
-        return SBL_JObjCheckAnimDesc(model_.joint, model_.anim, nullptr, nullptr, "model.dat", message_,
+        return SBL_JObjCheckAnimDesc(model_.joint, model_.anim, matanim_, nullptr, "model.dat", message_,
                                      sizeof(message_));
     }
     // The skinned fixture's parts, writable: the translated records live in the translator's memory.
@@ -69,6 +69,7 @@ public:
 
     std::vector<uint8_t> file_;
     SblTestModel model_;
+    const SBL_MatAnimJoint* matanim_ = nullptr;  // checked with the joints' animation when set
     char message_[256] = "";
     SBL_VtxDescList longer_verts_[5] = {};
 };
@@ -155,12 +156,41 @@ TEST_F(SblArchiveDamage, AnimationsTheJointsCannotTakeAreRefused) {
              t.bone_anim()->aobjdesc->obj_id = &stray;
          },
          "model.dat holds an animation whose target joint is not part of the archive's models."},
+        // Each layer takes the first texture animation of its id: eight layers of
+        // one id load its 600 curves eight times.
+        {"layers of one id that share a texture animation's curves",
+         [](SblArchiveDamage& t) {
+             static SBL_TObjDesc layers[8];
+             static SBL_FObjDesc curves[600];
+             static SBL_AObjDesc aobj;
+             static SBL_TexAnim texanim;
+             static SBL_MatAnim mat;
+             static SBL_MatAnimJoint node;
+             for (int i = 0; i < 8; ++i) {
+                 layers[i] = *t.layer();
+                 layers[i].next = i < 7 ? &layers[i + 1] : nullptr;
+             }
+             t.model_.joint->u.dobjdesc->mobjdesc->texdesc = layers;
+             for (size_t i = 0; i < 600; ++i) curves[i] = {i + 1 < 600 ? &curves[i + 1] : nullptr};
+             aobj = {};
+             aobj.fobjdesc = curves;
+             texanim = {};
+             texanim.id = layers[0].id;
+             texanim.aobjdesc = &aobj;
+             mat = {};
+             mat.texanim = &texanim;
+             node = {};
+             node.matanim = &mat;
+             t.matanim_ = &node;
+         },
+         "model.dat holds a model animation of more than 4096 curves."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sbl_close_test_model(&model_);
         sbl_test_reset_memory();
         open(sbl_skinned_model_archive());
+        matanim_ = nullptr;
         ASSERT_TRUE(check()) << message_;
         ASSERT_TRUE(check_anim()) << message_;
         c.damage(*this);
