@@ -739,11 +739,11 @@ namespace {
 
 constexpr uint32_t kMaxVertexAttributes = 32;
 
-// True when [p, p + size) lies in the data of a loaded archive.
+// True when [p, p + size) lies in the data of one loaded archive: archives of
+// one read lie side by side, and a range may not run on into the next.
 bool in_archive(const void* p, uint64_t size) {
     if (p == nullptr || size == 0) return false;
-    const auto* b = static_cast<const uint8_t*>(p);
-    return archive_contains(b) != 0 && archive_contains(b + (size - 1)) != 0;
+    return archive_contains_range(p, static_cast<size_t>(size)) != 0;
 }
 
 // Component types the vertex fetch knows: five number formats, six colour formats.

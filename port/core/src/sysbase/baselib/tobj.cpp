@@ -720,11 +720,12 @@ void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool
 
 namespace {
 
-// Data that starts inside a loaded archive must end inside it; data elsewhere
-// (the texture bank's pictures) is the bank's to check.
+// Data that starts inside a loaded archive must end inside that one: archives of
+// one read lie side by side. Data elsewhere (the texture bank's pictures) is the
+// bank's to check.
 bool inside_its_archive(const void* start, uint64_t size) {
     if (start == nullptr || size == 0 || archive_contains(start) == 0) return true;
-    return archive_contains(static_cast<const uint8_t*>(start) + (size - 1)) != 0;
+    return archive_contains_range(start, static_cast<size_t>(size)) != 0;
 }
 
 // What keeps an image (with its palette, when it has one) from being drawn, or null.

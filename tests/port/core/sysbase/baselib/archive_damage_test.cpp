@@ -199,21 +199,59 @@ TEST_F(SblArchiveDamage, AnimationsTheJointsCannotTakeAreRefused) {
     }
 }
 
-// Archives read together lie side by side, as a scene's members do: a curve's
-// keys that run on into the next one's data leave their own file all the same.
-TEST_F(SblArchiveDamage, KeysThatRunIntoTheNextArchiveAreRefused) {
-    std::vector<uint8_t> both = sbl_skinned_model_archive();
-    const size_t first_size = both.size();
-    both.insert(both.end(), both.begin(), both.end());
-    open(both);
-    SblArchive* next = archive_open(file_.data() + first_size, first_size);
-    ASSERT_NE(next, nullptr);
-    ASSERT_TRUE(check_anim()) << message_;
-    const uint8_t* next_data = archive_data(next);
-    curve()->length = static_cast<uint32_t>(next_data - curve()->ad) + 1;
-    EXPECT_FALSE(check_anim());
-    EXPECT_STREQ(message_, "model.dat holds an animation curve whose keys run past the end of its file.");
-    archive_close(next);
+// Archives read together lie side by side, as a scene's members do: keys, an
+// image or a display list that start in one and run on into the next one's data
+// leave their own file all the same.
+TEST_F(SblArchiveDamage, DataThatRunsIntoTheNextArchiveIsRefused) {
+    struct Case {
+        const char* name;
+        // Makes the data start at or before `last`, the first archive's last byte, and end at `next`.
+        void (*damage)(SblArchiveDamage& t, const uint8_t* last, const uint8_t* next);
+        bool (SblArchiveDamage::*check)();
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {"a curve's keys",
+         [](SblArchiveDamage& t, const uint8_t*, const uint8_t* next) {
+             t.curve()->length = static_cast<uint32_t>(next - t.curve()->ad) + 1;
+         },
+         &SblArchiveDamage::check_anim, "model.dat holds an animation curve whose keys run past the end of its file."},
+        {"a layer's image",
+         [](SblArchiveDamage& t, const uint8_t* last, const uint8_t* next) {
+             // An 8-bit intensity image (format 1), tiles of 8 by 4 texels: one byte a texel.
+             SBL_ImageDesc* image = t.layer()->imagedesc;
+             image->format = 1;
+             image->mipmap = 0;
+             image->width = 8;
+             image->height = static_cast<uint16_t>((next - last + 1 + 31) / 32 * 4);
+             image->image_ptr = next + 1 - 8u * image->height;
+         },
+         &SblArchiveDamage::check, "model.dat holds a texture layer whose image runs past the end of its file."},
+        {"a shape's display list",
+         [](SblArchiveDamage& t, const uint8_t* last, const uint8_t* next) {
+             SBL_PObjDesc* shape = t.model_.joint->u.dobjdesc->pobjdesc;
+             shape->n_display = static_cast<uint16_t>((next - last + 1 + 31) / 32);
+             shape->display = next + 1 - 32u * shape->n_display;
+         },
+         &SblArchiveDamage::check, "model.dat holds a shape whose display list lies outside its file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sbl_close_test_model(&model_);
+        sbl_test_reset_memory();
+        std::vector<uint8_t> both = sbl_skinned_model_archive();
+        const size_t first_size = both.size();
+        both.insert(both.end(), both.begin(), both.end());
+        open(both);
+        SblArchive* next = archive_open(file_.data() + first_size, first_size);
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE((this->*c.check)()) << message_;
+        const uint8_t* last = archive_data(model_.archive) + archive_data_size(model_.archive) - 1;
+        c.damage(*this, last, archive_data(next));
+        EXPECT_FALSE((this->*c.check)());
+        EXPECT_STREQ(message_, c.sentence);
+        archive_close(next);
+    }
 }
 
 TEST_F(SblArchiveDamage, JointTreesAndLayersTheDrawingCannotTakeAreRefused) {
