@@ -254,7 +254,8 @@ struct CurveCount {
         if (d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES)) return;
         const SBL_MatAnim* m = matanim != nullptr ? matanim->matanim : nullptr;
         const SBL_ShapeAnimDObj* s = shapeanim != nullptr ? shapeanim->shapeanimdobj : nullptr;
-        for (const SBL_DObjDesc* dobj = d->u.dobjdesc; dobj != nullptr && !over(); dobj = dobj->next) {
+        for (const SBL_DObjDesc* dobj = d->u.dobjdesc; dobj != nullptr && (m != nullptr || s != nullptr) && !over();
+             dobj = dobj->next) {
             if (m != nullptr) material(dobj->mobjdesc, m);
             if (s != nullptr) shapes(dobj->pobjdesc, s->shapeanim);
             if (m != nullptr) m = m->next;
