@@ -92,7 +92,7 @@ void SBL_SplineGetPoint(Vec* out, const SBL_Spline* sp, float s) {
 }
 
 float SBL_SplineArcLengthParam(const SBL_Spline* sp, float x) {
-    if (x <= 0.0f) return 0.0f;
+    if (!(x > 0.0f)) return 0.0f;  // and a length that is not a number
     if (x >= 1.0f) return 1.0f;
     if (sp->numcv < 2 || sp->segLength == nullptr) return x;
     const int last_segment = sp->numcv - 2;
@@ -118,7 +118,11 @@ float SBL_SplineArcLengthParam(const SBL_Spline* sp, float x) {
     } else {
         fraction = x;
     }
-    return (static_cast<float>(i) + fraction) / static_cast<float>(sp->numcv - 1);
+    // An archive's segment lengths may repeat, run backwards or be no numbers: the
+    // parameter stays on the curve all the same, so that a path gives its point.
+    const float s = (static_cast<float>(i) + fraction) / static_cast<float>(sp->numcv - 1);
+    if (std::isnan(s)) return x;
+    return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
 }
 
 void SBL_SplineGetPointAtLength(const SBL_Spline* spline, float x, Vec* out) {

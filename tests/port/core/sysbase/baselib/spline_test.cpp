@@ -2,6 +2,7 @@
 // a segment and at the end, on points along x; arc length; world objects on paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "game/sbl/aobj.h"
@@ -66,6 +67,36 @@ TEST(SblSpline, CurvedArcLengthFollowsTheSpeedPolynomial) {
     Vec p{};
     SBL_SplineGetPointAtLength(&spline, 0.125f, &p);
     EXPECT_NEAR(p.x, 0.375f, 1e-3f);
+}
+
+// Segment lengths come from the archive: a linear curve whose lengths repeat
+// (0 / 0), run backwards or are no numbers, and a length that is no number,
+// still give a parameter on the curve, and so a point.
+TEST(SblSpline, DamagedSegmentLengthsStillGiveAPointOnTheCurve) {
+    SblVec points[3] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        float seg[3];
+        float x;
+    };
+    const Case cases[] = {
+        {"lengths that repeat", {0.0f, 0.5f, 0.5f}, 0.75f},
+        {"lengths that run backwards", {0.0f, 0.9f, 0.89f}, 0.95f},
+        {"a length that is no number", {0.0f, nan, 1.0f}, 0.5f},
+        {"a position that is no number", {0.0f, 0.5f, 1.0f}, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float seg[3] = {c.seg[0], c.seg[1], c.seg[2]};
+        const SBL_Spline spline{0, 3, 0.0f, points, 1.0f, seg, nullptr};
+        const float s = SBL_SplineArcLengthParam(&spline, c.x);
+        EXPECT_TRUE(s >= 0.0f && s <= 1.0f) << s;
+        Vec p{nan, nan, nan};
+        SBL_SplineGetPointAtLength(&spline, c.x, &p);
+        EXPECT_TRUE(p.x >= 0.0f && p.x <= 20.0f) << p.x;
+        EXPECT_EQ(p.y, 0.0f);
+    }
 }
 
 TEST(SblWorldObject, APathPositionIsCarriedIntoWorldSpaceOnce) {
