@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/sbl/jobj.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/save_convert.h"
@@ -103,6 +104,71 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> archive = w.finish();
         input.insert(input.end(), archive.begin(), archive.end());
         save(root / "model", std::string("jointless_looping_") + (name + 6), input);
+    }
+    // Sixty-four joints under one: the first a path of two points that the second
+    // follows, the other 62 sharing one list of 65 curves, so that the animation
+    // loads 4031 curves, just under what one may load.
+    {
+        SblArchiveWriter w;
+        const uint32_t name = w.add_string("sbl_jobj");
+        auto joint = [&] {
+            const uint32_t j = w.reserve(0x40);
+            w.pointer(j, name);
+            for (uint32_t i = 0; i < 3; ++i) w.f32(j + 0x20 + 4 * i, 1.0f);
+            return j;
+        };
+        const uint32_t top = joint(), anim_top = w.reserve(0x14);
+        auto curve_list = [&](uint32_t n, uint8_t track, uint32_t keys, uint32_t key_bytes) {
+            const uint32_t aobj = w.reserve(0x10);
+            w.f32(aobj + 0x04, 10.0f);
+            uint32_t link = aobj + 0x08;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint32_t curve = w.reserve(0x14);
+                w.u8(curve + 0x0C, track);
+                if (keys != 0) {
+                    w.u32(curve + 0x04, key_bytes);
+                    w.pointer(curve + 0x10, keys);
+                }
+                w.pointer(link, curve);
+                link = curve;
+            }
+            return aobj;
+        };
+        uint8_t line[] = {0x12, 0, 0, 0, 0, 10, 0, 0, 0, 0, 10};
+        const float from = 0.0f, to = 1.0f;
+        std::memcpy(line + 1, &from, 4);  // floats, low byte first
+        std::memcpy(line + 6, &to, 4);
+        const uint32_t keys = w.add_bytes(line, sizeof(line));
+        const uint32_t shared = curve_list(65, 5, keys, sizeof(line));
+        uint32_t previous = 0, previous_anim = 0, path = 0;
+        for (uint32_t i = 0; i < 64; ++i) {
+            const uint32_t j = joint(), a = w.reserve(0x14);
+            w.pointer(i == 0 ? top + 0x08 : previous + 0x0C, j);
+            w.pointer(i == 0 ? anim_top + 0x00 : previous_anim + 0x04, a);
+            if (i == 0) {
+                const uint32_t points = w.reserve(4 * 12), spline = w.reserve(0x18);
+                w.f32(points + 12, 10.0f);
+                w.u16(spline + 0x02, 2);
+                w.pointer(spline + 0x08, points);
+                w.u32(j + 0x04, JOBJ_PATH_SPLINE);
+                w.pointer(j + 0x10, spline);
+                path = j;
+            } else if (i == 1) {
+                const uint32_t follow = curve_list(1, 4, keys, sizeof(line));
+                w.pointer(follow + 0x0C, path);
+                w.pointer(a + 0x08, follow);
+            } else {
+                w.pointer(a + 0x08, shared);
+            }
+            previous = j;
+            previous_anim = a;
+        }
+        w.add_public("model_joint", top);
+        w.add_public("model_anim", anim_top);
+        std::vector<uint8_t> input = {0x00};
+        const std::vector<uint8_t> archive = w.finish();
+        input.insert(input.end(), archive.begin(), archive.end());
+        save(root / "model", "shared_curves_and_path", input);
     }
     // Scene archives for a model slot: two model sets, one of a joint with an animation
     // tree, one without a joint; then the set without a joint whose tree of each kind
