@@ -14,6 +14,14 @@
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_heap.h"
 
+void add_scene_data(SblArchiveWriter& w, uint32_t set) {
+    const uint32_t models = w.reserve(8);
+    w.pointer(models, set);
+    const uint32_t scene = w.reserve(0x10);
+    w.pointer(scene + 0x00, models);
+    w.add_public("scene_data", scene);
+}
+
 namespace {
 
 constexpr uint32_t kMaterialOwnColour = 0x1;  // the material's colour as it is
@@ -49,14 +57,6 @@ uint32_t quad_dobj(SblArchiveWriter& w, const uint8_t colour[4], uint32_t materi
     w.pointer(dobj + 0x08, mobj);
     w.pointer(dobj + 0x0C, pobj);
     return dobj;
-}
-
-void add_scene_data(SblArchiveWriter& w, uint32_t set) {
-    const uint32_t models = w.reserve(8);
-    w.pointer(models, set);
-    const uint32_t scene = w.reserve(0x10);
-    w.pointer(scene + 0x00, models);
-    w.add_public("scene_data", scene);
 }
 
 // An animation description of one curve of two linear keys ten frames apart.

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+class SblArchiveWriter;
+
+// Ends an archive being written with its scene: one model set, `set`, published as
+// "scene_data".
+void add_scene_data(SblArchiveWriter& w, uint32_t set);
+
 // A scene archive: one model set whose top joint has two children (at x = 1 and
 // at y = 2), and `anims` animations, animation j moving the first child's x
 // from 1 + 20j to 11 + 20j over ten frames and ending at frame frames * (j + 1). `frames` 0 leaves

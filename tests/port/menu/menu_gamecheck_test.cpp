@@ -21,6 +21,7 @@
 #include "port/src/settings/settings.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/game_manifest.h"
+#include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -72,15 +73,7 @@ TEST(GameCheckTestPage, TheScriptItemTakesAVariantNumber) {
 }
 
 TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
-    settings_clear();
-    port_register_settings();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 960);
-    io.DeltaTime = 1.0f / 60;
-    io.Fonts->AddFontDefault();
-    io.Fonts->Build();
+    test_support::MenuContext context(ImVec2(1280, 960));
     const auto mine = this_game_manifest();
     auto other = std::make_unique<GameManifest>();
     std::memset(static_cast<void*>(other.get()), 0, sizeof *other);
@@ -110,22 +103,12 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
     ASSERT_NE(table, nullptr);
     EXPECT_GE(table->Columns[0].WidthGiven, ImGui::CalcTextSize("Settings").x);
     manifest_free_files(other.get());
-    ImGui::DestroyContext();
-    settings_clear();
 }
 
 // A difference that names a mod's file breaks the file's path in its column only
 // between folders, never inside a name (at the dot of its extension).
 TEST(GameCheckView, AFilesPathBreaksOnlyAfterAFolder) {
-    settings_clear();
-    port_register_settings();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280, 960);
-    io.DeltaTime = 1.0f / 60;
-    io.Fonts->AddFontDefault();
-    io.Fonts->Build();
+    test_support::MenuContext context(ImVec2(1280, 960));
     const std::string text = "Mod \"Marsh\": data/missions/azmer/marsh_crossing.toml is only on your side.";
     auto result = std::make_unique<GameCheckResult>();
     std::memset(static_cast<void*>(result.get()), 0, sizeof *result);
@@ -158,8 +141,6 @@ TEST(GameCheckView, AFilesPathBreaksOnlyAfterAFolder) {
     for (size_t end : ends)
         EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end))
             << "a line ends in the middle of \"" << text.substr(end - 5, 10) << "\"";
-    ImGui::DestroyContext();
-    settings_clear();
 }
 
 // The menu's settings, an ImGui context with its fonts and a display as tall as the

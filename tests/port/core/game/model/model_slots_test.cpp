@@ -315,11 +315,7 @@ TEST_F(ModelSlotTest, AJointlessSetsLoopingAnimationTreeIsRefusedWithItsLine) {
         w.pointer(list, node);
         const uint32_t set = w.reserve(0x10);
         w.pointer(set + c.list_at, list);
-        const uint32_t models = w.reserve(8);
-        w.pointer(models, set);
-        const uint32_t scene = w.reserve(0x10);
-        w.pointer(scene, models);
-        w.add_public("scene_data", scene);
+        add_scene_data(w, set);
         std::vector<uint8_t> archive = w.finish();
         testing::internal::CaptureStdout();
         EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
@@ -362,11 +358,7 @@ std::vector<uint8_t> animated_set_archive(uint32_t children,
     const uint32_t set = p.set = w.reserve(0x10);
     w.pointer(set + 0x00, top);
     w.pointer(set + 0x04, anims);
-    const uint32_t models = w.reserve(8);
-    w.pointer(models, set);
-    const uint32_t scene = w.reserve(0x10);
-    w.pointer(scene, models);
-    w.add_public("scene_data", scene);
+    add_scene_data(w, set);
     if (change) change(w, p);
     return w.finish();
 }
@@ -680,11 +672,7 @@ TEST_F(ModelSlotTest, AModelCutAtTheTranslatorsDepthLoadsWithItsLine) {
     }
     const uint32_t set = w.reserve(0x10);
     w.pointer(set, joints[0]);
-    const uint32_t models = w.reserve(8);
-    w.pointer(models, set);
-    const uint32_t scene = w.reserve(0x10);
-    w.pointer(scene, models);
-    w.add_public("scene_data", scene);
+    add_scene_data(w, set);
     std::vector<uint8_t> archive = w.finish();
     ASSERT_EQ(model_slot_create(5), 1);
     testing::internal::CaptureStdout();
@@ -729,11 +717,7 @@ TEST_F(ModelSlotTest, MaterialsGetTheirPixelEngineDescriptions) {
     w.pointer(joint + 0x10, dobj1);
     const uint32_t set = w.reserve(0x10);
     w.pointer(set, joint);
-    const uint32_t models = w.reserve(8);
-    w.pointer(models, set);
-    const uint32_t scene = w.reserve(0x10);
-    w.pointer(scene, models);
-    w.add_public("scene_data", scene);
+    add_scene_data(w, set);
     std::vector<uint8_t> archive = w.finish();
 
     ASSERT_EQ(model_slot_create(6), 1);
