@@ -28,15 +28,6 @@ struct Runner {
 
 Runner g_runner;
 
-// The game's critical section: the tables change with its interrupt flag cleared.
-struct InterruptsOff {
-    int32_t saved = os_disable_interrupts();
-    ~InterruptsOff() { os_restore_interrupts(saved); }
-    InterruptsOff() = default;
-    InterruptsOff(const InterruptsOff&) = delete;
-    InterruptsOff& operator=(const InterruptsOff&) = delete;
-};
-
 bool traced(int32_t level) { return trace_level(kTraceEffects) >= level; }
 int32_t frame() { return display_state().frame; }
 

@@ -22,6 +22,14 @@ int32_t os_enable_interrupts();
 // Work run each time the flag turns from off to on (the sound driver's shutdown
 // step); at most four.
 void os_add_interrupt_work(void (*work)());
+// The game's critical section: interrupts off for the scope, then back as they were.
+struct InterruptsOff {
+    int32_t saved = os_disable_interrupts();
+    ~InterruptsOff() { os_restore_interrupts(saved); }
+    InterruptsOff() = default;
+    InterruptsOff(const InterruptsOff&) = delete;
+    InterruptsOff& operator=(const InterruptsOff&) = delete;
+};
 
 // Threads.
 enum OsThreadState : uint16_t { kOsThreadReady = 1, kOsThreadRunning = 2, kOsThreadEnded = 8 };

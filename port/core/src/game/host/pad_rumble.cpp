@@ -19,18 +19,8 @@ struct Sequencer {
 
 Sequencer g_rumble{};
 
-// The game changes the lists with its interrupts off, so that a pad read's tick
-// never meets a half-linked node.
-class InterruptsOff {
-public:
-    InterruptsOff() : previous_(os_disable_interrupts()) {}
-    ~InterruptsOff() { os_restore_interrupts(previous_); }
-    InterruptsOff(const InterruptsOff&) = delete;
-    InterruptsOff& operator=(const InterruptsOff&) = delete;
-
-private:
-    int32_t previous_;
-};
+// The lists change with the game's interrupts off (InterruptsOff), so that a pad
+// read's tick never meets a half-linked node.
 
 void release(RumbleChannel& channel, RumbleNode** link) {
     RumbleNode* node = *link;
