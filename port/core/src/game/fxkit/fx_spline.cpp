@@ -40,6 +40,11 @@ int32_t span_of(const float* t, int32_t n, float u) {
 // The cubic of the span in one fixed order of single-precision operations: the
 // third-order term is scaled by d before the division by h, so that the samples,
 // and the trails and bolts drawn through them, keep their last bits.
+// The linear term is taken as one value, (q1 - q0) / h - (2 s0 + s1) h, before it
+// is added, as the ribbon sampler and the path spawner write it. The thirteen
+// modules that carry their own copy of this routine (b063 ... b090) are written
+// as ((A d + (q1 - q0) / h) - (2 s0 + s1) h): the one routine serves them too, so
+// their samples differ from that order in the last bit on about 5 % of samples.
 float value_at(const float* t, const float* p, const float* m, int32_t n, float u) {
     const int32_t i = span_of(t, n, u);
     const float d = u - t[i - 1];
