@@ -24,6 +24,7 @@ struct RunSlot {
 struct OsLayerState {
     int32_t interrupts_on = 1;
     void (*work[kWorkSlots])() = {};
+    void (*off_watch)() = nullptr;
     int32_t sound_mode = 1;
     OsThreadEntry entries[kEntries] = {};
     RunSlot slots[kRunSlots] = {};
@@ -84,8 +85,11 @@ void os_vfprintf(FILE* stream, const char* format, va_list args) { std::vfprintf
 int32_t os_disable_interrupts() {
     const int32_t previous = g_os.interrupts_on;
     g_os.interrupts_on = 0;
+    if (previous != 0 && g_os.off_watch != nullptr) g_os.off_watch();
     return previous;
 }
+
+void os_set_interrupts_off_watch(void (*watch)()) { g_os.off_watch = watch; }
 
 int32_t os_restore_interrupts(int32_t flag) {
     const int32_t previous = g_os.interrupts_on;

@@ -22,6 +22,9 @@ int32_t os_enable_interrupts();
 // Work run each time the flag turns from off to on (the sound driver's shutdown
 // step); at most four.
 void os_add_interrupt_work(void (*work)());
+// Called each time the flag turns from on to off (nullptr: none), so that a test
+// can see what a critical section's data held when it began.
+void os_set_interrupts_off_watch(void (*watch)());
 // The game's critical section: interrupts off for the scope, then back as they were.
 struct InterruptsOff {
     int32_t saved = os_disable_interrupts();

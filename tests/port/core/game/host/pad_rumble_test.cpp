@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/input/pad.h"
 #include "port/core/src/game/host/os_layer.h"
@@ -149,6 +151,63 @@ TEST_F(Rumble, EveryOperationButTheTickAndTheStartRunsWithInterruptsOff) {
         EXPECT_EQ(g_interrupts_back_on, 1) << c.name;
     }
     os_restore_interrupts(before);
+}
+
+// What the lists and the baseline hold, port by port: a critical section's data as
+// the pad read's tick would meet it.
+std::string rumble_lists() {
+    std::string text;
+    for (uint32_t port = 0; port < 4; ++port) {
+        const RumbleChannel& channel = rumble_channel(port);
+        text += std::to_string(port) + ": " + std::to_string(channel.count) + " b" + std::to_string(channel.baseline);
+        for (const RumbleNode* n = channel.head; n != nullptr; n = n->next) {
+            text += " " + std::to_string(n->id) + (n->paused ? "p" : "");
+        }
+        text += "; ";
+    }
+    return text;
+}
+
+std::vector<std::string> g_seen_when_off, g_seen_when_on;
+void note_lists_when_off() { g_seen_when_off.push_back(rumble_lists()); }
+void note_lists_when_on() { g_seen_when_on.push_back(rumble_lists()); }
+
+// Each change is made inside its critical section: when the interrupts go off the
+// lists are still as they were, and when they come back on the change is whole.
+// An operation that changed a list before taking its guard, or after giving it
+// back, shows here.
+TEST_F(Rumble, EachListChangeIsMadeWhileTheInterruptsAreOff) {
+    os_add_interrupt_work(note_lists_when_on);
+    os_set_interrupts_off_watch(note_lists_when_off);
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        void (*operation)();
+    };
+    const Case cases[] = {
+        {"add", [] {}, [] { rumble_add(0, 1, kRumbleForever, 0, kPattern); }},
+        {"pause", [] {}, [] { rumble_set_paused(0, 1); }},
+        {"pause all", [] { rumble_add(1, 7, kRumbleForever, 0, kPattern); }, [] { rumble_pause_all(); }},
+        {"resume all", [] {}, [] { rumble_resume_all(); }},
+        {"baseline on", [] {}, [] { rumble_baseline_on(2); }},
+        {"baseline off", [] {}, [] { rumble_baseline_off(2); }},
+        {"remove", [] {}, [] { rumble_remove_id(0, 1); }},
+        {"clear", [] {}, [] { rumble_clear(1); }},
+        {"clear all", [] { rumble_add(3, 4, kRumbleForever, 0, kPattern); }, [] { rumble_clear_all(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const std::string before = rumble_lists();
+        g_seen_when_off.clear();
+        g_seen_when_on.clear();
+        c.operation();
+        const std::string after = rumble_lists();
+        ASSERT_NE(before, after) << "the case changes nothing";
+        EXPECT_EQ(g_seen_when_off, std::vector<std::string>{before});
+        EXPECT_EQ(g_seen_when_on, std::vector<std::string>{after});
+    }
+    os_set_interrupts_off_watch(nullptr);
 }
 
 }  // namespace
