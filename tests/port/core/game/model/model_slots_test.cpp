@@ -631,30 +631,69 @@ TEST_F(ModelSlotTest, ACameraThatPassesItsChecksStartsItsAnimation) {
 }
 
 // An eye on a path of two points follows it: the eye's track, 0 to 10 and held
-// to 1, puts it at the path's end, carried by the path joint at the origin.
+// to 1, puts it at the path's end, carried by the path joint at the origin. It
+// does so too when the path's points were met before as a path of one point (a
+// child joint's, translated first): the shorter array is not handed to the eye.
 TEST_F(ModelSlotTest, AnEyeOnAPathOfTwoPointsFollowsIt) {
-    std::vector<uint8_t> archive = sbl_camera_scene_archive([](SblArchiveWriter& w, const SblCameraParts& p) {
-        const uint32_t points = w.reserve(2 * 12);
-        w.f32(points + 12, 10.0f);
-        const uint32_t spline = w.reserve(0x18);
-        w.u16(spline + 0x02, 2);
-        w.pointer(spline + 0x08, points);
-        w.u32(p.joint + 0x04, JOBJ_PATH_SPLINE);
-        w.pointer(p.joint + 0x10, spline);
-        w.u8(p.eye_curve + 0x0C, 4);
+    ASSERT_EQ(model_slot_create(5), 1);
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "its points met before as a path of one point" : "its points its own");
+        std::vector<uint8_t> archive = sbl_camera_scene_archive([shared](SblArchiveWriter& w, const SblCameraParts& p) {
+            const uint32_t points = w.reserve(2 * 12);
+            w.f32(points + 12, 10.0f);
+            const uint32_t spline = w.reserve(0x18);
+            w.u16(spline + 0x02, 2);
+            w.pointer(spline + 0x08, points);
+            w.u32(p.joint + 0x04, JOBJ_PATH_SPLINE);
+            w.pointer(p.joint + 0x10, spline);
+            w.u8(p.eye_curve + 0x0C, 4);
+            if (shared) {
+                const uint32_t one = w.reserve(0x18);
+                w.u16(one + 0x02, 1);
+                w.pointer(one + 0x08, points);
+                const uint32_t child = w.reserve(0x40);
+                w.pointer(child, w.add_string("sbl_jobj"));
+                for (uint32_t k = 0; k < 3; ++k) w.f32(child + 0x20 + 4 * k, 1.0f);
+                w.u32(child + 0x04, JOBJ_PATH_SPLINE);
+                w.pointer(child + 0x10, one);
+                w.pointer(p.joint + 0x08, child);
+            }
+        });
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        SBL_CObj* camera = model_slot_camera(model_slot(5), 0, 0.0f, 1.0f);
+        ASSERT_NE(camera, nullptr);
+        for (int step = 0; step < 3; ++step) SBL_CObjAnim(camera);
+        Vec eye;
+        SBL_CObjGetEyePosition(camera, &eye);
+        EXPECT_FLOAT_EQ(eye.x, 10.0f);
+        EXPECT_FLOAT_EQ(eye.y, 0.0f);
+        EXPECT_FLOAT_EQ(eye.z, 0.0f);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
+// A camera curve whose keys run on past its own archive, into the next one of the
+// scene's read, is refused like keys that run past the file: the camera is left
+// out with its line and the model loads.
+TEST_F(ModelSlotTest, ACameraCurveWhoseKeysRunIntoTheNextArchiveIsLeftOut) {
+    std::vector<uint8_t> both = sbl_camera_scene_archive([](SblArchiveWriter& w, const SblCameraParts& p) {
+        w.u32(p.camera_curve + 0x04, 0x4000);
     });
+    const size_t first_size = both.size();
+    ASSERT_LT(first_size, 0x4000u);
+    both.insert(both.end(), both.begin(), both.end());
+    both.resize(first_size + 0x8000);
     ASSERT_EQ(model_slot_create(5), 1);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    SBL_CObj* camera = model_slot_camera(model_slot(5), 0, 0.0f, 1.0f);
-    ASSERT_NE(camera, nullptr);
-    for (int step = 0; step < 3; ++step) SBL_CObjAnim(camera);
-    Vec eye;
-    SBL_CObjGetEyePosition(camera, &eye);
-    EXPECT_FLOAT_EQ(eye.x, 10.0f);
-    EXPECT_FLOAT_EQ(eye.y, 0.0f);
-    EXPECT_FLOAT_EQ(eye.z, 0.0f);
+    EXPECT_EQ(model_slot_setup(5, both.data(), static_cast<uint32_t>(both.size())), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[model] the camera of the model archive of slot 5 holds an animation curve whose keys run past the end "
+              "of its file. The model loads without its camera.\n");
+    EXPECT_NE(model_slot(5)->root, nullptr);
+    EXPECT_EQ(model_slot_camera(model_slot(5), 0, 0.0f, 1.0f), nullptr);
 }
 
 // Structures nested deeper than the translator goes are cut there; the model
