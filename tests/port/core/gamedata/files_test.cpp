@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,6 +59,35 @@ TEST(FileConvert, AMissionScriptSwapsItsHeaderMarkersAndCommandOperands) {
     EXPECT_EQ(mission_script_op_info(41)->extra_records, 1);
     EXPECT_EQ(mission_script_op_info(0), nullptr);
     EXPECT_EQ(mission_script_op_at(48)->opcode, 65);
+}
+
+// Operands as the opcode table gives them: (kind, offset, role). Opcodes 20 and 55
+// give bytes 2 and 3 no role, though the game reads them as a side and a unit.
+TEST(FileConvert, OpcodeOperandsCarryTheTablesRoles) {
+    using Operand = std::array<int, 3>;
+    const struct {
+        uint8_t opcode;
+        std::vector<Operand> operands;
+    } cases[] = {
+        {20, {{1, 2, 0}, {1, 3, 0}, {1, 4, 0}}},
+        {32, {{1, 3, 0}, {1, 5, 6}, {2, 6, 3}, {2, 8, 3}}},
+        {44, {{1, 2, 5}, {1, 3, 6}}},
+        {53, {{1, 3, 0}, {1, 5, 7}, {2, 6, 3}, {2, 8, 3}}},
+        {55, {{1, 2, 0}, {1, 3, 0}, {1, 4, 8}, {2, 6, 3}, {2, 8, 3}}},
+        {60, {{1, 2, 5}, {1, 3, 0}, {2, 4, 3}, {2, 6, 3}}},
+        {65, {{1, 2, 5}, {1, 3, 6}, {1, 4, 5}, {1, 5, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opcode);
+        const MissionOpInfo* info = mission_script_op_info(c.opcode);
+        ASSERT_NE(info, nullptr);
+        std::vector<Operand> operands;
+        for (uint8_t i = 0; i < info->operand_count; ++i) {
+            const MissionOperand& o = info->operands[i];
+            operands.push_back({o.kind, o.offset, o.role});
+        }
+        EXPECT_EQ(operands, c.operands);
+    }
 }
 
 TEST(FileConvert, TheDataRecordOfAnEnemyUnitStaysAsRead) {
