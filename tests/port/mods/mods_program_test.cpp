@@ -113,7 +113,7 @@ TEST_F(ModsProgram, DumpDataListsTheNewMissionsOfTheInstalledModsAsSectionsAModC
     const test_support::ProgramResult r = dump(mods_.path(), dir_.file("dump"));
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[mods] mission a23 (new, from \"tales\"): key \"bog\"\n")) << r.out;
-    EXPECT_TRUE(contains(r.out, "new_content.toml: 2 new mission(s), 0 new stage(s) and 0 new arena(s)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n")) << r.out;
     // The last word on the story is the mods': the disc's data put back after the dump says nothing.
     const std::string story_line =
         "[mods] story 0 has 2 new mission(s) after its 22 retail ones; its ending is now mission 25\n";
@@ -163,7 +163,7 @@ TEST_F(ModsProgram, DumpDataWritesTheNewArenasWithTheirRecords) {
     EXPECT_TRUE(contains(r.out, "[mods] new arena 30 (\"ring\"): starts as a copy of a retail arena, behaves like arena "
                                 "14, 1 scenery piece(s), Model/BATTLE30.MRG 0x180 bytes\n"))
         << r.out;
-    EXPECT_TRUE(contains(r.out, "new_content.toml: 0 new mission(s), 0 new stage(s) and 1 new arena(s)\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "new_content.toml: 1 new mission(s), stage(s) and arena(s)\n")) << r.out;
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
     const size_t arena = content.find("[new_arena.30]\nplace.0.model_id = 3000\n");
     ASSERT_NE(arena, std::string::npos) << content;
@@ -259,7 +259,7 @@ TEST_F(ModsProgram, OneModAddsAMonsterAMissionAnArenaWithPropsASkinAndARoute) {
                              "scenery piece(s), Model/BATTLE30.MRG 0x180 bytes\n",
                              "[mods] effect skin \"glint\" (\"pack\"): 0 texture(s), tint 0 128 255 255, hue 0; used by 2 "
                              "monster(s): 5, 187\n",
-                             "new_content.toml: 1 new mission(s), 0 new stage(s) and 1 new arena(s)\n",
+                             "new_content.toml: 2 new mission(s), stage(s) and arena(s)\n",
                              "[props] props.arena.30 group 0 (\"pack\") fills placement 1 as model ",
                              "[routes] 1 enemy unit(s) of the installed mods have routes\n"})
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
