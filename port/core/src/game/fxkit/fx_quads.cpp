@@ -166,6 +166,11 @@ void fx_copy_quad_preset(FxQuadTexColours* q, int32_t blend) {
     prim_set_blend(q, blend);
 }
 
+// A corner on the camera plane (z = 0) takes k = 0 and samples the screen's centre.
+// Taken as written, its k is infinite: the UV would clamp to an edge, but 0 times
+// infinity (a corner with x or y 0) and the scaled form's mean of an infinite UV
+// give NaN texture coordinates, which each GPU driver samples differently, so the
+// picture would no longer be the same on every machine.
 void fx_quad_screen_uv(FxQuadTexColours* q, const Vec corners[4]) {
     for (int i = 0; i < 4; ++i) {
         const Vec& c = corners[i];
