@@ -170,7 +170,9 @@ TEST_F(SaveCard, AReadOnlyCardFolderCouldNotBeSavedToAndIsNotCalledDamaged) {
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = user.path().c_str();
         CARDInit("GQWE", "Z9");
-        if (earlier_save) ASSERT_EQ(save_game(), kCardStepFinished);
+        if (earlier_save) {
+            ASSERT_EQ(save_game(), kCardStepFinished);
+        }
         std::vector<uint8_t> before;
         if (earlier_save) before = card_test::read_bytes(fs::directory_iterator(folder)->path());
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
