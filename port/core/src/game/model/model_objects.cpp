@@ -1067,7 +1067,14 @@ void* model_render_to_texture_simple(int32_t row, int keep) {
 
 void* model_copy_target_get(int32_t n) { return gxstate_copy_target_get(n); }
 
-void model_screen_copy_end() { g_offscreen = false; }
+uint32_t g_screen_copy_ends = 0;
+
+void model_screen_copy_end() {
+    g_offscreen = false;
+    ++g_screen_copy_ends;
+}
+
+uint32_t model_screen_copy_end_count() { return g_screen_copy_ends; }
 
 const ModelAfterimage* model_afterimage(int32_t index) {
     return index >= 0 && index < kModelAfterimages ? &g_objects.afterimages[index] : nullptr;

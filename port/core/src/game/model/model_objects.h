@@ -119,6 +119,9 @@ void* model_render_to_texture(int32_t row, const ModelAnimCtrl* anim, const Mode
 void* model_render_to_texture_simple(int32_t row, int keep);
 void* model_copy_target_get(int32_t n);
 void model_screen_copy_end();
+// How often the screen-copy state was ended since start: the effects end it only
+// after a render that drew, and a test holds them to it.
+uint32_t model_screen_copy_end_count();
 // The blob shadow: a fan of 32 triangles on the ground under the row's bound box, in the main ordering table.
 int model_draw_shadow(int32_t row);
 int model_add_afterimage(int32_t row, int32_t duration, int32_t blend, const uint8_t* from, const uint8_t* to,

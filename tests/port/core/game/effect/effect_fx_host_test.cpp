@@ -10,6 +10,7 @@
 #include "game/sbl/cobj.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/gx_hooks.h"
+#include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "tests/support/model_fixture.h"
@@ -81,6 +82,38 @@ TEST_F(EffectFxHost, APosedPortraitIsDrawnInTheShadeTheModuleAsksFor) {
         host.model_render_posed(kRow, 0, 0.0f, c.asked);
         EXPECT_EQ(applied_shade(s), c.drawn);
     }
+}
+
+// The game's host hands a module the model render and the end of its screen copy
+// apart, so that a module can end the copy only when the render drew (b179's
+// lens); its plain model render ends the copy itself.
+TEST_F(EffectFxHost, TheRenderThatKeepsItsCopyOpenLeavesTheEndToTheModule) {
+    load();
+    gxstate_frame_reset(0);
+    ASSERT_TRUE(gxstate_copy_targets_create());
+    const FxHost& host = effect_fx_host();
+    struct Case {
+        const char* name;
+        int32_t row;
+        uint32_t (*render)(int32_t row);
+        uint32_t ends;
+    };
+    const Case cases[] = {
+        {"the open render of a drawn row", kRow, host.model_render_open, 0},
+        {"the open render of an empty row", kRow + 1, host.model_render_open, 0},
+        {"the plain render of a drawn row", kRow, host.model_render, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t before = model_screen_copy_end_count();
+        const uint32_t handle = c.render(c.row);
+        EXPECT_EQ(handle != 0, c.row == kRow);
+        EXPECT_EQ(model_screen_copy_end_count() - before, c.ends);
+    }
+    const uint32_t before = model_screen_copy_end_count();
+    host.model_copy_end();
+    EXPECT_EQ(model_screen_copy_end_count() - before, 1u);
+    gxstate_copy_targets_free();
 }
 
 }  // namespace
