@@ -115,7 +115,8 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
 
 // A cut image is refused by the start; the verify runs the same checks, so it
 // says the start's sentence and ends with 1 though its digest is read and printed,
-// and the dump refuses it with the same sentence.
+// and the dump refuses it with the same sentence. A whole CISO passes both, and its
+// digests are the plain image's.
 TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
     write_disc(dir_.file("whole.iso"));
     std::ifstream in(dir_.file("whole.iso"), std::ios::binary);
@@ -146,6 +147,8 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
         {"inside the file table", image, fst_offset + fst_bytes / 2, "places the file table"},
         {"inside the last file's data", image, image.size() - 0x20, "lies past the end of the image"},
         {"a CISO inside its data", ciso_bytes, ciso_bytes.size() / 2, "The CISO image is truncated"},
+        // Its last stored block ends with the image: a cut there cuts the last file.
+        {"a CISO inside its last stored block", ciso_bytes, ciso_bytes.size() - 0x10, "lies past the end of the image"},
     };
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
@@ -170,10 +173,27 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
         EXPECT_FALSE(std::filesystem::exists(dir_.file("dump")));
     }
 
-    ProgramResult whole = run({"--verify-disc", "--disc", dir_.file("whole.iso")});
-    EXPECT_EQ(whole.exit_code, 6) << whole.err;
-    EXPECT_TRUE(contains(whole.out, "[disc] the start-up checks pass: header, file table and game data\n")) << whole.out;
-    EXPECT_EQ(whole.err, "");
+    // Whole, the CISO passes as the plain image does, with the plain image's digests.
+    const std::string whole_ciso = dir_.file("whole.ciso");
+    std::ofstream(whole_ciso, std::ios::binary | std::ios::trunc).write(ciso_bytes.data(), std::streamsize(ciso.size()));
+    std::vector<std::string> digests;
+    for (const std::string& path : {dir_.file("whole.iso"), whole_ciso}) {
+        SCOPED_TRACE(path);
+        ProgramResult whole = run({"--verify-disc", "--disc", path});
+        EXPECT_EQ(whole.exit_code, 6) << whole.err;
+        EXPECT_TRUE(contains(whole.out, "[disc] the start-up checks pass: header, file table and game data\n"))
+            << whole.out;
+        EXPECT_EQ(whole.err, "");
+        const size_t sha256 = whole.out.find("[disc] SHA-256 "), sha1 = whole.out.find("(SHA-1 ");
+        ASSERT_NE(sha256, std::string::npos) << whole.out;
+        ASSERT_NE(sha1, std::string::npos) << whole.out;
+        digests.push_back(whole.out.substr(sha256, whole.out.find('\n', sha256) - sha256) + " " +
+                          whole.out.substr(sha1, whole.out.find(')', sha1) - sha1));
+    }
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_TRUE(contains(digests[0], "(" + std::to_string(image.size()) + " bytes)")) << digests[0];
+    ProgramResult start = run({"--frames", "3", "--disc", whole_ciso});
+    EXPECT_EQ(start.exit_code, 0) << start.err;
 }
 
 TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
