@@ -92,6 +92,12 @@ TEST(DiscImageRobustness, UnknownAndForeignFormsAreRefusedByName) {
         {"unknown container", [](Bytes& b) { std::memcpy(b.data(), "WII\x01" "DISC", 8); platform::store_be32(b.data() + 0x1C, 0); },
          "starts with 57 49 49 01 44 49 53 43 (unsupported container)"},
         {"handheld CISO", [](Bytes& b) { std::memcpy(b.data(), "CISO\x18\0\0\0", 8); }, "another console's compressed ISO"},
+        // An archive holding the image: it must be unpacked, and says which it is.
+        {"ZIP", [](Bytes& b) { std::memcpy(b.data(), "PK\x03\x04", 4); }, "The file is a ZIP archive: unpack the disc image from it first."},
+        {"empty ZIP", [](Bytes& b) { std::memcpy(b.data(), "PK\x05\x06", 4); }, "The file is a ZIP archive"},
+        {"7z", [](Bytes& b) { std::memcpy(b.data(), "7z\xBC\xAF\x27\x1C", 6); }, "The file is a 7z archive: unpack"},
+        {"RAR 4", [](Bytes& b) { std::memcpy(b.data(), "Rar!\x1A\x07\x00", 7); }, "The file is a RAR archive: unpack"},
+        {"RAR 5", [](Bytes& b) { std::memcpy(b.data(), "Rar!\x1A\x07\x01\x00", 8); }, "The file is a RAR archive: unpack"},
     });
 }
 
