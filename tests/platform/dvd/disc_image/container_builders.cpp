@@ -80,7 +80,8 @@ Bytes move_wia_tables_first(const Bytes& wia) {
     uint64_t data_end = kHead;
     for (size_t at = 0; at + entry_bytes <= groups.size(); at += entry_bytes) {
         const uint64_t stored = platform::load_be32(groups.data() + at + 4) & 0x7FFFFFFF;
-        if (stored) data_end = std::max<uint64_t>(data_end, uint64_t(platform::load_be32(groups.data() + at)) * 4 + stored);
+        if (stored)
+            data_end = std::max<uint64_t>(data_end, uint64_t(platform::load_be32(groups.data() + at)) * 4 + stored);
     }
     Bytes out(wia.begin(), wia.begin() + kHead);
     disc.region_table_offset.set(out.size());

@@ -173,10 +173,12 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
     const uint64_t ciso_stored = std::count(ciso.begin() + 8, ciso.begin() + 0x8000, 1);
     const uint64_t ciso_last = 0x8000 + (ciso_stored - 1) * 0x8000;
     const uint64_t gcz_count = platform::load_le32(gcz.data() + 0x1C);
-    const uint64_t gcz_last = 0x20 + 12 * gcz_count + (platform::load_le64(gcz.data() + 0x20 + 8 * (gcz_count - 1)) & ~(1ull << 63));
+    const uint64_t gcz_last =
+        0x20 + 12 * gcz_count + (platform::load_le64(gcz.data() + 0x20 + 8 * (gcz_count - 1)) & ~(1ull << 63));
     auto last_group = [](const Bytes& b, size_t entry_bytes) {
         const uint8_t* disc_record = b.data() + 0x48;
-        const uint64_t at = platform::load_be64(disc_record + 0xC8) + entry_bytes * (platform::load_be32(disc_record + 0xC4) - 1);
+        const uint64_t at =
+            platform::load_be64(disc_record + 0xC8) + entry_bytes * (platform::load_be32(disc_record + 0xC4) - 1);
         return uint64_t(platform::load_be32(b.data() + at)) * 4;
     };
     const uint64_t wia_last = last_group(wia, 8), rvz_last = last_group(rvz, 12);
