@@ -13,18 +13,15 @@ constexpr uint32_t kCisoMinBlockBytes = 0x8000;
 
 class CisoReader final : public ImageReader {
 public:
-    CisoReader(std::shared_ptr<SourceFile> file, uint32_t block_bytes, const uint8_t* map)
+    // `held` is the plain image's size: the blocks up to the last stored one, that one
+    // as far as the file goes.
+    CisoReader(std::shared_ptr<SourceFile> file, uint32_t block_bytes, const uint8_t* map, uint64_t held)
         : ImageReader("CISO", std::move(file)), block_bytes_(block_bytes), rank_(kCisoMapEntries, -1) {
         int64_t stored = 0;
-        for (uint32_t i = 0; i < kCisoMapEntries; ++i) {
-            // Map values other than 1 count as absent.
-            if (map[8 + i] == 1) {
-                rank_[i] = stored++;
-                last_stored_ = i;
-                size_ = uint64_t(i + 1) * block_bytes;
-            }
-        }
-        bound_ = uint64_t(kCisoMapEntries) * block_bytes;
+        // Map values other than 1 count as absent.
+        for (uint32_t i = 0; i < kCisoMapEntries; ++i)
+            if (map[8 + i] == 1) rank_[i] = stored++;
+        size_ = bound_ = held;
     }
 
     bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {
@@ -36,13 +33,7 @@ public:
                 std::memset(out, 0, piece);
             } else {
                 const uint64_t at = kCisoHeaderBytes + uint64_t(rank_[block]) * block_bytes_ + inner;
-                uint64_t available = piece;
-                // Some writers cut the last stored block short; its missing tail is zeros.
-                if (block == last_stored_) {
-                    available = at >= file_->size() ? 0 : std::min(piece, file_->size() - at);
-                    std::memset(out + available, 0, piece - available);
-                }
-                if (available && !file_->read(at, out, available, error)) return false;
+                if (!file_->read(at, out, piece, error)) return false;
             }
             out += piece;
             offset += piece;
@@ -54,7 +45,6 @@ public:
 private:
     uint64_t block_bytes_;
     std::vector<int64_t> rank_;
-    uint64_t last_stored_ = UINT64_MAX;
 };
 
 }  // namespace
@@ -75,12 +65,17 @@ std::unique_ptr<ImageReader> open_ciso(std::shared_ptr<SourceFile> file, std::st
     }
     if (!file->read(0, header.data(), kCisoHeaderBytes, error)) return nullptr;
     const uint64_t file_bytes = file->size();
-    auto reader = std::make_unique<CisoReader>(std::move(file), block_bytes, header.data());
-    if (!check_claimed_size("CISO", reader->size(), block_bytes, error)) return nullptr;
-    // A cut file is refused here, as a cut plain image is by its file table, not at the
-    // first read past the cut; only the last stored block may end short (some writers do).
-    uint64_t stored = 0;
-    for (uint32_t i = 0; i < kCisoMapEntries; ++i) stored += header[8 + i] == 1;
+    uint64_t stored = 0, last_stored = 0;
+    for (uint32_t i = 0; i < kCisoMapEntries; ++i) {
+        if (header[8 + i] != 1) continue;
+        ++stored;
+        last_stored = i;
+    }
+    // A map reaching past the largest disc is damage, not a cut.
+    if (stored != 0 && !check_claimed_size("CISO", (last_stored + 1) * block_bytes, block_bytes, error)) return nullptr;
+    // A cut file is refused here, or by the file table as a cut plain image is, not at
+    // the first read past the cut. Only the last stored block may end short (some
+    // writers end it with the image); the image is as long as that block goes.
     if (stored != 0 && file_bytes <= kCisoHeaderBytes + (stored - 1) * block_bytes) {
         error = text_printf("The CISO image is truncated: its block map lists %llu stored blocks, but the file holds "
                             "only %llu whole ones.",
@@ -88,7 +83,13 @@ std::unique_ptr<ImageReader> open_ciso(std::shared_ptr<SourceFile> file, std::st
                             (unsigned long long)((file_bytes - kCisoHeaderBytes) / block_bytes));
         return nullptr;
     }
-    return reader;
+    const uint64_t last_block_bytes =
+        stored == 0 ? 0 : std::min<uint64_t>(block_bytes, file_bytes - kCisoHeaderBytes - (stored - 1) * block_bytes);
+    const uint64_t held = stored == 0 ? 0 : last_stored * block_bytes + last_block_bytes;
+    // A last block filled up to the block size may run past the largest disc: the
+    // plain image ends there.
+    return std::make_unique<CisoReader>(std::move(file), block_bytes, header.data(),
+                                        std::min(held, kGameCubeDiscBytes));
 }
 
 }  // namespace platform::dvd::disc_image

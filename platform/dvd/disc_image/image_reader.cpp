@@ -19,6 +19,26 @@ constexpr uint32_t kTgcMagic = 0xAE0F38A2;
 
 bool starts_with(const uint8_t* bytes, const char* tag) { return std::memcmp(bytes, tag, 4) == 0; }
 
+// Archives a disc image is often shipped in, by their first bytes.
+struct ArchiveMagic {
+    const char* bytes;
+    size_t count;
+    const char* name;
+};
+constexpr ArchiveMagic kArchiveMagics[] = {
+    {"PK\x03\x04", 4, "ZIP"},
+    {"PK\x05\x06", 4, "ZIP"},   // an empty archive
+    {"PK\x07\x08", 4, "ZIP"},   // a split one
+    {"7z\xBC\xAF\x27\x1C", 6, "7z"},
+    {"Rar!\x1A\x07", 6, "RAR"},
+};
+
+const char* archive_name(const uint8_t* head) {
+    for (const ArchiveMagic& m : kArchiveMagics)
+        if (std::memcmp(head, m.bytes, m.count) == 0) return m.name;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string text_printf(const char* format, ...) {
@@ -113,6 +133,9 @@ std::unique_ptr<ImageReader> open_image(std::shared_ptr<SourceFile> file, const 
     } else if (starts_with(head, "EGGS")) {
         error = "The file is an NFS image (a Wii game sold as a download for the Wii U); only GameCube disc "
                 "images can be read.";
+        return nullptr;
+    } else if (const char* archive = archive_name(head)) {
+        error = text_printf("The file is a %s archive: unpack the disc image from it first.", archive);
         return nullptr;
     } else if (load_be32(head + 0x18) == kWiiMagic) {
         error = "The file is a Wii disc image; only GameCube disc images can be read.";

@@ -356,10 +356,11 @@ bool write_ciso(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::ve
         const uint64_t start = b * block_bytes;
         const uint64_t bytes = std::min<uint64_t>(block_bytes, plain.size() - start);
         const uint8_t* data = plain.data() + start;
-        if (std::all_of(data, data + bytes, [](uint8_t v) { return v == 0; })) continue;
+        // The last block is stored whatever it holds, and only as far as the image goes:
+        // a CISO's size is where its last stored block ends.
+        if (b + 1 < blocks && std::all_of(data, data + bytes, [](uint8_t v) { return v == 0; })) continue;
         out[8 + b] = 1;
         out.insert(out.end(), data, data + bytes);
-        out.resize(out.size() + (block_bytes - bytes), 0);
     }
     return true;
 }

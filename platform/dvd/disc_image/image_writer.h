@@ -58,7 +58,8 @@ bool write_gcm(const GcmContent& content, std::vector<uint8_t>& out, std::string
 // disc with large, mostly empty archives costs little time and room.
 bool write_gcm_file(const GcmContent& content, const std::string& path, std::string& error);
 
-// The same plain image as CISO (all-zero blocks left out) or GCZ (zlib blocks,
+// The same plain image as CISO (all-zero blocks left out but the last, which ends
+// with the image, so that the CISO keeps its size) or GCZ (zlib blocks,
 // stored raw where compression does not pay).
 bool write_ciso(const std::vector<uint8_t>& plain, uint32_t block_bytes, std::vector<uint8_t>& out,
                 std::string& error);

@@ -128,12 +128,25 @@ int verify_disc_tool(const char* path) {
     std::fflush(stderr);
     auto result = std::make_unique<DiscVerifyResult>();
     const DiscVerifyStatus status = disc_verify_now(path, result.get());
-    if (status == kDiscVerifyMatches || status == kDiscVerifyDiffers) {
+    const bool read_whole = status == kDiscVerifyMatches || status == kDiscVerifyDiffers;
+    if (read_whole) {
         std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
                     static_cast<unsigned long long>(result->hashed));
         // The mod manager's check of this image then needs no second pass over it.
         hash_cache_store_disc(path, hash_cache_path(), result->sha256_text, result->sha1_text, result->hashed,
                               status == kDiscVerifyMatches ? 1 : 0);
+    }
+    if (refused) {
+        // Whatever the digest says, the last word is the start's: the image is refused.
+        if (read_whole)
+            std::fprintf(stderr,
+                         "[disc] verify: REFUSED: The disc image was read to the end (SHA-1 %s, %llu bytes), but the "
+                         "game refuses it: %s\n",
+                         result->sha1_text, static_cast<unsigned long long>(result->hashed), error);
+        else
+            std::fprintf(stderr, "[disc] verify: ERROR: %s\n[disc] verify: REFUSED: The game refuses the disc image: "
+                         "%s\n", result->message, error);
+        return kExitStartFailed;
     }
     int code = kExitStartFailed;
     if (status == kDiscVerifyMatches) {
@@ -148,7 +161,7 @@ int verify_disc_tool(const char* path) {
     } else {
         std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
     }
-    return refused ? kExitStartFailed : code;
+    return code;
 }
 
 int dump_data_tool(const char* path, const char* folder) {

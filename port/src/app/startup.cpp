@@ -277,7 +277,7 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
             if (!parse_signed_count(value, &count)) {
                 if (is_whole_number(value))
                     std::fprintf(stderr, "%s: '%s' is a number of game frames that does not fit (%s %d)\n", arg,
-                                 value, value[0] == '-' ? "at least" : "at most", value[0] == '-' ? -INT_MAX : INT_MAX);
+                                 value, value[0] == '-' ? "at least" : "at most", value[0] == '-' ? INT_MIN : INT_MAX);
                 else
                     std::fprintf(stderr, "%s expects a whole number of game frames, not \"%s\".\n", arg, value);
                 return kExitBadCommandLine;

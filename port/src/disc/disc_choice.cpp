@@ -17,6 +17,7 @@
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/system/console.h"
 #include "port/src/system/message_box.h"
+#include "port/src/system/os_services.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/src/settings/settings.h"
@@ -129,6 +130,14 @@ int disc_image_source() {
 
 int disc_open_image(const char* path, int option_value, NodHandle** out, char* message, size_t size) {
     *out = nullptr;
+    // An extracted disc is a folder: say so, rather than that the file cannot be read.
+    if (os_path_kind(path) == OsPathKind::folder) {
+        std::snprintf(message, size,
+                      "Cannot open the game disc image: %s is a folder. This program plays disc images (ISO or GCM, "
+                      "RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC), not the folders of an extracted disc.",
+                      path);
+        return 0;
+    }
     NodDiscStream stream;
     if (!dvd_stream_open(path, &stream)) {
         std::snprintf(message, size,

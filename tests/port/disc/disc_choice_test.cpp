@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,17 +66,34 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
     EXPECT_EQ(std::string(id, 6), "GQWPZ9");
     EXPECT_STREQ(title, "Talvor EU");
 
-    EXPECT_EQ(disc_read_header(dir.file("none.iso").c_str(), id, nullptr, message, sizeof message), 0);
-    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("none.iso") +
-                                        " (the file does not exist or cannot be read).");
-    test_support::write_text_file(dir.file("notes.iso"), std::string(4096, 'x'));
-    EXPECT_EQ(disc_read_header(dir.file("notes.iso").c_str(), id, nullptr, message, sizeof message), 0);
     // The library's reason follows: a file of another kind and a cut image of a known form differ.
     const std::string unreadable = ": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
                                    "CISO, GCZ, NFS or TGC). ";
-    EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + dir.file("notes.iso") + unreadable +
-                                        "The file is not a GameCube disc image in any supported form: it starts "
-                                        "with 78 78 78 78 78 78 78 78 (unsupported container).");
+    // What a player may give in place of an image: each is told what it is.
+    test_support::write_text_file(dir.file("notes.iso"), std::string(4096, 'x'));
+    ASSERT_TRUE(std::filesystem::create_directories(dir.file("extracted disc/sys")));
+    const std::string padding(100, '\0');
+    test_support::write_text_file(dir.file("qz.zip"), std::string("PK\x03\x04", 4) + padding);
+    test_support::write_text_file(dir.file("qz.7z"), std::string("7z\xBC\xAF\x27\x1C", 6) + padding);
+    test_support::write_text_file(dir.file("qz.rar"), std::string("Rar!\x1A\x07\x01\x00", 8) + padding);
+    const struct {
+        std::string path;
+        std::string message;
+    } odd[] = {
+        {dir.file("none.iso"), " (the file does not exist or cannot be read)."},
+        {dir.file("extracted disc"), " is a folder. This program plays disc images (ISO or GCM, RVZ, WIA, WBFS, "
+                                     "CISO, GCZ, NFS or TGC), not the folders of an extracted disc."},
+        {dir.file("notes.iso"), unreadable + "The file is not a GameCube disc image in any supported form: it "
+                                             "starts with 78 78 78 78 78 78 78 78 (unsupported container)."},
+        {dir.file("qz.zip"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},
+        {dir.file("qz.7z"), unreadable + "The file is a 7z archive: unpack the disc image from it first."},
+        {dir.file("qz.rar"), unreadable + "The file is a RAR archive: unpack the disc image from it first."},
+    };
+    for (const auto& c : odd) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(disc_read_header(c.path.c_str(), id, nullptr, message, sizeof message), 0);
+        EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + c.path + c.message);
+    }
     const std::vector<uint8_t> plain(0x40000, 0x11);  // eight blocks, each stored
     std::vector<uint8_t> ciso;
     std::string error;

@@ -106,6 +106,14 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
     ProgramResult eu = run({"--verify-disc", "--disc", dir_.file("eu.iso")});
     EXPECT_EQ(eu.exit_code, 1);
     EXPECT_TRUE(contains(eu.out, "[disc] header: GQWPZ9\n[disc] This disc is GQWPZ9, the European version")) << eu.out;
+    EXPECT_TRUE(contains(eu.out, "[disc] SHA-256 ")) << eu.out;
+    EXPECT_FALSE(contains(eu.out, "NOT COMPARED")) << "a refused image is not just \"not compared\": " << eu.out;
+    const std::vector<std::string> eu_lines = test_support::lines_of(eu.err);
+    ASSERT_FALSE(eu_lines.empty());
+    EXPECT_TRUE(contains(eu_lines.back(), "[disc] verify: REFUSED: The disc image was read to the end (SHA-1 ")) << eu.err;
+    EXPECT_TRUE(contains(eu_lines.back(), " bytes), but the game refuses it: This disc is GQWPZ9, the European "
+                                          "version; only the USA version (GQWEZ9) is supported."))
+        << eu.err;
 
     ProgramResult missing = run({"--verify-disc", "--disc", dir_.file("gone.iso")});
     EXPECT_EQ(missing.exit_code, 1);
@@ -113,10 +121,12 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
                                " (the file does not exist or cannot be read).\n");
 }
 
-// A cut image is refused by the start; the verify runs the same checks, so it
-// says the start's sentence and ends with 1 though its digest is read and printed,
-// and the dump refuses it with the same sentence.
-TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
+// A cut image, a folder or an archive is refused by the start; the verify runs the
+// same checks, so it says the start's sentence and ends with 1, its last line saying
+// that the image is refused and why though its digest is read and printed, and the
+// dump refuses it with the same sentence. A whole CISO passes both, and its digests
+// are the plain image's.
+TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
     write_disc(dir_.file("whole.iso"));
     std::ifstream in(dir_.file("whole.iso"), std::ios::binary);
     const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -134,23 +144,33 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
         << error;
     const std::vector<char> ciso_bytes(ciso.begin(), ciso.end());
 
+    // An extracted disc's folder, and the image packed in a ZIP archive.
+    ASSERT_TRUE(std::filesystem::create_directories(dir_.file("extracted/sys")));
+    std::vector<char> zip = {'P', 'K', 3, 4};
+    zip.resize(0x100, 0);
+
     struct Cut {
         const char* name;
-        const std::vector<char>& file;
+        const std::vector<char>* file;   // null: the folder
         size_t bytes;
         const char* sentence;  // a part of the start's refusal
     };
     const Cut cuts[] = {
-        {"inside the header", image, 0x200, "it is not a disc image this program can read"},
-        {"inside the main.dol", image, platform::load_be32(bytes + 0x420) + 0x100, "places main.dol"},
-        {"inside the file table", image, fst_offset + fst_bytes / 2, "places the file table"},
-        {"inside the last file's data", image, image.size() - 0x20, "lies past the end of the image"},
-        {"a CISO inside its data", ciso_bytes, ciso_bytes.size() / 2, "The CISO image is truncated"},
+        {"inside the header", &image, 0x200, "it is not a disc image this program can read"},
+        {"inside the main.dol", &image, platform::load_be32(bytes + 0x420) + 0x100, "places main.dol"},
+        {"inside the file table", &image, fst_offset + fst_bytes / 2, "places the file table"},
+        {"inside the last file's data", &image, image.size() - 0x20, "lies past the end of the image"},
+        {"a CISO inside its data", &ciso_bytes, ciso_bytes.size() / 2, "The CISO image is truncated"},
+        // Its last stored block ends with the image: a cut there cuts the last file.
+        {"a CISO inside its last stored block", &ciso_bytes, ciso_bytes.size() - 0x10, "lies past the end of the image"},
+        {"a folder", nullptr, 0, "extracted is a folder. This program plays disc images"},
+        {"a ZIP archive", &zip, zip.size(), "The file is a ZIP archive: unpack the disc image from it first."},
     };
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
-        const std::string path = dir_.file("cut.iso");
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(cut.file.data(), std::streamsize(cut.bytes));
+        const std::string path = cut.file ? dir_.file("cut.iso") : dir_.file("extracted");
+        if (cut.file)
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(cut.file->data(), std::streamsize(cut.bytes));
 
         ProgramResult start = run({"--frames", "3", "--disc", path});
         EXPECT_EQ(start.exit_code, 1);
@@ -161,8 +181,16 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
 
         ProgramResult verify = run({"--verify-disc", "--disc", path});
         EXPECT_EQ(verify.exit_code, 1) << verify.out;
-        EXPECT_TRUE(contains(verify.err, refusal)) << verify.err;
         EXPECT_FALSE(contains(verify.out, "the start-up checks pass")) << verify.out;
+        // Its last line is the refusal, after the digest when the image was read.
+        const std::vector<std::string> verify_lines = test_support::lines_of(verify.err);
+        ASSERT_FALSE(verify_lines.empty());
+        EXPECT_TRUE(contains(verify_lines.back(), refusal)) << verify.err;
+        if (contains(verify.out, "[disc] SHA-256 "))
+            EXPECT_EQ(verify_lines.back().rfind("[disc] verify: REFUSED: The disc image was read to the end (SHA-1 ", 0),
+                      0u)
+                << verify.err;
+        EXPECT_FALSE(contains(verify.out, "NOT COMPARED")) << verify.out;
 
         ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", path});
         EXPECT_EQ(dump.exit_code, 1) << dump.out;
@@ -170,10 +198,27 @@ TEST_F(DiscProgram, VerifyDiscRefusesACutImageWithTheStartsSentence) {
         EXPECT_FALSE(std::filesystem::exists(dir_.file("dump")));
     }
 
-    ProgramResult whole = run({"--verify-disc", "--disc", dir_.file("whole.iso")});
-    EXPECT_EQ(whole.exit_code, 6) << whole.err;
-    EXPECT_TRUE(contains(whole.out, "[disc] the start-up checks pass: header, file table and game data\n")) << whole.out;
-    EXPECT_EQ(whole.err, "");
+    // Whole, the CISO passes as the plain image does, with the plain image's digests.
+    const std::string whole_ciso = dir_.file("whole.ciso");
+    std::ofstream(whole_ciso, std::ios::binary | std::ios::trunc).write(ciso_bytes.data(), std::streamsize(ciso.size()));
+    std::vector<std::string> digests;
+    for (const std::string& path : {dir_.file("whole.iso"), whole_ciso}) {
+        SCOPED_TRACE(path);
+        ProgramResult whole = run({"--verify-disc", "--disc", path});
+        EXPECT_EQ(whole.exit_code, 6) << whole.err;
+        EXPECT_TRUE(contains(whole.out, "[disc] the start-up checks pass: header, file table and game data\n"))
+            << whole.out;
+        EXPECT_EQ(whole.err, "");
+        const size_t sha256 = whole.out.find("[disc] SHA-256 "), sha1 = whole.out.find("(SHA-1 ");
+        ASSERT_NE(sha256, std::string::npos) << whole.out;
+        ASSERT_NE(sha1, std::string::npos) << whole.out;
+        digests.push_back(whole.out.substr(sha256, whole.out.find('\n', sha256) - sha256) + " " +
+                          whole.out.substr(sha1, whole.out.find(')', sha1) - sha1));
+    }
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_TRUE(contains(digests[0], "(" + std::to_string(image.size()) + " bytes)")) << digests[0];
+    ProgramResult start = run({"--frames", "3", "--disc", whole_ciso});
+    EXPECT_EQ(start.exit_code, 0) << start.err;
 }
 
 TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {

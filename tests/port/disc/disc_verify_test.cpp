@@ -104,15 +104,24 @@ TEST(DiscVerify, CompressedImagesGiveThePlainDigestsAndDamageStopsTheCheck) {
     ASSERT_TRUE(write_wia(plain, options, rvz, error)) << error;
     ASSERT_TRUE(write_image_file(dir.file("qz.rvz"), rvz, error)) << error;
 
-    DiscVerifyResult gcm{}, compressed{};
+    // A CISO stores no size: its last block, short here, ends the image.
+    std::vector<uint8_t> ciso;
+    ASSERT_TRUE(write_ciso(plain, 2u << 20, ciso, error)) << error;
+    ASSERT_TRUE(write_image_file(dir.file("qz.ciso"), ciso, error)) << error;
+
+    DiscVerifyResult gcm{};
     EXPECT_EQ(disc_verify_run(dir.file("qz.iso").c_str(), &gcm), kDiscVerifyDiffers);
-    EXPECT_EQ(disc_verify_run(dir.file("qz.rvz").c_str(), &compressed), kDiscVerifyDiffers) << compressed.message;
     char sha1[kSha1HexBytes];
     sha1_hex(plain.data(), plain.size(), sha1);
     EXPECT_STREQ(gcm.sha1_text, sha1);
-    EXPECT_STREQ(compressed.sha1_text, sha1);
-    EXPECT_STREQ(compressed.sha256_text, gcm.sha256_text);
-    EXPECT_EQ(compressed.hashed, plain.size());
+    for (const char* name : {"qz.rvz", "qz.ciso"}) {
+        SCOPED_TRACE(name);
+        DiscVerifyResult compressed{};
+        EXPECT_EQ(disc_verify_run(dir.file(name).c_str(), &compressed), kDiscVerifyDiffers) << compressed.message;
+        EXPECT_STREQ(compressed.sha1_text, sha1);
+        EXPECT_STREQ(compressed.sha256_text, gcm.sha256_text);
+        EXPECT_EQ(compressed.hashed, plain.size());
+    }
 
     // Groups in the middle of the file overwritten: they no longer decompress. The
     // tables at the file's end are whole, so the image still opens.

@@ -1,10 +1,13 @@
 #include "tests/platform/dvd/disc_image/container_builders.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/base/byte_order.h"
+#include "platform/base/sha.h"
+#include "platform/dvd/disc_image/wia_records.h"
 #include "platform/dvd/disc_image/wia_writer.h"
 
 namespace disc_test {
@@ -58,6 +61,54 @@ Bytes sample_gcm(bool junk_padding) {
     return out;
 }
 
+namespace {
+
+Bytes move_wia_tables_first(const Bytes& wia) {
+    constexpr size_t kHead = sizeof(WiaFileHeader) + sizeof(WiaDiscRecord);
+    WiaFileHeader header;
+    WiaDiscRecord disc;
+    std::memcpy(&header, wia.data(), sizeof header);
+    std::memcpy(&disc, wia.data() + sizeof header, sizeof disc);
+    if (disc.compression.get() != uint32_t(Compression::kNone))
+        throw std::runtime_error("only an uncompressed WIA's tables can be moved");
+    const bool rvz = std::memcmp(header.magic, "RVZ", 3) == 0;
+    const size_t entry_bytes = rvz ? sizeof(RvzGroupEntry) : sizeof(WiaGroupEntry);
+    const uint64_t regions_at = disc.region_table_offset.get(), groups_at = disc.group_table_offset.get();
+    Bytes regions(wia.begin() + regions_at, wia.begin() + regions_at + disc.region_table_bytes.get());
+    Bytes groups(wia.begin() + groups_at, wia.begin() + groups_at + disc.group_table_bytes.get());
+    // The group data, up to the end of the last stored group.
+    uint64_t data_end = kHead;
+    for (size_t at = 0; at + entry_bytes <= groups.size(); at += entry_bytes) {
+        const uint64_t stored = platform::load_be32(groups.data() + at + 4) & 0x7FFFFFFF;
+        if (stored)
+            data_end = std::max<uint64_t>(data_end, uint64_t(platform::load_be32(groups.data() + at)) * 4 + stored);
+    }
+    Bytes out(wia.begin(), wia.begin() + kHead);
+    disc.region_table_offset.set(out.size());
+    out.insert(out.end(), regions.begin(), regions.end());
+    out.resize((out.size() + 3) & ~size_t(3), 0);
+    const uint64_t new_groups_at = out.size();
+    out.resize(out.size() + groups.size(), 0);
+    out.resize((out.size() + 3) & ~size_t(3), 0);
+    const uint64_t shift = out.size() - kHead;
+    for (size_t at = 0; at + entry_bytes <= groups.size(); at += entry_bytes) {
+        uint8_t* entry = groups.data() + at;
+        if (platform::load_be32(entry + 4) & 0x7FFFFFFF)
+            platform::store_be32(entry, uint32_t(platform::load_be32(entry) + shift / 4));
+    }
+    std::copy(groups.begin(), groups.end(), out.begin() + new_groups_at);
+    disc.group_table_offset.set(new_groups_at);
+    out.insert(out.end(), wia.begin() + kHead, wia.begin() + data_end);
+    header.file_bytes.set(out.size());
+    platform::sha1(&disc, sizeof disc, header.disc_record_sha1);
+    platform::sha1(&header, offsetof(WiaFileHeader, header_sha1), header.header_sha1);
+    std::memcpy(out.data(), &header, sizeof header);
+    std::memcpy(out.data() + sizeof header, &disc, sizeof disc);
+    return out;
+}
+
+}  // namespace
+
 Bytes build_wia(const Bytes& plain, const WiaOptions& o) {
     WiaWriteOptions options;
     options.rvz = o.rvz;
@@ -68,8 +119,9 @@ Bytes build_wia(const Bytes& plain, const WiaOptions& o) {
     Bytes out;
     std::string error;
     if (!write_wia(plain, options, out, error)) throw std::runtime_error(error);
-    return out;
+    return o.tables_first ? move_wia_tables_first(out) : out;
 }
+
 
 Bytes build_tgc(const Bytes& plain, uint32_t shift, Bytes& expected) {
     constexpr uint32_t kHeader = 0x8000;

@@ -25,6 +25,9 @@ struct WiaOptions {
     Compression method = Compression::kNone;
     uint32_t chunk_bytes = 2u << 20;
     bool pack_junk = false;   // RVZ: store junk sectors as seeds
+    // The region and group tables before the groups, as other writers lay them out, so
+    // that the file ends with its last stored group. Uncompressed files only.
+    bool tables_first = false;
 };
 Bytes build_wia(const Bytes& plain, const WiaOptions& options);
 

@@ -2,11 +2,13 @@
 // that meets the damage, without crashing, looping or over-allocating.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/sha.h"
+#include "platform/dvd/disc_image/image_reader.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
 
 namespace {
@@ -90,6 +92,12 @@ TEST(DiscImageRobustness, UnknownAndForeignFormsAreRefusedByName) {
         {"unknown container", [](Bytes& b) { std::memcpy(b.data(), "WII\x01" "DISC", 8); platform::store_be32(b.data() + 0x1C, 0); },
          "starts with 57 49 49 01 44 49 53 43 (unsupported container)"},
         {"handheld CISO", [](Bytes& b) { std::memcpy(b.data(), "CISO\x18\0\0\0", 8); }, "another console's compressed ISO"},
+        // An archive holding the image: it must be unpacked, and says which it is.
+        {"ZIP", [](Bytes& b) { std::memcpy(b.data(), "PK\x03\x04", 4); }, "The file is a ZIP archive: unpack the disc image from it first."},
+        {"empty ZIP", [](Bytes& b) { std::memcpy(b.data(), "PK\x05\x06", 4); }, "The file is a ZIP archive"},
+        {"7z", [](Bytes& b) { std::memcpy(b.data(), "7z\xBC\xAF\x27\x1C", 6); }, "The file is a 7z archive: unpack"},
+        {"RAR 4", [](Bytes& b) { std::memcpy(b.data(), "Rar!\x1A\x07\x00", 7); }, "The file is a RAR archive: unpack"},
+        {"RAR 5", [](Bytes& b) { std::memcpy(b.data(), "Rar!\x1A\x07\x01\x00", 8); }, "The file is a RAR archive: unpack"},
     });
 }
 
@@ -131,55 +139,146 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     EXPECT_EQ(byte, 0);
 }
 
+// A plain image whose last bytes are a file's (the writer ends an image at a 32-byte
+// boundary), so that a cut anywhere in its last block cuts a file.
+Bytes image_ending_in_a_file() {
+    GcmContent content = sample_content();
+    content.files.push_back({"zz_last.bin", pattern_bytes(0x4320, 7)});
+    Bytes plain;
+    std::string error;
+    if (!write_gcm(content, plain, error)) ADD_FAILURE() << error;
+    return plain;
+}
+
 // A compressed image cut short is refused when it opens, as a cut plain image is by
-// its file table: a game started from it would meet the cut only at its first read there.
+// its file table: a game started from it would meet the cut only at its first read
+// there. A cut inside the last stored block is the one a reader can miss.
 TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
-    const Bytes plain = sample_gcm(true);
+    const Bytes plain = image_ending_in_a_file();
     std::string error;
     Bytes ciso, gcz;
     ASSERT_TRUE(write_ciso(plain, 0x8000, ciso, error)) << error;
     ASSERT_TRUE(write_gcz(plain, 0x4000, gcz, error)) << error;
+    const Bytes wia = build_wia(plain, {false, Compression::kNone, 2u << 20, false, true});
+    const Bytes rvz = build_wia(plain, {true, Compression::kNone, 0x8000, false, true});
+    ASSERT_EQ(first_failure(plain), "");
+    {
+        Bytes cut = plain;
+        cut.resize(cut.size() - 1);
+        ASSERT_NE(first_failure(cut).find("lies past the end of the image"), std::string::npos)
+            << "the last byte of the image is a file's";
+    }
+
+    // Where the last stored block lies in each file: the file ends with it.
+    const uint64_t ciso_stored = std::count(ciso.begin() + 8, ciso.begin() + 0x8000, 1);
+    const uint64_t ciso_last = 0x8000 + (ciso_stored - 1) * 0x8000;
+    const uint64_t gcz_count = platform::load_le32(gcz.data() + 0x1C);
+    const uint64_t gcz_last =
+        0x20 + 12 * gcz_count + (platform::load_le64(gcz.data() + 0x20 + 8 * (gcz_count - 1)) & ~(1ull << 63));
+    auto last_group = [](const Bytes& b, size_t entry_bytes) {
+        const uint8_t* disc_record = b.data() + 0x48;
+        const uint64_t at =
+            platform::load_be64(disc_record + 0xC8) + entry_bytes * (platform::load_be32(disc_record + 0xC4) - 1);
+        return uint64_t(platform::load_be32(b.data() + at)) * 4;
+    };
+    const uint64_t wia_last = last_group(wia, 8), rvz_last = last_group(rvz, 12);
+    ASSERT_GT(platform::load_be32(rvz.data() + 0x48 + 0xC4), 1u);
+
     struct Case {
         const char* name;
-        Bytes image;
-        size_t cut_bytes;  // off the end: inside the data, past every table
-        const char* phrase;
+        const Bytes& image;
+        uint64_t kept;        // bytes left of the file
+        const char* phrase;   // part of the refusal
     };
     const Case cases[] = {
-        // A CISO's last stored block may end short, so the cut reaches the one before it.
-        {"CISO", ciso, 0x8000 + 100, "truncated"},
-        {"GCZ", gcz, 100, "truncated"},
+        {"CISO cut before its last stored block", ciso, ciso_last - 100, "The CISO image is truncated"},
+        {"CISO cut one byte before its last stored block's end", ciso, ciso.size() - 1, "lies past the end of the image"},
+        {"CISO cut one byte after its last stored block's start", ciso, ciso_last + 1, "lies past the end of the image"},
+        {"GCZ cut inside its data", gcz, gcz.size() - 100, "truncated"},
+        {"GCZ cut one byte before its last block's end", gcz, gcz.size() - 1, "truncated"},
+        {"GCZ cut one byte after its last block's start", gcz, gcz_last + 1, "truncated"},
+        {"WIA cut one byte before its last group's end", wia, wia.size() - 1, "lies past the end of the file"},
+        {"WIA cut one byte after its last group's start", wia, wia_last + 1, "lies past the end of the file"},
+        {"RVZ cut one byte before its last group's end", rvz, rvz.size() - 1, "lies past the end of the file"},
+        {"RVZ cut one byte after its last group's start", rvz, rvz_last + 1, "lies past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(open_bytes(c.image, error).get()) << error;
-        ASSERT_GT(c.image.size(), c.cut_bytes);
+        ASSERT_EQ(first_failure(c.image), "");
+        ASSERT_LT(c.kept, c.image.size());
         Bytes cut = c.image;
-        cut.resize(cut.size() - c.cut_bytes);
-        error.clear();
-        EXPECT_FALSE(open_bytes(cut, error).get());
-        EXPECT_NE(error.find(c.phrase), std::string::npos) << error;
+        cut.resize(c.kept);
+        const std::string failure = first_failure(cut);
+        EXPECT_NE(failure.find(c.phrase), std::string::npos) << failure;
     }
+
     // This WIA writer puts its tables behind the groups, so a cut there loses the tables
     // first; a group whose data runs past the end of the file stands in for the cut.
-    Bytes rvz = build_wia(plain, {true, Compression::kNone, 0x8000, false});
-    const uint8_t* disc_record = rvz.data() + 0x48;
+    Bytes behind = build_wia(plain, {true, Compression::kNone, 0x8000, false});
+    const uint8_t* disc_record = behind.data() + 0x48;
     const uint64_t groups_at = platform::load_be64(disc_record + 0xC8);
     const uint32_t groups = platform::load_be32(disc_record + 0xC4);
-    ASSERT_GT(groups, 1u);
-    uint8_t* last = rvz.data() + groups_at + 12 * (groups - 1);
+    uint8_t* last = behind.data() + groups_at + 12 * (groups - 1);
     const uint64_t last_at = uint64_t(platform::load_be32(last)) * 4;
-    ASSERT_LT(last_at, rvz.size());
-    platform::store_be32(last + 4, uint32_t(rvz.size() - last_at + 4));
+    ASSERT_LT(last_at, behind.size());
+    platform::store_be32(last + 4, uint32_t(behind.size() - last_at + 4));
     error.clear();
-    EXPECT_FALSE(open_bytes(rvz, error).get());
+    EXPECT_FALSE(open_bytes(behind, error).get());
     EXPECT_NE(error.find("its group " + std::to_string(groups - 1) + " lies past the end of the file"), std::string::npos)
         << error;
+}
 
-    // Some writers cut a CISO's last stored block short: it opens, and its missing tail reads as zeros.
-    Bytes short_tail = ciso;
-    short_tail.resize(short_tail.size() - 100);
-    EXPECT_TRUE(open_bytes(short_tail, error).get()) << error;
+// A CISO does not store the plain image's size: it is where the last stored block
+// ends in the file, so a whole CISO reads as the image it was made from, and a last
+// block filled up to the block size, as some writers leave it, ends at the largest disc.
+TEST(DiscImageRobustness, ACisoIsAsLongAsItsLastStoredBlockGoes) {
+    const Bytes plain = sample_gcm(true);
+    std::string error;
+    Bytes ciso;
+    ASSERT_TRUE(write_ciso(plain, 2u << 20, ciso, error)) << error;
+    ASSERT_NE(plain.size() % (2u << 20), 0u) << "the last block is short";
+
+    Bytes filled = ciso;
+    filled.resize(0x8000 + 2 * (2u << 20), 0);
+
+    // The same header, and its second block moved to the last one a full disc has.
+    constexpr uint64_t kLastDiscBlock = (kGameCubeDiscBytes - 1) / (2u << 20);
+    Bytes full_disc = filled;
+    full_disc[8 + 1] = 0;
+    full_disc[8 + kLastDiscBlock] = 1;
+    full_disc[0x8000 + (2u << 20) + (kGameCubeDiscBytes - 1) % (2u << 20)] = 0x5A;
+
+    struct Case {
+        const char* name;
+        const Bytes& image;
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"as written: the last block ends with the image", ciso, plain.size()},
+        {"the last block filled up to the block size", filled, 2 * (2u << 20)},
+        {"a filled last block past the largest disc's end", full_disc, kGameCubeDiscBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscPtr disc = open_bytes(c.image, error);
+        ASSERT_TRUE(disc.get()) << error;
+        EXPECT_EQ(nod_disc_size(disc.get()), c.size);
+        NodHandle* partition = nullptr;
+        EXPECT_EQ(nod_disc_open_partition_kind(disc.get(), 0, nullptr, &partition), 0) << nod_error_message();
+        nod_free(partition);
+    }
+
+    // The whole image reads back as the plain one, and its last byte is the disc's.
+    DiscPtr disc = open_bytes(ciso, error);
+    Bytes whole;
+    ASSERT_TRUE(read_whole(disc.get(), whole));
+    EXPECT_TRUE(whole == plain);
+    DiscPtr full = open_bytes(full_disc, error);
+    uint8_t last = 0;
+    ASSERT_EQ(nod_seek(full.get(), int64_t(kGameCubeDiscBytes - 1), 0), int64_t(kGameCubeDiscBytes - 1));
+    ASSERT_EQ(nod_read(full.get(), &last, 1), 1) << nod_error_message();
+    EXPECT_EQ(last, 0x5A);
+    EXPECT_EQ(nod_read(full.get(), &last, 1), 0) << "nothing past the disc's end";
 }
 
 // WIA/RVZ headers carry hashes: damage the disc record, then hash again so the

@@ -28,7 +28,7 @@ TEST(DiscImageRoundTrip, PlainCisoAndGczServeTheWrittenImage) {
             Bytes ciso;
             std::string error;
             ASSERT_TRUE(write_ciso(plain, block, ciso, error)) << error;
-            expect_serves(ciso, plain, content, true);
+            expect_serves(ciso, plain, content);
         }
         for (uint32_t block : {0x4000u, 0x8000u}) {
             SCOPED_TRACE("GCZ block " + std::to_string(block));
