@@ -186,10 +186,11 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
         const std::vector<std::string> verify_lines = test_support::lines_of(verify.err);
         ASSERT_FALSE(verify_lines.empty());
         EXPECT_TRUE(contains(verify_lines.back(), refusal)) << verify.err;
-        if (contains(verify.out, "[disc] SHA-256 "))
+        if (contains(verify.out, "[disc] SHA-256 ")) {
             EXPECT_EQ(verify_lines.back().rfind("[disc] verify: REFUSED: The disc image was read to the end (SHA-1 ", 0),
                       0u)
                 << verify.err;
+        }
         EXPECT_FALSE(contains(verify.out, "NOT COMPARED")) << verify.out;
 
         ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", path});
