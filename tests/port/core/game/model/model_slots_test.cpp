@@ -675,6 +675,38 @@ TEST_F(ModelSlotTest, AnEyeOnAPathOfTwoPointsFollowsIt) {
     }
 }
 
+// An eye's expression whose list of joints meets the data's end before the entry
+// that ends it has no list: the camera starts, its expression naming no joint,
+// instead of a reader walking on past the two entries it was given.
+TEST_F(ModelSlotTest, AnExpressionListThatMeetsTheDataEndBeforeItsEndIsNone) {
+    ASSERT_EQ(model_slot_create(5), 1);
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended ? "the list ends" : "the list meets the data's end");
+        std::vector<uint8_t> archive = sbl_camera_scene_archive([ended](SblArchiveWriter& w, const SblCameraParts& p) {
+            const uint32_t exp = w.reserve(0x08);
+            eye_references(w, p, 1, 0, exp);
+            // Reserved last, so that it runs to the end of the data.
+            const uint32_t list = w.reserve(ended ? 0x18 : 0x10);
+            w.pointer(list + 0x04, p.joint);
+            w.pointer(list + 0x0C, p.joint);
+            w.pointer(exp + 0x04, list);
+        });
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ModelSlot* s = model_slot(5);
+        s->ready = 5;
+        SBL_CObj* camera = model_slot_camera(s, 0, 0.0f, 1.0f);
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(camera->eyepos->robj, nullptr);
+        uint32_t named = 0;
+        for (const SBL_Rvalue* r = camera->eyepos->robj->u.exp.rvalue; r != nullptr; r = r->next) ++named;
+        EXPECT_EQ(named, ended ? 2u : 0u);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
 // A camera curve whose keys run on past its own archive, into the next one of the
 // scene's read, is refused like keys that run past the file: the camera is left
 // out with its line and the model loads.
