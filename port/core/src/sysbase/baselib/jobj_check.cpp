@@ -264,6 +264,20 @@ struct CurveCount {
     }
 };
 
+// The texture animations of a joint's material animations on the layers they
+// play, paired display object by display object as SBL_JObjAddAnimAll pairs them.
+bool layer_anims_fit(const SBL_Joint* d, const SBL_MatAnimJoint* matanim, const char* file, char* message,
+                     uint32_t message_size) {
+    if (matanim == nullptr || (d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES))) return true;
+    const SBL_MatAnim* m = matanim->matanim;
+    for (const SBL_DObjDesc* dobj = d->u.dobjdesc; dobj != nullptr && m != nullptr; dobj = dobj->next, m = m->next) {
+        if (dobj->mobjdesc != nullptr &&
+            !SBL_TObjCheckLayerAnims(dobj->mobjdesc->texdesc, m->texanim, file, message, message_size))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
@@ -346,6 +360,7 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
             std::snprintf(message, message_size, "%s holds %s.", file, problem);
             return false;
         }
+        if (!layer_anims_fit(p.joint, p.matanim, file, message, message_size)) return false;
         count.joint(p.joint, p.anim);
         count.display(p.joint, p.matanim, p.shapeanim);
     }

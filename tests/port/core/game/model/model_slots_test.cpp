@@ -22,6 +22,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_model_fixture.h"
+#include "tools/testdisc/monster_models.h"
 
 namespace {
 
@@ -463,6 +464,91 @@ TEST_F(ModelSlotTest, AModelSetThatCannotAnimateIsRefusedWithItsLine) {
         model_slot_unload(5);
         model_slot_reset(5);
     }
+}
+
+// Each texture animation that would show a palette image with no palette in
+// force (the draw's set-up would abort the program) is refused with its line;
+// the intact one, whose palette track names its palette, loads without one.
+TEST_F(ModelSlotTest, ATextureAnimationThatCannotShowItsImagesIsRefusedWithItsLine) {
+    using Change = std::function<void(SblArchiveWriter&, const SblTexAnimParts&)>;
+    constexpr uint8_t kTrackBlending = 9;
+    ASSERT_EQ(model_slot_create(5), 1);
+    {
+        std::vector<uint8_t> archive = sbl_texture_anim_archive(true);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NE(model_slot(5)->root, nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+    const struct {
+        const char* shape;
+        Change change;
+        const char* sentence;
+    } cases[] = {
+        {"no palette anywhere",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) {
+             w.u8(p.palette_curve + 0x0C, kTrackBlending);
+             w.u16(p.texanim + 0x16, 0);
+         },
+         "holds a texture animation that shows a palette image with no palette."},
+        {"palettes in the table but no palette track",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_curve + 0x0C, kTrackBlending); },
+         "holds a texture animation that shows a palette image with no palette."},
+        {"a palette track past its table",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_keys + 3, 1); },
+         "holds a texture animation whose palette track names no palette of its table."},
+        {"a palette track whose table is empty",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u16(p.texanim + 0x16, 0); },
+         "holds a texture animation whose palette track names no palette of its table."},
+        {"a palette track of one stepped key, which gives nothing",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_keys + 0, 0x01); },
+         "holds a texture animation whose palette track gives no palette."},
+        {"an image track that starts before the palette track",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.f32(p.image_curve + 0x08, 3.0f); },
+         "holds a texture animation whose palette track starts after its image track."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::vector<uint8_t> archive = sbl_texture_anim_archive(true, c.change);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("[model] the model archive of slot 5 ") + c.sentence + "\n");
+        EXPECT_EQ(model_slot(5)->root, nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
+// The test disc's showcase monster with one byte changed, the second image of its
+// texture animation's table made a palette image (format 10): its layer's image is
+// I8 and the animation holds no palette, so it is refused with its line.
+TEST_F(ModelSlotTest, TheShowcaseWithAPaletteImageAndNoPaletteIsRefusedWithItsLine) {
+    std::vector<uint8_t> archive = testdisc::build_monster_model(testdisc::kShowcaseMember, true);
+    // The two 8 x 8 I8 image records without mipmaps: the dark image, then the light one.
+    const uint8_t record[12] = {0, 8, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0};
+    std::vector<size_t> found;
+    for (size_t i = 0; i + 4 + sizeof record <= archive.size(); ++i) {
+        if (std::memcmp(archive.data() + i + 4, record, sizeof record) == 0) found.push_back(i);
+    }
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(model_slot_create(5), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    model_slot_unload(5);
+    model_slot_reset(5);
+    archive[found[1] + 0x0B] = 10;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
+              "palette.\n");
+    EXPECT_EQ(model_slot(5)->root, nullptr);
+    model_slot_unload(5);
+    model_slot_reset(5);
 }
 
 // `n` references on the eye, the first the fixture's, all with `flags` and, when
