@@ -314,7 +314,8 @@ std::vector<uint8_t> sbl_texture_anim_archive(
     const uint32_t node = w.reserve(0x0C);
     w.pointer(node + 0x08, matanim);
     if (scene) {
-        const uint32_t set = w.reserve(0x10), anims = w.reserve(8), matanims = w.reserve(8), models = w.reserve(8);
+        const uint32_t set = w.reserve(0x10), anims = w.reserve(8), matanims = w.reserve(12), models = w.reserve(8);
+        p.matanims = matanims;
         w.pointer(anims, model.anim);
         w.pointer(matanims, node);
         w.pointer(set + 0x00, model.root);

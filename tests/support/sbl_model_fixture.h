@@ -39,6 +39,7 @@ struct SblTexAnimParts {
     uint32_t palette_curve;  // track 10, stepped: palette 0 throughout; the image curve's next
     uint32_t image_keys;     // the curves' key streams: an opcode of two stepped keys, then
     uint32_t palette_keys;   // key, wait, key, wait (one byte each)
+    uint32_t matanims;       // the scene's material animation table (0 without a scene), room for two
 };
 // The skinned model whose layer plays a texture animation over ten frames (its
 // material animation 0): the image switches to the I8 image, then to the C8

@@ -136,3 +136,11 @@ bool SBL_TObjCheckTexAnim(const SBL_TexAnim* anim, const char* file, char* messa
 // track gives names a palette of its table. False with one sentence naming `file`.
 bool SBL_TObjCheckLayerAnims(const SBL_TObjDesc* layers, const SBL_TexAnim* anim, const char* file, char* message,
                              uint32_t message_size);
+// The texture animation of `anim` that `layer` takes (the first of its id), or null.
+const SBL_TexAnim* SBL_TObjAnimOf(const SBL_TObjDesc* layer, const SBL_TexAnim* anim);
+// Whether `anim` can switch `layer`, which has no palette of its own, to a palette image.
+bool SBL_TObjAnimNeedsItsPalette(const SBL_TObjDesc* layer, const SBL_TexAnim* anim);
+// Whether `anim`'s palette track puts a palette of its table in force at its
+// first step, from any frame on: binding the animation puts the layer's own
+// palette back in force, keeping the image another animation left.
+bool SBL_TObjAnimStartsWithPalette(const SBL_TexAnim* anim);

@@ -4,6 +4,7 @@
 #include "game/sbl/tobj.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -784,47 +785,82 @@ const char* palette_track_problem(const SBL_FObjDesc* curve, const SBL_TexAnim& 
     return nullptr;
 }
 
-// What keeps texture animation `a` from showing its images on `layer`, or null:
-// a palette image must find a palette in force, the layer's own or one the
-// animation's palette track has put in force by the time its image track runs.
-const char* layer_anim_problem(const SBL_TObjDesc& layer, const SBL_TexAnim& a) {
-    bool image_track = false, palette_track = false;
-    // A curve starts playing `startframe` frames early: the largest starts first.
-    int32_t image_start = 0, palette_start = 0;
+// Whether `a` has an image track and a palette image in its table.
+bool shows_palette_images(const SBL_TexAnim& a) {
+    bool image_track = false;
+    uint32_t n = 0;
+    for (const SBL_FObjDesc* f = a.aobjdesc != nullptr ? a.aobjdesc->fobjdesc : nullptr; f != nullptr && ++n <= 65536;
+         f = f->next) {
+        if (f->type == kTrackImage) image_track = true;
+    }
+    for (uint32_t i = 0; image_track && a.imagetbl != nullptr && i < a.n_imagetbl; ++i) {
+        if (a.imagetbl[i] != nullptr && is_palette_format(a.imagetbl[i]->format)) return true;
+    }
+    return false;
+}
+
+// The palette tracks of `a`: a problem of one of them, or null; `palette_start`
+// and `image_start` the earliest start of each kind (a curve starts playing
+// `startframe` frames early), INT32_MIN without one.
+struct Tracks {
+    const char* problem = nullptr;
+    int32_t palette_start = INT32_MIN, image_start = INT32_MIN;
+};
+Tracks tracks_of(const SBL_TexAnim& a) {
+    Tracks tracks;
     uint32_t n = 0;
     for (const SBL_FObjDesc* f = a.aobjdesc != nullptr ? a.aobjdesc->fobjdesc : nullptr; f != nullptr && ++n <= 65536;
          f = f->next) {
         const int32_t start = static_cast<int16_t>(sbl_trunc_int(f->startframe));
         if (f->type == kTrackImage) {
-            image_start = image_track ? std::max(image_start, start) : start;
-            image_track = true;
+            tracks.image_start = std::max(tracks.image_start, start);
         } else if (f->type == kTrackPalette) {
-            if (const char* problem = palette_track_problem(f, a)) return problem;
-            palette_start = palette_track ? std::max(palette_start, start) : start;
-            palette_track = true;
+            if (const char* problem = palette_track_problem(f, a)) {
+                tracks.problem = problem;
+                return tracks;
+            }
+            tracks.palette_start = std::max(tracks.palette_start, start);
         }
     }
-    bool palette_image = false;
-    for (uint32_t i = 0; image_track && a.imagetbl != nullptr && i < a.n_imagetbl; ++i) {
-        if (a.imagetbl[i] != nullptr && is_palette_format(a.imagetbl[i]->format)) palette_image = true;
-    }
-    if (!palette_image || has_palette_data(layer.tlutdesc)) return nullptr;
-    if (!palette_track) return "that shows a palette image with no palette";
-    if (palette_start < image_start) return "whose palette track starts after its image track";
+    return tracks;
+}
+
+// What keeps texture animation `a` from showing its images on `layer`, or null:
+// a palette image must find a palette in force, the layer's own or one the
+// animation's palette track has put in force by the time its image track runs.
+const char* layer_anim_problem(const SBL_TObjDesc& layer, const SBL_TexAnim& a) {
+    const Tracks tracks = tracks_of(a);
+    if (tracks.problem != nullptr) return tracks.problem;
+    if (!SBL_TObjAnimNeedsItsPalette(&layer, &a)) return nullptr;
+    if (tracks.palette_start == INT32_MIN) return "that shows a palette image with no palette";
+    if (tracks.palette_start < tracks.image_start) return "whose palette track starts after its image track";
     return nullptr;
 }
 
 }  // namespace
 
+const SBL_TexAnim* SBL_TObjAnimOf(const SBL_TObjDesc* layer, const SBL_TexAnim* anim) {
+    const SBL_TexAnim* a = anim;
+    for (uint32_t k = 0; a != nullptr && a->id != static_cast<uint16_t>(layer->id) && k < 65536; a = a->next, ++k) {
+    }
+    return a != nullptr && a->id == static_cast<uint16_t>(layer->id) ? a : nullptr;
+}
+
+bool SBL_TObjAnimNeedsItsPalette(const SBL_TObjDesc* layer, const SBL_TexAnim* anim) {
+    return !has_palette_data(layer->tlutdesc) && shows_palette_images(*anim);
+}
+
+bool SBL_TObjAnimStartsWithPalette(const SBL_TexAnim* anim) {
+    const Tracks tracks = tracks_of(*anim);
+    return tracks.problem == nullptr && tracks.palette_start != INT32_MIN && tracks.palette_start >= 0;
+}
+
 bool SBL_TObjCheckLayerAnims(const SBL_TObjDesc* layers, const SBL_TexAnim* anim, const char* file, char* message,
                              uint32_t message_size) {
     uint32_t n = 0;
     for (const SBL_TObjDesc* t = layers; t != nullptr && ++n <= 256; t = t->next) {
-        // A layer takes the first texture animation of its id, as SBL_TObjAddAnim finds it.
-        const SBL_TexAnim* a = anim;
-        for (uint32_t k = 0; a != nullptr && a->id != static_cast<uint16_t>(t->id) && k < 65536; a = a->next, ++k) {
-        }
-        if (a == nullptr || a->id != static_cast<uint16_t>(t->id)) continue;
+        const SBL_TexAnim* a = SBL_TObjAnimOf(t, anim);
+        if (a == nullptr) continue;
         if (const char* problem = layer_anim_problem(*t, *a)) {
             std::snprintf(message, message_size, "%s holds a texture animation %s.", file, problem);
             return false;

@@ -508,6 +508,14 @@ TEST_F(ModelSlotTest, ATextureAnimationThatCannotShowItsImagesIsRefusedWithItsLi
         {"an image track that starts before the palette track",
          [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.f32(p.image_curve + 0x08, 3.0f); },
          "holds a texture animation whose palette track starts after its image track."},
+        // Rebound, the animation keeps the palette image it left while neither track runs yet.
+        {"image and palette tracks that both start two frames late",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) {
+             w.f32(p.image_curve + 0x08, -2.0f);
+             w.f32(p.palette_curve + 0x08, -2.0f);
+         },
+         "holds a texture animation that starts without a palette on a layer an animation leaves showing a palette "
+         "image."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
@@ -517,6 +525,62 @@ TEST_F(ModelSlotTest, ATextureAnimationThatCannotShowItsImagesIsRefusedWithItsLi
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   std::string("[model] the model archive of slot 5 ") + c.sentence + "\n");
         EXPECT_EQ(model_slot(5)->root, nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
+// Binding animation 1 puts the layer's own palette back in force and keeps the
+// palette image animation 0 left: animation 1 must put a palette in force at
+// its first step, or the draw after it has none.
+TEST_F(ModelSlotTest, AnAnimationThatStartsWithoutThePaletteAnotherLeavesIsRefusedWithItsLine) {
+    // Animation 1: the layer's image track alone over the I8 image, with a palette track when `palette`.
+    auto second_animation = [](bool palette) {
+        return [palette](SblArchiveWriter& w, const SblTexAnimParts& p) {
+            auto curve = [&](uint8_t track, uint32_t keys) {
+                const uint32_t c = w.reserve(0x14);
+                w.u32(c + 0x04, 5);
+                w.u8(c + 0x0C, track);
+                w.u8(c + 0x0D, 0x80);
+                w.pointer(c + 0x10, keys);
+                return c;
+            };
+            const uint32_t images = curve(1, p.image_keys), aobj = w.reserve(0x10), table = w.reserve(4);
+            w.f32(aobj + 0x04, 10.0f);
+            w.pointer(aobj + 0x08, images);
+            w.pointer(table, p.images[0]);
+            const uint32_t texanim = w.reserve(0x18);
+            w.pointer(texanim + 0x08, aobj);
+            w.pointer(texanim + 0x0C, table);
+            w.u16(texanim + 0x14, 1);
+            if (palette) {
+                w.pointer(images, curve(10, p.palette_keys));
+                w.pointer(texanim + 0x10, p.palettes);
+                w.u16(texanim + 0x16, 1);
+            }
+            const uint32_t matanim = w.reserve(0x10), node = w.reserve(0x0C);
+            w.pointer(matanim + 0x08, texanim);
+            w.pointer(node + 0x08, matanim);
+            w.pointer(p.matanims + 4, node);
+        };
+    };
+    ASSERT_EQ(model_slot_create(5), 1);
+    const struct {
+        bool palette;
+        int loads;
+        const char* line;
+    } rows[] = {
+        {true, 1, ""},
+        {false, 0,
+         "[model] the model archive of slot 5 holds a texture animation that starts without a palette on a layer an "
+         "animation leaves showing a palette image.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.palette);
+        std::vector<uint8_t> archive = sbl_texture_anim_archive(true, second_animation(row.palette));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), row.loads);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.line);
         model_slot_unload(5);
         model_slot_reset(5);
     }

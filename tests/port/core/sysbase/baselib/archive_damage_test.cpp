@@ -383,7 +383,9 @@ TEST_F(SblArchiveDamage, ATextureAnimationThatPassesSwitchesToAPaletteImageWithI
         ASSERT_EQ(textures.size(), 1u);
         EXPECT_NE(textures[0].find(row.format), std::string::npos) << textures[0];
         EXPECT_EQ(log.starting_with("GXInitTlutObj").size(), row.palettes);
-        if (row.palettes > 0) EXPECT_NE(log.starting_with("GXInitTlutObj")[0].find("fmt 1 entries 16"), std::string::npos);
+        if (row.palettes > 0) {
+            EXPECT_NE(log.starting_with("GXInitTlutObj")[0].find("fmt 1 entries 16"), std::string::npos);
+        }
     }
 }
 
