@@ -106,6 +106,13 @@ int main(int argc, char** argv) {
         input.insert(input.end(), model.begin(), model.end());
         save(root / "model", name, input);
     }
+    // The same as a scene archive, whose model sets the slot's checks take whole.
+    {
+        const std::vector<uint8_t> model = sbl_texture_anim_archive(true);
+        std::vector<uint8_t> input = {0x04};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", "scene_texture_anim", input);
+    }
     // No joint, and an animation tree of each kind whose node is its own child.
     for (const auto& [name, size] : {std::pair{"model_anim", 0x14u}, std::pair{"model_matanim", 0x0Cu},
                                      std::pair{"model_shapeanim", 0x0Cu}}) {

@@ -262,9 +262,10 @@ bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* c
     set_state(&f, FOBJ_LOAD_DATA0);
     for (;;) {
         const uint8_t before = state_of(&f);
-        if (read_key(&f) != KeyResult::kLoaded) return true;
+        const KeyResult r = read_key(&f);
+        if (r != KeyResult::kLoaded) return r == KeyResult::kEnd;
         if (state_of(&f) == before) continue;  // a slope key: no value and no wait of its own
-        if (!visit(f.p1, f.next_op, context)) return false;
+        visit(f.p1, f.next_op, context);
         uint16_t wait;
         if (bytes_left(&f) == 0 || !read_wait(&f, &wait)) return true;
         set_state(&f, FOBJ_LOAD_DATA);

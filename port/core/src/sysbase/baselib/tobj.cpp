@@ -751,21 +751,22 @@ constexpr uint8_t kTrackPalette = 10;
 bool has_palette_data(const SBL_TlutDesc* tlut) { return tlut != nullptr && tlut->lut != nullptr; }
 
 // The lowest and highest key of a curve, whether one is no number, and whether
-// the curve gives a value from its first step (two keys, or a lone key of kind 6).
+// the curve gives a value at its first step, from whatever frame it starts: it
+// reads to the end of its data (a key of unknown kind stops it giving anything)
+// from two keys, or a lone key of kind 6, on.
 struct KeySpan {
     float low = 0.0f, high = 0.0f;
     uint32_t keys = 0;
     uint8_t first_kind = 0;
-    bool no_number = false;
-    bool gives() const { return keys > 1 || (keys == 1 && first_kind == 6); }
-    static bool take(float value, uint8_t kind, void* context) {
+    bool no_number = false, reads_to_end = false;
+    bool gives() const { return reads_to_end && (keys > 1 || (keys == 1 && first_kind == 6)); }
+    static void take(float value, uint8_t kind, void* context) {
         auto* span = static_cast<KeySpan*>(context);
         if (value != value) span->no_number = true;
         if (span->keys == 0) span->first_kind = kind;
         if (span->keys == 0 || value < span->low) span->low = value;
         if (span->keys == 0 || value > span->high) span->high = value;
         ++span->keys;
-        return true;
     }
 };
 
@@ -774,7 +775,7 @@ struct KeySpan {
 // has its data, or null.
 const char* palette_track_problem(const SBL_FObjDesc* curve, const SBL_TexAnim& a) {
     KeySpan span;
-    SBL_FObjDescEachKey(curve, KeySpan::take, &span);
+    span.reads_to_end = SBL_FObjDescEachKey(curve, KeySpan::take, &span);
     if (!span.gives()) return "whose palette track gives no palette";
     const uint32_t nameable = std::min<uint32_t>(a.n_tluttbl, kTObjOwnPalette);
     if (span.no_number || !(span.low >= 0.0f) || !(span.high < static_cast<float>(nameable)) || a.tluttbl == nullptr)

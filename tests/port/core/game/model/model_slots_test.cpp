@@ -505,6 +505,11 @@ TEST_F(ModelSlotTest, ATextureAnimationThatCannotShowItsImagesIsRefusedWithItsLi
         {"a palette track of one stepped key, which gives nothing",
          [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_keys + 0, 0x01); },
          "holds a texture animation whose palette track gives no palette."},
+        // Its keys read no bytes: key, wait 0, key, wait 5, then a key of unknown kind, which
+        // stops the curve before it gives anything.
+        {"a palette track that stops at a key of unknown kind",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_curve + 0x0D, 0xA0); },
+         "holds a texture animation whose palette track gives no palette."},
         {"an image track that starts before the palette track",
          [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.f32(p.image_curve + 0x08, 3.0f); },
          "holds a texture animation whose palette track starts after its image track."},
