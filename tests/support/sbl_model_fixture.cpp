@@ -61,6 +61,7 @@ void vertex_desc(SblArchiveWriter& w, uint32_t at, uint32_t attr, uint32_t type,
 struct SkinnedModel {
     uint32_t root;
     uint32_t anim;
+    uint32_t layer;  // the material's one texture layer
 };
 
 SkinnedModel write_skinned_model(SblArchiveWriter& w) {
@@ -155,7 +156,7 @@ SkinnedModel write_skinned_model(SblArchiveWriter& w) {
     w.pointer(anim_root + 0x00, anim_a);
     w.pointer(anim_a + 0x04, anim_b);
     w.pointer(anim_b + 0x08, aobj);
-    return {root, anim_root};
+    return {root, anim_root, tex};
 }
 
 // One curve of two linear keys ten frames apart on `track` (floats low byte first).
@@ -258,6 +259,81 @@ std::vector<uint8_t> sbl_skinned_model_archive() {
     return w.finish();
 }
 
+std::vector<uint8_t> sbl_texture_anim_archive(
+    bool scene, const std::function<void(SblArchiveWriter& w, const SblTexAnimParts& parts)>& change) {
+    constexpr uint32_t kFormatI8 = 1, kFormatC8 = 9, kPaletteRgb565 = 1;
+    constexpr uint8_t kTrackImage = 1, kTrackPalette = 10;
+    SblArchiveWriter w;
+    const SkinnedModel model = write_skinned_model(w);
+    SblTexAnimParts p{};
+    p.layer = model.layer;
+    // 4 x 4 texels, one tile of each format: I8 is 8 x 4 a tile, C8 8 x 4 too.
+    uint8_t texels[32];
+    for (uint32_t i = 0; i < 32; ++i) texels[i] = static_cast<uint8_t>(i % 4);
+    const uint32_t pixels = w.add_bytes(texels, sizeof(texels), 32);
+    const uint32_t formats[2] = {kFormatI8, kFormatC8};
+    for (uint32_t i = 0; i < 2; ++i) {
+        p.images[i] = w.reserve(0x18);
+        w.pointer(p.images[i] + 0x00, pixels);
+        w.u16(p.images[i] + 0x04, 4);
+        w.u16(p.images[i] + 0x06, 4);
+        w.u32(p.images[i] + 0x08, formats[i]);
+    }
+    const uint32_t images = w.reserve(8);
+    w.pointer(images + 0, p.images[0]);
+    w.pointer(images + 4, p.images[1]);
+    // Sixteen RGB565 entries: red, green, blue, white, then black.
+    uint8_t colours[32] = {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF};
+    p.palette = w.reserve(0x10);
+    w.pointer(p.palette + 0x00, w.add_bytes(colours, sizeof(colours), 32));
+    w.u32(p.palette + 0x04, kPaletteRgb565);
+    w.u16(p.palette + 0x0C, 16);
+    p.palettes = w.reserve(4);
+    w.pointer(p.palettes, p.palette);
+    // Stepped keys of one byte each: image 0 for five frames, then image 1; palette 0 throughout.
+    auto stepped = [&](uint8_t track, std::vector<uint8_t> keys, uint32_t* stream) {
+        const uint32_t curve = w.reserve(0x14);
+        w.u32(curve + 0x04, static_cast<uint32_t>(keys.size()));
+        w.u8(curve + 0x0C, track);
+        w.u8(curve + 0x0D, 0x80);  // unsigned bytes
+        *stream = w.add_bytes(keys.data(), static_cast<uint32_t>(keys.size()));
+        w.pointer(curve + 0x10, *stream);
+        return curve;
+    };
+    p.image_curve = stepped(kTrackImage, {0x11, 0, 5, 1, 5}, &p.image_keys);
+    p.palette_curve = stepped(kTrackPalette, {0x11, 0, 5, 0, 5}, &p.palette_keys);
+    w.pointer(p.image_curve, p.palette_curve);
+    p.texanim = w.reserve(0x18);
+    w.pointer(p.texanim + 0x08, anim_of(w, p.image_curve, 10.0f));
+    w.pointer(p.texanim + 0x0C, images);
+    w.pointer(p.texanim + 0x10, p.palettes);
+    w.u16(p.texanim + 0x14, 2);
+    w.u16(p.texanim + 0x16, 1);
+    const uint32_t matanim = w.reserve(0x10);
+    w.pointer(matanim + 0x08, p.texanim);
+    const uint32_t node = w.reserve(0x0C);
+    w.pointer(node + 0x08, matanim);
+    if (scene) {
+        const uint32_t set = w.reserve(0x10), anims = w.reserve(8), matanims = w.reserve(12), models = w.reserve(8);
+        p.matanims = matanims;
+        w.pointer(anims, model.anim);
+        w.pointer(matanims, node);
+        w.pointer(set + 0x00, model.root);
+        w.pointer(set + 0x04, anims);
+        w.pointer(set + 0x08, matanims);
+        w.pointer(models, set);
+        const uint32_t scene_data = w.reserve(0x10);
+        w.pointer(scene_data, models);
+        w.add_public("scene_data", scene_data);
+    } else {
+        w.add_public("model_joint", model.root);
+        w.add_public("model_anim", model.anim);
+        w.add_public("model_matanim", node);
+    }
+    if (change) change(w, p);
+    return w.finish();
+}
+
 std::vector<uint8_t> sbl_skinned_copies_scene_archive() {
     SblArchiveWriter w;
     const SkinnedModel model = write_skinned_model(w);
@@ -352,6 +428,14 @@ bool sbl_open_test_model(const std::vector<uint8_t>& file, SblTestModel* model, 
     if (model->joint == nullptr || model->anim == nullptr) {
         *error = "the archive does not translate";
         return false;
+    }
+    if (const uint32_t matanim = archive_find_public(model->archive, "model_matanim"); matanim != kSblNoSymbol) {
+        model->matanim = static_cast<const SBL_MatAnimJoint*>(
+            archive_translate(model->archive, type_named("SBL_MatAnimJoint"), matanim));
+        if (model->matanim == nullptr) {
+            *error = "the archive's material animation does not translate";
+            return false;
+        }
     }
     return true;
 }

@@ -27,6 +27,28 @@ std::vector<uint8_t> sbl_skinned_copies_scene_archive();
 // blending from the first shape to the second over ten frames.
 std::vector<uint8_t> sbl_shape_set_model_archive();
 
+// Where the parts of sbl_texture_anim_archive's texture animation lie in the
+// data section, for a test that changes one of them before the archive is finished.
+struct SblTexAnimParts {
+    uint32_t layer;          // the skinned model's one layer (SBL_TObjDesc): an RGBA8 image, no palette
+    uint32_t texanim;        // SBL_TexAnim of the layer's id
+    uint32_t images[2];      // its image table: an I8 image, then a C8 (palette) image
+    uint32_t palettes;       // its palette table: one palette
+    uint32_t palette;        // SBL_TlutDesc: sixteen RGB565 entries
+    uint32_t image_curve;    // track 1, stepped: image 0, image 1 from frame 5
+    uint32_t palette_curve;  // track 10, stepped: palette 0 throughout; the image curve's next
+    uint32_t image_keys;     // the curves' key streams: an opcode of two stepped keys, then
+    uint32_t palette_keys;   // key, wait, key, wait (one byte each)
+    uint32_t matanims;       // the scene's material animation table (0 without a scene), room for two
+};
+// The skinned model whose layer plays a texture animation over ten frames (its
+// material animation 0): the image switches to the I8 image, then to the C8
+// image, whose palette the palette track puts in force from the first frame.
+// Publics "model_joint", "model_anim" and "model_matanim", or, with `scene`, a
+// scene archive of one model set with those animations as its animation 0.
+std::vector<uint8_t> sbl_texture_anim_archive(
+    bool scene, const std::function<void(SblArchiveWriter& w, const SblTexAnimParts& parts)>& change = nullptr);
+
 // Where the parts of sbl_camera_scene_archive's camera lie in the data section,
 // for a test that changes one of them before the archive is finished.
 struct SblCameraParts {
@@ -55,6 +77,7 @@ struct SblTestModel {
     SblArchive* archive = nullptr;
     const SBL_Joint* joint = nullptr;
     const SBL_AnimJoint* anim = nullptr;
+    const SBL_MatAnimJoint* matanim = nullptr;  // "model_matanim", when the archive has one
 };
 bool sbl_open_test_model(const std::vector<uint8_t>& file, SblTestModel* model, std::string* error);
 void sbl_close_test_model(SblTestModel* model);

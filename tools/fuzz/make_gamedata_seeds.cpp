@@ -93,6 +93,26 @@ int main(int argc, char** argv) {
         input.insert(input.end(), model.begin(), model.end());
         save(root / "model", name, input);
     }
+    // A texture animation that switches the layer to a palette image of each
+    // palette format (C4, C8, C14X2) with the palette its palette track puts in
+    // force; the choice byte starts it at frame 4, a step before the switch.
+    for (const auto& [name, format] : {std::pair{"texture_anim_c4", 8u}, std::pair{"texture_anim_c8", 9u},
+                                       std::pair{"texture_anim_c14x2", 10u}}) {
+        const std::vector<uint8_t> model =
+            sbl_texture_anim_archive(false, [format = format](SblArchiveWriter& w, const SblTexAnimParts& p) {
+                w.u32(p.images[1] + 0x08, format);
+            });
+        std::vector<uint8_t> input = {0x04};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", name, input);
+    }
+    // The same as a scene archive, whose model sets the slot's checks take whole.
+    {
+        const std::vector<uint8_t> model = sbl_texture_anim_archive(true);
+        std::vector<uint8_t> input = {0x04};
+        input.insert(input.end(), model.begin(), model.end());
+        save(root / "model", "scene_texture_anim", input);
+    }
     // No joint, and an animation tree of each kind whose node is its own child.
     for (const auto& [name, size] : {std::pair{"model_anim", 0x14u}, std::pair{"model_matanim", 0x0Cu},
                                      std::pair{"model_shapeanim", 0x0Cu}}) {

@@ -112,6 +112,14 @@ inline constexpr uint32_t SBL_ANIM_EVERY_KIND = 0xFFF;  // the bits of types 1 t
 inline constexpr int32_t SBL_ANIM_ARG_FLOAT = 1;          // fn(aobj, float)
 void SBL_ForeachAnim(void* obj, uint32_t type, uint32_t mask, SBL_AnimFn fn, int32_t arg_format, ...);
 
+// Hands `visit` the value and the kind (1 to 4, 6) of every key of a curve's
+// stream in order (slope keys carry none), as far as the player reads it: true
+// when it reads to the end of the data, false when it stops at a key of unknown
+// kind. A stepped or linear curve gives values between its keys; a curve gives
+// a value at every step only when it reads to its end, from two keys or a lone
+// key of kind 6 on.
+using SBL_KeyValueFn = void (*)(float value, uint8_t kind, void* context);
+bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* context);
 SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc);
 SBL_FObj* SBL_FObjAlloc();
 void SBL_FObjReqAnimAll(SBL_FObj* fobj, float frame);

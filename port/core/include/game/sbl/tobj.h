@@ -31,6 +31,10 @@ inline constexpr uint32_t TOBJ_BUMP = 0x1000000;
 inline constexpr uint32_t TOBJ_MTX_DIRTY = 0x80000000u;
 inline constexpr uint32_t SBL_TEXMAP_NONE = 255;
 
+// The `tlut_index` that puts the layer's own palette in force: no entry of
+// `tluttbl` from it on can be put in force.
+inline constexpr uint32_t kTObjOwnPalette = 255;
+
 struct SBL_TObj {
     SBL_Obj obj;
     SBL_TObj* next;
@@ -54,7 +58,7 @@ struct SBL_TObj {
     SBL_AObj* aobj;
     SBL_ImageDesc** imagetbl;
     SBL_TlutDesc** tluttbl;
-    uint8_t tlut_index;
+    uint8_t tlut_index;  // an entry of tluttbl, or kTObjOwnPalette
     Mtx mtx;
     uint32_t coord;
     SBL_TObjTevDesc* tev;
@@ -126,3 +130,17 @@ void SBL_ImageDescCopyFromEFB(SBL_ImageDesc* idesc, uint16_t x, uint16_t y, bool
 bool SBL_TObjCheckDesc(const SBL_TObjDesc* desc, const char* file, char* message, uint32_t message_size);
 // The same for the images and palettes a texture animation swaps in.
 bool SBL_TObjCheckTexAnim(const SBL_TexAnim* anim, const char* file, char* message, uint32_t message_size);
+// The texture animations `anim` on the layers `layers` that take them (each the
+// first of its id): every palette image an image track can show finds a palette
+// in force, the layer's or one the palette track names, and every value a palette
+// track gives names a palette of its table. False with one sentence naming `file`.
+bool SBL_TObjCheckLayerAnims(const SBL_TObjDesc* layers, const SBL_TexAnim* anim, const char* file, char* message,
+                             uint32_t message_size);
+// The texture animation of `anim` that `layer` takes (the first of its id), or null.
+const SBL_TexAnim* SBL_TObjAnimOf(const SBL_TObjDesc* layer, const SBL_TexAnim* anim);
+// Whether `anim` can switch `layer`, which has no palette of its own, to a palette image.
+bool SBL_TObjAnimNeedsItsPalette(const SBL_TObjDesc* layer, const SBL_TexAnim* anim);
+// Whether `anim`'s palette track puts a palette of its table in force at its
+// first step, from any frame on: binding the animation puts the layer's own
+// palette back in force, keeping the image another animation left.
+bool SBL_TObjAnimStartsWithPalette(const SBL_TexAnim* anim);

@@ -238,7 +238,9 @@ bool check_set_anims(const ModelSetDesc& set, const char* label, char* message, 
                                    shapeanim != nullptr ? shapeanim[j] : nullptr, label, message, size))
             return false;
     }
-    return true;
+    uint32_t matanims = 0;
+    while (set.matanim != nullptr && matanims < uint32_t(kModelAnims) && set.matanim[matanims] != nullptr) ++matanims;
+    return SBL_JObjCheckAnimSwitches(set.joint, set.matanim, matanims, label, message, size);
 }
 
 uint32_t count_joints(const SBL_JObj* j) {

@@ -250,6 +250,28 @@ SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc) {
     return first;
 }
 
+bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* context) {
+    if (desc == nullptr) return true;
+    // A curve of its own, read as the player reads it: a key, its wait, the next key.
+    SBL_FObj f{};
+    f.ad = desc->ad;
+    f.cursor = desc->ad;
+    f.length = desc->ad != nullptr ? desc->length : 0;
+    f.value_format = desc->frac_value;
+    f.slope_format = desc->frac_slope;
+    set_state(&f, FOBJ_LOAD_DATA0);
+    for (;;) {
+        const uint8_t before = state_of(&f);
+        const KeyResult r = read_key(&f);
+        if (r != KeyResult::kLoaded) return r == KeyResult::kEnd;
+        if (state_of(&f) == before) continue;  // a slope key: no value and no wait of its own
+        visit(f.p1, f.next_op, context);
+        uint16_t wait;
+        if (bytes_left(&f) == 0 || !read_wait(&f, &wait)) return true;
+        set_state(&f, FOBJ_LOAD_DATA);
+    }
+}
+
 void SBL_FObjReqAnimAll(SBL_FObj* fobj, float frame) {
     for (SBL_FObj* f = fobj; f != nullptr; f = f->next) {
         f->cursor = f->ad;

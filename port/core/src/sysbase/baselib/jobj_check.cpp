@@ -264,20 +264,18 @@ struct CurveCount {
     }
 };
 
-}  // namespace
+// A joint, paired with its animations as SBL_JObjAddAnimAll pairs them.
+struct Pair {
+    const SBL_Joint* joint;
+    const SBL_AnimJoint* anim;
+    const SBL_MatAnimJoint* matanim;
+    const SBL_ShapeAnimJoint* shapeanim;
+    bool top;  // the joint given or its siblings, which take no animation but may be targets
+};
 
-bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
-                           const SBL_ShapeAnimJoint* shapeanim, const char* file, char* message,
-                           uint32_t message_size) {
-    // The joints, paired with their animations as SBL_JObjAddAnimAll pairs them.
-    TreeCheck check;
-    struct Pair {
-        const SBL_Joint* joint;
-        const SBL_AnimJoint* anim;
-        const SBL_MatAnimJoint* matanim;
-        const SBL_ShapeAnimJoint* shapeanim;
-        bool top;  // the joint given or its siblings, which take no animation but may be targets
-    };
+// The pairs of a joint tree that passed SBL_JObjCheckDesc; `check` gets its joints.
+std::vector<Pair> pair_anims(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
+                             const SBL_ShapeAnimJoint* shapeanim, TreeCheck& check) {
     std::vector<Pair> pending;
     std::vector<Pair> pairs;
     if (joint != nullptr) pending.push_back({joint, anim, matanim, shapeanim, true});
@@ -300,6 +298,30 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
             pending.push_back(
                 {p.joint->child, child_of(p.anim), child_of(p.matanim), child_of(p.shapeanim), false});
     }
+    return pairs;
+}
+
+// Calls `fn` (layers, texture animations) for each material of a joint that a
+// material animation plays, display object by display object as SBL_JObjAddAnimAll pairs them.
+template <typename Fn>
+bool each_animated_material(const SBL_Joint* d, const SBL_MatAnimJoint* matanim, Fn&& fn) {
+    if (matanim == nullptr || (d->flags & (JOBJ_PATH_SPLINE | JOBJ_PARTICLES))) return true;
+    const SBL_MatAnim* m = matanim->matanim;
+    uint32_t n = 0;
+    for (const SBL_DObjDesc* dobj = d->u.dobjdesc; dobj != nullptr && m != nullptr && ++n <= kMaxListLength;
+         dobj = dobj->next, m = m->next) {
+        if (dobj->mobjdesc != nullptr && !fn(dobj->mobjdesc->texdesc, m->texanim)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
+                           const SBL_ShapeAnimJoint* shapeanim, const char* file, char* message,
+                           uint32_t message_size) {
+    TreeCheck check;
+    const std::vector<Pair> pairs = pair_anims(joint, anim, matanim, shapeanim, check);
 
     // An animation's target is loaded as a joint tree unless it is loaded already:
     // only the checked joints, or loaded ones, may be targets.
@@ -346,6 +368,10 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
             std::snprintf(message, message_size, "%s holds %s.", file, problem);
             return false;
         }
+        if (!each_animated_material(p.joint, p.matanim, [&](const SBL_TObjDesc* layers, const SBL_TexAnim* texanim) {
+                return SBL_TObjCheckLayerAnims(layers, texanim, file, message, message_size);
+            }))
+            return false;
         count.joint(p.joint, p.anim);
         count.display(p.joint, p.matanim, p.shapeanim);
     }
@@ -354,4 +380,49 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
     if (!count.over()) return true;
     std::snprintf(message, message_size, "%s holds a model animation of more than %u curves.", file, kMaxListLength);
     return false;
+}
+
+bool SBL_JObjCheckAnimSwitches(const SBL_Joint* joint, const SBL_MatAnimJoint* const* matanims, uint32_t count,
+                               const char* file, char* message, uint32_t message_size) {
+    if (matanims == nullptr) return true;
+    std::vector<std::vector<Pair>> sets;
+    for (uint32_t j = 0; j < count; ++j) {
+        TreeCheck check;
+        sets.push_back(pair_anims(joint, nullptr, matanims[j], nullptr, check));
+    }
+    // The layers some animation can leave showing a palette image whose palette
+    // only an animation puts in force.
+    std::unordered_set<const SBL_TObjDesc*> needy;
+    auto each_layer = [&](auto&& fn) {
+        for (const std::vector<Pair>& pairs : sets) {
+            for (const Pair& p : pairs) {
+                const bool ok =
+                    each_animated_material(p.joint, p.matanim, [&](const SBL_TObjDesc* layers, const SBL_TexAnim* texanim) {
+                        uint32_t n = 0;
+                        for (const SBL_TObjDesc* t = layers; t != nullptr && ++n <= kSblMaxChainLength; t = t->next) {
+                            const SBL_TexAnim* a = SBL_TObjAnimOf(t, texanim);
+                            if (a != nullptr && !fn(t, a)) return false;
+                        }
+                        return true;
+                    });
+                if (!ok) return false;
+            }
+        }
+        return true;
+    };
+    each_layer([&](const SBL_TObjDesc* t, const SBL_TexAnim* a) {
+        if (SBL_TObjAnimNeedsItsPalette(t, a)) needy.insert(t);
+        return true;
+    });
+    // Binding an animation puts the layer's own palette back in force and keeps
+    // the image the last one left: each animation of such a layer must put a
+    // palette in force at its first step, from whatever frame it starts.
+    return each_layer([&](const SBL_TObjDesc* t, const SBL_TexAnim* a) {
+        if (needy.count(t) == 0 || SBL_TObjAnimStartsWithPalette(a)) return true;
+        std::snprintf(message, message_size,
+                      "%s holds a texture animation that starts without a palette on a layer an animation leaves "
+                      "showing a palette image.",
+                      file);
+        return false;
+    });
 }

@@ -4,10 +4,12 @@
 #include "game/sbl/tobj.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/cobj.h"
 #include "game/sbl/gx_trace.h"
 #include "game/sbl/jobj.h"
@@ -92,7 +94,7 @@ int tobj_load(SBL_TObj* t, const SBL_TObjDesc* desc) {
     t->lod = desc->lod;
     t->aobj = nullptr;
     t->flags |= TOBJ_MTX_DIRTY;
-    t->tlut_index = 255;
+    t->tlut_index = kTObjOwnPalette;
     t->tev = SBL_TObjDupTevDesc(desc->tev);
     SBL_RequestInvalidate(0x2);
     return 0;
@@ -258,8 +260,10 @@ void tobj_update(void* object, uint32_t type, const float* value) {
         case 8: t->rotate.z = v; t->flags |= TOBJ_MTX_DIRTY; break;
         case 9: case 24: t->blending = v; break;
         case 10:
-            if (t->tluttbl != nullptr && v >= 0.0f && v < static_cast<float>(t->n_tluttbl) &&
-                t->tluttbl[static_cast<uint32_t>(v)] != nullptr)
+            // A palette without its data would be loaded from nowhere, and one from
+            // kTObjOwnPalette on cannot be named by the index: they are passed over.
+            if (t->tluttbl != nullptr && v >= 0.0f && v < static_cast<float>(std::min<uint32_t>(t->n_tluttbl, kTObjOwnPalette)) &&
+                t->tluttbl[static_cast<uint32_t>(v)] != nullptr && t->tluttbl[static_cast<uint32_t>(v)]->lut != nullptr)
                 t->tlut_index = static_cast<uint8_t>(v);
             break;
         case 11:
@@ -537,7 +541,7 @@ void SBL_TObjSetup(SBL_TObj* chain) {
             GXSetupTexObj(&obj, imagedesc->image_ptr, imagedesc->width, imagedesc->height, imagedesc->format, t->wrap_s, t->wrap_t,
                           imagedesc->mipmap != 0);
         } else {
-            SBL_TlutDesc* tlut = t->tlut_index == 255 ? t->tlutdesc
+            SBL_TlutDesc* tlut = t->tlut_index == kTObjOwnPalette ? t->tlutdesc
                                  : t->tlut_index < t->n_tluttbl ? t->tluttbl[t->tlut_index]
                                                                  : nullptr;
             SBL_ASSERT(kFile, tlut);
@@ -658,7 +662,7 @@ void SBL_TObjAddAnim(SBL_TObj* tobj, const SBL_TexAnim* texanim) {
         tobj->tluttbl = table;
         tobj->n_tluttbl = a->n_tluttbl;
     }
-    tobj->tlut_index = 255;
+    tobj->tlut_index = kTObjOwnPalette;
 }
 
 void SBL_TObjAddAnimAll(SBL_TObj* chain, const SBL_TexAnim* texanim) {
@@ -741,7 +745,130 @@ const char* image_problem(const SBL_ImageDesc& image, const SBL_TlutDesc* tlut, 
     return nullptr;
 }
 
+constexpr uint8_t kTrackImage = 1;
+constexpr uint8_t kTrackPalette = 10;
+
+bool has_palette_data(const SBL_TlutDesc* tlut) { return tlut != nullptr && tlut->lut != nullptr; }
+
+// The lowest and highest key of a curve, whether one is no number, and whether
+// the curve gives a value at its first step, from whatever frame it starts: it
+// reads to the end of its data (a key of unknown kind stops it giving anything)
+// from two keys, or a lone key of kind 6, on.
+struct KeySpan {
+    float low = 0.0f, high = 0.0f;
+    uint32_t keys = 0;
+    uint8_t first_kind = 0;
+    bool no_number = false, reads_to_end = false;
+    bool gives() const { return reads_to_end && (keys > 1 || (keys == 1 && first_kind == 6)); }
+    static void take(float value, uint8_t kind, void* context) {
+        auto* span = static_cast<KeySpan*>(context);
+        if (value != value) span->no_number = true;
+        if (span->keys == 0) span->first_kind = kind;
+        if (span->keys == 0 || value < span->low) span->low = value;
+        if (span->keys == 0 || value > span->high) span->high = value;
+        ++span->keys;
+    }
+};
+
+// What keeps a palette track from giving a palette from its first step, each
+// value it gives between its keys naming a palette of the animation's table that
+// has its data, or null.
+const char* palette_track_problem(const SBL_FObjDesc* curve, const SBL_TexAnim& a) {
+    KeySpan span;
+    span.reads_to_end = SBL_FObjDescEachKey(curve, KeySpan::take, &span);
+    if (!span.gives()) return "whose palette track gives no palette";
+    const uint32_t nameable = std::min<uint32_t>(a.n_tluttbl, kTObjOwnPalette);
+    if (span.no_number || !(span.low >= 0.0f) || !(span.high < static_cast<float>(nameable)) || a.tluttbl == nullptr)
+        return "whose palette track names no palette of its table";
+    for (auto i = static_cast<uint32_t>(span.low); i <= static_cast<uint32_t>(span.high); ++i) {
+        if (!has_palette_data(a.tluttbl[i])) return "whose palette track names a palette without its data";
+    }
+    return nullptr;
+}
+
+// Whether `a` has an image track and a palette image in its table.
+bool shows_palette_images(const SBL_TexAnim& a) {
+    bool image_track = false;
+    uint32_t n = 0;
+    for (const SBL_FObjDesc* f = a.aobjdesc != nullptr ? a.aobjdesc->fobjdesc : nullptr; f != nullptr && ++n <= 65536;
+         f = f->next) {
+        if (f->type == kTrackImage) image_track = true;
+    }
+    for (uint32_t i = 0; image_track && a.imagetbl != nullptr && i < a.n_imagetbl; ++i) {
+        if (a.imagetbl[i] != nullptr && is_palette_format(a.imagetbl[i]->format)) return true;
+    }
+    return false;
+}
+
+// The palette tracks of `a`: a problem of one of them, or null; `palette_start`
+// and `image_start` the earliest start of each kind (a curve starts playing
+// `startframe` frames early), INT32_MIN without one.
+struct Tracks {
+    const char* problem = nullptr;
+    int32_t palette_start = INT32_MIN, image_start = INT32_MIN;
+};
+Tracks tracks_of(const SBL_TexAnim& a) {
+    Tracks tracks;
+    uint32_t n = 0;
+    for (const SBL_FObjDesc* f = a.aobjdesc != nullptr ? a.aobjdesc->fobjdesc : nullptr; f != nullptr && ++n <= 65536;
+         f = f->next) {
+        const int32_t start = static_cast<int16_t>(sbl_trunc_int(f->startframe));
+        if (f->type == kTrackImage) {
+            tracks.image_start = std::max(tracks.image_start, start);
+        } else if (f->type == kTrackPalette) {
+            if (const char* problem = palette_track_problem(f, a)) {
+                tracks.problem = problem;
+                return tracks;
+            }
+            tracks.palette_start = std::max(tracks.palette_start, start);
+        }
+    }
+    return tracks;
+}
+
+// What keeps texture animation `a` from showing its images on `layer`, or null:
+// a palette image must find a palette in force, the layer's own or one the
+// animation's palette track has put in force by the time its image track runs.
+const char* layer_anim_problem(const SBL_TObjDesc& layer, const SBL_TexAnim& a) {
+    const Tracks tracks = tracks_of(a);
+    if (tracks.problem != nullptr) return tracks.problem;
+    if (!SBL_TObjAnimNeedsItsPalette(&layer, &a)) return nullptr;
+    if (tracks.palette_start == INT32_MIN) return "that shows a palette image with no palette";
+    if (tracks.palette_start < tracks.image_start) return "whose palette track starts after its image track";
+    return nullptr;
+}
+
 }  // namespace
+
+const SBL_TexAnim* SBL_TObjAnimOf(const SBL_TObjDesc* layer, const SBL_TexAnim* anim) {
+    const SBL_TexAnim* a = anim;
+    for (uint32_t k = 0; a != nullptr && a->id != static_cast<uint16_t>(layer->id) && k < 65536; a = a->next, ++k) {
+    }
+    return a != nullptr && a->id == static_cast<uint16_t>(layer->id) ? a : nullptr;
+}
+
+bool SBL_TObjAnimNeedsItsPalette(const SBL_TObjDesc* layer, const SBL_TexAnim* anim) {
+    return !has_palette_data(layer->tlutdesc) && shows_palette_images(*anim);
+}
+
+bool SBL_TObjAnimStartsWithPalette(const SBL_TexAnim* anim) {
+    const Tracks tracks = tracks_of(*anim);
+    return tracks.problem == nullptr && tracks.palette_start != INT32_MIN && tracks.palette_start >= 0;
+}
+
+bool SBL_TObjCheckLayerAnims(const SBL_TObjDesc* layers, const SBL_TexAnim* anim, const char* file, char* message,
+                             uint32_t message_size) {
+    uint32_t n = 0;
+    for (const SBL_TObjDesc* t = layers; t != nullptr && ++n <= 256; t = t->next) {
+        const SBL_TexAnim* a = SBL_TObjAnimOf(t, anim);
+        if (a == nullptr) continue;
+        if (const char* problem = layer_anim_problem(*t, *a)) {
+            std::snprintf(message, message_size, "%s holds a texture animation %s.", file, problem);
+            return false;
+        }
+    }
+    return true;
+}
 
 bool SBL_TObjCheckTexAnim(const SBL_TexAnim* anim, const char* file, char* message, uint32_t message_size) {
     auto refuse = [&](const char* what) {
@@ -760,7 +887,7 @@ bool SBL_TObjCheckTexAnim(const SBL_TexAnim* anim, const char* file, char* messa
             const SBL_ImageDesc* image = a->imagetbl[i];
             if (image == nullptr) continue;
             if (image->image_ptr == nullptr) return refuse("without an image");
-            // Its palette is the layer's or one of the animation's, chosen while it runs.
+            // Its palette is the layer's or one of the animation's: SBL_TObjCheckLayerAnims sees to it.
             if (const char* problem = image_problem(*image, nullptr, false)) return refuse(problem);
         }
     }

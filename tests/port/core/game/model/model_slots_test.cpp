@@ -22,6 +22,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_model_fixture.h"
+#include "tools/testdisc/monster_models.h"
 
 namespace {
 
@@ -463,6 +464,160 @@ TEST_F(ModelSlotTest, AModelSetThatCannotAnimateIsRefusedWithItsLine) {
         model_slot_unload(5);
         model_slot_reset(5);
     }
+}
+
+// Each texture animation that would show a palette image with no palette in
+// force (the draw's set-up would abort the program) is refused with its line;
+// the intact one, whose palette track names its palette, loads without one.
+TEST_F(ModelSlotTest, ATextureAnimationThatCannotShowItsImagesIsRefusedWithItsLine) {
+    using Change = std::function<void(SblArchiveWriter&, const SblTexAnimParts&)>;
+    constexpr uint8_t kTrackBlending = 9;
+    ASSERT_EQ(model_slot_create(5), 1);
+    {
+        std::vector<uint8_t> archive = sbl_texture_anim_archive(true);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NE(model_slot(5)->root, nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+    const struct {
+        const char* shape;
+        Change change;
+        const char* sentence;
+    } cases[] = {
+        {"no palette anywhere",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) {
+             w.u8(p.palette_curve + 0x0C, kTrackBlending);
+             w.u16(p.texanim + 0x16, 0);
+         },
+         "holds a texture animation that shows a palette image with no palette."},
+        {"palettes in the table but no palette track",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_curve + 0x0C, kTrackBlending); },
+         "holds a texture animation that shows a palette image with no palette."},
+        {"a palette track past its table",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_keys + 3, 1); },
+         "holds a texture animation whose palette track names no palette of its table."},
+        {"a palette track whose table is empty",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u16(p.texanim + 0x16, 0); },
+         "holds a texture animation whose palette track names no palette of its table."},
+        {"a palette track of one stepped key, which gives nothing",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_keys + 0, 0x01); },
+         "holds a texture animation whose palette track gives no palette."},
+        // Its keys read no bytes: key, wait 0, key, wait 5, then a key of unknown kind, which
+        // stops the curve before it gives anything.
+        {"a palette track that stops at a key of unknown kind",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_curve + 0x0D, 0xA0); },
+         "holds a texture animation whose palette track gives no palette."},
+        {"an image track that starts before the palette track",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.f32(p.image_curve + 0x08, 3.0f); },
+         "holds a texture animation whose palette track starts after its image track."},
+        // Rebound, the animation keeps the palette image it left while neither track runs yet.
+        {"image and palette tracks that both start two frames late",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) {
+             w.f32(p.image_curve + 0x08, -2.0f);
+             w.f32(p.palette_curve + 0x08, -2.0f);
+         },
+         "holds a texture animation that starts without a palette on a layer an animation leaves showing a palette "
+         "image."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        std::vector<uint8_t> archive = sbl_texture_anim_archive(true, c.change);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("[model] the model archive of slot 5 ") + c.sentence + "\n");
+        EXPECT_EQ(model_slot(5)->root, nullptr);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
+// Binding animation 1 puts the layer's own palette back in force and keeps the
+// palette image animation 0 left: animation 1 must put a palette in force at
+// its first step, or the draw after it has none.
+TEST_F(ModelSlotTest, AnAnimationThatStartsWithoutThePaletteAnotherLeavesIsRefusedWithItsLine) {
+    // Animation 1: the layer's image track alone over the I8 image, with a palette track when `palette`.
+    auto second_animation = [](bool palette) {
+        return [palette](SblArchiveWriter& w, const SblTexAnimParts& p) {
+            auto curve = [&](uint8_t track, uint32_t keys) {
+                const uint32_t c = w.reserve(0x14);
+                w.u32(c + 0x04, 5);
+                w.u8(c + 0x0C, track);
+                w.u8(c + 0x0D, 0x80);
+                w.pointer(c + 0x10, keys);
+                return c;
+            };
+            const uint32_t images = curve(1, p.image_keys), aobj = w.reserve(0x10), table = w.reserve(4);
+            w.f32(aobj + 0x04, 10.0f);
+            w.pointer(aobj + 0x08, images);
+            w.pointer(table, p.images[0]);
+            const uint32_t texanim = w.reserve(0x18);
+            w.pointer(texanim + 0x08, aobj);
+            w.pointer(texanim + 0x0C, table);
+            w.u16(texanim + 0x14, 1);
+            if (palette) {
+                w.pointer(images, curve(10, p.palette_keys));
+                w.pointer(texanim + 0x10, p.palettes);
+                w.u16(texanim + 0x16, 1);
+            }
+            const uint32_t matanim = w.reserve(0x10), node = w.reserve(0x0C);
+            w.pointer(matanim + 0x08, texanim);
+            w.pointer(node + 0x08, matanim);
+            w.pointer(p.matanims + 4, node);
+        };
+    };
+    ASSERT_EQ(model_slot_create(5), 1);
+    const struct {
+        bool palette;
+        int loads;
+        const char* line;
+    } rows[] = {
+        {true, 1, ""},
+        {false, 0,
+         "[model] the model archive of slot 5 holds a texture animation that starts without a palette on a layer an "
+         "animation leaves showing a palette image.\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.palette);
+        std::vector<uint8_t> archive = sbl_texture_anim_archive(true, second_animation(row.palette));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), row.loads);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.line);
+        model_slot_unload(5);
+        model_slot_reset(5);
+    }
+}
+
+// The test disc's showcase monster with one byte changed, the second image of its
+// texture animation's table made a palette image (format 10): its layer's image is
+// I8 and the animation holds no palette, so it is refused with its line.
+TEST_F(ModelSlotTest, TheShowcaseWithAPaletteImageAndNoPaletteIsRefusedWithItsLine) {
+    std::vector<uint8_t> archive = testdisc::build_monster_model(testdisc::kShowcaseMember, true);
+    // The two 8 x 8 I8 image records without mipmaps: the dark image, then the light one.
+    const uint8_t record[12] = {0, 8, 0, 8, 0, 0, 0, 1, 0, 0, 0, 0};
+    std::vector<size_t> found;
+    for (size_t i = 0; i + 4 + sizeof record <= archive.size(); ++i) {
+        if (std::memcmp(archive.data() + i + 4, record, sizeof record) == 0) found.push_back(i);
+    }
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(model_slot_create(5), 1);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    model_slot_unload(5);
+    model_slot_reset(5);
+    archive[found[1] + 0x0B] = 10;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
+              "palette.\n");
+    EXPECT_EQ(model_slot(5)->root, nullptr);
+    model_slot_unload(5);
+    model_slot_reset(5);
 }
 
 // `n` references on the eye, the first the fixture's, all with `flags` and, when

@@ -353,6 +353,42 @@ TEST_F(SblArchiveDamage, AJointTreeNestedDeeperThanTheLoaderGoesIsRefused) {
     }
 }
 
+// The texture animation the checks accept plays: the layer shows the I8 image,
+// then the C8 image with the palette its palette track put in force.
+TEST_F(SblArchiveDamage, ATextureAnimationThatPassesSwitchesToAPaletteImageWithItsPalette) {
+    open(sbl_texture_anim_archive(false));
+    const SBL_MatAnimJoint* matanim = model_.matanim;
+    ASSERT_NE(matanim, nullptr);
+    matanim_ = matanim;
+    ASSERT_TRUE(check()) << message_;
+    ASSERT_TRUE(check_anim()) << message_;
+    const struct {
+        int frames;
+        const char* format;
+        size_t palettes;
+    } rows[] = {{1, "fmt 1 ", 0}, {5, "fmt 1 ", 0}, {7, "fmt 9 ", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.frames);
+        SBL_JObj* root = SBL_JObjLoadJoint(model_.joint);
+        ASSERT_NE(root, nullptr);
+        SBL_JObjAddAnimAll(root, model_.anim, matanim, nullptr);
+        SBL_JObjReqAnimAll(root, 0.0f);
+        for (int i = 0; i < row.frames; ++i) SBL_JObjAnimAll(root);
+        Mtx view;
+        MtxSetIdentity(view);
+        SblGxLog log;
+        SBL_JObjDispAll(root, view, 1, 0);
+        SBL_JObjUnref(root);
+        const std::vector<std::string> textures = log.starting_with("GXLoadTexObj");
+        ASSERT_EQ(textures.size(), 1u);
+        EXPECT_NE(textures[0].find(row.format), std::string::npos) << textures[0];
+        EXPECT_EQ(log.starting_with("GXInitTlutObj").size(), row.palettes);
+        if (row.palettes > 0) {
+            EXPECT_NE(log.starting_with("GXInitTlutObj")[0].find("fmt 1 entries 16"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(SblArchiveDamage, TextureAnimationImagesAreCheckedLikeLayerImages) {
     open(sbl_skinned_model_archive());
     SBL_ImageDesc image = *layer()->imagedesc;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/tev.h"
 #include "game/sbl/tobj.h"
 #include "platform/gx/post_tex_mtx.h"
@@ -160,6 +161,116 @@ TEST_F(SblTextureTest, AnimationSwitchesImagesWithinItsTable) {
     EXPECT_EQ(second->translate.x, 0.5f);
     EXPECT_TRUE(second->flags & TOBJ_MTX_DIRTY);
     SBL_TObjRemoveAll(t);
+}
+
+// A palette switch takes only palettes of the table that have their data: one
+// without would be loaded from nowhere at the next draw.
+TEST_F(SblTextureTest, AnimationSwitchesPalettesWithinItsTable) {
+    SBL_TObj* t = chain({0});
+    SBL_TlutDesc with_data{kPalette, 1, 0, 16}, without{nullptr, 1, 0, 16};
+    SBL_TlutDesc* table[3] = {&with_data, &without, nullptr};
+    SBL_TexAnim anim{nullptr, 0, nullptr, nullptr, table, 0, 3};
+    SBL_TObjAddAnimAll(t, &anim);
+    ASSERT_EQ(t->tlut_index, 255);
+    struct Case {
+        float value;
+        uint8_t expected;
+    };
+    const Case cases[] = {{1.0f, 255}, {0.5f, 0}, {1.5f, 0}, {2.0f, 0}, {3.0f, 0}, {-1.0f, 0}};
+    for (const Case& k : cases) {
+        sblTObj.update(t, 10, &k.value);
+        EXPECT_EQ(t->tlut_index, k.expected) << k.value;
+    }
+    // Index 255 means the layer's own palette: entries from it on cannot be named.
+    std::vector<SBL_TlutDesc*> many(300, &with_data);
+    SBL_TexAnim long_table{nullptr, 0, nullptr, nullptr, many.data(), 0, 300};
+    SBL_TObjAddAnimAll(t, &long_table);
+    const Case far[] = {{254.0f, 254}, {255.0f, 254}, {256.0f, 254}, {299.0f, 254}};
+    for (const Case& k : far) {
+        sblTObj.update(t, 10, &k.value);
+        EXPECT_EQ(t->tlut_index, k.expected) << k.value;
+    }
+    SBL_TObjRemoveAll(t);
+}
+
+// A palette image a texture animation shows finds a palette in force: the
+// layer's own, or one the palette track names from its first step.
+TEST_F(SblTextureTest, CheckFindsAPaletteForEveryPaletteImageAnAnimationShows) {
+    struct Shape {
+        SBL_TObjDesc layer{};
+        SBL_ImageDesc image{kTexels, 8, 8, 1, 0, 0.0f, 0.0f}, palette_image{kTexels, 8, 8, 9, 0, 0.0f, 0.0f};
+        SBL_ImageDesc* images[2] = {&image, &palette_image};
+        SBL_TlutDesc palette{kPalette, 1, 0, 16};
+        std::vector<SBL_TlutDesc*> palettes{&palette};
+        // Stepped keys of one byte: image 0, image 1 from frame 5; palette 0 throughout.
+        std::vector<uint8_t> image_keys{0x11, 0, 5, 1, 5}, palette_keys{0x11, 0, 5, 0, 5};
+        uint8_t image_type = 1, palette_type = 10, palette_format = 0x80;
+        SBL_FObjDesc image_track{}, palette_track{};
+        SBL_AObjDesc aobj{};
+        SBL_TexAnim anim{};
+        void link() {
+            layer.id = 3;
+            layer.imagedesc = &image;
+            image_track = {&palette_track, static_cast<uint32_t>(image_keys.size()), 0.0f, image_type, 0x80, 0, 0,
+                           image_keys.data()};
+            palette_track = {nullptr, static_cast<uint32_t>(palette_keys.size()), 0.0f, palette_type, palette_format, 0,
+                             0, palette_keys.data()};
+            aobj.fobjdesc = &image_track;
+            anim = {nullptr, 3, &aobj, images, palettes.data(), 2, static_cast<uint16_t>(palettes.size())};
+        }
+    };
+    const struct {
+        const char* shape;
+        void (*change)(Shape&);
+        const char* sentence;  // null: accepted
+    } cases[] = {
+        {"a palette track naming the palette", [](Shape&) {}, nullptr},
+        {"the layer's own palette and no palette track",
+         [](Shape& s) {
+             s.palette_type = 9;
+             s.layer.tlutdesc = &s.palette;
+         },
+         nullptr},
+        {"palette images that no image track shows", [](Shape& s) { s.image_type = 9; }, nullptr},
+        {"a lone key that gives its value", [](Shape& s) { s.palette_keys = {0x06, 0, 5}; }, nullptr},
+        {"palette 255 of a longer table, which means the layer's own",
+         [](Shape& s) {
+             s.palettes.assign(300, &s.palette);
+             s.palette_keys = {0x11, 0, 5, 255, 5};
+         },
+         "mod.dat holds a texture animation whose palette track names no palette of its table."},
+        {"palette 254 of a longer table",
+         [](Shape& s) {
+             s.palettes.assign(300, &s.palette);
+             s.palette_keys = {0x11, 0, 5, 254, 5};
+         },
+         nullptr},
+        {"a palette without its data", [](Shape& s) { s.palette.lut = nullptr; },
+         "mod.dat holds a texture animation whose palette track names a palette without its data."},
+        {"a palette key that is no number",
+         [](Shape& s) {
+             s.palette_keys = {0x11, 0x00, 0x00, 0xC0, 0x7F, 5, 0, 0, 0, 0, 5};  // floats, low byte first
+             s.palette_format = 0;
+         },
+         "mod.dat holds a texture animation whose palette track names no palette of its table."},
+        {"a layer palette without its data and no palette track",
+         [](Shape& s) {
+             s.palette_type = 9;
+             s.layer.tlutdesc = &s.palette;
+             s.palette.lut = nullptr;
+         },
+         "mod.dat holds a texture animation that shows a palette image with no palette."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Shape shape;
+        c.change(shape);
+        shape.link();
+        char message[200] = "";
+        EXPECT_EQ(SBL_TObjCheckLayerAnims(&shape.layer, &shape.anim, "mod.dat", message, sizeof(message)),
+                  c.sentence == nullptr);
+        EXPECT_STREQ(message, c.sentence != nullptr ? c.sentence : "");
+    }
 }
 
 TEST_F(SblTextureTest, CheckRefusesLayersDrawingWouldStopOn) {
