@@ -171,7 +171,10 @@ TEST_F(SblArchiveDamage, AnimationsTheJointsCannotTakeAreRefused) {
                  layers[i].next = i < 7 ? &layers[i + 1] : nullptr;
              }
              t.model_.joint->u.dobjdesc->mobjdesc->texdesc = layers;
-             for (size_t i = 0; i < 600; ++i) curves[i] = {i + 1 < 600 ? &curves[i + 1] : nullptr};
+             for (size_t i = 0; i < 600; ++i) {
+                 curves[i] = {};
+                 curves[i].next = i + 1 < 600 ? &curves[i + 1] : nullptr;
+             }
              aobj = {};
              aobj.fobjdesc = curves;
              texanim = {};
