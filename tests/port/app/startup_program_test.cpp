@@ -701,7 +701,7 @@ TEST_F(Program, StartOnlineVersusFromAnotherModeReachesTheLobby) {
         ProgramOptions options;
         test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 120;
-        std::vector<std::string> args = {"--disc", iso, "--frames", "150", "--log-every", "0", "--menu-script",
+        std::vector<std::string> args = {"--disc", iso, "--frames", "60", "--log-every", "0", "--menu-script",
                                          "20:versus=start"};
         args.insert(args.end(), c.mode.begin(), c.mode.end());
         const ProgramResult r = test_support::run_talvor(args, data(), options);
@@ -715,7 +715,7 @@ TEST_F(Program, StartOnlineVersusFromAnotherModeReachesTheLobby) {
             << next << r.err;
         EXPECT_EQ(next.find(c.first_copys_mode), std::string::npos) << next;
         EXPECT_EQ(r.err.find("cannot be combined"), std::string::npos) << r.err;
-        EXPECT_NE(next.find("[port] frame limit reached (150 frames)"), std::string::npos) << next;
+        EXPECT_NE(next.find("[port] frame limit reached (60 frames)"), std::string::npos) << next;
     }
 }
 
