@@ -256,6 +256,7 @@ void page(const MenuLayout& layout, float top, float height) {
     }
     if (st.focus_first) {
         st.focus_first = 0;
+        g_window.request_sidebar = false;  // an open's request still waiting for the sidebar
         ImGui::FocusWindow(ImGui::GetCurrentWindow());
         ImGui::SetKeyboardFocusHere();
         g.NavDisableHighlight = false;
@@ -536,6 +537,7 @@ bool menu_focus_requested_tab(const char* label) {
     g.NavDisableHighlight = false;
     st.focus_tab = -1;
     st.focus_first = 0;
+    g_window.request_sidebar = false;  // an open's request still waiting for the sidebar
     g_window.quiet_frames = kOpenQuietFrames;
     std::printf("[menu] the %s tab opened by itself: the navigation is on %s\n", menu_tab_info(st.tab).title, label);
     return true;

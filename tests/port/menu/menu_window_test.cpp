@@ -715,5 +715,43 @@ TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
     }
 }
 
+// A tab opened by request while the menu slides in after F1 (a win screen's Versus
+// tab): the navigation goes where the request puts it, not to the sidebar when the
+// sidebar comes into sight.
+TEST_F(MenuWindowInput, ATabRequestedWhileTheMenuSlidesInKeepsItsNavigation) {
+    const struct {
+        const char* id;
+        const char* line;
+        const char* item;  // null: the page's first item
+    } cases[] = {
+        {"versus", "[menu] the Versus tab opened by itself: the navigation is on Start online versus\n",
+         "Start online versus"},
+        {"audio", "[menu] the Audio tab opened by itself: the navigation is on its first item\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        frames(2);
+        printed().clear();
+        // The request comes before the sidebar is in sight, as the slide begins.
+        printed() += test_support::capture_stdout([&] {
+            menu::menu_set_open_ex(true, true);
+            menu::menu_open_tab(c.id);
+        });
+        for (int i = 0; i < 400 && menu::menu_window_right_edge() != menu::menu_layout(1280, menu::menu_scale()).width;
+             ++i) {
+            frame();
+            SDL_Delay(5);
+        }
+        frames(3);
+        EXPECT_NE(printed().find(c.line), std::string::npos) << printed();
+        EXPECT_EQ(menu::menu_state().tab, menu::menu_tab_from_id(c.id));
+        EXPECT_TRUE(nav_in_page()) << "the navigation went to the sidebar";
+        if (c.item) {
+            EXPECT_TRUE(nav_on(c.item));
+        }
+    }
+}
+
 }  // namespace
 
