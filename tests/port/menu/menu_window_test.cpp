@@ -604,13 +604,10 @@ TEST_F(MenuWindowInput, AGreyedRowKeepsItsValueWhenResetKeysArePressed) {
 // F1 closes and opens the menu with its slide: the window opens again on the page
 // that was open, at its scroll, with the navigation on that tab's sidebar button and
 // the page's own item kept for Right, and the log names that page; after mouse,
-// keyboard and gamepad use alike. In the slide's first frames the sidebar is out of
-// sight and its buttons have no ids of their own.
+// keyboard and gamepad use alike, twice in a row, in a large window and in the
+// smallest at the largest menu size. In the slide's first frames the sidebar is out
+// of sight and its buttons have no ids of their own.
 TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
-    const float s = menu::menu_scale();
-    const auto sidebar_button = [s](int32_t index) {  // the centre of a visible tab's button
-        return ImVec2(60 * s, 14 * s + static_cast<float>(index) * 46 * s + 22 * s);
-    };
     const auto page_scroll = [] { return page_window() ? page_window()->Scroll.y : -1.0f; };
     const auto scroll_by = [&](const std::function<void()>& step) {
         for (int i = 0; i < 60 && page_scroll() < 100; ++i) step();
@@ -624,35 +621,36 @@ TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
         frames(3);
         return menu::menu_window_right_edge() == edge;
     };
+    const auto click_controls_and_wheel = [&] {
+        ImGuiIO& io = ImGui::GetIO();
+        const float s = menu::menu_scale();
+        const menu::MenuLayout layout = menu::menu_layout(display_size().x, s);
+        // The middle of the third button: padding, two buttons and their spacing, half a button.
+        io.AddMousePosEvent(30 * s, (14 + 2 * 46 + 22) * s);
+        frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        frames(2);
+        io.AddMousePosEvent(layout.sidebar + layout.margin + 40 * s, display_size().y / 2);
+        scroll_by([&] {
+            io.AddMouseWheelEvent(0, -1);
+            frames(2);
+        });
+    };
     const struct {
         const char* what;
-        int32_t tab;
         std::function<void()> go_and_scroll;
         std::function<void()> close;
     } cases[] = {
-        {"mouse", menu::kTabCheats,
-         [&] {
-             ImGuiIO& io = ImGui::GetIO();
-             const ImVec2 at = sidebar_button(menu::kTabCheats);
-             io.AddMousePosEvent(at.x, at.y);
-             frame();
-             io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
-             frame();
-             io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
-             frames(2);
-             io.AddMousePosEvent(500, 500);
-             scroll_by([&] {
-                 io.AddMouseWheelEvent(0, -1);
-                 frames(2);
-             });
-         },
+        {"mouse", click_controls_and_wheel,
          [] {
              // The pointer leaves the window before the key goes down.
              ImGui::GetIO().AddMousePosEvent(-FLT_MAX, -FLT_MAX);
              frame();
              menu::menu_set_open_ex(false, true);
          }},
-        {"keyboard", menu::kTabControls,
+        {"keyboard",
          [&] {
              press(ImGuiKey_DownArrow);
              press(ImGuiKey_DownArrow);
@@ -660,7 +658,7 @@ TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
              scroll_by([] { press(ImGuiKey_DownArrow); });
          },
          [] { menu::menu_set_open_ex(false, true); }},
-        {"gamepad", menu::kTabControls,
+        {"gamepad",
          [&] {
              press(ImGuiKey_GamepadDpadDown);
              press(ImGuiKey_GamepadDpadDown);
@@ -672,44 +670,59 @@ TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
              press(ImGuiKey_GamepadFaceRight);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // From the first tab, as the menu opens at the start.
-        test_support::capture_stdout([] { menu::menu_set_open(false); });
-        menu::menu_state() = menu::MenuState{};
-        menu::menu_window_reset();
-        test_support::capture_stdout([] { menu::menu_set_open(true); });
-        frames(3);
-        c.go_and_scroll();
-        ASSERT_EQ(menu::menu_state().tab, c.tab);
-        ASSERT_GT(page_scroll(), 0) << "the page did not scroll";
-        for (const char* time : {"the first time", "the second time"}) {
-            SCOPED_TRACE(time);
-            const float scroll = page_scroll();
-            // The page item that had the navigation last (none for the mouse, which clicked a tab).
-            const ImGuiID remembered = nav_in_page() ? GImGui->NavId : 0;
-            printed().clear();
-            printed() += test_support::capture_stdout(c.close);
-            ASSERT_TRUE(until_still(0)) << "the menu did not close";
-            ASSERT_FALSE(menu::menu_is_open());
-            printed() += test_support::capture_stdout([] { menu::menu_set_open_ex(true, true); });
-            ASSERT_TRUE(until_still(menu::menu_layout(1280, s).width)) << "the menu did not slide in";
+    const struct {
+        const char* what;
+        ImVec2 display;
+        float menu_size;
+    } sizes[] = {
+        {"1280 x 960", kDisplaySize, 1.0f},
+        {"640 x 480 at the largest menu size", ImVec2(640, 480), 2.5f},
+    };
+    const menu::MenuTabInfo& info = menu::menu_tab_info(menu::kTabControls);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.what);
+        display_size() = size.display;
+        settings_set_float("menu.scale", size.menu_size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            // From the first tab, as the menu opens at the start.
+            test_support::capture_stdout([] { menu::menu_set_open(false); });
+            menu::menu_state() = menu::MenuState{};
+            menu::menu_window_reset();
+            test_support::capture_stdout([] { menu::menu_set_open(true); });
+            frames(3);
+            c.go_and_scroll();
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+            ASSERT_GT(page_scroll(), 0) << "the page did not scroll";
+            for (const char* time : {"the first time", "the second time"}) {
+                SCOPED_TRACE(time);
+                const float scroll = page_scroll();
+                // The page item that had the navigation last (none for the mouse, which clicked a tab).
+                const ImGuiID remembered = nav_in_page() ? GImGui->NavId : 0;
+                printed().clear();
+                printed() += test_support::capture_stdout(c.close);
+                ASSERT_TRUE(until_still(0)) << "the menu did not close";
+                ASSERT_FALSE(menu::menu_is_open());
+                printed() += test_support::capture_stdout([] { menu::menu_set_open_ex(true, true); });
+                ASSERT_TRUE(until_still(menu::menu_layout(size.display.x, menu::menu_scale()).width))
+                    << "the menu did not slide in";
 
-            const menu::MenuTabInfo& info = menu::menu_tab_info(c.tab);
-            EXPECT_NE(printed().find(std::string("[menu] opened on ") + info.title + "\n"), std::string::npos)
-                << printed();
-            EXPECT_EQ(menu::menu_state().tab, c.tab)
-                << "the window shows " << menu::menu_tab_info(menu::menu_state().tab).title;
-            ASSERT_NE(page_window(), nullptr);
-            EXPECT_NE(std::string(page_window()->Name).find(std::string("##content_") + info.id), std::string::npos)
-                << page_window()->Name;
-            EXPECT_EQ(page_scroll(), scroll);
-            EXPECT_TRUE(nav_in_sidebar());
-            EXPECT_TRUE(nav_on(info.id)) << "the navigation is not on the tab's button";
-            if (remembered != 0) {
-                press(ImGuiKey_RightArrow);
-                frames(2);
-                EXPECT_EQ(GImGui->NavId, remembered) << "Right does not enter the page at its item";
+                EXPECT_NE(printed().find(std::string("[menu] opened on ") + info.title + "\n"), std::string::npos)
+                    << printed();
+                EXPECT_EQ(menu::menu_state().tab, menu::kTabControls)
+                    << "the window shows " << menu::menu_tab_info(menu::menu_state().tab).title;
+                ASSERT_NE(page_window(), nullptr);
+                EXPECT_NE(std::string(page_window()->Name).find(std::string("##content_") + info.id),
+                          std::string::npos)
+                    << page_window()->Name;
+                EXPECT_EQ(page_scroll(), scroll);
+                EXPECT_TRUE(nav_in_sidebar());
+                EXPECT_TRUE(nav_on(info.id)) << "the navigation is not on the tab's button";
+                if (remembered != 0) {
+                    press(ImGuiKey_RightArrow);
+                    frames(2);
+                    EXPECT_EQ(GImGui->NavId, remembered) << "Right does not enter the page at its item";
+                }
             }
         }
     }
