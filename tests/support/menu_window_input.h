@@ -26,6 +26,7 @@ class MenuWindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
         // Every case starts on the first tab with no search, whatever ran before.
+        display_size() = kDisplaySize;
         menu::menu_state() = menu::MenuState{};
         menu::menu_window_reset();
         capture_stdout([] { menu::menu_set_search(""); });
@@ -53,9 +54,15 @@ protected:
         trace_set_developer_mode(0);
         settings_clear();
     }
+    // The game window's size in the frames that follow (1280 x 960 in each case's start).
+    static constexpr ImVec2 kDisplaySize = ImVec2(1280, 960);
+    static ImVec2& display_size() {
+        static ImVec2 size = kDisplaySize;
+        return size;
+    }
     static void frame() {
         ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1280, 960);
+        io.DisplaySize = display_size();
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         menu::menu_style_apply_scale();

@@ -152,6 +152,10 @@ bool window_keys() {
 }
 
 void sidebar_tab(int32_t tab, float width, bool compact) {
+    // While the sidebar is out of sight (the first frames of the slide-in) the library
+    // skips its items: a button then has no id of its own, only the last real item's,
+    // so that every button would seem to hold the navigation. Its requests wait.
+    if (ImGui::GetCurrentWindow()->SkipItems) return;
     MenuState& st = menu_state();
     const MenuPalette& p = menu_palette();
     const MenuTabInfo& info = menu_tab_info(tab);
@@ -252,6 +256,7 @@ void page(const MenuLayout& layout, float top, float height) {
     }
     if (st.focus_first) {
         st.focus_first = 0;
+        g_window.request_sidebar = false;  // an open's request still waiting for the sidebar
         ImGui::FocusWindow(ImGui::GetCurrentWindow());
         ImGui::SetKeyboardFocusHere();
         g.NavDisableHighlight = false;
@@ -437,7 +442,9 @@ void track_focus_zone() {
     g_window.busy = g.ActiveId != 0 || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || menu_capture_active() ||
                     ImGui::GetIO().WantTextInput;
     // Only the page's own items are remembered: Right from the sidebar enters the page.
-    if (in_page && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
+    // Until a request for the sidebar is served, the navigation is where the library put
+    // it as the window appeared (the page's first item), not where the player left it.
+    if (in_page && !g_window.request_sidebar && !menu_search_active() && g.NavId != 0 && g.NavIdIsAlive)
         g_window.remembered[st.tab] = Remembered{g.NavId, g.NavWindow->ID};
     // A restored item that the page no longer draws gives way to the page's first item.
     if (g_window.restore_countdown > 0 && --g_window.restore_countdown == 0 && !g.NavIdIsAlive) {
@@ -530,6 +537,7 @@ bool menu_focus_requested_tab(const char* label) {
     g.NavDisableHighlight = false;
     st.focus_tab = -1;
     st.focus_first = 0;
+    g_window.request_sidebar = false;  // an open's request still waiting for the sidebar
     g_window.quiet_frames = kOpenQuietFrames;
     std::printf("[menu] the %s tab opened by itself: the navigation is on %s\n", menu_tab_info(st.tab).title, label);
     return true;

@@ -19,8 +19,8 @@ struct NetCommandLine {
 const NetCommandLine& net_command_line();
 // Whether --net-host or --net-join was given.
 int net_session_requested();
-// --net-code, else PORT_NET_CODE (how a relaunched process receives the code
-// without showing it in the process list); empty when neither is given.
+// --net-code, else PORT_NET_CODE (which keeps the code out of the process list);
+// empty when neither is given.
 std::string net_join_code();
 
 // Forgets the parsed options, for tests.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "port/src/system/command_options.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -59,18 +60,17 @@ RelaunchCommand relaunch_build_command(const std::string& executable, const std:
     RelaunchCommand command;
     command.argv.push_back(executable);
     for (size_t i = 1; i < old_args.size(); ++i) {
-        const std::string& arg = old_args[i];
-        if (arg == "--versus-lobby" || arg == "--replay-quit") continue;
-        if (arg == "--vs-auto" || arg == "--replay" || arg == "--replay-shots") {
-            ++i;  // and its value
-            continue;
+        const CommandOption* option = command_option_find(old_args[i]);
+        // What the program does not know as an option it ignores, and so does the next copy.
+        if (!option) continue;
+        const bool has_value = option->takes_value && i + 1 < old_args.size();
+        // A value option given last is ignored: there is nothing to carry.
+        if (option->takes_value && !has_value) continue;
+        if (option->kind == OptionKind::Run) {
+            command.argv.push_back(old_args[i]);
+            if (has_value) command.argv.push_back(old_args[i + 1]);
         }
-        if (arg == "--net-code") {
-            if (i + 1 < old_args.size()) command.extra_env.push_back("PORT_NET_CODE=" + old_args[i + 1]);
-            ++i;
-            continue;
-        }
-        command.argv.push_back(arg);
+        if (has_value) ++i;
     }
     if (kind == kRelaunchReplay) {
         command.argv.push_back("--replay");
@@ -91,7 +91,7 @@ int relaunch_run() {
     }
     RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path);
     int error_number = 0;
-    long pid = os_spawn(executable, command.argv, command.extra_env, &error_number);
+    long pid = os_spawn(executable, command.argv, {}, &error_number);
     if (pid < 0) {
         std::fprintf(stderr, "[relaunch] the program could not be started again (error %lu)\n",
                      static_cast<unsigned long>(error_number));

@@ -13,14 +13,13 @@ void relaunch_set_replay_path(const char* path);
 int relaunch_run();
 
 struct RelaunchCommand {
-    std::vector<std::string> argv;       // argv[0] is the executable's path
-    std::vector<std::string> extra_env;  // "NAME=value" entries for the new process only
+    std::vector<std::string> argv;  // argv[0] is the executable's path
 };
 
 // Builds the new process's arguments from the current ones (old_args[0] is skipped):
-// the replay and lobby options of the old role are dropped and the new role's added.
-// A join code never goes on the new command line, where any user could read it in
-// the process list: it moves into the new process's environment (PORT_NET_CODE).
+// the choices made for the whole run are kept, every option that picks a mode or a
+// start or that drives a test is dropped (the command-line option table says which),
+// and the new role's own options are added. A kept option keeps its value.
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
                                        int kind, const std::string& replay_path);
 

@@ -680,6 +680,47 @@ TEST_F(Program, ARelaunchedCopyTakesTheFoldersOver) {
     EXPECT_NE(r.out.find("[port] frame limit reached (200 frames)", relaunched), std::string::npos) << r.out;
 }
 
+// The menu's Start online versus from a copy started in another mode: the copy that
+// follows opens the lobby, neither refusing the first copy's mode beside it nor
+// starting that mode again.
+TEST_F(Program, StartOnlineVersusFromAnotherModeReachesTheLobby) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string series = dir_.file("series.txt");
+    write_text_file(series, "seed = 0x5EED\nformat = single\narena = 3\nat_end = stay\nfusions = on\n"
+                            "[player.1]\nname = Left\ncontroller = computer\nteam = 1@30; 1@30, 2@30, 3@30\n"
+                            "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> mode;
+        const char* first_copys_mode;  // what the first copy prints of it
+    } cases[] = {
+        {"a local series", {"--versus", series}, "[versus] session queued (local)"},
+        {"a battle from the title", {"--start-battle", "3"}, "[missionsel] battle arena=3 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.timeout_seconds = 120;
+        std::vector<std::string> args = {"--disc", iso, "--frames", "60", "--log-every", "0", "--menu-script",
+                                         "20:versus=start"};
+        args.insert(args.end(), c.mode.begin(), c.mode.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        ASSERT_FALSE(r.timed_out) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        const size_t relaunched = r.out.find("[relaunch] started an online versus session (process ");
+        ASSERT_NE(relaunched, std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.out.rfind(c.first_copys_mode, relaunched), std::string::npos) << r.out;
+        const std::string next = r.out.substr(relaunched);
+        EXPECT_NE(next.find("[vso] online versus session process: the lobby is up\n"), std::string::npos)
+            << next << r.err;
+        EXPECT_EQ(next.find(c.first_copys_mode), std::string::npos) << next;
+        EXPECT_EQ(r.err.find("cannot be combined"), std::string::npos) << r.err;
+        EXPECT_NE(next.find("[port] frame limit reached (60 frames)"), std::string::npos) << next;
+    }
+}
+
 TEST_F(Program, PrintPathsOnAMissingDataFolderCreatesNothing) {
     std::string missing = dir_.file("not/yet");
     ProgramResult r = run({"--print-paths", "--data-dir", missing, "--set", "dev.screenshot_dir=" + dir_.file("shots")});

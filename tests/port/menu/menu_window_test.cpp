@@ -2,16 +2,19 @@
 // them to the menu library: typing or Ctrl+F from the sidebar puts the text cursor in
 // the search field, Esc and B clear the search being edited, left and right step a
 // focused slider or list and leave the navigation on it, a remembered item that is
-// gone gives way to the page's first item, and the footer holds every hint it draws.
+// gone gives way to the page's first item, the footer holds every hint it draws, and
+// the menu closed and opened with its slide comes back on its page at its scroll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_timer.h>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -598,4 +601,170 @@ TEST_F(MenuWindowInput, AGreyedRowKeepsItsValueWhenResetKeysArePressed) {
     EXPECT_TRUE(g_sounds.empty()) << g_sounds.size() << " sounds";
 }
 
+// F1 closes and opens the menu with its slide: the window opens again on the page
+// that was open, at its scroll, with the navigation on that tab's sidebar button and
+// the page's own item kept for Right, and the log names that page; after mouse,
+// keyboard and gamepad use alike, twice in a row, in a large window and in the
+// smallest at the largest menu size. In the slide's first frames the sidebar is out
+// of sight and its buttons have no ids of their own.
+TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
+    const auto page_scroll = [] { return page_window() ? page_window()->Scroll.y : -1.0f; };
+    const auto scroll_by = [&](const std::function<void()>& step) {
+        for (int i = 0; i < 60 && page_scroll() < 100; ++i) step();
+    };
+    // The slide runs in real time: frames until the window's edge stands where it ends.
+    const auto until_still = [](float edge) {
+        for (int i = 0; i < 400 && menu::menu_window_right_edge() != edge; ++i) {
+            frame();
+            SDL_Delay(5);
+        }
+        frames(3);
+        return menu::menu_window_right_edge() == edge;
+    };
+    const auto click_controls_and_wheel = [&] {
+        ImGuiIO& io = ImGui::GetIO();
+        const float s = menu::menu_scale();
+        const menu::MenuLayout layout = menu::menu_layout(display_size().x, s);
+        // The middle of the third button: padding, two buttons and their spacing, half a button.
+        io.AddMousePosEvent(30 * s, (14 + 2 * 46 + 22) * s);
+        frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        frames(2);
+        io.AddMousePosEvent(layout.sidebar + layout.margin + 40 * s, display_size().y / 2);
+        scroll_by([&] {
+            io.AddMouseWheelEvent(0, -1);
+            frames(2);
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<void()> go_and_scroll;
+        std::function<void()> close;
+    } cases[] = {
+        {"mouse", click_controls_and_wheel,
+         [] {
+             // The pointer leaves the window before the key goes down.
+             ImGui::GetIO().AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+             frame();
+             menu::menu_set_open_ex(false, true);
+         }},
+        {"keyboard",
+         [&] {
+             press(ImGuiKey_DownArrow);
+             press(ImGuiKey_DownArrow);
+             press(ImGuiKey_RightArrow);
+             scroll_by([] { press(ImGuiKey_DownArrow); });
+         },
+         [] { menu::menu_set_open_ex(false, true); }},
+        {"gamepad",
+         [&] {
+             press(ImGuiKey_GamepadDpadDown);
+             press(ImGuiKey_GamepadDpadDown);
+             press(ImGuiKey_GamepadDpadRight);
+             scroll_by([] { press(ImGuiKey_GamepadDpadDown); });
+         },
+         [] {
+             press(ImGuiKey_GamepadFaceRight);  // the page to the sidebar, then closed with B
+             press(ImGuiKey_GamepadFaceRight);
+         }},
+    };
+    const struct {
+        const char* what;
+        ImVec2 display;
+        float menu_size;
+    } sizes[] = {
+        {"1280 x 960", kDisplaySize, 1.0f},
+        {"640 x 480 at the largest menu size", ImVec2(640, 480), 2.5f},
+    };
+    const menu::MenuTabInfo& info = menu::menu_tab_info(menu::kTabControls);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.what);
+        display_size() = size.display;
+        settings_set_float("menu.scale", size.menu_size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            // From the first tab, as the menu opens at the start.
+            test_support::capture_stdout([] { menu::menu_set_open(false); });
+            menu::menu_state() = menu::MenuState{};
+            menu::menu_window_reset();
+            test_support::capture_stdout([] { menu::menu_set_open(true); });
+            frames(3);
+            c.go_and_scroll();
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+            ASSERT_GT(page_scroll(), 0) << "the page did not scroll";
+            for (const char* time : {"the first time", "the second time"}) {
+                SCOPED_TRACE(time);
+                const float scroll = page_scroll();
+                // The page item that had the navigation last (none for the mouse, which clicked a tab).
+                const ImGuiID remembered = nav_in_page() ? GImGui->NavId : 0;
+                printed().clear();
+                printed() += test_support::capture_stdout(c.close);
+                ASSERT_TRUE(until_still(0)) << "the menu did not close";
+                ASSERT_FALSE(menu::menu_is_open());
+                printed() += test_support::capture_stdout([] { menu::menu_set_open_ex(true, true); });
+                ASSERT_TRUE(until_still(menu::menu_layout(size.display.x, menu::menu_scale()).width))
+                    << "the menu did not slide in";
+
+                EXPECT_NE(printed().find(std::string("[menu] opened on ") + info.title + "\n"), std::string::npos)
+                    << printed();
+                EXPECT_EQ(menu::menu_state().tab, menu::kTabControls)
+                    << "the window shows " << menu::menu_tab_info(menu::menu_state().tab).title;
+                ASSERT_NE(page_window(), nullptr);
+                EXPECT_NE(std::string(page_window()->Name).find(std::string("##content_") + info.id),
+                          std::string::npos)
+                    << page_window()->Name;
+                EXPECT_EQ(page_scroll(), scroll);
+                EXPECT_TRUE(nav_in_sidebar());
+                EXPECT_TRUE(nav_on(info.id)) << "the navigation is not on the tab's button";
+                if (remembered != 0) {
+                    press(ImGuiKey_RightArrow);
+                    frames(2);
+                    EXPECT_EQ(GImGui->NavId, remembered) << "Right does not enter the page at its item";
+                }
+            }
+        }
+    }
+}
+
+// A tab opened by request while the menu slides in after F1 (a win screen's Versus
+// tab): the navigation goes where the request puts it, not to the sidebar when the
+// sidebar comes into sight.
+TEST_F(MenuWindowInput, ATabRequestedWhileTheMenuSlidesInKeepsItsNavigation) {
+    const struct {
+        const char* id;
+        const char* line;
+        const char* item;  // null: the page's first item
+    } cases[] = {
+        {"versus", "[menu] the Versus tab opened by itself: the navigation is on Start online versus\n",
+         "Start online versus"},
+        {"audio", "[menu] the Audio tab opened by itself: the navigation is on its first item\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        frames(2);
+        printed().clear();
+        // The request comes before the sidebar is in sight, as the slide begins.
+        printed() += test_support::capture_stdout([&] {
+            menu::menu_set_open_ex(true, true);
+            menu::menu_open_tab(c.id);
+        });
+        for (int i = 0; i < 400 && menu::menu_window_right_edge() != menu::menu_layout(1280, menu::menu_scale()).width;
+             ++i) {
+            frame();
+            SDL_Delay(5);
+        }
+        frames(3);
+        EXPECT_NE(printed().find(c.line), std::string::npos) << printed();
+        EXPECT_EQ(menu::menu_state().tab, menu::menu_tab_from_id(c.id));
+        EXPECT_TRUE(nav_in_page()) << "the navigation went to the sidebar";
+        if (c.item) {
+            EXPECT_TRUE(nav_on(c.item));
+        }
+    }
+}
+
 }  // namespace
+

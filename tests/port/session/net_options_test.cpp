@@ -19,7 +19,7 @@ std::vector<char*> argv_of(std::vector<std::string>& args) {
 TEST(NetOptions, JoinCodeComesFromTheOptionOrTheEnvironment) {
     net_options_reset();
     setenv("PORT_NET_CODE", "from-env", 1);
-    EXPECT_EQ(net_join_code(), "from-env") << "a relaunched process gets the code this way";
+    EXPECT_EQ(net_join_code(), "from-env") << "the code kept out of the process list";
     std::vector<std::string> args = {"qz", "--net-code", "given"};
     auto argv = argv_of(args);
     int i = 1;

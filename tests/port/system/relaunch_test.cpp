@@ -4,14 +4,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "port/src/app/command_line.h"
 #include "port/src/app/startup.h"
+#include "port/src/system/command_options.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/relaunch.h"
 #include "tests/support/run_program.h"
@@ -23,36 +27,131 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(Relaunch, RebuildsTheArgumentsForTheNewRole) {
-    struct Case {
-        Args old_args;
+Args with_executable(const Args& args) {
+    Args out = {"/opt/qz/talvor_qz"};
+    out.insert(out.end(), args.begin(), args.end());
+    return out;
+}
+
+// Each relaunch the program makes (Start online versus from the menu: the lobby;
+// Watch and Watch again: a replay; Back to the game from a replay or from a round of
+// an online session: the game), from a copy started in each mode: the next copy keeps
+// the choices of the whole run, in their order, and gets only its own mode.
+TEST(Relaunch, ANewCopyKeepsTheRunsChoicesAndTakesOnlyItsOwnMode) {
+    const Args before = {"--disc", "/discs/my qz.iso", "--data-dir", "/data", "--settings", "/data/qz.ini",
+                         "--set", "display.vsync=false", "--window", "800x600", "--fullscreen", "--mute"};
+    const Args after = {"--mods-dir", "m", "--card-dir", "c", "--cache-dir", "k", "--no-mods", "--window-pos", "5,5",
+                        "--aspect", "wide", "--no-mouse", "--minimized", "--developer", "--frames", "300",
+                        "--log-every", "0"};
+    const struct {
+        const char* what;
+        Args mode;
+    } starts[] = {
+        {"a local series", {"--versus", "series.txt"}},
+        {"an online session file", {"--versus-online", "series.txt"}},
+        {"the lobby", {"--versus-lobby"}},
+        {"the scripted online player", {"--versus-lobby", "--vs-auto", "auto.txt"}},
+        {"the harness's host",
+         {"--net-host", "7777", "--net-code", "SECRET-42", "--net-name", "Ann", "--net-bind", "0.0.0.0", "--net-delay",
+          "2", "--net-timeout", "500", "--net-stall-timeout", "900", "--net-sim", "lat=5,jitter=1,loss=0", "--net-log",
+          "n.log", "--net-report", "r.txt", "--net-test-desync", "40"}},
+        {"the harness's guest", {"--net-join", "10.0.0.2:7777", "--net-code", "SECRET-42"}},
+        {"a replay", {"--replay", "old.qzreplay", "--replay-quit", "--replay-shots", "shots"}},
+        {"a battle", {"--start-battle", "3"}},
+        {"a mission", {"--start-mission", "a05"}},
+        {"the debug menu", {"--debug-menu"}},
+        {"the self tests", {"--selftest", "--selftest-versus"}},
+        {"test drivers",
+         {"--menu-script", "20:versus=start", "--input-script", "10:A", "--settings-script", "5:a=b", "--shot", "10,20",
+          "--shot-dir", "shots", "--autoplay", "--audio-wav", "a.wav", "--scripted-clamp", "sdk"}},
+    };
+    const struct {
+        const char* relaunch;
         int kind;
-        Args expected;  // after the executable
+        Args own;
+    } relaunches[] = {
+        {"Start online versus", kRelaunchLobby, {"--versus-lobby"}},
+        {"Watch", kRelaunchReplay, {"--replay", "/replays/next one.qzreplay"}},
+        {"Back to the game", kRelaunchGame, {}},
     };
-    const Case cases[] = {
-        {{"qz", "--replay", "r.qzreplay", "--replay-quit", "--mute"}, kRelaunchReplay,
-         {"--mute", "--replay", "/replays/next one.qzreplay"}},
-        {{"qz", "--versus-lobby", "--vs-auto", "a.txt", "--frames", "100"}, kRelaunchGame, {"--frames", "100"}},
-        {{"qz", "--replay-shots", "shots", "--disc", "d.iso"}, kRelaunchLobby, {"--disc", "d.iso", "--versus-lobby"}},
-        {{"qz", "--set", "a=\"b c\\\"", ""}, kRelaunchGame, {"--set", "a=\"b c\\\"", ""}},  // passed as they are
-        {{"qz", "--replay"}, kRelaunchGame, {}},
-    };
-    for (const auto& c : cases) {
-        RelaunchCommand command = relaunch_build_command("/opt/qz/talvor_qz", c.old_args, c.kind,
-                                                         "/replays/next one.qzreplay");
-        Args expected = {"/opt/qz/talvor_qz"};
-        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-        EXPECT_EQ(command.argv, expected);
-        EXPECT_TRUE(command.extra_env.empty());
+    Args kept = before;
+    kept.insert(kept.end(), after.begin(), after.end());
+    for (const auto& start : starts) {
+        Args old_args = {"qz"};
+        old_args.insert(old_args.end(), before.begin(), before.end());
+        old_args.insert(old_args.end(), start.mode.begin(), start.mode.end());
+        old_args.insert(old_args.end(), after.begin(), after.end());
+        for (const auto& relaunch : relaunches) {
+            SCOPED_TRACE(std::string(relaunch.relaunch) + " after " + start.what);
+            Args expected = kept;
+            expected.insert(expected.end(), relaunch.own.begin(), relaunch.own.end());
+            EXPECT_EQ(relaunch_build_command("/opt/qz/talvor_qz", old_args, relaunch.kind, "/replays/next one.qzreplay")
+                          .argv,
+                      with_executable(expected));
+        }
     }
 }
 
-TEST(Relaunch, JoinCodeMovesFromTheArgumentsIntoTheEnvironment) {
-    RelaunchCommand command = relaunch_build_command(
-        "/qz", {"qz", "--net-join", "10.0.0.2:7777", "--net-code", "SECRET-42", "--versus-lobby"}, kRelaunchLobby, "");
-    EXPECT_EQ(command.argv, (Args{"/qz", "--net-join", "10.0.0.2:7777", "--versus-lobby"}));
-    EXPECT_EQ(command.extra_env, (Args{"PORT_NET_CODE=SECRET-42"}));
-    for (const auto& arg : command.argv) EXPECT_EQ(arg.find("SECRET"), std::string::npos);
+TEST(Relaunch, ValuesGoWithTheirOptions) {
+    const struct {
+        Args old_args;
+        int kind;
+        Args expected;  // after the executable
+    } cases[] = {
+        // The two of the relaunch's own description.
+        {{"qz", "--replay", "r.qzreplay", "--replay-quit", "--mute"}, kRelaunchReplay,
+         {"--mute", "--replay", "/replays/next one.qzreplay"}},
+        {{"qz", "--versus-lobby", "--vs-auto", "a.txt", "--frames", "100"}, kRelaunchGame, {"--frames", "100"}},
+        // A value that looks like an option is a value: kept with a kept option, dropped with a dropped one.
+        {{"qz", "--disc", "--versus", "--versus", "--mute", "--set", "a=\"b c\\\""}, kRelaunchGame,
+         {"--disc", "--versus", "--set", "a=\"b c\\\""}},
+        {{"qz", "--set", "", "--disc", "C:\\my games\\"}, kRelaunchGame, {"--set", "", "--disc", "C:\\my games\\"}},
+        // A value option given last, and what the program does not know, it ignores.
+        {{"qz", "--replay"}, kRelaunchGame, {}},
+        {{"qz", "--mute", "--disc"}, kRelaunchGame, {"--mute"}},
+        {{"qz", "stray", "--no-such-option", "--mute"}, kRelaunchLobby, {"--mute", "--versus-lobby"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(relaunch_build_command("/opt/qz/talvor_qz", c.old_args, c.kind, "/replays/next one.qzreplay").argv,
+                  with_executable(c.expected));
+}
+
+// Every option the usage text names is in the option table with the same shape
+// (a value or none), and the table names no option the usage text does not: a new
+// option cannot reach the program without saying what a relaunch does with it.
+TEST(Relaunch, EveryOptionOfTheUsageTextIsClassified) {
+    const std::string usage = port_usage_text();
+    const std::string options_part = usage.substr(0, usage.find("Environment switches"));
+    ASSERT_NE(options_part.size(), usage.size());
+    // --framegen-offline's own options, which its text names.
+    const std::set<std::string> not_program_options = {"--ticks", "--no-inst"};
+    std::set<std::string> named;
+    for (size_t at = options_part.find("--"); at != std::string::npos; at = options_part.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < options_part.size() && (std::isalnum(static_cast<unsigned char>(options_part[end])) ||
+                                             options_part[end] == '-'))
+            ++end;
+        const std::string name = options_part.substr(at, end - at);
+        const std::string rest = options_part.substr(end, 2);
+        if (not_program_options.count(name)) continue;
+        named.insert(name);
+        const CommandOption* option = command_option_find(name);
+        ASSERT_NE(option, nullptr) << name << " is not in the option table";
+        // "--name <value>" or "--name WxH" in the usage is an option with a value;
+        // "--name," "--name  text" or the line's end, one without.
+        const bool value_shape = rest.size() == 2 && rest[0] == ' ' && rest[1] != ' ' && rest[1] != '-';
+        const bool bare_shape = rest.empty() || rest[0] == ',' || rest[0] == '\n' || rest == "  ";
+        if (value_shape) {
+            EXPECT_TRUE(option->takes_value) << name;
+        }
+        if (bare_shape) {
+            EXPECT_FALSE(option->takes_value) << name;
+        }
+        at = end - 2;
+    }
+    named.insert("-h");  // the short help word, "--help, -h"
+    for (const CommandOption& option : command_options())
+        EXPECT_TRUE(named.count(option.name)) << option.name << " is in the table but not in the usage text";
 }
 
 TEST(Relaunch, SpawnPassesArgumentsAndEnvironmentUnchanged) {
@@ -142,7 +241,8 @@ TEST(Relaunch, ARequestedRelaunchStartsTheNextProcessWithItsArguments) {
         got.push_back(args.substr(start, end - start));
         start = end + 1;
     }
-    EXPECT_EQ(got, (Args{exe, "--gtest_filter=Relaunch.NothingRequestedDoesNothing", "--mute", "--replay", "/replays/next one.qzreplay"}));
+    // The test filter is no option of the program's, so the next copy does not get it.
+    EXPECT_EQ(got, (Args{exe, "--mute", "--replay", "/replays/next one.qzreplay"}));
 }
 
 // The quoting that the usual command-line splitter undoes exactly.
