@@ -167,13 +167,13 @@ void game_disc_group() {
 }
 
 // A folder's label over its path, shown as this system writes it.
-void path_line(const char* label, const char* path, const char* note = nullptr) {
+void path_line(const char* label, const char* path, PathText* note = nullptr) {
     float s = menu_scale();
     ImGui::PushFont(menu_font(kFontSmallStrong));
     ImGui::TextUnformatted(label);
     ImGui::PopFont();
-    menu_text_muted("%s", path);
-    if (note != nullptr) menu_text_muted("%s.", note);
+    menu_text_muted_path("", path);
+    if (note != nullptr) menu_text_muted_path(note->add("."));
     ImGui::Dummy(ImVec2(0, 2 * s));
 }
 
@@ -194,10 +194,10 @@ void files_group() {
     if (card_slot_a_folder(card_folder, sizeof card_folder)) {
         // A folder check that moved or could not read files says so here for the whole
         // run, and so does a folder that refuses saves.
-        std::string note = card_check_notice() != nullptr ? card_check_notice() : "";
+        PathText note = card_check_notice_marked();
         const char* unwritable = card_slot_a_unwritable_note();
-        if (*unwritable) note += (note.empty() ? "" : ". ") + std::string(unwritable);
-        path_line("Saves (memory card slot A)", card_folder, note.empty() ? nullptr : note.c_str());
+        if (*unwritable) note.add(note.text.empty() ? "" : ". ").add(unwritable);
+        path_line("Saves (memory card slot A)", card_folder, note.text.empty() ? nullptr : &note);
     } else {
         path_line("Saves (memory card)", card_user_dir());
     }
@@ -415,10 +415,11 @@ std::string menu_screenshot_folder() {
     return folder;
 }
 
-bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
+bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     const std::string folder = menu_screenshot_folder();
     if (!os_make_dirs(folder.c_str())) {
-        std::snprintf(why, why_size, "the folder %s cannot be made (%s)", folder.c_str(), std::strerror(errno));
+        const std::string reason = std::strerror(errno);
+        why->add("the folder ").add_path(folder).add(" cannot be made (" + reason + ")");
         return false;
     }
     std::time_t now = std::time(nullptr);
