@@ -1104,17 +1104,21 @@ void menu_text_muted_path(const char* before, const char* path, const char* afte
     menu_text_muted_path(PathText().add(before).add_path(path).add(after));
 }
 
-void menu_text_muted_path(const PathText& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
+namespace {
+
+void path_text_line(const ImVec4& colour, const PathText& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
     menu_text_wrapped(text.text.c_str(), text.paths);
     ImGui::PopStyleColor();
 }
 
-void menu_text_plain_path(const PathText& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, menu_colour_text());
-    menu_text_wrapped(text.text.c_str(), text.paths);
-    ImGui::PopStyleColor();
-}
+}  // namespace
+
+void menu_text_muted_path(const PathText& text) { path_text_line(menu_palette().muted_text, text); }
+
+void menu_text_plain_path(const PathText& text) { path_text_line(menu_colour_text(), text); }
+
+void menu_text_warning_path(const PathText& text) { path_text_line(menu_colour_warning(), text); }
 
 void menu_text_muted(const char* format, ...) {
     va_list args;

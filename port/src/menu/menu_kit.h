@@ -112,9 +112,10 @@ void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
 // A muted text line that holds a path: before, the path, then after; the path breaks
 // only between its folders even where a name holds a blank ("Card A").
 void menu_text_muted_path(const char* before, const char* path, const char* after = "");
-// A text whose paths are marked, muted or in the text colour, wrapped so.
+// A text whose paths are marked, muted, in the text colour or as a warning, wrapped so.
 void menu_text_muted_path(const PathText& text);
 void menu_text_plain_path(const PathText& text);
+void menu_text_warning_path(const PathText& text);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
 // A bullet, then the text wrapped beside it.

@@ -50,7 +50,7 @@ const WindowPreset kPresets[kWindowPresets] = {
 };
 
 struct DiscAnswer {
-    std::string text;
+    PathText text;
     int kind = 0;
 };
 
@@ -150,9 +150,9 @@ void game_disc_group() {
     ImGui::EndDisabled();
     menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
                    "disc. Only a warning: the game runs either way.");
-    if (!g_disc_answer.text.empty()) {
-        if (g_disc_answer.kind > 0) menu_text_plain("%s", g_disc_answer.text.c_str());
-        else menu_text_warning("%s", g_disc_answer.text.c_str());
+    if (!g_disc_answer.text.text.empty()) {
+        if (g_disc_answer.kind > 0) menu_text_plain_path(g_disc_answer.text);
+        else menu_text_warning_path(g_disc_answer.text);
     }
     if (verify.status == kDiscVerifyRunning) {
         float fraction = verify.image_size ? static_cast<float>(verify.hashed) / verify.image_size : 0.0f;
@@ -249,11 +249,17 @@ const char* menu_backend_name() {
 
 void menu_disc_change_poll() {
     char text[kDiscAnswerBytes];
-    int answer = disc_change_poll(text, sizeof text);
+    TextSpan path{};
+    int answer = disc_change_poll(text, sizeof text, &path);
     if (answer == 0) return;
-    g_disc_answer = DiscAnswer{text, answer};
+    const std::string_view said(text);
+    g_disc_answer = DiscAnswer{PathText()
+                                   .add(said.substr(0, path.begin))
+                                   .add_path(said.substr(path.begin, path.end - path.begin))
+                                   .add(said.substr(path.end)),
+                               answer};
     std::printf("[menu] Change disc: %s\n", text);
-    menu_toast("%s", text);
+    menu_toast_path(g_disc_answer.text);
 }
 
 void menu_page_graphics() {
