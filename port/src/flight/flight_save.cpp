@@ -4,6 +4,7 @@
 // Threads: port_flight_save on the main thread; flight_save_job_run on the save thread.
 #include <SDL3/SDL_time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
