@@ -7,6 +7,11 @@
 apt_lock_wait_seconds=${apt_lock_wait_seconds:-900}
 apt_lock_poll_seconds=${apt_lock_poll_seconds:-5}
 
+# debian_packages_counted N says "N Debian package", or "packages" for any other N.
+debian_packages_counted() {
+    if [ "$1" -eq 1 ]; then echo "1 Debian package"; else echo "$1 Debian packages"; fi
+}
+
 # apt_get_waiting root|user ARGS... runs apt-get ARGS (through sudo_cmd for root).
 # While it fails because a lock is held, it says once what it waits for and whom,
 # then tries again every few seconds, up to apt_lock_wait_seconds; its answer and

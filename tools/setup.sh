@@ -68,7 +68,7 @@ for p in "${bookworm_packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    say "installing ${#missing[@]} Debian packages: ${missing[*]}"
+    say "installing $(debian_packages_counted ${#missing[@]}): ${missing[*]}"
     apt_get_waiting root update -qq || fail "apt-get update failed, so the Debian packages cannot be installed."
     apt_get_waiting root install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
         || fail "The Debian packages ${missing[*]} could not be installed."

@@ -143,4 +143,15 @@ TEST(AptWaitSetup, EveryAptGetOfTheSetUpGoesThroughTheWait) {
     EXPECT_EQ(calls, 5) << "the two system calls, the private update, the backports install and the source fetch";
 }
 
+// The set-up's sentence about what it installs counts one package in the singular.
+TEST(AptWaitSetup, OnePackageIsCountedInTheSingular) {
+    const std::string script = std::string(TALVOR_SOURCE_DIR) + "/tools/apt_wait.sh";
+    const ProgramResult r = test_support::run_program(
+        {"/bin/bash", "-c", "source \"$0\"; for n in 1 2 0; do debian_packages_counted $n; done", script}, {});
+    EXPECT_EQ(r.out, "1 Debian package\n2 Debian packages\n0 Debian packages\n") << r.err;
+    const std::string setup = test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/tools/setup.sh");
+    EXPECT_NE(setup.find("say \"installing $(debian_packages_counted ${#missing[@]}): "), std::string::npos)
+        << "the set-up counts its packages so";
+}
+
 }  // namespace

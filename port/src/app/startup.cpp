@@ -568,6 +568,9 @@ int port_main(int argc, char** argv) {
     }
 
     if (!lock_folders()) return kExitStartFailed;
+    // The first start leaves the settings file the documents send the player to; a
+    // self-test leaves the folder as it found it.
+    if (!options.self_test && !locals.selftest_versus) settings_write_first();
 
     net_set_version(kPortVersionText);
     if (!locals.movie_given) options.movie_file = platform::env_switch(platform::EnvSwitch::MovieFile);
@@ -591,6 +594,20 @@ int port_main(int argc, char** argv) {
         std::printf("[port] input script: %d events\n", input_script_event_count());
     }
 
+    // A run that nobody watches never waits on a file dialog.
+    const bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
+                            options.frame_limit > 0 || options.seconds_limit > 0 ||
+                            env_set_not_zero(platform::EnvSwitch::NoDialog);
+    // A start that cannot ask for the disc checks it before the window and the device
+    // are made, so that its refusal is not buried under their set-up's lines.
+    const bool disc_first = !disc_choice_may_ask(locals.disc_arg, locals.env_disc, !unattended);
+    if (disc_first) {
+        crash_set_phase("opening the disc image and reading the game data from its main.dol");
+        const DiscStartResult disc = disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, nullptr);
+        if (disc == DiscStartResult::NoneChosen) return kExitOk;
+        if (disc != DiscStartResult::Opened) return kExitStartFailed;
+    }
+
     crash_set_phase(
         "starting Platform: window, graphics device and swapchain (Platform, Dawn and the GPU driver; the only port "
         "code here is the log callback and, at the end, the settings menu's ImGui setup)");
@@ -611,25 +628,23 @@ int port_main(int argc, char** argv) {
     mouse_set_injected_only(locals.input_script ? 1 : autoplay_active());
     menu_init();
 
-    // A run that nobody watches never waits on a file dialog.
-    crash_set_phase("opening the disc image and reading the game data from its main.dol");
-    bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
-                      options.frame_limit > 0 || options.seconds_limit > 0 ||
-                      env_set_not_zero(platform::EnvSwitch::NoDialog);
     // The shader notice would be drawn into the screenshots and logs of runs nobody watches.
     shader_message_suppress(unattended || options.shot_count > 0 ||
                             platform::env_switch(platform::EnvSwitch::FxGallery) != nullptr);
-    const DiscStartResult disc =
-        disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
-    if (disc == DiscStartResult::NoneChosen) {
-        crash_set_phase("shutting down: no disc image was chosen");
-        shut_down({});
-        return kExitOk;
-    }
-    if (disc != DiscStartResult::Opened) {
-        crash_set_phase("shutting down after the disc image could not be used");
-        shut_down({});
-        return kExitStartFailed;
+    if (!disc_first) {
+        crash_set_phase("opening the disc image and reading the game data from its main.dol");
+        const DiscStartResult disc =
+            disc_choose_and_open(locals.disc_arg, locals.env_disc, !unattended, platform_info.window);
+        if (disc == DiscStartResult::NoneChosen) {
+            crash_set_phase("shutting down: no disc image was chosen");
+            shut_down({});
+            return kExitOk;
+        }
+        if (disc != DiscStartResult::Opened) {
+            crash_set_phase("shutting down after the disc image could not be used");
+            shut_down({});
+            return kExitStartFailed;
+        }
     }
 
     crash_set_phase("running the game: mods, OSInit, game_init, then the frame loop (the game frame says how far it got)");

@@ -41,8 +41,8 @@ struct OtherEntry {
 };
 
 struct CheckState {
-    std::string notice;
-    std::vector<std::string> messages;
+    PathText notice;
+    std::vector<PathText> messages;
 };
 
 CheckState g_check;
@@ -75,54 +75,67 @@ std::string_view field(const uint8_t* header, size_t at, size_t size) {
     return std::string_view(text, strnlen(text, size));
 }
 
-std::string build_notice(const CardCheckReport& r, const fs::path& set_aside, const std::string& listing_error) {
-    std::string notice;
+PathText build_notice(const CardCheckReport& r, const fs::path& set_aside, const std::string& listing_error) {
+    PathText notice;
     if (r.set_aside > 0) {
-        notice = std::to_string(r.set_aside) + (r.set_aside == 1 ? " unreadable file was" : " unreadable files were") +
-                 " set aside at start, in " + utf8(set_aside);
+        notice.add(std::to_string(r.set_aside) + (r.set_aside == 1 ? " unreadable file was" : " unreadable files were") +
+                   " set aside at start, in ")
+            .add_path(utf8(set_aside));
     }
     if (r.unlistable) {
-        if (!notice.empty()) notice += ". ";
-        notice += "The folder cannot be listed (" + listing_error + "): the game cannot use the card";
+        if (!notice.text.empty()) notice.add(". ");
+        notice.add("The folder cannot be listed (" + listing_error + "): the game cannot use the card");
     } else if (r.loaded > int32_t{kCardMaxFiles}) {
-        if (!notice.empty()) notice += ". ";
-        notice += "The folder holds " + std::to_string(r.loaded) +
-                  " save files, more than the 127 a card holds: move some out of it, or the game cannot use the card";
+        if (!notice.text.empty()) notice.add(". ");
+        notice.add("The folder holds " + std::to_string(r.loaded) +
+                   " save files, more than the 127 a card holds: move some out of it, or the game cannot use the card");
     }
     return notice;
 }
 
-std::vector<std::string> build_messages(const std::vector<Problem>& problems, const CardCheckReport& r,
-                                        const fs::path& folder, const fs::path& set_aside,
-                                        const std::string& listing_error) {
-    std::vector<std::string> messages;
+std::vector<PathText> build_messages(const std::vector<Problem>& problems, const CardCheckReport& r,
+                                     const fs::path& folder, const fs::path& set_aside,
+                                     const std::string& listing_error) {
+    std::vector<PathText> messages;
     for (const Problem& p : problems) {
         if (p.set_aside && !p.moved_to.empty()) {
-            messages.push_back("Memory card slot A: a damaged file was set aside.\n" + p.name + " (" + p.reason +
-                               ")\nwas moved to " + utf8(p.moved_to) + "\nThe rest of the card can be used.");
+            messages.push_back(PathText()
+                                   .add("Memory card slot A: a damaged file was set aside.\n" + p.name + " (" +
+                                        p.reason + ")\nwas moved to ")
+                                   .add_path(utf8(p.moved_to))
+                                   .add("\nThe rest of the card can be used."));
         } else if (p.set_aside) {
-            messages.push_back("Memory card slot A: " + p.name + " cannot be read\n(" + p.reason +
-                               ")\nand could not be moved to " + utf8(set_aside) + " (" + p.error +
-                               ").\nThe card cannot be used until the file is removed.");
+            messages.push_back(PathText()
+                                   .add("Memory card slot A: " + p.name + " cannot be read\n(" + p.reason +
+                                        ")\nand could not be moved to ")
+                                   .add_path(utf8(set_aside))
+                                   .add(" (" + p.error + ").\nThe card cannot be used until the file is removed."));
         } else {
-            messages.push_back("Memory card slot A: " + p.name + "\n" + p.reason +
-                               ".\nThe card cannot be used until it can be read or is removed.");
+            messages.push_back(PathText().add("Memory card slot A: " + p.name + "\n" + p.reason +
+                                              ".\nThe card cannot be used until it can be read or is removed."));
         }
     }
     if (static_cast<int32_t>(messages.size()) >= kMessagesBeforeSummary) {
         const size_t more = messages.size() - kMessagesShownInFull;
         messages.resize(kMessagesShownInFull);
-        messages.push_back("Memory card slot A: " + std::to_string(more) +
-                           " more damaged files; the log names each one.\nSet aside in " + utf8(set_aside));
+        messages.push_back(PathText()
+                               .add("Memory card slot A: " + std::to_string(more) +
+                                    " more damaged files; the log names each one.\nSet aside in ")
+                               .add_path(utf8(set_aside)));
     }
     if (r.unlistable) {
-        messages.push_back("Memory card slot A cannot be used: its folder\n" + utf8(folder) + "\ncannot be listed (" +
-                           listing_error + ").\nThe game will say the card is damaged until the folder can be read.");
+        messages.push_back(PathText()
+                               .add("Memory card slot A cannot be used: its folder\n")
+                               .add_path(utf8(folder))
+                               .add("\ncannot be listed (" + listing_error +
+                                    ").\nThe game will say the card is damaged until the folder can be read."));
     } else if (r.loaded > int32_t{kCardMaxFiles}) {
-        messages.push_back("Memory card slot A holds too many files: " + std::to_string(r.loaded) +
-                           " save files are in\n" + utf8(folder) +
-                           "\nand a memory card holds 127. Move some files out of that folder.\nUntil then the game "
-                           "will say the card is damaged. No file was moved.");
+        messages.push_back(PathText()
+                               .add("Memory card slot A holds too many files: " + std::to_string(r.loaded) +
+                                    " save files are in\n")
+                               .add_path(utf8(folder))
+                               .add("\nand a memory card holds 127. Move some files out of that folder.\nUntil then "
+                                    "the game will say the card is damaged. No file was moved."));
     }
     return messages;
 }
@@ -308,11 +321,11 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
         r.too_many = 1;
     }
 
-    const std::string notice = build_notice(r, set_aside_folder, listing_error);
-    if (notices) g_check.notice = notice;
-    std::vector<std::string> messages = build_messages(problems, r, folder, set_aside_folder, listing_error);
+    PathText notice = build_notice(r, set_aside_folder, listing_error);
+    if (notices) g_check.notice = std::move(notice);
+    std::vector<PathText> messages = build_messages(problems, r, folder, set_aside_folder, listing_error);
     if (notices)
-        for (const std::string& m : messages) menu_notice(m.c_str(), kCardNoticeSeconds);
+        for (const PathText& m : messages) menu_notice_path(m, kCardNoticeSeconds);
     g_check.messages = std::move(messages);
     if (report != nullptr) *report = r;
 }
@@ -329,9 +342,11 @@ void card_check_slot_a() {
                     r.loaded, r.set_aside, r.not_moved, r.not_opened);
 }
 
-const char* card_check_notice() { return g_check.notice.c_str(); }
+const char* card_check_notice() { return g_check.notice.text.c_str(); }
+
+const PathText& card_check_notice_marked() { return g_check.notice; }
 
 const char* card_check_message(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= g_check.messages.size()) return nullptr;
-    return g_check.messages[static_cast<size_t>(index)].c_str();
+    return g_check.messages[static_cast<size_t>(index)].text.c_str();
 }

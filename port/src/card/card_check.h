@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/card/card_types.h"
+#include "port/src/system/text_wrap.h"
 
 inline constexpr const char* kCardSaveFileName = "Z9-GQWE-Talvor_QZ.gci";
 inline constexpr const char* kCardSetAsideFolder = "_unreadable";
@@ -46,4 +47,6 @@ bool card_gci_name_is_canonical(const char* name);
 std::filesystem::path card_set_aside(const std::filesystem::path& file, const std::filesystem::path& folder,
                                      std::string* error);
 const char* card_check_notice();
+// The same notice with its folder marked as a path.
+const PathText& card_check_notice_marked();
 const char* card_check_message(int32_t index);

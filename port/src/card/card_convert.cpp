@@ -120,9 +120,10 @@ int32_t card_convert_save(const char* folder_text, int32_t notice, char* result,
                 backup.c_str());
     if (result != nullptr && result_size > 0) std::snprintf(result, static_cast<size_t>(result_size), "%s", backup.c_str());
     if (notice) {
-        const std::string text =
-            "Your save was converted for the larger monster list.\nA copy of the old file is in " + backups.string();
-        menu_notice(text.c_str(), kCardNoticeSeconds);
+        menu_notice_path(PathText()
+                             .add("Your save was converted for the larger monster list.\nA copy of the old file is in ")
+                             .add_path(backups.string()),
+                         kCardNoticeSeconds);
     }
     return 1;
 }

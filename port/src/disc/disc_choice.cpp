@@ -333,6 +333,13 @@ void disc_save_choice(const char* path) {
                      settings_file_path());
 }
 
+bool disc_choice_may_ask(const char* disc_arg, const char* env_disc, bool dialog_allowed) {
+    int source = kDiscSourceNone;
+    disc_image_pick(disc_arg, env_disc, &source);
+    if (source == kDiscSourceCommandLine || source == kDiscSourceEnvironment) return false;
+    return dialog_allowed || dialog_scripted();
+}
+
 DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window) {
     char message[kStartMessageBytes];
     int source = kDiscSourceNone;

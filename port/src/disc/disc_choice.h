@@ -51,6 +51,11 @@ int disc_open_for_game(const char* path, char* message, size_t size);
 struct SDL_Window;
 enum class DiscStartResult : int { Failed = 0, Opened = 1, NoneChosen = 2 };
 
+// Whether the start-up choice may open the file dialog (or its scripted answers), and
+// so needs the window: a start that may ask and was given no image on the command line
+// or in TALVOR_DISC.
+bool disc_choice_may_ask(const char* disc_arg, const char* env_disc, bool dialog_allowed);
+
 // The start-up choice; a failure has been shown to the user.
 DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window);
 

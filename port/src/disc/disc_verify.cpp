@@ -222,11 +222,14 @@ bool disc_change_pending() {
     return g_change_pending != 0;
 }
 
-int disc_change_poll(char* message, size_t size) {
+int disc_change_poll(char* message, size_t size, TextSpan* path) {
     DiscDialogAnswer& answer = disc_dialog_answer();
     const DiscDialogState state = answer.state.load();
     if (g_change_pending == 0 || state == DiscDialogState::Waiting) return 0;
     g_change_pending = 0;
+    TextSpan ignored{};
+    if (path == nullptr) path = &ignored;
+    *path = {0, 0};
     if (state == DiscDialogState::Cancelled) {
         std::snprintf(message, size, "No disc image chosen; nothing changed.");
         return -1;
@@ -239,11 +242,15 @@ int disc_change_poll(char* message, size_t size) {
     char title[kDiscTitleBytes];
     if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size)) {
         disc_save_choice(answer.path);
-        std::snprintf(message, size,
-                      "Saved: the game starts with %s from the next start (its game data is checked then).",
+        const char* const kBefore = "Saved: the game starts with ";
+        std::snprintf(message, size, "%s%s from the next start (its game data is checked then).", kBefore,
                       answer.path);
+        *path = {std::strlen(kBefore), std::strlen(kBefore) + std::strlen(answer.path)};
         return 1;
     }
+    // A refusal names the file it was given, where it names one.
+    if (const char* named = std::strstr(message, answer.path); named != nullptr && answer.path[0] != 0)
+        *path = {static_cast<size_t>(named - message), static_cast<size_t>(named - message) + std::strlen(answer.path)};
     std::printf("[disc] Change disc refused: %s\n", message);
     return -1;
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/src/system/text_wrap.h"
+
 enum DiscVerifyStatus : int32_t {
     kDiscVerifyIdle = 0,      // never ran
     kDiscVerifyRunning = 1,
@@ -42,5 +44,6 @@ void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_
 struct SDL_Window;
 void disc_change_begin(SDL_Window* window);
 bool disc_change_pending();
-// 0 nothing yet, 1 saved, -1 refused or cancelled; the message says which.
-int disc_change_poll(char* message, size_t size);
+// 0 nothing yet, 1 saved, -1 refused or cancelled; the message says which, and path
+// (when given) where it names the chosen file ({0, 0} when it names none).
+int disc_change_poll(char* message, size_t size, TextSpan* path = nullptr);

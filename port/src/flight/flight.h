@@ -7,6 +7,8 @@
 // Threads: every function here is for the main thread, except where noted.
 #include <cstdint>
 
+#include "port/src/system/text_wrap.h"
+
 struct PlatformEvent;
 struct FramegenTickHeader;
 struct FramegenPairRecord;
@@ -41,6 +43,7 @@ struct FlightStatus {
     char last_folder[520];
     int32_t last_written;
     char last_message[200];
+    TextSpan last_message_path;  // the folder it names, so the page breaks it only between folders
 };
 
 void port_flight_register_settings();

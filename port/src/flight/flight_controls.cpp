@@ -1,6 +1,7 @@
 #include "port/src/flight/flight_controls.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "port/src/flight/flight_internal.h"
 #include "port/src/settings/settings.h"
@@ -38,8 +39,11 @@ void flight_controls_read(FlightControls* out) {
                   static_cast<unsigned long long>(s.dropped_other), s.game_ms_per_present, s.render_ms_per_capture);
     out->buttons_enabled = buttons_enabled(s);
     out->show_last_message = s.last_message[0] != '\0';
-    std::snprintf(out->footer_line, sizeof out->footer_line, kFlightControlsFooterFormat,
-                  port_flight_base_dir().c_str());
+    const std::string base = port_flight_base_dir();
+    std::snprintf(out->footer_line, sizeof out->footer_line, kFlightControlsFooterFormat, base.c_str());
+    // The format names the recordings' folder where its base goes in.
+    const size_t at = std::string_view(kFlightControlsFooterFormat).find("%s");
+    out->footer_path = {at, at + flight_controls_folder().size()};
 }
 
 std::string flight_controls_folder() { return port_flight_base_dir() + "flight"; }

@@ -39,6 +39,7 @@ struct FlightControls {
     bool buttons_enabled;    // Save now and Clear
     bool show_last_message;  // the last save's message on a line of its own
     char footer_line[kFlightControlsFooterBytes];
+    TextSpan footer_path;  // the recordings' folder in footer_line
 };
 
 void flight_controls_read(FlightControls* out);

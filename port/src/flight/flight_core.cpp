@@ -216,12 +216,14 @@ void port_flight_set_unavailable(const char* reason) {
 void port_flight_show_message() {
     FlightRecorder& r = g_recorder;
     if (!r.pending_flag.exchange(false)) return;
-    char text[sizeof r.pending];
+    PathText text;
     {
         std::lock_guard lock(r.ring_lock);
-        platform::copy_text(text, sizeof text, r.pending);
+        const std::string_view pending(r.pending);
+        const TextSpan p = r.pending_path;
+        text.add(pending.substr(0, p.begin)).add_path(pending.substr(p.begin, p.end - p.begin)).add(pending.substr(p.end));
     }
-    menu_toast("%s", text);
+    menu_toast_path(text);
 }
 
 int port_flight_capture(const FlightPresent& present) {
@@ -348,6 +350,7 @@ void port_flight_status(FlightStatus* out) {
     platform::copy_text(out->last_folder, sizeof out->last_folder, r.last_folder);
     out->last_written = r.last_written;
     platform::copy_text(out->last_message, sizeof out->last_message, r.last_message);
+    out->last_message_path = r.last_message_path;
 }
 
 void port_flight_on_event(const PlatformEvent* event) {

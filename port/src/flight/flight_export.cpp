@@ -145,6 +145,7 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     const uint64_t t_base = job.frames.empty() ? 0 : job.frames[0]->start_ns;
     if (!os_make_dirs(job.folder.c_str()) || !os_make_dirs((job.folder + "/frames").c_str())) {
         result.message = "Could not create " + job.folder;
+        result.message_path = {result.message.size() - job.folder.size(), result.message.size()};
         return result;
     }
     std::vector<bool> has_pixels(job.frames.size());
@@ -165,14 +166,16 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     result.without = static_cast<int32_t>(job.frames.size()) - result.written;
     const int32_t failed = shared.failed.load();
     result.ok = failed == 0;
-    char message[600];
-    if (failed > 0)
-        std::snprintf(message, sizeof message, "Could not write all frames to %s (%d failed)", job.folder.c_str(),
-                      failed);
-    else
-        std::snprintf(message, sizeof message, "Saved %d frames to %s in %.1f s", result.written, job.folder.c_str(),
-                      (SDL_GetTicksNS() - start) * 1e-9);
-    result.message = message;
+    char before[64], after[64];
+    if (failed > 0) {
+        std::snprintf(before, sizeof before, "Could not write all frames to ");
+        std::snprintf(after, sizeof after, " (%d failed)", failed);
+    } else {
+        std::snprintf(before, sizeof before, "Saved %d frames to ", result.written);
+        std::snprintf(after, sizeof after, " in %.1f s", (SDL_GetTicksNS() - start) * 1e-9);
+    }
+    result.message = before + job.folder + after;
+    result.message_path = {std::strlen(before), std::strlen(before) + job.folder.size()};
     if (result.ok && result.without > 0) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, " (%d without pixels)", result.without);

@@ -74,8 +74,10 @@ struct FlightRecorder {
     char unavailable[160] = {};
     char last_folder[520] = {};
     char last_message[200] = {};
+    TextSpan last_message_path{};  // the folder in last_message, as far as it was kept
     int32_t last_written = 0;
     char pending[260] = {};
+    TextSpan pending_path{};
     std::atomic<bool> pending_flag{false};
     std::atomic<FlightFrame*> queued_last{nullptr};
 
@@ -138,5 +140,6 @@ struct FlightExportResult {
     int32_t written = 0;
     int32_t without = 0;
     std::string message;
+    TextSpan message_path{};  // where message names the folder
 };
 FlightExportResult flight_export(const flight::SaveJob& job);

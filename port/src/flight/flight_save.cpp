@@ -4,6 +4,7 @@
 // Threads: port_flight_save on the main thread; flight_save_job_run on the save thread.
 #include <SDL3/SDL_time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +48,9 @@ std::string setting_text(const SettingDesc* desc) {
     return text;
 }
 
+// A span of a message as far as a shorter copy of it kept it.
+TextSpan kept_span(TextSpan span, size_t kept) { return {std::min(span.begin, kept), std::min(span.end, kept)}; }
+
 }  // namespace
 
 std::string port_flight_stamp() {
@@ -88,6 +92,8 @@ void flight_save_job_run(std::shared_ptr<flight::SaveJob> job) {
         r.last_written = result.written;
         std::snprintf(r.last_message, sizeof r.last_message, "%s", result.message.c_str());
         std::snprintf(r.pending, sizeof r.pending, "%s", result.message.c_str());
+        r.last_message_path = kept_span(result.message_path, std::strlen(r.last_message));
+        r.pending_path = kept_span(result.message_path, std::strlen(r.pending));
         for (FlightFrame* f : job->frames) r.free_list.push_back(f);
         r.ring.clear();
         r.ticks.clear();
@@ -155,10 +161,10 @@ int port_flight_save() {
                   static_cast<unsigned long long>(status.dropped_no_buffer),
                   static_cast<unsigned long long>(status.dropped_other));
     job->summary_line = line;
-    char saving[kToastBytes];
-    std::snprintf(saving, sizeof saving, "Saving %d frames to %s ...", static_cast<int>(job->frames.size()),
-                  job->folder.c_str());
-    menu_toast("%s", saving);
+    menu_toast_path(PathText()
+                        .add("Saving " + std::to_string(job->frames.size()) + " frames to ")
+                        .add_path(job->folder)
+                        .add(" ..."));
     r.save_thread = std::thread(flight_save_job_run, job);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "port/src/lockstep/game_check.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,23 @@ __attribute__((format(printf, 3, 4))) void gamecheck_add(GameCheckResult* result
     }
     GameCheckDifference& d = result->differences[result->count++];
     d.section = section;
+    d.path = {0, 0};
     va_list args;
     va_start(args, format);
     std::vsnprintf(d.text, sizeof d.text, format, args);
     va_end(args);
     if (d.text[0] >= 'a' && d.text[0] <= 'z') d.text[0] = static_cast<char>(d.text[0] - 'a' + 'A');
+}
+
+// A line that names a mod's file, the file's path marked: its names may hold blanks.
+void gamecheck_add_file(GameCheckResult* result, const char* mod, const char* path, const char* after) {
+    const int32_t before_count = result->count;
+    const std::string before = "Mod \"" + std::string(mod) + "\": ";
+    gamecheck_add(result, kGameCheckMods, "%s%s%s", before.c_str(), path, after);
+    if (result->count == before_count) return;
+    GameCheckDifference& d = result->differences[result->count - 1];
+    const size_t kept = std::strlen(d.text);
+    d.path = {std::min(before.size(), kept), std::min(before.size() + std::strlen(path), kept)};
 }
 
 bool same_id(const char* a, const char* b) {
@@ -122,8 +135,9 @@ void compare_files(const ManifestMod& mine, const ManifestMod& theirs, const cha
     const std::vector<ManifestFile>& a = *mine.files;
     const std::vector<ManifestFile>& b = *theirs.files;
     int32_t found = 0;
-    auto line = [&](auto&&... args) {
-        if (found++ < kFileLinesShown) gamecheck_add(r, kGameCheckMods, args...);
+    char after[kGameCheckTextBytes];
+    auto line = [&](const char* path) {
+        if (found++ < kFileLinesShown) gamecheck_add_file(r, mine.name, path, after);
     };
     size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -131,15 +145,20 @@ void compare_files(const ManifestMod& mine, const ManifestMod& theirs, const cha
                           : j == b.size() ? -1
                                           : std::strcmp(a[i].path, b[j].path);
         if (order < 0) {
-            line("Mod \"%s\": %s is only on your side.", mine.name, a[i].path);
+            std::snprintf(after, sizeof after, " is only on your side.");
+            line(a[i].path);
             ++i;
         } else if (order > 0) {
-            line("Mod \"%s\": %s is only on %s's side.", mine.name, b[j].path, name);
+            std::snprintf(after, sizeof after, " is only on %s's side.", name);
+            line(b[j].path);
             ++j;
         } else {
-            if (a[i].size != b[j].size || std::strcmp(a[i].sha256, b[j].sha256) != 0)
-                line("Mod \"%s\": %s differs (%llu bytes on your side, %llu on %s's).", mine.name, a[i].path,
-                     static_cast<unsigned long long>(a[i].size), static_cast<unsigned long long>(b[j].size), name);
+            if (a[i].size != b[j].size || std::strcmp(a[i].sha256, b[j].sha256) != 0) {
+                std::snprintf(after, sizeof after, " differs (%llu bytes on your side, %llu on %s's).",
+                              static_cast<unsigned long long>(a[i].size), static_cast<unsigned long long>(b[j].size),
+                              name);
+                line(a[i].path);
+            }
             ++i;
             ++j;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "port/src/mods/manifest.h"
+#include "port/src/system/text_wrap.h"
 
 constexpr int32_t kGameCheckMaxDifferences = 48;
 constexpr int32_t kGameCheckTextBytes = 400;
@@ -21,6 +22,7 @@ enum GameCheckSection : int32_t {
 struct GameCheckDifference {
     int32_t section;
     char text[kGameCheckTextBytes];
+    TextSpan path;  // the mod file the text names, as far as text kept it; {0, 0} when none
 };
 
 struct GameCheckResult {

@@ -103,8 +103,8 @@ void flight_section() {
     menu_same_line_if_fits(kFlightControlsClear);
     if (menu_button(kFlightControlsClear)) flight_controls_clear();
     ImGui::EndDisabled();
-    menu_text_muted("%s", c.footer_line);
-    if (c.show_last_message) menu_text_plain("%s", c.status.last_message);
+    menu_text_muted_path(PathText{c.footer_line, {c.footer_path}});
+    if (c.show_last_message) menu_text_plain_path(PathText{c.status.last_message, {c.status.last_message_path}});
 }
 
 void tools_section() {
@@ -112,7 +112,7 @@ void tools_section() {
     if (menu_button("Take screenshot")) menu_request_screenshot();
     menu_same_line_if_fits("Save settings now");
     if (menu_button("Save settings now") && settings_save())
-        menu_toast("Settings saved to %s", settings_file_path());
+        menu_toast_path(PathText().add("Settings saved to ").add_path(settings_file_path()));
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
     menu_text_muted_path("Settings file: ", settings_file_path());
     // With --data-dir or in the per-user folder it is not in the game's folder.

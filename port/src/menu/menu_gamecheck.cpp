@@ -140,7 +140,7 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
             if (i == 0 || result.differences[i - 1].section != d.section)
                 ImGui::TextUnformatted(gamecheck_section_name(d.section));
             ImGui::TableSetColumnIndex(1);
-            menu_text_wrapped(d.text);  // a mod file's path breaks between its folders
+            menu_text_wrapped(d.text, {d.path});  // a mod file's path breaks between its folders
         }
         if (result.more > 0) {
             ImGui::TableNextRow();

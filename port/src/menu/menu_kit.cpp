@@ -166,14 +166,14 @@ bool in_menu_table() { return !g_kit.tables.empty() && ImGui::GetCurrentTable() 
 }  // namespace
 
 // One item, logged as the one text it is.
-void menu_text_wrapped(const char* text, size_t path_from) {
+void menu_text_wrapped(const char* text, const std::vector<TextSpan>& paths) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return;
     ImGuiContext& g = *GImGui;
     const float wrap_pos = window->DC.TextWrapPos;
     const float width = ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_pos >= 0 ? wrap_pos : 0.0f);
     std::string shown;
-    const std::vector<TextLine> lines = menu_wrap_lines(g.Font, g.FontSize, text, width, path_from);
+    const std::vector<TextLine> lines = menu_wrap_lines(g.Font, g.FontSize, text, width, paths);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) shown += '\n';
         shown.append(text + lines[i].begin, lines[i].end - lines[i].begin);
@@ -1100,12 +1100,25 @@ bool menu_radio(const char* label, int* value, int choice) {
     return ImGui::RadioButton(shown.c_str(), value, choice);
 }
 
-void menu_text_muted_path(const char* before, const char* path) {
-    const std::string text = std::string(before) + path;
-    ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().muted_text);
-    menu_text_wrapped(text.c_str(), std::strlen(before));
+void menu_text_muted_path(const char* before, const char* path, const char* after) {
+    menu_text_muted_path(PathText().add(before).add_path(path).add(after));
+}
+
+namespace {
+
+void path_text_line(const ImVec4& colour, const PathText& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    menu_text_wrapped(text.text.c_str(), text.paths);
     ImGui::PopStyleColor();
 }
+
+}  // namespace
+
+void menu_text_muted_path(const PathText& text) { path_text_line(menu_palette().muted_text, text); }
+
+void menu_text_plain_path(const PathText& text) { path_text_line(menu_colour_text(), text); }
+
+void menu_text_warning_path(const PathText& text) { path_text_line(menu_colour_warning(), text); }
 
 void menu_text_muted(const char* format, ...) {
     va_list args;

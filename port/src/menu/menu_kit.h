@@ -105,13 +105,17 @@ bool menu_radio(const char* label, int* value, int choice);
 
 // A text wrapped at the window's wrap position (its content's right edge when none is
 // set) by the kit's rule, where the library's own wrap would break a path inside a
-// name; in the current text colour. From path_from on the text is a path whose blanks
-// belong to its names.
-void menu_text_wrapped(const char* text, size_t path_from = std::string_view::npos);
+// name; in the current text colour. In the spans that are paths the blanks belong to
+// the names.
+void menu_text_wrapped(const char* text, const std::vector<TextSpan>& paths = {});
 void menu_text_muted(const char* format, ...) IM_FMTARGS(1);
-// A muted text line that ends in a path: before, then the path, which breaks only
-// between its folders even where a name holds a blank ("Card A").
-void menu_text_muted_path(const char* before, const char* path);
+// A muted text line that holds a path: before, the path, then after; the path breaks
+// only between its folders even where a name holds a blank ("Card A").
+void menu_text_muted_path(const char* before, const char* path, const char* after = "");
+// A text whose paths are marked, muted, in the text colour or as a warning, wrapped so.
+void menu_text_muted_path(const PathText& text);
+void menu_text_plain_path(const PathText& text);
+void menu_text_warning_path(const PathText& text);
 void menu_text_warning(const char* format, ...) IM_FMTARGS(1);
 void menu_text_plain(const char* format, ...) IM_FMTARGS(1);
 // A bullet, then the text wrapped beside it.
@@ -130,7 +134,7 @@ void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, con
 // The lines of a text wrapped at a width with a font at a size: at blanks, and in a
 // path only after a "/" (the kit's text lines and text blocks all wrap so).
 std::vector<TextLine> menu_wrap_lines(ImFont* font, float size, std::string_view text, float width,
-                                      size_t path_from = std::string_view::npos);
+                                      const std::vector<TextSpan>& paths = {});
 // Word-wrapped lines, each placed by alignment (0 left, 0.5 centred, 1 right of x);
 // list may be null to measure. Answers the block's height.
 float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,

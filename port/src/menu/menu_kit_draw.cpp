@@ -40,13 +40,14 @@ void menu_draw_text(ImDrawList* list, int32_t role, ImVec2 at, ImU32 colour, con
     list->AddText(menu_font(role), menu_font_size(role), snapped(at), colour, text);
 }
 
-std::vector<TextLine> menu_wrap_lines(ImFont* font, float size, std::string_view text, float width, size_t path_from) {
+std::vector<TextLine> menu_wrap_lines(ImFont* font, float size, std::string_view text, float width,
+                                      const std::vector<TextSpan>& paths) {
     return text_wrap_lines(
         text, width,
         [font, size](std::string_view piece) {
             return font->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
         },
-        path_from);
+        paths);
 }
 
 float menu_draw_text_lines(ImDrawList* list, int32_t role, float x, float y, float wrap_width, float alignment,

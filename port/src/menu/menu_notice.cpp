@@ -47,7 +47,7 @@ void menu_draw_toasts(float shader_top) {
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
         ImGui::PushTextWrapPos(wrap);
-        menu::menu_text_wrapped(t.text.c_str());  // a saved file's path breaks between its folders
+        menu::menu_text_wrapped(t.text.c_str(), t.paths);  // a saved file's path breaks between its folders
         ImGui::PopTextWrapPos();
         float height = ImGui::GetWindowHeight();
         ImGui::End();

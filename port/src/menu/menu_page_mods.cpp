@@ -123,7 +123,7 @@ void mod_details(int32_t index) {
     }
     if (*info.author) menu_text_muted("by %s", info.author);
     if (*info.description) menu_text_plain("%s", info.description);
-    menu_text_muted("Folder: %s", info.folder_path);
+    menu_text_muted_path("Folder: ", info.folder_path);
     if (*info.requires_text) menu_text_muted("Requires: %s", info.requires_text);
     menu_text_muted("%s", tidy("It replaces %d file(s) and %d record(s) and makes %d table edit(s) and %d text "
                                "edit(s); %d of its changes win over other mods.",
@@ -175,7 +175,7 @@ void menu_page_mods() {
                                 "the disc.");
     menu_setting_toggle("mods.enabled");
     // Folders are shown as this system writes them, so that they can be pasted.
-    menu_text_muted("Folder: %s", mods_dir());
+    menu_text_muted_path("Folder: ", mods_dir());
     menu_item_help("The folder the game reads mods from when it starts.");
     if (menu_button("Open mods folder") && !mods_open_folder())
         menu_toast("%s", "Could not open the mods folder in the file manager");

@@ -127,11 +127,11 @@ void replay_page_draw() {
                     settings_get_int("versus.replays_kept"));
     menu_setting_slider_int("versus.replays_kept", "Replays kept", "%d");
     if (g_list.entries.empty()) {
-        menu_text_muted("No replays yet. They are kept in %s", replay_dir());
+        menu_text_muted_path("No replays yet. They are kept in ", replay_dir());
         return;
     }
     for (const ReplayListEntry& e : g_list.entries) entry_row(e);
-    menu_text_muted("Kept in %s", replay_dir());
+    menu_text_muted_path("Kept in ", replay_dir());
     menu_text_muted("%s", "Watch restarts the game for the playback.");
     list_shot();
 }

@@ -50,7 +50,7 @@ const WindowPreset kPresets[kWindowPresets] = {
 };
 
 struct DiscAnswer {
-    std::string text;
+    PathText text;
     int kind = 0;
 };
 
@@ -150,9 +150,9 @@ void game_disc_group() {
     ImGui::EndDisabled();
     menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
                    "disc. Only a warning: the game runs either way.");
-    if (!g_disc_answer.text.empty()) {
-        if (g_disc_answer.kind > 0) menu_text_plain("%s", g_disc_answer.text.c_str());
-        else menu_text_warning("%s", g_disc_answer.text.c_str());
+    if (!g_disc_answer.text.text.empty()) {
+        if (g_disc_answer.kind > 0) menu_text_plain_path(g_disc_answer.text);
+        else menu_text_warning_path(g_disc_answer.text);
     }
     if (verify.status == kDiscVerifyRunning) {
         float fraction = verify.image_size ? static_cast<float>(verify.hashed) / verify.image_size : 0.0f;
@@ -167,13 +167,13 @@ void game_disc_group() {
 }
 
 // A folder's label over its path, shown as this system writes it.
-void path_line(const char* label, const char* path, const char* note = nullptr) {
+void path_line(const char* label, const char* path, PathText* note = nullptr) {
     float s = menu_scale();
     ImGui::PushFont(menu_font(kFontSmallStrong));
     ImGui::TextUnformatted(label);
     ImGui::PopFont();
-    menu_text_muted("%s", path);
-    if (note != nullptr) menu_text_muted("%s.", note);
+    menu_text_muted_path("", path);
+    if (note != nullptr) menu_text_muted_path(note->add("."));
     ImGui::Dummy(ImVec2(0, 2 * s));
 }
 
@@ -194,10 +194,10 @@ void files_group() {
     if (card_slot_a_folder(card_folder, sizeof card_folder)) {
         // A folder check that moved or could not read files says so here for the whole
         // run, and so does a folder that refuses saves.
-        std::string note = card_check_notice() != nullptr ? card_check_notice() : "";
+        PathText note = card_check_notice_marked();
         const char* unwritable = card_slot_a_unwritable_note();
-        if (*unwritable) note += (note.empty() ? "" : ". ") + std::string(unwritable);
-        path_line("Saves (memory card slot A)", card_folder, note.empty() ? nullptr : note.c_str());
+        if (*unwritable) note.add(note.text.empty() ? "" : ". ").add(unwritable);
+        path_line("Saves (memory card slot A)", card_folder, note.text.empty() ? nullptr : &note);
     } else {
         path_line("Saves (memory card)", card_user_dir());
     }
@@ -249,11 +249,17 @@ const char* menu_backend_name() {
 
 void menu_disc_change_poll() {
     char text[kDiscAnswerBytes];
-    int answer = disc_change_poll(text, sizeof text);
+    TextSpan path{};
+    int answer = disc_change_poll(text, sizeof text, &path);
     if (answer == 0) return;
-    g_disc_answer = DiscAnswer{text, answer};
+    const std::string_view said(text);
+    g_disc_answer = DiscAnswer{PathText()
+                                   .add(said.substr(0, path.begin))
+                                   .add_path(said.substr(path.begin, path.end - path.begin))
+                                   .add(said.substr(path.end)),
+                               answer};
     std::printf("[menu] Change disc: %s\n", text);
-    menu_toast("%s", text);
+    menu_toast_path(g_disc_answer.text);
 }
 
 void menu_page_graphics() {
@@ -415,10 +421,11 @@ std::string menu_screenshot_folder() {
     return folder;
 }
 
-bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size) {
+bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     const std::string folder = menu_screenshot_folder();
     if (!os_make_dirs(folder.c_str())) {
-        std::snprintf(why, why_size, "the folder %s cannot be made (%s)", folder.c_str(), std::strerror(errno));
+        const std::string reason = std::strerror(errno);
+        why->add("the folder ").add_path(folder).add(" cannot be made (" + reason + ")");
         return false;
     }
     std::time_t now = std::time(nullptr);

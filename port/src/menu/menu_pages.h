@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "port/src/system/text_wrap.h"
+
 struct ModInfo;
 
 namespace menu {
@@ -43,8 +45,8 @@ const WindowPreset& menu_window_preset(int32_t index);
 
 // The path of a screenshot taken now: dev.screenshot_dir, else "screenshots" in
 // the folder the program writes into (made when missing). False, with a sentence in
-// why, when that folder cannot be made.
-bool menu_screenshot_path(char* out, size_t size, char* why, size_t why_size);
+// why (the folder marked as a path), when that folder cannot be made.
+bool menu_screenshot_path(char* out, size_t size, PathText* why);
 
 // The screenshots folder, named as --print-paths names it: dev.screenshot_dir, else
 // "screenshots" in the folder the program writes into; without a separator at its end.

@@ -403,7 +403,8 @@ float label_value(const char* label, const char* value, bool path) {
         const float left = window->DC.CursorPos.x;
         const float wrap = std::floor(std::min(left + column, window->WorkRect.Max.x) - left) - 1;
         ImGui::PushTextWrapPos(left + std::max(wrap, 1.0f) - window->Pos.x + window->Scroll.x);
-        menu_text_wrapped(value, path ? 0 : std::string_view::npos);  // a path breaks between its folders
+        // A path breaks between its folders.
+        menu_text_wrapped(value, path ? std::vector<TextSpan>{{0, std::strlen(value)}} : std::vector<TextSpan>{});
         ImGui::PopTextWrapPos();
     }
     ImGui::PopStyleColor();

@@ -134,10 +134,20 @@ void screenshot_frame() {
     if (g_core.screenshot_countdown <= 0) return;
     if (--g_core.screenshot_countdown != 0) return;
     char path[1024];
+    PathText folder_why;
     char why[kScreenshotErrorBytes] = "";
-    if (menu_screenshot_path(path, sizeof path, why, sizeof why) && screenshot_save_png(path, why, sizeof why))
-        menu_toast("Screenshot saved: %s", path);
-    else menu_toast("Screenshot failed: %s", why);  // why: no picture presented, a folder not made
+    if (!menu_screenshot_path(path, sizeof path, &folder_why)) {
+        menu_toast_path(PathText().add("Screenshot failed: ").add(folder_why));
+    } else if (screenshot_save_png(path, why, sizeof why)) {
+        menu_toast_path(PathText().add("Screenshot saved: ").add_path(path));
+    } else {
+        // why: no picture presented, or the file it was given "cannot be written: ...".
+        const std::string_view said(why), file(path);
+        PathText text = PathText().add("Screenshot failed: ");
+        if (said.starts_with(file)) text.add_path(file).add(said.substr(file.size()));
+        else text.add(said);
+        menu_toast_path(text);
+    }
     g_core.ui_hidden = false;
 }
 

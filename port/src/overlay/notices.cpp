@@ -37,9 +37,10 @@ void trim() {
     }
 }
 
-void append(std::string text, uint64_t duration_ns, uint64_t expires_ns) {
+void append(std::string text, std::vector<TextSpan> paths, uint64_t duration_ns, uint64_t expires_ns) {
     MenuToast& t = g_toasts.items[g_toasts.count++];
     t.text = std::move(text);
+    t.paths = std::move(paths);
     t.duration_ns = duration_ns;
     t.expires_ns = expires_ns;
     trim();
@@ -53,16 +54,23 @@ void menu_toast(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    append(text, kMenuToastNs, SDL_GetTicksNS() + kMenuToastNs);
-    std::printf("[menu] %s\n", text);
+    menu_toast_path(PathText().add(text));
 }
 
 void menu_notice(const char* text, double seconds) {
-    if (text == nullptr) return;
-    std::string line = text;
+    if (text != nullptr) menu_notice_path(PathText().add(text), seconds);
+}
+
+void menu_toast_path(const PathText& text) {
+    std::printf("[menu] %s\n", text.text.c_str());
+    append(text.text, text.paths, kMenuToastNs, SDL_GetTicksNS() + kMenuToastNs);
+}
+
+void menu_notice_path(const PathText& text, double seconds) {
+    std::string line = text.text;
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::printf("[menu] notice: %s\n", line.c_str());
-    append(text, static_cast<uint64_t>(std::max(seconds, 1.0) * kNsPerSecond), 0);
+    append(text.text, text.paths, static_cast<uint64_t>(std::max(seconds, 1.0) * kNsPerSecond), 0);
 }
 
 void menu_toasts_expire(uint64_t now_ns) {

@@ -7,6 +7,9 @@
 // Main thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "port/src/system/text_wrap.h"
 
 inline constexpr int32_t kMenuToasts = 4;
 inline constexpr int32_t kMenuToastBytes = 300;
@@ -14,12 +17,16 @@ inline constexpr uint64_t kMenuToastNs = 3'500'000'000;
 
 struct MenuToast {
     std::string text;  // a notice is kept whole: its paths make it as long as they are
+    std::vector<TextSpan> paths;  // where text holds paths, which break only between folders
     uint64_t duration_ns;
     uint64_t expires_ns;  // 0: the clock has not started
 };
 
 void menu_toast(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void menu_notice(const char* text, double seconds);
+// A toast or a notice that names files or folders, its paths marked.
+void menu_toast_path(const PathText& text);
+void menu_notice_path(const PathText& text, double seconds);
 // Removes the expired toasts at the time now_ns (the drawing's first step).
 void menu_toasts_expire(uint64_t now_ns);
 // Every toast was drawn at now_ns: the clocks that had not started start.

@@ -49,6 +49,7 @@ PendingSetting g_pending[kMaxPendingSettings];
 size_t g_pending_count = 0;
 uint32_t g_generation = 0;
 int g_unknown_warnings = 0;
+bool g_file_found = false;  // the last settings_load read a file
 char g_file_path[kFilePathBytes] = {};
 
 bool equals_ignoring_case(const char* a, const char* b) {
@@ -495,6 +496,7 @@ FILE* port_fopen_utf8(const char* path, const char* mode) {
 int settings_load() {
     const char* path = settings_file_path();
     FILE* f = port_fopen_utf8(path, "rb");
+    g_file_found = f != nullptr;
     if (!f) return 1;  // a missing file is normal
     char line[kFileLineBytes];
     int line_number = 0;
@@ -537,16 +539,16 @@ int settings_load() {
     return 1;
 }
 
-int settings_save() {
-    const char* path = settings_file_path();
+namespace {
+
+// Every setting's value to keep, then the pending lines; false when the file could not
+// be written whole.
+bool write_file(const char* path) {
     // Written beside the file and renamed over it, so that a crash or a full disc
     // mid-write leaves the old file whole.
     platform::io::AtomicFileWriter writer =
         platform::io::AtomicFileWriter::open(platform::io::utf8_to_path(path), platform::io::AtomicStart::Empty);
-    if (!writer.is_open()) {
-        std::fprintf(stderr, "[settings] cannot write %s\n", path);
-        return 0;
-    }
+    if (!writer.is_open()) return false;
     SettingsText f{writer.stream()};
 
     put(f, "# Talvor! The Marrowgate Kingdom, PC port: settings.\n");
@@ -574,16 +576,32 @@ int settings_save() {
         for (size_t i = 0; i < g_pending_count; ++i) write_line(f, g_pending[i].key, g_pending[i].value);
     }
 
-    if (!f.ok) {
-        std::fprintf(stderr, "[settings] cannot write %s\n", path);
-        return 0;
-    }
-    if (!writer.commit()) {
-        std::fprintf(stderr, "[settings] cannot write %s\n", path);
-        return 0;
-    }
+    if (!f.ok || !writer.commit()) return false;
     for (size_t i = 0; i < g_slot_count; ++i) copy_value(g_slots[i].desc, g_slots[i].in_file, g_slots[i].to_save);
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+int settings_save() {
+    const char* path = settings_file_path();
+    if (write_file(path)) return 1;
+    std::fprintf(stderr, "[settings] cannot write %s\n", path);
+    return 0;
+}
+
+int settings_write_first() {
+    if (g_file_found) return 1;
+    const char* path = settings_file_path();
+    if (write_file(path)) {
+        g_file_found = true;
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "[settings] the settings file %s cannot be written, so none was made: this run starts from the "
+                 "defaults, and what the menu changes lasts for this run only\n",
+                 path);
+    return 0;
 }
 
 void settings_apply_environment() {
@@ -612,6 +630,7 @@ void settings_clear() {
     g_slot_count = 0;
     g_pending_count = 0;
     g_unknown_warnings = 0;
+    g_file_found = false;
     g_file_path[0] = '\0';
     ++g_generation;
 }

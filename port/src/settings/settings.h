@@ -87,6 +87,10 @@ void settings_set_file_path(const char* path);
 const char* settings_file_path();
 int settings_load();
 int settings_save();
+// The first start: when settings_load found no file, writes one with every setting at
+// its default, so that the entries the documents name are there to edit. A file that
+// cannot be written is said once, and the run goes on; 0 then.
+int settings_write_first();
 void settings_apply_environment();
 int settings_has_unsaved_changes();
 FILE* port_fopen_utf8(const char* path, const char* mode);

@@ -6,6 +6,12 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool in_path(const std::vector<TextSpan>& paths, size_t at) {
+    for (const TextSpan& p : paths)
+        if (at >= p.begin && at < p.end) return true;
+    return false;
+}
+
 // A place a line may end: the line shows the text up to end, and the next one starts at next.
 struct Break {
     size_t end, next;
@@ -14,10 +20,10 @@ struct Break {
 // The places one paragraph (no line feed in it) may break, in order, its own end last.
 // A word that fits a line keeps whole; one wider may break after each of its "/".
 std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end, float width,
-                             const TextMeasure& measure, size_t path_from) {
+                             const TextMeasure& measure, const std::vector<TextSpan>& paths) {
     std::vector<Break> found;
     for (size_t k = begin; k < end;) {
-        if (is_blank(text[k]) && k < path_from) {
+        if (is_blank(text[k]) && !in_path(paths, k)) {
             size_t after = k;
             while (after < end && is_blank(text[after])) ++after;
             if (after < end) found.push_back({k, after});
@@ -25,8 +31,8 @@ std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end, fl
             continue;
         }
         size_t word_end = k;
-        // From where the path starts the rest is one word: a folder's name may hold a blank.
-        while (word_end < end && (word_end >= path_from || !is_blank(text[word_end]))) ++word_end;
+        // A path's blanks are in its names: the path is one word with what touches it.
+        while (word_end < end && (in_path(paths, word_end) || !is_blank(text[word_end]))) ++word_end;
         if (text.substr(k, word_end - k).find('/') != std::string_view::npos &&
             measure(text.substr(k, word_end - k)) > width) {
             // After a folder's "/" the next name may start a line.
@@ -44,7 +50,7 @@ std::vector<Break> breaks_of(std::string_view text, size_t begin, size_t end, fl
 // The longest start of [begin, limit) that fits, cut between characters; never empty.
 // In the path a name wider than a line is cut at its last blank that fits, if any.
 size_t cut_to_fit(std::string_view text, size_t begin, size_t limit, float width, const TextMeasure& measure,
-                  size_t path_from) {
+                  const std::vector<TextSpan>& paths) {
     size_t fits = begin;
     float fits_width = 0;
     for (size_t k = begin; k < limit;) {
@@ -56,14 +62,14 @@ size_t cut_to_fit(std::string_view text, size_t begin, size_t limit, float width
         fits_width = next_width;
     }
     if (fits < limit)
-        for (size_t blank = fits; blank > begin && blank >= path_from; --blank)
+        for (size_t blank = fits; blank > begin && in_path(paths, blank); --blank)
             if (is_blank(text[blank])) return blank;
     return fits;
 }
 
 void wrap_paragraph(std::string_view text, size_t begin, size_t end, float width, const TextMeasure& measure,
-                    size_t path_from, std::vector<TextLine>& lines) {
-    const std::vector<Break> breaks = breaks_of(text, begin, end, width, measure, path_from);
+                    const std::vector<TextSpan>& paths, std::vector<TextLine>& lines) {
+    const std::vector<Break> breaks = breaks_of(text, begin, end, width, measure, paths);
     if (breaks.back().end <= begin) {
         lines.push_back({begin, begin});  // blanks alone
         return;
@@ -83,7 +89,7 @@ void wrap_paragraph(std::string_view text, size_t begin, size_t end, float width
         }
         if (fitting == breaks.size()) {
             // Not even the first piece fits: a word wider than a line is cut in it.
-            const size_t cut = cut_to_fit(text, start, breaks[first].end, width, measure, path_from);
+            const size_t cut = cut_to_fit(text, start, breaks[first].end, width, measure, paths);
             lines.push_back({start, cut});
             start = cut;
         } else {
@@ -99,13 +105,13 @@ void wrap_paragraph(std::string_view text, size_t begin, size_t end, float width
 }  // namespace
 
 std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure,
-                                      size_t path_from) {
+                                      const std::vector<TextSpan>& paths) {
     std::vector<TextLine> lines;
     for (size_t begin = 0; begin < text.size();) {
         const size_t feed = text.find('\n', begin);
         const size_t end = feed == std::string_view::npos ? text.size() : feed;
         if (end == begin) lines.push_back({begin, begin});
-        else wrap_paragraph(text, begin, end, width, measure, path_from, lines);
+        else wrap_paragraph(text, begin, end, width, measure, paths, lines);
         // A line feed at the very end ends the last line and starts none.
         if (feed == std::string_view::npos) break;
         begin = feed + 1;

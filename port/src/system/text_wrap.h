@@ -7,12 +7,41 @@
 // not be shown otherwise. A line feed always ends a line. Any thread.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // A line as byte offsets into the text: blanks at a break are left out of both lines.
 struct TextLine {
     size_t begin, end;
+};
+
+// A piece of a text as byte offsets [begin, end): where a path stands in a sentence.
+struct TextSpan {
+    size_t begin, end;
+};
+
+// A text built from its parts, the parts that are paths marked, so that a wrap knows
+// which blanks belong to a folder's or file's name ("My Talvor Games") without
+// guessing from the text.
+struct PathText {
+    std::string text;
+    std::vector<TextSpan> paths;  // in order, none overlapping
+
+    PathText& add(std::string_view plain) {
+        text.append(plain);
+        return *this;
+    }
+    PathText& add(const PathText& part) {
+        for (const TextSpan& p : part.paths) paths.push_back({text.size() + p.begin, text.size() + p.end});
+        text.append(part.text);
+        return *this;
+    }
+    PathText& add_path(std::string_view path) {
+        paths.push_back({text.size(), text.size() + path.size()});
+        text.append(path);
+        return *this;
+    }
 };
 
 // The width of a piece of the text, in the caller's unit (pixels of a font, characters).
@@ -22,11 +51,11 @@ using TextMeasure = std::function<float(std::string_view)>;
 
 // The lines of text at width. A line that breaks holds at least one character, so a
 // width narrower than any character still ends. An empty text has no lines, and a
-// line feed at the end of the text starts none. When the text ends in a path, from
-// path_from on, the path's blanks belong to its names (a folder such as "Card A"):
-// it breaks only after a "/", or at a blank of a name that is wider than a line.
+// line feed at the end of the text starts none. Within the spans that are paths the
+// blanks belong to the names (a folder such as "Card A"): a path breaks only after a
+// "/", or at a blank of a name that is wider than a line.
 std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure,
-                                      size_t path_from = std::string_view::npos);
+                                      const std::vector<TextSpan>& paths = {});
 
 // The number of characters (UTF-8 code points) of a piece of text: the measure of a
 // text whose width is counted in characters.

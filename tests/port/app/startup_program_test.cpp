@@ -257,12 +257,14 @@ TEST_F(Program, AcceptedOptionsStartTheSdkLayerAndEndWithoutADisc) {
     }
 }
 
+// It says so before the window and the graphics device are made: no line of the SDK
+// layer's start comes before the sentence.
 TEST_F(Program, UnattendedRunWithoutADiscIsAFailure) {
     ProgramOptions no_dialog_answers;
     no_dialog_answers.env_unset.push_back("PORT_DISC_DIALOG");
     ProgramResult r = run({"--frames", "10", "--input-script", "120:START,180:A"}, no_dialog_answers);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(starts_with(r.out, started_lines() + "[port] input script: 2 events\n[INFO: platform;")) << r.out;
+    EXPECT_EQ(r.out, started_lines() + "[port] input script: 2 events\n");
     EXPECT_NE(r.err.find("Cannot open the game disc image. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set "
                          "disc.path in " + data() + "/talvor_qz.ini.\n"),
               std::string::npos)
@@ -270,6 +272,38 @@ TEST_F(Program, UnattendedRunWithoutADiscIsAFailure) {
     ProgramResult bad_script = run({"--input-script", "10:SELECT"});
     EXPECT_EQ(bad_script.exit_code, 2);
     EXPECT_EQ(bad_script.err, "input script: unknown button \"SELECT\"\n") << "refused before the SDK layer starts";
+}
+
+// The first start leaves the settings file that the documents and the no-disc sentence
+// name, every entry at its default; a file that cannot be written is said in one line
+// and the start goes on; a tool mode writes none.
+TEST_F(Program, TheFirstStartWritesTheSettingsFileWithItsDefaults) {
+    ProgramOptions no_dialog_answers;
+    no_dialog_answers.env_unset.push_back("PORT_DISC_DIALOG");
+    const std::string ini = data() + "/talvor_qz.ini";
+    const ProgramResult first = run({"--frames", "2"}, no_dialog_answers);
+    EXPECT_EQ(first.exit_code, 1) << "no disc";
+    ASSERT_TRUE(fs::exists(ini)) << first.err;
+    const std::string written = read_text_file(ini);
+    for (const char* entry : {"\n# Audio\n", "\naudio.master = 100\n", "\naudio.music = 100\n", "\naudio.mute = false\n"})
+        EXPECT_NE(written.find(entry), std::string::npos) << entry << "\n" << written;
+    EXPECT_EQ(first.err.find("[settings]"), std::string::npos) << first.err;
+
+    write_text_file(dir_.file("a file"), "");
+    const std::string unwritable = dir_.file("a file") + "/talvor_qz.ini";
+    const ProgramResult refused = run({"--frames", "2", "--settings", unwritable}, no_dialog_answers);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("[settings] the settings file " + unwritable +
+                               " cannot be written, so none was made: this run starts from the defaults, and what "
+                               "the menu changes lasts for this run only\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Cannot open the game disc image."), std::string::npos) << "the start goes on";
+
+    fs::remove(ini);
+    const ProgramResult tool = run({"--verify-disc"});
+    EXPECT_EQ(tool.exit_code, 1);
+    EXPECT_FALSE(fs::exists(ini)) << "a tool mode writes no settings file";
 }
 
 TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
@@ -803,7 +837,7 @@ TEST_F(Program, AMissingGivenDiscEndsTheStartWithoutADialog) {
     options.env_set.emplace("TALVOR_DISC", "/discs/qz.iso");
     ProgramResult from_env = run({}, options);
     EXPECT_EQ(from_env.exit_code, 1);
-    expect_started_then(from_env, "");
+    EXPECT_EQ(from_env.out, started_lines()) << "refused before the window is made";
     EXPECT_NE(from_env.err.find("Cannot open the game disc image: /discs/qz.iso (the file does not exist or cannot be "
                                 "read).\n"),
               std::string::npos)

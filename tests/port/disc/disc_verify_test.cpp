@@ -5,6 +5,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -203,6 +204,33 @@ TEST_F(ChangeDisc, SavesOnlyAnAcceptedImage) {
     EXPECT_EQ(message, "Saved: the game starts with " + dir_.file("qz.iso") +
                            " from the next start (its game data is checked then).");
     EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
+}
+
+// The answer marks where it names the chosen file, so that the menu breaks a path whose
+// names hold blanks only between its folders; a refusal that names no file marks none.
+TEST_F(ChangeDisc, TheAnswerMarksTheFileItNames) {
+    std::filesystem::create_directories(dir_.file("My Discs"));
+    const std::string chosen = dir_.file("My Discs/Talvor (USA) copy.iso"), missing = dir_.file("My Discs/gone x.iso");
+    write_disc(chosen);
+    write_disc(dir_.file("jp.iso"), {.game_code = "GQWJ"});
+    const struct {
+        std::string answer;
+        int result;
+        std::string named;  // "" when the message names no file
+    } cases[] = {
+        {chosen, 1, chosen},
+        {missing, -1, missing},
+        {dir_.file("jp.iso"), -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        setenv("PORT_DISC_DIALOG", c.answer.c_str(), 1);
+        disc_change_begin(nullptr);
+        char text[400] = {};
+        TextSpan path{7, 7};
+        ASSERT_EQ(disc_change_poll(text, sizeof text, &path), c.result) << text;
+        EXPECT_EQ(std::string(text).substr(path.begin, path.end - path.begin), c.named) << text;
+    }
 }
 
 }  // namespace

@@ -141,6 +141,28 @@ TEST(GameCheck, ChangedModFilesListSixThenCountTheRest) {
     EXPECT_EQ(t[7], "Mods: Mod \"M\": 3 more file(s) differ (Copy details lists every file).");
 }
 
+// A line that names a mod's file marks the file's path, whose names may hold blanks;
+// the other lines mark none.
+TEST(GameCheck, AModFilesLineMarksItsPath) {
+    Manifest a, b;
+    ManifestMod& mine = a.mod("m", "M", "2", "one");
+    ManifestMod& theirs = b.mod("m", "M", "2", "two");
+    add_file(mine, "data/My Missions/a crossing.toml", 10, "x");
+    add_file(theirs, "data/My Missions/a crossing.toml", 11, "y");
+    add_file(theirs, "files/their stage.bin", 1, "z");
+    mine.file_count = 1;
+    theirs.file_count = 2;
+    auto result = std::make_unique<GameCheckResult>();
+    *result = GameCheckResult{};
+    gamecheck_compare(*a.m, *b.m, "Bob", result.get());
+    std::vector<std::string> named;
+    for (int32_t i = 0; i < result->count; ++i) {
+        const GameCheckDifference& d = result->differences[i];
+        named.push_back(std::string(d.text).substr(d.path.begin, d.path.end - d.path.begin));
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"", "data/My Missions/a crossing.toml", "files/their stage.bin"}));
+}
+
 TEST(GameCheck, SettingsAndCheats) {
     Manifest a, b;
     a.setting("cheats", "Cheats", "on (2)");

@@ -106,41 +106,57 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
 }
 
 // A difference that names a mod's file breaks the file's path in its column only
-// between folders, never inside a name (at the dot of its extension).
+// between folders, never inside a name (at the dot of its extension, or at a blank of
+// a name the difference marks as its file's).
 TEST(GameCheckView, AFilesPathBreaksOnlyAfterAFolder) {
-    test_support::MenuContext context(ImVec2(1280, 960));
-    const std::string text = "Mod \"Marsh\": data/missions/azmer/marsh_crossing.toml is only on your side.";
-    auto result = std::make_unique<GameCheckResult>();
-    std::memset(static_cast<void*>(result.get()), 0, sizeof *result);
-    result->count = 1;
-    result->differences[0].section = kGameCheckMods;
-    std::snprintf(result->differences[0].text, sizeof result->differences[0].text, "%s", text.c_str());
-    ImGuiWindow* card = nullptr;
-    for (int frame = 0; frame < 3; ++frame) {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(330, 900));
-        ImGui::Begin("##check_view", nullptr, ImGuiWindowFlags_NoDecoration);
-        test_support::capture_stdout([&] {
-            menu::menu_page_begin(0, 0);
-            menu::menu_section_heading("Online versus: game check (test)");
-            card = ImGui::GetCurrentWindow();
-            menu_gamecheck_view(nullptr, nullptr, *result);
-            menu::menu_page_end();
-        });
-        ImGui::End();
-        ImGui::EndFrame();
+    const std::string before = "Mod \"Marsh\": ", after = " is only on your side.";
+    const struct {
+        std::string path;
+        bool marked;
+    } cases[] = {
+        {"data/missions/azmer/marsh_crossing.toml", false},
+        {"data/My Missions/the azmer/marsh crossing.toml", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        test_support::MenuContext context(ImVec2(1280, 960));
+        const std::string text = before + c.path + after;
+        auto result = std::make_unique<GameCheckResult>();
+        std::memset(static_cast<void*>(result.get()), 0, sizeof *result);
+        result->count = 1;
+        result->differences[0].section = kGameCheckMods;
+        std::snprintf(result->differences[0].text, sizeof result->differences[0].text, "%s", text.c_str());
+        if (c.marked) result->differences[0].path = {before.size(), before.size() + c.path.size()};
+        ImGuiWindow* card = nullptr;
+        for (int frame = 0; frame < 3; ++frame) {
+            ImGui::NewFrame();
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(330, 900));
+            ImGui::Begin("##check_view", nullptr, ImGuiWindowFlags_NoDecoration);
+            test_support::capture_stdout([&] {
+                menu::menu_page_begin(0, 0);
+                menu::menu_section_heading("Online versus: game check (test)");
+                card = ImGui::GetCurrentWindow();
+                menu_gamecheck_view(nullptr, nullptr, *result);
+                menu::menu_page_end();
+            });
+            ImGui::End();
+            ImGui::EndFrame();
+        }
+        const ImGuiTable* table = GImGui->Tables.TryGetMapData(0);
+        ASSERT_NE(table, nullptr);
+        const ImGuiTableColumn& column = table->Columns[1];
+        const ImRect cell(column.MinX, table->OuterRect.Min.y, column.MaxX, table->OuterRect.Max.y);
+        const std::vector<size_t> ends = test_support::drawn_line_ends(
+            *card->DrawList, ImGui::GetColorU32(ImGuiCol_Text), cell, text);
+        ASSERT_FALSE(ends.empty()) << "the difference should take more than one line";
+        for (size_t end : ends) {
+            EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end))
+                << "a line ends in the middle of \"" << text.substr(end - 5, 10) << "\"";
+            if (end >= before.size() && end + 1 < before.size() + c.path.size())
+                EXPECT_EQ(text[end], '/') << "a name broken at its blank: " << text.substr(0, end + 1);
+        }
     }
-    const ImGuiTable* table = GImGui->Tables.TryGetMapData(0);
-    ASSERT_NE(table, nullptr);
-    const ImGuiTableColumn& column = table->Columns[1];
-    const ImRect cell(column.MinX, table->OuterRect.Min.y, column.MaxX, table->OuterRect.Max.y);
-    const std::vector<size_t> ends = test_support::drawn_line_ends(
-        *card->DrawList, ImGui::GetColorU32(ImGuiCol_Text), cell, text);
-    ASSERT_FALSE(ends.empty()) << "the difference should take more than one line";
-    for (size_t end : ends)
-        EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end))
-            << "a line ends in the middle of \"" << text.substr(end - 5, 10) << "\"";
 }
 
 // The menu's settings, an ImGui context with its fonts and a display as tall as the

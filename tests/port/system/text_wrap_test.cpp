@@ -62,27 +62,41 @@ TEST(TextWrap, APathsBlanksBelongToItsNames) {
     using Lines = std::vector<std::string>;
     const struct {
         std::string text;
-        size_t path_from;
+        std::vector<TextSpan> paths;
         float width;
         Lines lines;
     } cases[] = {
         // A path that fits a line keeps whole, its last name too.
-        {"Memory card (slot A): /tmp/run/user/USA/Card A", 22, 45,
+        {"Memory card (slot A): /tmp/run/user/USA/Card A", {{22, 46}}, 45,
          {"Memory card (slot A):", "/tmp/run/user/USA/Card A"}},
-        {"Memory card (slot A): /tmp/run/user/USA/Card A", 22, 20,
+        {"Memory card (slot A): /tmp/run/user/USA/Card A", {{22, 46}}, 20,
          {"Memory card (slot", "A): /tmp/run/user/", "USA/Card A"}},
-        {"/games/Talvor The Marrowgate Kingdom (USA).iso", 0, 20,
+        {"/games/Talvor The Marrowgate Kingdom (USA).iso", {{0, 46}}, 20,
          {"/games/", "Talvor The", "Marrowgate Kingdom", "(USA).iso"}},
         // Without a path the same text breaks at its blanks.
-        {"Memory card (slot A): /tmp/run/user/USA/Card A", std::string::npos, 45,
+        {"Memory card (slot A): /tmp/run/user/USA/Card A", {}, 45,
          {"Memory card (slot A): /tmp/run/user/USA/Card", "A"}},
+        // A path inside a sentence: the words after it break at their blanks again.
+        {"No replays yet. They are kept in /home/My Talvor Games/replays. Watch one here.", {{33, 62}}, 24,
+         {"No replays yet. They are", "kept in /home/", "My Talvor Games/replays.", "Watch one here."}},
+        {"Copied /a/My Games/x to /b/Old Saves/y now", {{7, 20}, {24, 38}}, 12,
+         {"Copied /a/", "My Games/x", "to /b/", "Old Saves/y", "now"}},
     };
     for (const auto& c : cases) {
         Lines lines;
-        for (const TextLine& line : text_wrap_lines(c.text, c.width, text_character_count, c.path_from))
+        for (const TextLine& line : text_wrap_lines(c.text, c.width, text_character_count, c.paths))
             lines.push_back(c.text.substr(line.begin, line.end - line.begin));
         EXPECT_EQ(lines, c.lines) << c.text << " at " << c.width;
     }
+}
+
+// A text built from its parts knows where its paths stand.
+TEST(TextWrap, APathTextMarksItsPathParts) {
+    const PathText t = PathText().add("Saved to ").add_path("/My Games/a b").add(" and ").add_path("/c d");
+    EXPECT_EQ(t.text, "Saved to /My Games/a b and /c d");
+    ASSERT_EQ(t.paths.size(), 2u);
+    EXPECT_EQ(t.text.substr(t.paths[0].begin, t.paths[0].end - t.paths[0].begin), "/My Games/a b");
+    EXPECT_EQ(t.text.substr(t.paths[1].begin, t.paths[1].end - t.paths[1].begin), "/c d");
 }
 
 TEST(TextWrap, CharactersAreCountedNotBytes) {

@@ -1,0 +1,226 @@
+// Every text of the menu's pages and toasts that names a file or a folder keeps each
+// folder's and file's name whole where the names hold blanks ("My Talvor Games"): a
+// line ends at a blank outside the path or just after one of its "/". The lines are
+// read back from the drawn glyphs, on the two displays the menu is laid out for most
+// tightly and most loosely by its scale: 640 x 480 and 1280 x 960.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/card/card_check.h"
+#include "port/src/flight/flight_controls.h"
+#include "port/src/flight/flight_internal.h"
+#include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_page_replays.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/overlay/notices.h"
+#include "port/src/settings/settings.h"
+#include "port/src/system/paths.h"
+#include "tests/support/card_fixtures.h"
+#include "tests/support/drawn_text_lines.h"
+#include "tests/support/menu_page_layout.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Display {
+    float width, height;
+};
+constexpr Display kDisplays[] = {{640, 480}, {1280, 960}};
+
+// A text as drawn and the paths it names.
+struct Named {
+    std::string text;
+    std::vector<std::string> paths;
+};
+
+// The folders the program writes under, each name with blanks, and a "flight" that is
+// a file, so that a recording cannot be saved there.
+class MenuPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = dir_.path() + "/My Talvor Games/a data folder of mine/";
+        fs::create_directories(root_);
+        test_support::write_text_file(root_ + "flight", "");
+        paths_decide(nullptr, root_.c_str());
+    }
+    void TearDown() override {
+        paths_reset();
+        menu_toasts_clear();
+    }
+    void use_folders() const {
+        settings_set_string("mods.dir", (root_ + "mods I made").c_str());
+        settings_set_string("dev.screenshot_dir", (root_ + "screen shots").c_str());
+    }
+    test_support::TempDir dir_;
+    std::string root_;
+};
+
+// Each line end of the text keeps its paths' names whole; the ends that fall inside a
+// path are counted in inside.
+void expect_names_whole(const Named& named, const std::vector<size_t>& ends, int* inside) {
+    const std::string& t = named.text;
+    for (size_t end : ends) {
+        bool in_path = false;
+        for (const std::string& path : named.paths) {
+            const size_t at = t.find(path);
+            ASSERT_NE(at, std::string::npos) << path;
+            in_path = in_path || (end >= at && end + 1 < at + path.size());
+        }
+        if (in_path) {
+            ++*inside;
+            EXPECT_EQ(t[end], '/') << "a path breaks inside a name: \"" << t.substr(0, end + 1) << "\"";
+        } else {
+            EXPECT_TRUE(end + 1 >= t.size() || t[end + 1] == ' ' || t[end + 1] == '\n')
+                << "a line ends inside a word: \"" << t.substr(0, end + 1) << "\"";
+        }
+    }
+}
+
+// Where the text broke in any of these windows' glyphs of this colour.
+std::vector<size_t> ends_in(const std::vector<ImGuiWindow*>& windows, ImU32 colour, const std::string& text) {
+    for (ImGuiWindow* w : windows) {
+        const auto ends = test_support::drawn_line_ends_among(
+            test_support::drawn_lines(*w->DrawList, colour, w->Rect()), text);
+        if (ends) return *ends;
+    }
+    ADD_FAILURE() << "not drawn: " << text;
+    return {};
+}
+
+TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)));
+        test_support::MenuPageLayout layout(d.width, d.height);
+        use_folders();
+        const std::string mods = root_ + "mods I made", shots = root_ + "screen shots";
+        const std::string replays = std::string(root_) + "replays";
+        // A save into the "flight" file fails and names the folder it could not make.
+        auto job = std::make_shared<flight::SaveJob>();
+        job->folder = root_ + "flight/20261229_212544";
+        test_support::capture_stdout([&] { flight_save_job_run(job); });
+        FlightControls flight;
+        flight_controls_read(&flight);
+        const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+        const ImU32 plain = menu::menu_colour_u32(menu::menu_colour_text());
+        const struct {
+            const char* page;
+            int32_t tab;
+            void (*draw)();
+            Named named;
+            ImU32 colour;
+        } cases[] = {
+            {"help", menu::kTabHelp, menu::menu_page_help, {mods, {mods}}, muted},
+            {"help", menu::kTabHelp, menu::menu_page_help, {replays, {replays}}, muted},
+            {"help", menu::kTabHelp, menu::menu_page_help, {shots, {shots}}, muted},
+            {"help", menu::kTabHelp, menu::menu_page_help, {shots + "/flight", {shots + "/flight"}}, muted},
+            {"mods", menu::kTabMods, menu::menu_page_mods, {"Folder: " + mods, {mods}}, muted},
+            {"versus", menu::kTabVersus, menu::replay_page_draw,
+             {"No replays yet. They are kept in " + replays, {replays}}, muted},
+            {"developer", menu::kTabDeveloper, menu::menu_developer_page, {"Screenshots: " + shots, {shots}}, muted},
+            {"developer", menu::kTabDeveloper, menu::menu_developer_page,
+             {flight.footer_line, {shots + "/flight"}}, muted},
+            {"developer", menu::kTabDeveloper, menu::menu_developer_page,
+             {"Could not create " + job->folder, {job->folder}}, plain},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.page) + ": " + c.named.text);
+            layout.draw(c.tab, c.draw);
+            const std::vector<size_t> ends = ends_in(layout.cards(), c.colour, c.named.text);
+            int inside = 0;
+            expect_names_whole(c.named, ends, &inside);
+            if (d.width == 640) EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
+        }
+        std::lock_guard lock(flight_recorder().ring_lock);
+        flight_recorder().last_message[0] = '\0';
+        flight_recorder().pending_flag.store(false);
+    }
+}
+
+// A toast or a notice that names a file or a folder, from the code that says it.
+TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
+    for (const Display& d : kDisplays) {
+        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)));
+        test_support::MenuPageLayout layout(d.width, d.height);
+        use_folders();
+        const std::string shot = root_ + "screen shots/talvor_qz_20261229_212544.png";
+        const std::string unmade = root_ + "flight/screen shots";
+        const std::string recording = root_ + "flight/20261229_212544";
+        const fs::path card = fs::path(root_) / "memory card" / "Card A";
+        const std::string set_aside = (card / "_unreadable").string();
+        const struct {
+            const char* what;
+            std::function<void()> say;
+            Named named;
+        } cases[] = {
+            {"a screenshot saved",
+             [&] { menu_toast_path(PathText().add("Screenshot saved: ").add_path(shot)); },
+             {"Screenshot saved: " + shot, {shot}}},
+            {"a screenshot whose folder cannot be made",
+             [&] {
+                 settings_set_string("dev.screenshot_dir", unmade.c_str());
+                 char path[1024];
+                 PathText why;
+                 ASSERT_FALSE(menu_screenshot_path(path, sizeof path, &why));
+                 menu_toast_path(PathText().add("Screenshot failed: ").add(why));
+                 use_folders();
+             },
+             {"Screenshot failed: the folder " + unmade + " cannot be made (Not a directory)", {unmade}}},
+            {"a flight recording not saved",
+             [&] {
+                 auto job = std::make_shared<flight::SaveJob>();
+                 job->folder = recording;
+                 flight_save_job_run(job);
+                 port_flight_show_message();
+             },
+             {"Could not create " + recording, {recording}}},
+            {"a damaged save set aside",
+             [&] {
+                 fs::create_directories(card);
+                 std::vector<uint8_t> broken = card_test::make_gci("GQWE", "Z9", "broken", 1);
+                 broken[0x38] = broken[0x39] = 0;
+                 card_test::write_bytes(card / "Z9-GQWE-broken.gci", broken);
+                 CardCheckReport report{};
+                 card_check_folder(card.c_str(), 1, &report);
+             },
+             {"", {set_aside + "/Z9-GQWE-broken.gci"}}},  // the text as the check words it
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            menu_toasts_clear();
+            test_support::capture_stdout([&] { c.say(); });
+            ASSERT_GT(menu_toast_count(), 0);
+            Named named = c.named;
+            if (named.text.empty()) named.text = menu_toast_at(menu_toast_count() - 1)->text;
+            EXPECT_EQ(menu_toast_at(menu_toast_count() - 1)->text, named.text);
+            std::vector<ImGuiWindow*> toasts;
+            for (int frame = 0; frame < 3; ++frame) {
+                ImGui::NewFrame();
+                menu_draw_toasts(0);
+                ImGui::EndFrame();
+            }
+            for (int i = 0; i < menu_toast_count(); ++i)
+                toasts.push_back(ImGui::FindWindowByName(("##toast" + std::to_string(i)).c_str()));
+            const std::vector<size_t> ends = ends_in(toasts, ImGui::GetColorU32(ImGuiCol_Text), named.text);
+            int inside = 0;
+            expect_names_whole(named, ends, &inside);
+            if (d.width == 640) EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
+        }
+        fs::remove_all(card.parent_path());
+        std::lock_guard lock(flight_recorder().ring_lock);
+        flight_recorder().last_message[0] = '\0';
+    }
+}
+
+}  // namespace
