@@ -18,7 +18,10 @@ OPERANDS(op13, {U8, 2, kNone}, {U8, 3, kNone})
 OPERANDS(op14, {U8, 2, kNone}, {U8, 3, kNone})
 OPERANDS(op18, {U8, 2, kFlag}, {U8, 3, kNone})
 OPERANDS(op19, {U8, 2, kNone}, {U8, 3, kNone}, {U8, 4, kNone})
-OPERANDS(op20, {U8, 2, kNone}, {U8, 3, kNone}, {U8, 4, kNone})
+// Opcodes 20 and 55 read bytes 2 and 3 as a side and a unit slot, as 44 and 65 do:
+// with those roles the map script refuses a side past 1 or a slot past 8 in them
+// with its line, like every other side and slot operand, instead of acting on no unit.
+OPERANDS(op20, {U8, 2, kSide}, {U8, 3, kUnit}, {U8, 4, kNone})
 OPERANDS(op21, {U8, 2, kBase}, {U8, 3, kNone})
 OPERANDS(op22, {U16, 2, kMessage}, {U8, 4, kNone}, {U8, 5, kNone}, {U16, 6, kNone})
 OPERANDS(op23, {U8, 8, kBase}, {U8, 9, kNone})
@@ -59,7 +62,7 @@ OPERANDS(op52, {U8, 2, kFlag}, {U8, 3, kNone}, {U16, 4, kBranch}, {U16, 6, kBran
 OPERANDS(op53, {U8, 3, kNone}, {U8, 5, kUnitOrNone}, {U16, 6, kBranch}, {U16, 8, kBranch})
 OPERANDS(op54, {S16, 2, kNone}, {S16, 4, kNone}, {U16, 6, kNone}, {U8, 8, kSide}, {U8, 9, kNone},
          {U16, 10, kBranch}, {U16, 12, kBranch})
-OPERANDS(op55, {U8, 2, kNone}, {U8, 3, kNone}, {U8, 4, kBase}, {U16, 6, kBranch}, {U16, 8, kBranch})
+OPERANDS(op55, {U8, 2, kSide}, {U8, 3, kUnit}, {U8, 4, kBase}, {U16, 6, kBranch}, {U16, 8, kBranch})
 OPERANDS(op56, {U8, 2, kNone}, {U8, 3, kNone}, {U16, 4, kBranch}, {U16, 6, kBranch})
 OPERANDS(op57, {U8, 2, kNone}, {U8, 3, kNone}, {U8, 4, kNone}, {U16, 6, kBranch}, {U16, 8, kBranch})
 OPERANDS(op58, {U8, 2, kNone}, {U16, 4, kBranch}, {U16, 6, kBranch})

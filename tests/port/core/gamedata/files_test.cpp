@@ -62,18 +62,19 @@ TEST(FileConvert, AMissionScriptSwapsItsHeaderMarkersAndCommandOperands) {
 }
 
 // Operands as the opcode table gives them: (kind, offset, role). Opcodes 20 and 55
-// give bytes 2 and 3 no role, though the game reads them as a side and a unit.
+// also give bytes 2 and 3 the side and unit roles that the game reads them with, so
+// that the map script refuses a side or slot out of range in them.
 TEST(FileConvert, OpcodeOperandsCarryTheTablesRoles) {
     using Operand = std::array<int, 3>;
     const struct {
         uint8_t opcode;
         std::vector<Operand> operands;
     } cases[] = {
-        {20, {{1, 2, 0}, {1, 3, 0}, {1, 4, 0}}},
+        {20, {{1, 2, 5}, {1, 3, 6}, {1, 4, 0}}},
         {32, {{1, 3, 0}, {1, 5, 6}, {2, 6, 3}, {2, 8, 3}}},
         {44, {{1, 2, 5}, {1, 3, 6}}},
         {53, {{1, 3, 0}, {1, 5, 7}, {2, 6, 3}, {2, 8, 3}}},
-        {55, {{1, 2, 0}, {1, 3, 0}, {1, 4, 8}, {2, 6, 3}, {2, 8, 3}}},
+        {55, {{1, 2, 5}, {1, 3, 6}, {1, 4, 8}, {2, 6, 3}, {2, 8, 3}}},
         {60, {{1, 2, 5}, {1, 3, 0}, {2, 4, 3}, {2, 6, 3}}},
         {65, {{1, 2, 5}, {1, 3, 6}, {1, 4, 5}, {1, 5, 6}}},
     };
