@@ -6,6 +6,7 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -220,8 +221,10 @@ void port_flight_show_message() {
     {
         std::lock_guard lock(r.ring_lock);
         const std::string_view pending(r.pending);
-        const TextSpan p = r.pending_path;
-        text.add(pending.substr(0, p.begin)).add_path(pending.substr(p.begin, p.end - p.begin)).add(pending.substr(p.end));
+        // The span was set with the message; kept inside it, whatever wrote the message.
+        const size_t end = std::min<size_t>(r.pending_path.end, pending.size());
+        const size_t begin = std::min<size_t>(r.pending_path.begin, end);
+        text.add(pending.substr(0, begin)).add_path(pending.substr(begin, end - begin)).add(pending.substr(end));
     }
     menu_toast_path(text);
 }

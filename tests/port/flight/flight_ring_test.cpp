@@ -198,6 +198,7 @@ TEST(FlightSave, TheResultReachesThePlayerAsAToast) {
     {
         std::lock_guard lock(r.ring_lock);
         std::snprintf(r.pending, sizeof r.pending, "Saved 3 frames to somewhere in 0.1 s");
+        r.pending_path = {};
     }
     r.pending_flag.store(true);
     port_flight_show_message();

@@ -153,8 +153,9 @@ TEST(GameCheckView, AFilesPathBreaksOnlyAfterAFolder) {
         for (size_t end : ends) {
             EXPECT_TRUE(test_support::breaks_between_words_or_folders(text, end))
                 << "a line ends in the middle of \"" << text.substr(end - 5, 10) << "\"";
-            if (end >= before.size() && end + 1 < before.size() + c.path.size())
+            if (end >= before.size() && end + 1 < before.size() + c.path.size()) {
                 EXPECT_EQ(text[end], '/') << "a name broken at its blank: " << text.substr(0, end + 1);
+            }
         }
     }
 }

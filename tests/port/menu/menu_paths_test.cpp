@@ -140,7 +140,9 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             const std::vector<size_t> ends = ends_in(layout.cards(), c.colour, c.named.text);
             int inside = 0;
             expect_names_whole(c.named, ends, &inside);
-            if (d.width == 640) EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
+            if (d.width == 640) {
+                EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
+            }
         }
         std::lock_guard lock(flight_recorder().ring_lock);
         flight_recorder().last_message[0] = '\0';
@@ -215,7 +217,9 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
             const std::vector<size_t> ends = ends_in(toasts, ImGui::GetColorU32(ImGuiCol_Text), named.text);
             int inside = 0;
             expect_names_whole(named, ends, &inside);
-            if (d.width == 640) EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
+            if (d.width == 640) {
+                EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
+            }
         }
         fs::remove_all(card.parent_path());
         std::lock_guard lock(flight_recorder().ring_lock);
