@@ -161,6 +161,7 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
     ASSERT_TRUE(write_gcz(plain, 0x4000, gcz, error)) << error;
     const Bytes wia = build_wia(plain, {false, Compression::kNone, 2u << 20, false, true});
     const Bytes rvz = build_wia(plain, {true, Compression::kNone, 0x8000, false, true});
+    const Bytes wbfs = build_wbfs(plain, 15);
     ASSERT_EQ(first_failure(plain), "");
     {
         Bytes cut = plain;
@@ -182,6 +183,8 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
         return uint64_t(platform::load_be32(b.data() + at)) * 4;
     };
     const uint64_t wia_last = last_group(wia, 8), rvz_last = last_group(rvz, 12);
+    // The builder stores blocks in disc order, the last one ending the file.
+    const uint64_t wbfs_last = wbfs.size() - (plain.size() - 1) % 0x8000 - 1;
     ASSERT_GT(platform::load_be32(rvz.data() + 0x48 + 0xC4), 1u);
 
     struct Case {
@@ -201,6 +204,9 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
         {"WIA cut one byte after its last group's start", wia, wia_last + 1, "lies past the end of the file"},
         {"RVZ cut one byte before its last group's end", rvz, rvz.size() - 1, "lies past the end of the file"},
         {"RVZ cut one byte after its last group's start", rvz, rvz_last + 1, "lies past the end of the file"},
+        {"WBFS cut before its last stored block", wbfs, wbfs_last - 100, "The WBFS image is truncated"},
+        {"WBFS cut one byte before its last stored block's end", wbfs, wbfs.size() - 1, "lies past the end of the image"},
+        {"WBFS cut one byte after its last stored block's start", wbfs, wbfs_last + 1, "lies past the end of the image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
