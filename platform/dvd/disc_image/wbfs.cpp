@@ -54,9 +54,10 @@ public:
             if (!map_[b]) continue;
             const uint64_t at = uint64_t(map_[b]) << block_shift_;
             if (at + block_bytes <= file_bytes || (b == last && at < file_bytes)) continue;
-            error = text_printf("The WBFS image is truncated: its block table places disc block %llu at byte %llu, "
-                                "but the file ends at byte %llu.",
-                                (unsigned long long)b, (unsigned long long)at, (unsigned long long)file_bytes);
+            error = text_printf("The WBFS image is truncated: its block table places disc block %llu (%llu bytes) "
+                                "at byte %llu, but the file ends at byte %llu.",
+                                (unsigned long long)b, (unsigned long long)block_bytes, (unsigned long long)at,
+                                (unsigned long long)file_bytes);
             return false;
         }
         if (any) {
