@@ -61,7 +61,9 @@ bool FileTable::parse(std::vector<uint8_t> bytes, uint64_t image_bound, std::str
                 return false;
             }
             open_ends.push_back(e.size_or_next);
-        } else if (uint64_t(e.offset_or_parent) + e.size_or_next > image_bound) {
+        } else if (e.size_or_next != 0 && uint64_t(e.offset_or_parent) + e.size_or_next > image_bound) {
+            // An empty file's offset means nothing (writers leave any value there), so
+            // a trimmed image does not lose it.
             error = text_printf("The disc's file table is damaged: file entry %u (\"%s\") lies past the end of the "
                                 "image (%u bytes at byte %u).",
                                 i, reinterpret_cast<const char*>(names + e.name_offset), e.size_or_next,

@@ -2,6 +2,7 @@
 // disc; SourceFile reads are serialised by the disc that owns them.
 #include "platform/dvd/disc_image/image_reader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -33,9 +34,11 @@ constexpr ArchiveMagic kArchiveMagics[] = {
     {"Rar!\x1A\x07", 6, "RAR"},
 };
 
-const char* archive_name(const uint8_t* head) {
+// `head` holds the file's first `bytes` bytes: an archive may be shorter than any
+// disc image (an empty ZIP is 22 bytes).
+const char* archive_name(const uint8_t* head, uint64_t bytes) {
     for (const ArchiveMagic& m : kArchiveMagics)
-        if (std::memcmp(head, m.bytes, m.count) == 0) return m.name;
+        if (bytes >= m.count && std::memcmp(head, m.bytes, m.count) == 0) return m.name;
     return nullptr;
 }
 
@@ -111,11 +114,15 @@ std::unique_ptr<ImageReader> open_image(std::shared_ptr<SourceFile> file, const 
                                         std::string& error) {
     uint8_t head[0x20] = {};
     const uint64_t file_size = file->size();
+    if (!file->read(0, head, std::min<uint64_t>(file_size, sizeof head), error)) return nullptr;
+    if (const char* archive = archive_name(head, file_size)) {
+        error = text_printf("The file is a %s archive: unpack the disc image from it first.", archive);
+        return nullptr;
+    }
     if (file_size < sizeof head) {
         error = text_printf("The file is too short to be a disc image (%llu bytes).", (unsigned long long)file_size);
         return nullptr;
     }
-    if (!file->read(0, head, sizeof head, error)) return nullptr;
 
     std::unique_ptr<ImageReader> reader;
     if (starts_with(head, "CISO")) {
@@ -133,9 +140,6 @@ std::unique_ptr<ImageReader> open_image(std::shared_ptr<SourceFile> file, const 
     } else if (starts_with(head, "EGGS")) {
         error = "The file is an NFS image (a Wii game sold as a download for the Wii U); only GameCube disc "
                 "images can be read.";
-        return nullptr;
-    } else if (const char* archive = archive_name(head)) {
-        error = text_printf("The file is a %s archive: unpack the disc image from it first.", archive);
         return nullptr;
     } else if (load_be32(head + 0x18) == kWiiMagic) {
         error = "The file is a Wii disc image; only GameCube disc images can be read.";

@@ -38,12 +38,34 @@ public:
         std::vector<uint8_t> table(size_t(2 * blocks));
         if (!file_->read(hd_sector + kDiscInfoHeaderCopyBytes, table.data(), table.size(), error)) return false;
         map_.resize(blocks);
+        uint64_t last = 0;
+        bool any = false;
         for (uint64_t b = 0; b < blocks; ++b) {
             map_[b] = load_be16(table.data() + 2 * b);
-            if (map_[b]) size_ = (b + 1) << block_shift_;
+            if (map_[b]) last = b, any = true;
         }
-        bound_ = blocks << block_shift_;
-        return check_claimed_size(form_, size_, 1ull << block_shift_, error);
+        if (any && !check_claimed_size(form_, (last + 1) << block_shift_, 1ull << block_shift_, error)) return false;
+        // A cut file is refused here, or by the file table as a cut plain image is, not
+        // at the first read past the cut. Only the image's last block may end short, with
+        // the file; the image is as long as that block goes, never past the largest disc.
+        const uint64_t block_bytes = 1ull << block_shift_;
+        const uint64_t file_bytes = file_->size();
+        for (uint64_t b = 0; b <= last && any; ++b) {
+            if (!map_[b]) continue;
+            const uint64_t at = uint64_t(map_[b]) << block_shift_;
+            if (at + block_bytes <= file_bytes || (b == last && at < file_bytes)) continue;
+            error = text_printf("The WBFS image is truncated: its block table places disc block %llu (%llu bytes) "
+                                "at byte %llu, but the file ends at byte %llu.",
+                                (unsigned long long)b, (unsigned long long)block_bytes, (unsigned long long)at,
+                                (unsigned long long)file_bytes);
+            return false;
+        }
+        if (any) {
+            const uint64_t at = uint64_t(map_[last]) << block_shift_;
+            size_ = std::min(last * block_bytes + std::min(block_bytes, file_bytes - at), kGameCubeDiscBytes);
+        }
+        bound_ = size_;
+        return true;
     }
 
     bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {

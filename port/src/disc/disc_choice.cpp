@@ -131,10 +131,20 @@ int disc_image_source() {
 int disc_open_image(const char* path, int option_value, NodHandle** out, char* message, size_t size) {
     *out = nullptr;
     // An extracted disc is a folder: say so, rather than that the file cannot be read.
-    if (os_path_kind(path) == OsPathKind::folder) {
+    const OsPathKind kind = os_path_kind(path);
+    if (kind == OsPathKind::folder) {
         std::snprintf(message, size,
                       "Cannot open the game disc image: %s is a folder. This program plays disc images (ISO or GCM, "
                       "RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC), not the folders of an extracted disc.",
+                      path);
+        return 0;
+    }
+    // Opening a pipe waits for a writer that may never come, and a device or socket has
+    // no size to check an image by.
+    if (kind == OsPathKind::other) {
+        std::snprintf(message, size,
+                      "Cannot open the game disc image: %s is a pipe, a device or a socket, not a file. This program "
+                      "plays disc image files.",
                       path);
         return 0;
     }

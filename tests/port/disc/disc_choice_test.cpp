@@ -1,6 +1,9 @@
 // The disc image's header and region checks, opening it for the game, the scripted
 // file dialog and the start-up choice, on small images written for each test.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "platform/dvd/disc_image/image_writer.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -76,6 +80,16 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
     test_support::write_text_file(dir.file("qz.zip"), std::string("PK\x03\x04", 4) + padding);
     test_support::write_text_file(dir.file("qz.7z"), std::string("7z\xBC\xAF\x27\x1C", 6) + padding);
     test_support::write_text_file(dir.file("qz.rar"), std::string("Rar!\x1A\x07\x01\x00", 8) + padding);
+    // An empty ZIP is its end record alone, shorter than any disc image.
+    test_support::write_text_file(dir.file("empty.zip"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    std::filesystem::create_symlink(dir.file("gone.iso"), dir.file("dangling.iso"));
+    test_support::write_text_file(dir.file("locked.iso"), std::string(4096, 'x'));
+    std::filesystem::permissions(dir.file("locked.iso"), std::filesystem::perms::none);
+    ASSERT_EQ(mkfifo(dir.file("pipe.iso").c_str(), 0600), 0);
+    // Held open for writing here, so that a reader that opens it anyway does not wait
+    // for ever: it would then be told something else.
+    const int pipe_writer = open(dir.file("pipe.iso").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipe_writer, 0);
     const struct {
         std::string path;
         std::string message;
@@ -88,12 +102,22 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
         {dir.file("qz.zip"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},
         {dir.file("qz.7z"), unreadable + "The file is a 7z archive: unpack the disc image from it first."},
         {dir.file("qz.rar"), unreadable + "The file is a RAR archive: unpack the disc image from it first."},
+        {dir.file("empty.zip"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},
+        {dir.file("dangling.iso"), " (the file does not exist or cannot be read)."},
+        {dir.file("locked.iso"), " (the file does not exist or cannot be read)."},
+        {dir.file("pipe.iso"), " is a pipe, a device or a socket, not a file. This program plays disc image files."},
+        {"/dev/zero", " is a pipe, a device or a socket, not a file. This program plays disc image files."},
     };
-    for (const auto& c : odd) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(disc_read_header(c.path.c_str(), id, nullptr, message, sizeof message), 0);
-        EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + c.path + c.message);
+    {
+        const OsPermissionsHold as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "file permissions must hold for the test";
+        for (const auto& c : odd) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(disc_read_header(c.path.c_str(), id, nullptr, message, sizeof message), 0);
+            EXPECT_EQ(std::string(message), "Cannot open the game disc image: " + c.path + c.message);
+        }
     }
+    close(pipe_writer);
     const std::vector<uint8_t> plain(0x40000, 0x11);  // eight blocks, each stored
     std::vector<uint8_t> ciso;
     std::string error;

@@ -2,6 +2,7 @@
 // of another region and the --verify-disc tool mode, each with its exit code. Runs
 // that start the SDK layer open their window on a private Xvfb.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -149,11 +150,15 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
     std::vector<char> zip = {'P', 'K', 3, 4};
     zip.resize(0x100, 0);
 
+    // And a pipe, which a reader that opens it waits on for a writer.
+    ASSERT_EQ(mkfifo(dir_.file("pipe.iso").c_str(), 0600), 0);
+
     struct Cut {
         const char* name;
-        const std::vector<char>* file;   // null: the folder
+        const std::vector<char>* file;   // null: the path named next
         size_t bytes;
         const char* sentence;  // a part of the start's refusal
+        const char* path = "cut.iso";
     };
     const Cut cuts[] = {
         {"inside the header", &image, 0x200, "it is not a disc image this program can read"},
@@ -163,12 +168,13 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
         {"a CISO inside its data", &ciso_bytes, ciso_bytes.size() / 2, "The CISO image is truncated"},
         // Its last stored block ends with the image: a cut there cuts the last file.
         {"a CISO inside its last stored block", &ciso_bytes, ciso_bytes.size() - 0x10, "lies past the end of the image"},
-        {"a folder", nullptr, 0, "extracted is a folder. This program plays disc images"},
+        {"a folder", nullptr, 0, "extracted is a folder. This program plays disc images", "extracted"},
+        {"a pipe", nullptr, 0, "pipe.iso is a pipe, a device or a socket, not a file.", "pipe.iso"},
         {"a ZIP archive", &zip, zip.size(), "The file is a ZIP archive: unpack the disc image from it first."},
     };
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.name);
-        const std::string path = cut.file ? dir_.file("cut.iso") : dir_.file("extracted");
+        const std::string path = dir_.file(cut.path);
         if (cut.file)
             std::ofstream(path, std::ios::binary | std::ios::trunc).write(cut.file->data(), std::streamsize(cut.bytes));
 

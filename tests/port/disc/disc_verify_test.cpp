@@ -109,13 +109,22 @@ TEST(DiscVerify, CompressedImagesGiveThePlainDigestsAndDamageStopsTheCheck) {
     std::vector<uint8_t> ciso;
     ASSERT_TRUE(write_ciso(plain, 2u << 20, ciso, error)) << error;
     ASSERT_TRUE(write_image_file(dir.file("qz.ciso"), ciso, error)) << error;
+    std::vector<uint8_t> gcz, wia;
+    ASSERT_TRUE(write_gcz(plain, 0x8000, gcz, error)) << error;
+    ASSERT_TRUE(write_image_file(dir.file("qz.gcz"), gcz, error)) << error;
+    options.rvz = false;
+    options.method = Compression::kLzma2;
+    options.chunk_bytes = 2u << 20;
+    options.pack_junk = false;
+    ASSERT_TRUE(write_wia(plain, options, wia, error)) << error;
+    ASSERT_TRUE(write_image_file(dir.file("qz.wia"), wia, error)) << error;
 
     DiscVerifyResult gcm{};
     EXPECT_EQ(disc_verify_run(dir.file("qz.iso").c_str(), &gcm), kDiscVerifyDiffers);
     char sha1[kSha1HexBytes];
     sha1_hex(plain.data(), plain.size(), sha1);
     EXPECT_STREQ(gcm.sha1_text, sha1);
-    for (const char* name : {"qz.rvz", "qz.ciso"}) {
+    for (const char* name : {"qz.rvz", "qz.ciso", "qz.gcz", "qz.wia"}) {
         SCOPED_TRACE(name);
         DiscVerifyResult compressed{};
         EXPECT_EQ(disc_verify_run(dir.file(name).c_str(), &compressed), kDiscVerifyDiffers) << compressed.message;

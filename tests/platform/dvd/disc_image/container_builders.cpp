@@ -177,10 +177,13 @@ Bytes build_wbfs(const Bytes& plain, uint32_t block_shift) {
     for (uint64_t b = 0; b * block < plain.size(); ++b) {
         const uint64_t start = b * block;
         const uint64_t bytes = std::min<uint64_t>(block, plain.size() - start);
-        if (std::all_of(plain.begin() + start, plain.begin() + start + bytes, [](uint8_t v) { return v == 0; }))
+        // The image's last block is stored whatever it holds, and only as far as the
+        // image goes, so that the file keeps the image's size.
+        const bool last = start + bytes == plain.size();
+        if (!last && std::all_of(plain.begin() + start, plain.begin() + start + bytes, [](uint8_t v) { return v == 0; }))
             continue;
         platform::store_be16(file.data() + kHdSector + 0x100 + 2 * b, uint16_t(next_block));
-        file.resize((next_block + 1) * block, 0);
+        file.resize(next_block * block + (last ? bytes : block), 0);
         std::memcpy(file.data() + next_block * block, plain.data() + start, bytes);
         ++next_block;
     }

@@ -61,12 +61,13 @@ TEST(DiscImageContainers, TgcPatchesTheHeaderAndMovesTheFileArea) {
     }
 }
 
+// The image's last block ends with the file, so the image keeps its size.
 TEST(DiscImageContainers, WbfsServesMappedBlocksAndZerosElsewhere) {
     for (bool junk : {false, true}) {
         const Bytes plain = sample_gcm(junk);
         for (uint32_t shift : {15u, 16u, 21u}) {
             SCOPED_TRACE("block shift " + std::to_string(shift) + (junk ? " junk" : ""));
-            expect_serves(build_wbfs(plain, shift), plain, sample_content(), true);
+            expect_serves(build_wbfs(plain, shift), plain, sample_content());
         }
     }
 }

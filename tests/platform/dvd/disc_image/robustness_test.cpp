@@ -139,6 +139,19 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     EXPECT_EQ(byte, 0);
 }
 
+// An empty file's offset means nothing: one far past the image's end is no damage,
+// and the file reads as empty.
+TEST(DiscImageRobustness, AnEmptyFileMayNameAnyOffset) {
+    Bytes plain = sample_gcm();
+    const uint32_t entries = platform::load_be32(fst_entry(plain, 0) + 8);
+    uint32_t empty = 0;
+    for (uint32_t i = 1; i < entries; ++i)
+        if (fst_entry(plain, i)[0] == 0 && platform::load_be32(fst_entry(plain, i) + 8) == 0) empty = i;
+    ASSERT_NE(empty, 0u);
+    platform::store_be32(fst_entry(plain, empty) + 4, 0xFFFFFFF0);
+    EXPECT_EQ(first_failure(plain), "");
+}
+
 // A plain image whose last bytes are a file's (the writer ends an image at a 32-byte
 // boundary), so that a cut anywhere in its last block cuts a file.
 Bytes image_ending_in_a_file() {
@@ -161,6 +174,9 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
     ASSERT_TRUE(write_gcz(plain, 0x4000, gcz, error)) << error;
     const Bytes wia = build_wia(plain, {false, Compression::kNone, 2u << 20, false, true});
     const Bytes rvz = build_wia(plain, {true, Compression::kNone, 0x8000, false, true});
+    const Bytes wbfs = build_wbfs(plain, 15);
+    Bytes tgc_plain;
+    const Bytes tgc = build_tgc(plain, 0x10000, tgc_plain);
     ASSERT_EQ(first_failure(plain), "");
     {
         Bytes cut = plain;
@@ -182,6 +198,8 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
         return uint64_t(platform::load_be32(b.data() + at)) * 4;
     };
     const uint64_t wia_last = last_group(wia, 8), rvz_last = last_group(rvz, 12);
+    // The builder stores blocks in disc order, the last one ending the file.
+    const uint64_t wbfs_last = wbfs.size() - (plain.size() - 1) % 0x8000 - 1;
     ASSERT_GT(platform::load_be32(rvz.data() + 0x48 + 0xC4), 1u);
 
     struct Case {
@@ -201,6 +219,10 @@ TEST(DiscImageRobustness, ACutCompressedImageIsRefusedWhenItOpens) {
         {"WIA cut one byte after its last group's start", wia, wia_last + 1, "lies past the end of the file"},
         {"RVZ cut one byte before its last group's end", rvz, rvz.size() - 1, "lies past the end of the file"},
         {"RVZ cut one byte after its last group's start", rvz, rvz_last + 1, "lies past the end of the file"},
+        {"TGC cut one byte before its end", tgc, tgc.size() - 1, "lies past the end of the image"},
+        {"WBFS cut before its last stored block", wbfs, wbfs_last - 100, "The WBFS image is truncated"},
+        {"WBFS cut one byte before its last stored block's end", wbfs, wbfs.size() - 1, "lies past the end of the image"},
+        {"WBFS cut one byte after its last stored block's start", wbfs, wbfs_last + 1, "lies past the end of the image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
