@@ -159,15 +159,11 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
 // turn of two seconds ends a menu left open), on the test disc with its monsters'
 // models: the camera follows the human's monsters, so the turned picture holds
 // models the game's own view leaves out. The game culls by the view drawn, so not
-// one is left out of the picture.
+// one is left out of the picture; and as the host draws the same battle unturned,
+// the battle plays the same without the turn, tick for tick.
 TEST_F(VersusProgram, ATurnedBattleCullsNoModelOfItsPicture) {
     std::string error;
     ASSERT_TRUE(testdisc::write_test_disc(dir_.file("models.iso"), error)) << error;
-    test_support::ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.env_set["PORT_EFFECTS"] = "stub";
-    options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
-    options.timeout_seconds = 300;
     std::string presses;
     constexpr int kFirstPressFrame = 130, kPressEveryFrames = 17, kLastPressFrame = 8000;
     for (int frame = kFirstPressFrame; frame <= kLastPressFrame; frame += kPressEveryFrames)
@@ -177,22 +173,36 @@ TEST_F(VersusProgram, ATurnedBattleCullsNoModelOfItsPicture) {
                                   "turn_time = 2\nat_end = quit\nfusions = on\n"
                                   "[player.1]\nname = Left\ncontroller = human\nteam = 1@30; 1@30, 2@30, 3@30\n"
                                   "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
-    std::vector<std::string> args = {"--disc", dir_.file("models.iso"), "--versus", dir_.file("human.txt"),
-                                     "--menu-script", presses};
-    // Only log lines are checked, and the culling check runs on every tick, drawn or not.
-    test_support::fast_forward_until(kLastPressFrame, args);
-    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
-    ASSERT_FALSE(r.timed_out) << r.out << r.err;
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
-        << r.out;
-    EXPECT_TRUE(test_support::Pattern(R"(\[versus\] round 1 over after \d+ ticks: )").search(r.out)) << r.out;
-    EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, 0 model-slot )"
-                                      R"(ticks culled by the game's view though inside the drawn one, 0 drawn though )"
-                                      R"(outside it\n)")
-                    .search(r.out))
-        << r.out;
-    EXPECT_EQ(r.out.find("is inside the drawn view but culled by the game's"), std::string::npos) << r.out;
+    const test_support::Pattern round_over(R"(\[versus\] round 1 over after [^\n]*)");
+    std::string results[2];
+    for (const bool turned : {true, false}) {
+        SCOPED_TRACE(turned ? "turned" : "as the host draws it");
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_EFFECTS"] = "stub";
+        if (turned) options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
+        options.timeout_seconds = 300;
+        std::vector<std::string> args = {"--disc", dir_.file("models.iso"), "--versus", dir_.file("human.txt"),
+                                         "--menu-script", presses};
+        // Only log lines are checked, and the culling check runs on every tick, drawn or not.
+        test_support::fast_forward_until(kLastPressFrame, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_FALSE(r.timed_out) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        test_support::Match over;
+        ASSERT_TRUE(round_over.search(r.out, over)) << r.out;
+        results[turned ? 0 : 1] = over[0];
+        if (!turned) continue;
+        EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
+            << r.out;
+        EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, 0 )"
+                                          R"(model-slot ticks culled by the game's view though inside the drawn one, )"
+                                          R"(0 drawn though outside it\n)")
+                        .search(r.out))
+            << r.out;
+        EXPECT_EQ(r.out.find("is inside the drawn view but culled by the game's"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(results[0], results[1]);
 }
 
 TEST_F(VersusProgram, ASessionThatDoesNotValidateEndsWithCode2) {
