@@ -37,6 +37,12 @@ bool binding_touched(const Binding& b, uint64_t source, uint64_t event_code) {
                        [&](const Modifier& m) { return touched(m.input, source, event_code); });
 }
 
+// A key or button is a press, and so is a trigger or stick past a button's
+// threshold; an analog input feeding an axis is a level, kept as it is.
+bool keeps_presses(const Binding& b) {
+    return !std::holds_alternative<GamepadAxisInput>(b.input.input) || action_kind(b.action) == ActionKind::button;
+}
+
 float clamp_unit(float v) {
     return std::clamp(v, -1.0f, 1.0f);
 }
@@ -91,7 +97,9 @@ bool BindingSet::uses_source(uint64_t source_id) const {
 }
 
 Evaluator::Evaluator(std::shared_ptr<const BindingSet> set)
-    : bindings_(std::move(set)), binding_values_(bindings_ ? bindings_->bindings.size() : 0, 0.0f) {}
+    : bindings_(std::move(set)),
+      binding_values_(bindings_ ? bindings_->bindings.size() : 0, 0.0f),
+      pressed_values_(binding_values_.size(), 0.0f) {}
 
 std::unique_ptr<Evaluator> make_evaluator(std::shared_ptr<const BindingSet> set) {
     return std::make_unique<Evaluator>(std::move(set));
@@ -106,6 +114,8 @@ std::vector<ActionChange> Evaluator::rebind(std::shared_ptr<const BindingSet> se
     action_values_.clear();
     bindings_ = std::move(set);
     binding_values_.assign(bindings_ ? bindings_->bindings.size() : 0, 0.0f);
+    pressed_values_.assign(binding_values_.size(), 0.0f);
+    pressed_count_ = 0;
     return changes;
 }
 
@@ -127,10 +137,20 @@ std::vector<ActionChange> Evaluator::handle_event(const input::Event& event) {
         for (size_t i = 0; i < bindings_->bindings.size(); ++i) {
             const Binding& b = bindings_->bindings[i];
             if (!binding_touched(b, source, event_code)) continue;
+            // A cancel or a removal takes the input away from the reader too,
+            // so a press it has not read yet is dropped with it.
+            if ((removal || release) && pressed_values_[i] != 0.0f) {
+                pressed_values_[i] = 0.0f;
+                --pressed_count_;
+            }
             const float v = binding_value(b);
             if (v == binding_values_[i]) continue;
             binding_values_[i] = v;
             changed.push_back(b.action);
+            if (v != 0.0f && !removal && !release && keeps_presses(b)) {
+                if (pressed_values_[i] == 0.0f) ++pressed_count_;
+                pressed_values_[i] = v;
+            }
         }
     }
     return reevaluate(changed, removal || release ? 1 : 0);
@@ -139,6 +159,16 @@ std::vector<ActionChange> Evaluator::handle_event(const input::Event& event) {
 float Evaluator::value(ActionId action) const {
     auto it = action_values_.find(action);
     return it == action_values_.end() ? 0.0f : it->second;
+}
+
+float Evaluator::read_value(ActionId action) const {
+    return pressed_count_ == 0 ? value(action) : action_value(action, true);
+}
+
+void Evaluator::end_read() {
+    if (pressed_count_ == 0) return;
+    std::fill(pressed_values_.begin(), pressed_values_.end(), 0.0f);
+    pressed_count_ = 0;
 }
 
 uint64_t Evaluator::add_override() {
@@ -199,12 +229,17 @@ float Evaluator::binding_value(const Binding& b) const {
     return f != 0.0f && f >= b.threshold ? 1.0f : 0.0f;
 }
 
-float Evaluator::action_value(ActionId action) const {
+float Evaluator::action_value(ActionId action, bool with_presses) const {
     const size_t count = bindings_ ? bindings_->bindings.size() : 0;
+    // A binding that is up again but was pressed since the last read counts at its pressed value.
+    auto binding = [&](size_t i) {
+        const float v = binding_values_[i];
+        return v == 0.0f && with_presses ? pressed_values_[i] : v;
+    };
     if (action_kind(action) == ActionKind::axis) {
         float sum = 0.0f;
         for (size_t i = 0; i < count; ++i) {
-            if (bindings_->bindings[i].action == action) sum += binding_values_[i];
+            if (bindings_->bindings[i].action == action) sum += binding(i);
         }
         for (const auto& [id, layer] : overrides_) {
             auto it = layer.find(action);
@@ -213,7 +248,7 @@ float Evaluator::action_value(ActionId action) const {
         return clamp_unit(sum);
     }
     for (size_t i = 0; i < count; ++i) {
-        if (bindings_->bindings[i].action == action && binding_values_[i] != 0.0f) return 1.0f;
+        if (bindings_->bindings[i].action == action && binding(i) != 0.0f) return 1.0f;
     }
     for (const auto& [id, layer] : overrides_) {
         auto it = layer.find(action);

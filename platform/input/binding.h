@@ -91,6 +91,13 @@ public:
     std::vector<ActionChange> rebind(std::shared_ptr<const BindingSet> set);
     std::vector<ActionChange> handle_event(const input::Event& event);
     float value(ActionId action) const;
+    // The action as a reader that samples once a tick sees it: a key or button
+    // that went down since the last end_read counts as held, even when it is up
+    // again, so a tap between two reads is not lost. Analog inputs on axis
+    // actions are levels and are read as they are.
+    float read_value(ActionId action) const;
+    // Forgets the presses read_value keeps: once after each read.
+    void end_read();
     uint64_t add_override();
     std::vector<ActionChange> set_override(uint64_t override_id, ActionId action, float value);
     std::vector<ActionChange> clear_override(uint64_t override_id);
@@ -98,12 +105,14 @@ public:
 private:
     float raw_value(const PhysicalInput& input) const;
     float binding_value(const Binding& binding) const;
-    float action_value(ActionId action) const;
+    float action_value(ActionId action, bool with_presses = false) const;
     std::vector<ActionChange> reevaluate(const std::vector<ActionId>& actions, uint32_t released);
 
     std::shared_ptr<const BindingSet> bindings_;
     std::unordered_map<uint64_t, DeviceState> devices_;
     std::vector<float> binding_values_;
+    std::vector<float> pressed_values_;  // per binding: its value when pressed since the last read, or 0
+    size_t pressed_count_ = 0;           // bindings with a kept press
     std::unordered_map<ActionId, float> action_values_;
     std::map<uint64_t, std::unordered_map<ActionId, float>> overrides_;
     uint64_t next_override_ = 1;

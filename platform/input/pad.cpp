@@ -175,18 +175,19 @@ bool read_port(uint32_t port, PadStatus& out) {
     apply_override(state, m.blocked);
     if (state.snapshot.source == 0 && !m.keys[port].bound && !state.override_active) return false;
 
+    // Read with the presses since the last read, so that a tap between two reads reaches the game.
     const bnd::Evaluator& ev = *state.evaluator;
     const pd::PadActions& actions = pd::pad_actions();
     for (int i = 0; i < kPadButtonEntryCount; ++i)
-        if (ev.value(actions.buttons[i]) >= 0.5f) out.buttons |= kPadButtonEntryOrder[i];
+        if (ev.read_value(actions.buttons[i]) >= 0.5f) out.buttons |= kPadButtonEntryOrder[i];
     for (int i = 0; i < pd::kPadExtActionCount; ++i)
-        if (ev.value(actions.ext[i]) >= 0.5f) out.ext_buttons |= 0x2000u << i;
-    out.stick_x = static_cast<int8_t>(scaled(ev.value(actions.axes[0]), 127.0f, -127, 127));
-    out.stick_y = static_cast<int8_t>(scaled(ev.value(actions.axes[1]), 127.0f, -127, 127));
-    out.cstick_x = static_cast<int8_t>(scaled(ev.value(actions.axes[2]), 127.0f, -127, 127));
-    out.cstick_y = static_cast<int8_t>(scaled(ev.value(actions.axes[3]), 127.0f, -127, 127));
-    out.trigger_l = static_cast<uint8_t>(scaled(ev.value(actions.axes[4]), 255.0f, 0, 255));
-    out.trigger_r = static_cast<uint8_t>(scaled(ev.value(actions.axes[5]), 255.0f, 0, 255));
+        if (ev.read_value(actions.ext[i]) >= 0.5f) out.ext_buttons |= 0x2000u << i;
+    out.stick_x = static_cast<int8_t>(scaled(ev.read_value(actions.axes[0]), 127.0f, -127, 127));
+    out.stick_y = static_cast<int8_t>(scaled(ev.read_value(actions.axes[1]), 127.0f, -127, 127));
+    out.cstick_x = static_cast<int8_t>(scaled(ev.read_value(actions.axes[2]), 127.0f, -127, 127));
+    out.cstick_y = static_cast<int8_t>(scaled(ev.read_value(actions.axes[3]), 127.0f, -127, 127));
+    out.trigger_l = static_cast<uint8_t>(scaled(ev.read_value(actions.axes[4]), 255.0f, 0, 255));
+    out.trigger_r = static_cast<uint8_t>(scaled(ev.read_value(actions.axes[5]), 255.0f, 0, 255));
     // A digital L or R reads as a firmly pressed analog trigger.
     if (out.buttons & kPadTriggerL) out.trigger_l = 180;
     if (out.buttons & kPadTriggerR) out.trigger_r = 180;
@@ -232,7 +233,9 @@ uint32_t PADRead(PadStatus status[kPadPortCount]) {
     uint32_t mask = 0;
     for (uint32_t port = 0; port < kPadPortCount; ++port) {
         status[port] = PadStatus{};
-        if (!read_port(port, status[port])) {
+        const bool read = read_port(port, status[port]);
+        m.ports[port].evaluator->end_read();
+        if (!read) {
             status[port].error = kPadErrNoController;
             continue;
         }

@@ -35,6 +35,16 @@ void push_key(SDL_Scancode scancode, bool down) {
     SDL_PushEvent(&e);
 }
 
+void push_mouse_button(uint8_t button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+    e.button.timestamp = SDL_GetTicksNS();
+    e.button.button = button;
+    e.button.down = down;
+    e.button.clicks = 1;
+    SDL_PushEvent(&e);
+}
+
 VirtualPad::VirtualPad(const VirtualPadOptions& options) {
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);

@@ -12,6 +12,7 @@ namespace test_support {
 // Drains SDL's queue into the gamepad table and the input router.
 void pump_input();
 void push_key(SDL_Scancode scancode, bool down);
+void push_mouse_button(uint8_t button, bool down);  // 1-based, as SDL numbers them
 
 struct VirtualPadOptions {
     std::string name = "Test Pad";

@@ -29,6 +29,7 @@
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_pages.h"
@@ -554,8 +555,9 @@ void print_run_report(const RunState& run) {
 }
 
 // Each SDK event of a pump goes to these, in this order.
-const PortEventWatcher kEventWatchers[] = {display_on_event,      menu_on_key_event,     port_flight_on_event,
-                                           ff_on_event,           mouse_on_window_event, card_jumps_on_event};
+const PortEventWatcher kEventWatchers[] = {display_on_event,      input_on_event,        menu_on_key_event,
+                                           port_flight_on_event,  ff_on_event,           mouse_on_window_event,
+                                           card_jumps_on_event};
 
 // What the retrace wait asks of frame generation and online versus.
 const PacingHooks kPacingHooks = {.wait_presenting = framegen_wait_presenting,

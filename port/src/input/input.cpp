@@ -1,5 +1,6 @@
 #include "port/src/input/input.h"
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_keycode.h>
@@ -12,6 +13,7 @@
 
 #include "platform/input/gamepad.h"
 #include "platform/input/pad.h"
+#include "platform/window/events.h"
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/settings/input_settings.h"
@@ -38,6 +40,7 @@ struct InputState {
     bool blocked = false;
     int unknown_key_notices = 0;
     PadReadStep pad_read_step = nullptr;
+    bool alt_since_read = false;  // a key went down with Alt held since the last pad read
 };
 
 InputState g_input;
@@ -115,9 +118,11 @@ void input_init() {
 
 uint32_t input_pad_read_hook(PadStatus status[kPadPortCount]) {
     const uint32_t mask = PADRead(status);
-    // Alt+Enter is the window's fullscreen toggle, not a pause.
-    if ((SDL_GetModState() & SDL_KMOD_ALT) != 0)
+    // Alt+Enter is the window's fullscreen toggle, not a pause; the read keeps an
+    // Enter tapped since the last read, so Alt counts when it was down since then too.
+    if ((SDL_GetModState() & SDL_KMOD_ALT) != 0 || g_input.alt_since_read)
         for (int port = 0; port < kPadPortCount; ++port) status[port].buttons &= static_cast<uint16_t>(~kPadButtonStart);
+    g_input.alt_since_read = false;
     PadStatus& p0 = status[0];
     if (p0.error == kPadErrNone)
         mouse_merge_into_pad(&p0.buttons, &p0.stick_x, &p0.stick_y, &p0.cstick_x, &p0.cstick_y, &p0.trigger_l,
@@ -128,6 +133,15 @@ uint32_t input_pad_read_hook(PadStatus status[kPadPortCount]) {
 }
 
 void input_set_pad_read_step(PadReadStep step) { g_input.pad_read_step = step; }
+
+void input_on_event(const PlatformEvent* event) {
+    if (event == nullptr || event->type != kPlatformEventSDL) return;
+    SDL_Event e;
+    std::memcpy(&e, event->payload, sizeof e);
+    if (e.type != SDL_EVENT_KEY_DOWN) return;
+    const bool alt = (e.key.mod & SDL_KMOD_ALT) != 0 || e.key.key == SDLK_LALT || e.key.key == SDLK_RALT;
+    if (alt) g_input.alt_since_read = true;
+}
 
 int32_t input_key_code(const char* text) {
     if (text == nullptr || text[0] == '\0' || iequals(text, "none")) return kPadNativeNone;

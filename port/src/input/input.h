@@ -9,6 +9,8 @@
 
 #include "platform/input/pad_status.h"
 
+struct PlatformEvent;
+
 // PADInit, then the slot bindings. The start-up step that loads the bindings.
 void input_init();
 // The read the game's pad layer uses each frame; returns the rumble mask.
@@ -18,6 +20,9 @@ uint32_t input_pad_read_hook(PadStatus status[kPadPortCount]);
 // one the pads stay as read.
 using PadReadStep = uint32_t (*)(PadStatus status[kPadPortCount], uint32_t mask, int* scripted_clamp_flags);
 void input_set_pad_read_step(PadReadStep step);
+// The frame loop's event watcher: notes a key pressed with Alt held, which keeps
+// START from the next read (Alt+Enter toggles fullscreen).
+void input_on_event(const PlatformEvent* event);
 
 void input_apply_bindings();
 // Every frame: the dead zones, and the bindings again when settings, the number of

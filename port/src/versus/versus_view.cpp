@@ -199,16 +199,19 @@ const float (*view_turn())[4] {
     return turn_for(camera->view_mtx);
 }
 
-// The game culls its models by its own view V; the drawn view is D = W x V. Only reported.
+// The drawn view is D = W x V for the game's view V; the game culls its models by
+// the view the model layer is given for V, which the versus hooks make D. A model
+// culled though inside D would be missing from the picture.
 void culling_check() {
     SBL_CObj* camera = effect_camera_get(0);
     if (camera == nullptr) return;
     const VsMtx& v = camera->view_mtx;
     VsMtx d;
     vsview_concat(turn_for(v), v, d);
+    const float (*culled_by)[4] = model_cull_view(v);
     ++g_battle.culling_ticks;
     for (int slot = 0; slot < kModelSlots; ++slot) {
-        const bool in_game = model_project_bounds(slot, nullptr, v, 0) != 0;
+        const bool in_game = model_project_bounds(slot, nullptr, culled_by, 0) != 0;
         const bool in_drawn = model_project_bounds(slot, nullptr, d, 0) != 0;
         if (!in_game && in_drawn) {
             if (g_battle.culled_inside++ == 0) {
@@ -448,6 +451,15 @@ int vsview_transform_dir(float* x, float* y, float* z) {
     *y = w[1][0] * d[0] + w[1][1] * d[1] + w[1][2] * d[2];
     *z = w[2][0] * d[0] + w[2][1] * d[1] + w[2][2] * d[2];
     return 1;
+}
+
+const float (*vsview_cull_view(const float (*m)[4]))[4] {
+    static VsMtx cull;
+    if (!g_tick.active || m == nullptr) return m;
+    SBL_CObj* camera = effect_camera_get(0);
+    if (camera == nullptr || m != camera->view_mtx) return m;
+    vsview_concat(turn_for(camera->view_mtx), m, cull);
+    return cull;
 }
 
 float (*vsview_drawn_matrix(float (*m)[4]))[4] {

@@ -16,6 +16,9 @@ in::Event key(uint32_t scancode, bool down) {
 in::Event axis_event(uint32_t a, float v) {
     return {{kGamepad, in::Gamepad, 0}, 1, in::AxisEvent{a, v}};
 }
+in::Event button_event(uint32_t button, bool down) {
+    return {{kGamepad, in::Gamepad, 0}, 1, in::ButtonEvent{button, down ? uint8_t{1} : uint8_t{0}}};
+}
 in::Event cancel(uint64_t source, uint32_t kind) {
     return {{source, kind, 0}, 1, in::CancelEvent{}};
 }
@@ -26,6 +29,9 @@ b::Binding bind(b::PhysicalInput input, b::ActionId action, float scale = 1.0f, 
 }
 b::PhysicalInput key_input(uint32_t scancode) {
     return {kKeyboard, b::KeyInput{scancode}};
+}
+b::PhysicalInput pad_button(uint32_t button) {
+    return {kGamepad, b::GamepadButtonInput{button}};
 }
 b::PhysicalInput stick(uint32_t a, b::AxisDirection d) {
     return {kGamepad, b::GamepadAxisInput{a, d}};
@@ -170,6 +176,65 @@ TEST(Evaluator, RebindReleasesEverythingAndForgetsHeldKeys) {
     // Held before the rebind: counts as up until pressed again. The override layer survives.
     EXPECT_TRUE(e->handle_event(key(4, false)).empty());
     EXPECT_EQ(e->set_override(layer, a, 1.0f).size(), 1u);
+}
+
+// A once-a-tick reader sees a press that came and went between two reads, once;
+// an analog stick on an axis is a level and is read as it is now.
+TEST(Evaluator, APressBetweenTwoReadsIsReadOnce) {
+    const b::ActionId a = button_action("test.tap.a");
+    const b::ActionId x = axis_action("test.tap.x");
+    const b::ActionId l = button_action("test.tap.l");
+    const b::ActionId lx = axis_action("test.tap.lx");
+    auto e = evaluator({bind(key_input(4), a), bind(pad_button(0), a), bind(key_input(7), x, -1.0f),
+                        bind(pad_button(13), x, -1.0f), bind(stick(4, b::AxisDirection::positive), l, 1.0f, 0.9f),
+                        bind(stick(0, b::AxisDirection::both), lx)});
+    struct Tap {
+        const char* what;
+        in::Event down, up;
+        b::ActionId action;
+        float read;
+    };
+    const Tap taps[] = {
+        {"a key on a button", key(4, true), key(4, false), a, 1.0f},
+        {"a gamepad button on a button", button_event(0, true), button_event(0, false), a, 1.0f},
+        {"a key on an axis", key(7, true), key(7, false), x, -1.0f},
+        {"a gamepad button on an axis", button_event(13, true), button_event(13, false), x, -1.0f},
+        {"a trigger past a button's threshold", axis_event(4, 1.0f), axis_event(4, 0.0f), l, 1.0f},
+        {"a stick on an axis (a level)", axis_event(0, 0.8f), axis_event(0, 0.0f), lx, 0.0f},
+    };
+    for (const Tap& t : taps) {
+        for (int presses = 1; presses <= 2; ++presses) {
+            for (int i = 0; i < presses; ++i) {
+                e->handle_event(t.down);
+                e->handle_event(t.up);
+            }
+            EXPECT_EQ(e->value(t.action), 0.0f) << t.what << ": the level is up again";
+            EXPECT_FLOAT_EQ(e->read_value(t.action), t.read) << t.what << ", " << presses << " presses";
+            e->end_read();
+            EXPECT_EQ(e->read_value(t.action), 0.0f) << t.what << ": read once, " << presses << " presses";
+        }
+    }
+
+    // Held across a read it is held, not pressed again once it is up.
+    e->handle_event(key(4, true));
+    EXPECT_EQ(e->read_value(a), 1.0f);
+    e->end_read();
+    e->handle_event(key(4, false));
+    EXPECT_EQ(e->read_value(a), 0.0f);
+    // A cancel (focus lost, the input taken by a layer above) drops a press not yet read.
+    e->handle_event(key(4, true));
+    e->handle_event(key(4, false));
+    e->handle_event(cancel(kKeyboard, in::Keyboard));
+    EXPECT_EQ(e->read_value(a), 0.0f);
+    // So do a removed gamepad and a rebind.
+    e->handle_event(button_event(0, true));
+    e->handle_event(button_event(0, false));
+    e->handle_event({{kGamepad, in::Gamepad, 0}, 1, in::DeviceEvent{in::Removed}});
+    EXPECT_EQ(e->read_value(a), 0.0f);
+    e->handle_event(key(7, true));
+    e->handle_event(key(7, false));
+    e->rebind(std::make_shared<const b::BindingSet>(b::BindingSet{{bind(key_input(7), x, -1.0f)}}));
+    EXPECT_EQ(e->read_value(x), 0.0f);
 }
 
 }  // namespace

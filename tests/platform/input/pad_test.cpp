@@ -49,9 +49,9 @@ protected:
         read_pads();
     }
 
-    // A standard virtual gamepad, placed on `port`.
-    void attach_gamepad(int port) {
-        pad_ = std::make_unique<test_support::VirtualPad>();
+    // A virtual gamepad (standard unless the ids say otherwise), placed on `port`.
+    void attach_gamepad(int port, const test_support::VirtualPadOptions& options = {}) {
+        pad_ = std::make_unique<test_support::VirtualPad>(options);
         ASSERT_TRUE(pad_->attached()) << SDL_GetError();
         ASSERT_NE(pad_->gamepad(), nullptr) << "the gamepad-added event did not open the gamepad";
         pad_->set_port(port);
@@ -149,6 +149,102 @@ TEST_F(Pad, VirtualGamepadReachesPortZeroWithTheStandardTable) {
     press(SDL_GAMEPAD_BUTTON_SOUTH, false);
     p = read_pads();
     EXPECT_FALSE(p.s[0].buttons & kPadButtonA);
+}
+
+// The game reads its pads once a tick: a key or button pressed and let go between
+// two reads reaches it at the next read, once, on every kind of pad; two taps in
+// one tick are one press. A stick is a level: it reads where it is.
+TEST_F(Pad, APressBetweenTwoReadsIsReadOnceOnEveryKindOfPad) {
+    enum class Tap { key, mouse, button, axis };
+    struct Row {
+        const char* pad;
+        bool gamepad;  // else the keyboard and mouse of port 0
+        test_support::VirtualPadOptions options;
+        Tap tap;
+        int code;
+        uint16_t buttons;
+        int stick_x, trigger_l, trigger_r;
+    };
+    constexpr int32_t kNativeMouse1 = -2;  // mouse button 1 in a key mapping
+    const test_support::VirtualPadOptions xbox360{.name = "Tap 360", .vendor = 0x045E, .product = 0x028E};
+    const test_support::VirtualPadOptions adapter{.name = "Tap Adapter", .vendor = 0x057E, .product = 0x0337};
+    const test_support::VirtualPadOptions ps4{.name = "Tap PS4", .vendor = 0x054C, .product = 0x05C4};
+    const Row rows[] = {
+        {"keyboard: a key on A", false, {}, Tap::key, SDL_SCANCODE_X, kPadButtonA, 0, 0, 0},
+        {"keyboard: a key on L", false, {}, Tap::key, SDL_SCANCODE_Q, kPadTriggerL, 0, 180, 0},
+        {"keyboard: a key on the stick", false, {}, Tap::key, SDL_SCANCODE_D, 0, 127, 0, 0},
+        {"mouse: a button bound as a key", false, {}, Tap::mouse, SDL_BUTTON_LEFT, kPadButtonB, 0, 0, 0},
+        {"standard pad: south", true, {}, Tap::button, SDL_GAMEPAD_BUTTON_SOUTH, kPadButtonA, 0, 0, 0},
+        {"standard pad: the D-pad", true, {}, Tap::button, SDL_GAMEPAD_BUTTON_DPAD_LEFT, kPadButtonLeft, 0, 0, 0},
+        {"standard pad: the trigger past R's threshold", true, {}, Tap::axis, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER,
+         kPadTriggerR, 0, 0, 180},
+        {"standard pad: the stick (a level)", true, {}, Tap::axis, SDL_GAMEPAD_AXIS_LEFTX, 0, 0, 0, 0},
+        {"Xbox 360 pad: east is X", true, xbox360, Tap::button, SDL_GAMEPAD_BUTTON_EAST, kPadButtonX, 0, 0, 0},
+        {"GameCube adapter: start", true, adapter, Tap::button, SDL_GAMEPAD_BUTTON_START, kPadButtonStart, 0, 0, 0},
+        {"PlayStation 4 pad: the trigger past L's threshold", true, ps4, Tap::axis, SDL_GAMEPAD_AXIS_LEFT_TRIGGER,
+         kPadTriggerL, 0, 180, 0},
+        {"PlayStation 4 pad: north", true, ps4, Tap::button, SDL_GAMEPAD_BUTTON_NORTH, kPadButtonY, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pad);
+        if (row.gamepad) {
+            attach_gamepad(0, row.options);
+            EXPECT_EQ(PADIsAdapterPort(0), row.options.product == adapter.product);
+        } else {
+            bind_keys(0);
+            ASSERT_TRUE(PADSetKeyButton(0, {kNativeMouse1, kPadButtonB}));
+        }
+        auto tap = [&](bool down) {
+            switch (row.tap) {
+            case Tap::key: push_key(static_cast<SDL_Scancode>(row.code), down); break;
+            case Tap::mouse: test_support::push_mouse_button(static_cast<uint8_t>(row.code), down); break;
+            case Tap::button: press(static_cast<SDL_GamepadButton>(row.code), down); break;
+            case Tap::axis: {
+                // A virtual trigger spans the whole raw range: its rest is the lowest value.
+                const bool trigger = row.code >= SDL_GAMEPAD_AXIS_LEFT_TRIGGER;
+                tilt(static_cast<SDL_GamepadAxis>(row.code), down ? 32767 : trigger ? -32768 : 0);
+                break;
+            }
+            }
+            pump_input();
+        };
+        tap(false);
+        read_pads();
+        for (int presses = 1; presses <= 2; ++presses) {
+            for (int i = 0; i < presses; ++i) {
+                tap(true);
+                tap(false);
+            }
+            Pads p = read_pads();
+            EXPECT_EQ(p.s[0].error, kPadErrNone);
+            EXPECT_EQ(p.s[0].buttons, row.buttons) << presses << " presses inside one tick";
+            EXPECT_EQ(p.s[0].stick_x, row.stick_x) << presses << " presses";
+            EXPECT_EQ(p.s[0].trigger_l, row.trigger_l) << presses << " presses";
+            EXPECT_EQ(p.s[0].trigger_r, row.trigger_r) << presses << " presses";
+            p = read_pads();
+            EXPECT_EQ(p.s[0].buttons, 0) << "read once: the next read has it up";
+            EXPECT_EQ(p.s[0].stick_x, 0);
+            EXPECT_EQ(p.s[0].trigger_r, 0);
+        }
+        pad_.reset();
+        pump_input();
+        PADResetKeyPort(0);
+        read_pads();
+    }
+}
+
+// Input blocked (the settings menu open) or taken by a layer above drops a tap
+// the game has not read yet: the game never sees it, not even once unblocked.
+TEST_F(Pad, BlockingInputDropsATapNotYetRead) {
+    bind_keys(0);
+    read_pads();
+    push_key(SDL_SCANCODE_X, true);
+    push_key(SDL_SCANCODE_X, false);
+    pump_input();
+    PADBlockInput(true);
+    EXPECT_EQ(read_pads().s[0].buttons, 0);
+    PADBlockInput(false);
+    EXPECT_EQ(read_pads().s[0].buttons, 0);
 }
 
 TEST_F(Pad, OverrideConnectsAPortAndClearingItDisconnects) {

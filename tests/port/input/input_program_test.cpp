@@ -1,6 +1,7 @@
 // talvor_qz on a private Xvfb with a small disc: an input script reaches pad 0 as
-// the game's pad layer reads it (after the hook and the clamp), and keys rebound
-// in the settings file change what a key pressed on the window does.
+// the game's pad layer reads it (after the hook and the clamp), a tap inside one
+// frame reaches it once, and keys rebound in the settings file change what a key
+// pressed on the window does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -104,6 +105,25 @@ TEST_F(InputProgram, AScriptReachesPadZeroThroughTheHookAndTheSdkClamp) {
     ASSERT_EQ(platform_clamp.exit_code, 0) << platform_clamp.err;
     ASSERT_FALSE(pad_lines(platform_clamp.out).empty()) << platform_clamp.out;
     EXPECT_EQ(pad_lines(platform_clamp.out)[0], "buttons 0000 stick 49 28 c-stick 0 0 triggers 0 0 error 0");
+}
+
+// The game reads its pads once a frame: keys pressed and let go inside one frame
+// reach it as one press at that frame's read, and Alt+Enter made whole inside one
+// frame is still the fullscreen toggle, not START.
+TEST_F(InputProgram, ATapInsideOneFrameReachesTheGameOnce) {
+    ProgramResult r = run({"--frames", "24", "--menu-script",
+                           "8:key=Space:down,8:key=Space:up,"
+                           "12:key=Left Alt:down,12:key=Return:down,12:key=Return:up,12:key=Left Alt:up,"
+                           "16:key=Return:down,16:key=Return:up,16:key=Return:down,16:key=Return:up"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "buttons 0100 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+        "buttons 0000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+        // Two taps inside one frame are one press.
+        "buttons 1000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+        "buttons 0000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+    };
+    EXPECT_EQ(pad_lines(r.out), expected) << r.out;
 }
 
 TEST_F(InputProgram, KeysReboundInTheSettingsFileDriveThePad) {

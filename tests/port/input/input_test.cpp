@@ -6,10 +6,12 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/input/gamepad.h"
 #include "platform/input/pad.h"
+#include "platform/window/events.h"
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/input/input_script.h"
 #include "port/src/settings/input_settings.h"
@@ -107,6 +109,47 @@ TEST_F(Input, AltHidesStartFromTheGame) {
     SDL_SetModState(SDL_KMOD_NONE);
     push_key(SDL_SCANCODE_RETURN, false);
     pump_input();
+}
+
+// A key event as the frame loop's pump hands it on: to the router through SDL's
+// queue, and to the event watchers (the input module's notes Alt).
+void watched_key(SDL_Scancode code, SDL_Keymod mod, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    e.key.timestamp = SDL_GetTicksNS();
+    e.key.scancode = code;
+    e.key.key = SDL_GetKeyFromScancode(code, SDL_KMOD_NONE, false);
+    e.key.mod = mod;
+    e.key.down = down;
+    SDL_PushEvent(&e);
+    PlatformEvent event{};
+    event.type = kPlatformEventSDL;
+    std::memcpy(event.payload, &e, sizeof e);
+    input_on_event(&event);
+    SDL_SetModState(mod);  // as SDL keeps it after the event
+    pump_input();
+}
+
+// The game reads once a tick: Enter tapped between two reads is START at the next
+// one, once; Alt+Enter tapped whole between two reads is the fullscreen toggle
+// still, even with Alt up again at the read.
+TEST_F(Input, ATapBetweenTwoReadsIsOnePressAndAltEnterNone) {
+    read_hook();
+    watched_key(SDL_SCANCODE_RETURN, SDL_KMOD_NONE, true);
+    watched_key(SDL_SCANCODE_RETURN, SDL_KMOD_NONE, false);
+    EXPECT_EQ(read_hook().buttons, kPadButtonStart);
+    EXPECT_EQ(read_hook().buttons, 0) << "one tap, one read";
+
+    watched_key(SDL_SCANCODE_LALT, SDL_KMOD_LALT, true);
+    watched_key(SDL_SCANCODE_RETURN, SDL_KMOD_LALT, true);
+    watched_key(SDL_SCANCODE_RETURN, SDL_KMOD_LALT, false);
+    watched_key(SDL_SCANCODE_LALT, SDL_KMOD_NONE, false);
+    EXPECT_EQ(read_hook().buttons, 0) << "Alt+Enter is the fullscreen toggle";
+    EXPECT_EQ(read_hook().buttons, 0);
+
+    watched_key(SDL_SCANCODE_RETURN, SDL_KMOD_NONE, true);
+    watched_key(SDL_SCANCODE_RETURN, SDL_KMOD_NONE, false);
+    EXPECT_EQ(read_hook().buttons, kPadButtonStart) << "Alt is forgotten at the read after it";
 }
 
 TEST_F(Input, ARekeyedSlotTakesEffectAtTheNextRefresh) {

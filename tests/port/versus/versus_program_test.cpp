@@ -11,6 +11,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -152,6 +153,56 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
         test_support::Pattern(R"(\[vsview\] win screen for round 1 gone after \d+\.\d s \(skipped on this PC\))")
             .search(r.out))
         << r.out;
+}
+
+// A battle turned for the guest, with a human side (Space picks its commands; a
+// turn of two seconds ends a menu left open), on the test disc with its monsters'
+// models: the camera follows the human's monsters, so the turned picture holds
+// models the game's own view leaves out. The game culls by the view drawn, so not
+// one is left out of the picture; and as the host draws the same battle unturned,
+// the battle plays the same without the turn, tick for tick.
+TEST_F(VersusProgram, ATurnedBattleCullsNoModelOfItsPicture) {
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("models.iso"), error)) << error;
+    std::string presses;
+    constexpr int kFirstPressFrame = 130, kPressEveryFrames = 17, kLastPressFrame = 8000;
+    for (int frame = kFirstPressFrame; frame <= kLastPressFrame; frame += kPressEveryFrames)
+        presses += (presses.empty() ? "" : ",") + std::to_string(frame) + ":key=Space";
+    test_support::write_text_file(dir_.file("human.txt"),
+                                  "seed = 0x5EED\nformat = single\narena = 3\ntime = evening\nstalemate_cap = 1\n"
+                                  "turn_time = 2\nat_end = quit\nfusions = on\n"
+                                  "[player.1]\nname = Left\ncontroller = human\nteam = 1@30; 1@30, 2@30, 3@30\n"
+                                  "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
+    const test_support::Pattern round_over(R"(\[versus\] round 1 over after [^\n]*)");
+    std::string results[2];
+    for (const bool turned : {true, false}) {
+        SCOPED_TRACE(turned ? "turned" : "as the host draws it");
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_EFFECTS"] = "stub";
+        if (turned) options.env_set["PORT_VS_VIEW_TEST"] = "mirror";
+        options.timeout_seconds = 300;
+        std::vector<std::string> args = {"--disc", dir_.file("models.iso"), "--versus", dir_.file("human.txt"),
+                                         "--menu-script", presses};
+        // Only log lines are checked, and the culling check runs on every tick, drawn or not.
+        test_support::fast_forward_until(kLastPressFrame, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_FALSE(r.timed_out) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        test_support::Match over;
+        ASSERT_TRUE(round_over.search(r.out, over)) << r.out;
+        results[turned ? 0 : 1] = over[0];
+        if (!turned) continue;
+        EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
+            << r.out;
+        EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, 0 )"
+                                          R"(model-slot ticks culled by the game's view though inside the drawn one, )"
+                                          R"(0 drawn though outside it\n)")
+                        .search(r.out))
+            << r.out;
+        EXPECT_EQ(r.out.find("is inside the drawn view but culled by the game's"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(results[0], results[1]);
 }
 
 TEST_F(VersusProgram, ASessionThatDoesNotValidateEndsWithCode2) {

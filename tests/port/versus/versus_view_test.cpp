@@ -16,6 +16,7 @@
 #include "game/sbl/mtx.h"
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/versus/versus_driver_state.h"
@@ -191,6 +192,38 @@ TEST_F(GuestBattle, TextureMatricesGetTheInverseOfTheTurnedView) {
         apply(drawn_view, world, back);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], q[i], 1e-3f) << i;
     }
+    SBL_CObjEndCurrent();
+}
+
+// The game's models are culled by the view drawn: the turned view for the battle's
+// main camera (its matrix, not a copy of it), the game's own for any other camera
+// and outside the battle; the versus hooks hand it to the model layer's cull.
+TEST_F(GuestBattle, ModelsAreCulledByTheTurnedView) {
+    sbl_test_reset_memory();
+    effect_camera_init();
+    const Vec eye = {30, 40, 120}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    tick(5);
+    ASSERT_TRUE(vsview_turned());
+    SBL_CObj* camera = effect_camera_get(0);
+    SBL_CObjGetInvViewingMtxPtr(camera);  // brings the view up to date
+    VsMtx view, drawn;
+    std::memcpy(view, camera->view_mtx, sizeof view);
+    std::memcpy(drawn, vsview_drawn_matrix(view), sizeof drawn);
+    auto is_drawn = [&drawn](const float (*m)[4]) { return std::memcmp(m, drawn, sizeof drawn) == 0; };
+    EXPECT_TRUE(is_drawn(vsview_cull_view(camera->view_mtx)));
+    EXPECT_FALSE(is_drawn(camera->view_mtx)) << "the turned view differs from the game's";
+    EXPECT_EQ(vsview_cull_view(view), view) << "another camera's matrix is culled by as it is";
+
+    versus_install_hooks(1);
+    EXPECT_TRUE(is_drawn(model_cull_view(camera->view_mtx))) << "the model layer culls by the turned view";
+    versus_install_hooks(0);
+    EXPECT_EQ(model_cull_view(camera->view_mtx), camera->view_mtx);
+
+    game_state().scene_cur = 0;  // the battle left: the game's own view again
+    tick(5);
+    EXPECT_EQ(vsview_cull_view(camera->view_mtx), camera->view_mtx);
     SBL_CObjEndCurrent();
 }
 

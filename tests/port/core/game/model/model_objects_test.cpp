@@ -46,6 +46,7 @@ protected:
         game_set_frames_elapsed(2);
     }
     void TearDown() override {
+        model_set_cull_view_hook(nullptr);
         game_monster_defs[0] = saved_def_;
         monster_card_numbers[0] = saved_card_;
         SBL_CObjEndCurrent();
@@ -506,6 +507,56 @@ TEST_F(ModelObjectTest, ADrawRunsUnderTheSlotsLights) {
     light_unuse(8);
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
+}
+
+// A picture drawn from a view other than the camera's own (the versus guest's
+// turned arena) culls by that view: a model behind the camera but inside the
+// drawn picture is drawn, and without the hook it is left out.
+const float (*g_seen_from)[4] = nullptr;   // the view the hook hands back
+const float (*g_camera_view)[4] = nullptr;  // for this camera's matrix only
+const float (*drawn_from(const float (*camera_view)[4]))[4] {
+    return camera_view == g_camera_view ? g_seen_from : camera_view;
+}
+
+TEST_F(ModelObjectTest, WithoutAViewGivenModelsAreCulledByTheViewDrawn) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 1);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    // The game's camera looks away from the model at the origin; the picture is drawn looking at it.
+    SBL_CObj* away = SBL_CObjAlloc();
+    SBL_CObj* toward = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, ahead{0, 0, 200}, origin{0, 0, 0};
+    SBL_CObjSetEyePosition(away, &eye);
+    SBL_CObjSetInterest(away, &ahead);
+    SBL_CObjSetEyePosition(toward, &eye);
+    SBL_CObjSetInterest(toward, &origin);
+    g_camera_view = SBL_CObjGetViewingMtxPtr(away);
+    g_seen_from = SBL_CObjGetViewingMtxPtr(toward);
+    ASSERT_TRUE(SBL_CObjSetCurrent(away));
+    // A frame: the model is posed (its bounds made again), then drawn from a fresh ordering table.
+    auto drawn = [&arena] {
+        prim_layer_reset(platform::align_up(arena.data(), 32));
+        gxstate_frame_reset(0);
+        model_animate(kRow);
+        SblGxLog log;
+        EXPECT_EQ(model_draw(kRow, 1), 1);
+        prim_draw_main_table(1);
+        return log.starting_with("GXCallDisplayList ").size();
+    };
+    EXPECT_EQ(drawn(), 0u) << "behind the camera's own view";
+    EXPECT_EQ(model_cull_view(g_camera_view), g_camera_view);
+    model_set_cull_view_hook(drawn_from);
+    EXPECT_EQ(model_cull_view(g_camera_view), g_seen_from);
+    EXPECT_EQ(model_cull_view(g_seen_from), g_seen_from) << "another camera's view is its own";
+    EXPECT_EQ(drawn(), 1u) << "inside the view drawn";
+    model_set_cull_view_hook(nullptr);
+    EXPECT_EQ(drawn(), 0u);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(away);
+    SBL_CObjUnref(toward);
+    prim_arena_set(nullptr, nullptr);
 }
 
 TEST_F(ModelObjectTest, DrawsWaitInTheMainOrderingTable) {
