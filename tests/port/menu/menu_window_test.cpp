@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -381,8 +382,9 @@ TEST_F(MenuWindowInput, ARememberedItemThatIsGoneGivesWayToThePagesFirstItem) {
 }
 
 // With a changed slider focused the footer shows Change and Reset beside the rest: it
-// was planned for them, so no hint sits over the help line and the page keeps its
-// height; the gamepad's longer hints need the second row.
+// was planned for them, so no hint sits over the help line and the page loses only
+// the help line's own room (none in the sidebar, where no help shows); the gamepad's
+// longer hints need the second row.
 TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
     const struct {
         const char* what;
@@ -402,9 +404,13 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
         frames(3);
         ASSERT_FALSE(nav_in_sidebar());
         const ImGuiWindow* page = page_window();
-        EXPECT_EQ(page->Size.y, page_height_in_sidebar) << "the footer changed its height with the focus";
+        const float s = menu::menu_scale(), small = menu::menu_font(menu::kFontSmall)->FontSize;
+        const float help_room = page_height_in_sidebar - page->Size.y;
+        bool room_of_lines = false;
+        for (int32_t lines = 1; lines <= menu::kHelpLines; ++lines)
+            room_of_lines = room_of_lines || std::fabs(help_room - (lines * small + 12 * s)) < 0.5f;
+        EXPECT_TRUE(room_of_lines) << "the footer grew by " << help_room << " px, not by lines of help";
 
-        const float s = menu::menu_scale();
         const float help_bottom = page->Pos.y + page->Size.y + 10 * s + menu::menu_font(menu::kFontSmall)->FontSize;
         const ImU32 cap = menu::menu_colour_u32(menu::menu_palette().frame_active);
         const ImGuiWindow* window = ImGui::FindWindowByName("##settings_menu");
