@@ -425,6 +425,46 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
     }
 }
 
+// The help line takes room only while it shows a text: none while nothing is hovered,
+// the hovered row's lines while the mouse is on it, kept while the mouse stays over the
+// page (the grown footer must not take the row's help away and give the room back
+// under the mouse, frame after frame), and none again once the mouse leaves the page.
+TEST_F(MenuWindowInput, TheHelpLineTakesRoomOnlyWhileItShowsAText) {
+    ASSERT_TRUE(nav_in_sidebar());
+    ImGuiIO& io = ImGui::GetIO();
+    // Frames with the mouse at a point; answers the page's least height over them.
+    const auto mouse_frames = [&](ImVec2 at, int n) {
+        io.AddMousePosEvent(at.x, at.y);
+        float least = FLT_MAX;
+        for (int i = 0; i < n; ++i) {
+            GImGui->NavDisableHighlight = true;  // as the mouse leaves it
+            frame();
+            least = std::min(least, page_window()->Size.y);
+        }
+        return least;
+    };
+    mouse_frames(ImVec2(1270, 10), 3);  // beside the panel, over the game
+    const ImRect page = page_window()->Rect();
+    // A row of the Graphics page just above the page's bottom, which the grown footer covers.
+    ImVec2 on_row;
+    bool shown = false;
+    for (float y = page.Max.y - 4; y > page.Max.y - 60 && !shown; y -= 4) {
+        on_row = ImVec2(page.Min.x + 24, y);  // over the rows' labels
+        shown = mouse_frames(on_row, 3) < page.GetHeight();
+    }
+    ASSERT_TRUE(shown) << "no row with help near the page's bottom";
+    float least = FLT_MAX, most = 0;
+    for (int i = 0; i < 10; ++i) {
+        mouse_frames(on_row, 1);
+        least = std::min(least, page_window()->Size.y);
+        most = std::max(most, page_window()->Size.y);
+    }
+    EXPECT_EQ(least, most) << "the page's height changed under a still mouse";
+    mouse_frames(ImVec2(1270, 10), 3);
+    EXPECT_EQ(page_window()->Size.y, page.GetHeight()) << "the room stayed after the mouse left the page";
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+}
+
 // The sounds the menu plays, one game tick per frame, on a clock of 60 frames a second.
 uint64_t g_sound_ns = 0;
 std::vector<uint16_t> g_sounds;
