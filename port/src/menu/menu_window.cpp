@@ -231,7 +231,13 @@ struct HelpRoom {
     int32_t lines = 0;  // this frame's room
     int32_t shown = 0;  // the lines the last help text needed
     bool grew = false;
+    // Frames left in which the focused item is kept whole in view.
+    int32_t keep_in_view = 0;
 };
+
+// The frames after the navigation moved or the help line grew, while the page settles
+// around the focused item (a row can grow a line of text when it takes the focus).
+constexpr int32_t kKeepInViewFrames = 4;
 
 HelpRoom g_help;
 
@@ -286,10 +292,6 @@ void page(const MenuLayout& layout, float top, float height) {
         std::printf("[menu] the %s tab opened by itself: the navigation is on its first item\n",
                     menu_tab_info(st.tab).title);
     }
-    // A help line that grew hides the page's last lines: the focused item stays in view.
-    if (g_help.grew && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g_window.zone == kZonePage)
-        ImGui::ScrollToRectEx(ImGui::GetCurrentWindow(), ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]),
-                              ImGuiScrollFlags_KeepVisibleEdgeY);
     if (menu_search_active()) {
         menu_search_results(layout.content);
     } else {
@@ -307,6 +309,19 @@ void page(const MenuLayout& layout, float top, float height) {
     }
     ImGui::Dummy(ImVec2(0, 16 * s()));
     menu_check_overflow(menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
+    // An item the navigation just reached, or one that a grown help line covers, is
+    // brought whole into view: the library's own scroll goes by the page as it was
+    // before the help line took its room.
+    ImGuiWindow* page_window = ImGui::GetCurrentWindow();
+    if (g_help.grew || g.NavId != g_window.previous_nav_id) g_help.keep_in_view = kKeepInViewFrames;
+    const bool settling = g_help.keep_in_view > 0;
+    if (settling) --g_help.keep_in_view;
+    if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
+        g_window.zone == kZonePage) {
+        const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+        if (item.Max.y > page_window->InnerClipRect.Max.y || item.Min.y < page_window->InnerClipRect.Min.y)
+            ImGui::ScrollToRectEx(page_window, item, ImGuiScrollFlags_KeepVisibleEdgeY);
+    }
     ImGui::EndChild();
 }
 

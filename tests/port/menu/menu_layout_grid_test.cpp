@@ -245,8 +245,11 @@ TEST_F(MenuLayoutGrid, MenuSizeIsReachedAndChangedWithTheKeysTheGamepadAndTheMou
                 menu.frames(2);
                 for (int i = 0; i < kMostPresses && !MenuAtSize::nav_on("##menu.scale"); ++i) menu.press(d.down);
                 ASSERT_TRUE(MenuAtSize::nav_on("##menu.scale")) << "the navigation never reached Menu size";
+                menu.frames(2);  // the help line has grown for it
                 card = GImGui->NavWindow->ID;
                 slider = GImGui->NavWindow->NavRectRel[0];
+                const ImRect focused = ImGui::WindowRectRelToAbs(GImGui->NavWindow, slider);
+                EXPECT_TRUE(MenuAtSize::page()->InnerClipRect.Contains(focused)) << "Menu size is out of view";
                 // A step away from the range's end it is at.
                 const bool least = menu_size <= kMenuSizes[0];
                 menu.press(least ? d.right : d.left);
