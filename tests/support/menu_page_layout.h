@@ -1,11 +1,10 @@
 #pragma once
 // A menu page laid out as the menu window lays it out on a display of a given size,
-// at a menu size (the menu.scale setting): the menu's scale that the display's height
-// and that size give (through menu.scale, since a test has no window), the menu's own
-// fonts built at that scale, and the page's cards as
+// at a menu size (the menu.scale setting): the menu laid out for a window of that
+// size, the menu's own fonts built at the scale it gives, and the page's cards as
 // wide as the window's page column. The page stands in a window as tall as it needs,
-// so that no card is clipped away. The library's context and the settings are gone
-// again when it ends.
+// so that no card is clipped away. The library's context, the window size and the
+// settings are gone again when it ends.
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,27 +26,31 @@ public:
         : width_(display_width) {
         settings_clear();
         port_register_settings();
-        // Without a window the menu takes its scale for a default height: menu.scale
-        // makes up the difference to the scale of this display.
-        const float scale = menu::menu_window_scale_for(static_cast<uint32_t>(display_height));
-        settings_set_float("menu.scale", menu_size * scale / menu::menu_window_scale());
+        settings_set_float("menu.scale", menu_size);
+        menu::menu_layout_window_set(display_width, display_height);
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DeltaTime = 1.0f / 60;
         io.DisplaySize = ImVec2(display_width, kTallPx);
-        capture_stdout([] { menu::menu_fonts_build(menu::kScaleReferenceHeight * menu::menu_window_scale(), 1); });
+        capture_stdout([&] { menu::menu_fonts_build(display_height, 1); });
         io.Fonts->Build();
     }
     ~MenuPageLayout() {
         ImGui::DestroyContext();
+        menu::menu_layout_window_set(0, 0);
         settings_clear();
     }
     MenuPageLayout(const MenuPageLayout&) = delete;
     MenuPageLayout& operator=(const MenuPageLayout&) = delete;
 
     // The page column's width (the cards' width) on this display.
-    float content() const { return menu::menu_layout(width_, menu::menu_scale()).content; }
+    float content() const {
+        return column_units_ > 0 ? column_units_ * menu::menu_scale() : menu::menu_layout(width_, menu::menu_scale()).content;
+    }
+    // A page column this many menu units wide instead of the window's: cards narrower
+    // than any window gives, for what a page does where its text does not fit.
+    void narrow_column(float units) { column_units_ = units; }
 
     // Frames of the page of this tab (a few, since the sliders of a card line up by
     // what the frame before drew); answers what they printed.
@@ -57,14 +60,15 @@ public:
             ImGui::NewFrame();
             menu::menu_style_apply_scale();
             const menu::MenuLayout layout = menu::menu_layout(width_, menu::menu_scale());
+            const float column = content();
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(layout.content + 0.8f * layout.margin, kTallPx));
+            ImGui::SetNextWindowSize(ImVec2(column + 0.8f * layout.margin, kTallPx));
             ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
             ImGui::Begin("##page_layout", nullptr, ImGuiWindowFlags_NoDecoration);
             ImGui::PopStyleVar();
             page_ = ImGui::GetCurrentWindow();
             printed += capture_stdout([&] {
-                menu::menu_page_begin(tab, layout.content);
+                menu::menu_page_begin(tab, column);
                 page();
                 menu::menu_page_end();
             });
@@ -96,6 +100,7 @@ public:
 private:
     static constexpr float kTallPx = 30000;
     float width_;
+    float column_units_ = 0;
     ImGuiWindow* page_ = nullptr;
 };
 

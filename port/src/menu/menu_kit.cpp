@@ -69,8 +69,6 @@ struct Kit {
     bool combo_cursor_cleared = false;
     MenuFrameFlags flags{};
     std::string hovered_help, focused_help, help_line;
-    bool collecting = false;
-    std::vector<std::string> collected;
     std::vector<TableWatch> tables;
     std::unordered_map<ImGuiID, TableSeen> tables_seen;
 };
@@ -207,10 +205,18 @@ constexpr float kTallRowLines = 6;
 // Frames a table is drawn before its layout is held to its cells.
 constexpr int kTableSettleFrames = 2;
 
-// Prints "[menu] clipped: ..." once per key; false when it was printed before.
-bool report_clipped(const std::string& key, const char* format, ...) IM_FMTARGS(2);
-bool report_clipped(const std::string& key, const char* format, ...) {
+// Prints "[menu] clipped: ..." once per key and scale; false when it was printed before.
+std::vector<std::string>& clipped_reported() {
     static std::vector<std::string> reported;
+    return reported;
+}
+
+bool report_clipped(const std::string& place, const char* format, ...) IM_FMTARGS(2);
+bool report_clipped(const std::string& place, const char* format, ...) {
+    std::vector<std::string>& reported = clipped_reported();
+    char scale[16];
+    std::snprintf(scale, sizeof scale, "|%.2f", menu_scale());
+    const std::string key = place + scale;
     if (std::find(reported.begin(), reported.end(), key) != reported.end()) return false;
     reported.push_back(key);
     char text[kTextLineBytes];
@@ -264,6 +270,8 @@ void check_clear_of_control(const char* label, const ImRect& text, const ImRect&
 }  // namespace
 
 MenuFrameFlags& menu_frame_flags() { return g_kit.flags; }
+
+void menu_clipped_forget() { clipped_reported().clear(); }
 
 bool menu_check_overflow(const char* where) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -832,9 +840,14 @@ bool menu_combo_begin(const char* id, const char* preview) {
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
     const float icon = menu_icon_size(true);
     const float chevron_left = max.x - padding.x - icon;
-    if (preview != nullptr)
+    if (preview != nullptr) {
         ImGui::RenderTextEllipsis(list, ImVec2(min.x + padding.x, min.y + padding.y), ImVec2(chevron_left - 6, max.y),
                                   chevron_left - 6, chevron_left - 6, preview, nullptr, nullptr);
+        const float cut = ImGui::CalcTextSize(preview, nullptr, true).x - (chevron_left - 6 - min.x - padding.x);
+        if (cut > kClipSlackPx && !menu_indexing())
+            report_clipped(std::string(ImGui::GetCurrentWindow()->Name) + "|" + id,
+                           "the list %s cuts its value \"%s\" by %.0f px", id, preview, cut);
+    }
     menu_draw_icon(list, kIconChevronDown, ImVec2(chevron_left + icon / 2, (min.y + max.y) / 2),
                    menu_colour_u32(open ? menu_colour_text() : menu_palette().muted_text), true);
     if (!open && focused_by_navigation(ImGui::GetItemID())) {
@@ -1172,8 +1185,6 @@ void menu_key_display_name(const char* key, char* out, size_t size) {
 
 void menu_item_help(const char* text) {
     if (!text || !*text) return;
-    if (g_kit.collecting && (g_kit.collected.empty() || g_kit.collected.back() != text))
-        g_kit.collected.emplace_back(text);
     ImGuiContext& g = *GImGui;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) && g.NavDisableHighlight) g_kit.hovered_help = text;
     else if (ImGui::IsItemFocused() && !g.NavDisableHighlight) g_kit.focused_help = text;
@@ -1191,18 +1202,5 @@ std::string menu_help_line_take() {
     g_kit.focused_help.clear();
     return g_kit.help_line;
 }
-
-void menu_help_collect_begin() {
-    g_kit.collected.clear();
-    g_kit.collecting = true;
-}
-
-void menu_help_collect_end() { g_kit.collecting = false; }
-
-void menu_help_collect_add(const std::string& text) {
-    if (g_kit.collecting) g_kit.collected.push_back(text);
-}
-
-const std::vector<std::string>& menu_help_collected() { return g_kit.collected; }
 
 }  // namespace menu

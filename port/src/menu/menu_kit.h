@@ -155,18 +155,17 @@ void menu_key_display_name(const char* key, char* out, size_t size);
 void menu_item_help(const char* text);
 void menu_item_help_row(const char* text, bool row_hovered);
 std::string menu_help_line_take();
-void menu_help_collect_begin();
-void menu_help_collect_end();
-void menu_help_collect_add(const std::string& text);
-const std::vector<std::string>& menu_help_collected();
 // Drops "docs/..." references, turns "(s)" plurals into "s" and "EXPERIMENTAL" into
 // a plain word, so help texts read as sentences.
 std::string menu_help_tidy(const char* text);
 
-// Reports (once per window and heading) a window whose items reach past its right
-// edge, which would clip their text; answers whether it did. A row's text that runs
-// into its control is reported as well.
+// Reports (once per window, heading and scale) a window whose items reach past its
+// right edge, which would clip their text; answers whether it did. A row's text that
+// runs into its control is reported as well.
 bool menu_check_overflow(const char* where);
+// Forgets the places reported clipped, so that each is reported again (a layout
+// made anew, as a test makes one for each window size).
+void menu_clipped_forget();
 
 struct MenuFrameFlags {
     bool widget_owns_left_right;

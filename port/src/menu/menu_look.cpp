@@ -12,6 +12,7 @@
 #include "platform/start/platform.h"
 #include "platform/gpu/render_worker.h"
 #include "port/src/menu/menu_fonts_data.h"
+#include "port/src/menu/menu_layout.h"
 #include "port/src/settings/settings.h"
 
 namespace menu {
@@ -66,6 +67,12 @@ struct Look {
     float overlay_margin = 0.0f;
     bool input_is_gamepad = false;
     uint32_t context_generation = 0;
+    // The window the menu is laid out for when a test names one (0: the platform's).
+    float layout_width = 0.0f, layout_height = 0.0f;
+    // The largest scale that fits, for the window size it was found for.
+    float fit_width = -1.0f, fit_height = -1.0f, fit_scale = 0.0f;
+    // The reduced menu size last reported (0: none reported, or not reduced).
+    float reported_size = 0.0f;
 };
 
 Look g_look;
@@ -205,6 +212,54 @@ void update_input_is_gamepad() {
     if (mouse || key) g_look.input_is_gamepad = false;
 }
 
+// The window's size in points that the menu lays itself out for.
+void layout_window(float* width, float* height) {
+    if (g_look.layout_height > 0.0f) {
+        *width = g_look.layout_width;
+        *height = g_look.layout_height;
+        return;
+    }
+    const PlatformWindowSize size = platform_get_window_size();
+    *width = static_cast<float>(size.width);
+    *height = static_cast<float>(size.height);
+}
+
+float fitting_scale(float width, float height) {
+    if (width != g_look.fit_width || height != g_look.fit_height) {
+        g_look.fit_scale = menu_fitting_scale(width, height);
+        g_look.fit_width = width;
+        g_look.fit_height = height;
+    }
+    return g_look.fit_scale;
+}
+
+float size_setting() {
+    const float factor = settings_get_float("menu.scale");
+    return factor > 0.1f ? factor : 1.0f;
+}
+
+// The scale for a window of this height at the menu size set, held to the largest
+// at which a window of this size lays the menu out.
+float scale_for(float width, float height) {
+    const float wanted = menu_window_scale_for(static_cast<uint32_t>(height)) * size_setting();
+    return std::min(wanted, fitting_scale(width, height));
+}
+
+// One line each time the menu size in use becomes a reduced one.
+void report_reduced_size() {
+    const float used = menu_size_used(), wanted = size_setting();
+    if (used >= wanted - kScaleTolerance) {
+        g_look.reported_size = 0.0f;
+        return;
+    }
+    if (std::fabs(used - g_look.reported_size) < kScaleTolerance) return;
+    g_look.reported_size = used;
+    float width = 0, height = 0;
+    layout_window(&width, &height);
+    std::printf("[menu] menu size %.0f%% does not fit the %.0f x %.0f window: the menu is laid out at %.0f%%\n",
+                100.0f * wanted, width, height, 100.0f * used);
+}
+
 }  // namespace
 
 const MenuPalette& menu_palette() {
@@ -233,13 +288,29 @@ float menu_window_scale_for(uint32_t height_points) {
     return std::clamp(static_cast<float>(height_points) / kScaleReferenceHeight, kMinWindowScale, kMaxWindowScale);
 }
 
-float menu_window_scale() { return menu_window_scale_for(platform_get_window_size().height); }
+float menu_window_scale() {
+    float width = 0, height = 0;
+    layout_window(&width, &height);
+    return menu_window_scale_for(static_cast<uint32_t>(height));
+}
 
 float menu_scale() {
-    float factor = settings_get_float("menu.scale");
-    if (!(factor > 0.1f)) factor = 1.0f;
-    return menu_window_scale() * factor;
+    float width = 0, height = 0;
+    layout_window(&width, &height);
+    return scale_for(width, height);
 }
+
+float menu_size_used() { return menu_scale() / menu_window_scale(); }
+
+bool menu_size_reduced() { return menu_size_used() < size_setting() - kScaleTolerance; }
+
+void menu_layout_window_set(float width, float height) {
+    g_look.layout_width = width;
+    g_look.layout_height = height;
+    g_look.reported_size = 0.0f;
+}
+
+float menu_font_points(int32_t role) { return role >= 0 && role < kFontRoleCount ? kRoles[role].points : 0.0f; }
 
 float menu_pixel_density() {
     PlatformWindowSize size = platform_get_window_size();
@@ -268,9 +339,11 @@ const char* menu_icon_text(int32_t icon) { return icon >= 0 && icon < kMenuIconC
 
 void menu_fonts_build(float height_points, float density) {
     style_setup();
-    float factor = settings_get_float("menu.scale");
-    if (!(factor > 0.1f)) factor = 1.0f;
-    float scale = menu_window_scale_for(static_cast<uint32_t>(height_points)) * factor;
+    float width = 0, height = 0;
+    layout_window(&width, &height);
+    // A window not known yet lays out any scale; the first frames rebuild the fonts
+    // when its size holds them to a smaller one.
+    float scale = scale_for(height > 0 ? width : 0.0f, height_points);
     density = density > 0.0f ? density : 1.0f;
     build_atlas(scale, density);
     g_look.pending_scale = scale;
@@ -286,6 +359,7 @@ void menu_fonts_build(float height_points, float density) {
 void menu_style_apply_scale() {
     follow_current_context();
     float s = menu_scale();
+    report_reduced_size();
     update_input_is_gamepad();
     g_look.overlay_margin = std::round(kOverlayMarginUnits * s);
     if (std::fabs(s - g_look.styled_scale) >= kStyleRescaleStep) {

@@ -42,10 +42,21 @@ ImU32 menu_colour_faded(const ImVec4& colour, float factor);
 // h / 900 clamped to 0.85..2.5, from the window's height in points (0: none yet).
 float menu_window_scale_for(uint32_t height_points);
 float menu_window_scale();
+// The window's scale times the menu size, held to the largest scale at which the
+// window lays the menu out (menu_fitting_scale).
 float menu_scale();
+// The menu size the layout uses: the menu.scale setting, or less where a larger
+// menu does not fit the window (menu_size_reduced).
+float menu_size_used();
+bool menu_size_reduced();
+// Lays the menu out for a window of this size in points instead of the platform's
+// window (0, 0: the platform's again), as tests of the layout do.
+void menu_layout_window_set(float width, float height);
 float menu_pixel_density();
 // Whole pixels, never fewer than 6, for a role of size points at scale and density.
 float menu_font_px(float points, float scale, float density);
+// A font role's size in points at scale 1.
+float menu_font_points(int32_t role);
 
 ImFont* menu_font(int32_t role);
 float menu_font_size(int32_t role);

@@ -25,7 +25,7 @@ constexpr uint64_t kCacheNs = 500'000'000;
 constexpr int32_t kMonsterRowsMax = 10000, kMarshalRowsMax = 16, kGiftRowsMax = 256, kUnlockRowsMax = 16;
 constexpr int32_t kStockPlaces = 512;
 constexpr int32_t kModeOne = 2;
-constexpr float kTableHeightLines = 11.0f, kLevelColumnLines = 2.0f, kRaiseColumnLines = 5.5f;
+constexpr float kTableHeightLines = 11.0f, kLevelColumnLines = 2.0f;
 
 struct Caches {
     std::vector<CheatMonsterRow> monsters;
@@ -102,7 +102,11 @@ void cheats_window_monster_table(int32_t target) {
         ImGui::TableSetupScrollFreeze(0, 1);
         ImGui::TableSetupColumn("Monster", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn("Lv", ImGuiTableColumnFlags_WidthFixed, kLevelColumnLines * line);
-        ImGui::TableSetupColumn("##raise", ImGuiTableColumnFlags_WidthFixed, kRaiseColumnLines * line);
+        // As wide as its buttons: a small button is its text and the frame's side padding.
+        char widest[40];
+        std::snprintf(widest, sizeof widest, "Raise to %d", target);
+        const float raise = ImGui::CalcTextSize(widest).x + 2 * style.FramePadding.x;
+        ImGui::TableSetupColumn("##raise", ImGuiTableColumnFlags_WidthFixed, raise);
         ImGui::TableHeadersRow();
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(g_lists.monsters.size()));
@@ -167,6 +171,14 @@ void cheats_window_gift_pick(int32_t* level, bool in_game) {
     };
     char preview[96] = "-";
     if (count > 0) label_of(g_lists.gifts[static_cast<size_t>(g_lists.gift_row)], preview, sizeof preview);
+    // The list holds its longest entry whole, as the settings' lists do.
+    float widest = ImGui::CalcTextSize(preview).x;
+    for (const CheatGiveRow& row : g_lists.gifts) {
+        char label[96];
+        label_of(row, label, sizeof label);
+        widest = std::max(widest, ImGui::CalcTextSize(label).x);
+    }
+    menu_label_set_widths(menu_combo_width(widest), menu_combo_width(widest));
     menu_label("Monster", nullptr, menu_palette().muted_text);
     int32_t chosen = g_lists.gift_row;
     if (menu_combo_begin("##givemon", preview)) {
@@ -237,6 +249,9 @@ void cheats_window_card_pick(int32_t* card) {
     keep_fresh();
     const int32_t count = static_cast<int32_t>(g_lists.cards.size());
     *card = std::clamp(*card, 0, std::max(count - 1, 0));
+    float widest = ImGui::CalcTextSize("-").x;
+    for (const std::string& name : g_lists.cards) widest = std::max(widest, ImGui::CalcTextSize(name.c_str()).x);
+    menu_label_set_widths(menu_combo_width(widest), menu_combo_width(widest));
     menu_label("Card", nullptr, menu_palette().muted_text);
     int32_t chosen = *card;
     if (menu_combo_begin("##cardpick", count > 0 ? g_lists.cards[static_cast<size_t>(*card)].c_str() : "-")) {

@@ -294,6 +294,12 @@ void menu_page_graphics() {
     menu_setting_toggle("graphics.shader_message");
 
     menu_section_heading("This menu");
+    char reduced[96];
+    if (menu_size_reduced()) {
+        std::snprintf(reduced, sizeof reduced, "Shown at %.0f%%: a larger menu does not fit this window",
+                      100.0f * menu_size_used());
+        menu_set_next_hint(reduced);
+    }
     menu_setting_slider_float("menu.scale", "Menu size", "%.0f%%", 100.0f);
 
     menu_section_heading("Current state");

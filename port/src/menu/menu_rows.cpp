@@ -173,11 +173,6 @@ void row_end(SettingRow& row) {
     menu_row_highlight();
     char help[kHelpBytes];
     menu_setting_help_text(row.desc, row.run_only, row.changed, row.format, row.factor, help, sizeof help);
-    if (!row.changed && !row.run_only) {
-        char reserved[kHelpBytes];
-        menu_setting_help_text(row.desc, false, true, row.format, row.factor, reserved, sizeof reserved);
-        menu_help_collect_add(reserved);
-    }
     menu_item_help_row(help, row.hovered);
     if (row.run_only) {
         ImGui::EndDisabled();

@@ -71,6 +71,7 @@ bool toggle(const char* label, bool* value, const char* help) {
 // A drop-down row over a list of names; answers the chosen index.
 int32_t choice_row(const char* label, const char* id, const char* const* names, int32_t count, int32_t index,
                    const char* help) {
+    menu_label_fit_list(names, count);
     const bool hovered = menu_label(label, nullptr, menu_palette().muted_text);
     int32_t chosen = index;
     if (menu_combo_begin(id, names[index])) {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "imgui_internal.h"
@@ -30,7 +29,6 @@ constexpr int32_t kZoneSidebar = 1;
 constexpr int32_t kZonePage = 2;
 constexpr int32_t kOpenQuietFrames = 3;
 constexpr int32_t kDecideQuietFrames = 2;
-constexpr int32_t kHelpLines = 4;
 
 // Windows are kept by id, never by pointer: a pointer would outlive the library
 // context that owns the window.
@@ -151,6 +149,12 @@ bool window_keys() {
     return true;
 }
 
+// The sidebar's buttons, lower on a short window so that every tab is on screen.
+float tab_height() {
+    int32_t tabs[kTabCount];
+    return menu_sidebar_tab_height(ImGui::GetIO().DisplaySize.y, menu_visible_tabs(tabs), s());
+}
+
 void sidebar_tab(int32_t tab, float width, bool compact) {
     // While the sidebar is out of sight (the first frames of the slide-in) the library
     // skips its items: a button then has no id of its own, only the last real item's,
@@ -161,7 +165,7 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     const MenuTabInfo& info = menu_tab_info(tab);
     bool current = st.tab == tab && !menu_search_active();
     ImVec2 pos = ImGui::GetCursorScreenPos();
-    float height = 44 * s();
+    float height = tab_height();
     bool clicked = ImGui::InvisibleButton(info.id, ImVec2(width, height));
     ImGuiID id = ImGui::GetItemID();
     bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
@@ -211,7 +215,7 @@ void sidebar(const MenuLayout& layout, float height) {
     float button_width = layout.sidebar - 20 * s();
     for (int32_t i = 0; i < n; ++i) {
         if (tabs[i] == kTabHelp) {
-            float bottom = height - 14 * s() - 44 * s();
+            float bottom = height - 14 * s() - tab_height();
             if (bottom > ImGui::GetCursorPosY()) ImGui::SetCursorPosY(bottom);
         }
         sidebar_tab(tabs[i], button_width, layout.compact);
@@ -221,6 +225,36 @@ void sidebar(const MenuLayout& layout, float height) {
     ImGui::PopItemFlag();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
+}
+
+// The help line takes the room of the text it shows, up to what the page can give.
+// While the mouse or the navigation is in the page the room does not shrink: a row
+// under the mouse that the grown footer covers would lose its help, and the page
+// would grow back under the mouse again; nor does the page jump as the focus moves.
+struct HelpRoom {
+    int32_t lines = 0;  // this frame's room
+    int32_t shown = 0;  // the lines the last help text needed
+    bool grew = false;
+    // Frames left in which the focused item is kept whole in view.
+    int32_t keep_in_view = 0;
+};
+
+// The frames after the navigation moved or the help line grew, while the page settles
+// around the focused item (a row can grow a line of text when it takes the focus).
+constexpr int32_t kKeepInViewFrames = 4;
+
+HelpRoom g_help;
+
+int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int32_t limit) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float left = window_x + layout.sidebar + layout.margin;
+    const bool mouse_in_page = ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.x >= left &&
+                               io.MousePos.x < left + layout.content + layout.margin && io.MousePos.y >= page_top;
+    const bool held = mouse_in_page || (g_window.zone == kZonePage && !GImGui->NavDisableHighlight);
+    const int32_t lines = std::min(held ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
+    g_help.grew = lines > g_help.lines;
+    g_help.lines = lines;
+    return lines;
 }
 
 void page(const MenuLayout& layout, float top, float height) {
@@ -263,7 +297,6 @@ void page(const MenuLayout& layout, float top, float height) {
         std::printf("[menu] the %s tab opened by itself: the navigation is on its first item\n",
                     menu_tab_info(st.tab).title);
     }
-    menu_help_collect_begin();
     if (menu_search_active()) {
         menu_search_results(layout.content);
     } else {
@@ -279,16 +312,28 @@ void page(const MenuLayout& layout, float top, float height) {
             st.focus_tab = -1;
         }
     }
-    menu_help_collect_end();
     ImGui::Dummy(ImVec2(0, 16 * s()));
     menu_check_overflow(menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
+    // An item the navigation just reached, or one that a grown help line covers, is
+    // brought whole into view: the library's own scroll goes by the page as it was
+    // before the help line took its room.
+    ImGuiWindow* page_window = ImGui::GetCurrentWindow();
+    if (g_help.grew || g.NavId != g_window.previous_nav_id) g_help.keep_in_view = kKeepInViewFrames;
+    const bool settling = g_help.keep_in_view > 0;
+    if (settling) --g_help.keep_in_view;
+    if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
+        g_window.zone == kZonePage) {
+        const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+        if (item.Max.y > page_window->InnerClipRect.Max.y || item.Min.y < page_window->InnerClipRect.Min.y)
+            ImGui::ScrollToRectEx(page_window, item, ImGuiScrollFlags_KeepVisibleEdgeY);
+    }
     ImGui::EndChild();
 }
 
-// A help text that wraps past four lines loses trailing sentences until it fits.
-std::string fit_help(const std::string& text, float width) {
+// A help text that wraps past its lines loses trailing sentences until it fits.
+std::string fit_help(const std::string& text, float width, int32_t lines) {
     ImFont* small = menu_font(kFontSmall);
-    float size = menu_font_size(kFontSmall), limit = kHelpLines * size + 1;
+    float size = menu_font_size(kFontSmall), limit = lines * size + 1;
     std::string fitted = text;
     while (small->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y > limit) {
         size_t cut = fitted.rfind(". ", fitted.size() - 2);
@@ -296,27 +341,6 @@ std::string fit_help(const std::string& text, float width) {
         fitted.resize(cut + 1);
     }
     return fitted;
-}
-
-// Line counts of help texts by text, for the footer's height; made again when the
-// width or the font size changes, and emptied when it grows large.
-int32_t help_line_count(const std::string& text, float width) {
-    static std::unordered_map<std::string, int32_t> cache;
-    static float cache_width = 0, cache_size = 0;
-    constexpr size_t kCacheLimit = 4096;
-    float size = menu_font_size(kFontSmall);
-    if (width != cache_width || size != cache_size || cache.size() > kCacheLimit) {
-        cache.clear();
-        cache_width = width;
-        cache_size = size;
-    }
-    auto found = cache.find(text);
-    if (found != cache.end()) return found->second;
-    std::string fitted = fit_help(menu_help_tidy(text.c_str()), width);
-    float height = menu_font(kFontSmall)->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y;
-    int32_t lines = std::clamp(static_cast<int32_t>(std::ceil(height / size - 0.01f)), 1, kHelpLines);
-    cache.emplace(text, lines);
-    return lines;
 }
 
 struct FooterHints {
@@ -393,7 +417,7 @@ void draw_hint_row(const FooterHints& f, const std::vector<int32_t>& row, float 
     }
 }
 
-void footer(const MenuLayout& layout, float top, float height, bool two_rows) {
+void footer(const MenuLayout& layout, float top, float height, bool two_rows, int32_t help_limit) {
     const MenuPalette& p = menu_palette();
     ImDrawList* list = ImGui::GetWindowDrawList();
     ImVec2 origin = ImGui::GetWindowPos();
@@ -401,11 +425,15 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows) {
     float y = origin.y + top;
     list->AddLine(ImVec2(x, y), ImVec2(x + layout.content, y), menu_colour_u32(p.separator),
                   std::max(std::round(s()), 1.0f));
-    std::string help = fit_help(menu_help_line_take(), layout.content);
+    std::string help = fit_help(menu_help_line_take(), layout.content, std::max(help_limit, 1));
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
+    g_help.shown = 0;
     if (!help.empty()) {
-        ImVec4 clip(x, y, x + layout.content, y + 10 * s() + kHelpLines * small->FontSize + 1);
+        const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
+        g_help.shown = std::min(std::max(static_cast<int32_t>(std::ceil(needed / small_size - 0.01f)), 1), help_limit);
+        // Until the next frame gives it the room it needs, a longer text shows the lines it has.
+        ImVec4 clip(x, y, x + layout.content, y + 10 * s() + g_help.lines * small->FontSize + 1);
         list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
                       nullptr, layout.content, &clip);
     }
@@ -483,23 +511,10 @@ void navigation_sounds() {
 
 }  // namespace
 
-MenuLayout menu_layout(float display_width, float scale) {
-    MenuLayout l{};
-    l.width = std::min(0.62f * display_width, 620 * scale);
-    l.compact = 0.62f * display_width < 620 * scale;
-    l.sidebar = (l.compact ? 64 : 178) * scale;
-    l.margin = 22 * scale;
-    l.content = std::max(l.width - l.sidebar - 2 * l.margin, 120 * scale);
-    return l;
+void menu_window_reset() {
+    g_window = Window{};
+    g_help = HelpRoom{};
 }
-
-float menu_footer_height(bool two_hint_rows, int32_t help_lines, float small_line, float scale) {
-    const float hints = two_hint_rows ? 2 * small_line + 10 * scale : small_line;
-    const float help = help_lines >= 1 ? help_lines * small_line + 12 * scale : 0.0f;
-    return hints + help + 24 * scale;
-}
-
-void menu_window_reset() { g_window = Window{}; }
 
 void menu_window_on_open() {
     g_window.left_check = false;
@@ -580,9 +595,12 @@ void menu_window() {
     float x = std::round(-(1 - alpha) * layout.width);
     g_window.right_edge = x + layout.width;
     float small_line = menu_font(kFontSmall)->FontSize;
-    int32_t help_lines = 0;
-    for (const std::string& text : menu_help_collected()) help_lines = std::max(help_lines, help_line_count(text, layout.content));
     const bool two_hint_rows = footer_hints(layout, true).two_rows;
+    float title_top = 78 * scale;
+    float page_top = menu_page_top(scale, menu_font_size(kFontTitle));
+    const float bare_page = display.y - page_top - menu_footer_height(two_hint_rows, 0, small_line, scale);
+    const int32_t help_limit = menu_help_lines_room(bare_page, small_line, scale);
+    const int32_t help_lines = help_room(layout, x, page_top, help_limit);
     const float footer_height = menu_footer_height(two_hint_rows, help_lines, small_line, scale);
     if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
 
@@ -603,8 +621,6 @@ void menu_window() {
     ImGui::PopStyleVar(3);
 
     sidebar(layout, display.y);
-    float title_top = 78 * scale;
-    float page_top = title_top + menu_font_size(kFontTitle) + 16 * scale;
     float page_height = std::max(display.y - page_top - footer_height, 1.0f);
     page(layout, page_top, page_height);
     bool focus_search = g_window.request_search_focus, to_end = g_window.request_search_end;
@@ -614,7 +630,7 @@ void menu_window() {
         menu_font(kFontTitle), menu_font_size(kFontTitle),
         ImVec2(ImGui::GetWindowPos().x + layout.sidebar + layout.margin, ImGui::GetWindowPos().y + title_top),
         menu_colour_u32(menu_colour_text()), menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
-    footer(layout, page_top + page_height, display.y, two_hint_rows);
+    footer(layout, page_top + page_height, display.y, two_hint_rows, help_limit);
     ImGui::End();
     st.requested_tab = -1;
     navigation_sounds();

@@ -4,6 +4,8 @@
 // hints and the frame rate; its keyboard and gamepad navigation. Main thread only.
 #include <cstdint>
 
+#include "port/src/menu/menu_layout.h"
+
 namespace menu {
 
 // The widgets' sound kinds; the sounds themselves are the menu sounds' business.
@@ -32,15 +34,5 @@ void menu_widget_handled();
 // took the mark: the navigation's own sounds then stay quiet.
 bool menu_widget_took_input();
 bool menu_focus_requested_tab(const char* label);
-
-struct MenuLayout {
-    float width, sidebar, margin, content;
-    bool compact;
-};
-// The window's layout for a display width at scale s.
-MenuLayout menu_layout(float display_width, float s);
-// The footer's height at scale s: one or two rows of key hints, the help line at the
-// most lines any help text of the page needs (none when no item has help), and a gap.
-float menu_footer_height(bool two_hint_rows, int32_t help_lines, float small_line, float s);
 
 }  // namespace menu

@@ -278,6 +278,48 @@ TEST(MenuLayout, TheSidebarIsCompactOnANarrowWindow) {
     EXPECT_FLOAT_EQ(wide.content, 620.0f - 178.0f - 44.0f);
 }
 
+// Large text widens the panel beyond 0.62 of the window, up to the whole window,
+// rather than leaving the page column narrower than 350 menu units.
+TEST(MenuLayout, LargeTextWidensThePanelUpToTheWindow) {
+    const struct {
+        float display_width, scale;
+        float width, content;
+    } cases[] = {
+        {800, 1.0f, 496, 496 - 64 - 44},             // 0.62 of the window holds the column
+        {800, 1.5f, 458 * 1.5f, 350 * 1.5f},         // wider than 0.62 of it
+        {640, 2.0f, 640, 640 - 108 * 2.0f},          // the whole window, and no wider
+        {1920, 3.0f, 458 * 3.0f, 350 * 3.0f},
+    };
+    for (const auto& c : cases) {
+        const MenuLayout l = menu_layout(c.display_width, c.scale);
+        EXPECT_FLOAT_EQ(l.width, c.width) << c.display_width << " at scale " << c.scale;
+        EXPECT_FLOAT_EQ(l.content, c.content) << c.display_width << " at scale " << c.scale;
+    }
+}
+
+// The largest scale that fits a window leaves the page its three rows beside a
+// footer of two hint rows and two lines of help, and a column of 350 units; a
+// larger one does not fit.
+TEST(MenuLayout, TheFittingScaleIsTheLargestThatKeepsThePagesRows) {
+    for (const ImVec2 window : {ImVec2(640, 480), ImVec2(800, 600), ImVec2(1280, 960), ImVec2(1920, 1080)}) {
+        const float s = menu_fitting_scale(window.x, window.y);
+        SCOPED_TRACE(std::to_string(window.x) + " x " + std::to_string(window.y) + " fits " + std::to_string(s));
+        const auto page_rows = [&](float at) {
+            const float small = menu_font_px(menu_font_points(kFontSmall), at, 1);
+            const float page = window.y - menu_page_top(at, menu_font_px(menu_font_points(kFontTitle), at, 1)) -
+                               menu_footer_height(true, 2, small, at);
+            return page / (kPageRowUnits * at);
+        };
+        EXPECT_GE(page_rows(s), kPageMinRows);
+        EXPECT_GE(menu_layout(window.x, s).content, 350 * s - 0.01f);
+        EXPECT_LE(menu_layout(window.x, s).width, window.x);
+        const float larger = s * 1.02f;
+        EXPECT_TRUE(page_rows(larger) < kPageMinRows || menu_layout(window.x, larger).content < 350 * larger)
+            << "a larger scale fits too";
+    }
+    EXPECT_GT(menu_fitting_scale(0, 0), 10.0f) << "a window not known yet holds any scale";
+}
+
 TEST(MenuLayout, TheFooterMakesRoomForTheHelpLineOnlyWhenThePageHasHelp) {
     const float line = 16.0f;
     const struct {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -384,8 +385,9 @@ TEST_F(MenuWindowInput, ARememberedItemThatIsGoneGivesWayToThePagesFirstItem) {
 }
 
 // With a changed slider focused the footer shows Change and Reset beside the rest: it
-// was planned for them, so no hint sits over the help line and the page keeps its
-// height; the gamepad's longer hints need the second row.
+// was planned for them, so no hint sits over the help line and the page loses only
+// the help line's own room (none in the sidebar, where no help shows); the gamepad's
+// longer hints need the second row.
 TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
     const struct {
         const char* what;
@@ -405,9 +407,13 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
         frames(3);
         ASSERT_FALSE(nav_in_sidebar());
         const ImGuiWindow* page = page_window();
-        EXPECT_EQ(page->Size.y, page_height_in_sidebar) << "the footer changed its height with the focus";
+        const float s = menu::menu_scale(), small = menu::menu_font(menu::kFontSmall)->FontSize;
+        const float help_room = page_height_in_sidebar - page->Size.y;
+        bool room_of_lines = false;
+        for (int32_t lines = 1; lines <= menu::kHelpLines; ++lines)
+            room_of_lines = room_of_lines || std::fabs(help_room - (lines * small + 12 * s)) < 0.5f;
+        EXPECT_TRUE(room_of_lines) << "the footer grew by " << help_room << " px, not by lines of help";
 
-        const float s = menu::menu_scale();
         const float help_bottom = page->Pos.y + page->Size.y + 10 * s + menu::menu_font(menu::kFontSmall)->FontSize;
         const ImU32 cap = menu::menu_colour_u32(menu::menu_palette().frame_active);
         const ImGuiWindow* window = ImGui::FindWindowByName("##settings_menu");
@@ -420,6 +426,46 @@ TEST_F(MenuWindowInput, TheFooterIsPlannedForEveryHintItCanShow) {
         press(ImGuiKey_Escape);
         while (menu::menu_state().tab > menu::kTabGraphics) press(ImGuiKey_UpArrow);
     }
+}
+
+// The help line takes room only while it shows a text: none while nothing is hovered,
+// the hovered row's lines while the mouse is on it, kept while the mouse stays over the
+// page (the grown footer must not take the row's help away and give the room back
+// under the mouse, frame after frame), and none again once the mouse leaves the page.
+TEST_F(MenuWindowInput, TheHelpLineTakesRoomOnlyWhileItShowsAText) {
+    ASSERT_TRUE(nav_in_sidebar());
+    ImGuiIO& io = ImGui::GetIO();
+    // Frames with the mouse at a point; answers the page's least height over them.
+    const auto mouse_frames = [&](ImVec2 at, int n) {
+        io.AddMousePosEvent(at.x, at.y);
+        float least = FLT_MAX;
+        for (int i = 0; i < n; ++i) {
+            GImGui->NavDisableHighlight = true;  // as the mouse leaves it
+            frame();
+            least = std::min(least, page_window()->Size.y);
+        }
+        return least;
+    };
+    mouse_frames(ImVec2(1270, 10), 3);  // beside the panel, over the game
+    const ImRect page = page_window()->Rect();
+    // A row of the Graphics page just above the page's bottom, which the grown footer covers.
+    ImVec2 on_row;
+    bool shown = false;
+    for (float y = page.Max.y - 4; y > page.Max.y - 60 && !shown; y -= 4) {
+        on_row = ImVec2(page.Min.x + 24, y);  // over the rows' labels
+        shown = mouse_frames(on_row, 3) < page.GetHeight();
+    }
+    ASSERT_TRUE(shown) << "no row with help near the page's bottom";
+    float least = FLT_MAX, most = 0;
+    for (int i = 0; i < 10; ++i) {
+        mouse_frames(on_row, 1);
+        least = std::min(least, page_window()->Size.y);
+        most = std::max(most, page_window()->Size.y);
+    }
+    EXPECT_EQ(least, most) << "the page's height changed under a still mouse";
+    mouse_frames(ImVec2(1270, 10), 3);
+    EXPECT_EQ(page_window()->Size.y, page.GetHeight()) << "the room stayed after the mouse left the page";
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
 }
 
 // The sounds the menu plays, one game tick per frame, on a clock of 60 frames a second.

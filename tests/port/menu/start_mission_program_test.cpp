@@ -112,8 +112,16 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
         const size_t closed = opened == std::string::npos ? opened : out.find("[menu] closed\n", opened);
         return std::pair<size_t, size_t>{opened, closed};
     };
-    for (const char* scale : {"1", "2"}) {
-        const std::string shots = dir_.file(std::string("shots") + scale);
+    // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one, and the
+    // largest menu size in the smallest window and in a wide one; the game draws at
+    // its own 640 x 480 in all, since only the menu is looked at.
+    const struct {
+        const char* scale;
+        const char* window;
+    } sizes[] = {{"1", "640x480"}, {"2", "1280x960"}, {"2.5", "640x480"}, {"2.5", "1920x1080"}};
+    for (const auto& [scale, window] : sizes) {
+        SCOPED_TRACE(std::string(window) + " at menu size " + scale);
+        const std::string shots = dir_.file(std::string("shots") + scale + window);
         test_support::ProgramOptions options;
         options.timeout_seconds = 180;
         options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
@@ -122,9 +130,6 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
         options.ready = [&](const test_support::ProgramResult& so_far) {
             return look_after_hub(so_far.out).second != std::string::npos;
         };
-        // Scale 2 in the default 1280 x 960 window, scale 1 in a 640 x 480 one; the game
-        // draws at its own 640 x 480 in both, since only the menu is looked at.
-        const std::string window = std::string(scale) == "2" ? "1280x960" : "640x480";
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--window", window, "--start-mission",
                                          "a03,levels=12", "--set", std::string("menu.scale=") + scale, "--set",
                                          "graphics.resolution=1x", "--set", "dev.screenshot_dir=" + shots,

@@ -432,27 +432,31 @@ TEST(VersusPage, LockInIsToldInTheAccentColour) {
     EXPECT_GT(choosing.muted, both.muted) << "choosing…";
 }
 
-// The Host / Join choice shares a line where both fit and stands one under the other
-// where they do not (a larger menu size at 640 x 480), each label wrapping where even
-// one does not fit, so that "Join a match" is never cut at the card's edge.
+// The Host / Join choice shares a line where both fit (every window's page column at
+// every menu size) and stands one under the other in a column too narrow for both,
+// each label wrapping where even one does not fit, so that "Join a match" is never
+// cut at the card's edge.
 TEST(VersusPage, TheHostAndJoinChoicesShareALineOnlyWhereBothFit) {
     const struct {
         ImVec2 display;
         float menu_size;
+        float column_units;   // 0: the window's page column
         const char* choices;  // as logged: a line feed where the second one starts a line
     } cases[] = {
-        {{1280, 960}, 1, "(x) Host a match ( ) Join a match\n"},
-        {{640, 480}, 1, "(x) Host a match ( ) Join a match\n"},
-        {{640, 480}, 1.3f, "(x) Host a match\n( ) Join a match\n"},
-        // Narrower than either choice: each label wraps beside its circle.
-        {{640, 480}, 2.0f, "(x) Host a\nmatch\n( ) Join a\nmatch\n"},
-        // The largest menu size: the port's field, too, takes no more than the card's width.
-        {{640, 480}, 2.5f, "(x) Host a\nmatch\n( ) Join a\nmatch\n"},
+        {{1280, 960}, 1, 0, "(x) Host a match ( ) Join a match\n"},
+        {{640, 480}, 1, 0, "(x) Host a match ( ) Join a match\n"},
+        {{640, 480}, 2.5f, 0, "(x) Host a match ( ) Join a match\n"},
+        {{640, 480}, 1, 280, "(x) Host a match\n( ) Join a match\n"},
+        // Narrower than either choice: each label wraps beside its circle, and the
+        // port's field, too, takes no more than the card's width.
+        {{640, 480}, 1, 150, "(x) Host a\nmatch\n( ) Join a\nmatch\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.display.x)) + " wide at menu size " +
-                     std::to_string(static_cast<int>(c.menu_size * 100)) + "%");
+                     std::to_string(static_cast<int>(c.menu_size * 100)) + "%, column " +
+                     std::to_string(static_cast<int>(c.column_units)));
         test_support::MenuPageLayout layout(c.display.x, c.display.y, c.menu_size);
+        if (c.column_units > 0) layout.narrow_column(c.column_units);
         vso_session().state = VsoState::Start;
         std::string logged;
         const std::string printed = layout.draw(menu::kTabVersus, [&] {

@@ -1,0 +1,352 @@
+// The menu window laid out for every window size from the smallest the program
+// allows to a wide one, at every menu size from the least to the largest: every
+// page draws inside the window with several of its rows in view and nothing
+// clipped, Menu size stays within reach of the keyboard, the gamepad and the mouse,
+// and a menu size too large for the window is reduced, said on the page and in one
+// log line.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/app/command_line.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_layout.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_page_cheats_lists.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_search.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
+#include "port/src/settings/settings.h"
+#include "port/src/trace/traces.h"
+#include "tests/support/menu_page_layout.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr int32_t kGridMonsterNameText = 183;
+
+// The menu open in a window of one size at one menu size, with the developer tab
+// shown and a roster of monsters with long names for the cheats' table; all of it
+// given back at the end.
+class MenuAtSize {
+public:
+    MenuAtSize(float width, float height, float menu_size) : display_(width, height) {
+        menu::menu_state() = menu::MenuState{};
+        menu::menu_window_reset();
+        settings_clear();
+        port_register_settings();
+        settings_set_file_path(dir_.file("talvor_qz.ini").c_str());
+        settings_set_float("menu.scale", menu_size);
+        trace_set_developer_mode(1);
+        menu::menu_layout_window_set(width, height);
+        menu::menu_clipped_forget();
+        ImGui::CreateContext();
+        const PlatformWindowSize size{static_cast<uint32_t>(width), static_cast<uint32_t>(height), 640, 480,
+                                      static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1.0f};
+        printed_ = test_support::capture_stdout([&] { menu::menu_imgui_setup(&size); });
+        ImGuiIO& io = ImGui::GetIO();
+        io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+        io.Fonts->Build();
+        printed_ += test_support::capture_stdout([] { menu::menu_set_open(true); });
+        frames(3);
+    }
+    ~MenuAtSize() {
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        menu::menu_state() = menu::MenuState{};
+        menu::menu_window_reset();
+        menu::menu_set_search("");
+        ImGui::DestroyContext();
+        menu::menu_layout_window_set(0, 0);
+        trace_set_developer_mode(0);
+        settings_clear();
+    }
+    MenuAtSize(const MenuAtSize&) = delete;
+    MenuAtSize& operator=(const MenuAtSize&) = delete;
+
+    void frame() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = display_;
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        printed_ += test_support::capture_stdout([] {
+            menu::menu_style_apply_scale();
+            menu::menu_window();
+        });
+        ImGui::EndFrame();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void press(ImGuiKey key) {
+        ImGui::GetIO().AddKeyEvent(key, true);
+        frame();
+        ImGui::GetIO().AddKeyEvent(key, false);
+        frame();
+    }
+    const std::string& printed() const { return printed_; }
+
+    static ImGuiWindow* page() {
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && std::string(w->Name).find("##content_") != std::string::npos) return w;
+        return nullptr;
+    }
+    static bool nav_on(const char* id) {
+        const ImGuiWindow* nav = GImGui->NavWindow;
+        return nav && GImGui->NavId != 0 && GImGui->NavId == ImHashStr(id, 0, nav->ID);
+    }
+    bool nav_in_sidebar() const {
+        return GImGui->NavWindow && std::string(GImGui->NavWindow->Name).find("##sidebar") != std::string::npos;
+    }
+
+    // Where the last frame drew outside the window: the first point of a draw
+    // command that its clip rectangle lets through and the window does not hold.
+    std::string drawn_outside() const {
+        for (const ImGuiWindow* w : GImGui->Windows) {
+            if (!w->WasActive || w->Hidden) continue;
+            const ImDrawList& list = *w->DrawList;
+            for (const ImDrawCmd& cmd : list.CmdBuffer) {
+                for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                    const ImVec2 p = list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset].pos;
+                    const bool shown = p.x > cmd.ClipRect.x + 0.5f && p.x < cmd.ClipRect.z - 0.5f &&
+                                       p.y > cmd.ClipRect.y + 0.5f && p.y < cmd.ClipRect.w - 0.5f;
+                    if (shown && (p.x < -0.5f || p.y < -0.5f || p.x > display_.x + 0.5f || p.y > display_.y + 0.5f))
+                        return std::string(w->Name) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
+                }
+            }
+        }
+        return "";
+    }
+
+private:
+    test_support::TempDir dir_;
+    ImVec2 display_;
+    std::string printed_;
+};
+
+// A game in a scene where cheats apply, with monsters of long names owned so that
+// the Monster levels table has rows.
+class MenuLayoutGrid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = game_state().scene_cur;
+        game_state().scene_cur = kCheatsScene;
+        textbank_install();
+        monster_flags_reset();
+        std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+        for (int32_t id = 3; id < 8; ++id) {
+            monster_set_owned(0, id, 1);
+            ASSERT_EQ(textbank_set_text(kGridMonsterNameText + id, "Wandering Ironclad Golem", nullptr, 0), 1);
+        }
+        test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
+    }
+    void TearDown() override {
+        game_state().scene_cur = scene_;
+        std::memset(&save_ctx(), 0, sizeof(SaveCtx));
+        monster_flags_reset();
+        textbank_install();
+        test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
+    }
+    static constexpr uint8_t kCheatsScene = 5;
+    uint8_t scene_ = 0;
+};
+
+constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1920, 1080}};
+constexpr float kMenuSizes[] = {0.6f, 1.0f, 1.5f, 2.0f, 2.5f};
+
+std::string at(ImVec2 window, float menu_size) {
+    return std::to_string(static_cast<int>(window.x)) + " x " + std::to_string(static_cast<int>(window.y)) +
+           " at menu size " + std::to_string(static_cast<int>(menu_size * 100 + 0.5f)) + "%";
+}
+
+TEST_F(MenuLayoutGrid, EveryPageFitsTheWindowWithItsRowsInViewAndNothingClipped) {
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            MenuAtSize menu(window.x, window.y, menu_size);
+            const float s = menu::menu_scale();
+            int32_t tabs[menu::kTabCount];
+            const int32_t n = menu::menu_visible_tabs(tabs);
+            ASSERT_EQ(n, menu::kTabCount) << "every tab is shown in developer mode";
+            for (int32_t i = 0; i < n; ++i) {
+                SCOPED_TRACE(menu::menu_tab_info(tabs[i]).title);
+                menu::menu_select_tab(tabs[i]);
+                menu.frames(4);  // tables settle before their columns are held to their cells
+                const ImGuiWindow* page = MenuAtSize::page();
+                ASSERT_NE(page, nullptr);
+                EXPECT_GE(page->Size.y, menu::kPageMinRows * menu::kPageRowUnits * s - 0.5f)
+                    << "the page shows fewer than three rows";
+                EXPECT_EQ(menu.drawn_outside(), "");
+            }
+            const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+            ASSERT_NE(panel, nullptr);
+            EXPECT_LE(panel->Pos.x + panel->Size.x, window.x + 0.5f) << "the panel is wider than the window";
+            // The sidebar's last tab (Help) lies inside the window, so the mouse reaches it.
+            const ImGuiWindow* sidebar = nullptr;
+            for (const ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && std::string(w->Name).find("##sidebar") != std::string::npos) sidebar = w;
+            ASSERT_NE(sidebar, nullptr);
+            EXPECT_LE(sidebar->ContentSize.y + 2 * sidebar->WindowPadding.y, sidebar->Size.y + 0.5f)
+                << "the sidebar's last tabs are below the window";
+        }
+    }
+}
+
+// Each page drawn whole (in a window tall enough that no card is out of view) with
+// the cards as wide as that window size and menu size make them.
+TEST_F(MenuLayoutGrid, NoPageIsReportedClippedAtAnyWindowOrMenuSize) {
+    trace_set_developer_mode(1);
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            test_support::MenuPageLayout layout(window.x, window.y, menu_size);
+            menu::menu_clipped_forget();
+            for (int32_t tab = 0; tab < menu::kTabCount; ++tab) {
+                const std::string printed = layout.draw(tab, [tab] { menu::menu_draw_page(tab); }, 4);
+                EXPECT_EQ(printed.find("[menu] clipped:"), std::string::npos)
+                    << menu::menu_tab_info(tab).title << "\n" << printed;
+            }
+        }
+    }
+    trace_set_developer_mode(0);
+}
+
+// Menu size is reached from the sidebar with Down alone, by the keyboard and by the
+// gamepad, and steps with left; the mouse scrolls the page with the wheel until the
+// slider is in view and sets it with a click on its bar.
+TEST_F(MenuLayoutGrid, MenuSizeIsReachedAndChangedWithTheKeysTheGamepadAndTheMouse) {
+    constexpr int kMostPresses = 40;
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            MenuAtSize menu(window.x, window.y, menu_size);
+            ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            const struct {
+                const char* device;
+                ImGuiKey right, down, left;
+            } devices[] = {
+                {"keyboard", ImGuiKey_RightArrow, ImGuiKey_DownArrow, ImGuiKey_LeftArrow},
+                {"gamepad", ImGuiKey_GamepadDpadRight, ImGuiKey_GamepadDpadDown, ImGuiKey_GamepadDpadLeft},
+            };
+            ImGuiID card = 0;
+            ImRect slider;
+            for (const auto& d : devices) {
+                SCOPED_TRACE(d.device);
+                ASSERT_TRUE(menu.nav_in_sidebar());
+                menu.press(d.right);
+                menu.frames(2);
+                for (int i = 0; i < kMostPresses && !MenuAtSize::nav_on("##menu.scale"); ++i) menu.press(d.down);
+                ASSERT_TRUE(MenuAtSize::nav_on("##menu.scale")) << "the navigation never reached Menu size";
+                menu.frames(2);  // the help line has grown for it
+                card = GImGui->NavWindow->ID;
+                slider = GImGui->NavWindow->NavRectRel[0];
+                const ImRect focused = ImGui::WindowRectRelToAbs(GImGui->NavWindow, slider);
+                EXPECT_TRUE(MenuAtSize::page()->InnerClipRect.Contains(focused)) << "Menu size is out of view";
+                // A step away from the range's end it is at.
+                const bool least = menu_size <= kMenuSizes[0];
+                menu.press(least ? d.right : d.left);
+                menu.frames(2);
+                EXPECT_FLOAT_EQ(settings_get_float("menu.scale"), menu_size + (least ? 0.05f : -0.05f))
+                    << "the step did not change it";
+                settings_set_float("menu.scale", menu_size);
+                menu.frames(2);
+                menu.press(ImGuiKey_Escape);
+                menu.frames(2);
+            }
+            // The mouse: the page scrolled to its top, then down a notch at a time
+            // until the whole slider is in view.
+            const ImGuiWindow* page = MenuAtSize::page();
+            ASSERT_NE(page, nullptr);
+            ImGuiIO& io = ImGui::GetIO();
+            const ImVec2 over_page(page->InnerClipRect.GetCenter());
+            io.AddMousePosEvent(over_page.x, over_page.y);
+            for (int i = 0; i < 4; ++i) {
+                io.AddMouseWheelEvent(0, 100);
+                menu.frame();
+            }
+            ImRect shown;
+            bool in_view = false;
+            for (int i = 0; i < 4 * kMostPresses && !in_view; ++i) {
+                io.AddMouseWheelEvent(0, -1);
+                menu.frames(2);
+                const ImGuiWindow* holder = ImGui::FindWindowByID(card);
+                ASSERT_NE(holder, nullptr);
+                shown = ImGui::WindowRectRelToAbs(const_cast<ImGuiWindow*>(holder), slider);
+                in_view = MenuAtSize::page()->InnerClipRect.Contains(shown);
+            }
+            ASSERT_TRUE(in_view) << "the wheel never brought Menu size into view";
+            // A click on the bar, away from the size set (its value text takes the right end).
+            const bool larger = menu_size < 1.5f;
+            io.AddMousePosEvent(shown.Min.x + (larger ? 0.55f : 0.1f) * shown.GetWidth(), shown.GetCenter().y);
+            menu.frame();
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+            menu.frame();
+            io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+            menu.frames(2);
+            if (larger) EXPECT_GT(settings_get_float("menu.scale"), menu_size + 0.1f) << "the click set nothing";
+            else EXPECT_LT(settings_get_float("menu.scale"), menu_size - 0.1f) << "the click set nothing";
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
+    }
+}
+
+// Menu size 250% does not fit a 640 x 480 window: the menu is laid out at the
+// largest size that fits, which the Graphics page says under the setting and the
+// log says once; at the default size in a large window nothing is reduced or said.
+TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSettingAndLoggedOnce) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+        bool reduced;
+    } cases[] = {{{640, 480}, 2.5f, true}, {{1280, 960}, 1.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(at(c.window, c.menu_size));
+        std::string line, note;
+        {
+            MenuAtSize menu(c.window.x, c.window.y, c.menu_size);
+            menu.frames(30);
+            EXPECT_EQ(menu::menu_size_reduced(), c.reduced);
+            const float used = menu::menu_size_used();
+            if (c.reduced) {
+                EXPECT_LT(used, c.menu_size);
+                EXPECT_FLOAT_EQ(menu::menu_scale(), menu::menu_fitting_scale(c.window.x, c.window.y));
+            } else {
+                EXPECT_FLOAT_EQ(used, c.menu_size);
+            }
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "[menu] menu size %.0f%% does not fit the %.0f x %.0f window: the menu is laid out at %.0f%%\n",
+                          100 * c.menu_size, c.window.x, c.window.y, 100 * used);
+            line = text;
+            std::snprintf(text, sizeof text, "Shown at %.0f%%: a larger menu does not fit this window", 100 * used);
+            note = text;
+            const std::string& printed = menu.printed();
+            size_t lines = 0;
+            for (size_t at = printed.find("[menu] menu size"); at != std::string::npos;
+                 at = printed.find("[menu] menu size", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, c.reduced ? 1u : 0u) << printed;
+            if (c.reduced) EXPECT_NE(printed.find(line), std::string::npos) << printed;
+        }
+        test_support::MenuPageLayout layout(c.window.x, c.window.y, c.menu_size);
+        std::string logged;
+        layout.draw(menu::kTabGraphics, [&] {
+            ImGui::LogToBuffer();
+            menu::menu_page_graphics();
+            logged = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+        });
+        EXPECT_EQ(logged.find(note) != std::string::npos, c.reduced) << logged;
+    }
+}
+
+}  // namespace
