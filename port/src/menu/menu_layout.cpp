@@ -34,7 +34,7 @@ bool fits(float width, float height, float s) {
     const float small = role_line(kFontSmall, s);
     const float page = height - menu_page_top(s, role_line(kFontTitle, s)) - menu_footer_height(true, 0, small, s);
     if (menu_help_lines_room(page, small, s) < kMinHelpLines) return false;
-    return kTabCount * (kMinTabUnits + kTabGapUnits) * s + 2 * kSidebarPadUnits * s <= height;
+    return static_cast<float>(kTabCount) * (kMinTabUnits + kTabGapUnits) * s + 2 * kSidebarPadUnits * s <= height;
 }
 
 }  // namespace

@@ -335,7 +335,9 @@ TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSetting
                  at = printed.find("[menu] menu size", at + 1))
                 ++lines;
             EXPECT_EQ(lines, c.reduced ? 1u : 0u) << printed;
-            if (c.reduced) EXPECT_NE(printed.find(line), std::string::npos) << printed;
+            if (c.reduced) {
+                EXPECT_NE(printed.find(line), std::string::npos) << printed;
+            }
         }
         test_support::MenuPageLayout layout(c.window.x, c.window.y, c.menu_size);
         std::string logged;
