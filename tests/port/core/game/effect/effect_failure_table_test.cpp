@@ -49,14 +49,15 @@ struct PartStart {
     std::vector<const char*> unstarted;
 };
 
-// How a start that refuses leaves the work area: the header reset first, the
-// points bound or not, then its records set up in order, each taking its
+// How a start that refuses leaves the work area: the header reset or not, the
+// points bound or not, and its records set up in order, each taking its
 // textures; the one whose texture is missing ends the start, and the records
 // after it are not set up (their first words stay as the area held them).
 struct StartOrder {
-    bool binds = false;  // the points are bound before any record is set up
+    bool header_reset = false;  // the header is reset before any record is set up
+    bool binds = false;         // the points are bound before any record is set up
     struct Step {
-        uint32_t at;        // the record's first word in the work area
+        uint32_t at;        // the record's first word in the work area; 0: not watched
         uint32_t textures;  // how many it takes
     };
     std::vector<Step> records;
@@ -72,10 +73,13 @@ struct ModuleFailures {
 };
 
 // The beam-and-burst modules: the beam part, then the burst part after it.
-const StartOrder kChargedBeamStart = {true, {{780, 3}, {1224, 5}}};
-const StartOrder kTripleBeamStart = {true, {{780, 3}, {1268, 5}}};
+const StartOrder kChargedBeamStart = {true, true, {{780, 3}, {1224, 5}}};
+const StartOrder kTripleBeamStart = {true, true, {{780, 3}, {1268, 5}}};
 // The warp-beam modules: the silhouette behind the beam part first, then the beam part.
-const StartOrder kWarpBeamStart = {true, {{1248, 1}, {780, 3}}};
+const StartOrder kWarpBeamStart = {true, true, {{1248, 1}, {780, 3}}};
+// b004 sets up its parts before the header and the binds, and clears both
+// parts before either starts.
+const StartOrder kStreamBurstStart = {false, false, {{0, 3}, {0, 3}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -88,7 +92,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b003", {}, {40},
          {{"volley", 808, {}}, {"gather", 10212, {{45}, {40}}}},
          {{5, {"gather"}}, {41, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
-        {"b004", {46, 18, 40, 41, 7, 38}, {}},
+        {"b004", {46, 18, 40, 41, 7, 38}, {}, {}, {}, kStreamBurstStart},
         {"b005", {}, {46, 18, 40, 41, 7, 38}},
         {"b006", {}, {},
          {{"volley", 808, {}}, {"gather", 8128, {{45}, {40}}}},
@@ -419,8 +423,9 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
         EXPECT_EQ(run.start_result, kEffectAnswerFinished) << what;
         EXPECT_TRUE(run.ticks.empty()) << what;
         if (m.refusing.records.empty()) continue;
-        EXPECT_EQ(run.start_words[0], 0u) << what << ": the frame is reset";
-        EXPECT_EQ(run.start_words[1], 0u) << what << ": the end state is reset";
+        const uint32_t header_due = m.refusing.header_reset ? 0u : kLeftoverWord;
+        EXPECT_EQ(run.start_words[0], header_due) << what << ": the frame after the start";
+        EXPECT_EQ(run.start_words[1], header_due) << what << ": the end state after the start";
         EXPECT_EQ(run.binds, m.refusing.binds ? full.binds : std::vector<std::string>{}) << what << ": the binds";
         // The record that takes the texture first ends the start.
         size_t takes = 0, failing = m.refusing.records.size();
@@ -437,6 +442,7 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
                                                      full.textures.begin() + static_cast<std::ptrdiff_t>(takes)))
             << what << ": the textures taken before the start refuses";
         for (size_t r = failing + 1; r < m.refusing.records.size(); ++r) {
+            if (m.refusing.records[r].at == 0) continue;
             EXPECT_EQ(run.start_words[2 + r], kLeftoverWord) << what << ": the record at " << m.refusing.records[r].at
                                                              << " is set up";
         }
