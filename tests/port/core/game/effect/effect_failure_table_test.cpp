@@ -54,8 +54,8 @@ struct PartStart {
 // textures; the one whose texture is missing ends the start, and the records
 // after it are not set up (their first words stay as the area held them).
 struct StartOrder {
-    bool header_reset = false;  // the header is reset before any record is set up
-    bool binds = false;         // the points are bound before any record is set up
+    bool header_reset = false;  // a refused start has reset the header
+    bool binds = false;         // a refused start has bound the points
     struct Step {
         uint32_t at;        // the record's first word in the work area; 0: not watched
         uint32_t textures;  // how many it takes
@@ -80,6 +80,14 @@ const StartOrder kWarpBeamStart = {true, true, {{1248, 1}, {780, 3}}};
 // b004 sets up its parts before the header and the binds, and clears both
 // parts before either starts.
 const StartOrder kStreamBurstStart = {false, false, {{0, 3}, {0, 3}}};
+// One record of four textures, set up before the header and the binds: a
+// refusal returns at once (b008, b133 to b135), or after them (b156).
+const StartOrder kOneRecordFirst = {false, false, {{0, 4}}};
+// b170 and b171: their orb of five takes before the header and the binds, a refusal at once.
+const StartOrder kOrbShotStart = {false, false, {{0, 5}}};
+const StartOrder kOneRecordAfterHeader = {true, true, {{0, 4}}};
+// b164: its warp, then only when that had its texture the whirl, then the header and the binds.
+const StartOrder kWarpWhirlStart = {true, true, {{0, 1}, {0, 5}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -103,7 +111,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b007", {}, {46, 18, 1, 22, 40, 7, 38, 0}},
         {"b010", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
         {"b011", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
-        {"b008", {1, 37, 36, 23}, {}},
+        {"b008", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
         {"b009", {46, 42, 1, 18, 45}, {}},
         {"b012", {}, {40, 41, 1, 45}},
         {"b015", {}, {0, 41, 1}},
@@ -189,9 +197,9 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b127", {}, {40},
          {{"comet", 856, {}}, {"ring", 10260, {{45}, {40}}}},
          {{5, {"ring"}}, {41, {"ring"}}, {1, {"ring"}}, {22, {"ring"}}, {45, {"ring"}}, {18, {"ring"}}}},
-        {"b133", {1, 37, 36, 23}, {}},
-        {"b134", {1, 37, 36, 23}, {}},
-        {"b135", {1, 37, 36, 23}, {}},
+        {"b133", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
+        {"b134", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
+        {"b135", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
         {"b136", {}, {41, 1, 0}},
         {"b139", {}, {40, 41, 1, 45}},
         {"b137", {}, {49, 37, 36, 17}},
@@ -210,11 +218,11 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b173", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
         {"b153", {}, {49, 37, 2, 38}},
         {"b158", {}, {49, 37, 2, 38}},
-        {"b156", {1, 37, 65, 23}, {}},
+        {"b156", {1, 37, 65, 23}, {}, {}, {}, kOneRecordAfterHeader},
         {"b157", {23, 18, 37, 2}, {}, {}, {}, kWarpBeamStart},
-        {"b164", {23}, {59, 37, 1, 43, 18}},
-        {"b170", {45, 40, 1, 36}, {}},
-        {"b171", {45, 40, 1, 36}, {}},
+        {"b164", {23}, {59, 37, 1, 43, 18}, {}, {}, kWarpWhirlStart},
+        {"b170", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
+        {"b171", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
         {"b178", {37, 18, 58, 45, 36, 1}, {}},
         {"b179", {23, 37, 18, 58, 45, 36}, {}},
         {"b175", {}, {49, 37, 2, 38}},
