@@ -88,6 +88,9 @@ const StartOrder kOrbShotStart = {false, false, {{0, 5}}};
 const StartOrder kOneRecordAfterHeader = {true, true, {{0, 4}}};
 // b164: its warp, then only when that had its texture the whirl, then the header and the binds.
 const StartOrder kWarpWhirlStart = {true, true, {{0, 1}, {0, 5}}};
+// b151: its vortex, its warp, its reserve, each only when the ones before had
+// their textures, then the header and the binds.
+const StartOrder kVortexWarpStart = {true, true, {{0, 5}, {0, 1}, {0, 2}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -209,7 +212,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b147", {}, {46, 18, 1, 41, 7, 38, 40}},
         {"b149", {23, 18, 37, 2}, {}, {}, {}, kWarpBeamStart},
         {"b150", {}, {18, 41, 40}},
-        {"b151", {45, 40, 1, 36, 23}, {58}},
+        {"b151", {45, 40, 1, 36, 23}, {58}, {}, {}, kVortexWarpStart},
         {"b152", {}, {42, 37, 2, 38}},
         // Basic attacks b153 to b182.
         {"b162", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
