@@ -80,17 +80,33 @@ const StartOrder kWarpBeamStart = {true, true, {{1248, 1}, {780, 3}}};
 // b004 sets up its parts before the header and the binds, and clears both
 // parts before either starts.
 const StartOrder kStreamBurstStart = {false, false, {{0, 3}, {0, 3}}};
-// One record of four textures, set up before the header and the binds: a
-// refusal returns at once (b008, b133 to b135), or after them (b156).
+// One record of four textures, set up before the header and the binds, a
+// refusal returning at once (b008, b133 to b135); or after them (b156).
 const StartOrder kOneRecordFirst = {false, false, {{0, 4}}};
+const StartOrder kOneRecordAfterHeader = {true, true, {{0, 4}}};
 // b170 and b171: their orb of five takes before the header and the binds, a refusal at once.
 const StartOrder kOrbShotStart = {false, false, {{0, 5}}};
-const StartOrder kOneRecordAfterHeader = {true, true, {{0, 4}}};
 // b164: its warp, then only when that had its texture the whirl, then the header and the binds.
 const StartOrder kWarpWhirlStart = {true, true, {{0, 1}, {0, 5}}};
 // b151: its vortex, its warp, its reserve, each only when the ones before had
 // their textures, then the header and the binds.
 const StartOrder kVortexWarpStart = {true, true, {{0, 5}, {0, 1}, {0, 2}}};
+// The bolt-splash specials: the header and its binds, then the bolt, the splash and the ring.
+const StartOrder kBoltSplashStart = {true, true, {{780, 3}, {1332, 5}, {3276, 2}}};
+// The specials that set up the header and its binds, then their records in
+// order, each only when the ones before had their textures: a stream and its
+// ring of sprites, a warp and its main part, or one part. They clear every
+// record before the first starts, so that none runs on the slot's leftovers:
+// a record not set up is held by its textures alone.
+const StartOrder kStreamRingFour = {true, true, {{0, 4}, {0, 2}}};
+const StartOrder kStreamRingThree = {true, true, {{0, 3}, {0, 2}}};
+const StartOrder kWarpFirst = {true, true, {{0, 1}, {0, 6}}};
+const StartOrder kHeaderThenFour = {true, true, {{0, 4}}};
+const StartOrder kHeaderThenSix = {true, true, {{0, 6}}};
+// The specials that save the camera and set up their one part before the
+// header and the binds, and refuse at once.
+const StartOrder kPartFirstFive = {false, false, {{0, 5}}};
+const StartOrder kPartFirstThree = {false, false, {{0, 3}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -317,18 +333,18 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z020", {45, 40, 58, 37, 36, 18}, {62}},
         {"z030", {46, 18, 1, 22, 45, 40, 36}, {}},
         {"z034", {5, 40, 1, 22, 45, 18, 23}, {}},
-        {"z037", {18, 1, 45, 40}, {}},
-        {"z048", {40, 45}, {}},
-        {"z047", {46, 18, 1, 45, 40}, {}},
+        {"z037", {18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
+        {"z048", {40, 45}, {}, {}, {}, kStreamRingFour},
+        {"z047", {46, 18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z039", {}, {0, 41, 1}},
-        {"z042", {21, 44, 18, 40}, {}},
+        {"z042", {21, 44, 18, 40}, {}, {}, {}, kHeaderThenSix},
         {"z061", {49, 37, 2, 38}, {}},
-        {"z064", {18, 37, 2, 45, 40, 1, 36}, {}},
-        {"z068", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"z064", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
+        {"z068", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
 
         // Special attacks z069 to z154.
-        {"z069", {23, 21, 37, 58, 43, 18}, {}},
-        {"z071", {46, 18, 1, 45, 40}, {}},
+        {"z069", {23, 21, 37, 58, 43, 18}, {}, {}, {}, kWarpFirst},
+        {"z071", {46, 18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z075", {}, {},
          {{"projectile", 812, {}}, {"eruption", 1476, {{45}, {40}, {1}, {18}, {36}}}, {"ring", 5920, {{45}, {40}}}},
          {{46, {"eruption", "ring"}}, {18, {"eruption", "ring"}}, {1, {"eruption", "ring"}}, {22, {"eruption", "ring"}}, {45, {"ring"}}, {40, {"ring"}}, {36, {"ring"}}}},
@@ -336,17 +352,17 @@ const std::vector<ModuleFailures>& module_failures() {
          {{"projectile", 812, {}}, {"eruption", 1476, {{45}, {40}, {1}, {18}, {36}}}, {"ring", 5920, {{45}, {40}}}},
          {{46, {"eruption", "ring"}}, {18, {"eruption", "ring"}}, {1, {"eruption", "ring"}}, {22, {"eruption", "ring"}}, {45, {"ring"}}, {40, {"ring"}}, {36, {"ring"}}}},
         {"z088", {49, 37, 2, 45, 40, 1, 36}, {}},
-        {"z094", {46, 40, 1, 22, 45}, {}},
-        {"z097", {1, 45, 40}, {}},
-        {"z149", {40, 1, 45}, {}},
-        {"z110", {1, 37, 36, 23}, {}},
+        {"z094", {46, 40, 1, 22, 45}, {}, {}, {}, kPartFirstFive},
+        {"z097", {1, 45, 40}, {}, {}, {}, kStreamRingThree},
+        {"z149", {40, 1, 45}, {}, {}, {}, kStreamRingThree},
+        {"z110", {1, 37, 36, 23}, {}, {}, {}, kHeaderThenFour},
         {"z111", {20, 44}, {}},
-        {"z121", {23, 42, 37, 58, 43, 18}, {}},
+        {"z121", {23, 42, 37, 58, 43, 18}, {}, {}, {}, kWarpFirst},
         {"z132", {}, {45, 40, 18},
          {{"arc", 1604, {}}, {"beam", 904, {{kScreenCopy}, {kUntextured}, {45}, {40}, {1}, {36}, {18}}}},
          {{1, {"beam"}}, {37, {"beam"}}, {36, {"beam"}}, {23, {"beam"}}}},
-        {"z151", {5, 40, 45}, {}},
-        {"z154", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"z151", {5, 40, 45}, {}, {}, {}, kPartFirstThree},
+        {"z154", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
         // Special attacks z163 to z310.
         {"z163", {23, 1, 37, 65}, {}},
         {"z181", {23, 1, 37, 65}, {}},
