@@ -133,12 +133,13 @@ void fx_bench_prim_hashes(const FxBenchLineSink& sink, bool in_run, int32_t buck
     }
     const uint32_t bare_tag = textured ? tag & ~bound_bit : tag;
     std::memcpy(bytes, &bare_tag, sizeof bare_tag);
-    const uint64_t body = XXH3_64bits(bytes, size);
+    // Where it went seeds the hash of its bytes, the tag among them; what binding
+    // wrote and the texture shown are told beside them.
     const uint64_t place = in_run ? uint64_t{1} << 32 : static_cast<uint32_t>(bucket);
-    const uint64_t bare = mix(mix(mix(body, place), bare_tag), static_cast<uint32_t>(kFxBenchBare));
-    const uint64_t hash = textured ? mix(mix(mix(mix(body, place), tag), static_cast<uint32_t>(texture)),
-                                         uint64_t{binding[0]} << 8 | binding[1])
-                                   : bare;
+    const uint64_t bare = XXH3_64bits_withSeed(bytes, size, place);
+    const uint64_t bound = uint64_t{(tag & bound_bit) != 0} | uint64_t{binding[0]} << 8 | uint64_t{binding[1]} << 16 |
+                           uint64_t{static_cast<uint32_t>(texture)} << 32;
+    const uint64_t hash = textured ? mix(bare, bound) : bare;
     sink.each->push_back({hash, bare, texture});
     std::memcpy(bytes, &tag, sizeof tag);
     if (textured) std::memcpy(bytes + binding_at, binding, 2);
