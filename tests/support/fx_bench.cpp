@@ -1,5 +1,6 @@
 #include "tests/support/fx_bench.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -39,6 +40,9 @@ struct Recorder {
     std::vector<std::string>* lines = nullptr;  // null: only the tick's hash and count grow
     FxBenchTick* tick = nullptr;
     int32_t tick_number = -1;  // -1: the start
+    // The tick's count of the last prim's texture and tag: prims alike come in rows.
+    std::map<std::pair<int32_t, uint32_t>, uint32_t>::iterator last_kind;
+    bool has_last_kind = false;
 };
 Recorder g_rec;
 
@@ -48,8 +52,11 @@ void line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Where the current line goes: the kept lines, else the tick's hash and count.
 FxBenchLineSink line_sink() {
-    if (g_rec.lines != nullptr || g_rec.tick == nullptr) return {g_rec.lines};
-    return {nullptr, &g_rec.tick->hash, &g_rec.tick->line_count};
+    std::vector<FxBenchLine>* each =
+        g_rec.tick != nullptr && g_rec.options->keep_line_hashes && g_rec.options->write_lines ? &g_rec.tick->each_line
+                                                                                               : nullptr;
+    if (g_rec.lines != nullptr || g_rec.tick == nullptr) return {g_rec.lines, nullptr, nullptr, each};
+    return {nullptr, &g_rec.tick->hash, &g_rec.tick->line_count, each};
 }
 
 void line(const char* format, ...) {
@@ -142,6 +149,9 @@ uint32_t texture_take(int32_t index) {
 // A look-up while the module runs is a line of its tick, not a take of the start.
 uint32_t texture_lookup(int32_t index) {
     line("tex %d", index);
+    std::vector<int32_t>& looked_up = g_rec.run->looked_up;
+    if (g_rec.tick != nullptr && std::find(looked_up.begin(), looked_up.end(), index) == looked_up.end())
+        looked_up.push_back(index);
     if (index < 0 || index >= kFakeTextures || texture_gone(index)) return 0;
     return kFakeHandleBase + kFakeHandleStride * static_cast<uint32_t>(index);
 }
@@ -224,20 +234,33 @@ void record_prim(const void* prim, bool in_run, int32_t bucket) {
     copy_prim(bytes, static_cast<const uint8_t*>(prim), size);
     if (!program_fits(head.tag, head.program)) ++g_rec.run->bad_prims;
     int32_t texture = -1;
+    uint32_t block_at = 0;
     if (head.tag & kPrimTextured) {
         // The prim layer's per-frame reference becomes the fake texture's index.
-        uint8_t* block = bytes + sizeof(GfxPrim) + prim_stream_bytes(head.tag);
+        block_at = static_cast<uint32_t>(sizeof(GfxPrim)) + prim_stream_bytes(head.tag);
+        uint8_t* block = bytes + block_at;
         uint32_t ref;
         std::memcpy(&ref, block + 4, sizeof ref);
-        texture = ref == 0 ? -2 : texture_index(gxstate_tex_ref_deref(ref));
+        texture = ref == 0 ? kFxBenchBare : texture_index(gxstate_tex_ref_deref(ref));
         std::memset(block + 4, 0, sizeof ref);
     }
-    if (g_rec.options->write_lines) fx_bench_prim_line(line_sink(), in_run, bucket, head.tag, texture, bytes, size);
+    const FxBenchLineSink sink = line_sink();
+    if (sink.each != nullptr) {
+        // Binding a texture writes the tag's bound bit and the block's wrap and filter bytes.
+        fx_bench_prim_hashes(sink, in_run, bucket, texture, bytes, size, kPrimBound, block_at == 0 ? 0 : block_at + 2);
+    } else if (g_rec.options->write_lines) {
+        fx_bench_prim_line(sink, in_run, bucket, head.tag, texture, bytes, size);
+    }
     take_arena(size & ~1u);
     if (g_rec.tick == nullptr) return;
     if (g_rec.options->keep_prims) g_rec.tick->queued.push_back({std::vector<uint8_t>(bytes, bytes + size), texture});
     ++g_rec.tick->prims;
-    ++g_rec.tick->by_texture[{texture, head.tag}];
+    const std::pair<int32_t, uint32_t> kind = {texture, head.tag};
+    if (!g_rec.has_last_kind || g_rec.last_kind->first != kind) {
+        g_rec.last_kind = g_rec.tick->by_texture.try_emplace(kind, 0).first;
+        g_rec.has_last_kind = true;
+    }
+    ++g_rec.last_kind->second;
     if (prim_kind(head.tag) == kPrimQuads) ++g_rec.tick->quads;
 }
 
@@ -577,8 +600,10 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             FxBenchTick& tick = run.ticks.back();
             g_rec.tick = &tick;
             g_rec.tick_number = t;
+            g_rec.has_last_kind = false;
             g_rec.lines = options.keep_tick_lines ? &tick.lines : nullptr;
             tick.hash = kFxBenchTickHashStart;
+            if (options.keep_line_hashes && t > 0) tick.each_line.reserve(run.ticks[t - 1].each_line.size());
             hold_pool_full(work, options.full_pool);
             tick.result = call_main(module, work, options.command, &tick.rand_draws);
             tick.words = read_words(work, options.watched_words);

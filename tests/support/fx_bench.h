@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gx/gx.h"
+#include "tests/support/fx_bench_text.h"
 #include "port/core/src/game/effect/effect_module_table.h"
 
 namespace test_support {
@@ -56,6 +57,10 @@ struct FxBenchOptions {
     // On: a tick also keeps the bytes of the prims it queued, for tests that read
     // their corners and colours.
     bool keep_prims = false;
+    // On: a tick also keeps each of its lines' hashes, in order, a textured prim's
+    // also as it would be bare, for comparing two runs whole but for the prims of
+    // one texture (write_lines on). A prim's line then shows only its hash.
+    bool keep_line_hashes = false;
     // Words of the work area, each by its offset from the area's start, read
     // after the start and after every tick: a record's phase word, say.
     std::vector<uint32_t> watched_words;
@@ -84,6 +89,7 @@ struct FxBenchTick {
     uint32_t line_count = 0;
     std::vector<std::string> lines;  // empty unless FxBenchOptions::keep_tick_lines
     std::vector<FxBenchPrim> queued;  // empty unless FxBenchOptions::keep_prims
+    std::vector<FxBenchLine> each_line;  // empty unless FxBenchOptions::keep_line_hashes
     std::vector<uint32_t> words;      // FxBenchOptions::watched_words after the tick
     // Every prim the tick queued, runs' too, by the fake texture it shows (as in
     // the prim lines) and its tag, kept whether or not the lines are.
@@ -97,6 +103,7 @@ struct FxBenchRun {
     std::vector<uint32_t> start_words;      // FxBenchOptions::watched_words after the start
     std::vector<int32_t> textures;          // indices taken at the start, in order
     std::vector<int32_t> system_textures;   // system texture indices taken, in order
+    std::vector<int32_t> looked_up;         // indices looked up while it ticks, each once, as first met
     std::vector<std::string> binds;         // "owner 0 86", "target 0 1"
     std::vector<FxBenchTick> ticks;
     std::vector<std::string> epilog_lines;

@@ -61,6 +61,30 @@ struct LineText {
     }
 };
 
+// A prim's line; formatted by hand, not by printf: most of a run's lines are prims'.
+LineText prim_text(bool in_run, int32_t bucket, uint32_t tag, int32_t texture, const uint8_t* bytes, uint32_t size) {
+    LineText text;
+    text.put("prim ");
+    if (in_run) {
+        text.put("run");
+    } else {
+        text.put_decimal(bucket);
+    }
+    text.put(" ");
+    text.put_hex(tag, 8);
+    text.put(" ");
+    text.put_decimal(texture);
+    text.put(" ");
+    text.put_hex(XXH3_64bits(bytes, size), 16);
+    return text;
+}
+
+// Folds `value` into `hash`: enough to tell lines apart, at a fraction of a hash's cost.
+inline uint64_t mix(uint64_t hash, uint64_t value) {
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    return hash * 0xBF58476D1CE4E5B9ull;
+}
+
 }  // namespace
 
 // A tick's hash: each line's XXH3 seeded with the hash of the lines before it, so
@@ -71,6 +95,10 @@ uint64_t fx_bench_hash_line(uint64_t before, const char* text, size_t size) {
 
 // As fx_bench_hash hashes a tick's kept lines.
 void fx_bench_emit_line(const FxBenchLineSink& sink, const char* text, size_t size) {
+    if (sink.each != nullptr) {
+        const uint64_t h = XXH3_64bits(text, size);
+        sink.each->push_back({h, h, kFxBenchNoPrim});
+    }
     if (sink.lines != nullptr) {
         sink.lines->emplace_back(text, size);
         return;
@@ -85,23 +113,46 @@ void fx_bench_format_line(const FxBenchLineSink& sink, const char* format, va_li
     fx_bench_emit_line(sink, text, std::min<size_t>(static_cast<size_t>(std::max(length, 0)), sizeof text - 1));
 }
 
-// Formatted by hand, not by printf: most of a run's lines are prims'.
 void fx_bench_prim_line(const FxBenchLineSink& sink, bool in_run, int32_t bucket, uint32_t tag, int32_t texture,
                         const uint8_t* bytes, uint32_t size) {
-    LineText text;
-    text.put("prim ");
-    if (in_run) {
-        text.put("run");
-    } else {
-        text.put_decimal(bucket);
-    }
-    text.put(" ");
-    text.put_hex(tag, 8);
-    text.put(" ");
-    text.put_decimal(texture);
-    text.put(" ");
-    text.put_hex(XXH3_64bits(bytes, size), 16);
+    const LineText text = prim_text(in_run, bucket, tag, texture, bytes, size);
     fx_bench_emit_line(sink, text.text, text.size);
+    if (sink.each != nullptr) sink.each->back().texture = texture;
+}
+
+void fx_bench_prim_hashes(const FxBenchLineSink& sink, bool in_run, int32_t bucket, int32_t texture, uint8_t* bytes,
+                          uint32_t size, uint32_t bound_bit, uint32_t binding_at) {
+    uint32_t tag;
+    std::memcpy(&tag, bytes, sizeof tag);
+    // The bytes are hashed once, without what binding writes, and that is told beside them.
+    uint8_t binding[2] = {};
+    const bool textured = binding_at != 0 && binding_at + 2 <= size;
+    if (textured) {
+        std::memcpy(binding, bytes + binding_at, 2);
+        bytes[binding_at] = bytes[binding_at + 1] = 0;
+    }
+    const uint32_t bare_tag = textured ? tag & ~bound_bit : tag;
+    std::memcpy(bytes, &bare_tag, sizeof bare_tag);
+    // Where it went seeds the hash of its bytes, the tag among them; what binding
+    // wrote and the texture shown are told beside them.
+    const uint64_t place = in_run ? uint64_t{1} << 32 : static_cast<uint32_t>(bucket);
+    const uint64_t bare = XXH3_64bits_withSeed(bytes, size, place);
+    const uint64_t bound = uint64_t{(tag & bound_bit) != 0} | uint64_t{binding[0]} << 8 | uint64_t{binding[1]} << 16 |
+                           uint64_t{static_cast<uint32_t>(texture)} << 32;
+    const uint64_t hash = textured ? mix(bare, bound) : bare;
+    sink.each->push_back({hash, bare, texture});
+    std::memcpy(bytes, &tag, sizeof tag);
+    if (textured) std::memcpy(bytes + binding_at, binding, 2);
+    // Only folded into the tick's hash: a run that keeps line hashes compares those.
+    if (sink.lines != nullptr) {
+        LineText text;
+        text.put("prim #");
+        text.put_hex(hash, 16);
+        sink.lines->emplace_back(text.text, text.size);
+        return;
+    }
+    *sink.hash = mix(*sink.hash, hash);
+    ++*sink.count;
 }
 
 uint64_t fx_bench_hash(const std::vector<std::string>& lines) {

@@ -133,8 +133,10 @@ testing::AssertionResult fx_bench_queues_own_untextured(const EffectModuleDef& m
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
-                                                const std::vector<FxBenchShown>& dropped) {
+namespace {
+
+testing::AssertionResult draws_beside_dropped(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
+                                              const std::vector<FxBenchShown>& dropped) {
     using Key = std::pair<int32_t, uint32_t>;  // texture, tag
     const auto is_dropped = [&dropped](int32_t texture, uint32_t tag) {
         return std::any_of(dropped.begin(), dropped.end(), [&](const FxBenchShown& d) {
@@ -199,6 +201,56 @@ testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const Fx
     if (!dropped.empty() && dropped_left >= dropped_before) {
         return testing::AssertionFailure() << "the parts that should not run queue all of their " << dropped_before
                                            << " prims";
+    }
+    return testing::AssertionSuccess();
+}
+
+
+}  // namespace
+
+testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
+                                                const std::vector<FxBenchShown>& dropped) {
+    if (!dropped.empty()) return draws_beside_dropped(full, lost, missing, dropped);
+    if (lost.start_result != full.start_result || lost.ticks.size() != full.ticks.size()) {
+        return testing::AssertionFailure() << "the start answers " << lost.start_result << " and runs "
+                                           << lost.ticks.size() << " ticks instead of " << full.start_result
+                                           << " and " << full.ticks.size();
+    }
+    if (lost.start_lines != full.start_lines || lost.start_rand_draws != full.start_rand_draws)
+        return testing::AssertionFailure() << "the start's calls differ";
+    if (lost.epilog_lines != full.epilog_lines) return testing::AssertionFailure() << "the epilog's calls differ";
+    // A prim that showed the missing texture is due bare; one bare already (a
+    // screen copy's, say) is due as it was. Either is compared by its bytes.
+    const auto due = [missing](const FxBenchLine& l) {
+        return l.texture == missing || l.texture == kFxBenchBare ? l.bare : l.hash;
+    };
+    const auto kind = [](const FxBenchLine& l) {
+        if (l.texture == kFxBenchNoPrim) return std::string("a line of no prim");
+        return "a prim showing " + std::to_string(l.texture);
+    };
+    for (size_t t = 0; t < full.ticks.size(); ++t) {
+        const FxBenchTick& had = full.ticks[t];
+        const FxBenchTick& now = lost.ticks[t];
+        if (had.line_count != 0 && had.each_line.empty())
+            return testing::AssertionFailure() << "the runs keep no line hashes";
+        if (now.result != had.result || now.rand_draws != had.rand_draws) {
+            return testing::AssertionFailure() << "tick " << t << " answers " << now.result << " after "
+                                               << now.rand_draws << " draws of rand instead of " << had.result
+                                               << " after " << had.rand_draws;
+        }
+        const size_t lines = std::min(had.each_line.size(), now.each_line.size());
+        for (size_t i = 0; i < lines; ++i) {
+            const FxBenchLine& a = had.each_line[i];
+            const FxBenchLine& b = now.each_line[i];
+            if (b.texture == missing || due(a) != due(b)) {
+                return testing::AssertionFailure() << "tick " << t << ", line " << i << ": " << kind(b)
+                                                   << " differs from " << kind(a) << " of the run with every texture";
+            }
+        }
+        if (had.each_line.size() != now.each_line.size()) {
+            return testing::AssertionFailure() << "tick " << t << " writes " << now.each_line.size()
+                                               << " lines instead of " << had.each_line.size();
+        }
     }
     return testing::AssertionSuccess();
 }

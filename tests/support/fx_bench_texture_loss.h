@@ -48,13 +48,16 @@ struct FxBenchShown {
 };
 
 // A run with one texture missing from the start (`lost`) against the run with
-// every texture (`full`), tick by tick: the same answers (but for a hit that
-// only parts that do not run tell) and length, and every texture but the
-// missing one shown by as many prims of each tag, the missing one's now
-// showing none. With `dropped`, the look of the prims of the parts that do
-// not run, fewer of those are left over the run (as many as parts that run
-// and share that look queue), and the missing texture's prims may be gone
-// with their part.
+// every texture (`full`), both made with FxBenchOptions::keep_line_hashes:
+// the same start, epilog and length, and each tick whole alike, its answer,
+// its draws of `rand` and every line in order (each prim's bucket, tag and
+// bytes, each screen copy, light and look-up), but that the prims that showed
+// the missing texture now show none. With `dropped`, the look of the prims of
+// the parts that do not run, only counts are compared: the same answers (but
+// for a hit that only parts that do not run tell), every texture but the
+// missing one shown by as many prims of each tag, fewer of the dropped look
+// left over the run (as many as parts that run and share that look queue),
+// and the missing texture's prims possibly gone with their part.
 testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const FxBenchRun& lost, int32_t missing,
                                                 const std::vector<FxBenchShown>& dropped = {});
 

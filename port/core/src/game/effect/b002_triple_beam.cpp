@@ -65,7 +65,8 @@ void beam_update(EffectWorkHeader* h, BeamPart* p) {
         const FxBeamLook look = {.far_glow = last || p->head.phase < 5,
                                  .far_glow_offset = 20.0f * 2,
                                  .core_offset = 0.0f,
-                                 .far_fan = last};
+                                 .far_fan = last,
+                                 .fan_gate = FxFanGate::near_for_both};
         p->body.from = p->points[p->beam_index];
         p->body.to = h->target_point0;
         fx_beam_draw(h, &p->head, &p->body, look);

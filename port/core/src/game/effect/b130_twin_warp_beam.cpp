@@ -39,7 +39,7 @@ constexpr FxWarpBeamModule kModule = {
             .light_rgb = {255, 64, 0},
         },
     .rereads_warp_point = false,
-    .near_spray_gates_both = true,
+    .spray_gate = FxFanGate::near_for_both,
 };
 
 }  // namespace

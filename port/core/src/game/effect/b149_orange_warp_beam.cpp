@@ -13,6 +13,7 @@ constexpr FxWarpBeamModule kModule = {
     .warp_colour = {255, 192, 128},
     .warp_half_size = {25.0f, 35.0f},
     .warp_grow = {6.0f, 6.0f},
+    .spray_gate = FxFanGate::each_own,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ constexpr FxWarpBeamModule kModule = {
     .warp_colour = {255, 64, 255},
     .warp_half_size = {40.0f, 35.0f},
     .warp_grow = {4.0f, 4.0f},
+    .spray_gate = FxFanGate::each_own,
 };
 
 }  // namespace

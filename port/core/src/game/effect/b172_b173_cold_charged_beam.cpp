@@ -13,7 +13,8 @@ const FxChargedBeamModule kModule = {
                  .hit_cleared = 145},
     .near_fan_radius = 24.0f,
     .far_fan_radius = 36.0f,
-    .look = {.far_glow = true, .far_glow_offset = 20.0f * 3, .core_offset = 10.0f, .far_fan = true},
+    .look = {.far_glow = true, .far_glow_offset = 20.0f * 3, .core_offset = 10.0f, .far_fan = true,
+             .fan_gate = FxFanGate::each_own},
     .beam = {},
     .burst = {.echo_by_alpha = true},
 };

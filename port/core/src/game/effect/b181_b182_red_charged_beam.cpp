@@ -60,7 +60,8 @@ const FxChargedBeamModule kB181 = {
     .schedule = kFxOrangeBeamSchedule,
     .near_fan_radius = 512.0f,
     .far_fan_radius = 768.0f,
-    .look = {.far_glow = true, .far_glow_offset = 40.0f * 3, .core_offset = 10.0f, .far_fan = true},
+    .look = {.far_glow = true, .far_glow_offset = 40.0f * 3, .core_offset = 10.0f, .far_fan = true,
+             .fan_gate = FxFanGate::each_own},
     .beam = kWideOrangeBeam,
     .burst = burst_values(
         look(400.0f, 10.0f, 400.0f, 600.0f, kPaleRingColours, 1152, {150.0f, 40.0f, 80.0f, 40.0f},
@@ -75,7 +76,8 @@ const FxChargedBeamModule kB182 = {
     .schedule = kFxAmberBeamSchedule,
     .near_fan_radius = 400.0f,
     .far_fan_radius = 600.0f,
-    .look = {.far_glow = true, .far_glow_offset = 120.0f * 3, .core_offset = 10.0f, .far_fan = true},
+    .look = {.far_glow = true, .far_glow_offset = 120.0f * 3, .core_offset = 10.0f, .far_fan = true,
+             .fan_gate = FxFanGate::each_own},
     .beam = kLargeAmberBeam,
     .burst = burst_values(
         look(400.0f, 10.0f, 500.0f, 700.0f, kPaleRingColours, 1152, {150.0f, 30.0f, 60.0f, 30.0f},

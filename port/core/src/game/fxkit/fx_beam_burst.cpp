@@ -172,7 +172,7 @@ Vec ray_point(const Vec& centre, float r, int64_t a, int64_t b) {
 void draw_fan(const EffectWorkHeader* h, const FxBeamHead* head, const FxBeamBody* b, int fan, const FxBeamLook& look) {
     const int32_t ramp = fan == 0 ? b->near_fan : b->far_fan;
     const int32_t fade = fan == 0 ? b->near_fan_fade : b->far_fan_fade;
-    const bool near_gates = look.near_fan_gates_both;
+    const bool near_gates = look.fan_gate == FxFanGate::near_for_both;
     if ((near_gates ? b->near_fan : ramp) <= 0 || (near_gates ? b->near_fan_fade : fade) <= 0) return;
     FxQuadTexColours q;
     fx_quad_tex_colours_prepare(&q, kFxCameraSpace, fx_texture(head->tex[kRayTex]), kBlendAdd);

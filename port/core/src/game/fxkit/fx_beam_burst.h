@@ -151,15 +151,19 @@ static_assert(offsetof(FxBurstBody, mote_ramps) == 4716 - 20);
 static_assert(offsetof(FxBurstBody, mote_flicker) == 5484 - 20);
 static_assert(offsetof(FxBurstBody, mote_cell_table) == 5540 - 20);
 
+// What decides whether a fan of rays shows.
+enum class FxFanGate {
+    each_own,       // each fan while its own growth and fade are above 0
+    near_for_both,  // both fans while the near fan's are, whatever the far fan's own
+};
+
 // How one beam of a module is drawn.
 struct FxBeamLook {
     bool far_glow;           // the glow at the far end
     float far_glow_offset;   // taken from the far glow's depth for its bucket
     float core_offset;       // added to the core's depth for its bucket
     bool far_fan;            // the fan of rays at the far end
-    // Both fans show only while the near fan has grown and not faded, whatever
-    // the far fan's own growth and fade.
-    bool near_fan_gates_both = false;
+    FxFanGate fan_gate;
 };
 
 // The start values in which the beams of the modules differ; the defaults are

@@ -10,7 +10,8 @@ constexpr int32_t kChargedFrom = 50;
 constexpr int32_t kWarpFadeFrom = 140;
 constexpr int32_t kWarpTexture = 23;
 constexpr float kNearFanRadius = 40.0f, kFarFanRadius = 60.0f;
-constexpr FxBeamLook kLook = {.far_glow = true, .far_glow_offset = 20.0f, .core_offset = 0.0f, .far_fan = true};
+constexpr FxBeamLook kLook = {
+    .far_glow = true, .far_glow_offset = 20.0f, .core_offset = 0.0f, .far_fan = true, .fan_gate = FxFanGate::each_own};
 
 struct BeamPart {
     FxBeamHead head;
@@ -60,7 +61,7 @@ void beam_update(EffectWorkHeader* h, BeamPart* p, const FxWarpBeamModule& m) {
         FxBeamLook look = kLook;
         look.far_glow = last || p->head.phase < 5;
         look.far_fan = last;
-        look.near_fan_gates_both = m.near_spray_gates_both;
+        look.fan_gate = m.spray_gate;
         if (p->head.phase <= kEffectPhaseFadeFirst) {
             p->body.from = p->launch[i];
             p->body.to = h->target_point0;

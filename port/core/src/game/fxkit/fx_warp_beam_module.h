@@ -56,8 +56,8 @@ struct FxWarpBeamModule {
     FxBeamValues beam = kFxWarpBeam;
     // The warp's point is read once more before the silhouette, tracing a second miss.
     bool rereads_warp_point = true;
-    // Only the near spray's growth and fade decide whether the sprays show.
-    bool near_spray_gates_both = false;
+    // Whose growth and fade decide whether each spray shows.
+    FxFanGate spray_gate;
 };
 
 int32_t fx_warp_beam_main(void* work, int32_t command, const FxWarpBeamModule& module);

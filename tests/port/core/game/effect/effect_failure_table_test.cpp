@@ -1,10 +1,15 @@
-// Every effect module's start with each texture it takes missing alone,
-// against one table: the start refuses the effect (answer 5, no tick), or it
-// runs every record, each drawing as with every texture (the missing one's
-// prims bare), or it leaves some records unstarted, their phase words ended
-// over the whole attack and their prims gone, while the others run.
+// Every effect module with each texture it takes or looks up missing alone,
+// against one table: the start refuses the effect (answer 5, no tick, and where
+// the table gives its start order, the header reset, the points bound or not
+// and the records after the one that misses its texture not set up), or it
+// runs every record, each tick whole alike the run with every texture but that
+// the missing one's prims are bare, or it leaves some records unstarted, their
+// phase words ended over the whole attack and their prims gone, while the
+// others run as they do beside them ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -25,6 +30,9 @@ constexpr int32_t kSystemTexture = test_support::kFxBenchSystemTexture;
 constexpr int32_t kScreenCopy = -2;
 // What an untextured prim shows.
 constexpr int32_t kUntextured = -1;
+// The work area's bytes before a refused start, and a word of them.
+constexpr uint8_t kLeftover = 0xA5;
+constexpr uint32_t kLeftoverWord = 0xA5A5A5A5u;
 
 using test_support::FxBenchShown;
 
@@ -41,26 +49,77 @@ struct PartStart {
     std::vector<const char*> unstarted;
 };
 
+// How a start that refuses leaves the work area: the header reset or not, the
+// points bound or not, and its records set up in order, each taking its
+// textures; the one whose texture is missing ends the start, and the records
+// after it are not set up (their first words stay as the area held them).
+struct StartOrder {
+    bool header_reset = false;  // a refused start has reset the header
+    bool binds = false;         // a refused start has bound the points
+    struct Step {
+        uint32_t at;        // the record's first word in the work area; 0: not watched
+        uint32_t textures;  // how many it takes
+    };
+    std::vector<Step> records;
+};
+
 struct ModuleFailures {
     const char* module;
     std::vector<int32_t> refused;  // each missing alone, the start answers 5 and no tick runs
     std::vector<int32_t> drawn;    // each missing alone, every record runs and draws
     std::vector<Record> records = {};
     std::vector<PartStart> part_starts = {};
+    StartOrder refusing = {};  // without records: only the answer and the ticks are held
 };
+
+// The beam-and-burst modules: the beam part, then the burst part after it.
+const StartOrder kChargedBeamStart = {true, true, {{780, 3}, {1224, 5}}};
+const StartOrder kTripleBeamStart = {true, true, {{780, 3}, {1268, 5}}};
+// The warp-beam modules: the silhouette behind the beam part first, then the beam part.
+const StartOrder kWarpBeamStart = {true, true, {{1248, 1}, {780, 3}}};
+// b004 sets up its parts before the header and the binds, and clears both
+// parts before either starts.
+const StartOrder kStreamBurstStart = {false, false, {{0, 3}, {0, 3}}};
+// One record of four textures, set up before the header and the binds, a
+// refusal returning at once (b008, b133 to b135); or after them (b156).
+const StartOrder kOneRecordFirst = {false, false, {{0, 4}}};
+const StartOrder kOneRecordAfterHeader = {true, true, {{0, 4}}};
+// b170 and b171: their orb of five takes before the header and the binds, a refusal at once.
+const StartOrder kOrbShotStart = {false, false, {{0, 5}}};
+// b164: its warp, then only when that had its texture the whirl, then the header and the binds.
+const StartOrder kWarpWhirlStart = {true, true, {{0, 1}, {0, 5}}};
+// b151: its vortex, its warp, its reserve, each only when the ones before had
+// their textures, then the header and the binds.
+const StartOrder kVortexWarpStart = {true, true, {{0, 5}, {0, 1}, {0, 2}}};
+// The bolt-splash specials: the header and its binds, then the bolt, the splash and the ring.
+const StartOrder kBoltSplashStart = {true, true, {{780, 3}, {1332, 5}, {3276, 2}}};
+// The specials that set up the header and its binds, then their records in
+// order, each only when the ones before had their textures: a stream and its
+// ring of sprites, a warp and its main part, or one part. They clear every
+// record before the first starts, so that none runs on the slot's leftovers:
+// a record not set up is held by its textures alone.
+const StartOrder kStreamRingFour = {true, true, {{0, 4}, {0, 2}}};
+const StartOrder kStreamRingThree = {true, true, {{0, 3}, {0, 2}}};
+const StartOrder kWarpFirst = {true, true, {{0, 1}, {0, 6}}};
+const StartOrder kHeaderThenFour = {true, true, {{0, 4}}};
+const StartOrder kHeaderThenSix = {true, true, {{0, 6}}};
+// The specials that save the camera and set up their one part before the
+// header and the binds, and refuse at once.
+const StartOrder kPartFirstFive = {false, false, {{0, 5}}};
+const StartOrder kPartFirstThree = {false, false, {{0, 3}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
         // Basic attacks b000 to b018.
-        {"b000", {49, 37, 2, 45, 40, 1, 36}, {}},
-        {"b002", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"b000", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
+        {"b002", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kTripleBeamStart},
         {"b001", {}, {40},
          {{"volley", 808, {}}, {"gather", 10212, {{45}, {40}}}},
          {{5, {"gather"}}, {41, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
         {"b003", {}, {40},
          {{"volley", 808, {}}, {"gather", 10212, {{45}, {40}}}},
          {{5, {"gather"}}, {41, {"gather"}}, {1, {"gather"}}, {22, {"gather"}}, {45, {"gather"}}, {18, {"gather"}}}},
-        {"b004", {46, 18, 40, 41, 7, 38}, {}},
+        {"b004", {46, 18, 40, 41, 7, 38}, {}, {}, {}, kStreamBurstStart},
         {"b005", {}, {46, 18, 40, 41, 7, 38}},
         {"b006", {}, {},
          {{"volley", 808, {}}, {"gather", 8128, {{45}, {40}}}},
@@ -71,7 +130,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b007", {}, {46, 18, 1, 22, 40, 7, 38, 0}},
         {"b010", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
         {"b011", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
-        {"b008", {1, 37, 36, 23}, {}},
+        {"b008", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
         {"b009", {46, 42, 1, 18, 45}, {}},
         {"b012", {}, {40, 41, 1, 45}},
         {"b015", {}, {0, 41, 1}},
@@ -148,7 +207,7 @@ const std::vector<ModuleFailures>& module_failures() {
          {{5, {"haze"}}, {41, {"haze"}}, {1, {"haze"}}, {22, {"haze"}}, {45, {"haze"}}, {18, {"haze"}}}},
         {"b122", {}, {46, 18, 40, 7, 38}},
         // Basic attacks b126 to b152.
-        {"b130", {23, 49, 37, 2}, {}},
+        {"b130", {23, 49, 37, 2}, {}, {}, {}, kWarpBeamStart},
         {"b128", {}, {46, 41, 1, 22, 45}},
         {"b129", {}, {5, 40, 45}},
         {"b132", {}, {5, 40, 45}},
@@ -157,9 +216,9 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b127", {}, {40},
          {{"comet", 856, {}}, {"ring", 10260, {{45}, {40}}}},
          {{5, {"ring"}}, {41, {"ring"}}, {1, {"ring"}}, {22, {"ring"}}, {45, {"ring"}}, {18, {"ring"}}}},
-        {"b133", {1, 37, 36, 23}, {}},
-        {"b134", {1, 37, 36, 23}, {}},
-        {"b135", {1, 37, 36, 23}, {}},
+        {"b133", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
+        {"b134", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
+        {"b135", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
         {"b136", {}, {41, 1, 0}},
         {"b139", {}, {40, 41, 1, 45}},
         {"b137", {}, {49, 37, 36, 17}},
@@ -167,124 +226,125 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b142", {}, {49, 37, 44}},
         {"b146", {}, {46, 41, 1, 22, 45, 40}},
         {"b147", {}, {46, 18, 1, 41, 7, 38, 40}},
-        {"b149", {23, 18, 37, 2}, {}},
+        {"b149", {23, 18, 37, 2}, {}, {}, {}, kWarpBeamStart},
         {"b150", {}, {18, 41, 40}},
-        {"b151", {45, 40, 1, 36, 23}, {58}},
+        {"b151", {45, 40, 1, 36, 23}, {58}, {}, {}, kVortexWarpStart},
         {"b152", {}, {42, 37, 2, 38}},
         // Basic attacks b153 to b182.
-        {"b162", {18, 37, 2, 45, 40, 1, 36}, {}},
-        {"b163", {18, 37, 2, 45, 40, 1, 36}, {}},
-        {"b172", {49, 37, 2, 45, 40, 1, 36}, {}},
-        {"b173", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"b162", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
+        {"b163", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
+        {"b172", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
+        {"b173", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
         {"b153", {}, {49, 37, 2, 38}},
         {"b158", {}, {49, 37, 2, 38}},
-        {"b156", {1, 37, 65, 23}, {}},
-        {"b157", {23, 18, 37, 2}, {}},
-        {"b164", {23}, {59, 37, 1, 43, 18}},
-        {"b170", {45, 40, 1, 36}, {}},
-        {"b171", {45, 40, 1, 36}, {}},
+        {"b156", {1, 37, 65, 23}, {}, {}, {}, kOneRecordAfterHeader},
+        {"b157", {23, 18, 37, 2}, {}, {}, {}, kWarpBeamStart},
+        {"b164", {23}, {59, 37, 1, 43, 18}, {}, {}, kWarpWhirlStart},
+        {"b170", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
+        {"b171", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
         {"b178", {37, 18, 58, 45, 36, 1}, {}},
         {"b179", {23, 37, 18, 58, 45, 36}, {}},
         {"b175", {}, {49, 37, 2, 38}},
-        {"b181", {18, 37, 2, 45, 40, 1, 36}, {}},
-        {"b182", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"b181", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
+        {"b182", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
         // Timeline effects b014 to b062.
         {"b014", {}, {43, 38, 45, 59, 18}},
-        {"b039", {}, {43, 38, 45}},
-        {"b058", {}, {43, 38, 45}},
+        {"b039", {}, {43, 38, 45, 1}},
+        {"b058", {}, {43, 38, 45, 1}},
         {"b041", {}, {43, 38, 45}},
-        {"b044", {}, {43, 38, 45, 54}},
-        {"b047", {}, {43, 58, 38, 50, 0, 47, 18}},
-        {"b049", {}, {43, 58, 38, 7, 0, 6}},
-        {"b050", {}, {59, 58, 38, 7, 0, 18}},
+        {"b044", {}, {43, 38, 45, 54, 1}},
+        {"b047", {}, {43, 58, 38, 50, 0, 47, 18, 1}},
+        {"b049", {}, {43, 58, 38, 7, 0, 6, 1}},
+        {"b050", {}, {59, 58, 38, 7, 0, 18, 1}},
         {"b051", {}, {43, 37, 45, 1, 22, 23, 24}},
         {"b062", {}, {43, 37, 45, 1, 22, 23, 24}},
         {"b052", {}, {43, 7, 45, 1, 38}},
-        {"b053", {}, {43, 38, 45, 54}},
+        {"b053", {}, {43, 38, 45, 54, 1}},
         {"b060", {}, {43, 7, 45, 1, 38}},
-        {"b054", {}, {43, 7, 45}},
-        {"b055", {}, {43, 38, 45}},
-        {"b056", {}, {43, 38, 45}},
-        {"b061", {}, {43, 38, 45}},
-        {"b057", {}, {43, 7, 45, 56}},
+        {"b054", {}, {43, 7, 45, 1}},
+        {"b055", {}, {43, 38, 45, 1}},
+        {"b056", {}, {43, 38, 45, 1}},
+        {"b061", {}, {43, 38, 45, 1}},
+        {"b057", {}, {43, 7, 45, 56, 1}},
         {"b059", {}, {43, 38, 45, 20, 18}},
         // Timeline effects b063 to b090.
-        {"b063", {}, {43, 38, 45}},
-        {"b065", {}, {43, 38, 45}},
-        {"b068", {}, {43, 38, 45}},
-        {"b071", {}, {43, 38, 45}},
-        {"b066", {}, {43, 0, 38, 7}},
+        {"b063", {}, {43, 38, 45, 1}},
+        {"b065", {}, {43, 38, 45, 1}},
+        {"b068", {}, {43, 38, 45, 1}},
+        {"b071", {}, {43, 38, 45, 1}},
+        {"b066", {}, {43, 0, 38, 7, 1}},
         {"b064", {}, {43, 7, 45, 1, 38}},
         {"b067", {}, {43, 37, 45, 1, 22, 23, 24}},
-        {"b069", {}, {43, 38, 45}},
-        {"b070", {}, {43, 38, 45, 52, 8, 6, 22, 23, 24}},
-        {"b072", {}, {43, 37, 45, 56, 22, 23, 24}},
-        {"b074", {}, {43, 38, 45}},
+        {"b069", {}, {43, 38, 45, 1}},
+        {"b070", {}, {43, 38, 45, 52, 8, 6, 22, 23, 24, 1}},
+        {"b072", {}, {43, 37, 45, 56, 22, 23, 24, 1, 55}},
+        {"b074", {}, {43, 38, 45, 1}},
         {"b075", {}, {43, 38, 45}},
-        {"b076", {}, {43, 38, 45, 54}},
-        {"b077", {}, {43, 38, 45, 54}},
+        {"b076", {}, {43, 38, 45, 54, 1}},
+        {"b077", {}, {43, 38, 45, 54, 1}},
         {"b080", {}, {43, 38, 45}},
         {"b081", {}, {43, 38, 45}},
-        {"b083", {}, {43, 38, 45, 54}},
+        {"b083", {}, {43, 38, 45, 54, 1}},
         {"b086", {}, {43, 38, 45}},
-        {"b090", {}, {43, 7, 45, 25}},
+        {"b090", {}, {43, 7, 45, 25, 1}},
         // Timeline effects b094 to b155.
-        {"b094", {}, {43, 38, 45, 54}},
-        {"b095", {}, {43, 38, 45, 54}},
-        {"b097", {}, {43, 38, 45}},
+        {"b094", {}, {43, 38, 45, 54, 1}},
+        {"b095", {}, {43, 38, 45, 54, 1}},
+        {"b097", {}, {43, 38, 45, 1, 2}},
         {"b103", {}, {43, 7, 45, 1, 38}},
-        {"b104", {}, {43, 38, 45}},
-        {"b108", {}, {43, 38, 45, 54}},
-        {"b109", {}, {43, 38, 45, 54}},
-        {"b111", {}, {43, 38, 45, 56}},
-        {"b112", {}, {43, 38, 45, 54}},
-        {"b113", {}, {43, 38, 45, 54}},
-        {"b120", {}, {0, 38, 45, 52, 7}},
+        {"b104", {}, {43, 38, 45, 1}},
+        {"b108", {}, {43, 38, 45, 54, 1}},
+        {"b109", {}, {43, 38, 45, 54, 1}},
+        {"b111", {}, {43, 38, 45, 56, 1}},
+        {"b112", {}, {43, 38, 45, 54, 1}},
+        {"b113", {}, {43, 38, 45, 54, 1}},
+        {"b120", {}, {0, 38, 45, 52, 7, 1, 37}},
         {"b131", {}, {43, 38, 45}},
-        {"b138", {}, {43, 38, 45}},
-        {"b143", {}, {43, 38, 45, 59, 18, 52}},
-        {"b144", {}, {43, 38, 45, 54}},
-        {"b145", {}, {43, 38, 45, 52}},
+        {"b138", {}, {43, 38, 45, 2}},
+        {"b143", {}, {43, 38, 45, 59, 18, 52, 19}},
+        {"b144", {}, {43, 38, 45, 54, 1}},
+        {"b145", {}, {43, 38, 45, 52, 1}},
         {"b148", {}, {43, 7, 45, 1, 38}},
-        {"b154", {}, {43, 38, 45}},
-        {"b155", {}, {43, 38, 45}},
+        {"b154", {}, {43, 38, 45, 1}},
+        {"b155", {}, {43, 38, 45, 1}},
         // Timeline effects b159 to b180 and z008 to z180.
-        {"b159", {}, {43, 38, 45, 5, 52, 8}},
-        {"b160", {}, {43, 38, 45, 52, 8, 49}},
-        {"b161", {}, {37, 8, 47}},
+        {"b159", {}, {43, 38, 45, 5, 52, 8, 1}},
+        {"b160", {}, {43, 38, 45, 52, 8, 49, 1}},
+        {"b161", {}, {37, 8, 47, 2}},
         {"z162", {}, {43, 38, 45, 54}},
-        {"z175", {}, {7, 2, 18, 56}},
-        {"b165", {}, {43, 38, 45, 52}},
+        {"z175", {}, {7, 2, 18, 56, 1, 37, 58}},
+        {"b165", {}, {43, 38, 45, 52, 1}},
         {"b166", {}, {43, 38, 45, 59, 18}},
         {"b167", {}, {43, 38, 45, 54}},
         {"b168", {}, {43, 38, 45, 54}},
         {"b169", {}, {43, 38, 45, 54}},
-        {"b174", {}, {43, 0, 38, 7}},
-        {"b176", {}, {43, 38, 45, 54}},
-        {"b177", {}, {47, 38, 45, 54}},
-        {"b180", {}, {43, 38, 45, 54}},
-        {"z180", {}, {7, 38, 45, 54}},
-        {"z008", {}, {43, 38, 45, 52, 8}},
-        {"z098", {}, {43, 38, 45}},
-        {"z168", {}, {}},
+        {"b174", {}, {43, 0, 38, 7, 1}},
+        {"b176", {}, {43, 38, 45, 54, 1}},
+        {"b177", {}, {47, 38, 45, 54, 1, 2, 58}},
+        {"b180", {}, {43, 38, 45, 54, 1}},
+        {"z180", {}, {7, 38, 45, 54, 1}},
+        {"z008", {}, {43, 38, 45, 52, 8, 11, 22, 23, 24, 62}},
+        {"z098", {}, {43, 38, 45, 58}},
+        // Takes none at its start; its cut-ins look theirs up while they run.
+        {"z168", {}, {2, 62, 63}},
         // Special attacks z009 to z068.
         {"z009", {46, 18, 1}, {}},
         {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
         {"z020", {45, 40, 58, 37, 36, 18}, {62}},
         {"z030", {46, 18, 1, 22, 45, 40, 36}, {}},
         {"z034", {5, 40, 1, 22, 45, 18, 23}, {}},
-        {"z037", {18, 1, 45, 40}, {}},
-        {"z048", {40, 45}, {}},
-        {"z047", {46, 18, 1, 45, 40}, {}},
+        {"z037", {18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
+        {"z048", {40, 45}, {}, {}, {}, kStreamRingFour},
+        {"z047", {46, 18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z039", {}, {0, 41, 1}},
-        {"z042", {21, 44, 18, 40}, {}},
+        {"z042", {21, 44, 18, 40}, {}, {}, {}, kHeaderThenSix},
         {"z061", {49, 37, 2, 38}, {}},
-        {"z064", {18, 37, 2, 45, 40, 1, 36}, {}},
-        {"z068", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"z064", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
+        {"z068", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
 
         // Special attacks z069 to z154.
-        {"z069", {23, 21, 37, 58, 43, 18}, {}},
-        {"z071", {46, 18, 1, 45, 40}, {}},
+        {"z069", {23, 21, 37, 58, 43, 18}, {}, {}, {}, kWarpFirst},
+        {"z071", {46, 18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z075", {}, {},
          {{"projectile", 812, {}}, {"eruption", 1476, {{45}, {40}, {1}, {18}, {36}}}, {"ring", 5920, {{45}, {40}}}},
          {{46, {"eruption", "ring"}}, {18, {"eruption", "ring"}}, {1, {"eruption", "ring"}}, {22, {"eruption", "ring"}}, {45, {"ring"}}, {40, {"ring"}}, {36, {"ring"}}}},
@@ -292,17 +352,17 @@ const std::vector<ModuleFailures>& module_failures() {
          {{"projectile", 812, {}}, {"eruption", 1476, {{45}, {40}, {1}, {18}, {36}}}, {"ring", 5920, {{45}, {40}}}},
          {{46, {"eruption", "ring"}}, {18, {"eruption", "ring"}}, {1, {"eruption", "ring"}}, {22, {"eruption", "ring"}}, {45, {"ring"}}, {40, {"ring"}}, {36, {"ring"}}}},
         {"z088", {49, 37, 2, 45, 40, 1, 36}, {}},
-        {"z094", {46, 40, 1, 22, 45}, {}},
-        {"z097", {1, 45, 40}, {}},
-        {"z149", {40, 1, 45}, {}},
-        {"z110", {1, 37, 36, 23}, {}},
+        {"z094", {46, 40, 1, 22, 45}, {}, {}, {}, kPartFirstFive},
+        {"z097", {1, 45, 40}, {}, {}, {}, kStreamRingThree},
+        {"z149", {40, 1, 45}, {}, {}, {}, kStreamRingThree},
+        {"z110", {1, 37, 36, 23}, {}, {}, {}, kHeaderThenFour},
         {"z111", {20, 44}, {}},
-        {"z121", {23, 42, 37, 58, 43, 18}, {}},
+        {"z121", {23, 42, 37, 58, 43, 18}, {}, {}, {}, kWarpFirst},
         {"z132", {}, {45, 40, 18},
          {{"arc", 1604, {}}, {"beam", 904, {{kScreenCopy}, {kUntextured}, {45}, {40}, {1}, {36}, {18}}}},
          {{1, {"beam"}}, {37, {"beam"}}, {36, {"beam"}}, {23, {"beam"}}}},
-        {"z151", {5, 40, 45}, {}},
-        {"z154", {18, 37, 2, 45, 40, 1, 36}, {}},
+        {"z151", {5, 40, 45}, {}, {}, {}, kPartFirstThree},
+        {"z154", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
         // Special attacks z163 to z310.
         {"z163", {23, 1, 37, 65}, {}},
         {"z181", {23, 1, 37, 65}, {}},
@@ -320,6 +380,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z271", {23, 1, 37, 36}, {}},
         {"z276", {23, 45, 40, 1, 18, 36}, {}},
         {"z278", {23, 45, 40, 1, 18, 36}, {}},
+        // Its one black rectangle takes and looks up no texture.
         {"z310", {}, {}},
     };
     return table;
@@ -334,7 +395,8 @@ const EffectModuleDef& module_named(const char* name) {
 
 test_support::FxBenchOptions options_without(int32_t texture, const std::vector<uint32_t>& phases) {
     test_support::FxBenchOptions options;
-    options.write_lines = false;
+    options.keep_tick_lines = false;
+    options.keep_line_hashes = true;
     options.watched_words = phases;
     if (texture >= kSystemTexture) {
         options.missing_system_textures = {texture - kSystemTexture};
@@ -367,22 +429,54 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
     ASSERT_EQ(full.start_result, 0) << m.module << " with every texture";
     for (const uint32_t phase : full.start_words) ASSERT_LT(phase, uint32_t{kEffectPhaseEnded}) << m.module;
 
-    // Every texture the start takes has its row.
+    // Every texture the start takes or a tick looks up has its row.
     std::set<int32_t> taken(full.textures.begin(), full.textures.end());
     for (const int32_t index : full.system_textures) taken.insert(kSystemTexture + index);
+    taken.insert(full.looked_up.begin(), full.looked_up.end());
     std::set<int32_t> rows(m.refused.begin(), m.refused.end());
     rows.insert(m.drawn.begin(), m.drawn.end());
     for (const PartStart& s : m.part_starts) rows.insert(s.missing);
-    EXPECT_EQ(rows, taken) << m.module << ": the textures of the rows and those the start takes";
+    EXPECT_EQ(rows, taken) << m.module << ": the textures of the rows and those the start takes or a tick looks up";
 
     for (const int32_t texture : m.refused) {
-        test_support::FxBenchOptions options = options_without(texture, {});
+        const std::string what = std::string(m.module) + " without " + texture_name(texture);
+        // The header's frame and end state, then each record's first word.
+        std::vector<uint32_t> words = {offsetof(EffectWorkHeader, frame), offsetof(EffectWorkHeader, end_state)};
+        for (const StartOrder::Step& r : m.refusing.records) words.push_back(r.at);
+        test_support::FxBenchOptions options = options_without(texture, words);
         options.max_ticks = 1;
+        options.fill = kLeftover;
         const test_support::FxBenchRun run = test_support::fx_bench_run(module, options);
-        EXPECT_EQ(run.start_result, kEffectAnswerFinished) << m.module << " without " << texture_name(texture);
-        EXPECT_TRUE(run.ticks.empty()) << m.module << " without " << texture_name(texture);
+        EXPECT_EQ(run.start_result, kEffectAnswerFinished) << what;
+        EXPECT_TRUE(run.ticks.empty()) << what;
+        if (m.refusing.records.empty()) continue;
+        const uint32_t header_due = m.refusing.header_reset ? 0u : kLeftoverWord;
+        EXPECT_EQ(run.start_words[0], header_due) << what << ": the frame after the start";
+        EXPECT_EQ(run.start_words[1], header_due) << what << ": the end state after the start";
+        EXPECT_EQ(run.binds, m.refusing.binds ? full.binds : std::vector<std::string>{}) << what << ": the binds";
+        // The record that takes the texture first ends the start.
+        size_t takes = 0, failing = m.refusing.records.size();
+        for (size_t r = 0; r < m.refusing.records.size() && failing == m.refusing.records.size(); ++r) {
+            const auto first = full.textures.begin() + static_cast<std::ptrdiff_t>(takes);
+            takes += m.refusing.records[r].textures;
+            if (takes > full.textures.size()) break;
+            if (std::find(first, full.textures.begin() + static_cast<std::ptrdiff_t>(takes), texture) !=
+                full.textures.begin() + static_cast<std::ptrdiff_t>(takes))
+                failing = r;
+        }
+        ASSERT_LT(failing, m.refusing.records.size()) << what << ": no record takes it";
+        EXPECT_EQ(run.textures, std::vector<int32_t>(full.textures.begin(),
+                                                     full.textures.begin() + static_cast<std::ptrdiff_t>(takes)))
+            << what << ": the textures taken before the start refuses";
+        for (size_t r = failing + 1; r < m.refusing.records.size(); ++r) {
+            if (m.refusing.records[r].at == 0) continue;
+            EXPECT_EQ(run.start_words[2 + r], kLeftoverWord) << what << ": the record at " << m.refusing.records[r].at
+                                                             << " is set up";
+        }
     }
 
+    // The runs with every texture beside some records ended, one for each set of them.
+    std::map<std::vector<uint32_t>, test_support::FxBenchRun> references;
     std::vector<PartStart> starts = m.part_starts;
     for (const int32_t texture : m.drawn) starts.push_back({texture, {}});
     for (const PartStart& s : starts) {
@@ -412,10 +506,14 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
         // The records that run draw as they do with every texture beside the
         // unstarted ones ended, the missing texture's prims bare: none of them
         // drops its own prims with the texture, though an unstarted one shows it too.
-        test_support::FxBenchOptions beside = options_without(-1, phases);
-        beside.ended_words = ended;
-        const test_support::FxBenchRun reference = test_support::fx_bench_run(module, beside);
-        EXPECT_TRUE(test_support::fx_bench_draws_without(reference, run, s.missing)) << what << ", beside the unstarted";
+        auto reference = references.find(ended);
+        if (reference == references.end()) {
+            test_support::FxBenchOptions beside = options_without(-1, phases);
+            beside.ended_words = ended;
+            reference = references.emplace(ended, test_support::fx_bench_run(module, beside)).first;
+        }
+        EXPECT_TRUE(test_support::fx_bench_draws_without(reference->second, run, s.missing))
+            << what << ", beside the unstarted";
     }
 }
 

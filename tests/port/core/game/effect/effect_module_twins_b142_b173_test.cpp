@@ -37,25 +37,32 @@ TEST(EffectModuleTwins, B073AndB146RunTheirRingsAlike) {
 
 namespace {
 
-// b172 and b173 are one module; b000 is the same charged beam whose echo squares
-// after the burst's restart on frame 55 are shaded by a fixed 0x10 instead of
-// the squares' alpha: the two queue alike throughout and draw alike before it.
-TEST(EffectModuleTwins, B172IsB173AndB000UntilTheRestart) {
-    constexpr size_t kRestartFrame = 55;
+// b172 and b173 are one module; b000 is the same charged beam, but for two
+// things: its near fan of rays lets both fans show or neither, where b172's
+// each answers to its own ramp and fade, and its echo squares after the burst's
+// restart on frame 55 are shaded by a fixed 0x10 instead of the squares' alpha.
+// So the two draw alike until the near fan opens, and then differ in their
+// prims by b172's far fan alone: the 64 rays it holds back while b000's near
+// fan is open, or shows after b000's near fan has shut.
+TEST(EffectModuleTwins, B172IsB173AndB000UntilTheNearFanOpens) {
+    constexpr size_t kNearFanOpens = 32;
+    constexpr uint32_t kFarRays = 64;
     const test_support::FxBenchRun b000 = run_of(0), b172 = run_of(172), b173 = run_of(173);
     ASSERT_EQ(b172.ticks.size(), b173.ticks.size());
     for (size_t t = 0; t < b172.ticks.size(); ++t) EXPECT_EQ(b172.ticks[t].hash, b173.ticks[t].hash) << "tick " << t;
     ASSERT_EQ(b000.ticks.size(), b172.ticks.size());
     bool differ_after = false;
     for (size_t t = 0; t < b000.ticks.size(); ++t) {
-        EXPECT_EQ(b000.ticks[t].prims, b172.ticks[t].prims) << "tick " << t;
+        const uint32_t a = b000.ticks[t].prims, b = b172.ticks[t].prims;
+        EXPECT_TRUE(a == b || (a > b ? a - b : b - a) == kFarRays) << "tick " << t << ": " << a << " and " << b;
         EXPECT_EQ(b000.ticks[t].result, b172.ticks[t].result) << "tick " << t;
-        if (t <= kRestartFrame) {
+        if (t < kNearFanOpens) {
             EXPECT_EQ(b000.ticks[t].hash, b172.ticks[t].hash) << "tick " << t;
+        } else if (b000.ticks[t].hash != b172.ticks[t].hash) {
+            differ_after = true;
         }
-        if (t > kRestartFrame && b000.ticks[t].hash != b172.ticks[t].hash) differ_after = true;
     }
-    EXPECT_TRUE(differ_after) << "the echo squares after the restart are shaded by their alpha";
+    EXPECT_TRUE(differ_after) << "the fans' gates and the echo squares' shading tell them apart";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "tests/support/fx_bench_texture_loss.h"
@@ -27,6 +28,61 @@ TEST(FxBeamBurst, QuadsWhoseTexturesGoAreQueuedWithoutThem) {
     for (const Case& c : cases) {
         const EffectModuleDef& module = *effect_module_find(kEffectKindBasic, c.module);
         EXPECT_TRUE(test_support::fx_bench_queues_untextured(module, c.textures, c.from_tick)) << "b" << c.module;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The rays of tick t by the fans' ramps and fades as the tick before left them:
+// a fan queues its 64 rays (per beam that draws it) while its gate is open, and
+// b000's and b002's near fan opens and shuts both fans, as b130's near spray
+// does, where the charged and warp beams' fans each answer to their own.
+TEST(FxBeamBurst, EachTickQueuesTheRaysOfTheFansItsGateLetsShow) {
+    constexpr int32_t kRayTexture = 37;
+    constexpr uint32_t kRays = 64;
+    struct Case {
+        int32_t module;         // a basic attack
+        uint32_t near_fan_at;   // the near fan's ramp in the work area; its fade 12 bytes on
+        uint32_t near_beams;    // beams that draw the near fan; one draws the far fan
+        bool near_for_both;
+    };
+    const Case cases[] = {
+        {0, 780 + 252, 1, true},
+        {2, 780 + 44 + 252, 3, true},
+        {130, 780 + 120 + 156, 2, true},
+        {149, 780 + 120 + 156, 1, false},
+        {162, 780 + 252, 1, false},
+        {172, 780 + 252, 1, false},
+    };
+    for (const Case& c : cases) {
+        test_support::FxBenchOptions options;
+        options.keep_tick_lines = false;
+        const uint32_t far_fan_at = c.near_fan_at + 4, near_fade_at = c.near_fan_at + 12, far_fade_at = c.near_fan_at + 16;
+        options.watched_words = {c.near_fan_at, far_fan_at, near_fade_at, far_fade_at};
+        const EffectModuleDef& module = *effect_module_find(kEffectKindBasic, c.module);
+        const test_support::FxBenchRun run = test_support::fx_bench_run(module, options);
+        ASSERT_FALSE(run.ticks.empty()) << "b" << c.module;
+        std::vector<uint32_t> before = run.start_words;
+        uint32_t near_ticks = 0, far_ticks = 0, shut_ticks = 0;
+        for (size_t t = 0; t < run.ticks.size(); ++t) {
+            const auto word = [&](size_t i) { return static_cast<int32_t>(before[i]); };
+            const bool near_open = word(0) > 0 && word(2) > 0;
+            const bool far_open = c.near_for_both ? near_open : word(1) > 0 && word(3) > 0;
+            const uint32_t due = (near_open ? c.near_beams * kRays : 0) + (far_open ? kRays : 0);
+            uint32_t rays = 0;
+            for (const auto& [key, n] : run.ticks[t].by_texture)
+                if (key.first == kRayTexture) rays += n;
+            EXPECT_EQ(rays, due) << "b" << c.module << " tick " << t;
+            near_ticks += near_open, far_ticks += far_open && !near_open;
+            shut_ticks += !near_open && !far_open && t > 60;
+            before = run.ticks[t].words;
+        }
+        // Each case meets the ticks that tell the rules apart.
+        EXPECT_GT(near_ticks, 0u) << "b" << c.module;
+        EXPECT_EQ(far_ticks != 0, !c.near_for_both) << "b" << c.module;
+        EXPECT_GT(shut_ticks, 0u) << "b" << c.module;
     }
 }
 
