@@ -14,6 +14,7 @@
 // over every model set and the joint trees built from them), and then its
 // camera starts every animation as the game's callers start it, each stepped and
 // made current in the four render passes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sbl/aobj.h"
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "game/sbl/mtx.h"
@@ -140,6 +142,8 @@ void load_into_slot(std::vector<uint8_t>& file, uint8_t choice) {
     model_slot_unload(kSlot);
 }
 
+void request_clamped(SBL_AObj* a, float frame) { SBL_AObjReqAnim(a, std::min(frame, a->end_frame)); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -173,7 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     SBL_JObj* root = SBL_JObjLoadJoint(joint);
     SBL_JObjAddAnimAll(root, anim, matanim, shapeanim);
-    SBL_JObjReqAnimAll(root, static_cast<float>(choice & 0x0F));
+    // Started as the model layer starts a tree: each animation at the frame, at most
+    // its end (a texture animation's palette check holds for those starts).
+    SBL_ForeachAnim(root, SBL_ANIM_JOINT_TREE, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(request_clamped),
+                    SBL_ANIM_ARG_FLOAT, static_cast<double>(choice & 0x0F));
     Mtx view;
     MtxSetIdentity(view);
     view[2][3] = -10.0f;

@@ -120,6 +120,12 @@ void SBL_ForeachAnim(void* obj, uint32_t type, uint32_t mask, SBL_AnimFn fn, int
 // key of kind 6 on.
 using SBL_KeyValueFn = void (*)(float value, uint8_t kind, void* context);
 bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* context);
+// The lowest and highest value a curve gives at its own times 0 to `until` (a
+// step at frame f plays it at its start plus f), as its steps give them: between
+// its keys, beyond them where a spline's tangents carry it, and past its last key,
+// where a linear or spline segment goes on. False when it gives none there, stops
+// at a key of unknown kind, or gives a value that is no number.
+bool SBL_FObjDescValueRange(const SBL_FObjDesc* desc, float until, float* low, float* high);
 SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc);
 SBL_FObj* SBL_FObjAlloc();
 void SBL_FObjReqAnimAll(SBL_FObj* fobj, float frame);

@@ -1,6 +1,7 @@
 // Frame curves: compact key streams decoded a step at a time. The streams come
 // from archives; every read stays inside the stream's length, and a stream that
 // ends inside a key reads as the end of the data. Main thread only.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -270,6 +271,147 @@ bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* c
         if (bytes_left(&f) == 0 || !read_wait(&f, &wait)) return true;
         set_state(&f, FOBJ_LOAD_DATA);
     }
+}
+
+namespace {
+
+// The values a curve's deliveries can take, gathered over stretches of its time.
+struct ValueRange {
+    float low = 0.0f, high = 0.0f;
+    bool any = false, no_number = false;
+    void add(float v) {
+        if (v != v) {
+            no_number = true;
+            return;
+        }
+        if (!any || v < low) low = v;
+        if (!any || v > high) high = v;
+        any = true;
+    }
+};
+
+// The values `deliver` gives at the times a to b (0 <= a <= b) of the segment
+// being played, changing the curve as the first delivery of the segment would.
+void deliver_over(SBL_FObj* f, float a, float b, ValueRange& range) {
+    const float n = static_cast<float>(f->fterm);
+    switch (f->op) {
+        case 1:
+            if (a < n) range.add(f->p0);
+            if (b >= n) range.add(f->p1);
+            break;
+        case 2:
+            if (f->flags & FOBJ_SLOPE_PENDING) {
+                f->flags &= ~FOBJ_SLOPE_PENDING;
+                if (f->fterm == 0) {
+                    f->d0 = 0.0f;
+                    f->p0 = f->p1;
+                } else {
+                    f->d0 = (f->p1 - f->p0) / n;
+                }
+            }
+            range.add(f->p0 + f->d0 * a);
+            range.add(f->d0 == 0.0f ? f->p0 : f->p0 + f->d0 * b);
+            break;
+        case 3:
+        case 4:
+        case 5: {
+            if (f->fterm == 0) {
+                range.add(f->p1);
+                break;
+            }
+            const float ninv = static_cast<float>(1.0 / static_cast<double>(f->fterm));
+            auto at = [&](float t) { return SBL_Hermite(ninv, t, f->p0, f->p1, f->d0, f->d1); };
+            range.add(at(a));
+            range.add(at(b));
+            // The turns between: roots of the derivative in s = t / n, where the
+            // tangents scale by n.
+            const double dn = f->fterm, dp = static_cast<double>(f->p0) - f->p1;
+            const double d0 = f->d0 * dn, d1 = f->d1 * dn;
+            const double qa = 6 * dp + 3 * d0 + 3 * d1, qb = -6 * dp - 4 * d0 - 2 * d1, qc = d0;
+            double roots[2];
+            int count = 0;
+            if (std::fabs(qa) < 1e-12) {
+                if (qb != 0.0) roots[count++] = -qc / qb;
+            } else if (const double disc = qb * qb - 4 * qa * qc; disc >= 0.0) {
+                roots[count++] = (-qb - std::sqrt(disc)) / (2 * qa);
+                roots[count++] = (-qb + std::sqrt(disc)) / (2 * qa);
+            }
+            for (int i = 0; i < count; ++i) {
+                const double t = roots[i] * dn;
+                if (!(t > a && t < b)) continue;
+                // A step's time near the turn rounds its value a little either way.
+                const float v = at(static_cast<float>(t));
+                const float margin = 1e-5f * std::max(1.0f, std::fabs(v));
+                range.add(v - margin);
+                range.add(v + margin);
+            }
+            break;
+        }
+        case 6:
+            if ((f->flags & FOBJ_VALUE_PENDING) == 0) return;
+            f->flags &= ~FOBJ_VALUE_PENDING;
+            range.add(f->p0);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool SBL_FObjDescValueRange(const SBL_FObjDesc* desc, float until, float* low, float* high) {
+    if (desc == nullptr || !(until >= 0.0f)) return false;
+    // The curve read as SBL_FObjInterpret reads it in one step from 0 to `until`,
+    // each segment giving what the steps whose time falls in it can give.
+    SBL_FObj f{};
+    f.ad = desc->ad;
+    f.cursor = desc->ad;
+    f.length = desc->ad != nullptr ? desc->length : 0;
+    f.value_format = desc->frac_value;
+    f.slope_format = desc->frac_slope;
+    set_state(&f, FOBJ_LOAD_DATA0);
+    ValueRange range;
+    float left = until;  // from the start of the segment being read
+    float c = 0.0f;
+    for (;;) {
+        switch (state_of(&f)) {
+            case FOBJ_LOAD_DATA0:
+            case FOBJ_LOAD_DATA: {
+                const KeyResult r = read_key(&f);
+                if (r == KeyResult::kEnd) goto end;
+                if (r == KeyResult::kUnknown) return false;
+                break;
+            }
+            case FOBJ_LOAD_WAIT: {
+                if (f.flags & FOBJ_VALUE_PENDING) deliver_over(&f, 0.0f, left, range);
+                uint16_t wait;
+                if (bytes_left(&f) == 0 || !read_wait(&f, &wait)) goto end;
+                f.fterm = wait;
+                f.flags |= FOBJ_SLOPE_PENDING;
+                set_state(&f, FOBJ_LOAD_DATA);
+                break;
+            }
+            default:  // FOBJ_PLAY
+                c = static_cast<float>(f.fterm);
+                if (left < c) {
+                    deliver_over(&f, 0.0f, left, range);
+                    goto done;
+                }
+                if (c > 0.0f) deliver_over(&f, 0.0f, c, range);
+                left -= c;
+                set_state(&f, FOBJ_LOAD_WAIT);
+                break;
+        }
+    }
+end:
+    // Past the end the last segment goes on from its own length, as every later step plays it.
+    take_over_pending_key(&f);
+    deliver_over(&f, c, c + left, range);
+done:
+    if (!range.any || range.no_number) return false;
+    *low = range.low;
+    *high = range.high;
+    return true;
 }
 
 void SBL_FObjReqAnimAll(SBL_FObj* fobj, float frame) {

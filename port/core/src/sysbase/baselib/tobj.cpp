@@ -750,37 +750,38 @@ constexpr uint8_t kTrackPalette = 10;
 
 bool has_palette_data(const SBL_TlutDesc* tlut) { return tlut != nullptr && tlut->lut != nullptr; }
 
-// The lowest and highest key of a curve, whether one is no number, and whether
-// the curve gives a value at its first step, from whatever frame it starts: it
-// reads to the end of its data (a key of unknown kind stops it giving anything)
-// from two keys, or a lone key of kind 6, on.
-struct KeySpan {
-    float low = 0.0f, high = 0.0f;
+// Whether a curve gives a value at its first step, from whatever frame it starts:
+// it reads to the end of its data (a key of unknown kind stops it giving
+// anything) from two keys, or a lone key of kind 6, on.
+struct KeyCount {
     uint32_t keys = 0;
     uint8_t first_kind = 0;
-    bool no_number = false, reads_to_end = false;
+    bool reads_to_end = false;
     bool gives() const { return reads_to_end && (keys > 1 || (keys == 1 && first_kind == 6)); }
-    static void take(float value, uint8_t kind, void* context) {
-        auto* span = static_cast<KeySpan*>(context);
-        if (value != value) span->no_number = true;
-        if (span->keys == 0) span->first_kind = kind;
-        if (span->keys == 0 || value < span->low) span->low = value;
-        if (span->keys == 0 || value > span->high) span->high = value;
-        ++span->keys;
+    static void take(float, uint8_t kind, void* context) {
+        auto* count = static_cast<KeyCount*>(context);
+        if (count->keys == 0) count->first_kind = kind;
+        ++count->keys;
     }
 };
 
-// What keeps a palette track from giving a palette from its first step, each
-// value it gives between its keys naming a palette of the animation's table that
-// has its data, or null.
+// What keeps a palette track from giving a palette from its first step, or null:
+// each value it gives, wherever the animation is started up to its end (a value
+// outside the table would leave the layer's own palette in force), must name a
+// palette of the animation's table that has its data. Later values outside the
+// table are passed over, keeping the palette in force.
 const char* palette_track_problem(const SBL_FObjDesc* curve, const SBL_TexAnim& a) {
-    KeySpan span;
-    span.reads_to_end = SBL_FObjDescEachKey(curve, KeySpan::take, &span);
-    if (!span.gives()) return "whose palette track gives no palette";
+    KeyCount count;
+    count.reads_to_end = SBL_FObjDescEachKey(curve, KeyCount::take, &count);
+    const float until = static_cast<float>(static_cast<int16_t>(sbl_trunc_int(curve->startframe))) +
+                        (a.aobjdesc != nullptr ? a.aobjdesc->end_frame : 0.0f);
+    if (!count.gives() || !(until >= 0.0f)) return "whose palette track gives no palette";
+    float low = 0.0f, high = 0.0f;
     const uint32_t nameable = std::min<uint32_t>(a.n_tluttbl, kTObjOwnPalette);
-    if (span.no_number || !(span.low >= 0.0f) || !(span.high < static_cast<float>(nameable)) || a.tluttbl == nullptr)
+    if (!SBL_FObjDescValueRange(curve, until, &low, &high) || !(low >= 0.0f) ||
+        !(high < static_cast<float>(nameable)) || a.tluttbl == nullptr)
         return "whose palette track names no palette of its table";
-    for (auto i = static_cast<uint32_t>(span.low); i <= static_cast<uint32_t>(span.high); ++i) {
+    for (auto i = static_cast<uint32_t>(low); i <= static_cast<uint32_t>(high); ++i) {
         if (!has_palette_data(a.tluttbl[i])) return "whose palette track names a palette without its data";
     }
     return nullptr;

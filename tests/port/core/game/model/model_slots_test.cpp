@@ -499,6 +499,14 @@ TEST_F(ModelSlotTest, ATextureAnimationThatCannotShowItsImagesIsRefusedWithItsLi
         {"a palette track past its table",
          [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u8(p.palette_keys + 3, 1); },
          "holds a texture animation whose palette track names no palette of its table."},
+        {"a linear palette track that goes on past its table after its last key",
+         [](SblArchiveWriter& w, const SblTexAnimParts& p) {
+             // Palettes 0 and 0.5 (halves), five frames apart: at the end frame, 10, it gives 1.
+             w.u8(p.palette_curve + 0x0D, 0x81);
+             w.u8(p.palette_keys + 0, 0x12);
+             w.u8(p.palette_keys + 3, 1);
+         },
+         "holds a texture animation whose palette track names no palette of its table."},
         {"a palette track whose table is empty",
          [](SblArchiveWriter& w, const SblTexAnimParts& p) { w.u16(p.texanim + 0x16, 0); },
          "holds a texture animation whose palette track names no palette of its table."},

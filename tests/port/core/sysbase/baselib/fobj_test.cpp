@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -222,6 +223,73 @@ TEST_F(SblCurveTest, StreamsCutShortEndWithoutReadingPastThem) {
     // An unknown key kind stops the step and leaves the curve as it was.
     SBL_AObj* a = animation(Stream().op(9, 1).f32(1).wait(1), 10);
     EXPECT_TRUE(std::isnan(run(a, 2)[1]));
+}
+
+
+// The range a curve gives from time 0 to a time holds every value the player
+// gives when the curve is started at any frame up to that time: between its keys,
+// where a spline's tangents carry it beyond them, and past its last key, where a
+// linear or spline segment goes on.
+TEST_F(SblCurveTest, AValueRangeHoldsEveryValueTheCurveGivesFromAnyStart) {
+    constexpr float kNone = NAN;
+    const struct {
+        const char* shape;
+        Stream stream;
+        float until, low, high;  // low NaN: no range
+    } cases[] = {
+        {"stepped keys", Stream().op(1, 2).f32(0).wait(5).f32(3).wait(5), 10, 0, 3},
+        {"linear keys, before the last", Stream().op(2, 2).f32(0).wait(5).f32(2).wait(5), 3, 0, 1.2f},
+        {"linear keys, going on past the last", Stream().op(2, 2).f32(0).wait(5).f32(2).wait(5), 10, 0, 4},
+        {"linear keys whose last waits 0, holding it", Stream().op(2, 2).f32(0).wait(5).f32(2).wait(0), 10, 0, 2},
+        {"linear keys whose last wait is shorter", Stream().op(2, 2).f32(0).wait(4).f32(1).wait(2), 4, 0, 2},
+        {"keys of kind 6", Stream().op(6, 3).f32(1).wait(2).f32(3).wait(2).f32(2).wait(2), 20, 1, 3},
+        {"a lone stepped key", Stream().op(1, 1).f32(4).wait(5), 10, kNone, kNone},
+        {"a key of unknown kind", Stream().op(9, 1).f32(1).wait(1), 10, kNone, kNone},
+        {"a key that is no number", Stream().op(1, 2).f32(0).wait(5).f32(NAN).wait(5), 10, kNone, kNone},
+        {"a time before the start", Stream().op(1, 2).f32(0).wait(5).f32(3).wait(5), -1, kNone, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const SBL_FObjDesc desc = {nullptr, static_cast<uint32_t>(c.stream.bytes.size()), 0.0f, 5, 0, 0, 0,
+                                   c.stream.bytes.data()};
+        float low = -1.0f, high = -1.0f;
+        const bool gives = SBL_FObjDescValueRange(&desc, c.until, &low, &high);
+        EXPECT_EQ(gives, !std::isnan(c.low));
+        if (!gives) continue;
+        EXPECT_FLOAT_EQ(low, c.low);
+        EXPECT_FLOAT_EQ(high, c.high);
+        SBL_AObj* a = animation(c.stream, 100);
+        for (float frame = 0.0f; frame <= c.until; frame += 0.125f) {
+            SBL_AObjReqAnim(a, frame);
+            const float v = run(a, 1)[0];
+            EXPECT_GE(v, low) << frame;
+            EXPECT_LE(v, high) << frame;
+        }
+    }
+    // A spline from 0 (tangent 2) to 8 (tangent -4) over four frames rises above
+    // 8 on its way, and then, past its last key, falls below 0: each start's value
+    // is inside the range, and the range reaches both.
+    const Stream spline = Stream().op(4, 2).f32(0).f32(2).wait(4).f32(8).f32(-4).wait(4);
+    const float kUntil = 7.0f;
+    const SBL_FObjDesc desc = {nullptr, static_cast<uint32_t>(spline.bytes.size()), 0.0f, 5, 0, 0, 0,
+                               spline.bytes.data()};
+    float low = 0.0f, high = 0.0f;
+    ASSERT_TRUE(SBL_FObjDescValueRange(&desc, kUntil, &low, &high));
+    float seen_low = INFINITY, seen_high = -INFINITY;
+    SBL_AObj* a = animation(spline, 100);
+    for (float frame = 0.0f; frame <= kUntil; frame += 0.125f) {
+        SBL_AObjReqAnim(a, frame);
+        const float v = run(a, 1)[0];
+        ASSERT_FALSE(std::isnan(v)) << frame;
+        EXPECT_GE(v, low) << frame;
+        EXPECT_LE(v, high) << frame;
+        seen_low = std::min(seen_low, v);
+        seen_high = std::max(seen_high, v);
+    }
+    EXPECT_GT(seen_high, 9.375f);
+    EXPECT_LT(seen_low, 0.0f);
+    EXPECT_NEAR(high, seen_high, 0.01f);
+    EXPECT_NEAR(low, seen_low, 0.01f);
 }
 
 }  // namespace

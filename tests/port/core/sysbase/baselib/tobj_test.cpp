@@ -215,6 +215,7 @@ TEST_F(SblTextureTest, CheckFindsAPaletteForEveryPaletteImageAnAnimationShows) {
                            image_keys.data()};
             palette_track = {nullptr, static_cast<uint32_t>(palette_keys.size()), 0.0f, palette_type, palette_format, 0,
                              0, palette_keys.data()};
+            aobj.end_frame = 10.0f;
             aobj.fobjdesc = &image_track;
             anim = {nullptr, 3, &aobj, images, palettes.data(), 2, static_cast<uint16_t>(palettes.size())};
         }
