@@ -525,11 +525,7 @@ void vso_auto_pump() {
             const UpnpState upnp = upnp_get_status().state;
             const bool answered = !s.upnp_in_use || upnp == UpnpState::Mapped || upnp == UpnpState::Failed;
             if (!answered && since_state_ms() < kLeaveHostingMs) break;
-            if (g_auto.again_left > 0) {
-                vso_back_to_start();
-                go_again("no guest; hosting stops (Cancel)");
-                break;
-            }
+            if (go_again("no guest; hosting stops (Cancel)")) break;
             std::printf("[vso] test hooks: no guest; hosting stops (Cancel), then Back to the game\n");
             g_auto.file.close_expected = true;
             vso_back_to_start();

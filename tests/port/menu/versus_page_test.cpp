@@ -32,6 +32,7 @@
 #include "port/src/online/vso_state.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/game_manifest.h"
 #include "tests/support/menu_context.h"
@@ -629,6 +630,30 @@ TEST_F(VersusEditorKeys, APickOfMarshalZeroAndMonsterZeroStaysForTheNextPick) {
     frames(3);
     EXPECT_EQ(std::memcmp(&s.choice.team, &picked, sizeof picked), 0)
         << "the pick became marshal " << int{s.choice.team.marshal} << " with monster " << s.choice.team.monster[0].id;
+}
+
+// The page keeps its team for the rounds of one session only: a new session (the
+// copy hosts or joins again, its stages counted from the start) begins with this
+// side's placeholder team, though the last session's pick was for the same stage.
+TEST_F(VersusEditorKeys, ANewSessionsTeamPageStartsFromThisSidesPlaceholder) {
+    VsoSession& s = vso_session();
+    enter_pick();
+    ASSERT_TRUE(reach("##marshal"));
+    press(ImGuiKey_LeftArrow);
+    const VersusTeam picked = s.choice.team;
+    VersusTeam placeholder[2];
+    ASSERT_TRUE(versus_team_parse("1@30; 1@30, 8@30, 3@30", &placeholder[0], nullptr, 0));
+    ASSERT_TRUE(versus_team_parse("2@30; 4@30, 5@30, 6@30", &placeholder[1], nullptr, 0));
+    ASSERT_NE(std::memcmp(&picked, &placeholder[0], sizeof picked), 0) << "the pick changed nothing";
+    for (int side : {0, 1}) {
+        ++s.sessions_begun;  // the same stage number, of the next session
+        s.host = side == 0;
+        s.side = side;
+        s.choice = VsoSide{};
+        frames(3);
+        EXPECT_EQ(std::memcmp(&s.choice.team, &placeholder[side], sizeof picked), 0)
+            << side << ": marshal " << int{s.choice.team.marshal} << ", monster " << s.choice.team.monster[0].id;
+    }
 }
 
 // A marshal's long name shows whole in the closed list: the list is as wide as its
