@@ -259,8 +259,26 @@ private:
             wrong_code();
             if (host_) return;  // the joining program was refused: it goes back and joins again, a session of its own
         }
+        // A connection that ends before the program's game check came is not one of
+        // its sessions (a join that reached the port before the program hosted on it
+        // again): tried once more.
         online::NetSession net;
-        if (!connect(net, "VERSUSQZ", inbox)) return;
+        bool checked = false;
+        while (!checked && !stop_ && !timed_out()) {
+            inbox.clear();
+            if (!connect(net, "VERSUSQZ", inbox)) return;
+            while (!checked && !stop_ && !timed_out() && net.state() != online::NetState::Ended) {
+                net.pump();
+                for (const std::vector<uint8_t>& m : inbox)
+                    checked = checked || (!m.empty() && m[0] == static_cast<uint8_t>(VsoMessageType::GameCheck));
+                if (!checked) inbox.clear();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (checked) break;
+            log += "a connection ended before the game check: " + net.status().end_text + "\n";
+            net.close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         bool done = false;
         while (!stop_ && !timed_out() && !done && net.state() != online::NetState::Ended) {
             net.pump();
@@ -313,11 +331,9 @@ private:
         net.close();
     }
     void run() {
-        for (size_t i = 0; i < ends_.size() && !stop_ && !timed_out(); ++i) {
-            // A hosting program is back on its Host / Join panel 2 s after its page said the
-            // session ended; a join before would reach the session that ended.
-            if (i > 0 && !host_) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            session(ends_[i]);
+        for (PeerEnd end : ends_) {
+            if (stop_ || timed_out()) break;
+            session(end);
         }
     }
     const bool host_;
