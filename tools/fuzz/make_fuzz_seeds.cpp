@@ -173,7 +173,7 @@ void session_fragments_seeds(const fs::path& folder) {
 void vso_auto_file_seeds(const fs::path& folder) {
     const std::string all =
         "# host\nrole = host\nport = 0x5000\naddress = 127.0.0.1:20480\ncode = ABCDEFGH\nname = Anna\n"
-        "computer = 1\nchange_after = 1\nchange_team = 3@40; 1@40, 8@35\nleave = battle\nrematch = 2\n"
+        "computer = 1\nchange_after = 1\nchange_team = 3@40; 1@40, 8@35\nleave = battle\nrematch = 2\nagain = 1\n"
         "stall_tick = 0:1E\npresses = 1E:A, !14:B\nstall_ms = 700\nstall_live = 1\nstall_timeout = 3000\n"
         "not_responding = claim\npress_via = mouse, key\nend_press = key\nclosed_press = pad\nupnp = 0\n"
         "leave_hosting = 0\nshots = shots\nturbo = 1\ntimeout = 4000\nexpect_closed = 1\nsave_replay = 1\n"

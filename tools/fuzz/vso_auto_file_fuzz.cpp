@@ -44,8 +44,9 @@ std::string trimmed(const std::string& text) {
 bool signed_text(const std::string& text) { return text.find_first_of("+-") != std::string::npos; }
 
 bool number_key(const std::string& key) {
-    for (const char* k : {"port", "computer", "change_after", "rematch", "stall_timeout", "timeout", "turbo",
-                          "expect_closed", "stall_tick", "stall_ms", "stall_live", "save_replay", "upnp", "leave_hosting"})
+    for (const char* k : {"port", "computer", "change_after", "rematch", "again", "stall_timeout", "timeout",
+                          "turbo", "expect_closed", "stall_tick", "stall_ms", "stall_live", "save_replay", "upnp",
+                          "leave_hosting"})
         if (key == k) return true;
     return false;
 }

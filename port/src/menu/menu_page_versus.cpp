@@ -61,7 +61,7 @@ struct PageState {
     char name[24] = "";
     std::string error;
     VersusTeam team = empty_team();
-    uint32_t team_stage = 0;
+    uint32_t team_session = 0, team_stage = 0;  // the session and stage the team was set up for
     PickList<kVsoPickMonstersMax> monsters;
     PickList<kVsoPickMarshalsMax> marshals;
     PickList<kVsoPickCardsMax> cards;
@@ -447,7 +447,10 @@ void rules(const VsoView& v) {
 
 void set_up_team(const VsoView& v) {
     PageState& p = g_page;
-    if (p.team_stage == v.stage) return;
+    if (p.team_session == v.session && p.team_stage == v.stage) return;
+    // A new session's page starts from this side's placeholder team, not the last session's choice.
+    if (p.team_session != v.session) p.team = empty_team();
+    p.team_session = v.session;
     p.team_stage = v.stage;
     const bool between = v.versus.series && v.versus.series->played > 0 && v.versus.session;
     if (between) {

@@ -50,7 +50,7 @@ enum class PadShotStep : int32_t { attach = -1, press = 0, release = 1, screensh
 
 struct Screens {
     std::string cover_seen;  // the cover's texts last printed
-    uint32_t card_round = 0;  // the round whose card was last printed, 0 none
+    uint32_t card_round = 0;  // the round of the card shown and printed, 0 while none is shown
     int32_t hint_battles = 0;
     int32_t hint_last_ticks = 0;
     PadShotStep shot_step = PadShotStep::attach;
@@ -188,7 +188,11 @@ bool menu_round_result_continue_pressed() {
 
 void menu_draw_round_result() {
     VersusWinScreen w;
-    if (!versus_round_result(&w)) return;
+    if (!versus_round_result(&w)) {
+        // The next card is another round's, also when a new series numbers its rounds from 1 again.
+        g_screens.card_round = 0;
+        return;
+    }
     if (w.may_skip && menu_round_result_continue_pressed()) {
         versus_round_result_skip();
         return;

@@ -69,6 +69,8 @@ struct PendingShot {
 struct AutoRun {
     bool on = false;
     VsoAutoFile file;
+    int again_left = 0;
+    int session = 1;
     int reconnects_left = kReconnectTries;
     uint64_t next_join_ns = 0;
     bool rematch_asked = false;
@@ -155,6 +157,29 @@ void pump_start() {
         refused("joining failed", error, kExitSessionFailed);
 }
 
+// The key "again": the page's Back to Host / Join, then the start panel hosts or joins
+// once more. The page offers it only while no lockstep has run in this copy.
+bool go_again(const char* from) {
+    AutoRun& a = g_auto;
+    if (a.again_left <= 0) return false;
+    if (vso_session().lockstep_has_run) {
+        std::printf("[vso] test hooks: no session again: the lockstep has run in this copy, and the page offers "
+                    "only Back to the game\n");
+        a.again_left = 0;
+        return false;
+    }
+    --a.again_left;
+    ++a.session;
+    std::printf("[vso] test hooks: %s; Back to Host / Join for session %d\n", from, a.session);
+    // What the automation kept of the last session goes with it.
+    a.reconnects_left = kReconnectTries;
+    a.rematch_asked = a.rules_review = a.upnp_answer_seen = false;
+    a.panel_pressed = a.closed_pressed = false;
+    a.next_join_ns = port_now_ns() + kReconnectWaitMs * kNsPerMs;
+    vso_back_to_start();
+    return true;
+}
+
 void pump_closed() {
     VsoSession& s = vso_session();
     if (g_auto.file.role == 2 && !s.lockstep_has_run && !g_auto.file.close_expected && g_auto.reconnects_left > 0 &&
@@ -165,6 +190,7 @@ void pump_closed() {
         return;
     }
     AutoRun& a = g_auto;
+    if (since_state_ms() >= kClosedPageMs && go_again("the session ended")) return;
     const VsoPressVia via = a.file.closed_press;
     if (via == VsoPressVia::Direct) {
         if (since_state_ms() >= kClosedPageMs) vso_back_to_game();
@@ -214,6 +240,7 @@ void pump_end() {
     if (a.panel_pressed && port_now_ns() - a.panel_press_ns < kEndPressWaitMs * kNsPerMs) return;
     const bool asked = a.rematch_asked || s.rematch[s.side];
     if ((s.other_gone || a.file.rematches <= 0) && (s.other_gone || !asked)) {
+        go_again("the series is over");  // only says why it cannot: the lockstep has run
         std::printf("[vso] test hooks: the series is over; leaving\n");
         vso_leave();
     } else if (!asked) {
@@ -330,6 +357,7 @@ int vso_auto_load(char* error, size_t size) {
     if (!vso_auto_parse(path, &g_auto.file, error, size)) return 0;
     const VsoAutoFile& f = g_auto.file;
     g_auto.on = true;
+    g_auto.again_left = f.again;
     if (!f.name.empty()) settings_set_string("versus.name", f.name.c_str());
     if (f.upnp >= 0) settings_set_int("versus.upnp", f.upnp);
     VsoSession& s = vso_session();
@@ -497,6 +525,7 @@ void vso_auto_pump() {
             const UpnpState upnp = upnp_get_status().state;
             const bool answered = !s.upnp_in_use || upnp == UpnpState::Mapped || upnp == UpnpState::Failed;
             if (!answered && since_state_ms() < kLeaveHostingMs) break;
+            if (go_again("no guest; hosting stops (Cancel)")) break;
             std::printf("[vso] test hooks: no guest; hosting stops (Cancel), then Back to the game\n");
             g_auto.file.close_expected = true;
             vso_back_to_start();
@@ -504,7 +533,7 @@ void vso_auto_pump() {
             break;
         }
         case VsoState::Mismatch:
-            if (since_state_ms() < kMismatchLeaveMs) break;
+            if (since_state_ms() < kMismatchLeaveMs || go_again("the games differ")) break;
             std::printf("[vso] test hooks: the games differ; leaving\n");
             g_auto.file.close_expected = true;
             vso_back_to_game();

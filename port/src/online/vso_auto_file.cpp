@@ -244,6 +244,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
             out->has_change_team = true;
         } else if (key == "leave") out->leave = value, out->close_expected = true;
         else if (key == "rematch") good = read_int(value, &out->rematches);
+        else if (key == "again") good = read_int(value, &out->again) && out->again >= 0;
         else if (key == "stall_timeout") good = read_int(value, &out->stall_period_ms);
         else if (key == "timeout") good = read_int(value, &out->timeout_ms);
         else if (key == "turbo") good = read_int(value, &number), out->turbo = number != 0;

@@ -34,6 +34,7 @@ enum class VsoLeaveReason : uint8_t {
     RefusedData = 3,
     Unexpected = 4,
     ClaimedWin = 5,
+    StageDiffers = 6,  // a staged message of a stage neither the current one nor the next
 };
 
 constexpr size_t kVsoRulesWireBytes = 24;

@@ -46,33 +46,29 @@ VsoSession g_session;
 const char* const kStateNames[] = {"off",   "start", "hosting",  "joining", "check", "mismatch",
                                    "rules", "pick",  "starting", "battle",  "end",   "closed"};
 
+// A new session begins from nothing the last one held: its stage and revision
+// count from the start again on both sides, and no team, rule or message of the
+// last session reaches the next. Only what belongs to the process stays.
 void reset() {
     VsoSession& s = g_session;
-    s.inbox.clear();
-    s.check_sent = s.check_received = s.compared = false;
-    s.check = GameCheckResult{};
-    s.my_manifest = nullptr;
-    s.build_progress = 0;
-    s.other_name.clear();
-    s.closing_text.clear();
-    s.end_text.clear();
-    s.connection_ended = false;
-    s.net_end_text.clear();
-    s.other_lock_stage = s.other_reveal_stage = 0;
-    s.other_reveal_early = false;
-    s.other_seed_commit_stage = s.other_seed_reveal_stage = 0;
-    s.guest_ready_stage = 0;
-    s.ready_sent = false;
-    s.stage_applied = 0;
-    s.result_pending = false;
-    s.last_reported_round = s.other_round = 0;
-    s.agreed_rounds = 0;
-    s.rematch[0] = s.rematch[1] = false;
-    s.other_gone = s.they_claimed = false;
-    s.keep_waiting_ms = 0;
-    s.did_not_run_at_ns = 0;
-    s.did_not_run_ms = 0;
-    s.offered = s.rules_here = s.accepted = false;
+    VsoSession fresh;
+    fresh.state = s.state;
+    fresh.state_since_ns = s.state_since_ns;
+    fresh.last_pump_ns = s.last_pump_ns;
+    fresh.unblock_at_ns = s.unblock_at_ns;  // a held pad is given back on time
+    fresh.my_name = s.my_name;
+    fresh.transport_timeout_ms = s.transport_timeout_ms;
+    fresh.stall_period_ms = s.stall_period_ms;
+    fresh.session_process = s.session_process;
+    fresh.lockstep_has_run = s.lockstep_has_run;
+    fresh.cheats_locked = s.cheats_locked;
+    fresh.upnp_in_use = s.upnp_in_use;
+    fresh.upnp_port = s.upnp_port;
+    fresh.upnp_state_seen = s.upnp_state_seen;
+    fresh.quit_requested = s.quit_requested;
+    fresh.exit_code = s.exit_code;
+    fresh.sessions_begun = s.sessions_begun;
+    s = std::move(fresh);
 }
 
 std::string player_name(const char* name) {
@@ -180,6 +176,7 @@ void begin_connecting() {
     online::NetSession& net = online::net_session();
     if (net.state() != online::NetState::Idle) net.close();
     reset();
+    ++g_session.sessions_begun;
     g_session.my_name = player_name(settings_get_string("versus.name"));
 }
 
@@ -774,6 +771,7 @@ void vso_get_view(VsoView* view) {
     v.rules = s.rules;
     v.rules_here = s.rules_here;
     v.offered = s.offered;
+    v.session = s.sessions_begun;
     v.stage = s.stage;
     for (int p = 0; p < 2; ++p) {
         v.picks[p] = s.picks[p];

@@ -44,6 +44,7 @@ struct VsoView {
     const GameManifest* other_manifest = nullptr;
     VersusRules rules{};
     bool rules_here = false, offered = false;
+    uint32_t session = 0;  // which hosting or joining of this process, from 1
     uint32_t stage = 0;
     bool picks[2] = {}, locked_in[2] = {};
     VersusTeam my_team{};

@@ -38,6 +38,18 @@ void unexpected(const uint8_t* bytes, size_t size) {
     vso_close("%s's game sent something this one does not expect.", vso_other_name());
 }
 
+// The two games count the session's stages differently: neither is at fault for the
+// other's message, so each says that they disagree, not that the other sent nonsense.
+void stage_differs(const VsoMessage& m) {
+    VsoSession& s = vso_session();
+    std::printf("[vso] a session message (type %u) of stage %u at stage %u: the two games disagree on the stage\n",
+                static_cast<unsigned>(m.type), m.stage, s.stage);
+    vso_send_leave(VsoLeaveReason::StageDiffers, "the two games are at different stages of the session");
+    vso_close("%s's game is at stage %u of the session and this one at stage %u: the two games disagree on where "
+              "the session is.",
+              vso_other_name(), m.stage, s.stage);
+}
+
 void receive_game_check(const VsoMessage& m) {
     VsoSession& s = vso_session();
     char error[kParseErrorBytes] = "";
@@ -280,6 +292,7 @@ void vso_receive(const uint8_t* bytes, size_t size) {
             return;
         return unexpected(bytes, size);
     }
+    if (m.staged && m.stage_valid && m.stage != s.stage && m.stage != s.stage + 1) return stage_differs(m);
     switch (m.type) {
         case VsoMessageType::GameCheck: return receive_game_check(m);
         case VsoMessageType::RulesOffer: {
@@ -304,6 +317,10 @@ void vso_receive(const uint8_t* bytes, size_t size) {
             std::printf("[vso] %s leaves (%u: %s)\n", vso_other_name(), m.reason, m.text.c_str());
             s.other_gone = true;
             if (m.reason == static_cast<uint8_t>(VsoLeaveReason::ClaimedWin)) s.they_claimed = true;
+            if (m.reason == static_cast<uint8_t>(VsoLeaveReason::StageDiffers))
+                vso_close("%s's game found this one at another stage of the session: the two games disagree on "
+                          "where the session is.",
+                          vso_other_name());
             return;
         case VsoMessageType::LockIn:
             if (!stage_valid(m)) return unexpected(bytes, size);

@@ -101,6 +101,7 @@ struct VsoSession {
 
     // Process flags, not cleared by a reset.
     bool session_process = false, lockstep_has_run = false, cheats_locked = false;
+    uint32_t sessions_begun = 0;  // hostings and joinings of this process: the page starts each one anew
     bool upnp_in_use = false;
     int upnp_port = 0;
     uint32_t upnp_state_seen = 0xFFFFFFFFu;

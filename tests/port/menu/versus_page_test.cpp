@@ -32,6 +32,7 @@
 #include "port/src/online/vso_state.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
+#include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/game_manifest.h"
 #include "tests/support/menu_context.h"
@@ -633,6 +634,38 @@ TEST_F(VersusEditorKeys, APickOfMarshalZeroAndMonsterZeroStaysForTheNextPick) {
     frames(3);
     EXPECT_EQ(std::memcmp(&s.choice.team, &picked, sizeof picked), 0)
         << "the pick became marshal " << int{s.choice.team.marshal} << " with monster " << s.choice.team.monster[0].id;
+}
+
+// The page keeps its team for the rounds of one session only: a new session (the
+// copy hosts or joins again, its stages counted from the start) begins with this
+// side's placeholder team, though the last session's team was set up for the same stage.
+TEST_F(VersusEditorKeys, ANewSessionsTeamPageStartsFromThisSidesPlaceholder) {
+    struct DriverBack {
+        ~DriverBack() { versus_driver() = VersusDriver{}; }
+    } driver_back;
+    VersusTeam placeholder[2], played;
+    ASSERT_TRUE(versus_team_parse("1@30; 1@30, 8@30, 3@30", &placeholder[0], nullptr, 0));
+    ASSERT_TRUE(versus_team_parse("2@30; 4@30, 5@30, 6@30", &placeholder[1], nullptr, 0));
+    ASSERT_TRUE(versus_team_parse("7@40; 7@40, 9@40, 0@40", &played, nullptr, 0));
+    // The last session's team: between its rounds, the one it played.
+    VersusDriver& d = versus_driver();
+    d.state = VersusState::BetweenRounds;
+    d.series.played = 1;
+    d.session.player[0].team = d.session.player[1].team = played;
+    VsoSession& s = vso_session();
+    enter_pick();
+    for (const VersusTeam& team : placeholder)
+        ASSERT_NE(std::memcmp(&s.choice.team, &team, sizeof team), 0) << "the last session's team is a placeholder";
+    versus_driver() = VersusDriver{};
+    for (int side : {0, 1}) {
+        ++s.sessions_begun;  // the same stage number, of the next session
+        s.host = side == 0;
+        s.side = side;
+        s.choice = VsoSide{};
+        frames(3);
+        EXPECT_EQ(std::memcmp(&s.choice.team, &placeholder[side], sizeof played), 0)
+            << side << ": marshal " << int{s.choice.team.marshal} << ", monster " << s.choice.team.monster[0].id;
+    }
 }
 
 // A marshal's long name shows whole in the closed list: the list is as wide as its

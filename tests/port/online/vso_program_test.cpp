@@ -28,6 +28,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_format.h"
+#include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
@@ -150,6 +151,200 @@ private:
     std::thread thread_;
 };
 
+
+// How a session with the other program ends, seen from the peer below.
+enum class PeerEnd {
+    rules,    // it leaves once the rules are offered (as guest) or accepted (as host)
+    picks,    // it leaves once the program has locked in
+    lost,     // it stops answering once the program has locked in, until the program gives up
+    refused,  // it tries a wrong join code first (as guest), or offers one (as host)
+};
+
+// The other side of one program's sessions, in this process: it plays the session's
+// messages as far as the program's lock-in, one session after another, and keeps
+// the rules revision and the stage the program sent in each.
+class SessionPeer {
+public:
+    SessionPeer(bool host, int port, std::vector<PeerEnd> ends, std::vector<uint8_t> rules_offer)
+        : host_(host), port_(port), ends_(std::move(ends)), offer_(std::move(rules_offer)),
+          thread_([this] { run(); }) {}
+    ~SessionPeer() { finish(); }
+    void finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // Read after finish(): per session, the rules revision the program offered or
+    // accepted (0 none) and the stage of its lock-in (0 none).
+    std::vector<uint32_t> revisions, lock_stages;
+    std::string log;
+
+private:
+    online::NetOptions options(const char* code) const {
+        online::NetOptions o;
+        online::net_options_default(o);
+        o.name = "Cara";
+        o.join_code = code;
+        o.build = "v0.1.0";
+        o.bind_address = "127.0.0.1";
+        o.input_delay = 2;
+        o.timeout_ms = 2000;
+        return o;
+    }
+    bool timed_out() const { return std::chrono::steady_clock::now() > deadline_; }
+    // Connects (hosting: waits for the program; joining: tries until the program hosts).
+    bool connect(online::NetSession& net, const char* code, std::vector<std::vector<uint8_t>>& inbox) {
+        while (!stop_ && !timed_out()) {
+            net.set_callbacks(online::NetCallbacks{
+                .on_session_message = [&](const uint8_t* d, size_t n) { inbox.emplace_back(d, d + n); }});
+            std::string error;
+            const int started = host_ ? net.host(port_, options(code), error)
+                                      : net.join("127.0.0.1:" + std::to_string(port_), options(code), error);
+            if (started != 0) {
+                log += "could not start: " + error + "\n";
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            }
+            while (!stop_ && !timed_out() && net.state() != online::NetState::Ended &&
+                   net.state() != online::NetState::Measuring && net.state() != online::NetState::Ready) {
+                net.pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (net.state() == online::NetState::Measuring || net.state() == online::NetState::Ready) return true;
+            log += "the connection ended: " + net.status().end_text + "\n";
+            net.close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+    // A try with a wrong join code, until the program has refused it or been refused.
+    void wrong_code() {
+        while (!stop_ && !timed_out()) {
+            online::NetSession wrong;
+            std::string error;
+            const int started = host_ ? wrong.host(port_, options("WRONGONE"), error)
+                                      : wrong.join("127.0.0.1:" + std::to_string(port_), options("WRONGONE"), error);
+            bool refused = false;
+            while (started == 0 && !stop_ && !timed_out() && wrong.state() != online::NetState::Ended && !refused) {
+                wrong.pump();
+                refused = host_ && !wrong.status().end_text.empty();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            refused = refused || wrong.status().end_text.find("wrong join code") != std::string::npos;
+            for (int i = 0; i < 100; ++i) {  // the refusal on its way
+                wrong.pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            log += "wrong code: " + wrong.status().end_text + "\n";
+            wrong.cancel();
+            wrong.close();
+            if (refused) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    void leave(online::NetSession& net) {
+        uint8_t bytes[2 + kVsoLeaveTextMax];
+        net.send_session_message(bytes, vso_write_leave(VsoLeaveReason::Left, "left", bytes));
+        for (int i = 0; i < 50; ++i) {
+            net.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        net.cancel();
+    }
+    // One session of the program's.
+    void session(PeerEnd end) {
+        revisions.push_back(0);
+        lock_stages.push_back(0);
+        std::vector<std::vector<uint8_t>> inbox;
+        if (end == PeerEnd::refused) {
+            wrong_code();
+            if (host_) return;  // the joining program was refused: it goes back and joins again, a session of its own
+        }
+        // A connection that ends before the program's game check came is not one of
+        // its sessions (a join that reached the port before the program hosted on it
+        // again): tried once more.
+        online::NetSession net;
+        bool checked = false;
+        while (!checked && !stop_ && !timed_out()) {
+            inbox.clear();
+            if (!connect(net, "VERSUSQZ", inbox)) return;
+            while (!checked && !stop_ && !timed_out() && net.state() != online::NetState::Ended) {
+                net.pump();
+                for (const std::vector<uint8_t>& m : inbox)
+                    checked = checked || (!m.empty() && m[0] == static_cast<uint8_t>(VsoMessageType::GameCheck));
+                if (!checked) inbox.clear();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (checked) break;
+            log += "a connection ended before the game check: " + net.status().end_text + "\n";
+            net.close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        bool done = false;
+        while (!stop_ && !timed_out() && !done && net.state() != online::NetState::Ended) {
+            net.pump();
+            std::vector<std::vector<uint8_t>> messages;
+            messages.swap(inbox);
+            for (const std::vector<uint8_t>& m : messages) {
+                VsoMessage message{};
+                if (done || vso_parse(m.data(), m.size(), &message) != 1) continue;
+                switch (message.type) {
+                    case VsoMessageType::GameCheck:
+                        // The same game: the program's own check comes back.
+                        net.send_session_message(m.data(), m.size());
+                        if (host_) net.send_session_message(offer_.data(), offer_.size());
+                        break;
+                    case VsoMessageType::RulesOffer: {
+                        revisions.back() = message.revision;
+                        if (end == PeerEnd::rules) {
+                            leave(net);
+                            done = true;
+                            break;
+                        }
+                        uint8_t accept[kVsoRulesAcceptBytes];
+                        net.send_session_message(accept, vso_write_rules_accept(message.revision, accept));
+                        break;
+                    }
+                    case VsoMessageType::RulesAccept:
+                        revisions.back() = message.revision;
+                        if (end == PeerEnd::rules) {
+                            leave(net);
+                            done = true;
+                        }
+                        break;
+                    case VsoMessageType::LockIn:
+                        lock_stages.back() = message.stage;
+                        done = true;
+                        if (end != PeerEnd::lost) leave(net);
+                        break;
+                    default: break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (end == PeerEnd::lost) {
+            // Silent past the program's time-out (3 s in its file, found within 4 s), then gone.
+            // A hosting peer is back before the program joins again (3 s after its page said
+            // the session ended); a joining one tries until the program hosts.
+            std::this_thread::sleep_for(std::chrono::milliseconds(host_ ? 5500 : 8000));
+            return;
+        }
+        net.close();
+    }
+    void run() {
+        for (PeerEnd end : ends_) {
+            if (stop_ || timed_out()) break;
+            session(end);
+        }
+    }
+    const bool host_;
+    const int port_;
+    const std::vector<PeerEnd> ends_;
+    const std::vector<uint8_t> offer_;
+    const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 class VsoProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -187,10 +382,16 @@ TALVOR_PROGRAM_SUITE(VsoProgram);
 TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     const Sides sides{.effects = true};
     ProgramResult host, guest;
-    run_pair("", "", host, guest, sides);
+    // Once a round has been played the end page offers no Back to Host / Join: the
+    // key again has nothing to press, and each side leaves as without it.
+    run_pair("again = 1\n", "again = 1\n", host, guest, sides);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: no session again: the lockstep has run in this copy",
+                                      "[vso] test hooks: the series is over; leaving\n"}))
+            << r->out;
+        EXPECT_EQ(r->out.find("Back to Host / Join for session"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] online versus session process: the lobby is up\n"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] stage 1: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
@@ -394,6 +595,10 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheSavedReplayPlaysBoth) {
         EXPECT_NE(r->out.find("[vso] stage 2: a new series; picks: Anna picks, Bert picks\n"), std::string::npos)
             << r->out;
         EXPECT_EQ(same.count(r->out), 2u) << r->out;
+        // Each round has its card, the second series' round 1 too.
+        EXPECT_EQ(test_support::Pattern(R"(\[vsview\] round result card: )").count(r->out),
+                  test_support::Pattern(R"(\[vso\] round \d+: both games have the same result)").count(r->out))
+            << r->out;
     }
     EXPECT_NE(host.out.find("[replay] replay saved: "), std::string::npos) << host.out;
     for (const char* file : {"host_01_start.png", "guest_01_start.png"})
@@ -572,6 +777,68 @@ TEST_F(VsoProgram, AHostThatLeavesAtTheRulesClosesTheGuestsSession) {
     EXPECT_EQ(host.out.find("[vso] rules offered"), std::string::npos) << host.out;
     EXPECT_NE(guest.out.find("[vso] Anna leaves (0: left)\n"), std::string::npos) << guest.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna left"), std::string::npos) << guest.out;
+}
+
+// One copy plays session after session, going Back to Host / Join after each end
+// before a round (the rules, the picks, a lost connection, a refused join code): each
+// new session offers the rules at revision 1 and locks in at stage 1, as the other
+// side's new game expects, and ends as the other side made it end, not on a message
+// the two games disagree about. Once as the copy that hosts again, once as the one
+// that joins again; the other side is a peer in this test that plays the session's
+// messages up to the program's lock-in.
+TEST_F(VsoProgram, ACopyPlaysASessionAgainAfterEachEndBeforeARound) {
+    VersusSession rules;
+    char why[300] = "";
+    ASSERT_TRUE(versus_session_load(dir_.file("rules.txt").c_str(), &rules, why, sizeof why)) << why;
+    std::vector<uint8_t> offer(kVsoRulesOfferBytes);
+    vso_write_rules_offer(1, rules.rules, offer.data());
+    struct Row {
+        bool program_hosts;
+        std::vector<PeerEnd> ends;
+        std::vector<uint32_t> revisions, lock_stages;  // what the peer saw the program send in each session
+    };
+    const Row rows[] = {
+        {true, {PeerEnd::rules, PeerEnd::picks, PeerEnd::lost, PeerEnd::refused}, {1, 1, 1, 1}, {0, 1, 1, 1}},
+        {false,
+         {PeerEnd::rules, PeerEnd::picks, PeerEnd::lost, PeerEnd::refused, PeerEnd::picks},
+         {1, 1, 1, 0, 1},
+         {0, 1, 1, 0, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.program_hosts ? "the program hosts again" : "the program joins again");
+        const int port = 20000 + static_cast<int>((getpid() * 7 + (row.program_hosts ? 0 : 1)) % 20000);
+        const int sessions = static_cast<int>(row.ends.size());
+        test_support::write_text_file(
+            dir_.file("again.auto"),
+            std::string("role = ") + (row.program_hosts ? "host" : "join") + "\nname = Anna\nport = " +
+                std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
+                "\ncomputer = 1\nturbo = 1\ntimeout = 3000\nexpect_closed = 1\nagain = " +
+                std::to_string(sessions - 1) + "\n");
+        ProgramResult program;
+        ProgramOptions options = side_options({});
+        options.timeout_seconds = 240;
+        {
+            SessionPeer peer(!row.program_hosts, port, row.ends, offer);
+            program = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("again.auto")},
+                                               dir_.file(row.program_hosts ? "host" : "guest"), options);
+            peer.finish();
+            EXPECT_EQ(peer.revisions, row.revisions) << peer.log << program.out;
+            EXPECT_EQ(peer.lock_stages, row.lock_stages) << peer.log << program.out;
+        }
+        ASSERT_FALSE(program.timed_out) << program.out << program.err;
+        EXPECT_EQ(program.exit_code, 0) << program.out << program.err;
+        for (int n = 2; n <= sessions; ++n)
+            EXPECT_NE(program.out.find("; Back to Host / Join for session " + std::to_string(n) + "\n"),
+                      std::string::npos)
+                << n << "\n" << program.out;
+        EXPECT_EQ(program.out.find("Back to Host / Join for session " + std::to_string(sessions + 1)),
+                  std::string::npos)
+            << program.out;
+        EXPECT_EQ(program.out.find("[vso] stage 2:"), std::string::npos) << program.out;
+        EXPECT_EQ(program.out.find("does not expect"), std::string::npos) << program.out;
+        EXPECT_EQ(program.out.find("disagree"), std::string::npos) << program.out;
+        EXPECT_NE(program.out.find("[vso] back to the game (from closed)\n"), std::string::npos) << program.out;
+    }
 }
 
 }  // namespace

@@ -118,9 +118,96 @@ TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
     EXPECT_NE(receive(short_lock).find("in pick\n"), std::string::npos);
     EXPECT_EQ(s.state, VsoState::Closed);
 
+    // A stage neither this one nor the next: the two games disagree on the session's
+    // state, and each says so rather than blame the other for a message it did not expect.
+    for (uint16_t stage : {5, 2}) {
+        s.state = VsoState::Pick;
+        const std::string out = receive(staged(VsoMessageType::SeedCommit, stage, kVsoCommitmentBytes));
+        EXPECT_EQ(s.state, VsoState::Closed) << stage;
+        EXPECT_EQ(s.closing_text, "Anna's game is at stage " + std::to_string(stage) +
+                                      " of the session and this one at stage 3: the two games disagree on where the "
+                                      "session is.")
+            << out;
+        EXPECT_EQ(out.find("does not expect"), std::string::npos) << out;
+    }
     s.state = VsoState::Pick;
-    receive(staged(VsoMessageType::SeedCommit, 5, kVsoCommitmentBytes));
-    EXPECT_EQ(s.state, VsoState::Closed) << "two stages ahead";
+    std::vector<uint8_t> leave(2, static_cast<uint8_t>(VsoLeaveReason::StageDiffers));
+    leave[0] = static_cast<uint8_t>(VsoMessageType::Leave);
+    const std::string out = receive(leave);
+    EXPECT_EQ(s.state, VsoState::Closed) << out;
+    EXPECT_EQ(s.closing_text,
+              "Anna's game found this one at another stage of the session: the two games disagree on where the "
+              "session is.");
+}
+
+// A session that ended before its first round leaves nothing to the next one: its
+// stage and revision count from the start on both sides, so that the other game's
+// staged messages are taken, and no team or rule of the last session is kept.
+TEST_F(VsoSessionTest, BackToTheStartBeginsTheNextSessionAnewAndKeepsOnlyTheProcesssFlags) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Closed;
+    s.session_process = s.cheats_locked = true;
+    s.transport_timeout_ms = 2500;
+    s.stall_period_ms = 4000;
+    s.host = true;
+    s.side = 0;
+    s.stage = 2;
+    s.revision = 3;
+    s.new_series = s.offered = s.rules_here = s.accepted = true;
+    s.rules.rounds = 7;
+    s.picks[0] = s.picks[1] = true;
+    VersusTeam team;
+    versus_team_clear(&team);
+    team.marshal = 4;
+    s.choice = VsoSide{team, true};
+    s.sides[0] = s.sides[1] = s.choice;
+    s.locked_in = s.revealed = s.other_verified = s.other_reveal_early = true;
+    s.team_wire[0] = s.other_team_wire[0] = s.nonce[0] = s.seed_nonce[1][0] = 9;
+    s.other_lock_stage = s.other_reveal_stage = s.other_seed_commit_stage = s.other_seed_reveal_stage = 2;
+    s.seed_committed = s.seed_revealed = s.seed_known = true;
+    s.seed = 0x1234;
+    s.stage_applied = s.guest_ready_stage = 2;
+    s.ready_sent = s.proposal_out = s.start_agreed = true;
+    s.proposed_tick = s.start_tick = 40;
+    s.team_refusal = "no";
+    s.result_pending = true;
+    s.pending_round = s.last_reported_round = s.other_round = 1;
+    s.agreed_rounds = 1;
+    s.rematch[0] = s.other_gone = s.they_claimed = true;
+    s.join_code = "ABCD-EFGH";
+    s.address_line = "127.0.0.1:7777";
+    s.status_line = "Waiting for a guest...";
+    s.closing_text = "Bert left the game";
+    s.inbox.push_back({1, 2, 3});
+    test_support::capture_stdout([] { vso_back_to_start(); });
+    ASSERT_EQ(s.state, VsoState::Start);
+
+    const VsoSession fresh;
+    EXPECT_EQ(s.stage, 0u);
+    EXPECT_EQ(s.revision, 0u);
+    EXPECT_FALSE(s.new_series || s.offered || s.rules_here || s.accepted || s.host);
+    EXPECT_EQ(std::memcmp(&s.rules, &fresh.rules, sizeof s.rules), 0);
+    EXPECT_FALSE(s.picks[0] || s.picks[1]);
+    EXPECT_EQ(std::memcmp(&s.choice.team, &fresh.choice.team, sizeof team), 0) << "the last session's team";
+    EXPECT_FALSE(s.choice.computer);
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(std::memcmp(&s.sides[p].team, &fresh.sides[p].team, sizeof team), 0) << p;
+    EXPECT_FALSE(s.locked_in || s.revealed || s.other_verified || s.other_reveal_early);
+    EXPECT_EQ(s.team_wire[0] | s.other_team_wire[0] | s.nonce[0] | s.seed_nonce[1][0], 0);
+    EXPECT_EQ(s.other_lock_stage | s.other_reveal_stage | s.other_seed_commit_stage | s.other_seed_reveal_stage, 0u);
+    EXPECT_FALSE(s.seed_committed || s.seed_revealed || s.seed_known);
+    EXPECT_EQ(s.seed | s.stage_applied | s.guest_ready_stage | s.proposed_tick | s.start_tick, 0u);
+    EXPECT_FALSE(s.ready_sent || s.proposal_out || s.start_agreed || s.result_pending);
+    EXPECT_EQ(s.pending_round | s.last_reported_round | s.other_round, 0);
+    EXPECT_EQ(s.agreed_rounds, 0);
+    EXPECT_FALSE(s.rematch[0] || s.other_gone || s.they_claimed);
+    for (const std::string* text : {&s.team_refusal, &s.join_code, &s.address_line, &s.closing_text})
+        EXPECT_EQ(*text, "");
+    EXPECT_TRUE(s.inbox.empty());
+    // The process's own: its lock on the cheats, the automation's time-outs, the player's name.
+    EXPECT_TRUE(s.session_process && s.cheats_locked);
+    EXPECT_EQ(s.transport_timeout_ms, 2500);
+    EXPECT_EQ(s.stall_period_ms, 4000);
+    EXPECT_EQ(s.my_name, "Bert");
 }
 
 TEST_F(VsoSessionTest, ARevealOfTheNextStageIsStoredAndRefusedWhenThisSidePicksInIt) {
@@ -264,11 +351,12 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.end_press, VsoPressVia::Direct);
 
     test_support::write_text_file(dir.file("all.auto"),
-                                  "role = host\nport = 0x5000\nrematch = 2\nleave = pick\nseeds = 1A, 2b 3\n"
+                                  "role = host\nport = 0x5000\nrematch = 2\nagain = 3\nleave = pick\nseeds = 1A, 2b 3\n"
                                   "turbo = 1\ntimeout = 4000\nstall_timeout = 3000\nstall_tick = pick\nstall_ms = 700\n");
     ASSERT_TRUE(vso_auto_parse(dir.file("all.auto").c_str(), &f, error, sizeof error)) << error;
     EXPECT_EQ(f.port, 0x5000);
     EXPECT_EQ(f.rematches, 2);
+    EXPECT_EQ(f.again, 3);
     EXPECT_TRUE(f.close_expected) << "leaving expects the close";
     ASSERT_EQ(f.seed_count, 3);
     EXPECT_EQ(f.seeds[1], 0x2Bu);
@@ -344,6 +432,7 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"stall_ms = 0x100000000\n", "--vs-auto " + path + " line 1: stall_ms: '0x100000000' is not a value it takes"},
         {"rematch = -2147483649\n", "--vs-auto " + path + " line 1: rematch: '-2147483649' is not a value it takes"},
         {"port = 70000\n", "--vs-auto " + path + " line 1: port: '70000' is not a value it takes"},
+        {"again = -1\n", "--vs-auto " + path + " line 1: again: '-1' is not a value it takes"},
         {"port = -1\n", "--vs-auto " + path + " line 1: port: '-1' is not a value it takes"},
         // The rest of a longer line is not read as a line of its own.
         {"role = host\nshots = " + std::string(505, 's') + "role=x\n",
