@@ -24,6 +24,9 @@ constexpr int32_t kFineSliderRange = 200;
 constexpr int32_t kSliderSteps = 100;
 // A slider's value text: at most 63 characters.
 constexpr int kSliderTextBytes = 64;
+// The bottom of a card's last row before it has one. Rows are placed in screen
+// positions, which are below 0 for a row scrolled above the window's top.
+constexpr float kNoRowYet = -FLT_MAX;
 
 struct Row {
     bool open = false;
@@ -58,7 +61,7 @@ struct Kit {
     // card and closes in a later one (each card must end with the depth it began with).
     int disabled_at_card = 0;
     int carried_disabled = 0;
-    float last_row_bottom = -1;
+    float last_row_bottom = kNoRowYet;
     float preferred = -1, minimum = -1;
     bool label_coloured = false;
     ImVec4 label_colour{};
@@ -326,7 +329,7 @@ void menu_section_heading(const char* text) {
     g_kit.card_window = ImGui::GetCurrentWindow();
     g_kit.disabled_at_card = GImGui->DisabledStackSize;
     reopen_carried_disabled();
-    g_kit.last_row_bottom = -1;
+    g_kit.last_row_bottom = kNoRowYet;
     ImGui::PushTextWrapPos(0.0f);
     std::string heading = shown(text);
     if (!heading.empty()) {
@@ -367,7 +370,7 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     ImVec2 cursor = ImGui::GetCursorScreenPos();
     float a = ImGui::GetContentRegionAvail().x;
     float x = cursor.x, y = cursor.y, r = x + a;
-    bool joined = g_kit.card_open && window == g_kit.card_window && g_kit.last_row_bottom >= 0 &&
+    bool joined = g_kit.card_open && window == g_kit.card_window && g_kit.last_row_bottom != kNoRowYet &&
                   y <= g_kit.last_row_bottom + style.ItemSpacing.y + 1;
     if (joined) y = g_kit.last_row_bottom;
     float o = g_kit.preferred > 0 ? g_kit.preferred : std::min(0.5f * a, 9.5f * ImGui::GetFontSize());

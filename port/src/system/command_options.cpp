@@ -5,6 +5,7 @@ namespace {
 constexpr OptionKind kRun = OptionKind::Run;
 constexpr OptionKind kStart = OptionKind::Start;
 constexpr OptionKind kTest = OptionKind::Test;
+using enum platform::EnvSwitch;
 
 constexpr CommandOption kOptions[] = {
     // Playing and files.
@@ -39,8 +40,8 @@ constexpr CommandOption kOptions[] = {
     {"--frames", true, kRun},
     {"--seconds", true, kRun},
     {"--log-every", true, kRun},
-    {"--start-mission", true, kStart},
-    {"--start-battle", true, kStart},
+    {"--start-mission", true, kStart, StartMission},
+    {"--start-battle", true, kStart, StartBattle},
     {"--autoplay", false, kTest},
     {"--input-script", true, kTest},
     {"--scripted-clamp", true, kTest},
@@ -48,7 +49,7 @@ constexpr CommandOption kOptions[] = {
     {"--menu-script", true, kTest},
     {"--shot-dir", true, kTest},
     {"--shot", true, kTest},
-    {"--audio-wav", true, kTest},  // the next copy would write over this run's sound
+    {"--audio-wav", true, kTest, AudioWav},  // the next copy would write over this run's sound
     {"--movie-file", true, kRun},
     {"--effects", true, kRun},
     // Developer.

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/base/env_switches.h"
+
 enum class OptionKind : int {
     // A choice for the whole run: the disc, the folders, the settings file, the
     // window and display, sound, mods, the developer's switches and the run's length.
@@ -19,10 +21,16 @@ enum class OptionKind : int {
     Test,
 };
 
+// An option with no environment switch of its own.
+inline constexpr platform::EnvSwitch kNoEnvSwitch = platform::EnvSwitch::Count;
+
 struct CommandOption {
     const char* name;
     bool takes_value;  // the next argument is its value
     OptionKind kind;
+    // The environment switch that makes the same choice: a relaunched copy, which
+    // inherits the environment, is given it only where it keeps the option.
+    platform::EnvSwitch env = kNoEnvSwitch;
 };
 
 std::span<const CommandOption> command_options();

@@ -338,10 +338,11 @@ long os_spawn(const std::string& program_path, const std::vector<std::string>& a
         std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
         for (const auto& extra : extra_env)
-            replaced = replaced || extra.compare(0, name.size() + 1, name + "=") == 0;
+            replaced = replaced || extra == name || extra.compare(0, name.size() + 1, name + "=") == 0;
         if (!replaced) env.push_back(entry);
     }
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    for (const auto& extra : extra_env)
+        if (extra.find('=') != std::string::npos) env.push_back(extra);
 
     std::vector<char*> arg_ptrs, env_ptrs;
     std::vector<std::string> args = argv;

@@ -117,8 +117,9 @@ int os_process_id();
 // 0, or the error number.
 int os_move_no_replace(const char* from, const char* to);
 
-// Starts program_path with argv (argv[0] included) and the current environment plus
-// extra_env ("NAME=value" entries that replace inherited ones). The child does not
+// Starts program_path with argv (argv[0] included) and the current environment changed
+// by extra_env: a "NAME=value" entry replaces an inherited NAME, a bare "NAME" takes
+// it away. The child does not
 // inherit descriptors beyond the standard three. Answers the process id, or -1 with
 // the error number in *error_number.
 long os_spawn(const std::string& program_path, const std::vector<std::string>& argv,

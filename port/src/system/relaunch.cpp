@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/env_switches.h"
 #include "port/src/system/command_options.h"
 #include "port/src/system/os_services.h"
 
@@ -72,6 +73,9 @@ RelaunchCommand relaunch_build_command(const std::string& executable, const std:
         }
         if (has_value) ++i;
     }
+    for (const CommandOption& option : command_options())
+        if (option.kind != OptionKind::Run && option.env != kNoEnvSwitch)
+            command.env_taken.emplace_back(platform::env_switch_info(option.env).name);
     if (kind == kRelaunchReplay) {
         command.argv.push_back("--replay");
         command.argv.push_back(replay_path);
@@ -91,7 +95,7 @@ int relaunch_run() {
     }
     RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path);
     int error_number = 0;
-    long pid = os_spawn(executable, command.argv, {}, &error_number);
+    long pid = os_spawn(executable, command.argv, command.env_taken, &error_number);
     if (pid < 0) {
         std::fprintf(stderr, "[relaunch] the program could not be started again (error %lu)\n",
                      static_cast<unsigned long>(error_number));

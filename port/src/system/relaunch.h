@@ -13,13 +13,16 @@ void relaunch_set_replay_path(const char* path);
 int relaunch_run();
 
 struct RelaunchCommand {
-    std::vector<std::string> argv;  // argv[0] is the executable's path
+    std::vector<std::string> argv;       // argv[0] is the executable's path
+    std::vector<std::string> env_taken;  // environment switches the new process does not inherit
 };
 
 // Builds the new process's arguments from the current ones (old_args[0] is skipped):
 // the choices made for the whole run are kept, every option that picks a mode or a
 // start or that drives a test is dropped (the command-line option table says which),
-// and the new role's own options are added. A kept option keeps its value.
+// and the new role's own options are added. A kept option keeps its value. The
+// environment switches of the dropped options (a battle or a mission from the title,
+// the sound's file) are taken out of the environment the new process inherits.
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
                                        int kind, const std::string& replay_path);
 

@@ -714,9 +714,9 @@ TEST_F(Program, ARelaunchedCopyTakesTheFoldersOver) {
     EXPECT_NE(r.out.find("[port] frame limit reached (200 frames)", relaunched), std::string::npos) << r.out;
 }
 
-// The menu's Start online versus from a copy started in another mode: the copy that
-// follows opens the lobby, neither refusing the first copy's mode beside it nor
-// starting that mode again.
+// The menu's Start online versus from a copy started in another mode, by its option or
+// by the environment: the copy that follows opens the lobby, neither refusing the
+// first copy's mode beside it nor starting that mode again.
 TEST_F(Program, StartOnlineVersusFromAnotherModeReachesTheLobby) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
@@ -727,15 +727,18 @@ TEST_F(Program, StartOnlineVersusFromAnotherModeReachesTheLobby) {
     const struct {
         const char* what;
         std::vector<std::string> mode;
+        const char* env;  // or the environment's switch for it
         const char* first_copys_mode;  // what the first copy prints of it
     } cases[] = {
-        {"a local series", {"--versus", series}, "[versus] session queued (local)"},
-        {"a battle from the title", {"--start-battle", "3"}, "[missionsel] battle arena=3 "},
+        {"a local series", {"--versus", series}, nullptr, "[versus] session queued (local)"},
+        {"a battle from the title", {"--start-battle", "3"}, nullptr, "[missionsel] battle arena=3 "},
+        {"a battle from the title by the environment", {}, "PORT_START_BATTLE", "[missionsel] battle arena=3 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramOptions options;
         test_support::on_null_device_unpaced(options);
+        if (c.env) options.env_set[c.env] = "3";
         options.timeout_seconds = 120;
         std::vector<std::string> args = {"--disc", iso, "--frames", "60", "--log-every", "0", "--menu-script",
                                          "20:versus=start"};

@@ -812,5 +812,71 @@ TEST_F(MenuWindowInput, ATabRequestedWhileTheMenuSlidesInKeepsItsNavigation) {
     }
 }
 
+// A page of setting rows is as long wherever it is scrolled: a row whose neighbour
+// above lies beyond the window's top still joins it, so that the page does not grow
+// as its first rows go out of sight, and a menu closed at the page's end opens again
+// at its end; in the smallest window and a large one, at the ends of the menu size.
+TEST_F(MenuWindowInput, APageOfRowsIsAsLongAtEveryScrollAndOpensAgainAtItsEnd) {
+    const auto until_still = [](float edge) {
+        for (int i = 0; i < 400 && menu::menu_window_right_edge() != edge; ++i) {
+            frame();
+            SDL_Delay(5);
+        }
+        frames(3);
+        return menu::menu_window_right_edge() == edge;
+    };
+    const auto scroll_to = [](float y) {
+        menu::menu_state().scroll_request = y;
+        frames(3);
+    };
+    const struct {
+        ImVec2 display;
+        float menu_size;
+    } sizes[] = {{ImVec2(640, 480), 0.6f}, {ImVec2(640, 480), 2.5f}, {ImVec2(1280, 960), 1.0f}, {ImVec2(1280, 960), 2.5f}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.display.x)) + " x " +
+                     std::to_string(static_cast<int>(size.display.y)) + " at menu size " + std::to_string(size.menu_size));
+        display_size() = size.display;
+        settings_set_float("menu.scale", size.menu_size);
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        frames(2);
+        menu::menu_state() = menu::MenuState{};
+        menu::menu_window_reset();
+        test_support::capture_stdout([] { menu::menu_set_open(true); });
+        frames(3);
+        ASSERT_NE(page_window(), nullptr);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabGraphics);
+        // The library keeps the height of a card out of sight from when it was last seen:
+        // down the page and up again, so that each is seen at this size. Whole steps: the
+        // library rounds a card's height down from where the card starts.
+        const float step = std::max(std::round(page_window()->InnerRect.GetHeight() / 2), 1.0f);
+        for (float at = 0; at <= page_window()->ScrollMax.y + step; at += step) scroll_to(at);
+        for (float at = page_window()->ScrollMax.y; at >= 0; at -= step) scroll_to(at);
+        scroll_to(0);
+        const float length = page_window()->ContentSize.y, end = page_window()->ScrollMax.y;
+        ASSERT_GT(end, 0) << "the page does not scroll";
+        // The library rounds a window's place and its height towards 0, which is up for a
+        // card above the window's top: each card may come out two pixels taller there,
+        // and the page with them one more.
+        float slack = 1;
+        for (const ImGuiWindow* w : GImGui->Windows) slack += w->ParentWindow == page_window() ? 2 : 0;
+        for (int eighth = 1; eighth <= 8; ++eighth) {
+            scroll_to(std::round(end * static_cast<float>(eighth) / 8));
+            EXPECT_NEAR(page_window()->ContentSize.y, length, slack) << "scrolled to " << page_window()->Scroll.y;
+        }
+        // Closed at the page's end, it opens again at its end.
+        scroll_to(page_window()->ScrollMax.y);
+        const float length_at_end = page_window()->ContentSize.y;
+        ASSERT_EQ(page_window()->Scroll.y, page_window()->ScrollMax.y);
+        test_support::capture_stdout([] { menu::menu_set_open_ex(false, true); });
+        ASSERT_TRUE(until_still(0)) << "the menu did not close";
+        test_support::capture_stdout([] { menu::menu_set_open_ex(true, true); });
+        ASSERT_TRUE(until_still(menu::menu_layout(size.display.x, menu::menu_scale()).width));
+        EXPECT_EQ(menu::menu_state().tab, menu::kTabGraphics);
+        EXPECT_NEAR(page_window()->ContentSize.y, length_at_end, slack);
+        EXPECT_NEAR(page_window()->Scroll.y, page_window()->ScrollMax.y, slack) << "the page opened short of its end";
+    }
+}
+
 }  // namespace
 

@@ -85,9 +85,11 @@ TEST(Relaunch, ANewCopyKeepsTheRunsChoicesAndTakesOnlyItsOwnMode) {
             SCOPED_TRACE(std::string(relaunch.relaunch) + " after " + start.what);
             Args expected = kept;
             expected.insert(expected.end(), relaunch.own.begin(), relaunch.own.end());
-            EXPECT_EQ(relaunch_build_command("/opt/qz/talvor_qz", old_args, relaunch.kind, "/replays/next one.qzreplay")
-                          .argv,
-                      with_executable(expected));
+            const RelaunchCommand command =
+                relaunch_build_command("/opt/qz/talvor_qz", old_args, relaunch.kind, "/replays/next one.qzreplay");
+            EXPECT_EQ(command.argv, with_executable(expected));
+            // The environment's ways to the same starts, which the new copy would inherit.
+            EXPECT_EQ(command.env_taken, (Args{"PORT_START_MISSION", "PORT_START_BATTLE", "PORT_AUDIO_WAV"}));
         }
     }
 }
@@ -169,6 +171,26 @@ TEST(Relaunch, SpawnPassesArgumentsAndEnvironmentUnchanged) {
 
     EXPECT_EQ(os_spawn("/no/such/program", {"x"}, {}, &error), -1);
     EXPECT_NE(error, 0);
+}
+
+// A bare name in the changes takes that variable out of what the child inherits; the
+// others stay as they are.
+TEST(Relaunch, SpawnTakesAwayTheVariablesItIsToldTo) {
+    TempDir dir;
+    const std::string out = dir.file("out.txt");
+    setenv("RELAUNCH_TEST_TAKEN", "from the parent", 1);
+    setenv("RELAUNCH_TEST_KEPT", "kept", 1);
+    int error = 0;
+    const std::string script = "printf '%s|%s|%s' \"${RELAUNCH_TEST_TAKEN-unset}\" \"$RELAUNCH_TEST_KEPT\" "
+                               "\"${RELAUNCH_TEST_NEVER-unset}\" > \"$1\"";
+    const long pid = os_spawn("/bin/sh", {"sh", "-c", script, "sh", out}, {"RELAUNCH_TEST_TAKEN", "RELAUNCH_TEST_NEVER"},
+                              &error);
+    unsetenv("RELAUNCH_TEST_TAKEN");
+    unsetenv("RELAUNCH_TEST_KEPT");
+    ASSERT_GT(pid, 0) << error;
+    int status = 0;
+    waitpid(static_cast<pid_t>(pid), &status, 0);
+    EXPECT_EQ(read_text_file(out), "unset|kept|unset");
 }
 
 TEST(Relaunch, ExitCodeAfterTheShutdown) {
