@@ -270,6 +270,7 @@ void menu_set_open_ex(bool open, bool with_sound) {
     s.focus_tab = -1;
     s.focus_first = 0;
     menu_capture_cancel();
+    menu_window_on_close();
     input_set_blocked(false);
     if (settings_has_unsaved_changes()) settings_save();
     std::printf("[menu] closed\n");

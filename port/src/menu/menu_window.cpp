@@ -522,6 +522,19 @@ void menu_window_on_open() {
     g_window.request_page = false;
 }
 
+void menu_window_on_close() {
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g == nullptr || g->NavWindow == nullptr) return;
+    // The fading window has no navigation, but the library's focus would stay on it
+    // and claim the keyboard until the fade ends: a key pressed then, even held on,
+    // would never reach the game. The flag is the library's answer until its next
+    // frame, and events arrive before that.
+    const ImGuiWindow* menu = ImGui::FindWindowByName("##settings_menu");
+    if (menu == nullptr || g->NavWindow->RootWindow != menu) return;
+    ImGui::SetWindowFocus(nullptr);
+    if (g->ActiveId == 0) ImGui::GetIO().WantCaptureKeyboard = false;
+}
+
 void menu_select_tab(int32_t tab) {
     MenuState& st = menu_state();
     if (st.tab == tab && !menu_search_active()) return;

@@ -26,6 +26,9 @@ void menu_window();
 // items outlive a library context on purpose, so only a fresh start forgets them.
 void menu_window_reset();
 void menu_window_on_open();
+// The window let go of the keyboard as the menu closes, so that the game has the
+// keys pressed while the window fades out.
+void menu_window_on_close();
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
 void menu_widget_sound(int32_t kind);

@@ -140,7 +140,7 @@ void versus_install_hooks(int on) {
     b.battle_view_matrix_hook = on ? vsview_drawn_matrix : nullptr;
     gxstate_set_pos_mtx_hook(on ? pos_mtx : nullptr);
     // The game culls by the view that is drawn, so a model in the turned picture is not left out.
-    model_set_cull_view_hook(on ? vsview_cull_view : nullptr);
+    model_set_drawn_view_hook(on ? vsview_model_view : nullptr);
     SBL_PObjSetViewHooks(on ? shape_pos_mtx : nullptr, on ? shape_nrm_mtx : nullptr);
     SBL_LObjSetViewHooks(on ? light_point : nullptr, on ? light_dir : nullptr);
     platform::gx::set_free_camera_inverse_view(on ? versus_free_camera_inv_view : nullptr);

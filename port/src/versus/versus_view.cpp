@@ -208,7 +208,7 @@ void culling_check() {
     const VsMtx& v = camera->view_mtx;
     VsMtx d;
     vsview_concat(turn_for(v), v, d);
-    const float (*culled_by)[4] = model_cull_view(v);
+    const float (*culled_by)[4] = model_drawn_view(v);
     ++g_battle.culling_ticks;
     for (int slot = 0; slot < kModelSlots; ++slot) {
         const bool in_game = model_project_bounds(slot, nullptr, culled_by, 0) != 0;
@@ -453,7 +453,7 @@ int vsview_transform_dir(float* x, float* y, float* z) {
     return 1;
 }
 
-const float (*vsview_cull_view(const float (*m)[4]))[4] {
+const float (*vsview_model_view(const float (*m)[4]))[4] {
     static VsMtx cull;
     if (!g_tick.active || m == nullptr) return m;
     SBL_CObj* camera = effect_camera_get(0);

@@ -3,9 +3,10 @@
 // with the host's side near. It turns the drawn arena half a turn about its
 // vertical axis, swaps left and right of the local pad where the controls act on
 // the field, and can put the guest's plates at the bottom. Only the matrices
-// handed to GX, the view the models are culled by, the battle's screen markers
-// and the local pad change; the game computes with its own camera. Main thread
-// only (the matrix hooks run inside the game's drawing calls).
+// handed to GX, the view the models are culled, sorted and shadowed by, the
+// battle's screen markers and the local pad change; the game computes with its
+// own camera. Main thread only (the matrix hooks run inside the game's drawing
+// calls).
 #include <cstdint>
 
 struct PadStatus;
@@ -35,9 +36,9 @@ int vsview_transform_point(float* x, float* y, float* z);
 int vsview_transform_dir(float* x, float* y, float* z);
 // W x m in a buffer of this module while the drawn view differs from the game's, else m.
 float (*vsview_drawn_matrix(float (*m)[4]))[4];
-// The view the game's models are culled by: W x m, in a buffer of its own, when m
+// The view the game's models are culled, sorted and picked for shadows by: W x m, in a buffer of its own, when m
 // is the battle's main camera's viewing matrix and the drawn view differs, else m.
-const float (*vsview_cull_view(const float (*m)[4]))[4];
+const float (*vsview_model_view(const float (*m)[4]))[4];
 // The inverse of the drawn view, for texture matrices built from the camera (the
 // SDK layer asks it through its post-transform hook): 1 with it in `out` while the
 // battle's main camera is drawn turned or moved, else 0 with `out` left as it was.

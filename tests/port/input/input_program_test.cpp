@@ -126,6 +126,25 @@ TEST_F(InputProgram, ATapInsideOneFrameReachesTheGameOnce) {
     EXPECT_EQ(pad_lines(r.out), expected) << r.out;
 }
 
+// Once the menu is closed its keys are the game's again at once, while the window
+// still fades out: a key tapped at the next frame and one held down after it reach
+// the game, and a key tapped in the open menu does not.
+TEST_F(InputProgram, KeysPressedAsTheMenuFadesOutReachTheGame) {
+    ProgramResult r = run({"--frames", "34", "--menu-script",
+                           "8:key=F1:down,8:key=F1:up,10:key=Space:down,10:key=Space:up,"
+                           "14:key=F1:down,14:key=F1:up,15:key=Space:down,15:key=Space:up,"
+                           "17:key=Right:down,25:key=Right:up"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_NE(r.out.find("[menu] closed\n"), std::string::npos) << r.out;
+    const std::vector<std::string> expected = {
+        "buttons 0100 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+        "buttons 0000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+        "buttons 0002 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+        "buttons 0000 stick 0 0 c-stick 0 0 triggers 0 0 error 0",
+    };
+    EXPECT_EQ(pad_lines(r.out), expected) << r.out;
+}
+
 TEST_F(InputProgram, KeysReboundInTheSettingsFileDriveThePad) {
     test_support::write_text_file(dir_.file("settings.ini"), "input.key.a = G\ninput.key.b = Space\n");
     // What the program printed so far, for the key presses to wait on.

@@ -212,18 +212,18 @@ TEST_F(GuestBattle, ModelsAreCulledByTheTurnedView) {
     std::memcpy(view, camera->view_mtx, sizeof view);
     std::memcpy(drawn, vsview_drawn_matrix(view), sizeof drawn);
     auto is_drawn = [&drawn](const float (*m)[4]) { return std::memcmp(m, drawn, sizeof drawn) == 0; };
-    EXPECT_TRUE(is_drawn(vsview_cull_view(camera->view_mtx)));
+    EXPECT_TRUE(is_drawn(vsview_model_view(camera->view_mtx)));
     EXPECT_FALSE(is_drawn(camera->view_mtx)) << "the turned view differs from the game's";
-    EXPECT_EQ(vsview_cull_view(view), view) << "another camera's matrix is culled by as it is";
+    EXPECT_EQ(vsview_model_view(view), view) << "another camera's matrix is culled by as it is";
 
     versus_install_hooks(1);
-    EXPECT_TRUE(is_drawn(model_cull_view(camera->view_mtx))) << "the model layer culls by the turned view";
+    EXPECT_TRUE(is_drawn(model_drawn_view(camera->view_mtx))) << "the model layer culls by the turned view";
     versus_install_hooks(0);
-    EXPECT_EQ(model_cull_view(camera->view_mtx), camera->view_mtx);
+    EXPECT_EQ(model_drawn_view(camera->view_mtx), camera->view_mtx);
 
     game_state().scene_cur = 0;  // the battle left: the game's own view again
     tick(5);
-    EXPECT_EQ(vsview_cull_view(camera->view_mtx), camera->view_mtx);
+    EXPECT_EQ(vsview_model_view(camera->view_mtx), camera->view_mtx);
     SBL_CObjEndCurrent();
 }
 

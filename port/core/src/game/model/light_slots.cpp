@@ -335,7 +335,8 @@ void light_shadow_pass() {
     if (main == nullptr) return;
     Vec eye;
     SBL_CObjGetEyePosition(main, &eye);
-    const float (*view)[4] = SBL_CObjGetViewingMtxPtr(main);
+    // The models the picture shows cast the shadows: the view drawn, which may be turned.
+    const float (*view)[4] = model_drawn_view(SBL_CObjGetViewingMtxPtr(main));
 
     for (LightSlot& s : g_lights.slots) {
         if (s.lobj == nullptr || s.shadow == nullptr) continue;

@@ -46,7 +46,7 @@ struct ModelDrawRequest {
 
 struct ObjectState {
     ModelAfterimage afterimages[kModelAfterimages];
-    ModelCullViewHook cull_view = nullptr;
+    ModelDrawnViewHook drawn_view = nullptr;
 };
 ObjectState g_objects = [] {
     ObjectState s;
@@ -281,7 +281,7 @@ void draw_request(void* data) {
 float view_depth(const Vec& p) {
     SBL_CObj* c = SBL_CObjGetCurrent();
     if (c == nullptr) return 0.0f;
-    const float (*v)[4] = SBL_CObjGetViewingMtxPtr(c);
+    const float (*v)[4] = model_drawn_view(SBL_CObjGetViewingMtxPtr(c));
     return -(v[2][0] * p.x + v[2][1] * p.y + v[2][2] * p.z + v[2][3]);
 }
 
@@ -768,10 +768,10 @@ int model_get_bounds(int32_t row, ModelBounds* out) {
     return 1;
 }
 
-void model_set_cull_view_hook(ModelCullViewHook hook) { g_objects.cull_view = hook; }
+void model_set_drawn_view_hook(ModelDrawnViewHook hook) { g_objects.drawn_view = hook; }
 
-const float (*model_cull_view(const float (*camera_view)[4]))[4] {
-    return g_objects.cull_view != nullptr ? g_objects.cull_view(camera_view) : camera_view;
+const float (*model_drawn_view(const float (*camera_view)[4]))[4] {
+    return g_objects.drawn_view != nullptr ? g_objects.drawn_view(camera_view) : camera_view;
 }
 
 int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4], float divisor) {
@@ -786,7 +786,7 @@ int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4],
     if (view == nullptr) {
         SBL_CObj* cam = SBL_CObjGetCurrent();
         if (cam == nullptr) return 1;
-        view = model_cull_view(SBL_CObjGetViewingMtxPtr(cam));
+        view = model_drawn_view(SBL_CObjGetViewingMtxPtr(cam));
     }
     // With widescreen correction the 3D view is squeezed to its 4:3 share.
     const float x = (view[0][0] * c.x + view[0][1] * c.y + view[0][2] * c.z + view[0][3]) * display_get_43_share();

@@ -99,13 +99,15 @@ struct ModelBounds {
 };
 int model_get_bounds(int32_t row, ModelBounds* out);
 int model_project_bounds(int32_t row, const Vec* offset, const float (*view)[4], float divisor);
-// The view test without a view given culls by the current camera's viewing matrix
-// as the hook gives it back: the versus view's, which draws that camera turned or
-// moved, so that no model inside the drawn picture is culled. Null: the camera's own.
-using ModelCullViewHook = const float (*(*)(const float (*camera_view)[4]))[4];
-void model_set_cull_view_hook(ModelCullViewHook hook);
-// The view the test culls by for a camera's viewing matrix.
-const float (*model_cull_view(const float (*camera_view)[4]))[4];
+// The view test without a view given, the depth a draw is sorted by and a faded
+// model's composite depth take the current camera's viewing matrix as the hook
+// gives it back: the versus view's, which draws that camera turned or moved, so
+// that a model inside the drawn picture is neither culled nor placed at the depth
+// of another. Null: the camera's own.
+using ModelDrawnViewHook = const float (*(*)(const float (*camera_view)[4]))[4];
+void model_set_drawn_view_hook(ModelDrawnViewHook hook);
+// The view drawn for a camera's viewing matrix.
+const float (*model_drawn_view(const float (*camera_view)[4]))[4];
 
 // Drawing.
 int model_draw(int32_t row, int sorted);

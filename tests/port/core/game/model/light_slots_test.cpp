@@ -178,4 +178,39 @@ TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
     EXPECT_EQ(shadow_rendered(), 0);
 }
 
+// The casters are the models of the picture drawn: with the game's camera looking
+// away from the only caster nothing is cast, and drawn from a view that shows it
+// (the versus guest's turned arena) its shadow is.
+const float (*g_drawn)[4] = nullptr;
+const float (*g_main_view)[4] = nullptr;
+const float (*drawn_view(const float (*camera_view)[4]))[4] {
+    return camera_view == g_main_view ? g_drawn : camera_view;
+}
+
+TEST_F(LightSlotTest, TheCastersAreTheModelsOfTheViewDrawn) {
+    effect_camera_init();
+    const Vec eye{0, 50, 200}, away{0, 50, 400}, interest{0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &away), 1);
+    SBL_CObj* toward = SBL_CObjAlloc();
+    SBL_CObjSetEyePosition(toward, &eye);
+    SBL_CObjSetInterest(toward, &interest);
+    g_main_view = SBL_CObjGetViewingMtxPtr(effect_camera_get(0));
+    g_drawn = SBL_CObjGetViewingMtxPtr(toward);
+
+    std::vector<uint8_t> archive = model_scene_archive();
+    ASSERT_EQ(model_slot_create(2), 1);
+    ASSERT_EQ(model_slot_setup(2, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    model_slot(2)->ready = 2;
+    model_set_visible(2, 1);
+    model_set_caster(2, 1);
+    model_animate(2);
+    light_shadow_pass();
+    EXPECT_EQ(shadow_rendered(), 0) << "behind the game's camera";
+    model_set_drawn_view_hook(drawn_view);
+    light_shadow_pass();
+    EXPECT_EQ(shadow_rendered(), 1) << "inside the picture drawn";
+    model_set_drawn_view_hook(nullptr);
+    SBL_CObjUnref(toward);
+}
+
 }  // namespace

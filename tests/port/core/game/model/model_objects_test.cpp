@@ -46,7 +46,7 @@ protected:
         game_set_frames_elapsed(2);
     }
     void TearDown() override {
-        model_set_cull_view_hook(nullptr);
+        model_set_drawn_view_hook(nullptr);
         game_monster_defs[0] = saved_def_;
         monster_card_numbers[0] = saved_card_;
         SBL_CObjEndCurrent();
@@ -546,12 +546,12 @@ TEST_F(ModelObjectTest, WithoutAViewGivenModelsAreCulledByTheViewDrawn) {
         return log.starting_with("GXCallDisplayList ").size();
     };
     EXPECT_EQ(drawn(), 0u) << "behind the camera's own view";
-    EXPECT_EQ(model_cull_view(g_camera_view), g_camera_view);
-    model_set_cull_view_hook(drawn_from);
-    EXPECT_EQ(model_cull_view(g_camera_view), g_seen_from);
-    EXPECT_EQ(model_cull_view(g_seen_from), g_seen_from) << "another camera's view is its own";
+    EXPECT_EQ(model_drawn_view(g_camera_view), g_camera_view);
+    model_set_drawn_view_hook(drawn_from);
+    EXPECT_EQ(model_drawn_view(g_camera_view), g_seen_from);
+    EXPECT_EQ(model_drawn_view(g_seen_from), g_seen_from) << "another camera's view is its own";
     EXPECT_EQ(drawn(), 1u) << "inside the view drawn";
-    model_set_cull_view_hook(nullptr);
+    model_set_drawn_view_hook(nullptr);
     EXPECT_EQ(drawn(), 0u);
     SBL_CObjEndCurrent();
     SBL_CObjUnref(away);
@@ -707,6 +707,54 @@ TEST_F(ModelObjectTest, TheCompositeLaysTheSceneBackAndTheModelOverItAtItsDepth)
     model_screen_copy_end();
     SBL_CObjEndCurrent();
     SBL_CObjUnref(cam);
+    gxstate_copy_targets_free();
+    prim_arena_set(nullptr, nullptr);
+}
+
+// A draw's depth comes from the view drawn too: drawn from further back (the versus
+// guest's turned arena), a faded model's composite quad lies at its depth in that
+// picture, not at its depth from the game's camera.
+TEST_F(ModelObjectTest, AFadedModelLiesAtItsDepthInTheViewDrawn) {
+    gx_hooks_install();
+    load(1, kRow, true);
+    model_set_visible(kRow, 1);
+    model_set_cull(kRow, 0);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    ASSERT_TRUE(gxstate_copy_targets_create());
+    SBL_CObj* cam = SBL_CObjAlloc();
+    SBL_CObj* back = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, far_eye{0, 0, 300}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(cam, &eye);
+    SBL_CObjSetInterest(cam, &interest);
+    SBL_CObjSetEyePosition(back, &far_eye);
+    SBL_CObjSetInterest(back, &interest);
+    g_camera_view = SBL_CObjGetViewingMtxPtr(cam);
+    g_seen_from = SBL_CObjGetViewingMtxPtr(back);
+    ASSERT_TRUE(SBL_CObjSetCurrent(cam));
+    model_animate(kRow);
+    Vec joint{};
+    ASSERT_EQ(model_get_joint_pos(kRow, 1, &joint), 1);
+    auto depth_in = [&joint](const float (*view)[4]) {
+        return -(view[2][0] * joint.x + view[2][1] * joint.y + view[2][2] * joint.z + view[2][3]);
+    };
+    const uint8_t half[4] = {128, 128, 128, 64};
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "drawn from further back" : "drawn from the camera");
+        model_set_drawn_view_hook(turned ? drawn_from : nullptr);
+        prim_layer_reset(platform::align_up(arena.data(), 32));
+        gxstate_frame_reset(0);
+        PrimRecorder recorder;
+        EXPECT_EQ(model_draw_now(kRow, nullptr, nullptr, 2, half, -1, nullptr, nullptr, nullptr, nullptr, 1, 0), 1);
+        const std::vector<PrimRecorder::Prim>& prims = PrimRecorder::prims();
+        ASSERT_EQ(prims.size(), 2u);
+        EXPECT_FLOAT_EQ(prims[1].z0, depth_in(turned ? g_seen_from : g_camera_view));
+        model_screen_copy_end();
+    }
+    EXPECT_GT(depth_in(g_seen_from), depth_in(g_camera_view) + 100.0f) << "the two pictures differ";
+    model_set_drawn_view_hook(nullptr);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(cam);
+    SBL_CObjUnref(back);
     gxstate_copy_targets_free();
     prim_arena_set(nullptr, nullptr);
 }
