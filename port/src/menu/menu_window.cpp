@@ -316,9 +316,13 @@ void page(const MenuLayout& layout, float top, float height) {
     menu_check_overflow(menu_search_active() ? "Search" : menu_tab_info(st.tab).title);
     // An item the navigation just reached, or one that a grown help line covers, is
     // brought whole into view: the library's own scroll goes by the page as it was
-    // before the help line took its room.
+    // before the help line took its room. While the window opens, the navigation is
+    // where the library puts it as the window appears (the page's first item) until the
+    // open's request for the sidebar is served: no step of the player's, so the page
+    // keeps the scroll it was closed at.
     ImGuiWindow* page_window = ImGui::GetCurrentWindow();
-    if (g_help.grew || g.NavId != g_window.previous_nav_id) g_help.keep_in_view = kKeepInViewFrames;
+    if (g_window.appearing || g_window.request_sidebar) g_help.keep_in_view = 0;
+    else if (g_help.grew || g.NavId != g_window.previous_nav_id) g_help.keep_in_view = kKeepInViewFrames;
     const bool settling = g_help.keep_in_view > 0;
     if (settling) --g_help.keep_in_view;
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&

@@ -42,6 +42,9 @@ protected:
     void TearDown() override {
         test_support::capture_stdout([] { menu::menu_set_open(false); });
         menu::menu_state() = saved_state_;
+        // The window's geometry (the edge a toast keeps clear of) outlives the frames
+        // that drew it.
+        menu::menu_window_reset();
         ImGui::DestroyContext();
         settings_clear();
     }

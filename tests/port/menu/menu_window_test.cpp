@@ -26,6 +26,7 @@
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
@@ -651,8 +652,8 @@ TEST_F(MenuWindowInput, AGreyedRowKeepsItsValueWhenResetKeysArePressed) {
 // that was open, at its scroll, with the navigation on that tab's sidebar button and
 // the page's own item kept for Right, and the log names that page; after mouse,
 // keyboard and gamepad use alike, twice in a row, in a large window and in the
-// smallest at the largest menu size. In the slide's first frames the sidebar is out
-// of sight and its buttons have no ids of their own.
+// smallest at the smallest and at the largest menu size. In the slide's first frames
+// the sidebar is out of sight and its buttons have no ids of their own.
 TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
     const auto page_scroll = [] { return page_window() ? page_window()->Scroll.y : -1.0f; };
     const auto scroll_by = [&](const std::function<void()>& step) {
@@ -671,8 +672,11 @@ TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
         ImGuiIO& io = ImGui::GetIO();
         const float s = menu::menu_scale();
         const menu::MenuLayout layout = menu::menu_layout(display_size().x, s);
-        // The middle of the third button: padding, two buttons and their spacing, half a button.
-        io.AddMousePosEvent(30 * s, (14 + 2 * 46 + 22) * s);
+        // The middle of the third button: padding, two buttons and their spacing, half a
+        // button, at the buttons' height on this window (lower on a short one).
+        int32_t tabs[menu::kTabCount];
+        const float tab = menu::menu_sidebar_tab_height(display_size().y, menu::menu_visible_tabs(tabs), s);
+        io.AddMousePosEvent(30 * s, 14 * s + 2 * (tab + 2 * s) + tab / 2);
         frame();
         io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
         frame();
@@ -722,6 +726,7 @@ TEST_F(MenuWindowInput, TheMenuOpensAgainOnThePageThatWasOpenAtItsScroll) {
         float menu_size;
     } sizes[] = {
         {"1280 x 960", kDisplaySize, 1.0f},
+        {"640 x 480 at the smallest menu size", ImVec2(640, 480), 0.6f},
         {"640 x 480 at the largest menu size", ImVec2(640, 480), 2.5f},
     };
     const menu::MenuTabInfo& info = menu::menu_tab_info(menu::kTabControls);
