@@ -107,6 +107,26 @@ const StartOrder kHeaderThenSix = {true, true, {{0, 6}}};
 // header and the binds, and refuse at once.
 const StartOrder kPartFirstFive = {false, false, {{0, 5}}};
 const StartOrder kPartFirstThree = {false, false, {{0, 3}}};
+// The specials that set up the header and its binds, then a record behind the
+// main one (a blur, a glow or an echo of texture 23, or a vortex), and only when
+// that had its textures the main one: a refusal leaves the main one as it was.
+const StartOrder kBlurThenFour = {true, true, {{3528, 1}, {780, 4}}};         // z163, z181
+const StartOrder kGlowThenAura = {true, true, {{1284, 1}, {780, 5}}};         // z257
+const StartOrder kGlowThenVortex = {true, true, {{3844, 1}, {780, 5}}};       // z270
+const StartOrder kVortexThenAura = {true, true, {{1284, 5}, {780, 5}}};       // z299
+const StartOrder kEchoThenAura = {true, true, {{1984, 1}, {780, 6}}};         // z269
+const StartOrder kBoltsBlurThenMain = {true, true, {{2916, 1}, {780, 4}}};    // z271
+const StartOrder kFlamesBlurThenParts = {true, true, {{1552, 1}, {780, 5}}};  // z276, z278
+// The ground auras: the header and its binds, the aura, then only when it had
+// its textures the particle pair behind it.
+const StartOrder kRingDomeStart = {true, true, {{780, 4}, {1316, 2}}};     // z261
+const StartOrder kLightPillarStart = {true, true, {{780, 4}, {1380, 2}}};  // z273
+// z164 and z182: the header and its binds, then the beam, the burst and the
+// sparkles, each only when the ones before had their textures (all three cleared first).
+const StartOrder kBeamStrikeStart = {true, true, {{0, 3}, {0, 5}, {0, 2}}};
+// z171: its parts, every one filled whatever is missing, before the header and its binds.
+const StartOrder kPairOrbsStart = {false, false, {{0, 7}}};
+const StartOrder kHeaderThenFive = {true, true, {{0, 5}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -364,22 +384,22 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z151", {5, 40, 45}, {}, {}, {}, kPartFirstThree},
         {"z154", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
         // Special attacks z163 to z310.
-        {"z163", {23, 1, 37, 65}, {}},
-        {"z181", {23, 1, 37, 65}, {}},
-        {"z164", {49, 37, 2, 45, 40, 1, 36}, {18}},
-        {"z182", {49, 37, 2, 45, 40, 1, 36}, {18}},
-        {"z171", {45, 40, 37, 36, 63}, {62}},
-        {"z257", {23, 45, 58, 1, 36}, {}},
-        {"z270", {23, 45, 40, 1, 36}, {}},
-        {"z299", {45, 40, 1, 36, 58}, {}},
-        {"z261", {4, 58, 45, 7, 37}, {}},
-        {"z273", {37, 58, 45, 7}, {}},
-        {"z267", {46, 37, 1, 18, 45}, {}},
-        {"z298", {23, 37, 40, 45}, {}},
-        {"z269", {23, 45, 49, 1, 43, 36, 18}, {}},
-        {"z271", {23, 1, 37, 36}, {}},
-        {"z276", {23, 45, 40, 1, 18, 36}, {}},
-        {"z278", {23, 45, 40, 1, 18, 36}, {}},
+        {"z163", {23, 1, 37, 65}, {}, {}, {}, kBlurThenFour},
+        {"z181", {23, 1, 37, 65}, {}, {}, {}, kBlurThenFour},
+        {"z164", {49, 37, 2, 45, 40, 1, 36}, {18}, {}, {}, kBeamStrikeStart},
+        {"z182", {49, 37, 2, 45, 40, 1, 36}, {18}, {}, {}, kBeamStrikeStart},
+        {"z171", {45, 40, 37, 36, 63}, {62}, {}, {}, kPairOrbsStart},
+        {"z257", {23, 45, 58, 1, 36}, {}, {}, {}, kGlowThenAura},
+        {"z270", {23, 45, 40, 1, 36}, {}, {}, {}, kGlowThenVortex},
+        {"z299", {45, 40, 1, 36, 58}, {}, {}, {}, kVortexThenAura},
+        {"z261", {4, 58, 45, 7, 37}, {}, {}, {}, kRingDomeStart},
+        {"z273", {37, 58, 45, 7}, {}, {}, {}, kLightPillarStart},
+        {"z267", {46, 37, 1, 18, 45}, {}, {}, {}, kHeaderThenFive},
+        {"z298", {23, 37, 40, 45}, {}, {}, {}, kHeaderThenFour},
+        {"z269", {23, 45, 49, 1, 43, 36, 18}, {}, {}, {}, kEchoThenAura},
+        {"z271", {23, 1, 37, 36}, {}, {}, {}, kBoltsBlurThenMain},
+        {"z276", {23, 45, 40, 1, 18, 36}, {}, {}, {}, kFlamesBlurThenParts},
+        {"z278", {23, 45, 40, 1, 18, 36}, {}, {}, {}, kFlamesBlurThenParts},
         // Its one black rectangle takes and looks up no texture.
         {"z310", {}, {}},
     };
