@@ -127,6 +127,17 @@ const StartOrder kBeamStrikeStart = {true, true, {{0, 3}, {0, 5}, {0, 2}}};
 // z171: its parts, every one filled whatever is missing, before the header and its binds.
 const StartOrder kPairOrbsStart = {false, false, {{0, 7}}};
 const StartOrder kHeaderThenFive = {true, true, {{0, 5}}};
+// The modules of the part-based frame whose create call returns a refusal at
+// once, before the header and the binds: one record, or two in order (b027's
+// orb and motes, b048's silhouette and burst).
+const StartOrder kPartFirstSix = {false, false, {{0, 6}}};
+const StartOrder kOrbThenMotes = {false, false, {{0, 6}, {0, 4}}};
+const StartOrder kSilhouetteThenBurst = {false, false, {{0, 1}, {0, 4}}};
+// b031, b078 and b106 reset the header and bind first, then set up two records in order.
+const StartOrder kHeaderThenFourAndTwo = {true, true, {{0, 4}, {0, 2}}};
+const StartOrder kHeaderThenFiveAndFive = {true, true, {{0, 5}, {0, 5}}};
+// b179: the header and its binds, then its texture 23, then only when it had it the warp part.
+const StartOrder kAuxThenWarp = {true, true, {{0, 1}, {0, 5}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -151,7 +162,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b010", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
         {"b011", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
         {"b008", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
-        {"b009", {46, 42, 1, 18, 45}, {}},
+        {"b009", {46, 42, 1, 18, 45}, {}, {}, {}, kPartFirstFive},
         {"b012", {}, {40, 41, 1, 45}},
         {"b015", {}, {0, 41, 1}},
         {"b016", {}, {46, 18, 40, 7, 38}},
@@ -162,17 +173,17 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b021", {}, {49, 37, 2, 38}},
         {"b024", {}, {49, 37, 2, 38}},
         {"b019", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
-        {"b025", {1, 37, 36, 57}, {}},
+        {"b025", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
         {"b022", {}, {49, 18, 37, 38}},
-        {"b023", {45, 40, 1, 36}, {}},
-        {"b026", {1, 37, 36, 57}, {}},
-        {"b027", {45, 40, 1, 18, 36, 46}, {}},
-        {"b028", {45, 40, 1, 36, 18}, {}},
+        {"b023", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
+        {"b026", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
+        {"b027", {45, 40, 1, 18, 36, 46}, {}, {}, {}, kOrbThenMotes},
+        {"b028", {45, 40, 1, 36, 18}, {}, {}, {}, kPartFirstSix},
         {"b029", {}, {49, 37, 2, 38}},
         {"b030", {}, {49, 37, 2, 38}},
-        {"b031", {46, 18, 1, 45, 40}, {}},
-        {"b032", {45, 40, 1, 36}, {}},
-        {"b034", {45, 40, 1, 36}, {}},
+        {"b031", {46, 18, 1, 45, 40}, {}, {}, {}, kHeaderThenFourAndTwo},
+        {"b032", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
+        {"b034", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
         {"b033", {}, {41, 1, 45, 40}},
         {"b035", {}, {58},
          {{"orb", 840, {}}, {"aura", 10636, {{kScreenCopy}}}, {"spare", 10772, {}}},
@@ -181,14 +192,14 @@ const std::vector<ModuleFailures>& module_failures() {
         // Basic attacks b037 to b096.
         {"b037", {}, {49, 44}},
         {"b038", {}, {41, 1, 0}},
-        {"b040", {1, 37, 36, 57}, {}},
+        {"b040", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
         {"b042", {}, {40, 41, 1, 45}},
         {"b043", {}, {40, 41, 1, 45}},
         {"b045", {}, {40, 41}},
         {"b046", {}, {49, 37, 2, 38}},
-        {"b048", {23, 1, 37, 36}, {}},
+        {"b048", {23, 1, 37, 36}, {}, {}, {}, kSilhouetteThenBurst},
         {"b073", {}, {45, 40}},
-        {"b078", {59, 37, 1, 43, 18, 45, 40, 36}, {}},
+        {"b078", {59, 37, 1, 43, 18, 45, 40, 36}, {}, {}, {}, kHeaderThenFiveAndFive},
         {"b079", {}, {46, 42, 1, 18, 45}},
         {"b082", {1, 37, 36, 23, 49, 17}, {}},
         {"b084", {}, {41, 45, 1}},
@@ -198,7 +209,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b088", {}, {46, 18, 40, 7, 38}},
         {"b091", {}, {46, 18, 1, 41, 7, 38, 40}},
         {"b093", {}, {40, 18, 1, 41, 7, 38}},
-        {"b092", {45, 40, 1, 36}, {}},
+        {"b092", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
         {"b096", {}, {58},
          {{"orb", 840, {}}, {"echo", 2208, {{kScreenCopy, 0x41896378}}}, {"dormant", 2344, {}}},
          {{45, {"echo", "dormant"}}, {40, {"echo", "dormant"}}, {1, {"echo", "dormant"}}, {36, {"echo", "dormant"}},
@@ -206,11 +217,11 @@ const std::vector<ModuleFailures>& module_failures() {
         // Basic attacks b098 to b125.
         {"b098", {}, {49, 37, 2, 38}},
         {"b101", {}, {49, 37, 2, 38}},
-        {"b099", {1, 37, 65, 23}, {}},
-        {"b100", {1, 37, 36, 23}, {}},
+        {"b099", {1, 37, 65, 23}, {}, {}, {}, kOneRecordFirst},
+        {"b100", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
         {"b102", {}, {46, 41, 1, 0, 45}},
         {"b105", {}, {41, 8, 0}},
-        {"b106", {42, 37, 1, 43, 18, 45, 40, 36}, {}},
+        {"b106", {42, 37, 1, 43, 18, 45, 40, 36}, {}, {}, {}, kHeaderThenFiveAndFive},
         {"b107", {}, {46, 40, 1, 45}},
         {"b110", {}, {46, 18, 1, 41, 7, 38}},
         {"b114", {}, {49, 37, 44}},
@@ -262,8 +273,8 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b164", {23}, {59, 37, 1, 43, 18}, {}, {}, kWarpWhirlStart},
         {"b170", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
         {"b171", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
-        {"b178", {37, 18, 58, 45, 36, 1}, {}},
-        {"b179", {23, 37, 18, 58, 45, 36}, {}},
+        {"b178", {37, 18, 58, 45, 36, 1}, {}, {}, {}, kHeaderThenSix},
+        {"b179", {23, 37, 18, 58, 45, 36}, {}, {}, {}, kAuxThenWarp},
         {"b175", {}, {49, 37, 2, 38}},
         {"b181", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
         {"b182", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
