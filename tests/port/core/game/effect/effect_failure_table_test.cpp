@@ -138,6 +138,16 @@ const StartOrder kHeaderThenFourAndTwo = {true, true, {{0, 4}, {0, 2}}};
 const StartOrder kHeaderThenFiveAndFive = {true, true, {{0, 5}, {0, 5}}};
 // b179: the header and its binds, then its texture 23, then only when it had it the warp part.
 const StartOrder kAuxThenWarp = {true, true, {{0, 1}, {0, 5}}};
+// The specials whose parts start in order, each only when the ones before had
+// their textures, a refusal leaving the later ones as the area held them: before
+// the header and its binds (z020, z034, z111), or after them (z009, z061, z088);
+// z030 starts its header whatever its parts found.
+const StartOrder kComboStart = {false, false, {{0, 7}}};
+const StartOrder kVolleyThenGhost = {false, false, {{780, 6}, {5992, 1}}};
+const StartOrder kFlowThenBloom = {false, false, {{780, 3}, {15000, 2}}};
+const StartOrder kBoltsThenStreaks = {true, true, {{780, 3}, {2108, 1}}};
+const StartOrder kBeamThenBurst = {true, true, {{780, 3}, {976, 5}}};
+const StartOrder kShotImpactGather = {true, true, {{780, 4}, {1628, 5}, {6252, 2}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -359,17 +369,17 @@ const std::vector<ModuleFailures>& module_failures() {
         // Takes none at its start; its cut-ins look theirs up while they run.
         {"z168", {}, {2, 62, 63}},
         // Special attacks z009 to z068.
-        {"z009", {46, 18, 1}, {}},
+        {"z009", {46, 18, 1}, {}, {}, {}, kHeaderThenFour},
         {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
-        {"z020", {45, 40, 58, 37, 36, 18}, {62}},
-        {"z030", {46, 18, 1, 22, 45, 40, 36}, {}},
-        {"z034", {5, 40, 1, 22, 45, 18, 23}, {}},
+        {"z020", {45, 40, 58, 37, 36, 18}, {62}, {}, {}, kComboStart},
+        {"z030", {46, 18, 1, 22, 45, 40, 36}, {}, {}, {}, kShotImpactGather},
+        {"z034", {5, 40, 1, 22, 45, 18, 23}, {}, {}, {}, kVolleyThenGhost},
         {"z037", {18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z048", {40, 45}, {}, {}, {}, kStreamRingFour},
         {"z047", {46, 18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z039", {}, {0, 41, 1}},
         {"z042", {21, 44, 18, 40}, {}, {}, {}, kHeaderThenSix},
-        {"z061", {49, 37, 2, 38}, {}},
+        {"z061", {49, 37, 2, 38}, {}, {}, {}, kBoltsThenStreaks},
         {"z064", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
         {"z068", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
 
@@ -382,12 +392,12 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z150", {}, {},
          {{"projectile", 812, {}}, {"eruption", 1476, {{45}, {40}, {1}, {18}, {36}}}, {"ring", 5920, {{45}, {40}}}},
          {{46, {"eruption", "ring"}}, {18, {"eruption", "ring"}}, {1, {"eruption", "ring"}}, {22, {"eruption", "ring"}}, {45, {"ring"}}, {40, {"ring"}}, {36, {"ring"}}}},
-        {"z088", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"z088", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBeamThenBurst},
         {"z094", {46, 40, 1, 22, 45}, {}, {}, {}, kPartFirstFive},
         {"z097", {1, 45, 40}, {}, {}, {}, kStreamRingThree},
         {"z149", {40, 1, 45}, {}, {}, {}, kStreamRingThree},
         {"z110", {1, 37, 36, 23}, {}, {}, {}, kHeaderThenFour},
-        {"z111", {20, 44}, {}},
+        {"z111", {20, 44}, {}, {}, {}, kFlowThenBloom},
         {"z121", {23, 42, 37, 58, 43, 18}, {}, {}, {}, kWarpFirst},
         {"z132", {}, {45, 40, 18},
          {{"arc", 1604, {}}, {"beam", 904, {{kScreenCopy}, {kUntextured}, {45}, {40}, {1}, {36}, {18}}}},
