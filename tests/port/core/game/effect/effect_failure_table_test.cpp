@@ -58,7 +58,8 @@ struct StartOrder {
     bool binds = false;         // a refused start has bound the points
     struct Step {
         uint32_t at;        // the record's first word in the work area; 0: not watched
-        uint32_t textures;  // how many it takes
+        uint32_t textures;  // how many battle effect textures it takes
+        uint32_t system_textures = 0;  // how many system textures, after those
     };
     std::vector<Step> records;
 };
@@ -131,6 +132,8 @@ const StartOrder kHeaderThenFive = {true, true, {{0, 5}}};
 // once, before the header and the binds: one record, or two in order (b027's
 // orb and motes, b048's silhouette and burst).
 const StartOrder kPartFirstSix = {false, false, {{0, 6}}};
+// b019 and z010: five battle effect textures and the digit sheet, before the header and the binds.
+const StartOrder kClockFirst = {false, false, {{0, 5, 1}}};
 const StartOrder kOrbThenMotes = {false, false, {{0, 6}, {0, 4}}};
 const StartOrder kSilhouetteThenBurst = {false, false, {{0, 1}, {0, 4}}};
 // b031, b078 and b106 reset the header and bind first, then set up two records in order.
@@ -182,7 +185,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b020", {}, {49, 37, 2, 38}},
         {"b021", {}, {49, 37, 2, 38}},
         {"b024", {}, {49, 37, 2, 38}},
-        {"b019", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
+        {"b019", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}, {}, {}, kClockFirst},
         {"b025", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
         {"b022", {}, {49, 18, 37, 38}},
         {"b023", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
@@ -370,7 +373,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z168", {}, {2, 62, 63}},
         // Special attacks z009 to z068.
         {"z009", {46, 18, 1}, {}, {}, {}, kHeaderThenFour},
-        {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
+        {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}, {}, {}, kClockFirst},
         {"z020", {45, 40, 58, 37, 36, 18}, {62}, {}, {}, kComboStart},
         {"z030", {46, 18, 1, 22, 45, 40, 36}, {}, {}, {}, kShotImpactGather},
         {"z034", {5, 40, 1, 22, 45, 18, 23}, {}, {}, {}, kVolleyThenGhost},
@@ -496,19 +499,27 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
         EXPECT_EQ(run.start_words[1], header_due) << what << ": the end state after the start";
         EXPECT_EQ(run.binds, m.refusing.binds ? full.binds : std::vector<std::string>{}) << what << ": the binds";
         // The record that takes the texture first ends the start.
-        size_t takes = 0, failing = m.refusing.records.size();
+        const bool system = texture >= kSystemTexture;
+        const std::vector<int32_t>& kind = system ? full.system_textures : full.textures;
+        const int32_t index = system ? texture - kSystemTexture : texture;
+        size_t takes = 0, takes_system = 0, failing = m.refusing.records.size();
         for (size_t r = 0; r < m.refusing.records.size() && failing == m.refusing.records.size(); ++r) {
-            const auto first = full.textures.begin() + static_cast<std::ptrdiff_t>(takes);
+            const size_t from = system ? takes_system : takes;
             takes += m.refusing.records[r].textures;
-            if (takes > full.textures.size()) break;
-            if (std::find(first, full.textures.begin() + static_cast<std::ptrdiff_t>(takes), texture) !=
-                full.textures.begin() + static_cast<std::ptrdiff_t>(takes))
-                failing = r;
+            takes_system += m.refusing.records[r].system_textures;
+            const size_t to = system ? takes_system : takes;
+            if (takes > full.textures.size() || takes_system > full.system_textures.size()) break;
+            const auto end = kind.begin() + static_cast<std::ptrdiff_t>(to);
+            if (std::find(kind.begin() + static_cast<std::ptrdiff_t>(from), end, index) != end) failing = r;
         }
         ASSERT_LT(failing, m.refusing.records.size()) << what << ": no record takes it";
         EXPECT_EQ(run.textures, std::vector<int32_t>(full.textures.begin(),
                                                      full.textures.begin() + static_cast<std::ptrdiff_t>(takes)))
             << what << ": the textures taken before the start refuses";
+        EXPECT_EQ(run.system_textures,
+                  std::vector<int32_t>(full.system_textures.begin(),
+                                       full.system_textures.begin() + static_cast<std::ptrdiff_t>(takes_system)))
+            << what << ": the system textures taken before the start refuses";
         for (size_t r = failing + 1; r < m.refusing.records.size(); ++r) {
             if (m.refusing.records[r].at == 0) continue;
             EXPECT_EQ(run.start_words[2 + r], kLeftoverWord) << what << ": the record at " << m.refusing.records[r].at
