@@ -26,8 +26,8 @@ namespace effect_failure_table {
 
 // A system texture in the lists below: kSystemTexture + its index.
 constexpr int32_t kSystemTexture = test_support::kFxBenchSystemTexture;
-// What a prim of the screen's copy shows on the bench: no fake texture.
-constexpr int32_t kScreenCopy = -2;
+// What a prim of the screen's copy shows on the bench.
+constexpr int32_t kScreenCopy = test_support::kFxBenchScreenCopy;
 // What an untextured prim shows.
 constexpr int32_t kUntextured = -1;
 // The work area's bytes before a refused start, and a word of them.
