@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -60,6 +61,7 @@ struct StartOrder {
         uint32_t at;        // the record's first word in the work area; 0: not watched
         uint32_t textures;  // how many battle effect textures it takes
         uint32_t system_textures = 0;  // how many system textures, after those
+        int32_t binds = -1;  // >= 0: a refusal here leaves the first this many binds made, whatever `binds` says
     };
     std::vector<Step> records;
 };
@@ -136,6 +138,9 @@ const StartOrder kPartFirstSix = {false, false, {{0, 6}}};
 const StartOrder kClockFirst = {false, false, {{0, 5, 1}}};
 const StartOrder kOrbThenMotes = {false, false, {{0, 6}, {0, 4}}};
 const StartOrder kSilhouetteThenBurst = {false, false, {{0, 1}, {0, 4}}};
+// b082: its burst, then its bone arcs, which bind their twelve points even when
+// they refuse, then the header and its two binds.
+const StartOrder kBurstThenArcs = {false, false, {{0, 4}, {0, 3, 0, 12}}};
 // b031, b078 and b106 reset the header and bind first, then set up two records in order.
 const StartOrder kHeaderThenFourAndTwo = {true, true, {{0, 4}, {0, 2}}};
 const StartOrder kHeaderThenFiveAndFive = {true, true, {{0, 5}, {0, 5}}};
@@ -214,7 +219,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b073", {}, {45, 40}},
         {"b078", {59, 37, 1, 43, 18, 45, 40, 36}, {}, {}, {}, kHeaderThenFiveAndFive},
         {"b079", {}, {46, 42, 1, 18, 45}},
-        {"b082", {1, 37, 36, 23, 49, 17}, {}},
+        {"b082", {1, 37, 36, 23, 49, 17}, {}, {}, {}, kBurstThenArcs},
         {"b084", {}, {41, 45, 1}},
         {"b085", {}, {22, 23, 40}},
         {"b087", {}, {49, 37, 2, 38}},
@@ -497,7 +502,6 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
         const uint32_t header_due = m.refusing.header_reset ? 0u : kLeftoverWord;
         EXPECT_EQ(run.start_words[0], header_due) << what << ": the frame after the start";
         EXPECT_EQ(run.start_words[1], header_due) << what << ": the end state after the start";
-        EXPECT_EQ(run.binds, m.refusing.binds ? full.binds : std::vector<std::string>{}) << what << ": the binds";
         // The record that takes the texture first ends the start.
         const bool system = texture >= kSystemTexture;
         const std::vector<int32_t>& kind = system ? full.system_textures : full.textures;
@@ -513,6 +517,13 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
             if (std::find(kind.begin() + static_cast<std::ptrdiff_t>(from), end, index) != end) failing = r;
         }
         ASSERT_LT(failing, m.refusing.records.size()) << what << ": no record takes it";
+        const int32_t binds_left = m.refusing.records[failing].binds;
+        const std::vector<std::string> binds_due =
+            binds_left >= 0 ? std::vector<std::string>(full.binds.begin(),
+                                                       full.binds.begin() + std::min<std::ptrdiff_t>(
+                                                                                binds_left, std::ssize(full.binds)))
+                            : m.refusing.binds ? full.binds : std::vector<std::string>{};
+        EXPECT_EQ(run.binds, binds_due) << what << ": the binds";
         EXPECT_EQ(run.textures, std::vector<int32_t>(full.textures.begin(),
                                                      full.textures.begin() + static_cast<std::ptrdiff_t>(takes)))
             << what << ": the textures taken before the start refuses";
