@@ -224,6 +224,16 @@ void copy_prim(uint8_t* to, const uint8_t* from, uint32_t size) {
 // Only the copy asks; the files batched after this one keep their own view.
 #undef FX_BENCH_ADDRESS_CHECKED
 
+// The bench's own copy targets, which stand in for the frame's while a run lasts:
+// a prim bound to one is told apart from one bound to nothing.
+GfxCopyTarget g_copy_targets[kCopyTargets];
+
+bool is_copy_target(const GfxTexture* texture) {
+    for (const GfxCopyTarget& target : g_copy_targets)
+        if (texture == reinterpret_cast<const GfxTexture*>(&target)) return true;
+    return false;
+}
+
 // A queued prim's line, in bucket `bucket` or in a run. The copy of the game's bytes
 // is made here, where a sanitizer build checks it.
 void record_prim(const void* prim, bool in_run, int32_t bucket) {
@@ -241,13 +251,21 @@ void record_prim(const void* prim, bool in_run, int32_t bucket) {
         uint8_t* block = bytes + block_at;
         uint32_t ref;
         std::memcpy(&ref, block + 4, sizeof ref);
-        texture = ref == 0 ? kFxBenchBare : texture_index(gxstate_tex_ref_deref(ref));
+        const GfxTexture* shown = ref == 0 ? nullptr : gxstate_tex_ref_deref(ref);
+        texture = ref == 0 ? kFxBenchBare : is_copy_target(shown) ? kFxBenchScreenCopy : texture_index(shown);
         std::memset(block + 4, 0, sizeof ref);
     }
     const FxBenchLineSink sink = line_sink();
     if (sink.each != nullptr) {
         // Binding a texture writes the tag's bound bit and the block's wrap and filter bytes.
         fx_bench_prim_hashes(sink, in_run, bucket, texture, bytes, size, kPrimBound, block_at == 0 ? 0 : block_at + 2);
+    } else if (g_rec.options->write_lines && texture == kFxBenchScreenCopy) {
+        uint8_t bare[sizeof bytes];
+        std::memcpy(bare, bytes, size);
+        const uint32_t tag = head.tag & ~kPrimBound;
+        std::memcpy(bare, &tag, sizeof tag);
+        bare[block_at + 2] = bare[block_at + 3] = 0;
+        fx_bench_prim_line(sink, in_run, bucket, tag, kFxBenchBare, bare, size);
     } else if (g_rec.options->write_lines) {
         fx_bench_prim_line(sink, in_run, bucket, head.tag, texture, bytes, size);
     }
@@ -570,6 +588,8 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.run = &run;
     const FxHost* before = fx_host_installed();
     fx_host_install(&kRecordingHost);
+    GfxCopyTarget* frame_targets[kCopyTargets];
+    for (int32_t i = 0; i < kCopyTargets; ++i) frame_targets[i] = gxstate_copy_target_swap(i, &g_copy_targets[i]);
 
     effect_work_memory_ensure();
     auto* work = static_cast<uint8_t*>(effect_work_slot_area(0));
@@ -621,6 +641,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     SBL_RandSetStatePtr(game_rand);
     run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
     fx_host_install(before);  // the effect runtime's, when a battle left it running
+    for (int32_t i = 0; i < kCopyTargets; ++i) gxstate_copy_target_swap(i, frame_targets[i]);
     g_rec = {};
     return run;
 }

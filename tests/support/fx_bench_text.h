@@ -49,6 +49,11 @@ void fx_bench_prim_line(const FxBenchLineSink& sink, bool in_run, int32_t bucket
                         const uint8_t* bytes, uint32_t size);
 // What a textured prim shows once bare.
 inline constexpr int32_t kFxBenchBare = -2;
+// What a prim bound to one of the frame's copy targets (the screen's copy, say)
+// shows in its line hashes, its kind and its kept bytes, apart from a bare prim.
+// Its golden line writes it as bare, without the bound bit and the binding bytes,
+// so that those lines keep one form for every prim that shows no fake texture.
+inline constexpr int32_t kFxBenchScreenCopy = -3;
 // A queued prim's line by its hashes alone (sink.each set), for runs that compare
 // them: its `size` bytes, whose tag word carries `bound_bit` and whose two bytes
 // at `binding_at` (wrap and filter; 0 for an untextured prim) only binding its

@@ -219,13 +219,16 @@ testing::AssertionResult fx_bench_draws_without(const FxBenchRun& full, const Fx
     if (lost.start_lines != full.start_lines || lost.start_rand_draws != full.start_rand_draws)
         return testing::AssertionFailure() << "the start's calls differ";
     if (lost.epilog_lines != full.epilog_lines) return testing::AssertionFailure() << "the epilog's calls differ";
-    // A prim that showed the missing texture is due bare; one bare already (a
-    // screen copy's, say) is due as it was. Either is compared by its bytes.
+    // A prim that showed the missing texture is due bare; one bare already is
+    // due as it was. Either is compared by its bytes. A prim of a copy target is
+    // due with it, bound as it was: a bare prim in its place differs.
     const auto due = [missing](const FxBenchLine& l) {
         return l.texture == missing || l.texture == kFxBenchBare ? l.bare : l.hash;
     };
     const auto kind = [](const FxBenchLine& l) {
         if (l.texture == kFxBenchNoPrim) return std::string("a line of no prim");
+        if (l.texture == kFxBenchScreenCopy) return std::string("a prim of a copy target");
+        if (l.texture == kFxBenchBare) return std::string("a bare prim");
         return "a prim showing " + std::to_string(l.texture);
     };
     for (size_t t = 0; t < full.ticks.size(); ++t) {

@@ -202,6 +202,10 @@ int gxstate_copy_target_create_main(uint32_t format);
 int gxstate_copy_targets_create();
 // Frees the targets (tests and shutdown).
 void gxstate_copy_targets_free();
+// Puts `target` in place of copy target `index` and gives back the one that was
+// there: a test bench that records prims stands its own targets in for the
+// frame's, without their memory.
+GfxCopyTarget* gxstate_copy_target_swap(int32_t index, GfxCopyTarget* target);
 
 // Drawing.
 void prim_draw_now(const void* prim);

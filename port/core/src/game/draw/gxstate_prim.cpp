@@ -438,6 +438,13 @@ int gxstate_copy_targets_create() {
     return 1;
 }
 
+GfxCopyTarget* gxstate_copy_target_swap(int32_t index, GfxCopyTarget* target) {
+    if (index < 0 || index >= kCopyTargets) return nullptr;
+    GfxCopyTarget* before = g_copy_targets[index];
+    g_copy_targets[index] = target;
+    return before;
+}
+
 void gxstate_copy_targets_free() {
     for (GfxCopyTarget*& target : g_copy_targets) {
         if (target != nullptr) os_heap_free(target);

@@ -1,6 +1,7 @@
 // The effect bench's count of a tick's prims that show a texture, read from its
 // lines: the lines the bench writes and others, as "prim %d %x %d" reads them; its
-// count of the prims that break the prim layer's rules; a prim's line and kept bytes.
+// count of the prims that break the prim layer's rules; a prim's line and kept bytes; a prim of
+// the screen's copy told apart from a bare one.
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
@@ -15,6 +16,7 @@
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/effect/effect_module_table.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "port/core/src/game/fxkit/fx_quads.h"
 #include "tests/support/fx_bench.h"
 #include "tests/support/fx_bench_text.h"
 
@@ -166,6 +168,40 @@ TEST(EffectBenchLines, KeepsEveryByteOfAPrimOfEverySize) {
         std::memcpy(expected.data(), &head, sizeof head);
         EXPECT_EQ(run.ticks[0].queued[size - 16].bytes, expected) << size << " bytes";
     }
+}
+
+// A textured quad with the screen's copy bound, then the same quad with nothing
+// bound: the bench tells the two apart where it compares runs, and writes both
+// alike in the golden form, in which neither shows a fake texture.
+int32_t queue_copy_and_bare(void*, int32_t command) {
+    if (command >= 0) return kEffectAnswerGoOn;
+    for (const bool copy : {true, false}) {
+        FxQuadTexColours q;
+        fx_quad_tex_colours_prepare(&q, kFxCameraSpace, nullptr, 1);
+        if (copy) prim_set_copy_tex(&q, kFxScreenCopyTarget, 0);
+        fx_host().prim_add(&q, 2);
+    }
+    return kEffectAnswerFinished;
+}
+
+TEST(EffectBenchLines, APrimOfTheScreensCopyIsNoBarePrim) {
+    const EffectModuleDef module = {"test", kEffectKindBasic, 0, no_call, no_call, queue_copy_and_bare, &kNoWork};
+    test_support::FxBenchOptions hashed;
+    hashed.keep_line_hashes = true;
+    const test_support::FxBenchRun compared = test_support::fx_bench_run(module, hashed);
+    ASSERT_EQ(compared.ticks.size(), 1u);
+    const std::vector<test_support::FxBenchLine>& lines = compared.ticks[0].each_line;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].texture, test_support::kFxBenchScreenCopy);
+    EXPECT_EQ(lines[1].texture, test_support::kFxBenchBare);
+    EXPECT_NE(lines[0].hash, lines[1].hash);
+    const auto& kinds = compared.ticks[0].by_texture;
+    EXPECT_EQ(kinds.size(), 2u);
+    const test_support::FxBenchRun golden = test_support::fx_bench_run(module);
+    ASSERT_EQ(golden.ticks.size(), 1u);
+    ASSERT_EQ(golden.ticks[0].lines.size(), 2u);
+    EXPECT_EQ(golden.ticks[0].lines[0], golden.ticks[0].lines[1]);
+    EXPECT_EQ(test_support::fx_bench_prims_showing(golden, 0, test_support::kFxBenchBare), 2u);
 }
 
 }  // namespace

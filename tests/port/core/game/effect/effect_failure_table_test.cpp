@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -26,8 +27,8 @@ namespace effect_failure_table {
 
 // A system texture in the lists below: kSystemTexture + its index.
 constexpr int32_t kSystemTexture = test_support::kFxBenchSystemTexture;
-// What a prim of the screen's copy shows on the bench: no fake texture.
-constexpr int32_t kScreenCopy = -2;
+// What a prim of the screen's copy shows on the bench.
+constexpr int32_t kScreenCopy = test_support::kFxBenchScreenCopy;
 // What an untextured prim shows.
 constexpr int32_t kUntextured = -1;
 // The work area's bytes before a refused start, and a word of them.
@@ -58,7 +59,9 @@ struct StartOrder {
     bool binds = false;         // a refused start has bound the points
     struct Step {
         uint32_t at;        // the record's first word in the work area; 0: not watched
-        uint32_t textures;  // how many it takes
+        uint32_t textures;  // how many battle effect textures it takes
+        uint32_t system_textures = 0;  // how many system textures, after those
+        int32_t binds = -1;  // >= 0: a refusal here leaves the first this many binds made, whatever `binds` says
     };
     std::vector<Step> records;
 };
@@ -107,6 +110,52 @@ const StartOrder kHeaderThenSix = {true, true, {{0, 6}}};
 // header and the binds, and refuse at once.
 const StartOrder kPartFirstFive = {false, false, {{0, 5}}};
 const StartOrder kPartFirstThree = {false, false, {{0, 3}}};
+// The specials that set up the header and its binds, then a record behind the
+// main one (a blur, a glow or an echo of texture 23, or a vortex), and only when
+// that had its textures the main one: a refusal leaves the main one as it was.
+const StartOrder kBlurThenFour = {true, true, {{3528, 1}, {780, 4}}};         // z163, z181
+const StartOrder kGlowThenAura = {true, true, {{1284, 1}, {780, 5}}};         // z257
+const StartOrder kGlowThenVortex = {true, true, {{3844, 1}, {780, 5}}};       // z270
+const StartOrder kVortexThenAura = {true, true, {{1284, 5}, {780, 5}}};       // z299
+const StartOrder kEchoThenAura = {true, true, {{1984, 1}, {780, 6}}};         // z269
+const StartOrder kBoltsBlurThenMain = {true, true, {{2916, 1}, {780, 4}}};    // z271
+const StartOrder kFlamesBlurThenParts = {true, true, {{1552, 1}, {780, 5}}};  // z276, z278
+// The ground auras: the header and its binds, the aura, then only when it had
+// its textures the particle pair behind it.
+const StartOrder kRingDomeStart = {true, true, {{780, 4}, {1316, 2}}};     // z261
+const StartOrder kLightPillarStart = {true, true, {{780, 4}, {1380, 2}}};  // z273
+// z164 and z182: the header and its binds, then the beam, the burst and the
+// sparkles, each only when the ones before had their textures (all three cleared first).
+const StartOrder kBeamStrikeStart = {true, true, {{0, 3}, {0, 5}, {0, 2}}};
+// z171: its parts, every one filled whatever is missing, before the header and its binds.
+const StartOrder kPairOrbsStart = {false, false, {{0, 7}}};
+const StartOrder kHeaderThenFive = {true, true, {{0, 5}}};
+// The modules of the part-based frame whose create call returns a refusal at
+// once, before the header and the binds: one record, or two in order (b027's
+// orb and motes, b048's silhouette and burst).
+const StartOrder kPartFirstSix = {false, false, {{0, 6}}};
+// b019 and z010: five battle effect textures and the digit sheet, before the header and the binds.
+const StartOrder kClockFirst = {false, false, {{0, 5, 1}}};
+const StartOrder kOrbThenMotes = {false, false, {{0, 6}, {0, 4}}};
+const StartOrder kSilhouetteThenBurst = {false, false, {{0, 1}, {0, 4}}};
+// b082: its burst, then its bone arcs, which bind their twelve points even when
+// they refuse, then the header and its two binds.
+const StartOrder kBurstThenArcs = {false, false, {{0, 4}, {0, 3, 0, 12}}};
+// b031, b078 and b106 reset the header and bind first, then set up two records in order.
+const StartOrder kHeaderThenFourAndTwo = {true, true, {{0, 4}, {0, 2}}};
+const StartOrder kHeaderThenFiveAndFive = {true, true, {{0, 5}, {0, 5}}};
+// b179: the header and its binds, then its texture 23, then only when it had it the warp part.
+const StartOrder kAuxThenWarp = {true, true, {{0, 1}, {0, 5}}};
+// The specials whose parts start in order, each only when the ones before had
+// their textures, a refusal leaving the later ones as the area held them: before
+// the header and its binds (z020, z034, z111), or after them (z009, z061, z088);
+// z030 starts its header whatever its parts found.
+const StartOrder kComboStart = {false, false, {{0, 7}}};
+const StartOrder kVolleyThenGhost = {false, false, {{780, 6}, {5992, 1}}};
+const StartOrder kFlowThenBloom = {false, false, {{780, 3}, {15000, 2}}};
+const StartOrder kBoltsThenStreaks = {true, true, {{780, 3}, {2108, 1}}};
+const StartOrder kBeamThenBurst = {true, true, {{780, 3}, {976, 5}}};
+const StartOrder kShotImpactGather = {true, true, {{780, 4}, {1628, 5}, {6252, 2}}};
 
 const std::vector<ModuleFailures>& module_failures() {
     static const std::vector<ModuleFailures> table = {
@@ -131,7 +180,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b010", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
         {"b011", {}, {46, 18, 1, 22, 41, 7, 38, 0}},
         {"b008", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
-        {"b009", {46, 42, 1, 18, 45}, {}},
+        {"b009", {46, 42, 1, 18, 45}, {}, {}, {}, kPartFirstFive},
         {"b012", {}, {40, 41, 1, 45}},
         {"b015", {}, {0, 41, 1}},
         {"b016", {}, {46, 18, 40, 7, 38}},
@@ -141,18 +190,18 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b020", {}, {49, 37, 2, 38}},
         {"b021", {}, {49, 37, 2, 38}},
         {"b024", {}, {49, 37, 2, 38}},
-        {"b019", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
-        {"b025", {1, 37, 36, 57}, {}},
+        {"b019", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}, {}, {}, kClockFirst},
+        {"b025", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
         {"b022", {}, {49, 18, 37, 38}},
-        {"b023", {45, 40, 1, 36}, {}},
-        {"b026", {1, 37, 36, 57}, {}},
-        {"b027", {45, 40, 1, 18, 36, 46}, {}},
-        {"b028", {45, 40, 1, 36, 18}, {}},
+        {"b023", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
+        {"b026", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
+        {"b027", {45, 40, 1, 18, 36, 46}, {}, {}, {}, kOrbThenMotes},
+        {"b028", {45, 40, 1, 36, 18}, {}, {}, {}, kPartFirstSix},
         {"b029", {}, {49, 37, 2, 38}},
         {"b030", {}, {49, 37, 2, 38}},
-        {"b031", {46, 18, 1, 45, 40}, {}},
-        {"b032", {45, 40, 1, 36}, {}},
-        {"b034", {45, 40, 1, 36}, {}},
+        {"b031", {46, 18, 1, 45, 40}, {}, {}, {}, kHeaderThenFourAndTwo},
+        {"b032", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
+        {"b034", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
         {"b033", {}, {41, 1, 45, 40}},
         {"b035", {}, {58},
          {{"orb", 840, {}}, {"aura", 10636, {{kScreenCopy}}}, {"spare", 10772, {}}},
@@ -161,16 +210,16 @@ const std::vector<ModuleFailures>& module_failures() {
         // Basic attacks b037 to b096.
         {"b037", {}, {49, 44}},
         {"b038", {}, {41, 1, 0}},
-        {"b040", {1, 37, 36, 57}, {}},
+        {"b040", {1, 37, 36, 57}, {}, {}, {}, kOneRecordFirst},
         {"b042", {}, {40, 41, 1, 45}},
         {"b043", {}, {40, 41, 1, 45}},
         {"b045", {}, {40, 41}},
         {"b046", {}, {49, 37, 2, 38}},
-        {"b048", {23, 1, 37, 36}, {}},
+        {"b048", {23, 1, 37, 36}, {}, {}, {}, kSilhouetteThenBurst},
         {"b073", {}, {45, 40}},
-        {"b078", {59, 37, 1, 43, 18, 45, 40, 36}, {}},
+        {"b078", {59, 37, 1, 43, 18, 45, 40, 36}, {}, {}, {}, kHeaderThenFiveAndFive},
         {"b079", {}, {46, 42, 1, 18, 45}},
-        {"b082", {1, 37, 36, 23, 49, 17}, {}},
+        {"b082", {1, 37, 36, 23, 49, 17}, {}, {}, {}, kBurstThenArcs},
         {"b084", {}, {41, 45, 1}},
         {"b085", {}, {22, 23, 40}},
         {"b087", {}, {49, 37, 2, 38}},
@@ -178,7 +227,7 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b088", {}, {46, 18, 40, 7, 38}},
         {"b091", {}, {46, 18, 1, 41, 7, 38, 40}},
         {"b093", {}, {40, 18, 1, 41, 7, 38}},
-        {"b092", {45, 40, 1, 36}, {}},
+        {"b092", {45, 40, 1, 36}, {}, {}, {}, kPartFirstFive},
         {"b096", {}, {58},
          {{"orb", 840, {}}, {"echo", 2208, {{kScreenCopy, 0x41896378}}}, {"dormant", 2344, {}}},
          {{45, {"echo", "dormant"}}, {40, {"echo", "dormant"}}, {1, {"echo", "dormant"}}, {36, {"echo", "dormant"}},
@@ -186,11 +235,11 @@ const std::vector<ModuleFailures>& module_failures() {
         // Basic attacks b098 to b125.
         {"b098", {}, {49, 37, 2, 38}},
         {"b101", {}, {49, 37, 2, 38}},
-        {"b099", {1, 37, 65, 23}, {}},
-        {"b100", {1, 37, 36, 23}, {}},
+        {"b099", {1, 37, 65, 23}, {}, {}, {}, kOneRecordFirst},
+        {"b100", {1, 37, 36, 23}, {}, {}, {}, kOneRecordFirst},
         {"b102", {}, {46, 41, 1, 0, 45}},
         {"b105", {}, {41, 8, 0}},
-        {"b106", {42, 37, 1, 43, 18, 45, 40, 36}, {}},
+        {"b106", {42, 37, 1, 43, 18, 45, 40, 36}, {}, {}, {}, kHeaderThenFiveAndFive},
         {"b107", {}, {46, 40, 1, 45}},
         {"b110", {}, {46, 18, 1, 41, 7, 38}},
         {"b114", {}, {49, 37, 44}},
@@ -242,8 +291,8 @@ const std::vector<ModuleFailures>& module_failures() {
         {"b164", {23}, {59, 37, 1, 43, 18}, {}, {}, kWarpWhirlStart},
         {"b170", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
         {"b171", {45, 40, 1, 36}, {}, {}, {}, kOrbShotStart},
-        {"b178", {37, 18, 58, 45, 36, 1}, {}},
-        {"b179", {23, 37, 18, 58, 45, 36}, {}},
+        {"b178", {37, 18, 58, 45, 36, 1}, {}, {}, {}, kHeaderThenSix},
+        {"b179", {23, 37, 18, 58, 45, 36}, {}, {}, {}, kAuxThenWarp},
         {"b175", {}, {49, 37, 2, 38}},
         {"b181", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
         {"b182", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kChargedBeamStart},
@@ -328,17 +377,17 @@ const std::vector<ModuleFailures>& module_failures() {
         // Takes none at its start; its cut-ins look theirs up while they run.
         {"z168", {}, {2, 62, 63}},
         // Special attacks z009 to z068.
-        {"z009", {46, 18, 1}, {}},
-        {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}},
-        {"z020", {45, 40, 58, 37, 36, 18}, {62}},
-        {"z030", {46, 18, 1, 22, 45, 40, 36}, {}},
-        {"z034", {5, 40, 1, 22, 45, 18, 23}, {}},
+        {"z009", {46, 18, 1}, {}, {}, {}, kHeaderThenFour},
+        {"z010", {61, 37, 36, 60, 45, kSystemTexture + 6}, {}, {}, {}, kClockFirst},
+        {"z020", {45, 40, 58, 37, 36, 18}, {62}, {}, {}, kComboStart},
+        {"z030", {46, 18, 1, 22, 45, 40, 36}, {}, {}, {}, kShotImpactGather},
+        {"z034", {5, 40, 1, 22, 45, 18, 23}, {}, {}, {}, kVolleyThenGhost},
         {"z037", {18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z048", {40, 45}, {}, {}, {}, kStreamRingFour},
         {"z047", {46, 18, 1, 45, 40}, {}, {}, {}, kStreamRingFour},
         {"z039", {}, {0, 41, 1}},
         {"z042", {21, 44, 18, 40}, {}, {}, {}, kHeaderThenSix},
-        {"z061", {49, 37, 2, 38}, {}},
+        {"z061", {49, 37, 2, 38}, {}, {}, {}, kBoltsThenStreaks},
         {"z064", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
         {"z068", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
 
@@ -351,12 +400,12 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z150", {}, {},
          {{"projectile", 812, {}}, {"eruption", 1476, {{45}, {40}, {1}, {18}, {36}}}, {"ring", 5920, {{45}, {40}}}},
          {{46, {"eruption", "ring"}}, {18, {"eruption", "ring"}}, {1, {"eruption", "ring"}}, {22, {"eruption", "ring"}}, {45, {"ring"}}, {40, {"ring"}}, {36, {"ring"}}}},
-        {"z088", {49, 37, 2, 45, 40, 1, 36}, {}},
+        {"z088", {49, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBeamThenBurst},
         {"z094", {46, 40, 1, 22, 45}, {}, {}, {}, kPartFirstFive},
         {"z097", {1, 45, 40}, {}, {}, {}, kStreamRingThree},
         {"z149", {40, 1, 45}, {}, {}, {}, kStreamRingThree},
         {"z110", {1, 37, 36, 23}, {}, {}, {}, kHeaderThenFour},
-        {"z111", {20, 44}, {}},
+        {"z111", {20, 44}, {}, {}, {}, kFlowThenBloom},
         {"z121", {23, 42, 37, 58, 43, 18}, {}, {}, {}, kWarpFirst},
         {"z132", {}, {45, 40, 18},
          {{"arc", 1604, {}}, {"beam", 904, {{kScreenCopy}, {kUntextured}, {45}, {40}, {1}, {36}, {18}}}},
@@ -364,22 +413,22 @@ const std::vector<ModuleFailures>& module_failures() {
         {"z151", {5, 40, 45}, {}, {}, {}, kPartFirstThree},
         {"z154", {18, 37, 2, 45, 40, 1, 36}, {}, {}, {}, kBoltSplashStart},
         // Special attacks z163 to z310.
-        {"z163", {23, 1, 37, 65}, {}},
-        {"z181", {23, 1, 37, 65}, {}},
-        {"z164", {49, 37, 2, 45, 40, 1, 36}, {18}},
-        {"z182", {49, 37, 2, 45, 40, 1, 36}, {18}},
-        {"z171", {45, 40, 37, 36, 63}, {62}},
-        {"z257", {23, 45, 58, 1, 36}, {}},
-        {"z270", {23, 45, 40, 1, 36}, {}},
-        {"z299", {45, 40, 1, 36, 58}, {}},
-        {"z261", {4, 58, 45, 7, 37}, {}},
-        {"z273", {37, 58, 45, 7}, {}},
-        {"z267", {46, 37, 1, 18, 45}, {}},
-        {"z298", {23, 37, 40, 45}, {}},
-        {"z269", {23, 45, 49, 1, 43, 36, 18}, {}},
-        {"z271", {23, 1, 37, 36}, {}},
-        {"z276", {23, 45, 40, 1, 18, 36}, {}},
-        {"z278", {23, 45, 40, 1, 18, 36}, {}},
+        {"z163", {23, 1, 37, 65}, {}, {}, {}, kBlurThenFour},
+        {"z181", {23, 1, 37, 65}, {}, {}, {}, kBlurThenFour},
+        {"z164", {49, 37, 2, 45, 40, 1, 36}, {18}, {}, {}, kBeamStrikeStart},
+        {"z182", {49, 37, 2, 45, 40, 1, 36}, {18}, {}, {}, kBeamStrikeStart},
+        {"z171", {45, 40, 37, 36, 63}, {62}, {}, {}, kPairOrbsStart},
+        {"z257", {23, 45, 58, 1, 36}, {}, {}, {}, kGlowThenAura},
+        {"z270", {23, 45, 40, 1, 36}, {}, {}, {}, kGlowThenVortex},
+        {"z299", {45, 40, 1, 36, 58}, {}, {}, {}, kVortexThenAura},
+        {"z261", {4, 58, 45, 7, 37}, {}, {}, {}, kRingDomeStart},
+        {"z273", {37, 58, 45, 7}, {}, {}, {}, kLightPillarStart},
+        {"z267", {46, 37, 1, 18, 45}, {}, {}, {}, kHeaderThenFive},
+        {"z298", {23, 37, 40, 45}, {}, {}, {}, kHeaderThenFour},
+        {"z269", {23, 45, 49, 1, 43, 36, 18}, {}, {}, {}, kEchoThenAura},
+        {"z271", {23, 1, 37, 36}, {}, {}, {}, kBoltsBlurThenMain},
+        {"z276", {23, 45, 40, 1, 18, 36}, {}, {}, {}, kFlamesBlurThenParts},
+        {"z278", {23, 45, 40, 1, 18, 36}, {}, {}, {}, kFlamesBlurThenParts},
         // Its one black rectangle takes and looks up no texture.
         {"z310", {}, {}},
     };
@@ -453,21 +502,35 @@ TEST_P(EffectFailureTable, EachTextureMissingAloneStartsAndDrawsTheRecordsItShou
         const uint32_t header_due = m.refusing.header_reset ? 0u : kLeftoverWord;
         EXPECT_EQ(run.start_words[0], header_due) << what << ": the frame after the start";
         EXPECT_EQ(run.start_words[1], header_due) << what << ": the end state after the start";
-        EXPECT_EQ(run.binds, m.refusing.binds ? full.binds : std::vector<std::string>{}) << what << ": the binds";
         // The record that takes the texture first ends the start.
-        size_t takes = 0, failing = m.refusing.records.size();
+        const bool system = texture >= kSystemTexture;
+        const std::vector<int32_t>& kind = system ? full.system_textures : full.textures;
+        const int32_t index = system ? texture - kSystemTexture : texture;
+        size_t takes = 0, takes_system = 0, failing = m.refusing.records.size();
         for (size_t r = 0; r < m.refusing.records.size() && failing == m.refusing.records.size(); ++r) {
-            const auto first = full.textures.begin() + static_cast<std::ptrdiff_t>(takes);
+            const size_t from = system ? takes_system : takes;
             takes += m.refusing.records[r].textures;
-            if (takes > full.textures.size()) break;
-            if (std::find(first, full.textures.begin() + static_cast<std::ptrdiff_t>(takes), texture) !=
-                full.textures.begin() + static_cast<std::ptrdiff_t>(takes))
-                failing = r;
+            takes_system += m.refusing.records[r].system_textures;
+            const size_t to = system ? takes_system : takes;
+            if (takes > full.textures.size() || takes_system > full.system_textures.size()) break;
+            const auto end = kind.begin() + static_cast<std::ptrdiff_t>(to);
+            if (std::find(kind.begin() + static_cast<std::ptrdiff_t>(from), end, index) != end) failing = r;
         }
         ASSERT_LT(failing, m.refusing.records.size()) << what << ": no record takes it";
+        const int32_t binds_left = m.refusing.records[failing].binds;
+        const std::vector<std::string> binds_due =
+            binds_left >= 0 ? std::vector<std::string>(full.binds.begin(),
+                                                       full.binds.begin() + std::min<std::ptrdiff_t>(
+                                                                                binds_left, std::ssize(full.binds)))
+                            : m.refusing.binds ? full.binds : std::vector<std::string>{};
+        EXPECT_EQ(run.binds, binds_due) << what << ": the binds";
         EXPECT_EQ(run.textures, std::vector<int32_t>(full.textures.begin(),
                                                      full.textures.begin() + static_cast<std::ptrdiff_t>(takes)))
             << what << ": the textures taken before the start refuses";
+        EXPECT_EQ(run.system_textures,
+                  std::vector<int32_t>(full.system_textures.begin(),
+                                       full.system_textures.begin() + static_cast<std::ptrdiff_t>(takes_system)))
+            << what << ": the system textures taken before the start refuses";
         for (size_t r = failing + 1; r < m.refusing.records.size(); ++r) {
             if (m.refusing.records[r].at == 0) continue;
             EXPECT_EQ(run.start_words[2 + r], kLeftoverWord) << what << ": the record at " << m.refusing.records[r].at

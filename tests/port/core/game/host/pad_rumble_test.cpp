@@ -169,8 +169,12 @@ std::string rumble_lists() {
 }
 
 std::vector<std::string> g_seen_when_off, g_seen_when_on;
+// The interrupt work stays in the OS layer once added: it notes only while the test watches.
+bool g_watching = false;
 void note_lists_when_off() { g_seen_when_off.push_back(rumble_lists()); }
-void note_lists_when_on() { g_seen_when_on.push_back(rumble_lists()); }
+void note_lists_when_on() {
+    if (g_watching) g_seen_when_on.push_back(rumble_lists());
+}
 
 // Each change is made inside its critical section: when the interrupts go off the
 // lists are still as they were, and when they come back on the change is whole.
@@ -179,6 +183,7 @@ void note_lists_when_on() { g_seen_when_on.push_back(rumble_lists()); }
 TEST_F(Rumble, EachListChangeIsMadeWhileTheInterruptsAreOff) {
     os_add_interrupt_work(note_lists_when_on);
     os_set_interrupts_off_watch(note_lists_when_off);
+    g_watching = true;
     struct Case {
         const char* name;
         void (*prepare)();
@@ -208,6 +213,7 @@ TEST_F(Rumble, EachListChangeIsMadeWhileTheInterruptsAreOff) {
         EXPECT_EQ(g_seen_when_on, std::vector<std::string>{after});
     }
     os_set_interrupts_off_watch(nullptr);
+    g_watching = false;
 }
 
 }  // namespace
