@@ -189,6 +189,12 @@ void menu_gamecheck_test_page_reset() {
     forget_comparison();
 }
 
+void menu_gamecheck_test_page_forget() {
+    menu_gamecheck_test_page_reset();
+    g_page.requested = false;
+    g_page.variant = 0;
+}
+
 void menu_gamecheck_select(int32_t variant) {
     g_page.variant = variant >= 0 && variant < kVariants ? variant : 0;
     g_page.requested = true;

@@ -14,6 +14,8 @@ void menu_gamecheck_test_page();
 // Gives back the test page's simulated player and its comparison; the page makes
 // them again on its next frame.
 void menu_gamecheck_test_page_reset();
+// The test page as at the start: no check asked for, the first simulated player.
+void menu_gamecheck_test_page_forget();
 // Picks the simulated change (0..10) and starts a build of this game's manifest.
 void menu_gamecheck_select(int32_t variant);
 const char* menu_gamecheck_variant_name(int32_t variant);

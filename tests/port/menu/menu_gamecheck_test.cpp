@@ -175,6 +175,7 @@ struct TestPageContext {
         io.Fonts->Build();
     }
     ~TestPageContext() {
+        menu_gamecheck_test_page_forget();  // the Developer page shows no comparison in later tests
         ImGui::DestroyContext();
         settings_clear();
     }
