@@ -4,6 +4,7 @@
 // from it by one of eleven changes. Main thread only.
 #include "port/src/menu/menu_gamecheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +132,13 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
     ImGui::Spacing();
     if (!result.same &&
         menu_table_begin("##diff", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
-        ImGui::TableSetupColumn("area", ImGuiTableColumnFlags_WidthFixed);
+        // The section column is as wide as its widest name, measured now: an auto-fitted
+        // column takes the width its cells had the frame before, which cuts them on
+        // the frame the table first shows and after every change of the menu size.
+        float area = 0.0f;
+        for (int32_t i = 0; i < result.count; ++i)
+            area = std::max(area, ImGui::CalcTextSize(gamecheck_section_name(result.differences[i].section)).x);
+        ImGui::TableSetupColumn("area", ImGuiTableColumnFlags_WidthFixed, area);
         ImGui::TableSetupColumn("text", ImGuiTableColumnFlags_WidthStretch);
         for (int32_t i = 0; i < result.count; ++i) {
             const GameCheckDifference& d = result.differences[i];

@@ -82,8 +82,10 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
     auto result = std::make_unique<GameCheckResult>();
     gamecheck_compare(*mine, *other, nullptr, result.get());
     ASSERT_FALSE(result->same);
-    // A fixed column takes its width from what it held on the frames before.
+    // Wide enough from the first frame the table shows: an auto-fitted column would
+    // take the width its cells had the frame before, and cut them on that frame.
     for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(600, 900));
@@ -96,12 +98,12 @@ TEST(GameCheckView, TheAreaColumnFitsTheSectionNameInsideACard) {
         });
         ImGui::End();
         ImGui::EndFrame();
+        ImGuiContext& g = *GImGui;
+        ASSERT_EQ(g.Tables.GetAliveCount(), 1);
+        const ImGuiTable* table = g.Tables.TryGetMapData(0);
+        ASSERT_NE(table, nullptr);
+        EXPECT_GE(table->Columns[0].WidthGiven, ImGui::CalcTextSize("Settings").x);
     }
-    ImGuiContext& g = *GImGui;
-    ASSERT_EQ(g.Tables.GetAliveCount(), 1);
-    const ImGuiTable* table = g.Tables.TryGetMapData(0);
-    ASSERT_NE(table, nullptr);
-    EXPECT_GE(table->Columns[0].WidthGiven, ImGui::CalcTextSize("Settings").x);
     manifest_free_files(other.get());
 }
 
