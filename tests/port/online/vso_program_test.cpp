@@ -11,6 +11,7 @@
 // and its lockstep are the same without them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -382,15 +383,25 @@ TALVOR_PROGRAM_SUITE(VsoProgram);
 TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     const Sides sides{.effects = true};
     ProgramResult host, guest;
-    // Once a round has been played the end page offers no Back to Host / Join: the
-    // key again has nothing to press, and each side leaves as without it.
-    run_pair("again = 1\n", "again = 1\n", host, guest, sides);
+    // Once a round has been played the end page offers no Back to Host / Join: each
+    // side leaves, and at the title Start online versus starts a new copy in the
+    // lobby, which plays the next match; twice, and the third copy leaves.
+    run_pair("again = 2\n", "again = 2\n", host, guest, sides);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-        EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: no session again: the lockstep has run in this copy",
-                                      "[vso] test hooks: the series is over; leaving\n"}))
-            << r->out;
+        std::vector<std::string> copies = {"[vso] battle -> end\n"};
+        for (const char* n : {"2", "3"})
+            copies.insert(copies.end(),
+                          {std::string("; the page offers only Back to the game: the title's Start online versus for "
+                                       "session ") + n + ", in a new copy\n",
+                           "[vso] leaving the session\n", "[vso] back to the game\n",
+                           "[port] the online versus session ended the run",
+                           "[relaunch] started an online versus session (process ",
+                           "[vso] online versus session process: the lobby is up\n", "[vso] battle -> end\n"});
+        copies.push_back("[vso] test hooks: the series is over; leaving\n");
+        EXPECT_TRUE(in_order(r->out, copies)) << r->out;
+        EXPECT_EQ(r->out.find("for session 4"), std::string::npos) << r->out;
         EXPECT_EQ(r->out.find("Back to Host / Join for session"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] online versus session process: the lobby is up\n"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos) << r->out;
@@ -414,11 +425,15 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     ASSERT_TRUE(seed.search(guest.out, b)) << guest.out;
     EXPECT_EQ(a[1], b[1]);
 
-    // The host's recording plays back to the same hashes and the same round result.
+    // The host's recording of the last copy's match plays back to the same hashes and
+    // the same round result.
     std::string replay;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
-        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+        if (entry.path().extension() == ".qzreplay") replay = std::max(replay, entry.path().string());
     ASSERT_FALSE(replay.empty()) << host.out;
+    const size_t last_start = host.out.rfind("[relaunch] started ");
+    ASSERT_NE(last_start, std::string::npos) << host.out;
+    const std::string last_copy = host.out.substr(last_start);
     ProgramOptions options = side_options(sides);
     // The playback is checked by its log lines alone, so fast forward is held through
     // the whole of it: every tick still runs in full, with its hash check and the
@@ -440,7 +455,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
     ASSERT_FALSE(recording.hash_checks.empty()) << replay;
     const test_support::Pattern round_agreed(R"(\[vso\] round \d+: both games have the same result)");
-    const auto rounds = round_agreed.count(host.out);
+    const auto rounds = round_agreed.count(last_copy);
     EXPECT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: )" + std::to_string(rounds) + " rounds, " +
                                       std::to_string(recording.hash_checks.size()) + " hash checks equal")
                     .search(played.out))
