@@ -109,6 +109,7 @@ const UsageLine kUsage[] = {
     {"--versus-online <file>", "the online session process with a session file"},
     {"--versus-lobby", "the online versus session process (Host / Join)"},
     {"--vs-auto <file>", "a scripted online versus player (test hook)"},
+    {"--vs-auto-again <n>", "its sessions left, given by the copy before (test hook)"},
     {"--replay <file>", "play a versus replay;  --replay-quit  exit at its end;  --replay-shots <dir>  its screenshots"},
     {"--net-host <port>, --net-join <addr:port>, --net-code <c>, --net-name <n>, --net-bind <addr>, --net-delay <1-8>,", nullptr},
     {"--net-timeout <ms>, --net-stall-timeout <ms>, --net-sim lat=,jitter=,loss=, --net-log <f>, --net-report <f>,", nullptr},

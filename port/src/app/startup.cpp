@@ -210,7 +210,7 @@ int read_options(int argc, char** argv, PortRunOptions& options, StartLocals& lo
             taken = net_parse_option(argc, argv, &i);
         } else if (std::strncmp(arg, "--replay", 8) == 0) {
             taken = replay_parse_option(argc, argv, &i);
-        } else if (is(arg, "--versus-lobby") || is(arg, "--vs-auto")) {
+        } else if (is(arg, "--versus-lobby") || is(arg, "--vs-auto") || is(arg, "--vs-auto-again")) {
             taken = vso_parse_option(argc, argv, &i);
         }
         if (taken < 0) return kExitBadCommandLine;

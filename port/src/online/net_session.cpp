@@ -431,9 +431,14 @@ void NetSession::on_connect(ENetPeer* peer) {
         if (peer == peer_) set_state(NetState::CheckingCode);
         return;
     }
-    if (peer_ != nullptr && peer_ != peer) {
+    // An ended session stays ended until it is closed: a newcomer is refused as while
+    // a guest is connected, not taken into a session that the program has left.
+    const char* refused = state_ == NetState::Ended          ? "the host is not hosting now"
+                          : peer_ != nullptr && peer_ != peer ? "another guest is already connected"
+                                                              : nullptr;
+    if (refused) {
         uint8_t refusal[1 + kMaxRefusalText];
-        const size_t n = write_refusal("another guest is already connected", refusal);
+        const size_t n = write_refusal(refused, refusal);
         ENetPacket* packet = enet_packet_create(refusal, n, ENET_PACKET_FLAG_RELIABLE);
         if (packet != nullptr && enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
         enet_peer_disconnect_later(peer, 0);

@@ -19,6 +19,7 @@
 #include "port/src/input/input.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/system/os_services.h"
+#include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/settings/settings.h"
 #include "port/src/online/vso_options.h"
@@ -71,6 +72,7 @@ struct AutoRun {
     VsoAutoFile file;
     int again_left = 0;
     int session = 1;
+    bool to_title = false;  // going back to the title for the next session's copy
     int reconnects_left = kReconnectTries;
     uint64_t next_join_ns = 0;
     bool rematch_asked = false;
@@ -157,17 +159,41 @@ void pump_start() {
         refused("joining failed", error, kExitSessionFailed);
 }
 
-// The key "again": the page's Back to Host / Join, then the start panel hosts or joins
-// once more. The page offers it only while no lockstep has run in this copy.
-bool go_again(const char* from) {
+// Once the lockstep has run the page has only Back to the game (Leave on the end
+// page), and the player starts the next session from the title's Start online
+// versus, which starts a new copy in the lobby: the automation goes the same way and
+// hands the new copy its file and what is left of again. A round under way is not
+// that path (Back to the game then starts the game anew), and the run ends there.
+bool again_in_a_new_copy(const char* from, bool closed) {
     AutoRun& a = g_auto;
-    if (a.again_left <= 0) return false;
-    if (vso_session().lockstep_has_run) {
-        std::printf("[vso] test hooks: no session again: the lockstep has run in this copy, and the page offers "
-                    "only Back to the game\n");
+    VersusStatus core{};
+    versus_get_status(&core);
+    if (core.state == static_cast<uint8_t>(VersusState::RoundStarting) ||
+        core.state == static_cast<uint8_t>(VersusState::RoundRunning)) {
+        std::printf("[vso] test hooks: no session again: a round is under way, and Back to the game starts the "
+                    "game anew\n");
         a.again_left = 0;
         return false;
     }
+    --a.again_left;
+    ++a.session;
+    std::printf("[vso] test hooks: %s; the page offers only Back to the game: the title's Start online versus "
+                "for session %d, in a new copy\n",
+                from, a.session);
+    relaunch_set_test_args({"--vs-auto", vso_auto_file(), "--vs-auto-again", std::to_string(a.again_left)});
+    a.to_title = true;
+    if (closed) vso_back_to_game();
+    else vso_leave();
+    vso_start_request();
+    return true;
+}
+
+// The key "again": the page's Back to Host / Join, then the start panel hosts or joins
+// once more. The page offers it only while no lockstep has run in this copy.
+bool go_again(const char* from, bool closed) {
+    AutoRun& a = g_auto;
+    if (a.again_left <= 0) return false;
+    if (vso_session().lockstep_has_run) return again_in_a_new_copy(from, closed);
     --a.again_left;
     ++a.session;
     std::printf("[vso] test hooks: %s; Back to Host / Join for session %d\n", from, a.session);
@@ -190,7 +216,7 @@ void pump_closed() {
         return;
     }
     AutoRun& a = g_auto;
-    if (since_state_ms() >= kClosedPageMs && go_again("the session ended")) return;
+    if (since_state_ms() >= kClosedPageMs && go_again("the session ended", true)) return;
     const VsoPressVia via = a.file.closed_press;
     if (via == VsoPressVia::Direct) {
         if (since_state_ms() >= kClosedPageMs) vso_back_to_game();
@@ -240,7 +266,7 @@ void pump_end() {
     if (a.panel_pressed && port_now_ns() - a.panel_press_ns < kEndPressWaitMs * kNsPerMs) return;
     const bool asked = a.rematch_asked || s.rematch[s.side];
     if ((s.other_gone || a.file.rematches <= 0) && (s.other_gone || !asked)) {
-        go_again("the series is over");  // only says why it cannot: the lockstep has run
+        if (go_again("the series is over", false)) return;
         std::printf("[vso] test hooks: the series is over; leaving\n");
         vso_leave();
     } else if (!asked) {
@@ -358,6 +384,10 @@ int vso_auto_load(char* error, size_t size) {
     const VsoAutoFile& f = g_auto.file;
     g_auto.on = true;
     g_auto.again_left = f.again;
+    if (vso_auto_again_option() >= 0) {
+        g_auto.again_left = std::min(f.again, vso_auto_again_option());
+        g_auto.session = f.again - g_auto.again_left + 1;
+    }
     if (!f.name.empty()) settings_set_string("versus.name", f.name.c_str());
     if (f.upnp >= 0) settings_set_int("versus.upnp", f.upnp);
     VsoSession& s = vso_session();
@@ -372,6 +402,7 @@ int vso_auto_load(char* error, size_t size) {
 void vso_auto_set_menu(const VsoAutoMenu& menu) { g_menu = menu; }
 
 bool vso_auto_on() { return g_auto.on; }
+bool vso_auto_ends_the_run() { return g_auto.on && !g_auto.to_title; }
 bool vso_auto_turbo() { return g_auto.on && g_auto.file.turbo; }
 const char* vso_auto_name() { return g_auto.file.name.c_str(); }
 
@@ -525,7 +556,7 @@ void vso_auto_pump() {
             const UpnpState upnp = upnp_get_status().state;
             const bool answered = !s.upnp_in_use || upnp == UpnpState::Mapped || upnp == UpnpState::Failed;
             if (!answered && since_state_ms() < kLeaveHostingMs) break;
-            if (go_again("no guest; hosting stops (Cancel)")) break;
+            if (go_again("no guest; hosting stops (Cancel)", false)) break;
             std::printf("[vso] test hooks: no guest; hosting stops (Cancel), then Back to the game\n");
             g_auto.file.close_expected = true;
             vso_back_to_start();
@@ -533,7 +564,7 @@ void vso_auto_pump() {
             break;
         }
         case VsoState::Mismatch:
-            if (since_state_ms() < kMismatchLeaveMs || go_again("the games differ")) break;
+            if (since_state_ms() < kMismatchLeaveMs || go_again("the games differ", false)) break;
             std::printf("[vso] test hooks: the games differ; leaving\n");
             g_auto.file.close_expected = true;
             vso_back_to_game();

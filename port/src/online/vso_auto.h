@@ -66,6 +66,9 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
 // From the lobby's start: reads the --vs-auto file when one was given (1 also without one).
 int vso_auto_load(char* error, size_t size);
 bool vso_auto_on();
+// Whether Back to the game ends the run (it does, unless the automation goes back to
+// the title to start the next session as a player would).
+bool vso_auto_ends_the_run();
 bool vso_auto_turbo();
 const char* vso_auto_name();
 // The seed that replaces stage k's, when the file gives one.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "port/src/settings/settings.h"
+#include "port/src/system/whole_number.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const SettingDesc kVsoSettings[] = {
 
 bool g_lobby = false;
 std::string g_vs_auto_file;
+int32_t g_vs_auto_again = -1;
 
 }  // namespace
 
@@ -45,6 +47,14 @@ int vso_parse_option(int argc, char** argv, int* index) {
         g_vs_auto_file = argv[++*index];
         return 1;
     }
+    if (std::strcmp(option, "--vs-auto-again") == 0) {
+        if (*index + 1 >= argc || !read_whole_number(argv[*index + 1], &g_vs_auto_again)) {
+            std::fprintf(stderr, "--vs-auto-again needs a count\n");
+            return -1;
+        }
+        ++*index;
+        return 1;
+    }
     return 0;
 }
 
@@ -53,8 +63,10 @@ int vso_lobby_requested() {
 }
 
 const char* vso_auto_file() { return g_vs_auto_file.c_str(); }
+int32_t vso_auto_again_option() { return g_vs_auto_again; }
 
 void vso_options_reset() {
     g_lobby = false;
+    g_vs_auto_again = -1;
     g_vs_auto_file.clear();
 }

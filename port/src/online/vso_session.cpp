@@ -632,7 +632,7 @@ void vso_back_to_game() {
     net.lockstep().release();
     upnp_stop();
     replay_record_stop("left the session");
-    if (vso_auto_on()) {
+    if (vso_auto_ends_the_run()) {
         vso_set_exit(vso_auto_exit_code());
         return;
     }

@@ -66,6 +66,7 @@ constexpr CommandOption kOptions[] = {
     {"--versus-online", true, kStart},
     {"--versus-lobby", false, kStart},
     {"--vs-auto", true, kTest},
+    {"--vs-auto-again", true, kTest},
     {"--replay", true, kStart},
     {"--replay-quit", false, kStart},
     {"--replay-shots", true, kTest},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/base/env_switches.h"
 #include "port/src/system/command_options.h"
@@ -15,6 +16,7 @@ constexpr size_t kReplayPathBytes = 1024;
 
 int g_kind = kRelaunchNone;
 std::string g_replay_path;
+std::vector<std::string> g_test_args;
 
 // The arguments this process was started with, as the kernel keeps them.
 bool read_own_arguments(std::vector<std::string>& out) {
@@ -46,6 +48,8 @@ const char* kind_text(int kind) {
 void relaunch_request(int kind) {
     g_kind = kind;
 }
+
+void relaunch_set_test_args(std::vector<std::string> args) { g_test_args = std::move(args); }
 
 int relaunch_kind() {
     return g_kind;
@@ -94,6 +98,7 @@ int relaunch_run() {
         return -1;
     }
     RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path);
+    command.argv.insert(command.argv.end(), g_test_args.begin(), g_test_args.end());
     int error_number = 0;
     long pid = os_spawn(executable, command.argv, command.env_taken, &error_number);
     if (pid < 0) {

@@ -9,6 +9,9 @@ enum RelaunchKind : int { kRelaunchNone = 0, kRelaunchLobby = 1, kRelaunchGame =
 void relaunch_request(int kind);
 int relaunch_kind();
 void relaunch_set_replay_path(const char* path);
+// Arguments the next copy gets after its role's own: the online test automation's,
+// which the relaunch would otherwise drop as a test's, when it plays on there.
+void relaunch_set_test_args(std::vector<std::string> args);
 // 0 when nothing was requested or the new process started, -1 when it failed.
 int relaunch_run();
 

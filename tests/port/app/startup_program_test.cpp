@@ -183,6 +183,8 @@ TEST_F(Program, RefusedOptionsEndWithCodeTwoOnAnyMachine) {
         {{"--net-code"}, "--net-code needs a value\n"},
         {{"--net-bogus", "1"}, "unknown option --net-bogus\n"},
         {{"--vs-auto"}, "--vs-auto needs a file\n"},
+        {{"--vs-auto-again"}, "--vs-auto-again needs a count\n"},
+        {{"--vs-auto-again", "-1"}, "--vs-auto-again needs a count\n"},
         {{"--replay"}, "--replay needs a file\n"},
         {{"--replay-shots"}, "--replay-shots needs a folder\n"},
         {{"--net-sim", "jitter=-1"}, "--net-sim: expected lat=<ms>,jitter=<ms>,loss=<0-90>, got 'jitter=-1'\n"},

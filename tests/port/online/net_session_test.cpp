@@ -137,6 +137,19 @@ TEST(NetSession, WrongCodesNeverKeepTheNextGuestOutNorEndHosting) {
     ASSERT_TRUE(pump_until({&host, &right, &second}, [&] { return second.state() == NetState::Ended; }));
     EXPECT_EQ(second.status().end_text, "the host refused the connection: another guest is already connected");
     EXPECT_NE(host.state(), NetState::Ended);
+
+    // Once the guest has left, the ended session takes no newcomer: its program has
+    // left it (its page says the session ended) until it hosts again.
+    right.cancel();
+    ASSERT_TRUE(pump_until({&host, &right}, [&] { return host.state() == NetState::Ended; }));
+    const std::string ended = host.status().end_text;
+    NetSession late;
+    ASSERT_EQ(late.join(address(port), options("Dora", "ABCDEFGH"), error), 0);
+    ASSERT_TRUE(pump_until({&host, &late}, [&] { return late.state() == NetState::Ended; }));
+    EXPECT_EQ(late.status().end_text, "the host refused the connection: the host is not hosting now");
+    EXPECT_EQ(late.status().end_reason, NetEndReason::Refused);
+    EXPECT_EQ(host.state(), NetState::Ended);
+    EXPECT_EQ(host.status().end_text, ended);
 }
 
 TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {

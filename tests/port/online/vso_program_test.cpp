@@ -11,6 +11,7 @@
 // and its lockstep are the same without them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -345,6 +346,14 @@ private:
     std::thread thread_;
 };
 
+// The replay a copy saved on its end page (the last by name).
+std::string saved_replay(const std::string& data) {
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(data + "/replays/saved"))
+        if (entry.path().extension() == ".qzreplay") replay = std::max(replay, entry.path().string());
+    return replay;
+}
+
 class VsoProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -382,15 +391,25 @@ TALVOR_PROGRAM_SUITE(VsoProgram);
 TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     const Sides sides{.effects = true};
     ProgramResult host, guest;
-    // Once a round has been played the end page offers no Back to Host / Join: the
-    // key again has nothing to press, and each side leaves as without it.
-    run_pair("again = 1\n", "again = 1\n", host, guest, sides);
+    // Once a round has been played the end page offers no Back to Host / Join: each
+    // side leaves, and at the title Start online versus starts a new copy in the
+    // lobby, which plays the next match; twice, and the third copy leaves.
+    run_pair("again = 2\n", "again = 2\n", host, guest, sides);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-        EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: no session again: the lockstep has run in this copy",
-                                      "[vso] test hooks: the series is over; leaving\n"}))
-            << r->out;
+        std::vector<std::string> copies = {"[vso] battle -> end\n"};
+        for (const char* n : {"2", "3"})
+            copies.insert(copies.end(),
+                          {std::string("; the page offers only Back to the game: the title's Start online versus for "
+                                       "session ") + n + ", in a new copy\n",
+                           "[vso] leaving the session\n", "[vso] back to the game\n",
+                           "[port] the online versus session ended the run",
+                           "[relaunch] started an online versus session (process ",
+                           "[vso] online versus session process: the lobby is up\n", "[vso] battle -> end\n"});
+        copies.push_back("[vso] test hooks: the series is over; leaving\n");
+        EXPECT_TRUE(in_order(r->out, copies)) << r->out;
+        EXPECT_EQ(r->out.find("for session 4"), std::string::npos) << r->out;
         EXPECT_EQ(r->out.find("Back to Host / Join for session"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] online versus session process: the lobby is up\n"), std::string::npos) << r->out;
         EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos) << r->out;
@@ -414,11 +433,15 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     ASSERT_TRUE(seed.search(guest.out, b)) << guest.out;
     EXPECT_EQ(a[1], b[1]);
 
-    // The host's recording plays back to the same hashes and the same round result.
+    // The host's recording of the last copy's match plays back to the same hashes and
+    // the same round result.
     std::string replay;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
-        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+        if (entry.path().extension() == ".qzreplay") replay = std::max(replay, entry.path().string());
     ASSERT_FALSE(replay.empty()) << host.out;
+    const size_t last_start = host.out.rfind("[relaunch] started ");
+    ASSERT_NE(last_start, std::string::npos) << host.out;
+    const std::string last_copy = host.out.substr(last_start);
     ProgramOptions options = side_options(sides);
     // The playback is checked by its log lines alone, so fast forward is held through
     // the whole of it: every tick still runs in full, with its hash check and the
@@ -440,7 +463,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
     ASSERT_FALSE(recording.hash_checks.empty()) << replay;
     const test_support::Pattern round_agreed(R"(\[vso\] round \d+: both games have the same result)");
-    const auto rounds = round_agreed.count(host.out);
+    const auto rounds = round_agreed.count(last_copy);
     EXPECT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: )" + std::to_string(rounds) + " rounds, " +
                                       std::to_string(recording.hash_checks.size()) + " hash checks equal")
                     .search(played.out))
@@ -616,9 +639,7 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheSavedReplayPlaysBoth) {
         saved += entry.path().extension() == ".qzreplay" ? 1 : 0;
     ASSERT_EQ(saved, 1u);
 
-    std::string replay;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays/saved"))
-        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    const std::string replay = saved_replay(dir_.file("host"));
     std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
     test_support::fast_forward_until(kReplayFramesAtMost, watch);
     const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
@@ -838,6 +859,64 @@ TEST_F(VsoProgram, ACopyPlaysASessionAgainAfterEachEndBeforeARound) {
         EXPECT_EQ(program.out.find("does not expect"), std::string::npos) << program.out;
         EXPECT_EQ(program.out.find("disagree"), std::string::npos) << program.out;
         EXPECT_NE(program.out.find("[vso] back to the game (from closed)\n"), std::string::npos) << program.out;
+    }
+}
+
+
+// A copy whose first session the other copy left (at the rules or the picks) plays
+// its second against a third copy to the end of the match, as host and as guest:
+// the versus core and the replay recorder start that series anew, and the replay
+// saved in it plays back to the same result.
+TEST_F(VsoProgram, ACopyWhoseFirstSessionWasLeftPlaysAMatchInItsSecond) {
+    const struct {
+        bool again_hosts;
+        const char* leave;  // where the first other copy leaves
+    } rows[] = {{true, "pick"}, {false, "rules"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.again_hosts ? "the copy that hosts again" : "the copy that joins again");
+        const int port = 20000 + static_cast<int>((getpid() * 7 + (row.again_hosts ? 2 : 3)) % 20000);
+        const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
+                                   "\ncomputer = 1\nturbo = 1\ntimeout = 15000\n";
+        const std::string mine = row.again_hosts ? "role = host\nname = Anna\n" : "role = join\nname = Bert\n";
+        const std::string other = row.again_hosts ? "role = join\nname = Bert\n" : "role = host\nname = Anna\n";
+        test_support::write_text_file(dir_.file("again.auto"), mine + common + "again = 1\nsave_replay = 1\n");
+        test_support::write_text_file(dir_.file("leaver.auto"),
+                                      other + common + "leave = " + row.leave + "\n");
+        test_support::write_text_file(dir_.file("player.auto"), other + common);
+        const std::string data = dir_.file(row.again_hosts ? "host_again" : "guest_again");
+        const ProgramOptions options = side_options({});
+        ProgramResult again, leaver, player;
+        std::thread again_thread(
+            [&] { again = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("again.auto")}, data, options); });
+        leaver = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("leaver.auto")}, dir_.file("leaver"),
+                                          options);
+        player = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("player.auto")}, dir_.file("player"),
+                                          options);
+        again_thread.join();
+        for (const ProgramResult* r : {&again, &leaver, &player}) {
+            ASSERT_FALSE(r->timed_out) << r->out << r->err;
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        }
+        EXPECT_TRUE(in_order(again.out, {"[vso] closed: ", "; Back to Host / Join for session 2\n",
+                                         "[vso] stage 1: a new series; picks: Anna picks, Bert picks\n",
+                                         "[vso] round starts at lockstep tick", "[vso] battle -> end\n",
+                                         "[replay] replay saved: "}))
+            << again.out;
+        EXPECT_EQ(again.out.find("disagree"), std::string::npos) << again.out;
+        EXPECT_EQ(again.out.find("does not expect"), std::string::npos) << again.out;
+        EXPECT_NE(player.out.find("[vso] battle -> end\n"), std::string::npos) << player.out;
+
+        const std::string replay = saved_replay(data);
+        ASSERT_FALSE(replay.empty()) << again.out;
+        std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+        test_support::fast_forward_until(kReplayFramesAtMost, watch);
+        const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), options);
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        const auto rounds = test_support::Pattern(R"(\[vso\] round \d+: both games have the same result)").count(again.out);
+        EXPECT_TRUE(in_order(played.out, {"[replay] stage 1 applied",
+                                          "[replay] replay OK: " + std::to_string(rounds) + " rounds, "}))
+            << played.out;
     }
 }
 

@@ -50,7 +50,7 @@ TEST(Relaunch, ANewCopyKeepsTheRunsChoicesAndTakesOnlyItsOwnMode) {
         {"a local series", {"--versus", "series.txt"}},
         {"an online session file", {"--versus-online", "series.txt"}},
         {"the lobby", {"--versus-lobby"}},
-        {"the scripted online player", {"--versus-lobby", "--vs-auto", "auto.txt"}},
+        {"the scripted online player", {"--versus-lobby", "--vs-auto", "auto.txt", "--vs-auto-again", "1"}},
         {"the harness's host",
          {"--net-host", "7777", "--net-code", "SECRET-42", "--net-name", "Ann", "--net-bind", "0.0.0.0", "--net-delay",
           "2", "--net-timeout", "500", "--net-stall-timeout", "900", "--net-sim", "lat=5,jitter=1,loss=0", "--net-log",
