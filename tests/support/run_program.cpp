@@ -63,6 +63,11 @@ ProgramResult run_program(const std::vector<std::string>& argv_in, const Program
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    // Nothing else of this process goes with the child: a socket that a test's peer
+    // thread opened just before (the network library's sockets are not close-on-exec)
+    // would stay bound in the program for its whole run, and the peer could not open
+    // its port again.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!options.working_dir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());
     posix_spawnattr_t attr;

@@ -46,7 +46,8 @@ struct ProgramOptions {
     bool small_window = true;
 };
 
-// argv[0] is the program's path.
+// argv[0] is the program's path. The child gets no descriptor of this process but its
+// standard input, output and error.
 ProgramResult run_program(const std::vector<std::string>& argv, const ProgramOptions& options = {});
 
 // The path of build/talvor_qz, for a test that starts it: its suite must be marked
