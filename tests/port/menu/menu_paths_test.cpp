@@ -14,6 +14,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/card/card_check.h"
+#include "port/src/card/card_convert.h"
 #include "port/src/flight/flight_controls.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/menu/menu_developer.h"
@@ -25,6 +26,7 @@
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
+#include "port/src/system/screenshot.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
@@ -158,6 +160,7 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
         use_folders();
         const std::string shot = root_ + "screen shots/talvor_qz_20261229_212544.png";
         const std::string unmade = root_ + "flight/screen shots";
+        const std::string unwritten = root_ + "flight/screen shots/talvor_qz_20261229_212544.png";
         const std::string recording = root_ + "flight/20261229_212544";
         const fs::path card = fs::path(root_) / "memory card" / "Card A";
         const std::string set_aside = (card / "_unreadable").string();
@@ -167,8 +170,19 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
             Named named;
         } cases[] = {
             {"a screenshot saved",
-             [&] { menu_toast_path(PathText().add("Screenshot saved: ").add_path(shot)); },
+             [&] { menu_toast_path(menu_screenshot_toast(shot.c_str(), true, "")); },
              {"Screenshot saved: " + shot, {shot}}},
+            {"a screenshot whose file cannot be written",
+             [&] {
+                 // The capture's own sentence for a file it cannot open.
+                 platform::gpu::CapturedFrame frame;
+                 frame.width = frame.height = 2 * kScreenshotTooSmallSide;
+                 frame.rgba.assign(size_t{frame.width} * frame.height * 4, 0xFF);
+                 char why[kScreenshotErrorBytes] = "";
+                 ASSERT_FALSE(screenshot_save_frame(unwritten.c_str(), frame, why, sizeof why));
+                 menu_toast_path(menu_screenshot_toast(unwritten.c_str(), false, why));
+             },
+             {"Screenshot failed: " + unwritten + " cannot be written: Not a directory", {unwritten}}},
             {"a screenshot whose folder cannot be made",
              [&] {
                  settings_set_string("dev.screenshot_dir", unmade.c_str());
@@ -197,6 +211,15 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
                  card_check_folder(card.c_str(), 1, &report);
              },
              {"", {set_aside + "/Z9-GQWE-broken.gci"}}},  // the text as the check words it
+            {"an old save converted",
+             [&] {
+                 card_test::write_bytes(card / kCardSaveFileName, card_test::old_save_gci());
+                 char backup[512];
+                 ASSERT_EQ(card_convert_save(card.c_str(), 1, backup, sizeof backup), 1);
+             },
+             {"Your save was converted for the larger monster list.\nA copy of the old file is in " +
+                  (card / kCardBackupFolder).string(),
+              {(card / kCardBackupFolder).string()}}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
