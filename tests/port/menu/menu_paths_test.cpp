@@ -24,6 +24,7 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/session/replay_status.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
@@ -69,6 +70,9 @@ protected:
     std::string root_;
 };
 
+// The recording or playback the Versus page's replay texts are drawn for.
+ReplayStatus g_replay;
+
 // Each line end of the text keeps its paths' names whole; the ends that fall inside a
 // path are counted in inside.
 void expect_names_whole(const Named& named, const std::vector<size_t>& ends, int* inside) {
@@ -108,6 +112,12 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
         use_folders();
         const std::string mods = root_ + "mods I made", shots = root_ + "screen shots";
         const std::string replays = std::string(root_) + "replays";
+        const std::string replay = replays + "/saved/2026-12-29 21.25 Al vs Bob.tvr";
+        const std::string desync = replays + "/2026-12-29 21.25 Al vs Bob desync.txt";
+        g_replay = ReplayStatus{};
+        g_replay.kind = kReplayStatusRecorded;
+        g_replay.path = replay;
+        g_replay.desync_report_path = desync;
         // A save into the "flight" file fails and names the folder it could not make.
         auto job = std::make_shared<flight::SaveJob>();
         job->folder = root_ + "flight/20261229_212544";
@@ -116,6 +126,23 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
         flight_controls_read(&flight);
         const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
         const ImU32 plain = menu::menu_colour_u32(menu::menu_colour_text());
+        const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
+        // Under the heading of the page that ends the session, as the Versus page draws it.
+        void (*const recorded)() = [] {
+            menu::menu_section_heading("The session ended");
+            menu::replay_save_section_of(g_replay, true);
+        };
+        void (*const saved)() = [] {
+            ReplayStatus status = g_replay;
+            status.saved = true;
+            menu::menu_section_heading("The session ended");
+            menu::replay_save_section_of(status, true);
+        };
+        void (*const playback)() = [] {
+            ReplayStatus status = g_replay;
+            status.kind = 6;  // the verdict
+            menu::replay_overlay_of(status);
+        };
         const struct {
             const char* page;
             int32_t tab;
@@ -130,6 +157,10 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             {"mods", menu::kTabMods, menu::menu_page_mods, {"Folder: " + mods, {mods}}, muted},
             {"versus", menu::kTabVersus, menu::replay_page_draw,
              {"No replays yet. They are kept in " + replays, {replays}}, muted},
+            {"versus", menu::kTabVersus, recorded, {"Replay: " + replay, {replay}}, plain},
+            {"versus", menu::kTabVersus, saved, {"Replay saved: " + replay, {replay}}, plain},
+            {"versus", menu::kTabVersus, recorded, {"Desync report: " + desync, {desync}}, warning},
+            {"versus", menu::kTabVersus, playback, {replay, {replay}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page, {"Screenshots: " + shots, {shots}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
              {flight.footer_line, {shots + "/flight"}}, muted},
