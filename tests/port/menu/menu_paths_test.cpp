@@ -39,8 +39,17 @@ namespace fs = std::filesystem;
 
 struct Display {
     float width, height;
+    bool largest_menu;  // at the largest menu size, else at 1
 };
-constexpr Display kDisplays[] = {{640, 480}, {1280, 960}};
+constexpr Display kDisplays[] = {{640, 480, false}, {1280, 960, false}, {640, 480, true}, {1280, 960, true}};
+
+constexpr float kLargestMenuSize = 2.5f;  // the top of the Menu size setting
+
+float menu_size_of(const Display& d) { return d.largest_menu ? kLargestMenuSize : 1.0f; }
+
+std::string display_name(const Display& d) {
+    return std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)) + (d.largest_menu ? ", largest menu size" : "");
+}
 
 // A text as drawn and the paths it names.
 struct Named {
@@ -107,8 +116,8 @@ std::vector<size_t> ends_in(const std::vector<ImGuiWindow*>& windows, ImU32 colo
 
 TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
     for (const Display& d : kDisplays) {
-        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)));
-        test_support::MenuPageLayout layout(d.width, d.height);
+        SCOPED_TRACE(display_name(d));
+        test_support::MenuPageLayout layout(d.width, d.height, menu_size_of(d));
         use_folders();
         const std::string mods = root_ + "mods I made", shots = root_ + "screen shots";
         const std::string replays = std::string(root_) + "replays";
@@ -186,8 +195,8 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
 // A toast or a notice that names a file or a folder, from the code that says it.
 TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
     for (const Display& d : kDisplays) {
-        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)));
-        test_support::MenuPageLayout layout(d.width, d.height);
+        SCOPED_TRACE(display_name(d));
+        test_support::MenuPageLayout layout(d.width, d.height, menu_size_of(d));
         use_folders();
         const std::string shot = root_ + "screen shots/talvor_qz_20261229_212544.png";
         const std::string unmade = root_ + "flight/screen shots";
