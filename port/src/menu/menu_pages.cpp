@@ -163,7 +163,8 @@ void game_disc_group() {
     } else if (verify.status == kDiscVerifyMatches) {
         menu_text_plain("%s", verify.message);
     } else if (verify.status == kDiscVerifyDiffers || verify.status == kDiscVerifyFailed) {
-        menu_text_warning("%s", verify.message);
+        // A failed check's sentence names the image it could not open.
+        menu_text_warning_path(PathText().add_naming(verify.message, verify.path));
     }
 }
 

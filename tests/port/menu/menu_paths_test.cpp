@@ -5,16 +5,19 @@
 // tightly and most loosely by its scale: 640 x 480 and 1280 x 960.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/card/card_check.h"
 #include "port/src/card/card_convert.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/flight/flight_controls.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/menu/menu_developer.h"
@@ -133,6 +136,18 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
         test_support::capture_stdout([&] { flight_save_job_run(job); });
         FlightControls flight;
         flight_controls_read(&flight);
+        // The whole disc check of an image that is not there says which one.
+        const std::string gone = root_ + "disc images/Talvor USA.iso";
+        DiscVerifyResult verify{};
+        test_support::capture_stdout([&] {
+            disc_verify_start(gone.c_str());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            do {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                disc_verify_status(&verify);
+            } while (verify.status == kDiscVerifyRunning && std::chrono::steady_clock::now() < deadline);
+        });
+        ASSERT_EQ(verify.status, kDiscVerifyFailed) << verify.message;
         const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
         const ImU32 plain = menu::menu_colour_u32(menu::menu_colour_text());
         const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
@@ -160,6 +175,7 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             ImU32 colour;
         } cases[] = {
             {"help", menu::kTabHelp, menu::menu_page_help, {mods, {mods}}, muted},
+            {"help", menu::kTabHelp, menu::menu_page_help, {verify.message, {gone}}, warning},
             {"help", menu::kTabHelp, menu::menu_page_help, {replays, {replays}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {shots, {shots}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {shots + "/flight", {shots + "/flight"}}, muted},
