@@ -135,7 +135,7 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
     if (kind == OsPathKind::folder) {
         std::snprintf(message, size,
                       "Cannot open the game disc image: %s is a folder. This program plays disc images (ISO or GCM, "
-                      "RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC), not the folders of an extracted disc.",
+                      "RVZ, WIA, WBFS, CISO, GCZ or TGC), not the folders of an extracted disc.",
                       path);
         return 0;
     }
@@ -163,7 +163,7 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
         const char* reason = nod_error_message();
         std::snprintf(message, size,
                       "Cannot open the game disc image: %s: it is not a disc image this program can read (ISO or "
-                      "GCM, RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC).%s%s",
+                      "GCM, RVZ, WIA, WBFS, CISO, GCZ or TGC).%s%s",
                       path, reason && reason[0] ? " " : "", reason ? reason : "");
         return 0;
     }
