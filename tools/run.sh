@@ -84,6 +84,10 @@ else
     echo "[run] no display found: running in a virtual X server (Xvfb)"
 fi
 unset WAYLAND_DISPLAY
+# Nobody can answer a message box in the virtual X server: a start refused there
+# (a data folder that cannot be written, say) says why in its lines and ends, instead
+# of waiting for ever on a box nobody sees.
+export PORT_NO_MESSAGE_BOX=${PORT_NO_MESSAGE_BOX:-1}
 shots=""
 if ! has_option --shot-dir; then
     shots="build/shots/$(date +%Y%m%d-%H%M%S)"

@@ -1,6 +1,8 @@
 #pragma once
 // Builders of GCI files and card folders for the card tests, and a log catcher.
 #include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/byte_order.h"
 #include "platform/card/card_types.h"
 #include "platform/base/log.h"
+#include "port/core/src/gamedata/save_convert.h"
 
 namespace card_test {
 
@@ -49,6 +53,23 @@ inline std::filesystem::path add_gci(const std::filesystem::path& folder, const 
     const std::filesystem::path path = folder / platform::card::gci_file_name(game, maker, name);
     write_bytes(path, make_gci(game, maker, name, blocks));
     return path;
+}
+
+// A version-2 save of the game in a GCI file, which the card converts: the card
+// header, then the save data padded to whole blocks, its checksum right or not.
+inline std::vector<uint8_t> old_save_gci(bool good_checksum = true) {
+    const SaveLayout layout = save_layout(2, 0);
+    std::vector<uint8_t> save(kSaveHeaderBytes + layout.data, 0);
+    platform::store_le16(save.data() + 0x4202, 2);
+    uint8_t* data = save.data() + kSaveHeaderBytes;
+    std::memset(data + layout.skill, 0x5A, 528);
+    platform::store_le16(save.data() + 0x4200,
+                         static_cast<uint16_t>(save_checksum_data(data, layout.data) + (good_checksum ? 0 : 1)));
+    const uint16_t blocks = static_cast<uint16_t>((save.size() + 8191) / 8192);
+    std::vector<uint8_t> gci = make_gci("GQWE", "Z9", "Talvor_QZ", blocks);
+    std::memcpy(gci.data() + 64, save.data(), save.size());
+    std::fill(gci.begin() + 64 + static_cast<std::ptrdiff_t>(save.size()), gci.end(), 0);
+    return gci;
 }
 
 // Collects the SDK log lines while alive.

@@ -131,4 +131,25 @@ TEST(RunScript, ADisplayThatDoesNotAnswerFallsBackToXvfbAndAFailedStartIsReporte
     EXPECT_FALSE(fs::exists(root + "/build/shots")) << "a start that failed left a screenshot folder behind";
 }
 
+// A start that the program refuses in the virtual X server, where nobody can answer
+// the message box it would show, says why in its lines and ends.
+TEST(RunScript, AStartRefusedInTheVirtualServerEndsWithoutWaitingOnABox) {
+    test_support::TempDir dir;
+    const std::string root = copy_run_script(dir);
+    test_support::write_text_file(dir.file("a file"), "");
+    ProgramOptions options = run_script_options(dir);
+    options.env_set.erase("PORT_NO_MESSAGE_BOX");
+    options.env_unset.push_back("PORT_NO_MESSAGE_BOX");
+    options.env_set["PORT_DATA_DIR"] = dir.file("a file") + "/data";
+    options.timeout_seconds = 120;
+    const ProgramResult r = test_support::run_program({"/bin/bash", root + "/tools/run.sh"}, options);
+    ASSERT_FALSE(r.timed_out) << "the start waits on a message box nobody sees: " << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("The data folder " + dir.file("a file") + "/data/ cannot be made or written to"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("[run] talvor_qz ended with exit code 1 before taking any screenshot"), std::string::npos)
+        << r.out;
+}
+
 }  // namespace

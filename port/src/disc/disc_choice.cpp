@@ -65,8 +65,8 @@ void remember(const char* path, int source) {
 }
 
 // A box only when standard error cannot be read, as for a non-interactive start.
-void show_without_dialog(const char* message, SDL_Window* window) {
-    disc_show_error(message, !console_stderr_usable(), window);
+void show_without_dialog(const char* message, SDL_Window* window, const char* path = nullptr) {
+    disc_show_error(message, !console_stderr_usable(), window, path);
 }
 
 void SDLCALL dialog_callback(void*, const char* const* files, int) {
@@ -135,7 +135,7 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
     if (kind == OsPathKind::folder) {
         std::snprintf(message, size,
                       "Cannot open the game disc image: %s is a folder. This program plays disc images (ISO or GCM, "
-                      "RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC), not the folders of an extracted disc.",
+                      "RVZ, WIA, WBFS, CISO, GCZ or TGC), not the folders of an extracted disc.",
                       path);
         return 0;
     }
@@ -163,7 +163,7 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
         const char* reason = nod_error_message();
         std::snprintf(message, size,
                       "Cannot open the game disc image: %s: it is not a disc image this program can read (ISO or "
-                      "GCM, RVZ, WIA, WBFS, CISO, GCZ, NFS or TGC).%s%s",
+                      "GCM, RVZ, WIA, WBFS, CISO, GCZ or TGC).%s%s",
                       path, reason && reason[0] ? " " : "", reason ? reason : "");
         return 0;
     }
@@ -258,7 +258,7 @@ int disc_open_game_files(const char* path, char* message, size_t size) {
     return 1;
 }
 
-void disc_show_error(const char* message, bool box, SDL_Window* window) {
+void disc_show_error(const char* message, bool box, SDL_Window* window, const char* path) {
     std::fprintf(stderr, "%s\n", message);
     if (!box) return;
     const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
@@ -266,7 +266,8 @@ void disc_show_error(const char* message, bool box, SDL_Window* window) {
         std::fprintf(stderr, "[disc] (message box not shown: test run)\n");
         return;
     }
-    message_box_show_error(kTitle, message, window);
+    // The image's and the settings file's folders keep their names whole on the box's lines.
+    message_box_show_error(kTitle, message, window, {path ? path : "", settings_file_path()});
 }
 
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {
@@ -362,7 +363,7 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
             remember(path, source);
             return DiscStartResult::Opened;
         }
-        show_without_dialog(message, window);
+        show_without_dialog(message, window, path);
         return DiscStartResult::Failed;
     }
     if (source == kDiscSourceSetting) {
@@ -372,14 +373,14 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
             return DiscStartResult::Opened;
         }
         if (!interactive) {
-            show_without_dialog(message, window);
+            show_without_dialog(message, window, saved.c_str());
             return DiscStartResult::Failed;
         }
         size_t used = std::strlen(message);
         std::snprintf(message + used, sizeof message - used,
                       "\n\nThe disc image saved in the settings (disc.path) cannot be used. Choose the disc image "
                       "again.");
-        disc_show_error(message, true, window);
+        disc_show_error(message, true, window, saved.c_str());
         start_path = saved;
     } else if (!interactive) {
         std::snprintf(message, sizeof message,
@@ -412,7 +413,7 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
         }
         size_t used = std::strlen(message);
         std::snprintf(message + used, sizeof message - used, "\n\nChoose another disc image.");
-        disc_show_error(message, true, window);
+        disc_show_error(message, true, window, chosen);
         start_path = chosen;
     }
 }

@@ -66,4 +66,6 @@ void disc_dialog_show(SDL_Window* window, const char* start_path);
 // The next answer of PORT_DISC_DIALOG: 1 when it names a file (path_out filled), else 0.
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]);
 void disc_save_choice(const char* path);
-void disc_show_error(const char* message, bool box, SDL_Window* window);
+// The message on standard error and, when box, in a message box, where the disc image
+// at path (when given) and the settings file keep their names whole.
+void disc_show_error(const char* message, bool box, SDL_Window* window, const char* path = nullptr);

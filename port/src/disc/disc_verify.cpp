@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/base/env_switches.h"
+#include "platform/base/text_copy.h"
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
@@ -90,6 +91,7 @@ void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_
 void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, bool publishing) {
     std::memset(out, 0, sizeof *out);
     out->status = kDiscVerifyRunning;
+    platform::copy_text(out->path, sizeof out->path, path ? path : "");
     NodHandle* disc = nullptr;
     if (!disc_open_image(path, 1, &disc, out->message, sizeof out->message)) {
         out->status = kDiscVerifyFailed;

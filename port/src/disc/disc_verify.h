@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "port/src/disc/disc_choice.h"
 #include "port/src/system/text_wrap.h"
 
 enum DiscVerifyStatus : int32_t {
@@ -26,6 +27,7 @@ struct DiscVerifyResult {
     char sha1_text[41];
     char sha256_text[65];
     char message[400];
+    char path[kDiscPathBytes];  // the image checked, which the message may name
 };
 
 // False when the program knows no retail digest: an image then cannot be

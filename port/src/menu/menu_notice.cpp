@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "imgui.h"
 #include "port/src/menu/menu_kit.h"
@@ -16,6 +17,23 @@
 namespace {
 
 constexpr float kToastAlpha = 0.96f;
+
+// The widest folder's or file's name in the toast's paths, in the current font: a
+// line at least this wide keeps each of them whole.
+float widest_name(const MenuToast& t) {
+    float widest = 0;
+    for (const TextSpan& p : t.paths) {
+        const std::string_view path = std::string_view(t.text).substr(p.begin, p.end - p.begin);
+        for (size_t begin = 0; begin < path.size();) {
+            const size_t slash = path.find('/', begin);
+            const size_t end = slash == std::string_view::npos ? path.size() : slash + 1;
+            const std::string_view name = path.substr(begin, end - begin);
+            widest = std::max(widest, ImGui::CalcTextSize(name.data(), name.data() + name.size()).x);
+            begin = end;
+        }
+    }
+    return widest;
+}
 
 }  // namespace
 
@@ -46,7 +64,11 @@ void menu_draw_toasts(float shader_top) {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-        ImGui::PushTextWrapPos(wrap);
+        // Wider where a name would not fit, up to the screen's left margin (the window
+        // is its left padding, the line and its right padding).
+        const float padding = 16 * s;
+        const float widest = std::min(padding + widest_name(t) + 1, anchor.x - 8 * s - padding);
+        ImGui::PushTextWrapPos(std::max(wrap, widest));
         menu::menu_text_wrapped(t.text.c_str(), t.paths);  // a saved file's path breaks between its folders
         ImGui::PopTextWrapPos();
         float height = ImGui::GetWindowHeight();

@@ -141,10 +141,14 @@ void replay_page_reset() { g_list = ListState{}; }
 void replay_save_section(bool session_ended) {
     ReplayStatus status;
     replay_status_get(&status);
+    replay_save_section_of(status, session_ended);
+}
+
+void replay_save_section_of(const ReplayStatus& status, bool session_ended) {
     if (status.kind != kReplayStatusRecording && status.kind != kReplayStatusRecorded) return;
     if (session_ended || status.saved) ImGui::Spacing();
     if (status.saved) {
-        menu_text_plain("Replay saved: %s", status.path.c_str());
+        menu_text_plain_path(PathText().add("Replay saved: ").add_path(status.path));
         if (!g_list.save_error.empty()) menu_text_warning("%s", g_list.save_error.c_str());
     } else {
         if (!session_ended) menu_same_line_if_fits("Save replay");
@@ -159,20 +163,25 @@ void replay_save_section(bool session_ended) {
         }
         menu_item_help("Keeps this match's replay out of the rotation (it is moved to replays/saved/).");
         if (session_ended || !g_list.save_error.empty()) {
-            menu_text_plain("Replay: %s", status.path.c_str());
+            menu_text_plain_path(PathText().add("Replay: ").add_path(status.path));
             if (!g_list.save_error.empty()) menu_text_warning("%s", g_list.save_error.c_str());
         }
     }
-    if (!status.desync_report_path.empty()) menu_text_warning("Desync report: %s", status.desync_report_path.c_str());
+    if (!status.desync_report_path.empty())
+        menu_text_warning_path(PathText().add("Desync report: ").add_path(status.desync_report_path));
 }
 
 bool replay_overlay_draw() {
     ReplayStatus s;
     replay_status_get(&s);
+    return replay_overlay_of(s);
+}
+
+bool replay_overlay_of(const ReplayStatus& s) {
     if (s.kind < kChecking) return false;
     menu_section_heading("Replay");
     if (!s.player1.empty()) menu_text_plain("%s vs %s, %s", s.player1.c_str(), s.player2.c_str(), s.date.c_str());
-    menu_text_muted("%s", s.path.c_str());
+    menu_text_muted_path("", s.path.c_str());
     ImGui::Spacing();
     switch (s.kind) {
         case kChecking: menu_text_plain("%s", "Checking that this is the same game as the recording…"); break;

@@ -2,14 +2,20 @@
 // The replay pages of the versus tab and the banner over a replay that plays.
 // Main thread only, inside the menu frame.
 
+struct ReplayStatus;
+
 namespace menu {
 
 // The list of kept replays with Watch and Delete (at the end of the introduction).
 void replay_page_draw();
 // Saving the match's replay, on the series-end page and (session_ended) the session-ended page.
 void replay_save_section(bool session_ended);
+// The same for this status of the recording (the replay layer's, in the call above).
+void replay_save_section_of(const ReplayStatus& status, bool session_ended);
 // The page shown while a replay plays: true when it drew (the tab shows nothing else then).
 bool replay_overlay_draw();
+// The same for this status of the playback.
+bool replay_overlay_of(const ReplayStatus& status);
 // The banner over the game while a replay plays.
 void replay_banner_draw();
 // Forgets the list and what waits for confirmation, for tests.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "imgui.h"
 #include "platform/start/platform.h"
@@ -162,7 +163,8 @@ void game_disc_group() {
     } else if (verify.status == kDiscVerifyMatches) {
         menu_text_plain("%s", verify.message);
     } else if (verify.status == kDiscVerifyDiffers || verify.status == kDiscVerifyFailed) {
-        menu_text_warning("%s", verify.message);
+        // A failed check's sentence names the image it could not open.
+        menu_text_warning_path(PathText().add_naming(verify.message, verify.path));
     }
 }
 
@@ -440,4 +442,14 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     std::snprintf(out, size, "%s/talvor_qz_%04d%02d%02d_%02d%02d%02d.png", folder.c_str(), local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return true;
+}
+
+PathText menu_screenshot_toast(const char* path, bool saved, const char* why) {
+    if (saved) return PathText().add("Screenshot saved: ").add_path(path);
+    // why: no picture presented, or the file it was given "cannot be written: ...".
+    const std::string_view said(why), file(path);
+    PathText text = PathText().add("Screenshot failed: ");
+    if (said.starts_with(file)) text.add_path(file).add(said.substr(file.size()));
+    else text.add(said);
+    return text;
 }

@@ -47,6 +47,10 @@ const WindowPreset& menu_window_preset(int32_t index);
 // the folder the program writes into (made when missing). False, with a sentence in
 // why (the folder marked as a path), when that folder cannot be made.
 bool menu_screenshot_path(char* out, size_t size, PathText* why);
+// The toast of a screenshot taken to path: saved, or failed with the capture's why,
+// whose file, where the sentence starts with it ("<path> cannot be written: ..."),
+// is marked as a path.
+PathText menu_screenshot_toast(const char* path, bool saved, const char* why);
 
 // The screenshots folder, named as --print-paths names it: dev.screenshot_dir, else
 // "screenshots" in the folder the program writes into; without a separator at its end.

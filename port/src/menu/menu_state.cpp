@@ -138,15 +138,9 @@ void screenshot_frame() {
     char why[kScreenshotErrorBytes] = "";
     if (!menu_screenshot_path(path, sizeof path, &folder_why)) {
         menu_toast_path(PathText().add("Screenshot failed: ").add(folder_why));
-    } else if (screenshot_save_png(path, why, sizeof why)) {
-        menu_toast_path(PathText().add("Screenshot saved: ").add_path(path));
     } else {
-        // why: no picture presented, or the file it was given "cannot be written: ...".
-        const std::string_view said(why), file(path);
-        PathText text = PathText().add("Screenshot failed: ");
-        if (said.starts_with(file)) text.add_path(file).add(said.substr(file.size()));
-        else text.add(said);
-        menu_toast_path(text);
+        const bool saved = screenshot_save_png(path, why, sizeof why) != 0;
+        menu_toast_path(menu_screenshot_toast(path, saved, why));
     }
     g_core.ui_hidden = false;
 }

@@ -38,10 +38,16 @@ size_t message_box_line_chars(int display_width_px) {
     return std::clamp(chars, kBoxLeastChars, kBoxMostChars);
 }
 
-std::string message_box_text(const char* text, size_t line_chars) {
+std::string message_box_text(const char* text, size_t line_chars, const std::vector<std::string_view>& paths) {
     const std::string_view whole(text);
+    std::vector<TextSpan> spans;
+    for (std::string_view path : paths)
+        for (size_t at = path.empty() ? whole.npos : whole.find(path); at != whole.npos;
+             at = whole.find(path, at + path.size()))
+            spans.push_back({at, at + path.size()});
     std::string wrapped;
-    const std::vector<TextLine> lines = text_wrap_lines(whole, static_cast<float>(line_chars), text_character_count);
+    const std::vector<TextLine> lines =
+        text_wrap_lines(whole, static_cast<float>(line_chars), text_character_count, spans);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) wrapped += '\n';
         wrapped += whole.substr(lines[i].begin, lines[i].end - lines[i].begin);
@@ -49,7 +55,8 @@ std::string message_box_text(const char* text, size_t line_chars) {
     return wrapped;
 }
 
-void message_box_show_error(const char* title, const char* text, SDL_Window* parent) {
-    const std::string wrapped = message_box_text(text, message_box_line_chars(display_width_px(parent)));
+void message_box_show_error(const char* title, const char* text, SDL_Window* parent,
+                            const std::vector<std::string_view>& paths) {
+    const std::string wrapped = message_box_text(text, message_box_line_chars(display_width_px(parent)), paths);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), parent);
 }

@@ -4,14 +4,18 @@
 // blanks, and in a path only after a "/". Main thread only.
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct SDL_Window;
 
 // How many characters a line of a box holds on a display this many pixels wide (0:
 // not known): a box at most half as wide as the screen, between 40 and 100 characters.
 size_t message_box_line_chars(int display_width_px);
-// The text with line feeds where it breaks into lines of at most line_chars characters.
-std::string message_box_text(const char* text, size_t line_chars);
+// The text with line feeds where it breaks into lines of at most line_chars characters;
+// where it names one of the paths, that path's blanks belong to its names ("My Games").
+std::string message_box_text(const char* text, size_t line_chars, const std::vector<std::string_view>& paths = {});
 // Shows an error box over parent (or on its own when it is null) with the text wrapped
-// to the width of the display the box appears on.
-void message_box_show_error(const char* title, const char* text, SDL_Window* parent);
+// to the width of the display the box appears on, the paths it names kept so.
+void message_box_show_error(const char* title, const char* text, SDL_Window* parent,
+                            const std::vector<std::string_view>& paths = {});

@@ -42,6 +42,12 @@ struct PathText {
         text.append(path);
         return *this;
     }
+    // A sentence said elsewhere that may name path: where it does (first), marked.
+    PathText& add_naming(std::string_view sentence, std::string_view path) {
+        const size_t at = path.empty() ? std::string_view::npos : sentence.find(path);
+        if (at == std::string_view::npos) return add(sentence);
+        return add(sentence.substr(0, at)).add_path(path).add(sentence.substr(at + path.size()));
+    }
 };
 
 // The width of a piece of the text, in the caller's unit (pixels of a font, characters).

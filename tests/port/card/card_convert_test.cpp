@@ -21,22 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A version-2 save in a GCI file: the card header, then the save data padded to
-// whole blocks, its checksum right.
-std::vector<uint8_t> old_save_gci(bool good_checksum = true) {
-    const SaveLayout layout = save_layout(2, 0);
-    std::vector<uint8_t> save(kSaveHeaderBytes + layout.data, 0);
-    platform::store_le16(save.data() + 0x4202, 2);
-    uint8_t* data = save.data() + kSaveHeaderBytes;
-    std::memset(data + layout.skill, 0x5A, 528);
-    platform::store_le16(save.data() + 0x4200,
-                         static_cast<uint16_t>(save_checksum_data(data, layout.data) + (good_checksum ? 0 : 1)));
-    const uint16_t blocks = static_cast<uint16_t>((save.size() + 8191) / 8192);
-    std::vector<uint8_t> gci = card_test::make_gci("GQWE", "Z9", "Talvor_QZ", blocks);
-    std::memcpy(gci.data() + 64, save.data(), save.size());
-    std::fill(gci.begin() + 64 + static_cast<std::ptrdiff_t>(save.size()), gci.end(), 0);
-    return gci;
-}
+using card_test::old_save_gci;
 
 class CardConvert : public ::testing::Test {
 protected:

@@ -72,7 +72,7 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
 
     // The library's reason follows: a file of another kind and a cut image of a known form differ.
     const std::string unreadable = ": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
-                                   "CISO, GCZ, NFS or TGC). ";
+                                   "CISO, GCZ or TGC). ";
     // What a player may give in place of an image: each is told what it is.
     test_support::write_text_file(dir.file("notes.iso"), std::string(4096, 'x'));
     ASSERT_TRUE(std::filesystem::create_directories(dir.file("extracted disc/sys")));
@@ -96,7 +96,7 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
     } odd[] = {
         {dir.file("none.iso"), " (the file does not exist or cannot be read)."},
         {dir.file("extracted disc"), " is a folder. This program plays disc images (ISO or GCM, RVZ, WIA, WBFS, "
-                                     "CISO, GCZ, NFS or TGC), not the folders of an extracted disc."},
+                                     "CISO, GCZ or TGC), not the folders of an extracted disc."},
         {dir.file("notes.iso"), unreadable + "The file is not a GameCube disc image in any supported form: it "
                                              "starts with 78 78 78 78 78 78 78 78 (unsupported container)."},
         {dir.file("qz.zip"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},

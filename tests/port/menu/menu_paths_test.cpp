@@ -5,15 +5,19 @@
 // tightly and most loosely by its scale: 640 x 480 and 1280 x 960.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/card/card_check.h"
+#include "port/src/card/card_convert.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/flight/flight_controls.h"
 #include "port/src/flight/flight_internal.h"
 #include "port/src/menu/menu_developer.h"
@@ -23,8 +27,10 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/session/replay_status.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
+#include "port/src/system/screenshot.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
@@ -36,8 +42,17 @@ namespace fs = std::filesystem;
 
 struct Display {
     float width, height;
+    bool largest_menu;  // at the largest menu size, else at 1
 };
-constexpr Display kDisplays[] = {{640, 480}, {1280, 960}};
+constexpr Display kDisplays[] = {{640, 480, false}, {1280, 960, false}, {640, 480, true}, {1280, 960, true}};
+
+constexpr float kLargestMenuSize = 2.5f;  // the top of the Menu size setting
+
+float menu_size_of(const Display& d) { return d.largest_menu ? kLargestMenuSize : 1.0f; }
+
+std::string display_name(const Display& d) {
+    return std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)) + (d.largest_menu ? ", largest menu size" : "");
+}
 
 // A text as drawn and the paths it names.
 struct Named {
@@ -66,6 +81,9 @@ protected:
     test_support::TempDir dir_;
     std::string root_;
 };
+
+// The recording or playback the Versus page's replay texts are drawn for.
+ReplayStatus g_replay;
 
 // Each line end of the text keeps its paths' names whole; the ends that fall inside a
 // path are counted in inside.
@@ -101,19 +119,54 @@ std::vector<size_t> ends_in(const std::vector<ImGuiWindow*>& windows, ImU32 colo
 
 TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
     for (const Display& d : kDisplays) {
-        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)));
-        test_support::MenuPageLayout layout(d.width, d.height);
+        SCOPED_TRACE(display_name(d));
+        test_support::MenuPageLayout layout(d.width, d.height, menu_size_of(d));
         use_folders();
         const std::string mods = root_ + "mods I made", shots = root_ + "screen shots";
         const std::string replays = std::string(root_) + "replays";
+        const std::string replay = replays + "/saved/2026-12-29 21.25 Al vs Bob.tvr";
+        const std::string desync = replays + "/2026-12-29 21.25 Al vs Bob desync.txt";
+        g_replay = ReplayStatus{};
+        g_replay.kind = kReplayStatusRecorded;
+        g_replay.path = replay;
+        g_replay.desync_report_path = desync;
         // A save into the "flight" file fails and names the folder it could not make.
         auto job = std::make_shared<flight::SaveJob>();
         job->folder = root_ + "flight/20261229_212544";
         test_support::capture_stdout([&] { flight_save_job_run(job); });
         FlightControls flight;
         flight_controls_read(&flight);
+        // The whole disc check of an image that is not there says which one.
+        const std::string gone = root_ + "disc images/Talvor USA.iso";
+        DiscVerifyResult verify{};
+        test_support::capture_stdout([&] {
+            disc_verify_start(gone.c_str());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            do {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                disc_verify_status(&verify);
+            } while (verify.status == kDiscVerifyRunning && std::chrono::steady_clock::now() < deadline);
+        });
+        ASSERT_EQ(verify.status, kDiscVerifyFailed) << verify.message;
         const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
         const ImU32 plain = menu::menu_colour_u32(menu::menu_colour_text());
+        const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
+        // Under the heading of the page that ends the session, as the Versus page draws it.
+        void (*const recorded)() = [] {
+            menu::menu_section_heading("The session ended");
+            menu::replay_save_section_of(g_replay, true);
+        };
+        void (*const saved)() = [] {
+            ReplayStatus status = g_replay;
+            status.saved = true;
+            menu::menu_section_heading("The session ended");
+            menu::replay_save_section_of(status, true);
+        };
+        void (*const playback)() = [] {
+            ReplayStatus status = g_replay;
+            status.kind = 6;  // the verdict
+            menu::replay_overlay_of(status);
+        };
         const struct {
             const char* page;
             int32_t tab;
@@ -122,12 +175,17 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             ImU32 colour;
         } cases[] = {
             {"help", menu::kTabHelp, menu::menu_page_help, {mods, {mods}}, muted},
+            {"help", menu::kTabHelp, menu::menu_page_help, {verify.message, {gone}}, warning},
             {"help", menu::kTabHelp, menu::menu_page_help, {replays, {replays}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {shots, {shots}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {shots + "/flight", {shots + "/flight"}}, muted},
             {"mods", menu::kTabMods, menu::menu_page_mods, {"Folder: " + mods, {mods}}, muted},
             {"versus", menu::kTabVersus, menu::replay_page_draw,
              {"No replays yet. They are kept in " + replays, {replays}}, muted},
+            {"versus", menu::kTabVersus, recorded, {"Replay: " + replay, {replay}}, plain},
+            {"versus", menu::kTabVersus, saved, {"Replay saved: " + replay, {replay}}, plain},
+            {"versus", menu::kTabVersus, recorded, {"Desync report: " + desync, {desync}}, warning},
+            {"versus", menu::kTabVersus, playback, {replay, {replay}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page, {"Screenshots: " + shots, {shots}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
              {flight.footer_line, {shots + "/flight"}}, muted},
@@ -153,11 +211,12 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
 // A toast or a notice that names a file or a folder, from the code that says it.
 TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
     for (const Display& d : kDisplays) {
-        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)));
-        test_support::MenuPageLayout layout(d.width, d.height);
+        SCOPED_TRACE(display_name(d));
+        test_support::MenuPageLayout layout(d.width, d.height, menu_size_of(d));
         use_folders();
         const std::string shot = root_ + "screen shots/talvor_qz_20261229_212544.png";
         const std::string unmade = root_ + "flight/screen shots";
+        const std::string unwritten = root_ + "flight/screen shots/talvor_qz_20261229_212544.png";
         const std::string recording = root_ + "flight/20261229_212544";
         const fs::path card = fs::path(root_) / "memory card" / "Card A";
         const std::string set_aside = (card / "_unreadable").string();
@@ -167,8 +226,19 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
             Named named;
         } cases[] = {
             {"a screenshot saved",
-             [&] { menu_toast_path(PathText().add("Screenshot saved: ").add_path(shot)); },
+             [&] { menu_toast_path(menu_screenshot_toast(shot.c_str(), true, "")); },
              {"Screenshot saved: " + shot, {shot}}},
+            {"a screenshot whose file cannot be written",
+             [&] {
+                 // The capture's own sentence for a file it cannot open.
+                 platform::gpu::CapturedFrame frame;
+                 frame.width = frame.height = 2 * kScreenshotTooSmallSide;
+                 frame.rgba.assign(size_t{frame.width} * frame.height * 4, 0xFF);
+                 char why[kScreenshotErrorBytes] = "";
+                 ASSERT_FALSE(screenshot_save_frame(unwritten.c_str(), frame, why, sizeof why));
+                 menu_toast_path(menu_screenshot_toast(unwritten.c_str(), false, why));
+             },
+             {"Screenshot failed: " + unwritten + " cannot be written: Not a directory", {unwritten}}},
             {"a screenshot whose folder cannot be made",
              [&] {
                  settings_set_string("dev.screenshot_dir", unmade.c_str());
@@ -197,6 +267,15 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
                  card_check_folder(card.c_str(), 1, &report);
              },
              {"", {set_aside + "/Z9-GQWE-broken.gci"}}},  // the text as the check words it
+            {"an old save converted",
+             [&] {
+                 card_test::write_bytes(card / kCardSaveFileName, card_test::old_save_gci());
+                 char backup[512];
+                 ASSERT_EQ(card_convert_save(card.c_str(), 1, backup, sizeof backup), 1);
+             },
+             {"Your save was converted for the larger monster list.\nA copy of the old file is in " +
+                  (card / kCardBackupFolder).string(),
+              {(card / kCardBackupFolder).string()}}},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);

@@ -54,4 +54,21 @@ TEST(MessageBox, TheTextBreaksIntoLinesOfTheBudget) {
     for (const auto& c : cases) EXPECT_EQ(message_box_text(c.text, c.chars), c.shown) << c.chars;
 }
 
+// A path the text names keeps its folders' and file's names whole where they hold
+// blanks, wherever the text names it, and the rest of the text still breaks at blanks.
+TEST(MessageBox, ThePathsItNamesKeepTheirNamesWhole) {
+    const std::string disc = "/home/anna/My Talvor Games/bad disc.iso";
+    const std::string settings = "/home/anna/My Talvor Games/talvor_qz.ini";
+    const std::string text = "Cannot open the game disc image: " + disc + ": it is not a disc image. Set disc.path in " +
+                             settings + " or give " + disc + " again.";
+    EXPECT_EQ(message_box_text(text.c_str(), 40, {disc, settings}),
+              "Cannot open the game disc image:\n"
+              "/home/anna/My Talvor Games/bad disc.iso:\n"
+              "it is not a disc image. Set disc.path in\n"
+              "/home/anna/My Talvor Games/talvor_qz.ini\n"
+              "or give\n"
+              "/home/anna/My Talvor Games/bad disc.iso\n"
+              "again.");
+}
+
 }  // namespace
