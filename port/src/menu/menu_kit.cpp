@@ -318,7 +318,11 @@ void menu_section_heading(const char* text) {
     ImGuiID id = ImHashData(&count, sizeof count, ImGui::GetID(text));
     float width = g_kit.card_width > 0 ? g_kit.card_width : ImGui::GetContentRegionAvail().x;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, menu_palette().panel);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14 * s(), 10 * s()));
+    // Whole points: the library places a window on whole points but its work area's left
+    // edge at the padding rounded towards 0, so a fraction of padding would make the
+    // rows' width differ between a card left of the screen's edge (the window sliding
+    // in) and one right of it, and a label at the end of its line wrap differently.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(14 * s()), std::round(10 * s())));
     ImGui::BeginChild(id, ImVec2(width, 0),
                       ImGuiChildFlags_AlwaysUseWindowPadding | ImGuiChildFlags_AutoResizeY,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |

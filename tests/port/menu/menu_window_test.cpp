@@ -266,8 +266,12 @@ TEST_F(MenuWindowInput, ABindingButtonKeepsTheNavigationAsItsTextChanges) {
     frames(2);
     ImGuiID button = 0;
     for (int i = 0; i < 120 && button == 0; ++i) {
-        press(ImGuiKey_GamepadDpadDown);
+        // Down keeps to the column it enters the rows in: from slot A's keyboard
+        // button, Right leads to its gamepad button.
         const ImGuiWindow* nav = GImGui->NavWindow;
+        press(nav && GImGui->NavId == ImHashStr("###a_kb", 0, nav->ID) ? ImGuiKey_GamepadDpadRight
+                                                                      : ImGuiKey_GamepadDpadDown);
+        nav = GImGui->NavWindow;
         for (const char* id : {"Default##a_pad", "Default###a_pad"})
             if (nav && GImGui->NavId == ImHashStr(id, 0, nav->ID)) button = GImGui->NavId;
     }
