@@ -205,7 +205,7 @@ void text_line(const ImVec4& colour, const char* format, va_list args) {
 constexpr float kClipSlackPx = 1.5f;
 // A row taller than this many lines holds a cell squeezed into a narrow column.
 constexpr float kTallRowLines = 6;
-// Frames a table is drawn before its layout is held to its cells.
+// Frames in a row a table is drawn before its layout is held to its cells.
 constexpr int kTableSettleFrames = 2;
 
 // Prints "[menu] clipped: ..." once per key and scale; false when it was printed before.
@@ -234,7 +234,9 @@ bool report_clipped(const std::string& place, const char* format, ...) {
 bool table_settled(ImGuiID id) {
     TableSeen& seen = g_kit.tables_seen[id];
     const int frame = ImGui::GetFrameCount();
-    if (seen.frame != frame) ++seen.frames;
+    // The library sizes a column by the cells of the frame before: a table that was
+    // out of sight then (its card skipped, its cells unmeasured) is not settled yet.
+    if (seen.frame != frame) seen.frames = seen.frame == frame - 1 ? seen.frames + 1 : 1;
     seen.frame = frame;
     return seen.frames > kTableSettleFrames;
 }
