@@ -335,16 +335,18 @@ TEST_F(MenuLayoutGrid, MenuSizeIsReachedAndChangedWithTheKeysTheGamepadAndTheMou
 }
 
 // Menu size 250% does not fit a 640 x 480 window: the menu is laid out at the
-// largest size that fits, which the Graphics page says under the setting and the
-// log says once; at the default size in a large window nothing is reduced or said.
+// largest size that fits, which the Graphics page says under the setting (also when
+// the size was given on the command line, which greys the setting out) and the log
+// says once; at the default size in a large window nothing is reduced or said.
 TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSettingAndLoggedOnce) {
     const struct {
         ImVec2 window;
         float menu_size;
         bool reduced;
-    } cases[] = {{{640, 480}, 2.5f, true}, {{1280, 960}, 1.0f, false}};
+        bool command_line;
+    } cases[] = {{{640, 480}, 2.5f, true, false}, {{640, 480}, 2.5f, true, true}, {{1280, 960}, 1.0f, false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(at(c.window, c.menu_size));
+        SCOPED_TRACE(at(c.window, c.menu_size) + (c.command_line ? " from the command line" : ""));
         std::string line, note;
         {
             MenuAtSize menu(c.window.x, c.window.y, c.menu_size);
@@ -375,6 +377,12 @@ TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSetting
             }
         }
         test_support::MenuPageLayout layout(c.window.x, c.window.y, c.menu_size);
+        if (c.command_line) {
+            ASSERT_EQ(settings_set_from_text("menu.scale", std::to_string(c.menu_size).c_str(), SettingSource::CommandLine,
+                                             nullptr, 0),
+                      1);
+            ASSERT_TRUE(settings_is_run_only("menu.scale"));
+        }
         std::string logged;
         layout.draw(menu::kTabGraphics, [&] {
             ImGui::LogToBuffer();
