@@ -205,7 +205,7 @@ void text_line(const ImVec4& colour, const char* format, va_list args) {
 constexpr float kClipSlackPx = 1.5f;
 // A row taller than this many lines holds a cell squeezed into a narrow column.
 constexpr float kTallRowLines = 6;
-// Frames a table is drawn before its layout is held to its cells.
+// Frames in a row a table is drawn before its layout is held to its cells.
 constexpr int kTableSettleFrames = 2;
 
 // Prints "[menu] clipped: ..." once per key and scale; false when it was printed before.
@@ -234,7 +234,9 @@ bool report_clipped(const std::string& place, const char* format, ...) {
 bool table_settled(ImGuiID id) {
     TableSeen& seen = g_kit.tables_seen[id];
     const int frame = ImGui::GetFrameCount();
-    if (seen.frame != frame) ++seen.frames;
+    // The library sizes a column by the cells of the frame before: a table that was
+    // out of sight then (its card skipped, its cells unmeasured) is not settled yet.
+    if (seen.frame != frame) seen.frames = seen.frame == frame - 1 ? seen.frames + 1 : 1;
     seen.frame = frame;
     return seen.frames > kTableSettleFrames;
 }
@@ -318,7 +320,11 @@ void menu_section_heading(const char* text) {
     ImGuiID id = ImHashData(&count, sizeof count, ImGui::GetID(text));
     float width = g_kit.card_width > 0 ? g_kit.card_width : ImGui::GetContentRegionAvail().x;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, menu_palette().panel);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14 * s(), 10 * s()));
+    // Whole points: the library places a window on whole points but its work area's left
+    // edge at the padding rounded towards 0, so a fraction of padding would make the
+    // rows' width differ between a card left of the screen's edge (the window sliding
+    // in) and one right of it, and a label at the end of its line wrap differently.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(14 * s()), std::round(10 * s())));
     ImGui::BeginChild(id, ImVec2(width, 0),
                       ImGuiChildFlags_AlwaysUseWindowPadding | ImGuiChildFlags_AutoResizeY,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |

@@ -154,7 +154,9 @@ bool row_begin(SettingRow& row, const char* key, const char* label) {
     menu_label_set_marker(row.changed ? 1 : 0);
     std::snprintf(row.id, sizeof row.id, "##%s", key);
     if (row.run_only) {
-        hint = "Set for this run by how the game was started";
+        // The page's own hint (a menu size that does not fit, say) still holds.
+        constexpr const char* kRunOnly = "Set for this run by how the game was started";
+        hint = hint.empty() ? std::string(kRunOnly) : std::string(kRunOnly) + ". " + hint;
         ImGui::BeginDisabled();
     } else if (menu_setting_needs_restart(row.desc)) {
         hint = "Restart the game to apply";

@@ -1089,7 +1089,7 @@ TEST_F(MenuKit, TheHeadingLeavesALineAndTheRowsOutlineAndHoverFillAreDrawnWhole)
 
     const float s = menu::menu_scale();
     const ImGuiStyle& style = ImGui::GetStyle();
-    EXPECT_NEAR(below_heading, 10 * s + menu::menu_font(menu::kFontSmallStrong)->FontSize + 2 * style.ItemSpacing.y, 1);
+    EXPECT_NEAR(below_heading, std::round(10 * s) + menu::menu_font(menu::kFontSmallStrong)->FontSize + 2 * style.ItemSpacing.y, 1);
 
     ASSERT_NE(card, nullptr);
     const ImDrawList& list = *card->DrawList;
@@ -1763,7 +1763,7 @@ TEST(MenuKitLayout, SliderBarsLineUpAndKeepAUsableLengthWhileLongLabelsWrap) {
     } cases[] = {
         {{1280, 960}, menu::kTabControls, "Gamepad", 221.4f, 125.1f, {1, 1, 2, 2}},
         {{1280, 960}, menu::kTabAudio, "Volume", 221.4f, 117.1f, {1, 1, 1}},
-        {{640, 480}, menu::kTabControls, "Gamepad", 149.4f, 93.4f, {2, 1, 3, 3}},
+        {{640, 480}, menu::kTabControls, "Gamepad", 149.4f, 92.4f, {2, 1, 3, 3}},
         {{640, 480}, menu::kTabAudio, "Volume", 143.4f, 92.4f, {1, 1, 2}},
     };
     for (const auto& c : cases) {

@@ -92,6 +92,21 @@ public:
         ImGui::GetIO().AddKeyEvent(key, false);
         frame();
     }
+    // A search typed into the field, its results listed from a fresh index.
+    void search(const char* query) {
+        printed_ += test_support::capture_stdout([&] { menu::menu_set_search(query); });
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = display_;
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        printed_ += test_support::capture_stdout([&] {
+            menu::menu_style_apply_scale();
+            menu::menu_search_index_rebuild(menu::menu_layout(display_.x, menu::menu_scale()).content);
+            menu::menu_window();
+        });
+        ImGui::EndFrame();
+        frames(4);
+    }
     const std::string& printed() const { return printed_; }
 
     static ImGuiWindow* page() {
@@ -107,21 +122,25 @@ public:
         return GImGui->NavWindow && std::string(GImGui->NavWindow->Name).find("##sidebar") != std::string::npos;
     }
 
-    // Where the last frame drew outside the window: the first point of a draw
-    // command that its clip rectangle lets through and the window does not hold.
+    // Where the last frame put a part of the menu beyond the window's edges: a window
+    // of it (the panel, the sidebar, the page, a list or a tooltip) not wholly inside,
+    // or a card of the page (or a list inside one) reaching past the left or right
+    // edge (they scroll up and down through the page). What the library draws is
+    // clipped to the window, so its draw lists never reach outside it: what lies
+    // outside is what the player loses.
     std::string drawn_outside() const {
+        const ImGuiWindow* page_window = page();
         for (const ImGuiWindow* w : GImGui->Windows) {
-            if (!w->WasActive || w->Hidden) continue;
-            const ImDrawList& list = *w->DrawList;
-            for (const ImDrawCmd& cmd : list.CmdBuffer) {
-                for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-                    const ImVec2 p = list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + i] + cmd.VtxOffset].pos;
-                    const bool shown = p.x > cmd.ClipRect.x + 0.5f && p.x < cmd.ClipRect.z - 0.5f &&
-                                       p.y > cmd.ClipRect.y + 0.5f && p.y < cmd.ClipRect.w - 0.5f;
-                    if (shown && (p.x < -0.5f || p.y < -0.5f || p.x > display_.x + 0.5f || p.y > display_.y + 0.5f))
-                        return std::string(w->Name) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
-                }
-            }
+            if (!w->Active || w->Hidden) continue;
+            const ImVec2 end(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
+            const bool across = w->Pos.x < -0.5f || end.x > display_.x + 0.5f;
+            const bool down = w->Pos.y < -0.5f || end.y > display_.y + 0.5f;
+            bool in_page = false;
+            for (const ImGuiWindow* up = w->ParentWindow; up && page_window && !in_page; up = up->ParentWindow)
+                in_page = up == page_window;
+            if (across || (down && !in_page))
+                return std::string(w->Name) + " from " + std::to_string(w->Pos.x) + ", " + std::to_string(w->Pos.y) +
+                       " to " + std::to_string(end.x) + ", " + std::to_string(end.y);
         }
         return "";
     }
@@ -159,7 +178,9 @@ protected:
     uint8_t scene_ = 0;
 };
 
-constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1920, 1080}};
+// The smallest window, two of the game's shape, a wide one, and a narrow tall one in
+// which the width, not the height, limits the menu size.
+constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1920, 1080}, {640, 1080}};
 constexpr float kMenuSizes[] = {0.6f, 1.0f, 1.5f, 2.0f, 2.5f};
 
 std::string at(ImVec2 window, float menu_size) {
@@ -185,6 +206,20 @@ TEST_F(MenuLayoutGrid, EveryPageFitsTheWindowWithItsRowsInViewAndNothingClipped)
                 EXPECT_GE(page->Size.y, menu::kPageMinRows * menu::kPageRowUnits * s - 0.5f)
                     << "the page shows fewer than three rows";
                 EXPECT_EQ(menu.drawn_outside(), "");
+            }
+            {
+                SCOPED_TRACE("Search");
+                const size_t before = menu.printed().size();
+                menu.search("e");  // a letter of most settings' names: a list longer than the page
+                const ImGuiWindow* page = MenuAtSize::page();
+                ASSERT_NE(page, nullptr);
+                ASSERT_NE(std::string(page->Name).find("##content_search"), std::string::npos) << page->Name;
+                EXPECT_GT(page->ScrollMax.y, 0) << "the results fill less than the page";
+                EXPECT_GE(page->Size.y, menu::kPageMinRows * menu::kPageRowUnits * s - 0.5f)
+                    << "the page shows fewer than three rows";
+                EXPECT_EQ(menu.drawn_outside(), "");
+                EXPECT_EQ(menu.printed().find("[menu] clipped:", before), std::string::npos) << menu.printed().substr(before);
+                menu.search("");
             }
             const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
             ASSERT_NE(panel, nullptr);
@@ -300,16 +335,18 @@ TEST_F(MenuLayoutGrid, MenuSizeIsReachedAndChangedWithTheKeysTheGamepadAndTheMou
 }
 
 // Menu size 250% does not fit a 640 x 480 window: the menu is laid out at the
-// largest size that fits, which the Graphics page says under the setting and the
-// log says once; at the default size in a large window nothing is reduced or said.
+// largest size that fits, which the Graphics page says under the setting (also when
+// the size was given on the command line, which greys the setting out) and the log
+// says once; at the default size in a large window nothing is reduced or said.
 TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSettingAndLoggedOnce) {
     const struct {
         ImVec2 window;
         float menu_size;
         bool reduced;
-    } cases[] = {{{640, 480}, 2.5f, true}, {{1280, 960}, 1.0f, false}};
+        bool command_line;
+    } cases[] = {{{640, 480}, 2.5f, true, false}, {{640, 480}, 2.5f, true, true}, {{1280, 960}, 1.0f, false, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(at(c.window, c.menu_size));
+        SCOPED_TRACE(at(c.window, c.menu_size) + (c.command_line ? " from the command line" : ""));
         std::string line, note;
         {
             MenuAtSize menu(c.window.x, c.window.y, c.menu_size);
@@ -340,6 +377,12 @@ TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSetting
             }
         }
         test_support::MenuPageLayout layout(c.window.x, c.window.y, c.menu_size);
+        if (c.command_line) {
+            ASSERT_EQ(settings_set_from_text("menu.scale", std::to_string(c.menu_size).c_str(), SettingSource::CommandLine,
+                                             nullptr, 0),
+                      1);
+            ASSERT_TRUE(settings_is_run_only("menu.scale"));
+        }
         std::string logged;
         layout.draw(menu::kTabGraphics, [&] {
             ImGui::LogToBuffer();

@@ -266,8 +266,12 @@ TEST_F(MenuWindowInput, ABindingButtonKeepsTheNavigationAsItsTextChanges) {
     frames(2);
     ImGuiID button = 0;
     for (int i = 0; i < 120 && button == 0; ++i) {
-        press(ImGuiKey_GamepadDpadDown);
+        // Down keeps to the column it enters the rows in: from slot A's keyboard
+        // button, Right leads to its gamepad button.
         const ImGuiWindow* nav = GImGui->NavWindow;
+        press(nav && GImGui->NavId == ImHashStr("###a_kb", 0, nav->ID) ? ImGuiKey_GamepadDpadRight
+                                                                      : ImGuiKey_GamepadDpadDown);
+        nav = GImGui->NavWindow;
         for (const char* id : {"Default##a_pad", "Default###a_pad"})
             if (nav && GImGui->NavId == ImHashStr(id, 0, nav->ID)) button = GImGui->NavId;
     }
@@ -838,10 +842,16 @@ TEST_F(MenuWindowInput, APageOfRowsIsAsLongAtEveryScrollAndOpensAgainAtItsEnd) {
         ImVec2 display;
         float menu_size;
     } sizes[] = {{ImVec2(640, 480), 0.6f}, {ImVec2(640, 480), 2.5f}, {ImVec2(1280, 960), 1.0f}, {ImVec2(1280, 960), 2.5f}};
+    // The menu takes its scale from the window it lays itself out for, which is the
+    // bench's own window unless set: held to each size here, and given back at the end.
+    struct LayoutWindow {
+        ~LayoutWindow() { menu::menu_layout_window_set(0, 0); }
+    } layout_window;
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(static_cast<int>(size.display.x)) + " x " +
                      std::to_string(static_cast<int>(size.display.y)) + " at menu size " + std::to_string(size.menu_size));
         display_size() = size.display;
+        menu::menu_layout_window_set(size.display.x, size.display.y);
         settings_set_float("menu.scale", size.menu_size);
         test_support::capture_stdout([] { menu::menu_set_open(false); });
         frames(2);
