@@ -437,7 +437,7 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
         const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
         g_help.shown = std::min(std::max(static_cast<int32_t>(std::ceil(needed / small_size - 0.01f)), 1), help_limit);
         // Until the next frame gives it the room it needs, a longer text shows the lines it has.
-        ImVec4 clip(x, y, x + layout.content, y + 10 * s() + g_help.lines * small->FontSize + 1);
+        ImVec4 clip(x, y, x + layout.content, y + 10 * s() + g_help.lines * small_size + 1);
         list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
                       nullptr, layout.content, &clip);
     }
@@ -611,7 +611,7 @@ void menu_window() {
     MenuLayout layout = menu_layout(display.x, scale);
     float x = std::round(-(1 - alpha) * layout.width);
     g_window.right_edge = x + layout.width;
-    float small_line = menu_font(kFontSmall)->FontSize;
+    float small_line = menu_font_size(kFontSmall);  // the size in force, also before the fonts are rebuilt
     const bool two_hint_rows = footer_hints(layout, true).two_rows;
     float title_top = 78 * scale;
     float page_top = menu_page_top(scale, menu_font_size(kFontTitle));
