@@ -94,6 +94,19 @@ void take_over_pending_key(SBL_FObj* f) {
     f->p0 = f->p1;
 }
 
+// A linear key's slope is worked out when its segment is first played: over n
+// frames from p0 to p1, or none for a segment of no length, which jumps to p1.
+void resolve_pending_slope(SBL_FObj* f, float n) {
+    if ((f->flags & FOBJ_SLOPE_PENDING) == 0) return;
+    f->flags &= ~FOBJ_SLOPE_PENDING;
+    if (f->fterm == 0) {
+        f->d0 = 0.0f;
+        f->p0 = f->p1;
+    } else {
+        f->d0 = (f->p1 - f->p0) / n;
+    }
+}
+
 void deliver(SBL_FObj* f, void* obj, SBL_TrackFn fn) {
     if (fn == nullptr) return;
     const float t = f->time;
@@ -104,15 +117,7 @@ void deliver(SBL_FObj* f, void* obj, SBL_TrackFn fn) {
             value = t >= n ? f->p1 : f->p0;
             break;
         case 2:
-            if (f->flags & FOBJ_SLOPE_PENDING) {
-                f->flags &= ~FOBJ_SLOPE_PENDING;
-                if (f->fterm == 0) {
-                    f->d0 = 0.0f;
-                    f->p0 = f->p1;
-                } else {
-                    f->d0 = (f->p1 - f->p0) / n;
-                }
-            }
+            resolve_pending_slope(f, n);
             value = f->p0 + f->d0 * t;
             break;
         case 3:
@@ -300,15 +305,7 @@ void deliver_over(SBL_FObj* f, float a, float b, ValueRange& range) {
             if (b >= n) range.add(f->p1);
             break;
         case 2:
-            if (f->flags & FOBJ_SLOPE_PENDING) {
-                f->flags &= ~FOBJ_SLOPE_PENDING;
-                if (f->fterm == 0) {
-                    f->d0 = 0.0f;
-                    f->p0 = f->p1;
-                } else {
-                    f->d0 = (f->p1 - f->p0) / n;
-                }
-            }
+            resolve_pending_slope(f, n);
             range.add(f->p0 + f->d0 * a);
             range.add(f->d0 == 0.0f ? f->p0 : f->p0 + f->d0 * b);
             break;
