@@ -256,9 +256,11 @@ SBL_FObj* SBL_FObjLoadDesc(const SBL_FObjDesc* desc) {
     return first;
 }
 
-bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* context) {
-    if (desc == nullptr) return true;
-    // A curve of its own, read as the player reads it: a key, its wait, the next key.
+namespace {
+
+// A curve of its own over the description's keys, at its first key, as the player
+// starts one: the checks read it without touching a loaded curve.
+SBL_FObj reader_of(const SBL_FObjDesc* desc) {
     SBL_FObj f{};
     f.ad = desc->ad;
     f.cursor = desc->ad;
@@ -266,6 +268,15 @@ bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* c
     f.value_format = desc->frac_value;
     f.slope_format = desc->frac_slope;
     set_state(&f, FOBJ_LOAD_DATA0);
+    return f;
+}
+
+}  // namespace
+
+bool SBL_FObjDescEachKey(const SBL_FObjDesc* desc, SBL_KeyValueFn visit, void* context) {
+    if (desc == nullptr) return true;
+    // A curve of its own, read as the player reads it: a key, its wait, the next key.
+    SBL_FObj f = reader_of(desc);
     for (;;) {
         const uint8_t before = state_of(&f);
         const KeyResult r = read_key(&f);
@@ -360,13 +371,7 @@ bool SBL_FObjDescValueRange(const SBL_FObjDesc* desc, float until, float* low, f
     if (desc == nullptr || !(until >= 0.0f)) return false;
     // The curve read as SBL_FObjInterpret reads it in one step from 0 to `until`,
     // each segment giving what the steps whose time falls in it can give.
-    SBL_FObj f{};
-    f.ad = desc->ad;
-    f.cursor = desc->ad;
-    f.length = desc->ad != nullptr ? desc->length : 0;
-    f.value_format = desc->frac_value;
-    f.slope_format = desc->frac_slope;
-    set_state(&f, FOBJ_LOAD_DATA0);
+    SBL_FObj f = reader_of(desc);
     ValueRange range;
     float left = until;  // from the start of the segment being read
     float c = 0.0f;
