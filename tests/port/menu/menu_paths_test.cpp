@@ -27,6 +27,7 @@
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/replay/replay_keeping.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
@@ -84,6 +85,8 @@ protected:
 
 // The recording or playback the Versus page's replay texts are drawn for.
 ReplayStatus g_replay;
+// Why a Save replay press failed, as the recorder words it.
+PathText g_save_error;
 
 // Each line end of the text keeps its paths' names whole; the ends that fall inside a
 // path are counted in inside.
@@ -162,6 +165,14 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             menu::menu_section_heading("The session ended");
             menu::replay_save_section_of(status, true);
         };
+        const std::string unmade = replay_saved_dir();
+        g_save_error = PathText().add("The folder ").add_path(unmade).add(" could not be made.");
+        void (*const save_failed)() = [] {
+            menu::replay_save_failed(g_save_error);
+            menu::menu_section_heading("The session ended");
+            menu::replay_save_section_of(g_replay, true);
+            menu::replay_page_reset();
+        };
         void (*const playback)() = [] {
             ReplayStatus status = g_replay;
             status.kind = 6;  // the verdict
@@ -186,6 +197,7 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             {"versus", menu::kTabVersus, saved, {"Replay saved: " + replay, {replay}}, plain},
             {"versus", menu::kTabVersus, recorded, {"Desync report: " + desync, {desync}}, warning},
             {"versus", menu::kTabVersus, playback, {replay, {replay}}, muted},
+            {"versus", menu::kTabVersus, save_failed, {g_save_error.text, {unmade}}, warning},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page, {"Screenshots: " + shots, {shots}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
              {flight.footer_line, {shots + "/flight"}}, muted},
