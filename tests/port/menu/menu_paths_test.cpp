@@ -26,6 +26,7 @@
 #include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/mods/mods_services.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/session/replay_status.h"
@@ -151,6 +152,13 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             } while (verify.status == kDiscVerifyRunning && std::chrono::steady_clock::now() < deadline);
         });
         ASSERT_EQ(verify.status, kDiscVerifyFailed) << verify.message;
+        // A mod whose file the game does not read: its note names the file in the mod.
+        const std::string mod_file = "files/a folder of my own stages/another folder of mine/my new stage file.xyz";
+        fs::create_directories(fs::path(mods + "/My Stage Pack/" + mod_file).parent_path());
+        test_support::write_text_file(mods + "/My Stage Pack/" + mod_file, "x");
+        test_support::capture_stdout([] { mods_rescan(); });
+        const std::string mod_note =
+            mod_file + ": not a file the game reads (yet); it is added to the disc under that name.";
         const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
         const ImU32 plain = menu::menu_colour_u32(menu::menu_colour_text());
         const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
@@ -191,6 +199,7 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             {"help", menu::kTabHelp, menu::menu_page_help, {shots, {shots}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {shots + "/flight", {shots + "/flight"}}, muted},
             {"mods", menu::kTabMods, menu::menu_page_mods, {"Folder: " + mods, {mods}}, muted},
+            {"mods", menu::kTabMods, menu::menu_page_mods, {mod_note, {mod_file}}, muted},
             {"versus", menu::kTabVersus, menu::replay_page_draw,
              {"No replays yet. They are kept in " + replays, {replays}}, muted},
             {"versus", menu::kTabVersus, recorded, {"Replay: " + replay, {replay}}, plain},
@@ -214,6 +223,8 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
                 EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
             }
         }
+        fs::remove_all(mods);
+        test_support::capture_stdout([] { mods_rescan(); });
         std::lock_guard lock(flight_recorder().ring_lock);
         flight_recorder().last_message[0] = '\0';
         flight_recorder().pending_flag.store(false);
