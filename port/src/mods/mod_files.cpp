@@ -111,7 +111,8 @@ void check_record_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel, 
     }
     if (entry.size > room)
         return mod_file_message(mod, kModRefused, rel,
-                                "%llu bytes do not fit record %u of %s, which has room for %u bytes (%s)", static_cast<unsigned long long>(entry.size), record, archive->path, room,
+                                "%llu bytes do not fit record %u of %s, which has room for %u bytes (%s)",
+                                static_cast<unsigned long long>(entry.size), record, archive->path, room,
                                 archive->description);
     if (holds_checked_records(archive)) {
         if (entry.size == 0) return mod_file_message(mod, kModRefused, rel, "the file is empty");
@@ -159,9 +160,12 @@ void check_whole_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel) {
                                     "%llu bytes; the game's file is %u bytes and the port converts it by "
                                     "that layout (%s)", size, kind->converted_size, kind->description);
         if (kind->room && entry.size > kind->room)
-            return mod_file_message(mod, kModRefused, rel, "%llu bytes do not fit the game's buffer of %u bytes: %s (%s)", size, kind->room, kind->description, kind->reader);
+            return mod_file_message(mod, kModRefused, rel,
+                                    "%llu bytes do not fit the game's buffer of %u bytes: %s (%s)", size, kind->room,
+                                    kind->description, kind->reader);
     } else {
-        mod_file_message(mod, kModNote, rel, "not a file the game reads (yet); it is added to the disc under that name");
+        mod_file_message(mod, kModNote, rel,
+                         "not a file the game reads (yet); it is added to the disc under that name");
     }
     char reason[kReasonBytes] = {};
     if (const AssetCatalogEntry* archive = asset_catalog_find(name.c_str())) {
