@@ -54,6 +54,7 @@
 #include "port/src/crash/phase.h"
 #include "port/src/settings/settings.h"
 #include "port/src/display/shader_message.h"
+#include "port/src/app/start_refusals.h"
 #include "port/src/app/start_requests.h"
 #include "port/src/trace/traces.h"
 #include "port/src/mods/game_data.h"
@@ -64,7 +65,6 @@
 namespace {
 
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
-constexpr size_t kPathsErrorBytes = 1300;
 constexpr size_t kScriptErrorBytes = 200;
 constexpr size_t kInputScriptErrorBytes = 160;
 constexpr uint32_t kMainMemoryBytes = 64u << 20;
@@ -379,20 +379,9 @@ void unlock_folders() {
     }
 }
 
-// "a", "a and b", "a, b and c".
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
-        text += parts[i];
-    }
-    return text;
-}
-
-void say_start_refused(const char* text) {
-    std::fprintf(stderr, "%s\n", text);
-    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-        message_box_show_error(kTitle, text, nullptr);
+void say_start_refused(const PathText& text) {
+    std::fprintf(stderr, "%s\n", text.text.c_str());
+    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox)) message_box_show_error(kTitle, text, nullptr);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -439,14 +428,7 @@ bool lock_folders() {
         int error_number = 0;
         g_folder_locks[i] = os_lock_file(lock_path.c_str(), &error_number);
         if (g_folder_locks[i] == kOsLockFailed) {
-            char text[kPathsErrorBytes * 2 + 512];
-            std::snprintf(text, sizeof text,
-                          "talvor_qz: the lock file %s cannot be taken (%s), so another running copy of the program "
-                          "could not be kept off the folder %s; two copies on one folder would overwrite each "
-                          "other's settings and saves. Remove what stands at that name, or let this user open it, "
-                          "and start again.",
-                          lock_path.c_str(), std::strerror(error_number), locked[i].c_str());
-            say_start_refused(text);
+            say_start_refused(lock_not_taken_text(lock_path, std::strerror(error_number), locked[i]));
             unlock_folders();
             return false;
         }
@@ -461,13 +443,7 @@ bool lock_folders() {
     std::vector<std::string> advice;
     for (int i = 0; i < kFolderLocks; ++i)
         if (advise[i]) advice.push_back(folders[i].advice);
-    const std::string text = "talvor_qz: the folder" + std::string(in_use.size() > 1 ? "s " : " ") + joined(in_use) +
-                             (in_use.size() > 1 ? " are" : " is") +
-                             " in use by another running copy of the program; two copies on one folder would "
-                             "overwrite each other's settings and saves. To run two at once, give the second one a "
-                             "folder of its own: " +
-                             joined(advice) + ".";
-    say_start_refused(text.c_str());
+    say_start_refused(folders_in_use_text(in_use, advice));
     unlock_folders();
     return false;
 }
@@ -533,11 +509,9 @@ int port_main(int argc, char** argv) {
         }
     }
 
-    char paths_error[kPathsErrorBytes] = {};
-    if (!paths_init(paths_error, sizeof paths_error)) {
-        std::fprintf(stderr, "%s\n", paths_error);
-        if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-            message_box_show_error(kTitle, paths_error, nullptr);
+    PathText paths_error;
+    if (!paths_init(&paths_error)) {
+        say_start_refused(paths_error);
         return kExitStartFailed;
     }
     if (tool_mode) return port_tool_mode(argc, argv);

@@ -111,8 +111,7 @@ void tools_section() {
     menu_section_heading("Tools");
     if (menu_button("Take screenshot")) menu_request_screenshot();
     menu_same_line_if_fits("Save settings now");
-    if (menu_button("Save settings now") && settings_save())
-        menu_toast_path(PathText().add("Settings saved to ").add_path(settings_file_path()));
+    if (menu_button("Save settings now")) menu_settings_save_now();
     menu_text_muted("%s", "The menu steps aside for a moment, so the picture is the game alone.");
     menu_text_muted_path("Settings file: ", settings_file_path());
     // With --data-dir or in the per-user folder it is not in the game's folder.
@@ -431,6 +430,10 @@ void menu_developer_page() {
     game_data_section();
     trace_section();
     restart_section();
+}
+
+void menu_settings_save_now() {
+    if (settings_save()) menu_toast_path(PathText().add("Settings saved to ").add_path(settings_file_path()));
 }
 
 }  // namespace menu

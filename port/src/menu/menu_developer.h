@@ -20,5 +20,7 @@ int32_t menu_frame_stats(MenuFrameStats* out);
 void menu_draw_fps_overlay();
 void menu_draw_route_overlay();
 void menu_developer_page();
+// Save settings now: writes the settings file and says where in a toast.
+void menu_settings_save_now();
 
 }  // namespace menu

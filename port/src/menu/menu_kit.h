@@ -158,6 +158,9 @@ std::string menu_help_line_take();
 // Drops "docs/..." references, turns "(s)" plurals into "s" and "EXPERIMENTAL" into
 // a plain word, so help texts read as sentences.
 std::string menu_help_tidy(const char* text);
+// The same for a text that names paths: only the words between them are tidied (a
+// path is shown as it is, its first letter too).
+PathText menu_help_tidy_path(const PathText& text);
 
 // Reports (once per window, heading and scale) a window whose items reach past its
 // right edge, which would clip their text; answers whether it did. A row's text that

@@ -134,11 +134,14 @@ void mod_details(int32_t index) {
     for (int32_t m = 0; m < info.message_count; ++m) {
         int32_t severity = 0;
         char text[kMessageBytes];
-        if (!mods_get_message(index, m, &severity, text, sizeof text)) continue;
-        std::string line = menu_help_tidy(text);
-        if (severity >= 2) menu_text_warning("Refused: %s", line.c_str());
-        else if (severity == 1) menu_text_warning("Warning: %s", line.c_str());
-        else menu_text_muted("%s", line.c_str());
+        PathText message;
+        if (!mods_get_message(index, m, &severity, text, sizeof text, &message.paths)) continue;
+        message.text = text;
+        std::erase_if(message.paths, [&](const TextSpan& p) { return p.end > message.text.size(); });
+        const PathText line = menu_help_tidy_path(message);
+        if (severity >= 2) menu_text_warning_path(PathText().add("Refused: ").add(line));
+        else if (severity == 1) menu_text_warning_path(PathText().add("Warning: ").add(line));
+        else menu_text_muted_path(line);
     }
 }
 

@@ -40,7 +40,7 @@ struct ListState {
     bool filled = false, changed = false;
     uint64_t refreshed_ns = 0;
     std::string confirm;  // the path that waits for its delete to be confirmed
-    std::string save_error;
+    PathText save_error;  // why the last Save replay press failed, its folder marked
     int32_t draws_with_entries = 0;  // for the test screenshot
 };
 ListState g_list;
@@ -138,6 +138,8 @@ void replay_page_draw() {
 
 void replay_page_reset() { g_list = ListState{}; }
 
+void replay_save_failed(const PathText& why) { g_list.save_error = why; }
+
 void replay_save_section(bool session_ended) {
     ReplayStatus status;
     replay_status_get(&status);
@@ -149,22 +151,22 @@ void replay_save_section_of(const ReplayStatus& status, bool session_ended) {
     if (session_ended || status.saved) ImGui::Spacing();
     if (status.saved) {
         menu_text_plain_path(PathText().add("Replay saved: ").add_path(status.path));
-        if (!g_list.save_error.empty()) menu_text_warning("%s", g_list.save_error.c_str());
+        if (!g_list.save_error.text.empty()) menu_text_warning_path(g_list.save_error);
     } else {
         if (!session_ended) menu_same_line_if_fits("Save replay");
         if (menu_button("Save replay")) {
-            char error[300] = "";
-            if (replay_save(error, sizeof error)) {
-                g_list.save_error.clear();
+            PathText error;
+            if (replay_save(&error)) {
+                g_list.save_error = PathText();
                 g_list.changed = true;
             } else {
-                g_list.save_error = error;
+                replay_save_failed(error);
             }
         }
         menu_item_help("Keeps this match's replay out of the rotation (it is moved to replays/saved/).");
-        if (session_ended || !g_list.save_error.empty()) {
+        if (session_ended || !g_list.save_error.text.empty()) {
             menu_text_plain_path(PathText().add("Replay: ").add_path(status.path));
-            if (!g_list.save_error.empty()) menu_text_warning("%s", g_list.save_error.c_str());
+            if (!g_list.save_error.text.empty()) menu_text_warning_path(g_list.save_error);
         }
     }
     if (!status.desync_report_path.empty())

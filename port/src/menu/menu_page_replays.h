@@ -2,6 +2,7 @@
 // The replay pages of the versus tab and the banner over a replay that plays.
 // Main thread only, inside the menu frame.
 
+struct PathText;
 struct ReplayStatus;
 
 namespace menu {
@@ -12,6 +13,8 @@ void replay_page_draw();
 void replay_save_section(bool session_ended);
 // The same for this status of the recording (the replay layer's, in the call above).
 void replay_save_section_of(const ReplayStatus& status, bool session_ended);
+// A Save replay press failed for why: the save section shows it under the replay's path.
+void replay_save_failed(const PathText& why);
 // The page shown while a replay plays: true when it drew (the tab shows nothing else then).
 bool replay_overlay_draw();
 // The same for this status of the playback.

@@ -99,4 +99,25 @@ std::string menu_help_tidy(const char* text) {
     return t;
 }
 
+PathText menu_help_tidy_path(const PathText& text) {
+    PathText out;
+    const auto tidy_plain = [&out](std::string plain) {
+        drop_docs_references(plain);
+        for (size_t at; (at = plain.find("EXPERIMENTAL")) != std::string::npos;) plain.replace(at, 12, "Experimental");
+        resolve_plurals(plain);
+        if (out.text.empty() && !plain.empty() && std::islower(static_cast<unsigned char>(plain[0])))
+            plain[0] = static_cast<char>(std::toupper(plain[0]));
+        out.add(plain);
+    };
+    size_t at = 0;
+    for (const TextSpan& p : text.paths) {
+        tidy_plain(text.text.substr(at, p.begin - at));
+        out.add_path(std::string_view(text.text).substr(p.begin, p.end - p.begin));
+        at = p.end;
+    }
+    tidy_plain(text.text.substr(at));
+    if (!out.text.empty() && std::strchr(".?!)", out.text.back()) == nullptr) out.add(".");
+    return out;
+}
+
 }  // namespace menu

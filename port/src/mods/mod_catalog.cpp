@@ -252,12 +252,28 @@ void mod_scan_message(ModRecord* mod, int32_t severity, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    mod_scan_message_path(mod, severity, PathText().add(text));
+}
+
+void mod_file_message(ModRecord* mod, int32_t severity, const char* rel, const char* format, ...) {
+    char text[kModMessageMax + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    mod_scan_message_path(mod, severity, PathText().add_path(std::string("files/") + rel).add(": ").add(text));
+}
+
+void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& message) {
+    ModScanMessage kept{severity, message.text.substr(0, kModMessageMax), {}};
+    for (const TextSpan& p : message.paths)
+        if (p.begin < kept.text.size()) kept.paths.push_back({p.begin, std::min(p.end, kept.text.size())});
     if (severity == kModRefused) ++mod->refused;
     if (severity == kModWarning) ++mod->warnings;
-    if (static_cast<int32_t>(mod->messages.size()) < kModMessagesStored) mod->messages.push_back({severity, text});
     if (severity == kModWarning || severity == kModRefused)
         std::printf("[mods] %s: %s: %s\n", mod->folder_name.c_str(), severity == kModRefused ? "refused" : "warning",
-                    text);
+                    kept.text.c_str());
+    if (static_cast<int32_t>(mod->messages.size()) < kModMessagesStored) mod->messages.push_back(std::move(kept));
 }
 
 void mod_ini_read(ModRecord* mod, const char* path) {
@@ -403,4 +419,11 @@ int mods_catalog_message(const ModCatalog* catalog, int32_t n, int32_t m, int32_
     if (severity) *severity = mod.messages[m].severity;
     if (text && text_size) copy_text(text, text_size, mod.messages[m].text);
     return 1;
+}
+
+const std::vector<TextSpan>* mods_catalog_message_paths(const ModCatalog* catalog, int32_t n, int32_t m) {
+    if (!catalog || n < 0 || n >= mods_catalog_count(catalog)) return nullptr;
+    const ModRecord& mod = catalog->mods[n];
+    if (m < 0 || m >= static_cast<int32_t>(mod.messages.size())) return nullptr;
+    return &mod.messages[m].paths;
 }

@@ -11,6 +11,7 @@
 
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_files.h"
+#include "port/src/system/text_wrap.h"
 
 constexpr int32_t kModsMax = 128;
 constexpr size_t kModFolderNameMax = 95;
@@ -30,6 +31,7 @@ enum ModSeverity : int32_t { kModNote = 0, kModWarning = 1, kModRefused = 2 };
 struct ModScanMessage {
     int32_t severity = kModNote;
     std::string text;
+    std::vector<TextSpan> paths;  // where text names a file or folder (names may hold blanks)
 };
 
 struct ModRecord {
@@ -84,7 +86,14 @@ int32_t mods_catalog_count(const ModCatalog* catalog);
 int mods_catalog_get(const ModCatalog* catalog, int32_t n, ModInfo* out);
 int mods_catalog_message(const ModCatalog* catalog, int32_t n, int32_t m, int32_t* severity, char* text,
                          size_t text_size);
+// The paths of message m of mod n, as offsets into its text; null when there is no such message.
+const std::vector<TextSpan>* mods_catalog_message_paths(const ModCatalog* catalog, int32_t n, int32_t m);
 [[gnu::format(printf, 3, 4)]] void mod_scan_message(ModRecord* mod, int32_t severity, const char* format, ...);
+// A message that names files or folders, its paths marked (cut to kModMessageMax like the rest).
+void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& text);
+// A message about the mod's file files/<rel>: "files/<rel>: <format>", the path marked.
+[[gnu::format(printf, 4, 5)]] void mod_file_message(ModRecord* mod, int32_t severity, const char* rel,
+                                                    const char* format, ...);
 void mod_ini_read(ModRecord* mod, const char* path);
 void mod_info_fill(const ModRecord& mod, ModInfo* out);
 

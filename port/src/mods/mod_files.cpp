@@ -96,49 +96,45 @@ void check_record_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel, 
     const AssetCatalogEntry* archive = entry.archive;
     uint32_t record = 0;
     if (!record_name(base, &record))
-        return mod_scan_message(mod, kModRefused,
-                                "files/%s: a file inside %s is a record and must be named <index>.<ext> (decimal "
-                                "record index)",
-                                rel, archive->path);
+        return mod_file_message(mod, kModRefused, rel,
+                                "a file inside %s is a record and must be named <index>.<ext> (decimal "
+                                "record index)", archive->path);
     uint32_t offset = 0, room = 0;
     if (!asset_catalog_member(archive, record, &offset, &room)) {
         if (record < archive->room)
-            return mod_scan_message(mod, kModRefused,
-                                    "files/%s: the offset table of %s gives record %u no room (an empty slot)", rel,
+            return mod_file_message(mod, kModRefused, rel,
+                                    "the offset table of %s gives record %u no room (an empty slot)",
                                     archive->path, record);
-        return mod_scan_message(mod, kModRefused,
-                                "files/%s: record %u is past the last record the game can address (%u): %s", rel,
+        return mod_file_message(mod, kModRefused, rel,
+                                "record %u is past the last record the game can address (%u): %s",
                                 record, archive->room - 1, archive->description);
     }
     if (entry.size > room)
-        return mod_scan_message(mod, kModRefused,
-                                "files/%s: %llu bytes do not fit record %u of %s, which has room for %u bytes (%s)",
-                                rel, static_cast<unsigned long long>(entry.size), record, archive->path, room,
+        return mod_file_message(mod, kModRefused, rel,
+                                "%llu bytes do not fit record %u of %s, which has room for %u bytes (%s)",
+                                static_cast<unsigned long long>(entry.size), record, archive->path, room,
                                 archive->description);
     if (holds_checked_records(archive)) {
-        if (entry.size == 0) return mod_scan_message(mod, kModRefused, "files/%s: the file is empty", rel);
+        if (entry.size == 0) return mod_file_message(mod, kModRefused, rel, "the file is empty");
         std::string bytes;
         if (!mod_file_load(walk->final_root.c_str(), entry.host_path.c_str(), entry.size, bytes))
-            return mod_scan_message(mod, kModRefused, "files/%s: cannot read the file (or it changed while scanning)",
-                                    rel);
+            return mod_file_message(mod, kModRefused, rel, "cannot read the file (or it changed while scanning)");
         AssetCheckVerdict verdict{};
         check_record(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), room, archive, &verdict);
         if (!verdict.ok)
-            return mod_scan_message(mod, kModRefused, "files/%s: refused %s: %s", rel,
+            return mod_file_message(mod, kModRefused, rel, "refused %s: %s",
                                     archive->kind == kAssetTexture ? "texture" : "model archive", verdict.text);
-        if (verdict.warned) mod_scan_message(mod, kModWarning, "files/%s: %s", rel, verdict.text);
+        if (verdict.warned) mod_file_message(mod, kModWarning, rel, "%s", verdict.text);
     }
     if (record >= archive->count) {
         if (entry.disc_path.rfind(kMinimapArchive, 0) == 0)
-            mod_scan_message(mod, kModNote,
-                             "files/%s: appends record %u past the %u records of the disc's file: the minimap of "
-                             "stage %u, drawn when the map of that stage is played",
-                             rel, record, archive->count, record);
+            mod_file_message(mod, kModNote, rel,
+                             "appends record %u past the %u records of the disc's file: the minimap of "
+                             "stage %u, drawn when the map of that stage is played", record, archive->count, record);
         else
-            mod_scan_message(mod, kModNote,
-                             "files/%s: appends record %u past the %u records of the disc's file; the game's own "
-                             "range checks may not reach it yet",
-                             rel, record, archive->count);
+            mod_file_message(mod, kModNote, rel,
+                             "appends record %u past the %u records of the disc's file; the game's own "
+                             "range checks may not reach it yet", record, archive->count);
     }
     entry.record = record;
     entry.record_offset = offset;
@@ -152,25 +148,24 @@ void check_whole_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel) {
     for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
         const std::string part = name.substr(0, slash);
         if (asset_catalog_find(part.c_str()))
-            return mod_scan_message(mod, kModRefused,
-                                    "files/%s: inside the folder %s, which stands for the archive: its record files "
-                                    "go directly in it",
-                                    rel, part.c_str());
+            return mod_file_message(mod, kModRefused, rel,
+                                    "inside the folder %s, which stands for the archive: its record files "
+                                    "go directly in it", part.c_str());
     }
     const unsigned long long size = entry.size;
     if (const DiscFileKind* kind = asset_disc_file_kind(name.c_str())) {
-        if (kind->code) return mod_scan_message(mod, kModRefused, "files/%s: %s", rel, kind->description);
+        if (kind->code) return mod_file_message(mod, kModRefused, rel, "%s", kind->description);
         if (kind->converted_size && entry.size != kind->converted_size)
-            return mod_scan_message(mod, kModRefused,
-                                    "files/%s: %llu bytes; the game's file is %u bytes and the port converts it by "
-                                    "that layout (%s)",
-                                    rel, size, kind->converted_size, kind->description);
+            return mod_file_message(mod, kModRefused, rel,
+                                    "%llu bytes; the game's file is %u bytes and the port converts it by "
+                                    "that layout (%s)", size, kind->converted_size, kind->description);
         if (kind->room && entry.size > kind->room)
-            return mod_scan_message(mod, kModRefused, "files/%s: %llu bytes do not fit the game's buffer of %u bytes: %s (%s)",
-                                    rel, size, kind->room, kind->description, kind->reader);
+            return mod_file_message(mod, kModRefused, rel,
+                                    "%llu bytes do not fit the game's buffer of %u bytes: %s (%s)", size, kind->room,
+                                    kind->description, kind->reader);
     } else {
-        mod_scan_message(mod, kModNote, "files/%s: not a file the game reads (yet); it is added to the disc under that name",
-                         rel);
+        mod_file_message(mod, kModNote, rel,
+                         "not a file the game reads (yet); it is added to the disc under that name");
     }
     char reason[kReasonBytes] = {};
     if (const AssetCatalogEntry* archive = asset_catalog_find(name.c_str())) {
@@ -178,21 +173,21 @@ void check_whole_file(ModFilesWalk* walk, ModFileEntry entry, const char* rel) {
             std::string bytes;
             // A file that cannot be read as scanned never passes: it could not be served either.
             if (!mod_file_load(walk->final_root.c_str(), entry.host_path.c_str(), entry.size, bytes))
-                return mod_scan_message(mod, kModRefused,
-                                        "files/%s: cannot read the file (or it changed while scanning)", rel);
+                return mod_file_message(mod, kModRefused, rel,
+                                        "cannot read the file (or it changed while scanning)");
             if (!mod_archive_check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), archive, reason,
                                    sizeof reason))
-                return mod_scan_message(mod, kModRefused, "files/%s: refused: %s", rel, reason);
+                return mod_file_message(mod, kModRefused, rel, "refused: %s", reason);
         }
     }
     if (asset_glob_match(kMoviePattern, name.c_str()) &&
         !thp_movie_check(entry.host_path.c_str(), entry.size, reason, sizeof reason))
-        return mod_scan_message(mod, kModRefused, "files/%s: refused movie: %s", rel, reason);
+        return mod_file_message(mod, kModRefused, rel, "refused movie: %s", reason);
     arena_used_clear();
     const int checked = mod_file_content_check(walk->final_root.c_str(), name.c_str(), entry.host_path.c_str(),
                                                entry.size, reason, sizeof reason);
     entry.arena_mask = arena_used_take();
-    if (!checked) return mod_scan_message(mod, kModRefused, "files/%s: %s", rel, reason);
+    if (!checked) return mod_file_message(mod, kModRefused, rel, "%s", reason);
     accept(walk, std::move(entry));
 }
 
@@ -277,20 +272,19 @@ void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {
     ++walk->seen;
     const char* rel = host_path + walk->prefix.size();
     if (!mod_path_allowed(rel))
-        return mod_scan_message(mod, kModRefused,
-                                "files/%s: the path is not allowed (absolute, \"..\", a colon, a backslash or a "
-                                "special character)",
-                                rel);
+        return mod_file_message(mod, kModRefused, rel,
+                                "the path is not allowed (absolute, \"..\", a colon, a backslash or a "
+                                "special character)");
     // The walk enters only folders that lie inside files/, so a file that is no link lies inside too;
     // a link is followed to its end. Opening a file checks again (mod_file_load).
     std::string final_path;
     if (walk->entry_is_link &&
         (!os_real_path(host_path, final_path) || !path_is_inside(walk->final_root.c_str(), final_path.c_str())))
-        return mod_scan_message(mod, kModRefused, "files/%s: a link that leaves the mod's files folder", rel);
-    if (size >= kModFileSizeLimit) return mod_scan_message(mod, kModRefused, "files/%s: larger than 2 GiB", rel);
+        return mod_file_message(mod, kModRefused, rel, "a link that leaves the mod's files folder");
+    if (size >= kModFileSizeLimit) return mod_file_message(mod, kModRefused, rel, "larger than 2 GiB");
     char normalised[kModDiscPathMax + 1];
     if (asset_path_normalize(rel, normalised, sizeof normalised) == 0)
-        return mod_scan_message(mod, kModRefused, "files/%s: the path is too long", rel);
+        return mod_file_message(mod, kModRefused, rel, "the path is too long");
 
     ModFileEntry entry;
     entry.host_path = host_path;
@@ -313,7 +307,8 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
     std::error_code error;
     fs::directory_iterator it(folder, error);
     if (error)
-        return mod_scan_message(walk->mod, kModWarning, "cannot read %s: %s", folder, error.message().c_str());
+        return mod_scan_message_path(walk->mod, kModWarning,
+                                     PathText().add("cannot read ").add_path(folder).add(": ").add(error.message()));
     const size_t folder_length = std::strlen(folder);
     const bool has_separator = folder_length && (folder[folder_length - 1] == '/' || folder[folder_length - 1] == '\\');
     for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
@@ -344,7 +339,7 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
         std::string final_path;
         if (!os_real_path(path.c_str(), final_path) ||
             !path_is_inside(walk->final_root.c_str(), final_path.c_str())) {
-            mod_scan_message(walk->mod, kModRefused, "files/%s: a link to a folder outside the mod's files folder", rel);
+            mod_file_message(walk->mod, kModRefused, rel, "a link to a folder outside the mod's files folder");
             continue;
         }
         ++walk->depth;

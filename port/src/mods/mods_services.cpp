@@ -171,12 +171,17 @@ int mods_get_info(int32_t n, ModInfo* out) {
     return 1;
 }
 
-int mods_get_message(int32_t n, int32_t m, int32_t* severity, char* text, size_t text_size) {
+int mods_get_message(int32_t n, int32_t m, int32_t* severity, char* text, size_t text_size,
+                     std::vector<TextSpan>* paths) {
     const ModSet* set = would_be();
+    if (paths) paths->clear();
     if (n < 0 || n >= static_cast<int32_t>(set->mods.size()) || m < 0) return 0;
     const int32_t c = set->mods[n].catalog_index;
     const int32_t scanned = static_cast<int32_t>(g_mods.catalog->mods[c].messages.size());
-    if (m < scanned) return mods_catalog_message(g_mods.catalog, c, m, severity, text, text_size);
+    if (m < scanned) {
+        if (paths) *paths = *mods_catalog_message_paths(g_mods.catalog, c, m);
+        return mods_catalog_message(g_mods.catalog, c, m, severity, text, text_size);
+    }
     return mods_message_get(set, n, m - scanned, severity, text, text_size);
 }
 

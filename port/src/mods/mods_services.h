@@ -5,6 +5,7 @@
 // installed, applying them now and rescanning the folder. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_set.h"
@@ -23,7 +24,9 @@ int mods_apply(char* text, size_t text_size);
 
 int32_t mods_count();
 int mods_get_info(int32_t n, ModInfo* out);
-int mods_get_message(int32_t n, int32_t m, int32_t* severity, char* text, size_t text_size);
+// Message m of mod n; paths (when given) gets where its text names files or folders.
+int mods_get_message(int32_t n, int32_t m, int32_t* severity, char* text, size_t text_size,
+                     std::vector<TextSpan>* paths = nullptr);
 void mods_set_enabled(int32_t n, bool on);
 void mods_move(int32_t n, int32_t offset);
 void mods_reset_order();

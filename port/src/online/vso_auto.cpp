@@ -242,9 +242,9 @@ void pump_end() {
     VsoSession& s = vso_session();
     AutoRun& a = g_auto;
     if (a.save == AutoRun::Save::ToDo && since_state_ms() >= kSaveReplayMs) {
-        char error[300] = "";
-        const bool saved = replay_save(error, sizeof error) != 0;
-        if (!saved) std::printf("[vso] test hooks: the replay could not be saved: %s\n", error);
+        PathText error;
+        const bool saved = replay_save(&error) != 0;
+        if (!saved) std::printf("[vso] test hooks: the replay could not be saved: %s\n", error.text.c_str());
         a.save = saved ? AutoRun::Save::Saved : AutoRun::Save::Done;
     }
     if (a.save == AutoRun::Save::Saved && since_state_ms() >= kSavedShotMs) {

@@ -113,7 +113,7 @@ void replay_prune(const std::string& folder, const std::string& current) {
     replay_prune_keep(folder, current, settings_get_int(kKeptSetting));
 }
 
-int replay_save(char* error, size_t size) { return replay_recorder().move_to(replay_saved_dir(), error, size); }
+int replay_save(PathText* error) { return replay_recorder().move_to(replay_saved_dir(), error); }
 
 int replay_delete(const char* path) {
     const ReplayRecorder& r = replay_recorder();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "port/src/system/text_wrap.h"
+
 constexpr int32_t kReplayListMax = 200;
 constexpr size_t kReplayNameMin = 10;   // longer than the 9-byte extension
 constexpr size_t kReplayNameMax = 199;  // shorter than 200 bytes
@@ -35,7 +37,8 @@ std::vector<std::string> replay_folder_names(const std::string& folder);
 // Deletes all but the newest versus.replays_kept replays of folder, never current.
 void replay_prune(const std::string& folder, const std::string& current);
 void replay_prune_keep(const std::string& folder, const std::string& current, int32_t keep);
-int replay_save(char* error, size_t size);
+// Saves the recording into replay_saved_dir(): 1, or 0 with why (its folder marked).
+int replay_save(PathText* error);
 // 1 when deleted; the file being recorded is never deleted.
 int replay_delete(const char* path);
 // The saved folder first, then the replays folder, up to capacity; newest first.

@@ -484,14 +484,14 @@ void ReplayRecorder::write_desync_report(uint32_t tick, uint64_t this_hash, uint
     std::printf("[replay] desync report written: %s\n", desync_path_.c_str());
 }
 
-int ReplayRecorder::move_to(const std::string& folder, char* error, size_t size) {
+int ReplayRecorder::move_to(const std::string& folder, PathText* error) {
     if (mode_ != kReplayModeRecording || path_.empty()) {
-        std::snprintf(error, size, "There is no replay of this session.");
+        *error = PathText().add("There is no replay of this session.");
         return 0;
     }
     if (saved_) return 1;
     if (!platform::io::create_directories(platform::io::utf8_to_path(folder))) {
-        std::snprintf(error, size, "The folder %s could not be made.", folder.c_str());
+        *error = PathText().add("The folder ").add_path(folder).add(" could not be made.");
         return 0;
     }
     const std::string moved = folder + "/" + file_name_of(path_);
@@ -501,12 +501,12 @@ int ReplayRecorder::move_to(const std::string& folder, char* error, size_t size)
         if (!close_stream()) {
             std::printf("[replay] the replay %s could not be written: the recording stops here\n", path_.c_str());
             stopped_ = true;
-            std::snprintf(error, size, "The replay could not be written.");
+            *error = PathText().add("The replay could not be written.");
             return 0;
         }
     }
     if (!SDL_RenamePath(path_.c_str(), moved.c_str())) {
-        std::snprintf(error, size, "The replay could not be moved to %s.", folder.c_str());
+        *error = PathText().add("The replay could not be moved to ").add_path(folder).add(".");
         if (was_open) open_stream(path_, "ab");
         return 0;
     }

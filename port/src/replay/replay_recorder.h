@@ -19,6 +19,7 @@
 #include "port/src/lockstep/lockstep.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_names.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/versus/versus_model.h"
 
 constexpr uint32_t kReplayHashEveryTicks = 30;
@@ -112,8 +113,9 @@ public:
     bool pad_hook(const online::LockstepPad pads[2]);
     bool active() const;
 
-    // Saving moves the recording (open or written) into folder; 1, or 0 with a sentence.
-    int move_to(const std::string& folder, char* error, size_t size);
+    // Saving moves the recording (open or written) into folder; 1, or 0 with a sentence
+    // whose folder is marked, so that the page that shows it keeps its names whole.
+    int move_to(const std::string& folder, PathText* error);
 
     int32_t mode() const { return mode_; }
     void set_playing() { mode_ = kReplayModePlaying; }

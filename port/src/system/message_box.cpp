@@ -60,3 +60,13 @@ void message_box_show_error(const char* title, const char* text, SDL_Window* par
     const std::string wrapped = message_box_text(text, message_box_line_chars(display_width_px(parent)), paths);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), parent);
 }
+
+std::vector<std::string_view> message_box_paths_of(const PathText& text) {
+    std::vector<std::string_view> paths;
+    for (const TextSpan& p : text.paths) paths.push_back(std::string_view(text.text).substr(p.begin, p.end - p.begin));
+    return paths;
+}
+
+void message_box_show_error(const char* title, const PathText& text, SDL_Window* parent) {
+    message_box_show_error(title, text.text.c_str(), parent, message_box_paths_of(text));
+}

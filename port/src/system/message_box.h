@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "port/src/system/text_wrap.h"
+
 struct SDL_Window;
 
 // How many characters a line of a box holds on a display this many pixels wide (0:
@@ -19,3 +21,7 @@ std::string message_box_text(const char* text, size_t line_chars, const std::vec
 // to the width of the display the box appears on, the paths it names kept so.
 void message_box_show_error(const char* title, const char* text, SDL_Window* parent,
                             const std::vector<std::string_view>& paths = {});
+// The same for a text whose paths are marked.
+void message_box_show_error(const char* title, const PathText& text, SDL_Window* parent);
+// The paths a text marks, as pieces of its text (for the calls above).
+std::vector<std::string_view> message_box_paths_of(const PathText& text);

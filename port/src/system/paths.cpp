@@ -131,13 +131,14 @@ const char* paths_per_user_folder() {
     return g.per_user.c_str();
 }
 
-int paths_init(char* error, size_t error_size) {
+int paths_init(PathText* error) {
     ensure_decided();
     if (g.mode == kPathsDataDir) {
         if (!os_make_dirs(g.root.c_str()) || !paths_write_test(g.root.c_str())) {
-            std::snprintf(error, error_size,
-                          "The data folder %s cannot be made or written to (--data-dir / PORT_DATA_DIR).",
-                          g.root.c_str());
+            *error = PathText()
+                         .add("The data folder ")
+                         .add_path(g.root)
+                         .add(" cannot be made or written to (--data-dir / PORT_DATA_DIR).");
             return 0;
         }
         return 1;

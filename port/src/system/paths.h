@@ -4,6 +4,8 @@
 // Every folder text ends in a separator, except an empty text and the crash folder.
 #include <cstddef>
 
+#include "port/src/system/text_wrap.h"
+
 enum PathsMode : int { kPathsPortable = 0, kPathsDataDir = 1, kPathsPerUser = 2 };
 
 void paths_set_data_dir(const char* text);
@@ -15,7 +17,9 @@ void paths_decide(const char* program_folder, const char* data_folder);
 // holds the settings file, else the per-user folder.
 bool paths_choose_portable(bool writable, bool holds_settings);
 const char* paths_data_dir_setting();
-int paths_init(char* error, size_t error_size);
+// Prepares the folders; 0 when the data folder cannot be made or written, error then
+// saying so with the folder marked.
+int paths_init(PathText* error);
 
 int paths_mode();
 const char* paths_mode_name();

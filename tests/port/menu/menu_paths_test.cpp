@@ -26,7 +26,10 @@
 #include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/mods/mods_services.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/replay/replay_keeping.h"
+#include "port/src/replay/replay_names.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
@@ -69,8 +72,11 @@ protected:
         fs::create_directories(root_);
         test_support::write_text_file(root_ + "flight", "");
         paths_decide(nullptr, root_.c_str());
+        settings_path_ = settings_file_path();
+        settings_set_file_path((root_ + "talvor_qz.ini").c_str());
     }
     void TearDown() override {
+        settings_set_file_path(settings_path_.c_str());
         paths_reset();
         menu_toasts_clear();
     }
@@ -80,10 +86,15 @@ protected:
     }
     test_support::TempDir dir_;
     std::string root_;
+    std::string settings_path_;  // the program's own, put back
 };
 
 // The recording or playback the Versus page's replay texts are drawn for.
 ReplayStatus g_replay;
+// Why a Save replay press failed, as the recorder words it.
+PathText g_save_error;
+// A replay in the replays folder, for the list that names its folder under the entries.
+std::string g_listed_replay;
 
 // Each line end of the text keeps its paths' names whole; the ends that fall inside a
 // path are counted in inside.
@@ -148,6 +159,13 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             } while (verify.status == kDiscVerifyRunning && std::chrono::steady_clock::now() < deadline);
         });
         ASSERT_EQ(verify.status, kDiscVerifyFailed) << verify.message;
+        // A mod whose file the game does not read: its note names the file in the mod.
+        const std::string mod_file = "files/a folder of my own stages/another folder of mine/my new stage file.xyz";
+        fs::create_directories(fs::path(mods + "/My Stage Pack/" + mod_file).parent_path());
+        test_support::write_text_file(mods + "/My Stage Pack/" + mod_file, "x");
+        test_support::capture_stdout([] { mods_rescan(); });
+        const std::string mod_note =
+            mod_file + ": not a file the game reads (yet); it is added to the disc under that name.";
         const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
         const ImU32 plain = menu::menu_colour_u32(menu::menu_colour_text());
         const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
@@ -161,6 +179,23 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             status.saved = true;
             menu::menu_section_heading("The session ended");
             menu::replay_save_section_of(status, true);
+        };
+        const std::string unmade = replay_saved_dir();
+        g_save_error = PathText().add("The folder ").add_path(unmade).add(" could not be made.");
+        void (*const save_failed)() = [] {
+            menu::replay_save_failed(g_save_error);
+            menu::menu_section_heading("The session ended");
+            menu::replay_save_section_of(g_replay, true);
+            menu::replay_page_reset();
+        };
+        g_listed_replay = replays + "/2026-12-28 20.05 Al vs Bob" + kReplayExtension;
+        void (*const listed)() = [] {
+            if (!fs::exists(g_listed_replay)) {
+                fs::create_directories(fs::path(g_listed_replay).parent_path());
+                test_support::write_text_file(g_listed_replay, "not a replay at all");
+                menu::replay_page_reset();
+            }
+            menu::replay_page_draw();
         };
         void (*const playback)() = [] {
             ReplayStatus status = g_replay;
@@ -180,13 +215,18 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             {"help", menu::kTabHelp, menu::menu_page_help, {shots, {shots}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {shots + "/flight", {shots + "/flight"}}, muted},
             {"mods", menu::kTabMods, menu::menu_page_mods, {"Folder: " + mods, {mods}}, muted},
+            {"mods", menu::kTabMods, menu::menu_page_mods, {mod_note, {mod_file}}, muted},
             {"versus", menu::kTabVersus, menu::replay_page_draw,
              {"No replays yet. They are kept in " + replays, {replays}}, muted},
             {"versus", menu::kTabVersus, recorded, {"Replay: " + replay, {replay}}, plain},
             {"versus", menu::kTabVersus, saved, {"Replay saved: " + replay, {replay}}, plain},
             {"versus", menu::kTabVersus, recorded, {"Desync report: " + desync, {desync}}, warning},
             {"versus", menu::kTabVersus, playback, {replay, {replay}}, muted},
+            {"versus", menu::kTabVersus, save_failed, {g_save_error.text, {unmade}}, warning},
+            {"versus", menu::kTabVersus, listed, {"Kept in " + replays, {replays}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page, {"Screenshots: " + shots, {shots}}, muted},
+            {"developer", menu::kTabDeveloper, menu::menu_developer_page,
+             {std::string("Settings file: ") + settings_file_path(), {settings_file_path()}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
              {flight.footer_line, {shots + "/flight"}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
@@ -202,6 +242,10 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
                 EXPECT_GT(inside, 0) << "the path fits a line: the case tests no break in it";
             }
         }
+        fs::remove(g_listed_replay);
+        menu::replay_page_reset();
+        fs::remove_all(mods);
+        test_support::capture_stdout([] { mods_rescan(); });
         std::lock_guard lock(flight_recorder().ring_lock);
         flight_recorder().last_message[0] = '\0';
         flight_recorder().pending_flag.store(false);
@@ -220,11 +264,13 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
         const std::string recording = root_ + "flight/20261229_212544";
         const fs::path card = fs::path(root_) / "memory card" / "Card A";
         const std::string set_aside = (card / "_unreadable").string();
+        const std::string settings = settings_file_path();
         const struct {
             const char* what;
             std::function<void()> say;
             Named named;
         } cases[] = {
+            {"the settings saved", [] { menu::menu_settings_save_now(); }, {"Settings saved to " + settings, {settings}}},
             {"a screenshot saved",
              [&] { menu_toast_path(menu_screenshot_toast(shot.c_str(), true, "")); },
              {"Screenshot saved: " + shot, {shot}}},

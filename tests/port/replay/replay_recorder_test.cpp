@@ -444,10 +444,25 @@ TEST_F(Recording, SavingMovesTheRecordingWhichGoesOnInItsNewPlace) {
     session_stage(1);
     lockstep_ = true;
     for (int t = 0; t < 40; ++t) tick();
-    char error[300] = "";
+    PathText error;
+    // A folder that cannot be made, and one where the file cannot go, are named and
+    // marked as paths, so that the page keeps their names whole.
+    test_support::write_text_file(folder_ + "/a file", "");
+    const std::string unmade = folder_ + "/a file/kept replays";
+    EXPECT_EQ(recorder_.move_to(unmade, &error), 0);
+    EXPECT_EQ(error.text, "The folder " + unmade + " could not be made.");
+    ASSERT_EQ(error.paths.size(), 1u);
+    EXPECT_EQ(error.text.substr(error.paths[0].begin, error.paths[0].end - error.paths[0].begin), unmade);
+    const std::string taken = folder_ + "/taken folder";
+    std::filesystem::create_directories(taken + "/" + std::filesystem::path(recorder_.path()).filename().string() + "/x");
+    EXPECT_EQ(recorder_.move_to(taken, &error), 0);
+    EXPECT_EQ(error.text, "The replay could not be moved to " + taken + ".");
+    ASSERT_EQ(error.paths.size(), 1u);
+    EXPECT_EQ(error.text.substr(error.paths[0].begin, error.paths[0].end - error.paths[0].begin), taken);
+    EXPECT_TRUE(recorder_.is_open()) << "a failed move goes on recording where it was";
     const std::string saved = folder_ + "/saved";
-    ASSERT_EQ(recorder_.move_to(saved, error, sizeof error), 1) << error;
-    EXPECT_EQ(recorder_.move_to(saved, error, sizeof error), 1) << "a second save moves nothing";
+    ASSERT_EQ(recorder_.move_to(saved, &error), 1) << error.text;
+    EXPECT_EQ(recorder_.move_to(saved, &error), 1) << "a second save moves nothing";
     EXPECT_EQ(recorder_.path().rfind(saved + "/", 0), 0u);
     EXPECT_TRUE(recorder_.is_open());
     for (int t = 0; t < 20; ++t) tick();
@@ -459,8 +474,8 @@ TEST_F(Recording, SavingMovesTheRecordingWhichGoesOnInItsNewPlace) {
     EXPECT_TRUE(d.has_end);
 
     ReplayRecorder idle;
-    EXPECT_EQ(idle.move_to(saved, error, sizeof error), 0);
-    EXPECT_STREQ(error, "There is no replay of this session.");
+    EXPECT_EQ(idle.move_to(saved, &error), 0);
+    EXPECT_EQ(error.text, "There is no replay of this session.");
 }
 
 TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {

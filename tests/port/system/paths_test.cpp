@@ -5,6 +5,7 @@
 #include <string>
 
 #include "port/src/system/paths.h"
+#include "port/src/system/message_box.h"
 #include "tests/support/run_program.h"
 
 using test_support::TempDir;
@@ -54,8 +55,8 @@ TEST_F(Paths, UnwritableProgramFolderMovesToThePerUserFolder) {
     EXPECT_EQ(std::string(paths_user_folder()), user + "/");
     EXPECT_EQ(std::string(paths_cache_folder()), user + "/");
 
-    char error[1300] = {};
-    ASSERT_EQ(paths_init(error, sizeof error), 1);
+    PathText error;
+    ASSERT_EQ(paths_init(&error), 1);
     EXPECT_TRUE(std::filesystem::is_directory(user)) << "start-up prepares the per-user folder";
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -69,8 +70,8 @@ TEST_F(Paths, DataFolderIsCreatedAndTested) {
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
     EXPECT_EQ(std::string(paths_program_folder()), exe);
     EXPECT_FALSE(std::filesystem::exists(data)) << "deciding creates nothing";
-    char error[1300] = {};
-    ASSERT_EQ(paths_init(error, sizeof error), 1) << error;
+    PathText error;
+    ASSERT_EQ(paths_init(&error), 1) << error.text;
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_TRUE(folder_is_empty(data));
 }
@@ -79,10 +80,13 @@ TEST_F(Paths, DataFolderBelowAFileFails) {
     write_text_file(dir_.file("file"), "x");
     std::string data = dir_.file("file/data");
     paths_set_data_dir(data.c_str());
-    char error[1300] = {};
-    EXPECT_EQ(paths_init(error, sizeof error), 0);
-    EXPECT_EQ(std::string(error),
-              "The data folder " + data + "/ cannot be made or written to (--data-dir / PORT_DATA_DIR).");
+    PathText error;
+    EXPECT_EQ(paths_init(&error), 0);
+    EXPECT_EQ(error.text, "The data folder " + data + "/ cannot be made or written to (--data-dir / PORT_DATA_DIR).");
+    // The folder is marked, so that the start's message box keeps its names whole.
+    const std::vector<std::string_view> marked = message_box_paths_of(error);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(std::string(marked[0]), data + "/");
 }
 
 TEST_F(Paths, DataFolderComesFromTheOptionThenTheEnvironment) {

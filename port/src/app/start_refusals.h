@@ -1,0 +1,13 @@
+#pragma once
+// The sentences with which the start refuses a folder another running copy holds, or
+// one it cannot guard, their folders marked so that a message box keeps each name
+// whole. No state.
+#include <string>
+#include <vector>
+
+#include "port/src/system/text_wrap.h"
+
+// "talvor_qz: the folder(s) <in_use> is/are in use by another running copy ...: <advice>."
+PathText folders_in_use_text(const std::vector<std::string>& in_use, const std::vector<std::string>& advice);
+// The lock file lock_path of folder could not be taken for why.
+PathText lock_not_taken_text(const std::string& lock_path, const char* why, const std::string& folder);
