@@ -128,15 +128,18 @@ int disc_image_source() {
     return g_image_source;
 }
 
+// The forms of disc image the program plays, named once for every sentence that lists them.
+constexpr const char* kPlayedForms = "ISO or GCM, RVZ, WIA, WBFS, CISO, GCZ or TGC";
+
 int disc_open_image(const char* path, int option_value, NodHandle** out, char* message, size_t size) {
     *out = nullptr;
     // An extracted disc is a folder: say so, rather than that the file cannot be read.
     const OsPathKind kind = os_path_kind(path);
     if (kind == OsPathKind::folder) {
         std::snprintf(message, size,
-                      "Cannot open the game disc image: %s is a folder. This program plays disc images (ISO or GCM, "
-                      "RVZ, WIA, WBFS, CISO, GCZ or TGC), not the folders of an extracted disc.",
-                      path);
+                      "Cannot open the game disc image: %s is a folder. This program plays disc images (%s), not "
+                      "the folders of an extracted disc.",
+                      path, kPlayedForms);
         return 0;
     }
     // Opening a pipe waits for a writer that may never come, and a device or socket has
@@ -162,9 +165,8 @@ int disc_open_image(const char* path, int option_value, NodHandle** out, char* m
         // not the same thing as a file of another kind.
         const char* reason = nod_error_message();
         std::snprintf(message, size,
-                      "Cannot open the game disc image: %s: it is not a disc image this program can read (ISO or "
-                      "GCM, RVZ, WIA, WBFS, CISO, GCZ or TGC).%s%s",
-                      path, reason && reason[0] ? " " : "", reason ? reason : "");
+                      "Cannot open the game disc image: %s: it is not a disc image this program can read (%s).%s%s",
+                      path, kPlayedForms, reason && reason[0] ? " " : "", reason ? reason : "");
         return 0;
     }
     *out = disc;
