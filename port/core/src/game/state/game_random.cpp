@@ -8,7 +8,6 @@
 
 namespace {
 
-uint32_t g_seed = 1;
 // The hash follows the game's record layout, whose alignment gaps it feeds as zeros.
 constexpr size_t kRecordTailBytes = 3;
 constexpr size_t kQueuePadBytes = 2;
@@ -23,15 +22,6 @@ void feed_monster(StateHash& hash, const BattleUnitMonster& monster) {
 }
 
 }  // namespace
-
-int32_t game_rand() {
-    g_seed = g_seed * 1103515245u + 12345u;
-    return static_cast<int32_t>((g_seed >> 16) & 0x7FFF);
-}
-
-void game_srand(uint32_t seed) { g_seed = seed; }
-uint32_t rand_get_seed() { return g_seed; }
-void rand_set_seed(uint32_t seed) { g_seed = seed; }
 
 void StateHash::bytes(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -109,14 +99,14 @@ uint32_t vs_state_snapshot(VsStateSnapshot* snapshot) {
     if (snapshot != nullptr) {
         snapshot->hash = vs_state_hash();
         snapshot->sbl_rand_state = *SBL_RandStatePtr();
-        snapshot->rand_seed = g_seed;
+        snapshot->rand_seed = rand_get_seed();
     }
-    return g_seed;
+    return rand_get_seed();
 }
 
 void vs_random_set(uint32_t sbl_rand_state, uint32_t rand_seed) {
     *SBL_RandStatePtr() = sbl_rand_state;
-    g_seed = rand_seed;
+    rand_set_seed(rand_seed);
 }
 
 void mtx_invert_rigid(const float m[3][4], float out[3][4]) {
