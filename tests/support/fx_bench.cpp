@@ -18,6 +18,7 @@
 #include "port/core/src/game/fxkit/fx_work_header.h"
 #include "tests/support/core_fx_host_fakes.h"
 #include "tests/support/fx_bench_text.h"
+#include "tests/support/game_rand_pin.h"
 
 namespace test_support {
 namespace {
@@ -517,8 +518,8 @@ const FxHost kRecordingHost = {
     .model_copy_end = model_copy_end,
 };
 
-// The number of draws that took the generator from `before` to `after`.
-uint32_t rand_draws(uint32_t before, uint32_t after) {
+// The number of the battle rules' draws that took their generator from `before` to `after`.
+uint32_t sbl_rand_draws(uint32_t before, uint32_t after) {
     if (before == after) return 0;
     uint32_t* saved = SBL_RandStatePtr();
     uint32_t state = before;
@@ -529,12 +530,19 @@ uint32_t rand_draws(uint32_t before, uint32_t after) {
     return n;
 }
 
-int32_t call_main(const EffectModuleDef& module, void* work, int32_t command, uint32_t* draws) {
-    const uint32_t before = *SBL_RandStatePtr();
+struct Draws {
+    uint32_t rand = 0;
+    uint32_t sbl_rand = 0;
+};
+
+int32_t call_main(const EffectModuleDef& module, void* work, int32_t command, Draws* draws) {
+    const uint32_t seed = rand_get_seed();
+    const uint32_t sbl_state = *SBL_RandStatePtr();
     gxstate_tex_ref_reset();  // the prim layer's texture references last one frame
     const uint32_t refused = prim_limit_counts().textures_refused;
     const int32_t result = module.main(work, command);
-    *draws = rand_draws(before, *SBL_RandStatePtr());
+    draws->rand = game_rand_draws(seed, rand_get_seed(), kRandSearch);
+    draws->sbl_rand = sbl_rand_draws(sbl_state, *SBL_RandStatePtr());
     if (g_rec.tick != nullptr) g_rec.tick->textures_refused = prim_limit_counts().textures_refused - refused;
     return result;
 }
@@ -604,14 +612,18 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     for (uint32_t i = 0; i < kEffectSlotAreaBytes; ++i) guard[i] = static_cast<uint8_t>(i * 7 + 3);
     std::memcpy(beyond, guard.data(), guard.size());
 
-    // Every run draws the same random sequence, whatever ran before it.
-    uint32_t* game_rand = SBL_RandStatePtr();
-    uint32_t rand_state = kRandSeed;
-    SBL_RandSetStatePtr(&rand_state);
+    // Every run draws the same random sequences, whatever ran before it.
+    const GameRandPin rand_pin(kRandSeed);
+    uint32_t* sbl_rand = SBL_RandStatePtr();
+    uint32_t sbl_rand_state = kRandSeed;
+    SBL_RandSetStatePtr(&sbl_rand_state);
 
     g_rec.lines = &run.start_lines;
     module.prolog();
-    run.start_result = call_main(module, work, options.argument, &run.start_rand_draws);
+    Draws draws;
+    run.start_result = call_main(module, work, options.argument, &draws);
+    run.start_rand_draws = draws.rand;
+    run.start_sbl_rand_draws = draws.sbl_rand;
     for (uint32_t at : options.ended_words) write_word(work, at, kEffectPhaseEnded);
     run.start_words = read_words(work, options.watched_words);
     if (run.start_result != kEffectAnswerFinished) {
@@ -625,7 +637,9 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
             tick.hash = kFxBenchTickHashStart;
             if (options.keep_line_hashes && t > 0) tick.each_line.reserve(run.ticks[t - 1].each_line.size());
             hold_pool_full(work, options.full_pool);
-            tick.result = call_main(module, work, options.command, &tick.rand_draws);
+            tick.result = call_main(module, work, options.command, &draws);
+            tick.rand_draws = draws.rand;
+            tick.sbl_rand_draws = draws.sbl_rand;
             tick.words = read_words(work, options.watched_words);
             if (options.keep_tick_lines) {
                 tick.hash = fx_bench_hash(tick.lines);
@@ -638,7 +652,7 @@ FxBenchRun fx_bench_run(const EffectModuleDef& module, const FxBenchOptions& opt
     g_rec.tick_number = -1;
     g_rec.lines = &run.epilog_lines;
     module.epilog();
-    SBL_RandSetStatePtr(game_rand);
+    SBL_RandSetStatePtr(sbl_rand);
     run.outside_untouched = std::memcmp(beyond, guard.data(), guard.size()) == 0;
     fx_host_install(before);  // the effect runtime's, when a battle left it running
     for (int32_t i = 0; i < kCopyTargets; ++i) gxstate_copy_target_swap(i, frame_targets[i]);

@@ -3,8 +3,9 @@
 // area below 4 GB with recording services in place of the battle. The
 // services keep the prim layer's rules (a prim's program must fit its tag; a
 // texture is referenced as the prim layer references it) and write each bind,
-// texture, prim, EFB copy, light and `rand` draw as a canonical line, tick by
-// tick. Masks have fixed points, the camera stands still, textures are fakes
+// texture, prim, EFB copy and light as a canonical line, tick by tick; each
+// call counts its draws of the game's `rand` and of the battle rules'
+// generator, both seeded alike for every run. Masks have fixed points, the camera stands still, textures are fakes
 // (those asked for missing are refused). The arena, the side the monsters
 // face and a pool of the work record held full are options. Main thread only.
 #include <cstdint>
@@ -81,7 +82,8 @@ struct FxBenchTick {
     uint32_t prims = 0;
     uint32_t quads = 0;
     uint32_t lights = 0;      // light_set_point calls
-    uint32_t rand_draws = 0;
+    uint32_t rand_draws = 0;       // of the game's `rand`
+    uint32_t sbl_rand_draws = 0;   // of the battle rules' generator
     uint32_t arena_bytes = 0;       // what the tick's prims and copies take of the frame's prim arena
     uint32_t prims_past_arena = 0;  // those the arena would drop
     uint32_t textures_refused = 0;  // textures past the frame's limit
@@ -98,7 +100,8 @@ struct FxBenchTick {
 
 struct FxBenchRun {
     int32_t start_result = 0;
-    uint32_t start_rand_draws = 0;
+    uint32_t start_rand_draws = 0;      // of the game's `rand`
+    uint32_t start_sbl_rand_draws = 0;  // of the battle rules' generator
     std::vector<std::string> start_lines;
     std::vector<uint32_t> start_words;      // FxBenchOptions::watched_words after the start
     std::vector<int32_t> textures;          // indices taken at the start, in order

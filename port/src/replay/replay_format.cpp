@@ -102,7 +102,7 @@ size_t check_header(const uint8_t* bytes, size_t available, uint64_t length, std
         std::snprintf(text, sizeof text,
                       "This replay is in format %u; this program reads format %d. It was made by %s version of the "
                       "game.",
-                      format, kReplayFormat, format == 0 ? "an older" : "a newer");
+                      format, kReplayFormat, format < kReplayFormat ? "an older" : "a newer");
         error = text;
         return 0;
     }

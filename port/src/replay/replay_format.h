@@ -14,7 +14,9 @@
 #include "port/src/versus/versus_model.h"
 
 constexpr char kReplayMagic[8] = {'Q', 'Z', 'R', 'E', 'P', 'L', 'A', 'Y'};
-constexpr uint16_t kReplayFormat = 1;
+// Raised also when the same inputs would play another battle, as when the
+// effects draw their random numbers from another generator.
+constexpr uint16_t kReplayFormat = 2;
 constexpr uint16_t kReplayHeaderBytes = 16;
 constexpr size_t kReplayRecordOverhead = 7;  // type, length, CRC
 constexpr size_t kReplayMaxRecordData = 65535;

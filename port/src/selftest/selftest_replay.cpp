@@ -193,7 +193,11 @@ int selftest_replay() {
     std::vector<uint8_t> other = file;
     other[3] = 'X';
     r.check(refused_with(other, {"not a replay"}), "replay: another file is not a replay");
-    r.check(refused_with(test_file(2), {"format 2", "newer"}),
+    char newer[32], older[32];
+    std::snprintf(newer, sizeof newer, "format %d;", kReplayFormat + 1);
+    std::snprintf(older, sizeof older, "format %d;", kReplayFormat - 1);
+    r.check(refused_with(test_file(static_cast<uint16_t>(kReplayFormat + 1)), {newer, "a newer"}) &&
+                refused_with(test_file(static_cast<uint16_t>(kReplayFormat - 1)), {older, "an older"}),
             "replay: another format version is refused with a sentence");
 
     ReplayBuffer gap;

@@ -144,14 +144,20 @@ TEST(ReplayFormat, DamageIsNamed) {
         magic[0] = 'X';
         cases.push_back({"magic", magic, "This is not a replay file."});
         std::vector<uint8_t> newer = f.b.bytes();
-        newer[8] = 2;
-        cases.push_back({"format 2", newer,
-                         "This replay is in format 2; this program reads format 1. It was made by a newer version of "
+        newer[8] = 3;
+        cases.push_back({"format 3", newer,
+                         "This replay is in format 3; this program reads format 2. It was made by a newer version of "
+                         "the game."});
+        // Format 1's effects drew from the battle rules' generator, so its rounds would play apart.
+        std::vector<uint8_t> earlier = f.b.bytes();
+        earlier[8] = 1;
+        cases.push_back({"format 1", earlier,
+                         "This replay is in format 1; this program reads format 2. It was made by an older version of "
                          "the game."});
         std::vector<uint8_t> older = f.b.bytes();
         older[8] = 0;
         cases.push_back({"format 0", older,
-                         "This replay is in format 0; this program reads format 1. It was made by an older version of "
+                         "This replay is in format 0; this program reads format 2. It was made by an older version of "
                          "the game."});
         std::vector<uint8_t> big_header = f.b.bytes();
         big_header[10] = 17;

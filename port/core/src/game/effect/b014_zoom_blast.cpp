@@ -186,8 +186,8 @@ float random_angle() { return fx_radians(static_cast<float>(fx_rnd(180) * 200 - 
 void cylinders(Layout* l, const Vec& p) {
     for (FxCylinder& c : l->cylinders) {
         std::memset(&c, 0, sizeof c);
-        c.delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
-        c.life = c.life0 = c.rise = static_cast<uint8_t>(((SBL_Rand() >> 4) & 3) + 26);
+        c.delay = static_cast<uint8_t>((fx_rand() >> 4) & 3);
+        c.life = c.life0 = c.rise = static_cast<uint8_t>(((fx_rand() >> 4) & 3) + 26);
         c.flags = kFxCylinderCompareAlways;
         c.texture = l->tex[3];
         c.top = {128, 128, 128, 32};
@@ -210,9 +210,9 @@ void sprites(Layout* l, const Vec& p) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
+        s->delay = static_cast<uint8_t>((fx_rand() >> 4) & 3);
         s->life = s->life0 = 32;
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->texture = l->tex[4];
         s->colour = {192, 96, 16, 192};
         s->blend = 1;
@@ -227,7 +227,7 @@ void sprites(Layout* l, const Vec& p) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->life = s->life0 = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 22);
+        s->life = s->life0 = static_cast<uint8_t>(((fx_rand() & 0xFF) >> 4) + 22);
         s->delay = 4;
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = l->tex[1];

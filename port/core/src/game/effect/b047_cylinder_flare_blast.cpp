@@ -99,7 +99,7 @@ float offset8() { return static_cast<float>(fx_rnd(8) * 200 - 800) / 100.0f; }
 void cylinders(Layout* l, const Vec& p) {
     for (FxCylinder& c : l->cylinders) {
         std::memset(&c, 0, sizeof c);
-        c.life = c.life0 = c.rise = static_cast<uint8_t>(((SBL_Rand() >> 4) & 3) + 34);
+        c.life = c.life0 = c.rise = static_cast<uint8_t>(((fx_rand() >> 4) & 3) + 34);
         c.rotation.x = random_angle();
         c.rotation.y = random_angle();
         c.rotation.z = random_angle();
@@ -133,8 +133,8 @@ void sprites(Layout* l, const Vec& p) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->delay = static_cast<uint8_t>((fx_rand() >> 4) & 3);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->position = p;
         s->position.x += offset8();
         s->position.y += offset8();

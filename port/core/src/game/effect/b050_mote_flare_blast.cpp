@@ -90,8 +90,8 @@ void impact(Layout* l) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->delay = static_cast<uint8_t>((fx_rand() >> 4) & 15);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->velocity.x = fx_mote_blast_spread(110);
         s->velocity.y = fx_mote_blast_spread(150) + 0.2f;
         s->velocity.z = fx_mote_blast_spread(110);

@@ -77,7 +77,7 @@ void cylinders(Layout* l, const Vec& p) {
         FxCylinder* c = fx_pool_take(l->cylinders, kCylinders);
         if (c == nullptr) continue;
         std::memset(c, 0, sizeof(*c));
-        c->life = c->life0 = c->rise = static_cast<uint8_t>(((SBL_Rand() >> 4) & 3) + 21);
+        c->life = c->life0 = c->rise = static_cast<uint8_t>(((fx_rand() >> 4) & 3) + 21);
         c->rotation.x = random_angle();
         c->rotation.y = random_angle();
         c->rotation.z = random_angle();
@@ -144,7 +144,7 @@ void sparks(Layout* l, const Vec& p) {
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
         s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->delay = static_cast<uint8_t>((fx_rand() & 0xFF) >> 4);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = l->tex[1];
         s->colour = {192, 48, 80, 128};

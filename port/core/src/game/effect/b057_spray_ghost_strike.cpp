@@ -73,7 +73,7 @@ void spray(Layout* l) {
     for (int32_t i = 0; i < kSpray; ++i) {
         FxSpinSprite* s = take_sprite(l);
         if (s == nullptr) continue;
-        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand(), r3 = SBL_Rand();
+        const uint32_t r1 = fx_rand(), r2 = fx_rand(), r3 = fx_rand();
         s->delay = static_cast<uint8_t>(((r1 & 0xFF) >> 4) & 7);
         s->life = s->total = static_cast<uint8_t>((((r2 & 0xFF) >> 4) & 7) | 16);
         s->flags = static_cast<uint8_t>(r3 & 0x30);

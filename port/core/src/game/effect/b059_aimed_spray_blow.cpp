@@ -88,7 +88,7 @@ void blobs_and_drops(Layout* l, const Vec& p) {
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
         s->life = s->life0 = 34;
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->texture = l->tex[4];
         s->colour = {64, 96, 128, 160};
         s->blend = 1;
@@ -104,7 +104,7 @@ void blobs_and_drops(Layout* l, const Vec& p) {
         FxSprite* s = fx_pool_take(l->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand();
+        const uint32_t r1 = fx_rand(), r2 = fx_rand();
         s->delay = static_cast<uint8_t>((r1 & 0xFF) >> 4);
         s->life = s->life0 = static_cast<uint8_t>((((r2 & 0xFF) >> 4) & 7) + 28);
         s->flags = kFxSpriteDieOnGround;

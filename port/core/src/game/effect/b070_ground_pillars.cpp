@@ -121,7 +121,7 @@ void debris(Work* w, const Vec& p, uint32_t arena) {
         if (water) {
             d->delay = static_cast<uint8_t>(fx_rnd_byte() & 3);
             d->life = d->total = 28;
-            d->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+            d->flags = static_cast<uint8_t>(fx_rand() & kTurnBits);
             m = fx_rnd_spread(80, 1.4f);
             d->velocity.y = fx_rnd_spread(80, 1.5f);
             d->gravity = 15;
@@ -130,7 +130,7 @@ void debris(Work* w, const Vec& p, uint32_t arena) {
         } else {
             d->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
             d->life = d->total = static_cast<uint8_t>(28 + (fx_rnd_byte() & 7));
-            d->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+            d->flags = static_cast<uint8_t>(fx_rand() & kTurnBits);
             m = fx_rnd_spread(100, 1.8f);
             d->velocity.y = 0.02f;
             d->gravity = 0;
@@ -148,7 +148,7 @@ void embers(Work* w, const Vec& p) {
         if (e == nullptr) continue;
         e->delay = static_cast<uint8_t>(12 + (fx_rnd_byte() & 15));
         e->life = e->total = 36;
-        e->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+        e->flags = static_cast<uint8_t>(fx_rand() & kTurnBits);
         e->texture = w->tex[kEmberTex];
         e->blend = kBlendAdd;
         e->cell = 0;

@@ -117,7 +117,7 @@ void impact(Layout* l) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;
         s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->delay = static_cast<uint8_t>((fx_rand() & 0xFF) >> 4);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = l->tex[kSparkTexture];
         s->colour = {48, 48, 192, 144};

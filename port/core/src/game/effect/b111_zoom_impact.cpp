@@ -125,12 +125,12 @@ void impact(Layout* l) {
     for (int32_t i = 0; i < kMotes; ++i) {
         FxSpinSprite* m = fx_pool_take(l->motes, kMotes);
         if (m == nullptr) continue;
-        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand();
+        const uint32_t r1 = fx_rand(), r2 = fx_rand();
         m->delay = static_cast<uint8_t>((r1 >> 4) & 7);
         m->life = m->total = static_cast<uint8_t>(28 + ((r2 >> 4) & 7));
-        m->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        m->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         m->texture = l->tex[kMoteTexture];
-        m->colour = {128, 128, 128, static_cast<uint8_t>(((SBL_Rand() >> 4) & 0x3F) + 80)};
+        m->colour = {128, 128, 128, static_cast<uint8_t>(((fx_rand() >> 4) & 0x3F) + 80)};
         m->blend = 0;
         m->cell = 0;
         m->size = 0.2f;

@@ -124,7 +124,7 @@ void fountain(Layout* l, int32_t c) {
     for (int32_t i = 0; i < kSparksPerTick; ++i) {
         FxSparkLine* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;
-        s->life = s->life0 = static_cast<uint8_t>(16 + ((SBL_Rand() >> 4) & 15));
+        s->life = s->life0 = static_cast<uint8_t>(16 + ((fx_rand() >> 4) & 15));
         s->delay = 0;
         s->flags = kFxSparkBounce;
         s->line_width = 20;
@@ -160,12 +160,12 @@ void drops(Layout* l, const Mtx m, const Vec& f, int32_t t, int32_t c) {
         FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
         if (p == nullptr) continue;
         p->life = p->total = 24;
-        p->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 7);
-        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->delay = static_cast<uint8_t>((fx_rand() >> 4) & 7);
+        p->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         p->kind = static_cast<uint8_t>(l->arena);
         p->gravity = 10;
         p->shade = 0;
-        p->alpha_add = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        p->alpha_add = static_cast<uint8_t>((fx_rand() >> 4) & 15);
         p->size = 2.5f;
         p->growth = 0.6f;
         p->position = {f.x, 0.1f, f.z};
@@ -182,8 +182,8 @@ void dust(Layout* l, const Mtx m, const Vec& f, float k) {
         FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
         if (p == nullptr) continue;
         p->life = p->total = 22;
-        p->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
-        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->delay = static_cast<uint8_t>((fx_rand() >> 4) & 3);
+        p->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         p->kind = static_cast<uint8_t>(l->arena);
         p->gravity = 0;
         p->size = 3.0f;

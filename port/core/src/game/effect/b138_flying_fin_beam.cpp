@@ -113,7 +113,7 @@ void trail_sparks(Layout* l) {
         s->size = 1.3f;
         s->growth = -0.05f;
         s->gravity = 0.0f;
-        const float k = static_cast<float>((SBL_Rand() >> 4) & 0xF);
+        const float k = static_cast<float>((fx_rand() >> 4) & 0xF);
         s->position = {l->back.x + k * span.x / 15.0f, l->back.y + k * span.y / 15.0f,
                        l->back.z + k * span.z / 15.0f};
         s->velocity.x = fx_rnd_spread(50, 0.0f);

@@ -162,7 +162,7 @@ void pop(Layout* l, const Vec& b) {
         if (s == nullptr) continue;
         s->life = s->life0 = 22;
         s->delay = 0;
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->texture = l->tex[kPuffTexture];
         s->colour = {96, 96, 128, 128};
         s->blend = kFxBlendAdd;

@@ -108,7 +108,7 @@ void blow(Layout* l, float side) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;
         s->life = s->life0 = 32;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        s->delay = static_cast<uint8_t>((fx_rand() >> 4) & 15);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = l->tex[kSparkTexture];
         s->colour = {192, 96, 64, 128};
@@ -137,13 +137,13 @@ void droplets(Layout* l, const Vec& o) {
     for (const Way& w : kWays) {
         FxGroundPuff* p = fx_pool_take(l->puffs, kPuffs);
         if (p == nullptr) continue;
-        p->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 7);
+        p->delay = static_cast<uint8_t>((fx_rand() >> 4) & 7);
         p->life = p->total = 24;
-        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         p->kind = static_cast<uint8_t>(l->arena);
         p->gravity = 15;
         p->shade = 0;
-        p->alpha_add = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        p->alpha_add = static_cast<uint8_t>((fx_rand() >> 4) & 15);
         p->size = 2.0f;
         p->growth = 0.4f;
         p->position = {o.x, 0.1f, o.z};
@@ -160,9 +160,9 @@ void puffs(Layout* l, const Vec& o) {
         if (p == nullptr) continue;
         p->kind = static_cast<uint8_t>(l->arena);
         p->position = {o.x, 0.0f, o.z};
-        p->life = p->total = static_cast<uint8_t>(((SBL_Rand() >> 4) & 7) + 26);
+        p->life = p->total = static_cast<uint8_t>(((fx_rand() >> 4) & 7) + 26);
         p->delay = 0;
-        p->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        p->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         p->gravity = 0;
         p->size = 2.0f;
         p->growth = 0.22f;

@@ -120,7 +120,7 @@ void blow(Layout* l) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;
         s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        s->delay = static_cast<uint8_t>((fx_rand() >> 4) & 15);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = l->tex[kSparkTexture];
         s->colour = {64, 96, 192, 128};

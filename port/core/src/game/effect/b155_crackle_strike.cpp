@@ -106,7 +106,7 @@ void strike(Layout* l) {
     for (int32_t i = 0; i < kSparks; ++i) {
         FxSprite* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;
-        s->life = s->life0 = static_cast<uint8_t>(((SBL_Rand() >> 4) & 7) + 16);
+        s->life = s->life0 = static_cast<uint8_t>(((fx_rand() >> 4) & 7) + 16);
         s->delay = 0;
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = l->tex[kSparkTexture];
@@ -140,7 +140,7 @@ void close_strike(Layout* l) {
     for (int i = 0; i < 8; ++i) {
         FxBolt* b = bolt(l, 0, 6, 3);
         if (b == nullptr) continue;
-        b->life = b->total = static_cast<uint8_t>(((SBL_Rand() >> 4) & 15) + 8);
+        b->life = b->total = static_cast<uint8_t>(((fx_rand() >> 4) & 15) + 8);
         b->half_width = fx_rnd_spread(120, 0.7f);
         const float sx = even_step(8), sy = even_step(8);
         b->start = {c.x + sx, c.y + sy, c.z};

@@ -222,8 +222,8 @@ void spray(Work& w) {
         FxSprite* s = fx_pool_take(w.sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand(), r3 = SBL_Rand();
-        const uint32_t r4 = SBL_Rand(), r5 = SBL_Rand(), r6 = SBL_Rand();
+        const uint32_t r1 = fx_rand(), r2 = fx_rand(), r3 = fx_rand();
+        const uint32_t r4 = fx_rand(), r5 = fx_rand(), r6 = fx_rand();
         s->life = s->life0 = static_cast<uint8_t>(((r1 & 0xFF) >> 4) + 24);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = w.tex[kTexSpray];

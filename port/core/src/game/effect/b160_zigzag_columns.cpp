@@ -66,7 +66,7 @@ struct Work {
 using Layout = FxTimelineLayout<Work, kWorkSize>;
 static_assert(sizeof(Layout) == kWorkSize);
 
-int32_t draw_value() { return static_cast<int32_t>(SBL_Rand() >> 4); }
+int32_t draw_value() { return static_cast<int32_t>(fx_rand() >> 4); }
 float hundredths(int32_t v) { return static_cast<float>(v) / 100.0f; }
 
 void start(Layout* l) {
@@ -117,7 +117,7 @@ void burst(Work& w) {
         FxSpinSprite* s = fx_pool_take(w.sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand();
+        const uint32_t r1 = fx_rand(), r2 = fx_rand();
         const int32_t r3 = draw_value(), r4 = draw_value(), r5 = draw_value();
         s->life = s->total = 38;
         s->delay = static_cast<uint8_t>(((r1 & 0xFF) >> 4) + 18);
@@ -206,7 +206,7 @@ void lines(Work& w) {
         FxZigzagLine* z = fx_pool_take(w.lines, kLines);
         if (z == nullptr) continue;
         std::memset(z, 0, sizeof(*z));
-        const uint32_t r1 = SBL_Rand(), r2 = SBL_Rand();
+        const uint32_t r1 = fx_rand(), r2 = fx_rand();
         int32_t r[7];
         for (int32_t& v : r) v = draw_value();
         z->delay = static_cast<uint8_t>((r1 & 0xFF) >> 4);

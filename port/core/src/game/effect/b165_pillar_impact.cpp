@@ -114,7 +114,7 @@ void water_dust(Work& w, const Vec& p, int32_t frame) {
         std::memset(d, 0, sizeof(*d));
         d->life = d->total = 24;
         d->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
-        d->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        d->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         d->kind = kWaterArena;
         d->gravity = 15;
         d->alpha_add = static_cast<uint8_t>(fx_rnd_byte() & 15);
@@ -137,7 +137,7 @@ void plain_dust(Work& w, const Vec& p) {
         d->kind = static_cast<uint8_t>(w.arena);
         d->position = {p.x, 0.0f, p.z};
         d->life = d->total = static_cast<uint8_t>((fx_rnd_byte() & 7) + 26);
-        d->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        d->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         d->size = 2.0f;
         d->growth = 0.22f;
         d->velocity.x = fx_rnd_spread(120, 0.0f);

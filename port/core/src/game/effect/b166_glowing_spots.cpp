@@ -123,7 +123,7 @@ void spawn_spark(Work& w, uint8_t delay, const Vec& p) {
     std::memset(s, 0, sizeof(*s));
     s->life = s->life0 = 34;
     s->delay = delay;
-    s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+    s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
     s->texture = w.tex[kTexSpark];
     s->colour = {0xC0, 0x60, 0x10, 0xC0};
     s->blend = 1;

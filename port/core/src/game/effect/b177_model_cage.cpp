@@ -337,7 +337,7 @@ FxBillboard* billboard(Work& w) {
     return b;
 }
 
-uint8_t quarter_turn() { return static_cast<uint8_t>(SBL_Rand() & 0x30); }
+uint8_t quarter_turn() { return static_cast<uint8_t>(fx_rand() & 0x30); }
 
 constexpr uint8_t kSparkFlags = kFxBillboardPlain | kFxBillboardGravity | kFxBillboardNoFade;  // 0x45
 

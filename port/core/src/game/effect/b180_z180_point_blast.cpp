@@ -113,7 +113,7 @@ void spawn_billboard(FxBillboard* pool, const Vec& p) {
     b->delay = static_cast<uint8_t>(fx_rnd_byte() & 3);
     b->life = b->life0 = static_cast<uint8_t>((fx_rnd_byte() & 7) + 18);
     b->flags = static_cast<uint8_t>(kFxBillboardPlain | kFxBillboardEased | kFxBillboardNoFade | kFxBillboardFront |
-                                    (SBL_Rand() & 0x30));
+                                    (fx_rand() & 0x30));
     b->colour = {0x10, static_cast<uint8_t>(0x10 + (fx_rnd_byte() & 31)), 0x10, 0x80};
     b->size = static_cast<float>(fx_rnd(6) * 100 - 300) / 100.0f + 8.0f;
     b->size_step = -b->size / b->life0;

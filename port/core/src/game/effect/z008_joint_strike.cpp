@@ -85,7 +85,7 @@ static_assert(sizeof(Layout) == kWorkSize);
 // ((r % n) x 200 - n x 100) / 100: the even steps from -n to n - 2.
 float even_step(int32_t n) { return static_cast<float>((fx_rnd(n) * 200 - n * 100) / 100); }
 // The low byte of a draw shifted right by 4: 0 to 15.
-uint8_t nibble() { return static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4); }
+uint8_t nibble() { return static_cast<uint8_t>((fx_rand() & 0xFF) >> 4); }
 
 void start(Layout* l) {
     fx_timeline_start(l, kDesc);

@@ -180,7 +180,7 @@ void strike(Layout* l) {
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
         s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->delay = static_cast<uint8_t>((fx_rand() & 0xFF) >> 4);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = w.tex[kTexSpark];
         s->colour = {0xC0, 0x30, 0x10, 0x80};

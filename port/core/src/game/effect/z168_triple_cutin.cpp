@@ -100,7 +100,7 @@ struct Layout {
 };
 static_assert(sizeof(Layout) == kWorkSize);
 
-int32_t draw_value() { return static_cast<int32_t>(SBL_Rand() >> 4); }
+int32_t draw_value() { return static_cast<int32_t>(fx_rand() >> 4); }
 // ((r % n) x 200 - n x 100) / 100: the even steps from -n to n - 2.
 float even_step(int32_t n) { return static_cast<float>((fx_rnd(n) * 200 - n * 100) / 100); }
 
@@ -322,7 +322,7 @@ void pour(Layout* l) {
     for (int32_t k = 0; k < kMonsters; ++k) {
         FxCrossStreakTo* s = fx_pool_take(w.streaks, kStreaks);
         if (s == nullptr) continue;
-        s->life = s->life0 = static_cast<uint8_t>((((SBL_Rand() & 0xFF) >> 4) & 3) | 8);
+        s->life = s->life0 = static_cast<uint8_t>((((fx_rand() & 0xFF) >> 4) & 3) | 8);
         s->delay = 0;
         s->flags = 0x43;
         s->width = static_cast<float>(fx_rnd(50) - 25) / 100.0f + 0.5f;

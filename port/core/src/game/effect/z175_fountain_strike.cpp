@@ -223,7 +223,7 @@ void strike_sprites(Work& w, const Vec& c) {
         std::memset(&s, 0, sizeof s);
         s.life = s.life0 = 32;
         s.delay = static_cast<uint8_t>(fx_rnd_byte() & 3);
-        s.flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s.flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s.texture = w.tex[kTexSprite];
         s.colour = {0xC0, 0x60, 0x10, 0xC0};
         s.blend = 1;

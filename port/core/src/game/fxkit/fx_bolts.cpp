@@ -55,7 +55,7 @@ int32_t path_of(const FxBolt& b, const Vec& tip, float j, Vec* path) {
     const int32_t a = fx_trunc(vec_mag(&step) * j * 200.0f);
     const int32_t half = a >> 1;
     auto kink = [&] {
-        const int64_t k = int64_t{FX_MOD(static_cast<int32_t>(SBL_Rand() >> 4), a)} - half;
+        const int64_t k = int64_t{FX_MOD(static_cast<int32_t>(fx_rand() >> 4), a)} - half;
         return static_cast<float>(k) / 100.0f;
     };
     Vec line[kMaxPath];

@@ -75,7 +75,7 @@ void fx_debris_throw(FxDebris* pool, int32_t pool_size, const uint32_t* textures
         std::memset(d, 0, sizeof(*d));
         d->delay = static_cast<uint8_t>(fx_rnd_byte() & kDrawnTicks);
         d->life = d->life0 = static_cast<uint8_t>(chips.life + (fx_rnd_byte() & kDrawnTicks));
-        d->flags = static_cast<uint8_t>((SBL_Rand() & kTurnBits) | chips.flags);
+        d->flags = static_cast<uint8_t>((fx_rand() & kTurnBits) | chips.flags);
         d->bounces = chips.bounces;
         d->texture = textures[fx_rnd_byte() & kTextureChoices];
         d->colour = chips.colour;

@@ -11,7 +11,7 @@ void fx_double_blow_sparks(FxSprite* sparks, uint32_t texture, FxPointLight* lig
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
         s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->delay = static_cast<uint8_t>((fx_rand() & 0xFF) >> 4);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = texture;
         s->colour = {192, 96, 64, 128};

@@ -41,7 +41,7 @@ struct Style {
 constexpr int32_t kStyles = 4;
 constexpr Style kStyleTable[kStyles] = {{30, 1.0f, 1.0f}, {30, -1.0f, 1.0f}, {60, 1.0f, 1.0f}, {60, 1.0f, 1.4f}};
 
-uint32_t rnd() { return SBL_Rand(); }
+uint32_t rnd() { return fx_rand(); }
 // A random spread: ((r >> 4) mod m - m / 2) / 100.
 float spread(uint32_t r, uint32_t m) {
     return static_cast<float>(static_cast<int32_t>((r >> 4) % m) - static_cast<int32_t>(m / 2)) / 100.0f;

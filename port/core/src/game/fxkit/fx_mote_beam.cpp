@@ -14,14 +14,14 @@ float spread(int32_t range) { return static_cast<float>(fx_rnd(range) - range / 
 
 void spawn(FxMote* m, Vec* offset, const FxMoteBeamLook& look, int32_t group) {
     std::memset(m, 0, sizeof(*m));
-    m->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 3);
-    m->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+    m->delay = static_cast<uint8_t>((fx_rand() >> 4) & 3);
+    m->flags = static_cast<uint8_t>(fx_rand() & 0x30);
     m->life = m->total = 16;
     m->texture = look.texture;
     m->colour = look.colour;
     if (look.random_blue) {
-        m->colour.b = static_cast<uint8_t>(112 + ((SBL_Rand() >> 4) & 63));
-        m->colour.a = static_cast<uint8_t>(64 | ((SBL_Rand() >> 4) & 63));
+        m->colour.b = static_cast<uint8_t>(112 + ((fx_rand() >> 4) & 63));
+        m->colour.a = static_cast<uint8_t>(64 | ((fx_rand() >> 4) & 63));
     }
     m->radius = 1.5f + 0.3f * static_cast<float>(group);
     m->growth = spread(50) + 0.015f;

@@ -56,7 +56,7 @@ void fx_puff_blow_impact(const FxPuffBlowParts& parts, const FxPuffBlowLook& loo
         if (s == nullptr) continue;
         s->delay = static_cast<uint8_t>(fx_rnd_byte() & 7);
         s->life = s->total = static_cast<uint8_t>(look.puff_life_base + (fx_rnd_byte() & 7));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+        s->flags = static_cast<uint8_t>(fx_rand() & kTurnBits);
         s->texture = parts.puff_texture;
         s->blend = kBlendAlpha;
         s->cell = 0;

@@ -45,7 +45,7 @@ void fx_ray_disc_hit(const FxRayDiscHitParts& parts, const FxRayDiscHitLook& loo
         FxSprite* s = fx_pool_take(parts.sparks, parts.spark_pool);
         if (s == nullptr) continue;
         s->life = s->life0 = 36;
-        s->delay = static_cast<uint8_t>((SBL_Rand() & 0xFF) >> 4);
+        s->delay = static_cast<uint8_t>((fx_rand() & 0xFF) >> 4);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;
         s->texture = parts.texture;
         s->colour = look.spark_colour;

@@ -135,7 +135,7 @@ void streaks(Layout* l, const FxRibbonBlowModule& m, const Vec& c) {
     for (int32_t i = 0; i < kFxRibbonBlowStreaks; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kFxRibbonBlowStreaks);
         if (b == nullptr) continue;
-        b->life = b->life_total = static_cast<uint8_t>(((SBL_Rand() >> 4) & 7) + m.streak_life);
+        b->life = b->life_total = static_cast<uint8_t>(((fx_rand() >> 4) & 7) + m.streak_life);
         b->delay = 0;
         b->flags = kFxStreakCompareAlways;
         b->texture = l->tex[kStreakTexture];
@@ -148,8 +148,8 @@ void streaks(Layout* l, const FxRibbonBlowModule& m, const Vec& c) {
         b->spread = 1.8f;
         b->half_width = m.streak_half_width;
         b->half_width_step = m.streak_width_step;
-        const uint8_t red = static_cast<uint8_t>(128 + ((SBL_Rand() >> 4) & 31));
-        const uint8_t green = static_cast<uint8_t>(128 + ((SBL_Rand() >> 4) & 31));
+        const uint8_t red = static_cast<uint8_t>(128 + ((fx_rand() >> 4) & 31));
+        const uint8_t green = static_cast<uint8_t>(128 + ((fx_rand() >> 4) & 31));
         b->colour_head = {red, green, 128, 128};
         b->colour_tail = m.streak_tail_colour;
         b->position = c;
@@ -164,8 +164,8 @@ void sparks(Layout* l, const Vec& c) {
         FxSpinSprite* s = fx_pool_take(l->sparks, kFxRibbonBlowSparks);
         if (s == nullptr) continue;
         s->life = s->total = 24;
-        s->delay = static_cast<uint8_t>(((SBL_Rand() >> 4) & 15) + 8);
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->delay = static_cast<uint8_t>(((fx_rand() >> 4) & 15) + 8);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->texture = l->tex[kSparkTexture];
         s->colour = {192, 64, 32, 128};
         s->blend = kFxBlendAdd;

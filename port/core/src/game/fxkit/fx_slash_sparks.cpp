@@ -23,7 +23,7 @@ void fx_slash_sparks_throw(FxSpinSprite* pool, int32_t pool_size, uint32_t textu
         std::memset(s, 0, sizeof(*s));
         s->life = s->total = sparks.life;
         s->delay = static_cast<uint8_t>(sparks.delay_base + (fx_rnd_byte() & 15));
-        s->flags = static_cast<uint8_t>(SBL_Rand() & kTurnBits);
+        s->flags = static_cast<uint8_t>(fx_rand() & kTurnBits);
         s->texture = texture;
         s->colour = sparks.colour;
         s->blend = kBlendAdd;

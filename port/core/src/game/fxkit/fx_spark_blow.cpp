@@ -93,9 +93,9 @@ void blow(Work* w, const FxSparkBlowModule& m) {
         FxSpinSprite* s = fx_pool_take(w->sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        s->delay = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 8);
+        s->delay = static_cast<uint8_t>(((fx_rand() & 0xFF) >> 4) + 8);
         s->life = s->total = 24;
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->texture = w->tex[1];
         s->blend = 1;
         s->colour = {192, 64, 32, 128};

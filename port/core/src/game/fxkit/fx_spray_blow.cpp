@@ -121,7 +121,7 @@ void sparks(const Parts& w, const FxSprayBlowModule& m, const Vec& c) {
         FxSprite* s = fx_pool_take(w.sparks, m.sparks);
         if (s == nullptr) continue;
         s->life = s->life0 = 32;
-        s->delay = static_cast<uint8_t>((SBL_Rand() >> 4) & 15);
+        s->delay = static_cast<uint8_t>((fx_rand() >> 4) & 15);
         s->flags = kFxSpriteBounce;
         s->texture = w.tex[kSparkTexture];
         s->colour = m.spark_colour;

@@ -92,8 +92,8 @@ void impact(void* work, const FxStarBlowModule& m) {
         FxSprite* s = fx_pool_take(w.sprites, kSprites);
         if (s == nullptr) continue;
         std::memset(s, 0, sizeof(*s));
-        const uint32_t r1 = SBL_Rand();
-        const uint32_t r2 = SBL_Rand();
+        const uint32_t r1 = fx_rand();
+        const uint32_t r2 = fx_rand();
         s->life = s->life0 = static_cast<uint8_t>((((r2 & 0xFF) >> 4) & 7) + 28);
         s->delay = static_cast<uint8_t>(((r1 & 0xFF) >> 4) & 7);
         s->flags = kFxSpriteBounce | kFxSpriteNoFade;

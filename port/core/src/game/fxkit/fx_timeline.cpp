@@ -5,6 +5,7 @@
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_host.h"
+#include "port/core/src/game/state/game_random.h"
 
 namespace {
 
@@ -94,10 +95,12 @@ int32_t fx_arena() { return fx_host().arena(); }
 float fx_dsin(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
 float fx_dcos(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
 
-uint8_t fx_rnd_byte() { return static_cast<uint8_t>(SBL_Rand() >> 4); }
+uint32_t fx_rand() { return static_cast<uint32_t>(game_rand()); }
+
+uint8_t fx_rnd_byte() { return static_cast<uint8_t>(fx_rand() >> 4); }
 
 int32_t fx_rnd(int32_t n) {
-    const uint32_t r = SBL_Rand() >> 4;
+    const uint32_t r = fx_rand() >> 4;
     return n > 0 ? static_cast<int32_t>(r % static_cast<uint32_t>(n)) : 0;
 }
 

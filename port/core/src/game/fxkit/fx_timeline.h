@@ -112,7 +112,10 @@ void fx_mask_position(MonsterMask mask, Vec* out);
 // The battle arena, for the ground bursts.
 int32_t fx_arena();
 
-// A random byte and a ranged integer 0..n-1 from the game's sequence.
+// The game's `rand` (0..32767): the one sequence the timeline modules share with
+// the rest of the game, apart from the battle rules' generator.
+uint32_t fx_rand();
+// A random byte and a ranged integer 0..n-1 from that sequence.
 uint8_t fx_rnd_byte();
 int32_t fx_rnd(int32_t n);
 // A random offset of -range/2 .. range/2 hundredths, plus `bias`.

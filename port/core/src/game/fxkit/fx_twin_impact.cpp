@@ -107,8 +107,8 @@ void point_blow(Layout<Shakes>* l, const FxTwinImpactModule& m, const Vec& p, fl
         FxSpinSprite* s = fx_pool_take(l->sparks, kSparks);
         if (s == nullptr) continue;
         s->life = s->total = 24;
-        s->delay = static_cast<uint8_t>(((SBL_Rand() & 0xFF) >> 4) + 8);
-        s->flags = static_cast<uint8_t>(SBL_Rand() & 0x30);
+        s->delay = static_cast<uint8_t>(((fx_rand() & 0xFF) >> 4) + 8);
+        s->flags = static_cast<uint8_t>(fx_rand() & 0x30);
         s->texture = l->tex[kSparkTexture];
         s->blend = kFxBlendAdd;
         s->cell = 0;
@@ -124,7 +124,7 @@ void point_blow(Layout<Shakes>* l, const FxTwinImpactModule& m, const Vec& p, fl
     for (int32_t i = 0; i < 4; ++i) {
         FxStreakBurst* b = fx_pool_take(l->streaks, kStreaks);
         if (b == nullptr) continue;
-        b->life = b->life_total = static_cast<uint8_t>(16 + ((SBL_Rand() >> 4) & 7));
+        b->life = b->life_total = static_cast<uint8_t>(16 + ((fx_rand() >> 4) & 7));
         b->delay = 0;
         b->flags = kFxStreakCompareAlways;
         b->texture = l->tex[m.streak_texture];
@@ -136,8 +136,8 @@ void point_blow(Layout<Shakes>* l, const FxTwinImpactModule& m, const Vec& p, fl
         b->half_width = m.streak_half_width;
         b->half_width_step = m.streak_width_step;
         b->length_cap = m.streak_tail_frames;
-        const uint8_t red = static_cast<uint8_t>(128 + ((SBL_Rand() >> 4) & 63));
-        const uint8_t green = static_cast<uint8_t>(m.streak_green_base + ((SBL_Rand() >> 4) & 63));
+        const uint8_t red = static_cast<uint8_t>(128 + ((fx_rand() >> 4) & 63));
+        const uint8_t green = static_cast<uint8_t>(m.streak_green_base + ((fx_rand() >> 4) & 63));
         b->colour_head = {red, green, m.streak_head_blue, 128};
         b->colour_tail = m.streak_tail_color;
         b->position = p;

@@ -20,7 +20,7 @@ int32_t fx_mod(int32_t a, int32_t b) {
     return a % b;
 }
 
-int32_t draw_value() { return static_cast<int32_t>(SBL_Rand() >> 4); }
+int32_t draw_value() { return static_cast<int32_t>(fx_rand() >> 4); }
 
 float random_jag() { return static_cast<float>(draw_value() % 100 - 50) / 100.0f + 0.9f; }
 

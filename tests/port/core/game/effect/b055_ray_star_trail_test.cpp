@@ -28,8 +28,9 @@ TEST(B055RayStarTrail, EachPartShowsOnItsFrames) {
         {26, kSprites, 0},  {50, kSprites, 100},   {26, kUntextured, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(fx_bench_prims_showing(run, c.frame, c.texture), c.prims) << c.frame;
-    // The dust rises on frame 14 and again on frame 28; the rays, ring and flash come with the blow.
-    EXPECT_GT(fx_bench_prims_showing(run, 14, kDust), 0u);
+    // The dust rises on frame 14, each of its 30 puffs after a wait of up to 7 frames
+    // (and again on frame 28); the rays, ring and flash come with the blow.
+    EXPECT_EQ(fx_bench_prims_showing(run, 21, kDust), 30u);
     EXPECT_GT(fx_bench_prims_showing(run, 27, kUntextured), 120u);
     EXPECT_EQ(run.ticks[27].result, 1);
     EXPECT_EQ(run.ticks[79].prims, 0u);

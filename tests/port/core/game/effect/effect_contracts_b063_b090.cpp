@@ -291,12 +291,12 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             // 180 sparks, 3 x 72 halo band quads, 4 x 30 x 2 streak quads, 8 x 4 echo quads.
             .max_quads = 668,
             // Four sparks a point on frames 70 to 92; at frame 89 the rays' and the
-            // four streak bursts' first bytes and four draws for each of the 54
+            // four streak bursts' first bytes and four draws for each of the 57
             // burst sparks the 180-spark pool still holds; no gathering after frame 119
             // (counted by placing the sparks of the bench's sequence in their pool).
             .rand_ticks = {{69, 40},  {70, 40},  {71, 40},  {72, 40},  {73, 40},  {74, 40},  {75, 40},  {76, 40},
                            {77, 40},  {78, 40},  {79, 40},  {80, 40},  {81, 40},  {82, 40},  {83, 40},  {84, 40},
-                           {85, 40},  {86, 40},  {87, 40},  {88, 261}, {89, 40},  {90, 40},  {91, 40},  {119, 0},
+                           {85, 40},  {86, 40},  {87, 40},  {88, 273}, {89, 40},  {90, 40},  {91, 40},  {119, 0},
                            {120, 0},  {121, 0},  {122, 0},  {123, 0},  {124, 0},  {125, 0},  {126, 0},  {127, 0},
                            {128, 0},  {129, 0},  {130, 0},  {131, 0},  {132, 0},  {133, 0},  {134, 0},  {135, 0},
                            {136, 0},  {137, 0},  {138, 0},  {139, 0}},
@@ -316,10 +316,10 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             // Life 111 from frame 1: L is 2 on frame 109, the last before the end.
             .light_ticks = 109,
             .max_quads = 668,
-            // The burst at frame 55 places 91 sparks before the pool is full, its
+            // The burst at frame 55 places 90 sparks before the pool is full, its
             // gathering none; the full pool drops sparks on a few later ticks; no
             // gathering after frame 89.
-            .rand_ticks = {{54, 369}, {64, 25}, {71, 5},  {72, 10},  {86, 25},  {87, 25},  {88, 25},
+            .rand_ticks = {{54, 365}, {55, 15}, {72, 25}, {73, 25},  {76, 10},  {77, 15},  {80, 15},
                            {89, 0},   {90, 0},  {91, 0},  {92, 0},   {93, 0},   {94, 0},   {95, 0},
                            {96, 0},   {97, 0},  {98, 0},  {99, 0},   {100, 0},  {101, 0},  {102, 0},
                            {103, 0},  {104, 0}, {105, 0}, {106, 0},  {107, 0},  {108, 0},  {109, 0}},
@@ -380,9 +380,9 @@ const std::vector<FxContract>& effect_contracts_b063_b090() {
             // 100 debris and 9 x 36 ring quads.
             .max_quads = 2104,
             // Dust bursts of 30 on frames 60, 62 and 65; the full ring of frame 91 finds
-            // 59 free debris (counted by placing the bench sequence's debris in their pool);
+            // 57 free debris (counted by placing the bench sequence's debris in their pool);
             // the double impact's ray, cluster and eight sprays a side.
-            .rand_ticks = {{59, 180}, {61, 180}, {64, 180}, {90, 354}, {93, 20}},
+            .rand_ticks = {{59, 180}, {61, 180}, {64, 180}, {90, 342}, {93, 20}},
             .finishes_on_request = true,
         },
     };

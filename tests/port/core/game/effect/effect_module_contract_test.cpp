@@ -216,8 +216,9 @@ const std::vector<OptionRun>& option_runs() {
     static const std::vector<OptionRun> runs = {
         // Drops and ripples in place of dust, from the first floor puffs (tick 18).
         {"b120.shore", "b120", shore(), 17},
-        // Every point stands mirrored, from the first dust (tick 14) on; the slash and its sparks lean the other way.
-        {"b083.mirrored", "b083", mirrored(), 13},
+        // Every point stands mirrored, from the first dust on: armed on tick 14, its puffs all wait in the
+        // bench's sequence, so it shows from tick 15; the slash and its sparks lean the other way.
+        {"b083.mirrored", "b083", mirrored(), 14},
         // The ray stars (after the arena word, 5 textures, 50 glows and 3 discs) find no room from the release on.
         {"b120.stars_full", "b120",
          pool_full(kHead + kWord + 5 * kWord + 50 * sizeof(FxSprite) + 3 * sizeof(FxRing), sizeof(FxRayBurst),

@@ -11,15 +11,13 @@
 #include "port/core/src/game/fxkit/fx_bolts.h"
 #include "port/core/src/game/fxkit/fx_flares.h"
 #include "tests/support/fx_timeline_host.h"
+#include "tests/support/game_rand_pin.h"
 
 namespace {
 
 class FxBolts : public testing::Test {
 protected:
     void SetUp() override {
-        // The kinks draw from a sequence of the test's own.
-        game_rand = SBL_RandStatePtr();
-        SBL_RandSetStatePtr(&own_rand);
         state = &test_support::timeline_host_install();
         reset();
     }
@@ -36,7 +34,6 @@ protected:
     }
     void TearDown() override {
         test_support::timeline_host_remove();
-        SBL_RandSetStatePtr(game_rand);
     }
 
     std::vector<FxQuadColours> tick() {
@@ -53,8 +50,8 @@ protected:
 
     test_support::TimelineHostState* state = nullptr;
     FxBolt b;
-    uint32_t* game_rand = nullptr;
-    uint32_t own_rand = 1;
+    // The kinks draw from a sequence of the test's own.
+    test_support::GameRandPin own_rand{1};
 };
 
 TEST_F(FxBolts, AGrowingBoltReachesItsEndOnItsLastTick) {

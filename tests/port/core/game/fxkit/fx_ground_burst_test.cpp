@@ -10,6 +10,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_ground_burst.h"
 #include "tests/support/fx_timeline_host.h"
+#include "tests/support/game_rand_pin.h"
 
 namespace {
 
@@ -82,17 +83,12 @@ TEST_F(FxGroundBursts, NoGroundShowsNoBurstAndTicksNoPool) {
 TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
     // The first puff must wait at least a tick, whatever earlier tests drew; the
     // sequence is the test's own and the game's is left as it was.
-    uint32_t* const game_state = SBL_RandStatePtr();
     uint32_t seed = 1;
     for (;; ++seed) {
-        uint32_t probe = seed;
-        SBL_RandSetStatePtr(&probe);
-        const bool waits = ((SBL_Rand() >> 4) & 7) != 0;
-        SBL_RandSetStatePtr(game_state);
-        if (waits) break;
+        const test_support::GameRandPin probe(seed);
+        if (((game_rand() >> 4) & 7) != 0) break;
     }
-    uint32_t own = seed;
-    SBL_RandSetStatePtr(&own);
+    const test_support::GameRandPin own(seed);
     burst->kind = 3;
     trigger(0, 5, 0);
     trigger(1, 5, 1);
@@ -114,25 +110,18 @@ TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
     }
     fx_ground_burst_tick(burst.get(), 6);
     EXPECT_EQ(live_puffs(*burst), 60);
-    SBL_RandSetStatePtr(game_state);
 }
 
 TEST_F(FxGroundBursts, AFullPoolKeepsWhatFitsInFanOrder) {
     burst->kind = 0;
     for (int i = 0; i < 90; ++i) burst->puffs[i] = puff(50, 14, {});
     trigger(0, 2, 2);
-    uint32_t* saved = SBL_RandStatePtr();
-    uint32_t seed = 5, replay = 5;
-    SBL_RandSetStatePtr(&seed);
-    fx_ground_burst_tick(burst.get(), 2);
-    SBL_RandSetStatePtr(saved);
+    const test_support::GameRandPin own(5);
+    const uint32_t draws = test_support::game_rand_draws_of([&] { fx_ground_burst_tick(burst.get(), 2); });
     EXPECT_EQ(live_puffs(*burst), 100);
     EXPECT_LT(burst->puffs[90].velocity.x, -1.0f);  // j = 0, the first of the fan
     // Six draws for each puff that found a place, none for those left out.
-    SBL_RandSetStatePtr(&replay);
-    for (int i = 0; i < 60; ++i) SBL_Rand();
-    SBL_RandSetStatePtr(saved);
-    EXPECT_EQ(seed, replay);
+    EXPECT_EQ(draws, 60u);
 }
 
 TEST_F(FxGroundBursts, WaterSpawnsRipplesBeforeItsDrops) {

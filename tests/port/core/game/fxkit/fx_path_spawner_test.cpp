@@ -9,6 +9,7 @@
 #include "port/core/src/game/fxkit/fx_path_spawner.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "tests/support/fx_timeline_host.h"
+#include "tests/support/game_rand_pin.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ struct Pools {
     FxPathSpawner spawner;
     uint8_t random[256];
 };
-
-// Draws taken from the game's sequence by `f`.
-template <typename F>
-uint32_t draws_of(F f) {
-    const uint32_t before = *SBL_RandStatePtr();
-    f();
-    uint32_t state = before, n = 0;
-    uint32_t* saved = SBL_RandStatePtr();
-    const uint32_t after = *saved;
-    SBL_RandSetStatePtr(&state);
-    while (state != after && n < 100000) SBL_Rand(), ++n;
-    SBL_RandSetStatePtr(saved);
-    return n;
-}
 
 class FxPathSpawnerTest : public testing::Test {
 protected:
@@ -74,7 +61,7 @@ TEST_F(FxPathSpawnerTest, PlacesARowOnEachLiveTickFromTheThirdToTheOneBeforeItsL
     arm(6, 4, 5, kSprays);
     const int32_t expected_rows[6] = {0, 0, 5, 10, 15, 15};
     for (int32_t t = 0; t < 6; ++t) {
-        const uint32_t draws = draws_of([&] { fx_path_spawner_tick(&p.spawner); });
+        const uint32_t draws = test_support::game_rand_draws_of([&] { fx_path_spawner_tick(&p.spawner); });
         EXPECT_EQ(placed(), expected_rows[t]) << "live tick " << t + 1;
         EXPECT_EQ(draws, static_cast<uint32_t>(t >= 2 && t <= 4 ? 5 : 0)) << "live tick " << t + 1;
     }
@@ -94,14 +81,14 @@ TEST_F(FxPathSpawnerTest, PlacesARowOnEachLiveTickFromTheThirdToTheOneBeforeItsL
 TEST_F(FxPathSpawnerTest, AFullPoolOrTooManyCopiesCostNoRandomNumbers) {
     arm(6, 4, 5, 3);
     uint32_t draws = 0;
-    for (int32_t t = 0; t < 6; ++t) draws += draws_of([&] { fx_path_spawner_tick(&p.spawner); });
+    for (int32_t t = 0; t < 6; ++t) draws += test_support::game_rand_draws_of([&] { fx_path_spawner_tick(&p.spawner); });
     EXPECT_EQ(placed(), 3);
     EXPECT_EQ(draws, 3u);
 
     std::memset(&p.sprays, 0, sizeof p.sprays);
     arm(6, 4, 7, kSprays);  // more samples a span than the spline gives
     draws = 0;
-    for (int32_t t = 0; t < 6; ++t) draws += draws_of([&] { fx_path_spawner_tick(&p.spawner); });
+    for (int32_t t = 0; t < 6; ++t) draws += test_support::game_rand_draws_of([&] { fx_path_spawner_tick(&p.spawner); });
     EXPECT_EQ(placed(), 0);
     EXPECT_EQ(draws, 0u);
 }

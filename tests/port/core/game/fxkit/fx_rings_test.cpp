@@ -9,6 +9,7 @@
 #include "port/core/src/game/fxkit/fx_rings.h"
 #include "port/core/src/game/fxkit/fx_timeline_draw.h"
 #include "tests/support/fx_timeline_host.h"
+#include "tests/support/game_rand_pin.h"
 
 namespace {
 
@@ -144,15 +145,8 @@ TEST_F(FxRings, BlinkHalvesTheCentreOnOddLivesAndTheRimTakesTheBandsTint) {
 
 TEST_F(FxRings, AFlickeringRingDrawsOneRandomNumberEachLiveTick) {
     auto draws = [](FxRing* r, int32_t n) {
-        uint32_t* state = SBL_RandStatePtr();
-        uint32_t mine = 99;
-        SBL_RandSetStatePtr(&mine);
-        fx_ring_pool_tick(r, n);
-        uint32_t replay = 99, count = 0;
-        SBL_RandSetStatePtr(&replay);
-        while (replay != mine && count < 100) SBL_Rand(), ++count;
-        SBL_RandSetStatePtr(state);
-        return count;
+        const test_support::GameRandPin own(99);
+        return test_support::game_rand_draws_of([&] { fx_ring_pool_tick(r, n); });
     };
     FxRing behind = ring(5, kFxRingFlicker);
     behind.position.z = 50.0f;

@@ -11,6 +11,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/fxkit/fx_timeline.h"
 #include "tests/support/fx_timeline_host.h"
+#include "tests/support/game_rand_pin.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ TEST_F(FxTimeline, TheCommandTest) {
 }
 
 TEST_F(FxTimeline, TheStartClearsTheRecordAndFillsItInOrder) {
-    uint32_t seed = 1234;
-    *SBL_RandStatePtr() = seed;
+    const uint32_t seed = 1234;
+    const test_support::GameRandPin own(seed);
+    const uint32_t sbl_state = *SBL_RandStatePtr();
     fx_timeline_start(work, kDesc);
 
     const auto* head = reinterpret_cast<const FxTimelineHead*>(work);
@@ -75,13 +77,16 @@ TEST_F(FxTimeline, TheStartClearsTheRecordAndFillsItInOrder) {
     const uint8_t* light = reinterpret_cast<uint8_t*>(fx_timeline_light(work, kWorkSize));
     for (const uint8_t* p = reinterpret_cast<const uint8_t*>(handles + 3); p < light + sizeof(FxPointLight); ++p)
         ASSERT_EQ(*p, 0) << (p - work);
-    // The random bytes are the first 256 draws of the sequence, and nothing past the record changed.
-    uint32_t replay = seed;
-    uint32_t* saved = SBL_RandStatePtr();
-    SBL_RandSetStatePtr(&replay);
+    // The random bytes are the first 256 draws of the game's `rand`, which the
+    // battle rules' generator never sees, and nothing past the record changed.
+    EXPECT_EQ(*SBL_RandStatePtr(), sbl_state);
+    const uint32_t after = rand_get_seed();
     const uint8_t* random = fx_timeline_random(work, kWorkSize);
-    for (uint32_t i = 0; i < kFxRandomBytes; ++i) ASSERT_EQ(random[i], static_cast<uint8_t>(SBL_Rand() >> 4)) << i;
-    SBL_RandSetStatePtr(saved);
+    {
+        const test_support::GameRandPin replay(seed);
+        for (uint32_t i = 0; i < kFxRandomBytes; ++i) ASSERT_EQ(random[i], static_cast<uint8_t>(game_rand() >> 4)) << i;
+        EXPECT_EQ(rand_get_seed(), after);
+    }
     EXPECT_EQ(random + kFxRandomBytes, work + kWorkSize);
     EXPECT_EQ(work[kWorkSize], 0xCD);
     EXPECT_EQ(state->lines, (std::vector<std::string>{"bind 0 38", "bind 1 39"}));
