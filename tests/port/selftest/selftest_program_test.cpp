@@ -395,6 +395,32 @@ TEST_F(SelftestProgram, AStagePieceTheGameCannotSetUpFailsTheStagesLoaderCheck) 
     EXPECT_EQ(report.exit_code, 1);
 }
 
+// Without monster models 24 and 30 mod "a" has no third group and mod "mons" no
+// props: the props group fails the checks that need them instead of leaving them out.
+TEST_F(SelftestProgram, MonsterModelsTheDiscLacksFailThePropsChecksThatNeedThem) {
+    GcmContent content = test_disc();
+    const auto archive = std::find_if(content.files.begin(), content.files.end(),
+                                      [](const GcmFile& file) { return file.path == testdisc::kMonsterArchivePath; });
+    ASSERT_NE(archive, content.files.end());
+    for (const int member : {24, 30}) archive->pieces[static_cast<size_t>(member)].bytes.clear();
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"props"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("props")) << describe(report);
+    const test_support::SelftestGroupResult& props = report.groups.at("props");
+    EXPECT_TRUE(props.ended) << describe(report);
+    EXPECT_TRUE(props.skipped_checks.empty()) << testing::PrintToString(props.skipped_checks);
+    for (const char* check :
+         {"[selftest] FAIL: install: arena 6's three groups take free placements, the first free one first",
+          "[selftest] FAIL: loader: two copies of a skinned monster: each copy's skin binds its own joints",
+          "[selftest] FAIL: limits: past 16 monster props on a place, each extra monster is left out with a line (0 "
+          "of 18)"})
+        EXPECT_NE(std::find(props.failed_checks.begin(), props.failed_checks.end(), check), props.failed_checks.end())
+            << check << "\n" << testing::PrintToString(props.failed_checks);
+    EXPECT_EQ(report.exit_code, 1);
+}
+
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
