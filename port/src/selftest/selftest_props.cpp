@@ -152,9 +152,18 @@ void free_placements(SelftestReporter& report) {
 Places survey() {
     Places p;
     p.free_arena = first_free_placement(kPropsArena, kArena, 0, kLastListed);
+    // The monster checks need models 24 and 30; this line tells why they fail on a disc without them.
+    bool monsters = true;
+    for (const char* monster : {"monster:24", "monster:30"}) {
+        PropAssetRef ref;
+        char message[kErrorBytes];
+        monsters = monsters && props_asset_resolve(monster, &ref, message, sizeof message) == 1 &&
+                   !props_asset_read(ref).empty();
+    }
     std::printf("[selftest]   props: arena %d's first free placement %d; stage %d with %s; missing piece %s; tree "
-                "rings battle:%d:%d\n",
-                kArena, p.free_arena, kStage, kStageAsset, kMissingAsset, kRingArena, kRingPiece);
+                "rings battle:%d:%d; monster models 24 and 30 %s\n",
+                kArena, p.free_arena, kStage, kStageAsset, kMissingAsset, kRingArena, kRingPiece,
+                monsters ? "on the disc" : "not on the disc");
     return p;
 }
 
