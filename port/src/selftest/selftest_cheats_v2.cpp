@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/battle/battle_outcome.h"
@@ -667,11 +668,15 @@ void experience(SelftestReporter& r) {
 }
 
 // One script read whole through the game's request queue: what its completion saw.
+// The bytes are copied there: the queue frees the buffer of a read it refuses as soon
+// as the completion returns (a script of another length is refused), and the one of
+// a read that succeeded is this survey's to free.
 struct SurveyRead {
     int32_t calls = 0;
     int32_t ok = 0;
     int32_t length = 0;
     void* buffer = nullptr;
+    std::vector<uint8_t> bytes;
 };
 
 void survey_read_done(DvdRequest* request, int32_t ok) {
@@ -680,6 +685,8 @@ void survey_read_done(DvdRequest* request, int32_t ok) {
     read->ok = ok;
     read->length = request->size;
     read->buffer = request->dest;
+    const auto* from = static_cast<const uint8_t*>(request->dest);
+    if (from != nullptr && request->size > 0) read->bytes.assign(from, from + request->size);
 }
 
 // The script as the game would walk it. The queue turns a script of the right length
@@ -688,7 +695,7 @@ void survey_read_done(DvdRequest* request, int32_t ok) {
 std::unique_ptr<MissionScript> survey_script(const SurveyRead& read) {
     auto script = std::make_unique<MissionScript>();
     std::memset(script.get(), 0, sizeof(MissionScript));
-    std::memcpy(script.get(), read.buffer, std::min<size_t>(static_cast<size_t>(read.length), sizeof(MissionScript)));
+    std::memcpy(script.get(), read.bytes.data(), std::min(read.bytes.size(), sizeof(MissionScript)));
     if (!(read.ok && read.length == static_cast<int32_t>(sizeof(MissionScript))))
         mission_script_convert(reinterpret_cast<uint8_t*>(script.get()));
     return script;
@@ -718,13 +725,10 @@ void win_survey(SelftestReporter& r) {
             const uint32_t id = kDvdCategoryWholeFile + kStoryRequests * static_cast<uint32_t>(story) + static_cast<uint32_t>(j);
             dvd_request_file(id, name, nullptr, -1, survey_read_done, &read);
             dvd_pump();
-            if (read.calls != 1 || read.buffer == nullptr || read.length <= 0) {
-                if (read.buffer != nullptr) os_heap_free(read.buffer);
-                continue;
-            }
+            if (read.ok && read.buffer != nullptr) os_heap_free(read.buffer);
+            if (read.calls != 1 || read.buffer == nullptr || read.length <= 0) continue;
             ++loaded;
             const auto script = survey_script(read);
-            os_heap_free(read.buffer);
             if (script->entry_b < offsetof(MissionScript, commands) || script->entry_b == kNoMapPart) continue;
             ++with_map;
             const uint16_t block = cheat_win_entry_block(script.get());

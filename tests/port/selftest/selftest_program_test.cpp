@@ -505,8 +505,6 @@ TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
     }
 }
 
-// The cheats groups report their checks in the order they run them: a check that
-// moves, or that runs on another game than the one before it, shows here.
 // The win-now survey reads the disc's mission scripts as the game does, through its
 // request queue, and counts one of another length as loaded as well: a01.lsc with a
 // map part (its entry offset at 298 names command 0) is surveyed at the script's
@@ -531,6 +529,8 @@ TEST_F(SelftestProgram, TheWinSurveyTakesAMissionScriptOfAnyLength) {
     }
 }
 
+// The cheats groups report their checks in the order they run them: a check that
+// moves, or that runs on another game than the one before it, shows here.
 TEST_F(SelftestProgram, TheCheatsGroupsReportTheirChecksInTheirOrder) {
     const std::vector<std::vector<const char*>> runs = {
         {"invincible: points a skill takes from my own monsters as well", "invincible: no loss and gains pass through",
