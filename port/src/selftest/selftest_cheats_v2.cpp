@@ -5,14 +5,18 @@
 // to its cap, the frozen clock with the minutes a mission script waits for, the team
 // speed, the battle multipliers with their hooks, and the search for
 // each mission's win block over the disc's scripts. Everything is put back.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/battle/battle_outcome.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/map/map_hud.h"
 #include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -23,6 +27,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/team/team_state.h"
+#include "port/core/src/gamedata/file_convert.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_lists.h"
@@ -662,32 +667,74 @@ void experience(SelftestReporter& r) {
     cheats_set_enabled(0);
 }
 
-// Every mission script on the disc, the story endings with them: how many have a
-// map part, and a win block that the main loop reaches directly.
+// One script read whole through the game's request queue: what its completion saw.
+// The bytes are copied there: the queue frees the buffer of a read it refuses as soon
+// as the completion returns (a script of another length is refused), and the one of
+// a read that succeeded is this survey's to free.
+struct SurveyRead {
+    int32_t calls = 0;
+    int32_t ok = 0;
+    int32_t length = 0;
+    void* buffer = nullptr;
+    std::vector<uint8_t> bytes;
+};
+
+void survey_read_done(DvdRequest* request, int32_t ok) {
+    auto* read = static_cast<SurveyRead*>(request->argument);
+    ++read->calls;
+    read->ok = ok;
+    read->length = request->size;
+    read->buffer = request->dest;
+    const auto* from = static_cast<const uint8_t*>(request->dest);
+    if (from != nullptr && request->size > 0) read->bytes.assign(from, from + request->size);
+}
+
+// The script as the game would walk it. The queue turns a script of the right length
+// into host order; one of another length comes as the disc has it, so this copy
+// (cut or padded to a script's length) is turned here.
+std::unique_ptr<MissionScript> survey_script(const SurveyRead& read) {
+    auto script = std::make_unique<MissionScript>();
+    std::memset(script.get(), 0, sizeof(MissionScript));
+    std::memcpy(script.get(), read.bytes.data(), std::min(read.bytes.size(), sizeof(MissionScript)));
+    if (!(read.ok && read.length == static_cast<int32_t>(sizeof(MissionScript))))
+        mission_script_convert(reinterpret_cast<uint8_t*>(script.get()));
+    return script;
+}
+
+// Every mission script on the disc, the story endings with them, read as the game
+// reads them: how many load, how many have a map part, and a win block that the
+// main loop reaches directly.
 void win_survey(SelftestReporter& r) {
     constexpr uint16_t kNoMapPart = 0xFFF0;
     constexpr size_t kListShownMax = 391;
     constexpr uint16_t kA01WinBlock = 4528;
+    constexpr uint32_t kStoryRequests = 32;
     static const char kLetters[kStories] = {'a', 'v', 'l'};
+    static const int32_t kScripts[kStories] = {23, 22, 11};  // the last of each is the story's ending
     int32_t loaded = 0, with_map = 0, callable = 0;
     uint16_t a01_block = 0;
     std::string missing;
     for (int32_t story = 0; story < kStories; ++story)
-        for (int32_t m = 0; m <= missionsel_mission_count(story); ++m) {
-            const auto script = missionsel_read_script(story, m);
-            if (!script) continue;
+        for (int32_t j = 1; j <= kScripts[story]; ++j) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%c%02d.lsc", kLetters[story], j);
+            // Kept past the pump: a request the pump left queued still has somewhere to report to.
+            static SurveyRead reads[kStories][24];
+            SurveyRead& read = reads[story][j];
+            read = SurveyRead{};
+            const uint32_t id = kDvdCategoryWholeFile + kStoryRequests * static_cast<uint32_t>(story) + static_cast<uint32_t>(j);
+            dvd_request_file(id, name, nullptr, -1, survey_read_done, &read);
+            dvd_pump();
+            if (read.ok && read.buffer != nullptr) os_heap_free(read.buffer);
+            if (read.calls != 1 || read.buffer == nullptr || read.length <= 0) continue;
             ++loaded;
-            if (script->entry_b < offsetof(MissionScript, commands) || script->entry_b == kNoMapPart)
-                continue;
+            const auto script = survey_script(read);
+            if (script->entry_b < offsetof(MissionScript, commands) || script->entry_b == kNoMapPart) continue;
             ++with_map;
             const uint16_t block = cheat_win_entry_block(script.get());
-            if (story == 0 && m == 0) a01_block = block;
+            if (story == 0 && j == 1) a01_block = block;
             if (block != 0) ++callable;
-            else if (missing.size() <= kListShownMax) {
-                char name[16];
-                std::snprintf(name, sizeof name, " %c%02d", kLetters[story], m + 1);
-                missing += name;
-            }
+            else if (missing.size() <= kListShownMax) missing += std::string(" ") + name;
         }
     std::printf("[selftest] win now: %d of %d mission maps have a win block the cheat can call; none in:%s\n", callable,
                 with_map, missing.empty() ? " -" : missing.c_str());

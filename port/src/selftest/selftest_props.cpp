@@ -65,11 +65,9 @@ constexpr uint8_t kArenaShadowFogMask = 0xF8;
 constexpr uint8_t kStageShown = 0x02;
 constexpr int32_t kDayHour = 10, kEveningHour = 18, kNightHour = 3;
 
-// What this disc offers the checks: arena 6's first free placement, and whether it
-// has monster models 24 and 30 (the checks that need them say so when it has not).
+// What this disc offers the checks: arena 6's first free placement.
 struct Places {
     int32_t free_arena = -1;  // F: arena 6's first free placement
-    bool monsters = false;    // monster models 24 and 30 are on the disc
 };
 
 // One entry through the reader and the translation: 1 when it makes one props edit.
@@ -154,20 +152,18 @@ void free_placements(SelftestReporter& report) {
 Places survey() {
     Places p;
     p.free_arena = first_free_placement(kPropsArena, kArena, 0, kLastListed);
-    p.monsters = true;
+    // The monster checks need models 24 and 30; this line tells why they fail on a disc without them.
+    bool monsters = true;
     for (const char* monster : {"monster:24", "monster:30"}) {
         PropAssetRef ref;
         char message[kErrorBytes];
-        p.monsters = p.monsters && props_asset_resolve(monster, &ref, message, sizeof message) == 1 &&
-                     !props_asset_read(ref).empty();
+        monsters = monsters && props_asset_resolve(monster, &ref, message, sizeof message) == 1 &&
+                   !props_asset_read(ref).empty();
     }
     std::printf("[selftest]   props: arena %d's first free placement %d; stage %d with %s; missing piece %s; tree "
-                "rings battle:%d:%d; monster models %s\n",
+                "rings battle:%d:%d; monster models 24 and 30 %s\n",
                 kArena, p.free_arena, kStage, kStageAsset, kMissingAsset, kRingArena, kRingPiece,
-                p.monsters ? "on the disc" : "not on the disc");
-    if (!p.monsters)
-        std::printf("[selftest] SKIP: this disc's Model/MONSTER.MRG holds no monster models 24 and 30: mod \"a\" has no "
-                    "group 2 (two monster copies), and the skin check and the monster limit need them\n");
+                monsters ? "on the disc" : "not on the disc");
     return p;
 }
 
@@ -312,7 +308,7 @@ int32_t prop_placements(int32_t kind, int32_t id) {
 
 ModCatalog* scan(const std::string& root, const char* folder) { return mods_scan((root + "/" + folder).c_str()); }
 
-std::string mod_a_text(bool monsters) {
+std::string mod_a_text() {
     std::string t = "[props.arena.6]\ngroup.1.show = [false, false, true]\ngroup.1.fog = false\ngroup.1.shadow = true\n";
     char line[200];
     for (int32_t n = 0; n < kFirstGroupProps; ++n) {
@@ -327,14 +323,13 @@ std::string mod_a_text(bool monsters) {
                       40 + k, 40 + k, k, 40 + k, 40 + k, 10 * k);
         t += line;
     }
-    if (monsters)
-        t += "prop.50.asset = \"monster:24\"\nprop.50.group = 2\nprop.51.asset = \"monster:24\"\nprop.51.group = 2\n"
-             "prop.51.pos = [300, 0, 0]\n";
+    t += "prop.50.asset = \"monster:24\"\nprop.50.group = 2\nprop.51.asset = \"monster:24\"\nprop.51.group = 2\n"
+         "prop.51.pos = [300, 0, 0]\n";
     return t;
 }
 
 void write_p(const SelftestModsContext& c, const Places& p) {
-    selftest_write_text(c, "p/a/data/props.toml", mod_a_text(p.monsters).c_str());
+    selftest_write_text(c, "p/a/data/props.toml", mod_a_text().c_str());
     const std::string b = std::string("[props.arena.6]\nprop.0.asset = \"") + kMissingAsset +
                           "\"\nprop.1.asset = \"rock.dat\"\nprop.2.asset = \"battle:6:2\"\nprop.2.part = 999\n"
                           "prop.3.asset = \"battle:6:0\"\nprop.3.group = 1\ngroup.1.place = 2\n"
@@ -386,11 +381,10 @@ void arena_groups(SelftestReporter& report, const ModCatalog* catalog, const Pla
     int32_t recorded = 0;
     for (int32_t j = 0; j < kSceneryPieces && recorded < kGroups; ++j)
         if (holds_prop(kPropsArena, kArena, j)) rec[recorded++] = {j, scene_place_row(kPropsArena, kArena, j)->model_id};
-    const int32_t groups = p.monsters ? kGroups : kGroups - 1;
-    report.check(recorded == groups && p.free_arena >= 0 && rec[0].placement == p.free_arena,
+    report.check(recorded == kGroups && p.free_arena >= 0 && rec[0].placement == p.free_arena,
                  "install: arena 6's three groups take free placements, the first free one first");
-    const ScenePlacement* first = recorded == groups ? scene_place_row(kPropsArena, kArena, rec[0].placement) : nullptr;
-    const ScenePlacement* second = recorded == groups ? scene_place_row(kPropsArena, kArena, rec[1].placement) : nullptr;
+    const ScenePlacement* first = recorded == kGroups ? scene_place_row(kPropsArena, kArena, rec[0].placement) : nullptr;
+    const ScenePlacement* second = recorded == kGroups ? scene_place_row(kPropsArena, kArena, rec[1].placement) : nullptr;
     report.check(first != nullptr && second != nullptr && second->flags_e == kNightOnly &&
                      (second->flags_f & kArenaShadowFogMask) == kArenaShadow && first->flags_e == kArenaDefaultShown,
                  "install: a group's times of day, fog and shadow become the placement's flags (night only, no fog, "
@@ -401,7 +395,7 @@ void arena_groups(SelftestReporter& report, const ModCatalog* catalog, const Pla
     report.check(stats && props == kFirstGroupProps && assets == kFirstGroupAssets,
                  "plan: 30 props of the first group use 2 shared assets");
 
-    const ModelSlot* castles = recorded == groups ? load_scene_slot(kPropsArena, kArena, rec[0].placement) : nullptr;
+    const ModelSlot* castles = recorded == kGroups ? load_scene_slot(kPropsArena, kArena, rec[0].placement) : nullptr;
     report.check(piece_loaded(castles) && model_sets(*castles) >= kFirstGroupProps &&
                      copies_share_description(*castles, kCopiesSharing),
                  "loader: the combined model loads; one model set per prop; the 20 castles are 20 joint trees of one "
@@ -413,17 +407,15 @@ void arena_groups(SelftestReporter& report, const ModCatalog* catalog, const Pla
                  "castles)");
     report.check(castles != nullptr, "loader: the group's animation set is measured");
 
-    const ModelSlot* parts = recorded == groups ? load_scene_slot(kPropsArena, kArena, rec[1].placement) : nullptr;
+    const ModelSlot* parts = recorded == kGroups ? load_scene_slot(kPropsArena, kArena, rec[1].placement) : nullptr;
     report.check(piece_loaded(parts) && copies_one_mesh_each(*parts, kCastleParts),
                  "loader: a part is one mesh (5 single meshes of the castle, one DObj each)");
-    if (p.monsters) {
-        const ModelSlot* pair = recorded == groups ? load_scene_slot(kPropsArena, kArena, rec[2].placement) : nullptr;
-        const SBL_JObj* one = piece_loaded(pair) ? pair->root->child : nullptr;
-        const SkinBinding a = skin_of(one);
-        const SkinBinding b = skin_of(one != nullptr ? one->next : nullptr);
-        report.check(one != nullptr && one->next != nullptr && a.joints > 0 && a.own && b.own && a.joints == b.joints,
-                     "loader: two copies of a skinned monster: each copy's skin binds its own joints");
-    }
+    const ModelSlot* pair = recorded == kGroups ? load_scene_slot(kPropsArena, kArena, rec[2].placement) : nullptr;
+    const SBL_JObj* one = piece_loaded(pair) ? pair->root->child : nullptr;
+    const SkinBinding a = skin_of(one);
+    const SkinBinding b = skin_of(one != nullptr ? one->next : nullptr);
+    report.check(one != nullptr && one->next != nullptr && a.joints > 0 && a.own && b.own && a.joints == b.joints,
+                 "loader: two copies of a skinned monster: each copy's skin binds its own joints");
     mods_install(nullptr);
     mods_set_release(set);
 }
@@ -493,14 +485,13 @@ std::string numbered_props(const char* table, const char* asset, int32_t count, 
     return t;
 }
 
-void limits(SelftestReporter& report, const std::string& root, const Places& p) {
+void limits(SelftestReporter& report, const std::string& root) {
     SelftestModsContext c{};
     c.root = root;
     c.report = &report;
     selftest_write_text(c, "l/many/data/props.toml", numbered_props("props.arena.6", "battle:6:0", kManyProps, 1).c_str());
-    if (p.monsters)
-        selftest_write_text(c, "l/mons/data/props.toml",
-                            numbered_props("props.arena.7", "monster:30", kMonsterProps, 20).c_str());
+    selftest_write_text(c, "l/mons/data/props.toml",
+                        numbered_props("props.arena.7", "monster:30", kMonsterProps, 20).c_str());
     selftest_write_text(c, "l/budget/data/props.toml",
                         "[props.arena.6]\nprop.0.asset = \"battle:6:0\"\nprop.1.asset = \"battle:6:2\"\n"
                         "prop.1.group = 1\n");
@@ -510,13 +501,10 @@ void limits(SelftestReporter& report, const std::string& root, const Places& p) 
     mod_says(set, "many", "props, the limit", &many);
     report.checkf(many == kManyProps - kPropsPerPlace,
                   "limits: past 512 props on a place, each extra prop is left out with a line (%d of 520)", many);
-    if (p.monsters) {
-        mod_says(set, "mons", "monster props, the limit", &mons);
-        report.checkf(mons == kMonsterProps - kMonsterPropsPerPlace,
-                      "limits: past 16 monster props on a place, each extra monster is left out with a line (%d of "
-                      "18)",
-                      mons);
-    }
+    mod_says(set, "mons", "monster props, the limit", &mons);
+    report.checkf(mons == kMonsterProps - kMonsterPropsPerPlace,
+                  "limits: past 16 monster props on a place, each extra monster is left out with a line (%d of 18)",
+                  mons);
     mods_set_release(set);
 
     const uint32_t* disc = scene_retail_offsets(kPropsArena, kArena);
@@ -566,7 +554,7 @@ int selftest_props() {
     free_placements(report);
     const Places places = survey();
     placed(report, root, places);
-    limits(report, root, places);
+    limits(report, root);
     display_lists(report, root);
     mods_install(nullptr);
     path_remove_tree(root);

@@ -395,6 +395,32 @@ TEST_F(SelftestProgram, AStagePieceTheGameCannotSetUpFailsTheStagesLoaderCheck) 
     EXPECT_EQ(report.exit_code, 1);
 }
 
+// Without monster models 24 and 30 mod "a" has no third group and mod "mons" no
+// props: the props group fails the checks that need them instead of leaving them out.
+TEST_F(SelftestProgram, MonsterModelsTheDiscLacksFailThePropsChecksThatNeedThem) {
+    GcmContent content = test_disc();
+    const auto archive = std::find_if(content.files.begin(), content.files.end(),
+                                      [](const GcmFile& file) { return file.path == testdisc::kMonsterArchivePath; });
+    ASSERT_NE(archive, content.files.end());
+    for (const int member : {24, 30}) archive->pieces[static_cast<size_t>(member)].bytes.clear();
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"props"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("props")) << describe(report);
+    const test_support::SelftestGroupResult& props = report.groups.at("props");
+    EXPECT_TRUE(props.ended) << describe(report);
+    EXPECT_TRUE(props.skipped_checks.empty()) << testing::PrintToString(props.skipped_checks);
+    for (const char* check :
+         {"[selftest] FAIL: install: arena 6's three groups take free placements, the first free one first",
+          "[selftest] FAIL: loader: two copies of a skinned monster: each copy's skin binds its own joints",
+          "[selftest] FAIL: limits: past 16 monster props on a place, each extra monster is left out with a line (0 "
+          "of 18)"})
+        EXPECT_NE(std::find(props.failed_checks.begin(), props.failed_checks.end(), check), props.failed_checks.end())
+            << check << "\n" << testing::PrintToString(props.failed_checks);
+    EXPECT_EQ(report.exit_code, 1);
+}
+
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
@@ -476,6 +502,30 @@ TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
         ASSERT_TRUE(report.groups.count(name)) << describe(report);
         EXPECT_EQ(report.groups.at(name).failures, 0);
         EXPECT_EQ(before_after[name].second, before_after[name].first);
+    }
+}
+
+// The win-now survey reads the disc's mission scripts as the game does, through its
+// request queue, and counts one of another length as loaded as well: a01.lsc with a
+// map part (its entry offset at 298 names command 0) is surveyed at the script's
+// length and with bytes appended.
+TEST_F(SelftestProgram, TheWinSurveyTakesAMissionScriptOfAnyLength) {
+    for (const size_t extra : {size_t{0}, size_t{32}}) {
+        SCOPED_TRACE(extra);
+        GcmContent content = test_disc();
+        const auto script = std::find_if(content.files.begin(), content.files.end(),
+                                         [](const GcmFile& file) { return file.path == "a01.lsc"; });
+        ASSERT_NE(script, content.files.end());
+        script->data[298] = 0x01, script->data[299] = 0x30;  // 304, big-endian as on the disc
+        script->data.resize(script->data.size() + extra, 0);
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"cheats_v2"});
+        const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+        ASSERT_FALSE(report.runs.empty());
+        const test_support::Pattern line(
+            R"(\[selftest\] win now: \d+ of 1 mission maps have a win block the cheat can call; none in:( a01\.lsc| -)\n)");
+        EXPECT_TRUE(line.search(report.runs.back().out)) << describe(report);
     }
 }
 

@@ -21,7 +21,8 @@ const FxChargedBeamModule kModule = {
                           {255, 255, 96, 160, 64, 160, 0, 128}, 0x280, {80, 20, 30, 16}, {128, 64, 32, 64},
                           {16, 20, 24}, 0x487, 8.0f, 96.0f},
               .mote_cell_table = {96, 32, 64, 0, 0, 32, 0, 32, 32, 32, 32, 32, 32, 32, 32, 32},
-              .echo_by_alpha = true},
+              .echo_by_alpha = true,
+              .ring_plane = FxRingPlane::xz},
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ const FxChargedBeamModule kModule = {
     .look = {.far_glow = true, .far_glow_offset = 20.0f * 3, .core_offset = 10.0f, .far_fan = true,
              .fan_gate = FxFanGate::each_own},
     .beam = {},
-    .burst = {.echo_by_alpha = true},
+    .burst = {.echo_by_alpha = true, .ring_plane = FxRingPlane::xz},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ FxBurstValues burst_values(const FxBurstLook& start, const FxBurstLook& restart)
     v.restart = restart;
     for (int i = 0; i < 16; ++i) v.mote_cell_table[i] = kMoteCells[i];
     v.echo_by_alpha = true;
+    v.ring_plane = FxRingPlane::xz;
     return v;
 }
 

@@ -123,12 +123,14 @@ void place(int32_t row, const Vec& at) {
 
 void stage(Work& w) {
     const FxHost& host = fx_host();
+    // Model 553 takes the side the attack faces, model 11 the other.
+    const float f = w.head.facing;
     if (w.row_right != kNoRow) {
-        place(w.row_right, {kStageX, w.home_right.y, w.home_right.z});
+        place(w.row_right, {kStageX * f, w.home_right.y, w.home_right.z});
         host.model_anim_play(w.row_right, kStageAnimation);
     }
     if (w.row_left != kNoRow) {
-        place(w.row_left, {-kStageX, w.home_left.y, w.home_left.z});
+        place(w.row_left, {-kStageX * f, w.home_left.y, w.home_left.z});
         host.model_anim_play(w.row_left, kStageAnimation);
     }
     place(w.row_idle, {w.home_idle.x, kAwayY, w.home_idle.z});

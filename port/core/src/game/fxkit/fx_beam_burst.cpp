@@ -231,10 +231,11 @@ void draw_flash(const EffectWorkHeader* h, const FxBeamHead* head, const FxBeamB
 
 // ---- the burst ----
 
-void shape_ring(Vec* points, float radius) {
+void shape_ring(Vec* points, float radius, FxRingPlane plane) {
     for (int32_t k = 0; k < kFxShapePoints; ++k) {
         const int64_t a = int64_t{k} * 0x10000 / (kFxShapePoints - 1);
-        points[k] = {fx_sin16(a) * radius, fx_cos16(a) * radius, 0.0f};
+        const float across = fx_sin16(a) * radius, along = fx_cos16(a) * radius;
+        points[k] = plane == FxRingPlane::xz ? Vec{across, 0.0f, along} : Vec{across, along, 0.0f};
     }
 }
 
@@ -434,10 +435,10 @@ void burst_values(FxBurstBody* b, const FxBurstLook& look, const FxBurstValues& 
     b->swirl_width = look.swirl_width;
     b->swirl_colour = look.swirl_colour;
     b->distortion_blend = 0;
-    shape_ring(b->shape1_inner, look.ring_radii[0]);
-    shape_ring(b->shape1_outer, look.ring_radii[0] * kShape1Outer);
-    shape_ring(b->shape2_inner, look.ring_radii[1]);
-    shape_ring(b->shape2_outer, look.ring_radii[1] * kShape2Outer);
+    shape_ring(b->shape1_inner, look.ring_radii[0], values.ring_plane);
+    shape_ring(b->shape1_outer, look.ring_radii[0] * kShape1Outer, values.ring_plane);
+    shape_ring(b->shape2_inner, look.ring_radii[1], values.ring_plane);
+    shape_ring(b->shape2_outer, look.ring_radii[1] * kShape2Outer, values.ring_plane);
     for (int32_t k = 0; k < kFxRings; ++k) b->ring_ramps[k] = -0x800 * k;
     b->ring_step = 0x300;
     std::memcpy(b->ring_colours, look.ring_colours, sizeof b->ring_colours);

@@ -208,6 +208,13 @@ struct FxBurstLook {
     float mote_shape[3] = {1.0f, 0.5f, 1.0f};  // base size, size add, size wobble
 };
 
+// The local plane the burst's ring circles are laid in before each ring's
+// matrix turns it.
+enum class FxRingPlane {
+    xy,  // point j = (sin a, cos a, 0) r
+    xz,  // point j = (sin a, 0, cos a) r
+};
+
 // The burst's values in which the modules differ; the defaults are b000's.
 struct FxBurstValues {
     FxBurstLook start = {60.0f, 0.5f, {0x80, 0x80, 0x80, 0x60}, {64.0f, 84.0f},
@@ -218,6 +225,7 @@ struct FxBurstValues {
                            {0x50, 0x68, 0x80, 0x28}, {0x20, 0x18, 0x10}, 0x487, 8.0f, 48.0f};
     uint16_t mote_cell_table[16] = {32, 32, 64, 0, 32, 32, 0, 32, 32, 32, 32, 32, 32, 32, 32, 32};
     bool echo_by_alpha = false;
+    FxRingPlane ring_plane = FxRingPlane::xy;
 };
 
 // The burst's start values (a restart keeps the textures and takes the

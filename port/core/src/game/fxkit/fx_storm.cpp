@@ -22,6 +22,9 @@ constexpr int32_t kDiscStep = 2048;
 constexpr float kStretch = 1.05f;  // sparks and starburst on even ticks
 constexpr int32_t kHitting = 5;
 constexpr int32_t kBoltShapeArc = 3;
+// The frames of a self-timed part's stages and its fade per tick.
+constexpr int32_t kOwnGathers = 150, kOwnWidens = 158, kOwnShoots = 162, kOwnStops = 222;
+constexpr int32_t kOwnFadeStep = 0x400;
 
 struct Scratch {
     float length;
@@ -366,11 +369,24 @@ bool cycle(FxStormPart* p) {
     return done;
 }
 
+// A part whose clock is negative keeps its own time: it moves through the
+// stages by the module's frame and fades by itself once stopping.
+void own_stages(const EffectWorkHeader* h, FxStormPart* p) {
+    if (p->clock >= 0) return;
+    const int32_t f = h->frame;
+    if (f >= kOwnGathers && p->phase <= 0) p->phase = 1;
+    if (f >= kOwnWidens && p->phase == 1) p->phase = 2;
+    if (f >= kOwnShoots && p->phase < 3) p->phase = 4;
+    if (f >= kOwnStops && p->phase < kEffectPhaseFadeLast) p->phase = kEffectPhaseFadeLast;
+    if (p->phase == kEffectPhaseFadeLast) p->fade += kOwnFadeStep;
+}
+
 void ramps_and_end(EffectWorkHeader* h, FxStormPart* p) {
     if (p->phase == 0) {
         p->flare_inner = static_cast<float>(p->flare_ramp) * p->flare_inner_size / kFullF;
         p->flare_outer = static_cast<float>(p->flare_ramp) * p->flare_outer_size / kFullF;
         p->flare_ramp = p->flare_ramp + p->flare_step > kFull ? kFull : p->flare_ramp + p->flare_step;
+        own_stages(h, p);
         return;
     }
     p->star_ramp += p->star_step;
@@ -391,6 +407,7 @@ void ramps_and_end(EffectWorkHeader* h, FxStormPart* p) {
     } else if (p->phase >= kHitting) {
         h->hit = 1;
     }
+    own_stages(h, p);
     if (done && p->fade >= kFadeEnd) {
         p->fade = kFadeEnd;
         p->phase = kEffectPhaseEnded;
@@ -406,6 +423,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     uint32_t handles[3];
     const int all = fx_textures_take(handles, kTextures, 3);
     p->tex_a = handles[0], p->tex_b = handles[1], p->tex_c = handles[2];
+    p->clock = l.clock;
     h->root_scale = {1.0f, 1.0f, 1.0f};
     p->bolt_shape = kBoltShapeArc;
     for (int32_t i = 0; i < kFxStormBolts; ++i) p->bolt_progress[i] = -l.bolt_stagger * i;

@@ -108,6 +108,9 @@ struct FxStormLook {
     float spark_radius[2] = {30.0f, 75.0f};  // burst 0, the others
     float flare_sizes[2] = {5.0f, 12.0f};    // inner, outer
     float ring_sizes[2] = {50.0f, 8.0f};     // inner, band
+    // Below 0 the part keeps its own stages by the frame; every module raises
+    // them itself and leaves it 0.
+    int32_t clock = 0;
 };
 
 // 1 when every texture was had.

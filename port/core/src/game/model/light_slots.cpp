@@ -108,18 +108,24 @@ struct SoftCaster {
 constexpr float kSoftImageSize = 512.0f;
 constexpr uint8_t kSoftColour[4] = {128, 128, 128, 8};
 
-// One copy of the shadow picture laid over a square on the interest plane, in the
-// shadow camera's view space, its texture coordinates where the square lies in the window.
-void soft_quad(const GfxTexture* texture, const Window& w, float depth, float x0, float y0, float x1, float y1) {
+// A rectangle on the interest plane, in the shadow camera's view space.
+struct SoftRect {
+    float x0, y0, x1, y1;
+};
+
+// One copy of the shadow picture laid over `quad` on the interest plane, showing
+// what lies under the caster's whole `square` in the window: each copy squeezes
+// the caster's picture towards its corner, which is what blurs the edges.
+void soft_quad(const GfxTexture* texture, const Window& w, float depth, const SoftRect& square, const SoftRect& quad) {
     GfxRectTex q{};
     q.head.tag = kRectTexTag;
     q.head.program = kRectTexProgram;
     std::memcpy(&q.colour, kSoftColour, 4);
     const float width = w.right - w.left, height = w.top - w.bottom;
-    q.x0 = x0, q.y0 = y1, q.z0 = -depth;
-    q.x1 = x1, q.y1 = y0, q.z1 = -depth;
-    q.s0 = (x0 - w.left) / width, q.t0 = (w.top - y1) / height;
-    q.s1 = (x1 - w.left) / width, q.t1 = (w.top - y0) / height;
+    q.x0 = quad.x0, q.y0 = quad.y1, q.z0 = -depth;
+    q.x1 = quad.x1, q.y1 = quad.y0, q.z1 = -depth;
+    q.s0 = (square.x0 - w.left) / width, q.t0 = (w.top - square.y1) / height;
+    q.s1 = (square.x1 - w.left) / width, q.t1 = (w.top - square.y0) / height;
     prim_set_blend(&q, 0);
     prim_set_tex_keep_mode(&q, texture, 0);
     prim_set_matrix(&q, 1);
@@ -152,13 +158,15 @@ void soften(LightSlot& slot, const Window& w, const SoftCaster* casters, int32_t
         if (!(depth > 0.0f)) continue;
         const float q = distance / depth;
         const float cx = x * q, cy = y * q, h = casters[i].radius * q;
+        const SoftRect square = {cx - h, cy - h, cx + h, cy + h};
         for (int32_t k = 1; k <= g_lights.soft_passes; ++k) {
             const float inner = h - static_cast<float>(k) * g_lights.soft_spread * s;
             if (!(inner > 0.0f)) break;
-            soft_quad(&textures[index], w, distance, cx - inner, cy - inner, cx + h, cy + h);
-            soft_quad(&textures[index], w, distance, cx - h, cy - inner, cx + inner, cy + h);
-            soft_quad(&textures[index], w, distance, cx - inner, cy - h, cx + h, cy + inner);
-            soft_quad(&textures[index], w, distance, cx - h, cy - h, cx + inner, cy + inner);
+            const GfxTexture* t = &textures[index];
+            soft_quad(t, w, distance, square, {cx - inner, cy - inner, cx + h, cy + h});
+            soft_quad(t, w, distance, square, {cx - h, cy - inner, cx + inner, cy + h});
+            soft_quad(t, w, distance, square, {cx - inner, cy - h, cx + h, cy + inner});
+            soft_quad(t, w, distance, square, {cx - h, cy - h, cx + inner, cy + inner});
         }
     }
     prim_draw_main_table(0);

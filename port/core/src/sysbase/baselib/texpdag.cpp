@@ -4,7 +4,7 @@
 // Main thread only.
 #include <bit>
 #include <cstring>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "game/sbl/class.h"
@@ -249,11 +249,22 @@ struct Part {
     uint8_t self_sel() const { return alpha ? SBL_TE_A : SBL_TE_RGB; }
 };
 
+// Parts whose last reader went away during the simplification so far. A part
+// left unread must be simplified again when an input next reaches its record,
+// however often that record was simplified before, so that it drops its inputs.
+uint32_t g_parts_unread = 0;
+
+void unref(SBL_TExp* e, uint8_t sel) {
+    SBL_TExpUnref(e, sel);
+    if (SBL_TExpGetType(e) != SBL_TE_TEV) return;
+    if ((sel == SBL_TE_RGB ? e->tev.c_ref : e->tev.a_ref) == 0) ++g_parts_unread;
+}
+
 void release(SBL_TExpInput& in) {
     SBL_TExp* e = in.exp;
     const uint8_t sel = in.sel;
     in = zero_input();
-    SBL_TExpUnref(e, sel);
+    unref(e, sel);
 }
 
 bool release_if_set(SBL_TExpInput& in) {
@@ -266,7 +277,7 @@ void take(SBL_TExpInput& dst, const SBL_TExpInput& src) {
     SBL_TExpRef(src.exp, src.sel);
     SBL_TExpInput old = dst;
     dst = src;
-    SBL_TExpUnref(old.exp, old.sel);
+    unref(old.exp, old.sel);
 }
 
 bool pass_through(Part p) {
@@ -310,9 +321,11 @@ bool can_bypass(SBL_TExpTev& t, Part src, int i, bool alpha) {
     }
 }
 
-// Records already simplified in this pass: a source read by several inputs is
-// simplified once, so a graph with shared sources does not take exponential time.
-using Visited = std::unordered_set<const SBL_TExp*>;
+// Records already simplified in this pass, each with the count of unread parts
+// when it was: a source read by several inputs is simplified again only once a
+// part somewhere has lost its last reader, so a graph with shared sources does
+// not take exponential time.
+using Visited = std::unordered_map<const SBL_TExp*, uint32_t>;
 bool simplify(SBL_TExp* texp, Visited& visited);
 
 bool input_pass(SBL_TExpTev& t, Visited& visited) {
@@ -524,7 +537,7 @@ bool fold_through_a(Part p) {
     p.bias() = new_bias;
     p.scale() = new_scale;
     adopt_stage(p.t, cp.t);
-    SBL_TExpUnref(old_a.exp, old_a.sel);
+    unref(old_a.exp, old_a.sel);
     return true;
 }
 
@@ -576,7 +589,7 @@ bool fold_through_d(Part p) {
         p.op() = cp.op();
     }
     adopt_stage(p.t, cp.t);
-    SBL_TExpUnref(old_d.exp, old_d.sel);
+    unref(old_d.exp, old_d.sel);
     return true;
 }
 
@@ -622,10 +635,15 @@ void range_flag(Part p) {
 
 namespace {
 bool simplify(SBL_TExp* texp, Visited& visited) {
-    if (SBL_TExpGetType(texp) != SBL_TE_TEV || !visited.insert(texp).second) return false;
+    if (SBL_TExpGetType(texp) != SBL_TE_TEV) return false;
+    const auto [seen, first] = visited.try_emplace(texp, g_parts_unread);
+    if (!first && seen->second == g_parts_unread) return false;
+    seen->second = g_parts_unread;
     SBL_TExpTev& t = texp->tev;
     const bool inputs_changed = input_pass(t, visited);
-    const bool changed = op_rules(t) | fold(t);
+    const bool ruled = op_rules(t);
+    const bool folded = fold(t);
+    const bool changed = ruled || folded;
     range_flag(Part{t, false});
     range_flag(Part{t, true});
     return changed || inputs_changed;

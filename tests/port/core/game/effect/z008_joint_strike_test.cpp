@@ -30,6 +30,7 @@ struct Shot {
 
 struct World {
     MonsterMask owner = 0;
+    float owner_z = -40.0f;  // where the owners stand: below 0 the attack faces +1
     std::map<int32_t, int32_t> ids;  // row -> model id
     std::map<int32_t, Vec> placed;   // row -> last position set
     std::vector<int32_t> animated;
@@ -48,7 +49,7 @@ int point_position(MonsterMask, int32_t, Vec* out) {
     return 1;
 }
 int mask_position(MonsterMask, Vec* out) {
-    *out = {0.0f, 0.0f, -40.0f};
+    *out = {0.0f, 0.0f, g_world->owner_z};
     return 1;
 }
 void view_mtx(Mtx m) {
@@ -187,6 +188,25 @@ TEST_F(Z008JointStrike, StagesWithoutACameraWhenTheUpperHalfIsEmpty) {
     EXPECT_TRUE(world_.cameras_started.empty());
     EXPECT_FLOAT_EQ(world_.placed[0].x, 10.0f);
     EXPECT_FLOAT_EQ(world_.placed[1].x, -10.0f);
+}
+
+// The pair stands ten units either side of the centre line, model 553 on the
+// side the attack faces: an attack from the far side swaps them.
+TEST_F(Z008JointStrike, StagesModel553OnTheSideItFaces) {
+    struct Case {
+        float owner_z;
+        float x_553, x_11;
+    };
+    for (const Case& c : {Case{-40.0f, 10.0f, -10.0f}, Case{40.0f, -10.0f, 10.0f}}) {
+        world_ = World{};
+        world_.ids = {{0, kRight}, {1, kLeft}};
+        world_.owner = battle_mask_bit(0, 0) | battle_mask_bit(0, 1);
+        world_.owner_z = c.owner_z;
+        run_to(8);
+        EXPECT_FLOAT_EQ(world_.placed[0].x, c.x_553) << "owners at z " << c.owner_z;
+        EXPECT_FLOAT_EQ(world_.placed[1].x, c.x_11) << "owners at z " << c.owner_z;
+        EXPECT_FLOAT_EQ(world_.placed[0].z, 2.0f) << "owners at z " << c.owner_z;  // the depth stays home's
+    }
 }
 
 TEST_F(Z008JointStrike, AMonsterOfAnotherModelIsNeitherPicturedNorMoved) {

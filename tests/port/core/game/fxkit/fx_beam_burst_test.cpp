@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "port/core/src/game/effect/effect_module_table.h"
+#include "port/core/src/game/fxkit/fx_beam_burst.h"
+#include "port/core/src/game/fxkit/fx_checked.h"
+#include "tests/support/fx_bench.h"
 #include "tests/support/fx_bench_texture_loss.h"
 
 namespace {
@@ -83,6 +87,61 @@ TEST(FxBeamBurst, EachTickQueuesTheRaysOfTheFansItsGateLetsShow) {
         EXPECT_GT(near_ticks, 0u) << "b" << c.module;
         EXPECT_EQ(far_ticks != 0, !c.near_for_both) << "b" << c.module;
         EXPECT_GT(shut_ticks, 0u) << "b" << c.module;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The four circles each burst ring is drawn and sampled through, as the start
+// and the restart lay them: point j at angle a = j 0x10000 / 24 goes across by
+// sin a and along by cos a, along the local y axis in b000 and b002 and along
+// z in the charged beams, whose rings therefore stand at right angles to b000's.
+TEST(FxBeamBurst, RingCirclesLieInTheirModulesPlane) {
+    constexpr uint32_t kCircleWords = kFxShapePoints * 3;
+    struct Case {
+        int32_t module;
+        uint32_t circles_at;  // the first circle in the work area; the four follow one another
+        FxRingPlane plane;
+        float start_radii[2], restart_radii[2];  // inner and outer
+    };
+    const Case cases[] = {
+        {0, 1224 + 1212, FxRingPlane::xy, {64, 84}, {64, 84}},
+        {2, 1268 + 40 + 1212, FxRingPlane::xy, {64, 84}, {64, 84}},
+        {162, 1224 + 1212, FxRingPlane::xz, {64, 84}, {128, 168}},
+        {163, 1224 + 1212, FxRingPlane::xz, {64, 84}, {128, 168}},
+        {172, 1224 + 1212, FxRingPlane::xz, {64, 84}, {64, 84}},
+        {173, 1224 + 1212, FxRingPlane::xz, {64, 84}, {64, 84}},
+        {181, 1224 + 1212, FxRingPlane::xz, {400, 600}, {500, 700}},
+        {182, 1224 + 1212, FxRingPlane::xz, {500, 700}, {500, 700}},
+    };
+    for (const Case& c : cases) {
+        test_support::FxBenchOptions options;
+        options.write_lines = false;
+        for (uint32_t w = 0; w < 4 * kCircleWords; ++w) options.watched_words.push_back(c.circles_at + 4 * w);
+        const EffectModuleDef& module = *effect_module_find(kEffectKindBasic, c.module);
+        const test_support::FxBenchRun run = test_support::fx_bench_run(module, options);
+        ASSERT_FALSE(run.ticks.empty()) << "b" << c.module;
+        const auto check = [&](const std::vector<uint32_t>& words, const float (&radii)[2], const char* when) {
+            // Drawn inner, drawn outer, then the inner looked up further out and the outer further in.
+            const float radius[4] = {radii[0], radii[1], radii[0] * 1.3f, radii[1] * 0.7f};
+            const bool xz = c.plane == FxRingPlane::xz;
+            for (int n = 0; n < 4; ++n) {
+                for (int32_t j = 0; j < kFxShapePoints; ++j) {
+                    float p[3];
+                    std::memcpy(p, &words[n * kCircleWords + 3 * j], sizeof p);
+                    const int64_t a = int64_t{j} * 0x10000 / 24;
+                    const float across = fx_sin16(a) * radius[n], along = fx_cos16(a) * radius[n];
+                    const float want[3] = {across, xz ? 0.0f : along, xz ? along : 0.0f};
+                    for (int axis = 0; axis < 3; ++axis)
+                        EXPECT_FLOAT_EQ(p[axis], want[axis])
+                            << "b" << c.module << " " << when << " circle " << n << " point " << j << " axis " << axis;
+                }
+            }
+        };
+        check(run.start_words, c.start_radii, "start");
+        check(run.ticks.back().words, c.restart_radii, "restart");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/sbl/cobj.h"
@@ -176,6 +177,66 @@ TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
     model_set_alpha(2, 0);
     light_shadow_pass();
     EXPECT_EQ(shadow_rendered(), 0);
+}
+
+std::vector<GfxRectTex>* g_soft_copies = nullptr;
+void record_soft_copy(void* prim) {
+    const auto* q = static_cast<const GfxRectTex*>(prim);
+    if (g_soft_copies != nullptr && prim_kind(q->head.tag) == prim_kind(kRectTexTag)) g_soft_copies->push_back(*q);
+}
+
+// Each softening copy is laid over a quad pulled in towards one corner of the
+// caster's square but shows the picture under the whole square, so the copies
+// squeeze it towards the four corners and its edges blur; showing what lies under
+// each quad itself would repaint the picture unchanged.
+TEST_F(LightSlotTest, SofteningCopiesShowTheWholeSquareOverTheirPulledInQuads) {
+    effect_camera_init();
+    const Vec eye{0, 50, 200}, interest{0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    std::vector<uint8_t> archive = model_scene_archive();
+    ASSERT_EQ(model_slot_create(2), 1);
+    ASSERT_EQ(model_slot_setup(2, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    model_slot(2)->ready = 2;
+    model_set_visible(2, 1);
+    model_set_caster(2, 1);
+    model_animate(2);
+    std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
+    prim_layer_reset(platform::align_up(arena.data(), 32));
+    gxstate_frame_reset(0);
+    gx_hooks_install();
+    shadow_set_soft_passes(2);
+    shadow_set_soft_spread(0.5f);
+    std::vector<GfxRectTex> copies;
+    g_soft_copies = &copies;
+    gxstate_set_tint_hook(record_soft_copy);
+    light_shadow_pass();
+    gxstate_set_tint_hook(nullptr);
+    g_soft_copies = nullptr;
+    shadow_params_reset();
+    prim_arena_set(nullptr, nullptr);
+
+    ASSERT_EQ(copies.size(), 8u);  // one caster: two passes of four copies
+    // The caster's square is what the first pass's four copies cover together.
+    float left = copies[0].x0, right = copies[0].x1, bottom = copies[0].y1, top = copies[0].y0;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, copies[i].x0), right = std::max(right, copies[i].x1);
+        bottom = std::min(bottom, copies[i].y1), top = std::max(top, copies[i].y0);
+    }
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const GfxRectTex& c = copies[i];
+        EXPECT_EQ(c.s0, copies[0].s0) << i;
+        EXPECT_EQ(c.t0, copies[0].t0) << i;
+        EXPECT_EQ(c.s1, copies[0].s1) << i;
+        EXPECT_EQ(c.t1, copies[0].t1) << i;
+        // Pulled in on two adjacent edges, the other two on the square's.
+        EXPECT_LT(c.x1 - c.x0, right - left) << i;
+        EXPECT_LT(c.y0 - c.y1, top - bottom) << i;
+        EXPECT_TRUE(c.x0 == left || c.x1 == right) << i;
+        EXPECT_TRUE(c.y1 == bottom || c.y0 == top) << i;
+    }
+    EXPECT_LT(copies[4].x1 - copies[4].x0, copies[0].x1 - copies[0].x0);  // the second pass pulls in further
+    EXPECT_LT(copies[0].s0, copies[0].s1);
+    EXPECT_LT(copies[0].t0, copies[0].t1);
 }
 
 // The casters are the models of the picture drawn: with the game's camera looking

@@ -350,6 +350,34 @@ TEST_F(SblTevExpressionTest, SharedSourcesAreSimplifiedOnce) {
     EXPECT_EQ(SBL_TExpMakeDag(prev, dag), 31);
 }
 
+TEST_F(SblTevExpressionTest, ASourceWhosePartLostItsLastReaderIsSimplifiedAgain) {
+    // The root lerps N to the texture by the rasterised colour and takes its alpha
+    // from X. N adds the texture to the rasterised colour and reads X's colour
+    // through a with c one, which drops that read once N's rules run, after X was
+    // simplified through N. X's colour (Y times the rasterised colour) then has no
+    // reader: reached again through the root's alpha it must drop its colour and
+    // with it Y, leaving three stages.
+    SBL_TExp* y = stage();
+    SBL_TExpSetColorIn(y, SBL_TE_0, nullptr, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExp* x = stage();
+    SBL_TExpSetColorIn(x, SBL_TE_0, nullptr, SBL_TE_RGB, y, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExpSetAlphaIn(x, SBL_TE_0, nullptr, SBL_TE_A, SBL_TEXP_TEX, SBL_TE_A, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExp* n = stage();
+    SBL_TExpSetColorIn(n, SBL_TE_RGB, x, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_1, nullptr, SBL_TE_RGB, SBL_TEXP_RAS);
+    SBL_TExp* root = stage();
+    SBL_TExpSetColorIn(root, SBL_TE_RGB, n, SBL_TE_RGB, SBL_TEXP_TEX, SBL_TE_RGB, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExpSetAlphaIn(root, SBL_TE_0, nullptr, SBL_TE_A, x, SBL_TE_A, SBL_TEXP_RAS, SBL_TE_0, nullptr);
+    SBL_TExpRef(root, SBL_TE_RGB);
+    SBL_TExpRef(root, SBL_TE_A);
+    SBL_TExpSimplify(root);
+    EXPECT_EQ(n->tev.c_in[0].exp, nullptr);
+    EXPECT_EQ(x->tev.c_ref, 0u);
+    EXPECT_EQ(x->tev.c_op, SBL_TE_UNDEF);
+    EXPECT_EQ(y->tev.c_ref, 0u);
+    SBL_TExpDag dag[SBL_TEXP_MAX_NUM];
+    EXPECT_EQ(SBL_TExpMakeDag(root, dag), 3);
+}
+
 // A balanced tree of stages over `leaves` leaves, each reading two below it.
 SBL_TExp* balanced(SBL_TExp** list, int leaves) {
     std::vector<SBL_TExp*> level;
