@@ -382,7 +382,7 @@ std::vector<uint8_t> sbl_scene_sets_archive(const std::vector<SblSceneSet>& sets
             model = write_skinned_model(w);
             top = model.root;
             if (set.joint == SblSceneSet::Joint::placement) {
-                top = joint(w, name, 0, 0.0f);
+                top = joint(w, name, JOBJ_SUB_OPA, 0.0f);  // its child is drawn in the opaque pass
                 w.pointer(top + 0x08, model.root);
             }
             if (set.joint == SblSceneSet::Joint::own_palette) {

@@ -654,14 +654,15 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
         int loads;
         std::string line;
         int animations;  // those with frames, each drawn three times
+        size_t layers;   // drawn by each draw
     } rows[] = {
         {"a jointless first set with animations, then the layer without a palette",
          sbl_scene_sets_archive({{J::none, A::texture_without_palette}, {J::skinned, A::none}}, false), 1,
-         left_out(0), 0},
+         left_out(0), 0, 1},
         {"a jointless set in the middle of a props group",
          sbl_scene_sets_archive(
              {{J::skinned, A::texture}, {J::none, A::texture_without_palette}, {J::skinned, A::texture}}, true),
-         1, left_out(1), 1},
+         1, left_out(1), 1, 2},
         // The second set plays on the first child of the first set's joint, whose layer has no palette.
         {"a chain whose second set's texture animation shows only on its own joint's palette",
          sbl_scene_sets_archive(
@@ -669,21 +670,24 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
          0,
          "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
          "palette.\n",
-         0},
+         0, 0},
+        {"a chain whose second set's texture animation plays below the first set's joint",
+         sbl_scene_sets_archive({{J::placement, A::none}, {J::skinned, A::texture}, {J::bare, A::none}}, false), 1,
+         "", 1, 2},
         // What is left out is said only of a model that loads.
         {"a jointless set with animations before a set refused on its own joint",
          sbl_scene_sets_archive({{J::none, A::texture}, {J::skinned, A::texture_without_palette}}, false), 0,
          "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
          "palette.\n",
-         0},
+         0, 0},
         {"a chain that ends before its second set",
-         sbl_scene_sets_archive({{J::bare, A::none}, {J::skinned, A::texture}}, false), 1, left_out(1), 0},
+         sbl_scene_sets_archive({{J::bare, A::none}, {J::skinned, A::texture}}, false), 1, left_out(1), 0, 1},
         {"a props group of three sets, each on its own joint",
          sbl_scene_sets_archive(
              {{J::skinned, A::texture}, {J::own_palette, A::texture_without_palette}, {J::skinned, A::texture}},
              true),
-         1, "", 1},
-        {"the test disc's showcase", testdisc::build_monster_model(testdisc::kShowcaseMember, true), 1, "", 9},
+         1, "", 1, 3},
+        {"the test disc's showcase", testdisc::build_monster_model(testdisc::kShowcaseMember, true), 1, "", 9, 1},
     };
     SBL_SetPanicHook([](const char*, int, const char*) {
         std::fprintf(stderr, "drawing \"%s\" ended the program\n", g_drawn_row);
@@ -699,9 +703,10 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
         g_drawn_row = row.shape;
         std::vector<uint8_t> archive = row.archive;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), row.loads);
+        const int loaded = model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size()));
+        EXPECT_EQ(loaded, row.loads);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), row.line);
-        if (row.loads == 1) {
+        if (loaded == 1) {
             ModelSlot* s = model_slot(5);
             s->ready = 5;
             model_set_visible(5, 1);
@@ -709,6 +714,7 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
             SblGxLog log;
             testing::internal::CaptureStdout();
             int animations = 0;
+            size_t draws = 1;
             EXPECT_EQ(model_animate(5), 1);
             EXPECT_EQ(model_draw_now(5, nullptr, nullptr, -1, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, 0), 1);
             for (int32_t n = 0; n < kModelAnims; ++n) {
@@ -716,6 +722,7 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
                 if (frames <= 0) continue;
                 ++animations;
                 for (const float at : {0.0f, 0.5f * static_cast<float>(frames), static_cast<float>(frames)}) {
+                    ++draws;
                     EXPECT_EQ(model_anim_set(5, n), 1);
                     EXPECT_EQ(model_anim_seek(5, at), 1);
                     EXPECT_EQ(model_animate(5), 1);
@@ -726,7 +733,7 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
             }
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
             EXPECT_EQ(animations, row.animations);
-            EXPECT_FALSE(log.starting_with("GXLoadTexObj").empty()) << "no layer was drawn";
+            EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), row.layers * draws);
         }
         EXPECT_EQ(model_slot(5)->root == nullptr, row.loads == 0);
         model_slot_unload(5);
