@@ -62,7 +62,10 @@ struct SkinnedModel {
     uint32_t root;
     uint32_t anim;
     uint32_t layer;  // the material's one texture layer
+    uint32_t image;  // its image record
 };
+
+uint32_t write_bone_lift(SblArchiveWriter& w);
 
 SkinnedModel write_skinned_model(SblArchiveWriter& w) {
     const uint32_t name = w.add_string("sbl_jobj");
@@ -140,7 +143,12 @@ SkinnedModel write_skinned_model(SblArchiveWriter& w) {
     w.pointer(dobj + 0x0C, pobj);
     w.pointer(root + 0x10, dobj);
 
-    // Bone B's translate.y from 0 to 0.5 over ten frames (floats low byte first).
+    return {root, write_bone_lift(w), tex, image};
+}
+
+// The skinned model's animation: bone B's translate.y from 0 to 0.5 over ten
+// frames (floats low byte first). Its top.
+uint32_t write_bone_lift(SblArchiveWriter& w) {
     const uint8_t keys[] = {0x12, 0x00, 0x00, 0x00, 0x00, 10, 0x00, 0x00, 0x00, 0x3F, 10};
     const uint32_t stream = w.add_bytes(keys, sizeof(keys));
     const uint32_t fobj = w.reserve(0x14);
@@ -156,7 +164,7 @@ SkinnedModel write_skinned_model(SblArchiveWriter& w) {
     w.pointer(anim_root + 0x00, anim_a);
     w.pointer(anim_a + 0x04, anim_b);
     w.pointer(anim_b + 0x08, aobj);
-    return {root, anim_root, tex};
+    return anim_root;
 }
 
 // One curve of two linear keys ten frames apart on `track` (floats low byte first).
@@ -259,14 +267,27 @@ std::vector<uint8_t> sbl_skinned_model_archive() {
     return w.finish();
 }
 
-std::vector<uint8_t> sbl_texture_anim_archive(
-    bool scene, const std::function<void(SblArchiveWriter& w, const SblTexAnimParts& parts)>& change) {
-    constexpr uint32_t kFormatI8 = 1, kFormatC8 = 9, kPaletteRgb565 = 1;
+namespace {
+
+// Sixteen RGB565 entries: red, green, blue, white, then black (SBL_TlutDesc).
+uint32_t write_palette(SblArchiveWriter& w) {
+    constexpr uint32_t kPaletteRgb565 = 1;
+    const uint8_t colours[32] = {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF};
+    const uint32_t palette = w.reserve(0x10);
+    w.pointer(palette + 0x00, w.add_bytes(colours, sizeof(colours), 32));
+    w.u32(palette + 0x04, kPaletteRgb565);
+    w.u16(palette + 0x0C, 16);
+    return palette;
+}
+
+// The texture animation of a layer as sbl_texture_anim_archive describes it, and
+// the material animation tree that plays it on the first display object of a
+// joint; `node` is that tree's top.
+SblTexAnimParts write_texture_anim(SblArchiveWriter& w, uint32_t layer, uint32_t* node) {
+    constexpr uint32_t kFormatI8 = 1, kFormatC8 = 9;
     constexpr uint8_t kTrackImage = 1, kTrackPalette = 10;
-    SblArchiveWriter w;
-    const SkinnedModel model = write_skinned_model(w);
     SblTexAnimParts p{};
-    p.layer = model.layer;
+    p.layer = layer;
     // 4 x 4 texels, one tile of each format: I8 is 8 x 4 a tile, C8 8 x 4 too.
     uint8_t texels[32];
     for (uint32_t i = 0; i < 32; ++i) texels[i] = static_cast<uint8_t>(i % 4);
@@ -282,12 +303,7 @@ std::vector<uint8_t> sbl_texture_anim_archive(
     const uint32_t images = w.reserve(8);
     w.pointer(images + 0, p.images[0]);
     w.pointer(images + 4, p.images[1]);
-    // Sixteen RGB565 entries: red, green, blue, white, then black.
-    uint8_t colours[32] = {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF};
-    p.palette = w.reserve(0x10);
-    w.pointer(p.palette + 0x00, w.add_bytes(colours, sizeof(colours), 32));
-    w.u32(p.palette + 0x04, kPaletteRgb565);
-    w.u16(p.palette + 0x0C, 16);
+    p.palette = write_palette(w);
     p.palettes = w.reserve(4);
     w.pointer(p.palettes, p.palette);
     // Stepped keys of one byte each: image 0 for five frames, then image 1; palette 0 throughout.
@@ -311,26 +327,85 @@ std::vector<uint8_t> sbl_texture_anim_archive(
     w.u16(p.texanim + 0x16, 1);
     const uint32_t matanim = w.reserve(0x10);
     w.pointer(matanim + 0x08, p.texanim);
-    const uint32_t node = w.reserve(0x0C);
-    w.pointer(node + 0x08, matanim);
+    *node = w.reserve(0x0C);
+    w.pointer(*node + 0x08, matanim);
+    return p;
+}
+
+// A scene's model sets, published as "scene_data".
+void add_scene_sets(SblArchiveWriter& w, const std::vector<uint32_t>& sets) {
+    const uint32_t models = w.reserve(4 * static_cast<uint32_t>(sets.size() + 1));
+    for (size_t i = 0; i < sets.size(); ++i) w.pointer(models + 4 * static_cast<uint32_t>(i), sets[i]);
+    const uint32_t scene_data = w.reserve(0x10);
+    w.pointer(scene_data, models);
+    w.add_public("scene_data", scene_data);
+}
+
+}  // namespace
+
+std::vector<uint8_t> sbl_texture_anim_archive(
+    bool scene, const std::function<void(SblArchiveWriter& w, const SblTexAnimParts& parts)>& change) {
+    SblArchiveWriter w;
+    const SkinnedModel model = write_skinned_model(w);
+    uint32_t node = 0;
+    SblTexAnimParts p = write_texture_anim(w, model.layer, &node);
     if (scene) {
-        const uint32_t set = w.reserve(0x10), anims = w.reserve(8), matanims = w.reserve(12), models = w.reserve(8);
+        const uint32_t set = w.reserve(0x10), anims = w.reserve(8), matanims = w.reserve(12);
         p.matanims = matanims;
         w.pointer(anims, model.anim);
         w.pointer(matanims, node);
         w.pointer(set + 0x00, model.root);
         w.pointer(set + 0x04, anims);
         w.pointer(set + 0x08, matanims);
-        w.pointer(models, set);
-        const uint32_t scene_data = w.reserve(0x10);
-        w.pointer(scene_data, models);
-        w.add_public("scene_data", scene_data);
+        add_scene_sets(w, {set});
     } else {
         w.add_public("model_joint", model.root);
         w.add_public("model_anim", model.anim);
         w.add_public("model_matanim", node);
     }
     if (change) change(w, p);
+    return w.finish();
+}
+
+std::vector<uint8_t> sbl_scene_sets_archive(const std::vector<SblSceneSet>& sets, bool props_group) {
+    constexpr uint32_t kFormatC8 = 9;
+    constexpr uint8_t kTrackBlending = 9;
+    SblArchiveWriter w;
+    const uint32_t name = w.add_string("sbl_jobj");
+    std::vector<uint32_t> records;
+    for (const SblSceneSet& set : sets) {
+        SkinnedModel model{};
+        uint32_t top = 0;
+        if (set.joint == SblSceneSet::Joint::bare) {
+            top = joint(w, name, 0, 0.0f);
+        } else if (set.joint != SblSceneSet::Joint::none) {
+            model = write_skinned_model(w);
+            top = model.root;
+            if (set.joint == SblSceneSet::Joint::placement) {
+                top = joint(w, name, JOBJ_SUB_OPA, 0.0f);  // its child is drawn in the opaque pass
+                w.pointer(top + 0x08, model.root);
+            }
+            if (set.joint == SblSceneSet::Joint::own_palette) {
+                w.u32(model.image + 0x08, kFormatC8);
+                w.pointer(model.layer + 0x50, write_palette(w));
+            }
+        }
+        const uint32_t record = w.reserve(0x10);
+        if (top != 0) w.pointer(record + 0x00, top);
+        if (set.anim != SblSceneSet::Anim::none) {
+            uint32_t node = 0;
+            const SblTexAnimParts p = write_texture_anim(w, model.layer, &node);
+            if (set.anim == SblSceneSet::Anim::texture_without_palette) w.u8(p.palette_curve + 0x0C, kTrackBlending);
+            const uint32_t anims = w.reserve(8), matanims = w.reserve(8);
+            w.pointer(anims, write_bone_lift(w));
+            w.pointer(matanims, node);
+            w.pointer(record + 0x04, anims);
+            w.pointer(record + 0x08, matanims);
+        }
+        records.push_back(record);
+    }
+    add_scene_sets(w, records);
+    if (props_group) w.add_public("props_group", w.reserve(4));
     return w.finish();
 }
 

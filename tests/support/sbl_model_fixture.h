@@ -49,6 +49,28 @@ struct SblTexAnimParts {
 std::vector<uint8_t> sbl_texture_anim_archive(
     bool scene, const std::function<void(SblArchiveWriter& w, const SblTexAnimParts& parts)>& change = nullptr);
 
+// One model set of sbl_scene_sets_archive: its top joint and its animation 0.
+struct SblSceneSet {
+    enum class Joint {
+        none,         // a set without a joint
+        skinned,      // the skinned model: its layer an RGBA8 image without a palette
+        own_palette,  // the skinned model, its layer a C8 image with a palette of its own
+        placement,    // a joint without display objects over a skinned model as its child
+        bare,         // one joint without display objects or children
+    } joint;
+    enum class Anim {
+        none,
+        // The skinned model's joint animation and sbl_texture_anim_archive's texture
+        // animation of its layer, whose palette track puts its palette in force.
+        texture,
+        // The same without its palette track: its C8 image shows only on a layer of
+        // its own palette.
+        texture_without_palette,
+    } anim;
+};
+// A scene archive of the given model sets in order, a props group when asked.
+std::vector<uint8_t> sbl_scene_sets_archive(const std::vector<SblSceneSet>& sets, bool props_group);
+
 // Where the parts of sbl_camera_scene_archive's camera lie in the data section,
 // for a test that changes one of them before the archive is finished.
 struct SblCameraParts {

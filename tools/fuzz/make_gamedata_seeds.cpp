@@ -227,6 +227,38 @@ int main(int argc, char** argv) {
         w.pointer(set + list_at, list);
         save(root / "model", std::string("scene_jointless_looping_") + name, scene(w, {set}));
     }
+    // Scene archives whose sets play their animations on joints other than their
+    // own, or have none to play them on: a set without a joint first and in the
+    // middle, a chain of sets below the first one's joint (the second set's
+    // texture animation safe only on its own joint's palette), one that ends
+    // before its last set, and a props group of three. The choice byte starts
+    // each animation at frame 4, a step before the texture animation's switch.
+    {
+        using J = SblSceneSet::Joint;
+        using A = SblSceneSet::Anim;
+        const std::pair<const char*, std::vector<uint8_t>> scenes[] = {
+            {"scene_jointless_first_set",
+             sbl_scene_sets_archive({{J::none, A::texture_without_palette}, {J::skinned, A::none}}, false)},
+            {"scene_jointless_middle_set",
+             sbl_scene_sets_archive(
+                 {{J::skinned, A::texture}, {J::none, A::texture_without_palette}, {J::skinned, A::texture}}, true)},
+            {"scene_chained_sets",
+             sbl_scene_sets_archive(
+                 {{J::placement, A::none}, {J::own_palette, A::texture_without_palette}, {J::bare, A::none}}, false)},
+            {"scene_chained_sets_safe",
+             sbl_scene_sets_archive({{J::placement, A::none}, {J::skinned, A::texture}, {J::bare, A::none}}, false)},
+            {"scene_chain_ends", sbl_scene_sets_archive({{J::bare, A::none}, {J::skinned, A::texture}}, false)},
+            {"scene_props_three_sets",
+             sbl_scene_sets_archive(
+                 {{J::skinned, A::texture}, {J::own_palette, A::texture_without_palette}, {J::skinned, A::texture}},
+                 true)},
+        };
+        for (const auto& [name, model] : scenes) {
+            std::vector<uint8_t> input = {0x04};
+            input.insert(input.end(), model.begin(), model.end());
+            save(root / "model", name, input);
+        }
+    }
     // Scene archives with a camera, which the target starts: the test disc's showcase
     // model and the tests' camera with references, targets and two-curve animations.
     // The choice byte asks for frame 0 at rate 1.

@@ -11,9 +11,10 @@
 // The first byte chooses the start frame and the animation rate. An archive
 // with a public "scene_data" is a scene archive, as a disc's or a mod's model
 // file is: it goes through a model slot's load instead (its checks, the walks
-// over every model set and the joint trees built from them), and then its
-// camera starts every animation as the game's callers start it, each stepped and
-// made current in the four render passes.
+// over every model set and the joint trees built from them), then plays and
+// draws each of its animations on the joints the slot's walk binds them to, and
+// then its camera starts every animation as the game's callers start it, each
+// stepped and made current in the four render passes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -136,13 +137,82 @@ void start_cameras(uint8_t choice) {
     gx::fifo::end_frame();
 }
 
+void request_clamped(SBL_AObj* a, float frame) { SBL_AObjReqAnim(a, std::min(frame, a->end_frame)); }
+
+// Poses and draws a joint tree for a few frames, seen from in front.
+void draw_frames(SBL_JObj* root) {
+    Mtx view;
+    MtxSetIdentity(view);
+    view[2][3] = -10.0f;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SBL_JObjAnimAll(root);
+        SBL_JObjDispAll(root, view, 7, 0);
+        gx::fifo::publish_and_wait();
+    }
+}
+
+// The GX keeps the array bases the draws set, and they point into this input's
+// bytes: a later input's display lists must not read them once they are freed.
+void forget_arrays() {
+    for (uint32_t attr = GX_VA_POS; attr <= GX_VA_NBT; ++attr) GXSetArray(attr, nullptr, 0, 0, 0);
+    gx::fifo::publish_and_wait();
+}
+
+struct Bind {
+    int32_t n;
+    bool added;
+};
+
+// Entry n of an animation list that ends at its first empty entry.
+template <typename T>
+T* list_entry(T** list, int32_t n) {
+    for (int32_t i = 0; list != nullptr && i <= n; ++i) {
+        if (list[i] == nullptr) return nullptr;
+    }
+    return list != nullptr ? list[n] : nullptr;
+}
+
+void bind_set(int32_t, ModelSetDesc* set, const SBL_Joint*, SBL_JObj* joint, void* context) {
+    auto* b = static_cast<Bind*>(context);
+    if (joint == nullptr) return;
+    SBL_AnimJoint* a = list_entry(set->anim, b->n);
+    SBL_MatAnimJoint* m = list_entry(set->matanim, b->n);
+    SBL_ShapeAnimJoint* sh = list_entry(set->shapeanim, b->n);
+    if (a == nullptr && m == nullptr && sh == nullptr) return;
+    SBL_JObjAddAnimAll(joint, a, m, sh);
+    b->added = true;
+}
+
+// As the model layer plays a slot's animations: animation n of every set bound to
+// the joint the slot's walk gives it, one after another on the same tree, each
+// started at the frame (at most its end) and drawn.
+void play_animations(uint8_t choice) {
+    ModelSlot* s = model_slot(kSlot);
+    if (s->root == nullptr || s->scene == nullptr) return;
+    const bool props = model_archive_has_props_group(&s->archive) != 0;
+    gx::fifo::begin_frame();
+    for (int32_t n = 0; n < kModelAnims; ++n) {
+        if (s->anim_frames[n] == 0) continue;
+        Bind bind{n, false};
+        model_anim_walk(s->scene->models, props, s->root, bind_set, &bind);
+        if (!bind.added) continue;
+        SBL_ForeachAnim(s->root, SBL_ANIM_JOINT_TREE, SBL_ANIM_EVERY_KIND,
+                        reinterpret_cast<SBL_AnimFn>(request_clamped), SBL_ANIM_ARG_FLOAT,
+                        static_cast<double>(choice & 0x0F));
+        draw_frames(s->root);
+    }
+    forget_arrays();
+    gx::fifo::end_frame();
+}
+
 void load_into_slot(std::vector<uint8_t>& file, uint8_t choice) {
-    if (model_slot_setup(kSlot, file.data(), static_cast<uint32_t>(file.size())) == 1) start_cameras(choice);
+    if (model_slot_setup(kSlot, file.data(), static_cast<uint32_t>(file.size())) == 1) {
+        play_animations(choice);
+        start_cameras(choice);
+    }
     // Before the library's memory is made anew for the next input.
     model_slot_unload(kSlot);
 }
-
-void request_clamped(SBL_AObj* a, float frame) { SBL_AObjReqAnim(a, std::min(frame, a->end_frame)); }
 
 }  // namespace
 
@@ -181,19 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // its end (a texture animation's palette check holds for those starts).
     SBL_ForeachAnim(root, SBL_ANIM_JOINT_TREE, SBL_ANIM_EVERY_KIND, reinterpret_cast<SBL_AnimFn>(request_clamped),
                     SBL_ANIM_ARG_FLOAT, static_cast<double>(choice & 0x0F));
-    Mtx view;
-    MtxSetIdentity(view);
-    view[2][3] = -10.0f;
     gx::fifo::begin_frame();
-    for (int frame = 0; frame < kFrames; ++frame) {
-        SBL_JObjAnimAll(root);
-        SBL_JObjDispAll(root, view, 7, 0);
-        gx::fifo::publish_and_wait();
-    }
-    // The GX keeps the array bases the draws set, and they point into this input's
-    // bytes: a later input's display lists must not read them once they are freed.
-    for (uint32_t attr = GX_VA_POS; attr <= GX_VA_NBT; ++attr) GXSetArray(attr, nullptr, 0, 0, 0);
-    gx::fifo::publish_and_wait();
+    draw_frames(root);
+    forget_arrays();
     gx::fifo::end_frame();
     SBL_JObjUnref(root);
     archive_close(archive);

@@ -14,7 +14,7 @@ bool FileTable::parse(std::vector<uint8_t> bytes, uint64_t image_bound, std::str
     entries_.clear();
     const uint64_t table_bytes = bytes_.size();
     if (table_bytes < kFstEntryBytes) {
-        error = text_printf("The disc's file table is too small (%llu bytes).", (unsigned long long)table_bytes);
+        error = text_printf("The disc's file table is too small (%s).", byte_count(table_bytes).c_str());
         return false;
     }
     const uint32_t root_word = load_be32(bytes_.data());
@@ -65,9 +65,9 @@ bool FileTable::parse(std::vector<uint8_t> bytes, uint64_t image_bound, std::str
             // An empty file's offset means nothing (writers leave any value there), so
             // a trimmed image does not lose it.
             error = text_printf("The disc's file table is damaged: file entry %u (\"%s\") lies past the end of the "
-                                "image (%u bytes at byte %u).",
-                                i, reinterpret_cast<const char*>(names + e.name_offset), e.size_or_next,
-                                e.offset_or_parent);
+                                "image (%s at byte %u).",
+                                i, reinterpret_cast<const char*>(names + e.name_offset),
+                                byte_count(e.size_or_next).c_str(), e.offset_or_parent);
             return false;
         }
         entries_[i] = e;

@@ -53,6 +53,10 @@ std::string text_printf(const char* format, ...) {
     return buffer;
 }
 
+std::string byte_count(uint64_t bytes) {
+    return text_printf(bytes == 1 ? "%llu byte" : "%llu bytes", static_cast<unsigned long long>(bytes));
+}
+
 std::string hex_bytes(const uint8_t* bytes, size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += text_printf(i ? " %02x" : "%02x", bytes[i]);
@@ -85,9 +89,9 @@ bool SourceFile::init(std::string& error) {
 
 bool SourceFile::read(uint64_t offset, void* out, uint64_t length, std::string& error) {
     if (offset > size_ || length > size_ - offset) {
-        error = text_printf("The disc image file ends at byte %llu, before the %llu bytes it needs at byte %llu "
+        error = text_printf("The disc image file ends at byte %llu, before the %s it needs at byte %llu "
                             "(the file is truncated or damaged).",
-                            (unsigned long long)size_, (unsigned long long)length, (unsigned long long)offset);
+                            (unsigned long long)size_, byte_count(length).c_str(), (unsigned long long)offset);
         return false;
     }
     auto* dst = static_cast<uint8_t*>(out);
@@ -120,7 +124,7 @@ std::unique_ptr<ImageReader> open_image(std::shared_ptr<SourceFile> file, const 
         return nullptr;
     }
     if (file_size < sizeof head) {
-        error = text_printf("The file is too short to be a disc image (%llu bytes).", (unsigned long long)file_size);
+        error = text_printf("The file is too short to be a disc image (%s).", byte_count(file_size).c_str());
         return nullptr;
     }
 
@@ -156,8 +160,8 @@ std::unique_ptr<ImageReader> open_image(std::shared_ptr<SourceFile> file, const 
 
     // Whatever the container, the plain image inside must be a GameCube disc.
     if (reader->size() < 0x440) {
-        error = text_printf("The disc image is too short to hold a disc header (%llu bytes).",
-                            (unsigned long long)reader->size());
+        error = text_printf("The disc image is too short to hold a disc header (%s).",
+                            byte_count(reader->size()).c_str());
         return nullptr;
     }
     uint8_t inner[0x20];

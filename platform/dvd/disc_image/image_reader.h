@@ -91,5 +91,7 @@ bool check_claimed_size(const char* form, uint64_t size, uint64_t block_bytes, s
 std::string hex_bytes(const uint8_t* bytes, size_t count);
 // printf into a std::string, for the one-sentence error texts.
 std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "1 byte", "2 bytes": a size as the error texts name it.
+std::string byte_count(uint64_t bytes);
 
 }  // namespace platform::dvd::disc_image

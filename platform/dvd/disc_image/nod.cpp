@@ -39,8 +39,8 @@ struct Disc {
     // A whole region of the plain image, checked against the image first.
     bool load(uint64_t offset, uint64_t length, const char* what, std::vector<uint8_t>& out, std::string& error) {
         if (offset > reader->bound() || length > reader->bound() - offset) {
-            error = text_printf("The disc header places %s (%llu bytes at byte %llu) past the end of the image.", what,
-                                (unsigned long long)length, (unsigned long long)offset);
+            error = text_printf("The disc header places %s (%s at byte %llu) past the end of the image.", what,
+                                byte_count(length).c_str(), (unsigned long long)offset);
             return false;
         }
         out.resize(size_t(length));

@@ -60,7 +60,8 @@ TEST(DiscImageRobustness, DamagedPlainImagesAreRefused) {
     const uint32_t dol = platform::load_be32(plain.data() + 0x420);
     expect_refused(plain, {
         {"shorter than a header", [](Bytes& b) { b.resize(0x30); }, "too short to hold a disc header"},
-        {"tiny file", [](Bytes& b) { b.resize(5); }, "too short to be a disc image"},
+        {"tiny file", [](Bytes& b) { b.resize(5); }, "too short to be a disc image (5 bytes)."},
+        {"one byte", [](Bytes& b) { b.resize(1); }, "too short to be a disc image (1 byte)."},
         {"cut inside a file", [](Bytes& b) { b.resize(0x20000); }, "past the end of the image"},
         {"cut before the file table", [](Bytes& b) { b.resize(0x2500); }, "past the end of the image"},
         {"FST offset outside", [](Bytes& b) { platform::store_be32(b.data() + 0x424, 0xFFFFFFF0); }, "past the end"},
@@ -68,7 +69,17 @@ TEST(DiscImageRobustness, DamagedPlainImagesAreRefused) {
         {"FST size huge", [](Bytes& b) { platform::store_be32(b.data() + 0x428, 0xFFFFFFFF); }, "more than the console's memory"},
         {"DOL section huge", [dol](Bytes& b) { platform::store_be32(b.data() + dol + 0x90, 0x7FFFFFFF); },
          "more than the console's memory"},
-        {"FST too small", [](Bytes& b) { platform::store_be32(b.data() + 0x428, 4); }, "too small"},
+        {"FST too small", [](Bytes& b) { platform::store_be32(b.data() + 0x428, 4); }, "too small (4 bytes)."},
+        {"FST of one byte", [](Bytes& b) { platform::store_be32(b.data() + 0x428, 1); }, "too small (1 byte)."},
+        {"file of one byte past the end",
+         [](Bytes& b) {
+             const uint32_t entries = platform::load_be32(fst_entry(b, 0) + 8);
+             uint32_t file = 1;
+             while (file < entries && fst_entry(b, file)[0] != 0) ++file;  // the first file entry
+             platform::store_be32(fst_entry(b, file) + 4, static_cast<uint32_t>(b.size()));
+             platform::store_be32(fst_entry(b, file) + 8, 1);
+         },
+         "past the end of the image (1 byte at byte "},
         {"entry count beyond the table", [](Bytes& b) { platform::store_be32(fst_entry(b, 0) + 8, 0x10000000); },
          "claims 268435456 entries"},
         {"root is a file", [](Bytes& b) { fst_entry(b, 0)[0] = 0; }, "not the root"},

@@ -97,12 +97,19 @@ bool SBL_JObjCheckDesc(const SBL_Joint* desc, const char* file, char* message, u
 bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, const SBL_MatAnimJoint* matanim,
                            const SBL_ShapeAnimJoint* shapeanim, const char* file, char* message,
                            uint32_t message_size);
-// Checks the `count` material animations of a joint tree, each of which passed
-// SBL_JObjCheckAnimDesc, against each other: a layer that one of them can leave
-// showing a palette image whose palette only an animation gives must get a
-// palette at the first step of each of them, from whatever frame it is started.
-bool SBL_JObjCheckAnimSwitches(const SBL_Joint* joint, const SBL_MatAnimJoint* const* matanims, uint32_t count,
-                               const char* file, char* message, uint32_t message_size);
+// The `count` material animations of a model that play on one joint tree.
+struct SBL_MatAnimPlace {
+    const SBL_Joint* joint;
+    const SBL_MatAnimJoint* const* matanims;
+    uint32_t count;
+};
+// Checks the material animations of `n` places, each of which passed
+// SBL_JObjCheckAnimDesc on its joint, against each other, as one model plays
+// them all: a layer that one of them can leave showing a palette image whose
+// palette only an animation gives must get a palette at the first step of each
+// animation that reaches it, from whatever frame it is started.
+bool SBL_JObjCheckAnimSwitches(const SBL_MatAnimPlace* places, uint32_t n, const char* file, char* message,
+                               uint32_t message_size);
 void SBL_JObjResolveRefsAll(SBL_JObj* jobj, const SBL_Joint* desc);
 void SBL_JObjResetSRT(SBL_JObj* jobj, const SBL_Joint* desc);
 void SBL_JObjResetSRTAll(SBL_JObj* jobj, const SBL_Joint* desc);

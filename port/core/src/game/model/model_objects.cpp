@@ -102,22 +102,29 @@ T* list_entry(T** list, int32_t n) {
     return list[n];
 }
 
+struct Bind {
+    int32_t n;
+    bool added;
+};
+
+// Animation n of each set goes to the joint the load checked it on, through the
+// same walk; a set whose animations have no joint was loaded without them.
+void bind_set(int32_t, ModelSetDesc* set, const SBL_Joint*, SBL_JObj* joint, void* context) {
+    auto* b = static_cast<Bind*>(context);
+    if (joint == nullptr) return;
+    SBL_AnimJoint* a = list_entry(set->anim, b->n);
+    SBL_MatAnimJoint* m = list_entry(set->matanim, b->n);
+    SBL_ShapeAnimJoint* sh = list_entry(set->shapeanim, b->n);
+    if (a == nullptr && m == nullptr && sh == nullptr) return;
+    SBL_JObjAddAnimAll(joint, a, m, sh);
+    b->added = true;
+}
+
 bool bind_tree(SBL_JObj* root, const ModelSlot* s, int32_t n, float frame) {
     if (s->scene == nullptr || root == nullptr) return false;
-    const bool props = model_archive_has_props_group(&s->archive) != 0;
-    bool added = false;
-    SBL_JObj* joint = root->child;
-    for (ModelSetDesc** set = s->scene->models; set != nullptr && *set != nullptr && joint != nullptr; ++set) {
-        SBL_AnimJoint* a = list_entry((*set)->anim, n);
-        SBL_MatAnimJoint* m = list_entry((*set)->matanim, n);
-        SBL_ShapeAnimJoint* sh = list_entry((*set)->shapeanim, n);
-        if (a != nullptr || m != nullptr || sh != nullptr) {
-            SBL_JObjAddAnimAll(joint, a, m, sh);
-            added = true;
-        }
-        joint = props ? joint->next : joint->child;
-    }
-    if (!added) return false;
+    Bind bind{n, false};
+    model_anim_walk(s->scene->models, model_archive_has_props_group(&s->archive) != 0, root, bind_set, &bind);
+    if (!bind.added) return false;
     for_each_anim(root, SBL_AObjSetLoopStart, 0.0f);
     tree_set_frame(root, frame, 0.0f);
     return true;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "game/sbl/cobj.h"
@@ -223,8 +224,10 @@ void count_anim_list(T** list, uint32_t* frames, Walk walk, Budget& budget) {
 }
 
 // The animation lists of a model set hold up to kModelAnims trees each, ended by
-// none. Animation j plays the j-th tree of each list together, and is checked so.
-bool check_set_anims(const ModelSetDesc& set, const char* label, char* message, uint32_t size) {
+// none. Animation j plays the j-th tree of each list together on `joint`, and is
+// checked so.
+bool check_set_anims(const ModelSetDesc& set, const SBL_Joint* joint, const char* label, char* message,
+                     uint32_t size) {
     const SBL_AnimJoint* const* anim = set.anim;
     const SBL_MatAnimJoint* const* matanim = set.matanim;
     const SBL_ShapeAnimJoint* const* shapeanim = set.shapeanim;
@@ -233,14 +236,45 @@ bool check_set_anims(const ModelSetDesc& set, const char* label, char* message, 
         if (matanim != nullptr && matanim[j] == nullptr) matanim = nullptr;
         if (shapeanim != nullptr && shapeanim[j] == nullptr) shapeanim = nullptr;
         if (anim == nullptr && matanim == nullptr && shapeanim == nullptr) break;
-        if (!SBL_JObjCheckAnimDesc(set.joint, anim != nullptr ? anim[j] : nullptr,
+        if (!SBL_JObjCheckAnimDesc(joint, anim != nullptr ? anim[j] : nullptr,
                                    matanim != nullptr ? matanim[j] : nullptr,
                                    shapeanim != nullptr ? shapeanim[j] : nullptr, label, message, size))
             return false;
     }
+    return true;
+}
+
+bool has_anims(const ModelSetDesc& set) {
+    return (set.anim != nullptr && set.anim[0] != nullptr) || (set.matanim != nullptr && set.matanim[0] != nullptr) ||
+           (set.shapeanim != nullptr && set.shapeanim[0] != nullptr);
+}
+
+// The animation checks of a model, set by set on the joint the walk gives each.
+struct AnimCheck {
+    const char* label;
+    char* message;
+    uint32_t size;
+    bool ok;
+    std::vector<SBL_MatAnimPlace> places;
+    std::vector<std::pair<int32_t, ModelSetDesc*>> left_out;  // sets whose animations have no joint
+};
+
+void check_place(int32_t index, ModelSetDesc* set, const SBL_Joint* desc, SBL_JObj*, void* context) {
+    auto* c = static_cast<AnimCheck*>(context);
+    if (!c->ok) return;
+    // Animations with nowhere to play are checked all the same: a damaged tree is
+    // refused whatever holds it.
+    if (!check_set_anims(*set, desc, c->label, c->message, c->size)) {
+        c->ok = false;
+        return;
+    }
+    if (desc == nullptr) {
+        if (has_anims(*set)) c->left_out.push_back({index, set});
+        return;
+    }
     uint32_t matanims = 0;
-    while (set.matanim != nullptr && matanims < uint32_t(kModelAnims) && set.matanim[matanims] != nullptr) ++matanims;
-    return SBL_JObjCheckAnimSwitches(set.joint, set.matanim, matanims, label, message, size);
+    while (set->matanim != nullptr && matanims < uint32_t(kModelAnims) && set->matanim[matanims] != nullptr) ++matanims;
+    c->places.push_back({desc, set->matanim, matanims});
 }
 
 uint32_t count_joints(const SBL_JObj* j) {
@@ -316,6 +350,38 @@ void for_each_camera_anim(SBL_CObj* camera, void (*fn)(SBL_AObj*, float), float 
 }
 
 }  // namespace
+
+void model_anim_walk(ModelSetDesc** sets, bool props_group, SBL_JObj* root,
+                     void (*fn)(int32_t index, ModelSetDesc* set, const SBL_Joint* desc, SBL_JObj* joint,
+                                void* context),
+                     void* context) {
+    const SBL_Joint* desc = nullptr;
+    SBL_JObj* joint = nullptr;
+    bool first = true;
+    int32_t index = 0;
+    for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set, ++index) {
+        if ((*set)->joint == nullptr) {
+            fn(index, *set, nullptr, nullptr, context);
+            continue;
+        }
+        if (first) {
+            desc = (*set)->joint;
+            joint = root != nullptr ? root->child : nullptr;
+            first = false;
+        } else if (props_group) {
+            // A top joint has no siblings of its own: the next top joint is the next set's.
+            desc = (*set)->joint;
+            joint = joint != nullptr ? joint->next : nullptr;
+        } else {
+            // An instance's joints are another tree's, not loaded below it.
+            desc = desc != nullptr && !(desc->flags & JOBJ_INSTANCE) ? desc->child : nullptr;
+            joint = joint != nullptr && !(joint->flags & JOBJ_INSTANCE) ? joint->child : nullptr;
+        }
+        // A tree is loaded from these descriptions; a joint made from another plays nothing of this set.
+        SBL_JObj* at = joint != nullptr && joint->desc == desc ? joint : nullptr;
+        fn(index, *set, desc, at, context);
+    }
+}
 
 SBL_JObj* model_joint_tree_create(ModelSlot* s, ModelSetDesc** sets) {
     SBL_JObj* root = SBL_JObjAlloc();
@@ -611,17 +677,32 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
     int32_t n = 0;
     for (ModelSetDesc** set = sets; set != nullptr && *set != nullptr; ++set, ++n) {
         const SBL_Joint* joint = (*set)->joint;
-        // A set without a joint is checked too: the walks below go through every set's animation trees.
         if (joint != nullptr && joint->next != nullptr) {
             std::printf("[model] model set %d of %s has a top joint with siblings; the slot stays empty\n", n,
                         label);
             return 0;
         }
-        if (!SBL_JObjCheckDesc(joint, label, message, sizeof(message)) ||
-            !check_set_anims(**set, label, message, sizeof(message))) {
+        if (!SBL_JObjCheckDesc(joint, label, message, sizeof(message))) {
             std::printf("[model] %s\n", message);
             return 0;
         }
+    }
+    // Each set's animations are checked on the joint the bind will give them.
+    AnimCheck anims{label, message, sizeof(message), true, {}, {}};
+    model_anim_walk(sets, model_archive_has_props_group(&s->archive) != 0, nullptr, check_place, &anims);
+    if (!anims.ok || !SBL_JObjCheckAnimSwitches(anims.places.data(), static_cast<uint32_t>(anims.places.size()),
+                                                label, message, sizeof(message))) {
+        std::printf("[model] %s\n", message);
+        return 0;
+    }
+    // No bind would reach them; left out, they count no frames and start nothing.
+    for (const auto& [index, set] : anims.left_out) {
+        std::printf("[model] model set %d of %s has animations but no joint to play them on; the model loads "
+                    "without them\n",
+                    index, label);
+        set->anim = nullptr;
+        set->matanim = nullptr;
+        set->shapeanim = nullptr;
     }
 
     check_camera(s->scene, sets, slot);

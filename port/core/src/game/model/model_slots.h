@@ -162,6 +162,21 @@ ModelSlot* model_slot_building();
 // A new root joint with the trees of the model sets as children; the materials
 // made remember `tagged` (NULL: a plain tree, as the blend's second tree is).
 SBL_JObj* model_joint_tree_create(ModelSlot* tagged, ModelSetDesc** sets);
+// Which joint each model set's animations play on: the one walk that both the
+// load check and the bind take, so that an animation plays only where it was
+// checked. The sets with a joint are the root's children in list order. The
+// first of them plays on its own joint; each later one plays on the next
+// sibling of the joint before when the archive is a props group, else on that
+// joint's first child (a chain of sets below the first). A set without a joint
+// has no part in the tree: it takes no joint and its animations play nowhere
+// (the load leaves them out), and the walk goes on as if it were not there.
+// `fn` gets every set in list order with the description of the joint its
+// animations play on, and that joint of `root`'s tree when a root is given;
+// null when they have none (no joint of its own, or a chain that has ended).
+void model_anim_walk(ModelSetDesc** sets, bool props_group, SBL_JObj* root,
+                     void (*fn)(int32_t index, ModelSetDesc* set, const SBL_Joint* desc, SBL_JObj* joint,
+                                void* context),
+                     void* context);
 // Calls fn for every display object of a joint (and its siblings when asked) and
 // of the joints below it, depth first, skipping joints without display objects
 // and not descending below instances.

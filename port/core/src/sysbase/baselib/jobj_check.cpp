@@ -382,13 +382,15 @@ bool SBL_JObjCheckAnimDesc(const SBL_Joint* joint, const SBL_AnimJoint* anim, co
     return false;
 }
 
-bool SBL_JObjCheckAnimSwitches(const SBL_Joint* joint, const SBL_MatAnimJoint* const* matanims, uint32_t count,
-                               const char* file, char* message, uint32_t message_size) {
-    if (matanims == nullptr) return true;
+bool SBL_JObjCheckAnimSwitches(const SBL_MatAnimPlace* places, uint32_t n, const char* file, char* message,
+                               uint32_t message_size) {
+    // Two places may reach one layer (a joint and a joint below it): its needs are the model's, not a place's.
     std::vector<std::vector<Pair>> sets;
-    for (uint32_t j = 0; j < count; ++j) {
-        TreeCheck check;
-        sets.push_back(pair_anims(joint, nullptr, matanims[j], nullptr, check));
+    for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t j = 0; places[i].matanims != nullptr && j < places[i].count; ++j) {
+            TreeCheck check;
+            sets.push_back(pair_anims(places[i].joint, nullptr, places[i].matanims[j], nullptr, check));
+        }
     }
     // The layers some animation can leave showing a palette image whose palette
     // only an animation puts in force.

@@ -77,12 +77,18 @@ protected:
 };
 
 // Binding gives each model set's tree that set's animations: in a props group the
-// next set's tree is the next sibling, otherwise the first child (here none). The
-// first set's animation tree has a sibling of its own, which reaches no joint.
+// next set's tree is the next sibling, otherwise the first child (here none, so
+// the second set's animations are left out with their line). The first set's
+// animation tree has a sibling of its own, which reaches no joint.
 TEST_F(ModelObjectTest, EachPropSetsTreeTakesOnlyItsOwnAnimations) {
     for (const bool props : {true, false}) {
         const int32_t row = props ? kRow : kRow + 1;
+        testing::internal::CaptureStdout();
         ModelSlot* s = load_archive(model_props_archive(props), row);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  props ? ""
+                        : "[model] model set 1 of the model archive of slot 5 has animations but no joint to play "
+                          "them on; the model loads without them\n");
         ASSERT_NE(s->root, nullptr);
         SBL_JObj* first = s->root->child;
         ASSERT_NE(first, nullptr);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/sbl/class.h"
 #include "game/sbl/cobj.h"
 #include "game/sbl/jobj.h"
 #include "platform/base/byte_order.h"
@@ -16,10 +18,12 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/os_layer.h"
+#include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_archive_writer.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tools/testdisc/monster_models.h"
@@ -626,6 +630,119 @@ TEST_F(ModelSlotTest, TheShowcaseWithAPaletteImageAndNoPaletteIsRefusedWithItsLi
     EXPECT_EQ(model_slot(5)->root, nullptr);
     model_slot_unload(5);
     model_slot_reset(5);
+}
+
+// The row a panic of the library ends the test on, named for its output.
+const char* g_drawn_row = nullptr;
+
+// Each scene's animations play on the joint they were checked on, whatever sets
+// without a joint and chains of sets lie around them: each row loads (leaving
+// out with its line the animations that have no joint to play on) and draws its
+// animations 0..8 at their start, middle and end without a line, or is refused
+// with its line. A draw that reached an unchecked layer would end the program.
+TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
+    using J = SblSceneSet::Joint;
+    using A = SblSceneSet::Anim;
+    auto left_out = [](int set) {
+        return "[model] model set " + std::to_string(set) +
+               " of the model archive of slot 5 has animations but no joint to play them on; the model loads "
+               "without them\n";
+    };
+    const struct {
+        const char* shape;
+        std::vector<uint8_t> archive;
+        int loads;
+        std::string line;
+        int animations;  // those with frames, each drawn three times
+        size_t layers;   // drawn by each draw
+    } rows[] = {
+        {"a jointless first set with animations, then the layer without a palette",
+         sbl_scene_sets_archive({{J::none, A::texture_without_palette}, {J::skinned, A::none}}, false), 1,
+         left_out(0), 0, 1},
+        {"a jointless set in the middle of a props group",
+         sbl_scene_sets_archive(
+             {{J::skinned, A::texture}, {J::none, A::texture_without_palette}, {J::skinned, A::texture}}, true),
+         1, left_out(1), 1, 2},
+        // The second set plays on the first child of the first set's joint, whose layer has no palette.
+        {"a chain whose second set's texture animation shows only on its own joint's palette",
+         sbl_scene_sets_archive(
+             {{J::placement, A::none}, {J::own_palette, A::texture_without_palette}, {J::bare, A::none}}, false),
+         0,
+         "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
+         "palette.\n",
+         0, 0},
+        {"a chain whose second set's texture animation plays below the first set's joint",
+         sbl_scene_sets_archive({{J::placement, A::none}, {J::skinned, A::texture}, {J::bare, A::none}}, false), 1,
+         "", 1, 2},
+        // What is left out is said only of a model that loads.
+        {"a jointless set with animations before a set refused on its own joint",
+         sbl_scene_sets_archive({{J::none, A::texture}, {J::skinned, A::texture_without_palette}}, false), 0,
+         "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
+         "palette.\n",
+         0, 0},
+        {"a chain that ends before its second set",
+         sbl_scene_sets_archive({{J::bare, A::none}, {J::skinned, A::texture}}, false), 1, left_out(1), 0, 1},
+        {"a props group of three sets, each on its own joint",
+         sbl_scene_sets_archive(
+             {{J::skinned, A::texture}, {J::own_palette, A::texture_without_palette}, {J::skinned, A::texture}},
+             true),
+         1, "", 1, 3},
+        {"the test disc's showcase", testdisc::build_monster_model(testdisc::kShowcaseMember, true), 1, "", 9, 1},
+    };
+    SBL_SetPanicHook([](const char*, int, const char*) {
+        std::fprintf(stderr, "drawing \"%s\" ended the program\n", g_drawn_row);
+    });
+    SBL_CObj* camera = SBL_CObjAlloc();
+    const Vec eye{0, 0, 100}, interest{0, 0, 0};
+    SBL_CObjSetEyePosition(camera, &eye);
+    SBL_CObjSetInterest(camera, &interest);
+    ASSERT_TRUE(SBL_CObjSetCurrent(camera));
+    ASSERT_EQ(model_slot_create(5), 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shape);
+        g_drawn_row = row.shape;
+        std::vector<uint8_t> archive = row.archive;
+        testing::internal::CaptureStdout();
+        const int loaded = model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size()));
+        EXPECT_EQ(loaded, row.loads);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.line);
+        if (loaded == 1) {
+            ModelSlot* s = model_slot(5);
+            s->ready = 5;
+            model_set_visible(5, 1);
+            model_set_cull(5, 0);
+            SblGxLog log;
+            testing::internal::CaptureStdout();
+            int animations = 0;
+            size_t draws = 1;
+            EXPECT_EQ(model_animate(5), 1);
+            EXPECT_EQ(model_draw_now(5, nullptr, nullptr, -1, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, 0), 1);
+            for (int32_t n = 0; n < kModelAnims; ++n) {
+                const int32_t frames = model_anim_length(5, n);
+                if (frames <= 0) continue;
+                ++animations;
+                for (const float at : {0.0f, 0.5f * static_cast<float>(frames), static_cast<float>(frames)}) {
+                    ++draws;
+                    EXPECT_EQ(model_anim_set(5, n), 1);
+                    EXPECT_EQ(model_anim_seek(5, at), 1);
+                    EXPECT_EQ(model_animate(5), 1);
+                    EXPECT_EQ(model_draw_now(5, nullptr, nullptr, -1, nullptr, -1, nullptr, nullptr, nullptr, nullptr,
+                                             0, 0),
+                              1);
+                }
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            EXPECT_EQ(animations, row.animations);
+            EXPECT_EQ(log.starting_with("GXLoadTexObj").size(), row.layers * draws);
+        }
+        EXPECT_EQ(model_slot(5)->root == nullptr, row.loads == 0);
+        model_slot_unload(5);
+        model_slot_reset(5);
+        model_slot(5)->ready = -1;
+    }
+    SBL_SetPanicHook(nullptr);
+    SBL_CObjEndCurrent();
+    SBL_CObjUnref(camera);
 }
 
 // `n` references on the eye, the first the fixture's, all with `flags` and, when

@@ -392,6 +392,37 @@ TEST_F(SblArchiveDamage, ATextureAnimationThatPassesSwitchesToAPaletteImageWithI
     }
 }
 
+// Two joint trees of one model may reach one layer (a set's joint and the joint
+// below it that a chained set plays on): an animation of one that starts without
+// a palette, on the layer the other's leaves showing a palette image, is refused
+// though each place alone passes.
+TEST_F(SblArchiveDamage, AnimationSwitchesAreCheckedAcrossEveryPlaceThatReachesALayer) {
+    open(sbl_texture_anim_archive(false));
+    ASSERT_NE(model_.matanim, nullptr);
+    // The layer's image track alone, over the I8 image: it puts no palette in force.
+    const SBL_TexAnim& shown = *model_.matanim->matanim->texanim;
+    SBL_FObjDesc image_track = *shown.aobjdesc->fobjdesc;
+    image_track.next = nullptr;
+    SBL_AObjDesc aobj = *shown.aobjdesc;
+    aobj.fobjdesc = &image_track;
+    SBL_TexAnim texanim = shown;
+    texanim.aobjdesc = &aobj;
+    texanim.n_imagetbl = 1;
+    texanim.tluttbl = nullptr;
+    texanim.n_tluttbl = 0;
+    SBL_MatAnim matanim{nullptr, nullptr, &texanim, nullptr};
+    SBL_MatAnimJoint node{nullptr, nullptr, &matanim};
+    const SBL_MatAnimJoint* palette_image[1] = {model_.matanim};
+    const SBL_MatAnimJoint* no_palette[1] = {&node};
+    const SBL_MatAnimPlace places[2] = {{model_.joint, palette_image, 1}, {model_.joint, no_palette, 1}};
+    EXPECT_TRUE(SBL_JObjCheckAnimSwitches(&places[0], 1, "model.dat", message_, sizeof(message_))) << message_;
+    EXPECT_TRUE(SBL_JObjCheckAnimSwitches(&places[1], 1, "model.dat", message_, sizeof(message_))) << message_;
+    EXPECT_FALSE(SBL_JObjCheckAnimSwitches(places, 2, "model.dat", message_, sizeof(message_)));
+    EXPECT_STREQ(message_,
+                 "model.dat holds a texture animation that starts without a palette on a layer an animation leaves "
+                 "showing a palette image.");
+}
+
 TEST_F(SblArchiveDamage, TextureAnimationImagesAreCheckedLikeLayerImages) {
     open(sbl_skinned_model_archive());
     SBL_ImageDesc image = *layer()->imagedesc;
