@@ -723,3 +723,30 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaNeedsThatModRequired) {
 }
 
 }  // namespace
+
+namespace {
+
+// Props of a stage no installed mod defines are the mod's refusal, said with its file and line
+// while the set is made (so before the summary) and counted there; they are never built.
+TEST_F(NewArenas, PropsOfAPlaceNoInstalledModDefinesAreRefusedUnbuilt) {
+    mods_.put("deco/rock.dat", test_support::mod_model_archive());
+    mods_.put("deco/data/props.toml", "# stones\n[props.stage.28]\nprop.0.asset = 'rock.dat'\nprop.1.asset = 'rock.dat'\n"
+                                      "[props.stage.3]\nprop.0.asset = 'rock.dat'\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    ModSet* set = mods_resolve(catalog, "", "", 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(set_messages(set, "deco"), "2 data/props.toml line 3: props.stage.28: no installed mod defines stage 28 "
+                                         "([new_stage.28]); the mod's props there are left out\n");
+    EXPECT_EQ(set->refused, 1);
+    EXPECT_TRUE(set->conflicts.empty());
+    EXPECT_EQ(out.find("props.stage.28 group"), std::string::npos) << out;
+    ASSERT_EQ(props_plan_place_count(set->data->props.get()), 1);
+    int32_t kind = -1, id = -1;
+    props_plan_place_key(set->data->props.get(), 0, &kind, &id);
+    EXPECT_EQ(id, 3);
+    mods_set_release(set);
+    mods_catalog_free(catalog);
+}
+
+}  // namespace
