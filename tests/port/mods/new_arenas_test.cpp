@@ -730,8 +730,9 @@ namespace {
 // while the set is made (so before the summary) and counted there; they are never built.
 TEST_F(NewArenas, PropsOfAPlaceNoInstalledModDefinesAreRefusedUnbuilt) {
     mods_.put("deco/rock.dat", test_support::mod_model_archive());
-    mods_.put("deco/data/props.toml", "# stones\n[props.stage.28]\nprop.0.asset = 'rock.dat'\nprop.1.asset = 'rock.dat'\n"
-                                      "[props.stage.3]\nprop.0.asset = 'rock.dat'\n");
+    mods_.put("deco/data/props.toml",
+              "# stones\n[props.stage.28]\nprop.0.asset = 'rock.dat'\nprop.1.asset = 'rock.dat'\n"
+              "[props.stage.3]\nprop.0.asset = 'rock.dat'\n");
     testing::internal::CaptureStdout();
     ModCatalog* catalog = mods_scan(mods_.path().c_str());
     ModSet* set = mods_resolve(catalog, "", "", 1);
