@@ -357,11 +357,11 @@ void refuse_props_of_missing_places(ModSet& set) {
                 return;
             said.places.push_back(key);
             const char* noun = e.props_place_kind == kPropsArena ? "arena" : "stage";
+            const std::string at = e.file.empty() ? "" : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
             mods_set_message(&said.set, mod, kModRefused,
-                             "data/%s line %d: props.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's "
-                             "props there are left out",
-                             e.file.c_str(), e.line, noun, e.props_place_id, noun, e.props_place_id, noun,
-                             e.props_place_id);
+                             "%sprops.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's props there are "
+                             "left out",
+                             at.c_str(), noun, e.props_place_id, noun, e.props_place_id, noun, e.props_place_id);
             ++said.set.refused;
         },
         &said);
