@@ -21,6 +21,7 @@
 #include "port/src/mods/moddata_install.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -154,6 +155,17 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
     for (const char* section : {"[mission.azmer.22]\n", "title = \"The Marsh\"\n", "[new_stage.23]\n",
                                 "[new_arena.20]\n"})
         EXPECT_TRUE(contains(content, section)) << section << content;
+    // The dump gives the modder the disc's mission scripts as the disc has them, each story's
+    // to its last: the guide's new mission is the dump's a01.lsc, copied.
+    EXPECT_TRUE(contains(r.out, "[mods] wrote 90 file(s) to " + dir.file("dump") + "\n")) << r.out;
+    const std::string first = test_support::read_text_file(dir.file("dump/missions/a01.lsc"));
+    EXPECT_EQ(first.size(), 16688u);
+    EXPECT_TRUE(first == test_support::read_text_file((kExamples / "marsh/marsh.lsc").string()));
+    const std::vector<uint8_t> last = testdisc::build_mission_script(2, 11);
+    EXPECT_TRUE(test_support::read_text_file(dir.file("dump/missions/l11.lsc")) ==
+                std::string(last.begin(), last.end()));
+    EXPECT_TRUE(fs::exists(dir.file("dump/missions/v22.lsc")));
+    EXPECT_FALSE(fs::exists(dir.file("dump/missions/v23.lsc")));
 }
 
 // The statue of Marsh statues, followed as the guide writes it: a battle in The Marsh's
