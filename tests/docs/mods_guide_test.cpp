@@ -20,6 +20,8 @@
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_install.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
+#include "tools/testdisc/selftest_data.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -144,7 +146,7 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
              "[mods] mission a23 (new, from \"marsh\"): key \"marsh\"\n",
              "[mods] new monster 200 (0xC8) \"drake\" from \"drake\": donor 6,",
              "[routes] 1 enemy unit(s) of the installed mods have routes\n",
-             "5 enabled; 4 whole-file override(s), 21 record override(s), 53 data edit(s), 4 text edit(s), 0 "
+             "5 enabled; 4 whole-file override(s), 21 record override(s), 52 data edit(s), 4 text edit(s), 0 "
              "conflict(s), 0 refused\n[mods]   1. drake\n[mods]   2. ironhide\n[mods]   3. marsh\n[mods]   4. "
              "marsh-statues\n[mods]   5. rebalance\n",
          })
@@ -153,6 +155,59 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
     for (const char* section : {"[mission.azmer.22]\n", "title = \"The Marsh\"\n", "[new_stage.23]\n",
                                 "[new_arena.20]\n"})
         EXPECT_TRUE(contains(content, section)) << section << content;
+    // The dump gives the modder the disc's mission scripts as the disc has them, each story's
+    // to its last: the guide's new mission is the dump's a01.lsc, copied.
+    EXPECT_TRUE(contains(r.out, "[mods] wrote 90 file(s) to " + dir.file("dump") + "\n")) << r.out;
+    const std::string first = test_support::read_text_file(dir.file("dump/missions/a01.lsc"));
+    EXPECT_EQ(first.size(), 16688u);
+    EXPECT_TRUE(first == test_support::read_text_file((kExamples / "marsh/marsh.lsc").string()));
+    const std::vector<uint8_t> last = testdisc::build_mission_script(2, 11);
+    EXPECT_TRUE(test_support::read_text_file(dir.file("dump/missions/l11.lsc")) ==
+                std::string(last.begin(), last.end()));
+    EXPECT_TRUE(fs::exists(dir.file("dump/missions/v22.lsc")));
+    EXPECT_FALSE(fs::exists(dir.file("dump/missions/v23.lsc")));
+}
+
+// The statue of Marsh statues, followed as the guide writes it: a battle in The Marsh's
+// arena shows it where the guide says, behind the fighter on the left, and the same battle
+// without the mod shows nothing there.
+class ModsGuideBattle : public test_support::ProgramTest {
+protected:
+    // The screenshot of game frame 300 of a battle in arena 20 with this mods folder.
+    test_support::Screen battle(const std::string& mods, const std::string& name) {
+        const std::string shots = dir_.file(name);
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--mods-dir", mods, "--start-battle", "20",
+                                         "--shot", "300", "--shot-dir", shots, "--frames", "305"};
+        test_support::fast_forward_until(290, args);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 300;
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        test_support::Screen screen;
+        EXPECT_TRUE(test_support::read_png(shots + "/frame_00300.png", &screen)) << r.out << r.err;
+        return screen;
+    }
+    // Pixels of the statue's blue in the box where the guide puts it.
+    static size_t statue_pixels(const test_support::Screen& screen) {
+        size_t n = 0;
+        for (uint32_t y = 160; y < 210 && y < screen.height; ++y)
+            for (uint32_t x = 210; x < 260 && x < screen.width; ++x)
+                n += test_support::near(screen.at(x, y), {58, 88, 205}, 24);
+        return n;
+    }
+};
+TALVOR_PROGRAM_SUITE(ModsGuideBattle);
+
+TEST_F(ModsGuideBattle, TheStatueStandsWhereTheGuideSaysTheBattleShowsIt) {
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
+    const std::string without = dir_.file("without");
+    fs::copy(kExamples, without, fs::copy_options::recursive);
+    fs::remove_all(fs::path(without) / "marsh-statues");
+    const test_support::Screen with_statue = battle(kExamples.string(), "with");
+    const test_support::Screen plain = battle(without, "plain");
+    EXPECT_GT(statue_pixels(with_statue), 200u);
+    EXPECT_EQ(statue_pixels(plain), 0u);
 }
 
 }  // namespace

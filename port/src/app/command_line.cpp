@@ -53,7 +53,9 @@ const UsageLine kUsage[] = {
     {"--set key=value", "any setting of talvor_qz.ini, for this run only (not written to the file)"},
     {"--no-mods", "run without mods"},
     {"--verify-disc", "hash the disc image, compare it with the retail disc and exit (no window, no dialog)"},
-    {"--dump-data <dir>", "write the disc's tables and text as mod files (and what the installed mods add) and exit"},
+    {"--dump-data <dir>",
+     "write the disc's tables, text and mission scripts for a mod to start from (and what the installed mods add) "
+     "and exit"},
     {nullptr, ""},
     {nullptr, "Files (by default everything is in the program's folder; see --print-paths):"},
     {"--data-dir <dir>", "keep everything the game writes in this folder instead (PORT_DATA_DIR; created if missing)"},

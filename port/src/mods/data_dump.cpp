@@ -10,6 +10,7 @@
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/src/mods/content_ids.h"
+#include "port/src/mods/disc_read_at.h"
 #include "port/src/mods/game_data.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/mod_install.h"
@@ -22,6 +23,9 @@
 #include "port/core/src/game/data/new_stages.h"
 
 namespace {
+
+// A disc's mission script has 16,688 bytes; a file past 1 MiB is no script and is not copied.
+constexpr size_t kMissionScriptDumpMax = 1 << 20;
 
 // Files are built in memory and then written whole, so a failed dump never
 // leaves half a file behind.
@@ -227,6 +231,27 @@ int32_t moddata_dump_tables(const char* folder) {
             failed = true;
         } else {
             ++files;
+        }
+    }
+    // The disc's mission scripts, byte for byte: a new mission's script starts as a copy of one,
+    // and a disc mission is changed by a mod's files/<code>.lsc.
+    const std::string missions = root + "/missions";
+    bool missions_made = false;
+    for (int32_t story = 0; story < kStoryCount; ++story) {
+        for (int32_t number = 1; number <= mission_retail_count(story) + kNewMissionsMax; ++number) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%c%02d.lsc", mission_letter(story), number);
+            const std::vector<uint8_t> script = disc_file_read_whole(name, kMissionScriptDumpMax);
+            if (script.empty()) continue;
+            if (!missions_made) platform::io::create_directories(platform::io::utf8_to_path(missions));
+            missions_made = true;
+            const std::string path = missions + "/" + name;
+            if (!save_bytes(path, script.data(), script.size())) {
+                cannot_write(path);
+                failed = true;
+            } else {
+                ++files;
+            }
         }
     }
     return failed ? -1 : files;

@@ -130,7 +130,8 @@ int enemy_route_entry(const std::vector<std::string>& parts, const TomlValue& va
     const std::string& mission = parts[1];
     int32_t story = 0, slot = 0;
     char reason[200] = {};
-    if (!mission_code_parse(mission.c_str(), &story, &slot) && !mission_key_check(mission.c_str(), reason, sizeof reason))
+    const bool is_code = mission_code_parse(mission.c_str(), &story, &slot) != 0;
+    if (!is_code && !mission_key_check(mission.c_str(), reason, sizeof reason))
         return fail(text, size,
                     "enemy_route.%s: \"%s\" is not a mission: a01 to a38, v01 to v37, l01 to l26 (the story's letter "
                     "and the mission's number, as the script files are named) or a new mission's key (%s)",
@@ -139,7 +140,12 @@ int enemy_route_entry(const std::vector<std::string>& parts, const TomlValue& va
     if (!whole_number(parts[2], kRouteUnits - 1, &unit))
         return fail(text, size, "enemy_route.%s.%s: the enemy unit is 0 to 7 (enemy.<n> of the mission table)",
                     mission.c_str(), parts[2].c_str());
-    const std::string name_text = lower("enemy_route." + mission + "." + std::to_string(unit));
+    // A code names its mission as the script file does (a1 is a01), so that one mission is one
+    // unit's routes however its mods write it.
+    char code[16];
+    std::snprintf(code, sizeof code, "%c%02d", kStoryLetters[story], slot + 1);
+    const std::string named = is_code ? std::string(code) : lower(mission);
+    const std::string name_text = "enemy_route." + named + "." + std::to_string(unit);
     const char* name = name_text.c_str();
     if (parts.size() != kEntryParts || parts[3] != "route")
         return fail(text, size,
@@ -151,7 +157,7 @@ int enemy_route_entry(const std::vector<std::string>& parts, const TomlValue& va
         return fail(text, size, "%s.route.%s: a unit has routes 0 to %d", name, parts[4].c_str(), kRoutesPerUnit - 1);
     ModDataEdit edit;
     edit.kind = kEditEnemyRoute;
-    edit.route_mission = lower(mission).substr(0, kRouteMissionNameMax);
+    edit.route_mission = named.substr(0, kRouteMissionNameMax);
     edit.route_unit = unit;
     edit.route_number = number;
     const std::string& member = parts[5];

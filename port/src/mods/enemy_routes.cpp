@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <tuple>
 
 #include "port/src/mods/content_ids.h"
 #include "port/src/mods/mod_catalog.h"
@@ -29,6 +31,22 @@ struct Item {
     int32_t mod;
     const char* mod_name;
 };
+
+// Where an edit was written, ahead of the sentences about it: "data/<file> line <n>: ".
+std::string where(const ModDataEdit& e) {
+    return e.file.empty() ? std::string() : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
+}
+
+// The first line (by file, then line) among a mod's edits of one unit, or of one of its routes (-1 any).
+const ModDataEdit& first_written(const std::vector<const Item*>& mine, int32_t mod, int32_t route) {
+    const ModDataEdit* first = nullptr;
+    for (const Item* item : mine) {
+        const ModDataEdit& e = *item->edit;
+        if (item->mod != mod || (route >= 0 && e.route_number != route)) continue;
+        if (first == nullptr || std::tie(e.file, e.line) < std::tie(first->file, first->line)) first = &e;
+    }
+    return *first;
+}
 
 struct Builder {
     const RouteBuildContext& c;
@@ -80,7 +98,7 @@ struct Builder {
 
     // 1 when the route can be used on the grid (a wall on the way only warns).
     bool route_usable(const EnemyUnitRoutes& unit, const EnemyRoute& route, int32_t mod, int32_t stage,
-                      const uint8_t* cells) const {
+                      const uint8_t* cells, const std::string& at) const {
         if (cells == nullptr) return true;
         const char* name = unit.name.c_str();
         for (int32_t p = 0; p < route.point_count; ++p) {
@@ -91,9 +109,9 @@ struct Builder {
             const int32_t row = std::clamp(static_cast<int32_t>(std::floor((point.z - kMapOrigin) / kCellUnits)), 0,
                                            kGridCells - 1);
             report(mod, kModRefused,
-                   "%s.route.%d: point %d (%.0f, %.0f) is on a wall cell (column %d, row %d of stage %d's terrain); the "
-                   "route is not used",
-                   name, route.number, p, point.x, point.z, column, row, stage);
+                   "%s%s.route.%d: point %d (%.0f, %.0f) is on a wall cell (column %d, row %d of stage %d's terrain); "
+                   "the route is not used",
+                   at.c_str(), name, route.number, p, point.x, point.z, column, row, stage);
             return false;
         }
         for (int32_t p = 0; p + 1 < route.point_count; ++p) {
@@ -102,9 +120,9 @@ struct Builder {
             float wx = 0, wz = 0;
             if (a.base >= 0 || b.base >= 0 || !terrain_way_blocked(cells, a.x, a.z, b.x, b.z, &wx, &wz)) continue;
             report(mod, kModWarning,
-                   "%s.route.%d: the way from point %d (%.0f, %.0f) to point %d (%.0f, %.0f) crosses a wall cell at "
+                   "%s%s.route.%d: the way from point %d (%.0f, %.0f) to point %d (%.0f, %.0f) crosses a wall cell at "
                    "(%.0f, %.0f); the team stops there and goes on to the next point (after %d s at most)",
-                   name, route.number, p, a.x, a.z, p + 1, b.x, b.z, wx, wz, kRouteStuckSeconds);
+                   at.c_str(), name, route.number, p, a.x, a.z, p + 1, b.x, b.z, wx, wz, kRouteStuckSeconds);
         }
         return true;
     }
@@ -125,23 +143,25 @@ struct Builder {
                 continue;
             warned.push_back(item->mod);
             report(item->mod, kModWarning,
-                   "enemy_route.%s.%d: the routes of \"%s\" (later in the load order) are used for this unit, not this "
-                   "mod's",
-                   head.route_mission.c_str(), head.route_unit, winner->mod_name);
+                   "%senemy_route.%s.%d: the routes of \"%s\" (later in the load order) are used for this unit, not "
+                   "this mod's",
+                   where(first_written(mine, item->mod, -1)).c_str(), head.route_mission.c_str(), head.route_unit,
+                   winner->mod_name);
         }
         const int32_t mod = winner->mod;
+        const std::string at = where(first_written(mine, mod, -1));
         int32_t story = 0, slot = 0;
         char reason[300];
         if (!resolve(head.route_mission, &story, &slot, reason, sizeof reason)) {
-            report(mod, kModRefused, "%s: unknown mission: %s; its routes are not used", name, reason);
+            report(mod, kModRefused, "%s%s: unknown mission: %s; its routes are not used", at.c_str(), name, reason);
             return;
         }
         const int32_t marshal = c.unit_marshal ? c.unit_marshal(c.lookup_context, story, slot, head.route_unit) : 0;
         if (marshal > kMarshalLast) {
             report(mod, kModRefused,
-                   "%s: unknown unit: mission %c%02d has no enemy unit %d (its enemy.%d.marshal is %d, an empty slot); "
-                   "its routes are not used",
-                   name, mission_letter(story), slot + 1, head.route_unit, head.route_unit, marshal);
+                   "%s%s: unknown unit: mission %c%02d has no enemy unit %d (its enemy.%d.marshal is %d, an empty "
+                   "slot); its routes are not used",
+                   at.c_str(), name, mission_letter(story), slot + 1, head.route_unit, head.route_unit, marshal);
             return;
         }
         EnemyRoute routes[kRoutesPerUnit];
@@ -173,11 +193,12 @@ struct Builder {
             const EnemyRoute& route = routes[r];
             if (route.point_count == 0) {
                 if (other_member[r] && !points_refused(mod, head, r))
-                    report(mod, kModRefused, "%s.route.%d has a weight or an after rule but no points; it is not used",
-                           name, r);
+                    report(mod, kModRefused,
+                           "%s%s.route.%d has a weight or an after rule but no points; it is not used",
+                           where(first_written(mine, mod, r)).c_str(), name, r);
                 continue;
             }
-            if (!route_usable(record, route, mod, stage, cells)) continue;
+            if (!route_usable(record, route, mod, stage, cells, where(first_written(mine, mod, r)))) continue;
             record.routes[record.route_count++] = route;
         }
         if (record.route_count > 0) set->units.push_back(std::move(record));

@@ -22,6 +22,7 @@ namespace {
 int32_t g_scan_number = 0;
 
 constexpr size_t kModIniKeyMax = 31;
+constexpr char kModIniKeys[] = "name, author, version, description, requires";
 constexpr size_t kJoinedPathMax = 1023;
 constexpr size_t kMissingNamesMax = 400;
 
@@ -284,14 +285,22 @@ void mod_ini_read(ModRecord* mod, const char* path) {
     std::fclose(file);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     size_t start = 0;
+    int32_t number = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string line = trim(text.substr(start, end - start));
         start = end + 1;
+        ++number;
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
+        // A line the file cannot mean is said, as a data file's is: a mistyped key would
+        // otherwise drop the name or a requirement without a word.
         const size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
+        if (equals == std::string::npos) {
+            mod_scan_message(mod, kModRefused, "mod.ini line %d: \"%s\" is not a key = value line (keys: %s)", number,
+                             mods_cut(line, kModIniKeyMax).c_str(), kModIniKeys);
+            continue;
+        }
         const std::string key = trim(mods_cut(line.substr(0, equals), kModIniKeyMax));
         const std::string value = unquote(trim(line.substr(equals + 1)));
         if (mods_name_equal(key, "name")) mod->name = mods_cut(value, kModNameMax);
@@ -299,6 +308,8 @@ void mod_ini_read(ModRecord* mod, const char* path) {
         else if (mods_name_equal(key, "version")) mod->version = mods_cut(value, kModVersionMax);
         else if (mods_name_equal(key, "description")) mod->description = mods_cut(value, kModDescriptionMax);
         else if (mods_name_equal(key, "requires")) add_requires(mod, value);
+        else mod_scan_message(mod, kModRefused, "mod.ini line %d: unknown key \"%s\" (keys: %s)", number, key.c_str(),
+                              kModIniKeys);
     }
 }
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/game/engage/arena_masks.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/props.h"
@@ -230,6 +232,34 @@ bool check_prop_asset(const Reader& reader, const std::string& mod_folder, const
     return false;
 }
 
+// Props in a new arena (or the disc's empty one) need an arena that the mod itself or a mod it
+// requires defines: otherwise they would stand in no battle, or in one that goes when that mod goes.
+bool check_props_arena(const Reader& reader, const std::string& name, const ModDataEdit& edit) {
+    if (edit.kind != kEditProps || edit.props_place_kind != kPropsArena || edit.props_place_id < kArenaEmpty)
+        return true;
+    char reason[400];
+    if (arena_can_hold_battle(edit.props_place_id, reason, sizeof reason)) return true;
+    reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, edit.path.c_str(), reason);
+    return false;
+}
+
+// A route section whose mission code is written otherwise than its script file is named (a1 for
+// a01) is taken as that mission: said once per section.
+void say_route_mission_taken(const Reader& reader, const std::string& name, const TomlEntry& entry,
+                             const ModDataEdit& edit, std::vector<std::string>* said) {
+    const std::vector<std::string> parts = moddata_split_path((entry.table + "." + entry.key).c_str());
+    if (parts.size() < 3) return;
+    const std::string section = parts[0] + "." + parts[1] + "." + parts[2];
+    int32_t story = 0, slot = 0;
+    std::string written = parts[1];
+    for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (written == edit.route_mission || !mission_code_parse(written.c_str(), &story, &slot)) return;
+    if (std::find(said->begin(), said->end(), section) != said->end()) return;
+    said->push_back(section);
+    reader.say(kModWarning, "data/%s line %d: %s is taken as mission %s (write %s, as its script file is named)",
+               name.c_str(), entry.line, section.c_str(), edit.route_mission.c_str(), edit.route_mission.c_str());
+}
+
 // One listed .toml file, loaded and parsed.
 struct ModDataFileRead {
     bool regular = false;  // a regular file
@@ -260,6 +290,7 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
     char error[kModMessageMax + 1];
     if (doc.entries.empty()) return reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());
     int32_t problems = 0, accepted = 0;
+    std::vector<std::string> renamed_routes;
     for (const TomlEntry& entry : doc.entries) {
         if (entry.key.empty()) continue;
         const size_t before = folder.edits.size();
@@ -288,7 +319,8 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         const bool names_prop = one && last.kind == kEditProps && last.props_member == kPropAsset;
         const bool names_asset = one && last.kind == kEditNewMonster && (last.new_monster_member == kNewMonsterModel ||
                                                                          last.new_monster_member == kNewMonsterPicture);
-        if ((names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
+        if ((one && !check_props_arena(reader, name, last)) ||
+            (names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
             (names_scenery && !check_scenery(reader, mod_folder, final_mod, name, last)) ||
             (names_asset && !check_monster_asset(reader, mod_folder, final_mod, name, last)) ||
             (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last)) ||
@@ -301,6 +333,7 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         const uint64_t used = arena_used_take();
         for (size_t i = before; i < folder.edits.size(); ++i) folder.edits[i].arena_mask = used;
         ++accepted;
+        if (last.kind == kEditEnemyRoute) say_route_mission_taken(reader, name, entry, last, &renamed_routes);
     }
     if (problems > kModDataProblemsListed)
         reader.say(kModRefused, "data/%s: %d more problem(s) not listed", name.c_str(),

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "platform/base/text_copy.h"
 #include "platform/base/trace_channels.h"
@@ -323,6 +325,48 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
     if (mod >= 0 && severity == kModRefused) ++set->refused;
 }
 
+// A disc arena (but the empty one) or stage, or one that an installed mod defines.
+bool props_place_defined(void* context, int32_t kind, int32_t id) {
+    const ModData* data = static_cast<const ModSet*>(context)->data.get();
+    if (kind == kPropsArena) {
+        if (id < kArenaEmpty) return true;
+        for (int32_t n = 0; n < new_arenas_collect(data, nullptr, nullptr); ++n)
+            if (new_arena_get(data, n)->id == id) return true;
+        return false;
+    }
+    if (id <= kPropsRetailStageLast) return true;
+    for (int32_t n = 0; n < new_stages_collect(data, nullptr, nullptr); ++n)
+        if (new_stage_get(data, n)->id == id) return true;
+    return false;
+}
+
+// Each mod's props of a place that no installed mod defines: one refusal of that mod, at its
+// first entry there, said with the other refusals before the summary.
+void refuse_props_of_missing_places(ModSet& set) {
+    struct Said {
+        ModSet& set;
+        std::vector<std::tuple<int32_t, int32_t, int32_t>> places;
+    } said{set, {}};
+    moddata_items_of_kind(
+        set.data.get(), kEditProps,
+        [](void* context, const ModDataEdit& e, int32_t mod, const char*) {
+            auto& said = *static_cast<Said*>(context);
+            const auto key = std::make_tuple(mod, e.props_place_kind, e.props_place_id);
+            if (mod < 0 || props_place_defined(&said.set, e.props_place_kind, e.props_place_id) ||
+                std::find(said.places.begin(), said.places.end(), key) != said.places.end())
+                return;
+            said.places.push_back(key);
+            const char* noun = e.props_place_kind == kPropsArena ? "arena" : "stage";
+            const std::string at = e.file.empty() ? "" : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
+            mods_set_message(&said.set, mod, kModRefused,
+                             "%sprops.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's props there are "
+                             "left out",
+                             at.c_str(), noun, e.props_place_id, noun, e.props_place_id, noun, e.props_place_id);
+            ++said.set.refused;
+        },
+        &said);
+}
+
 // The placements a place's props start from: a new arena's or stage's scenery, or the
 // disc's pieces with the records that files/ folders give them.
 bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOverrides* archive, SceneSource in[],
@@ -353,13 +397,7 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
             return true;
         }
     }
-    const int32_t last_retail = arena ? kNewArenaFirst - 2 : kPropsRetailStageLast;
-    if (id > last_retail) {
-        const char* noun = arena ? "arena" : "stage";
-        mods_set_conflict(&set, "props.%s.%d: no installed mod defines %s %d ([new_%s.%d]); its props are left out", noun,
-                          id, noun, id, noun, id);
-        return false;
-    }
+    if (!props_place_defined(&set, kind, id)) return false;
     for (int32_t i = 0; i < kSceneryPieces; ++i) {
         char reference[32], message[300];
         std::snprintf(reference, sizeof reference, "%s:%d:%d", arena ? "battle" : "local", id, i);
@@ -389,7 +427,9 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
 
 // Props: each place's groups take placements of its scene archive, whose records are laid out anew.
 void add_props_records(ModSet& set, const ModCatalog& catalog) {
-    auto plan = std::shared_ptr<PropsPlan>(props_plan_build(set.data.get(), props_report, &set));
+    refuse_props_of_missing_places(set);
+    auto plan =
+        std::shared_ptr<PropsPlan>(props_plan_build(set.data.get(), props_report, &set, props_place_defined));
     for (int32_t i = 0; i < props_plan_place_count(plan.get()); ++i) {
         int32_t kind = 0, id = 0;
         props_plan_place_key(plan.get(), i, &kind, &id);

@@ -124,7 +124,11 @@ int props_asset_resolve(const char* text, PropAssetRef* out, char* message, size
 int props_asset_check(const char* final_mod, const char* mod_folder, ModDataEdit* edit, char* message, size_t size);
 std::vector<uint8_t> props_asset_read(const PropAssetRef& asset);
 
-PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink, void* context);
+// (context, place kind, place id): whether the place exists for the props to stand in.
+using PropsPlaceFn = bool (*)(void* context, int32_t kind, int32_t id);
+
+// Edits of places that `usable` (when given) turns down are passed over, unbuilt.
+PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink, void* context, PropsPlaceFn usable = nullptr);
 int32_t props_plan_place_count(const PropsPlan* plan);
 void props_plan_place_key(const PropsPlan* plan, int32_t i, int32_t* kind, int32_t* id);
 // The place's id and its like arena (a new arena's like, else the id itself).

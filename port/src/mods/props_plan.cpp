@@ -227,7 +227,7 @@ void check_place(PropsPlan& plan, PropsPlace& place, const Sink& sink) {
 
 }  // namespace
 
-PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink_fn, void* context) {
+PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink_fn, void* context, PropsPlaceFn usable) {
     auto* plan = new PropsPlan;
     const Sink sink{sink_fn, context};
     std::vector<PropList> lists;
@@ -236,6 +236,7 @@ PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink_fn, void* cont
         const char* mod_name = nullptr;
         const ModDataEdit& e = *moddata_item(data, n, &mod, &mod_name);
         if (e.kind != kEditProps) continue;
+        if (usable != nullptr && !usable(context, e.props_place_kind, e.props_place_id)) continue;
         if (e.props_member >= kGroupPlace) {
             apply_group_member(group_of(place_of(*plan, e.props_place_kind, e.props_place_id), mod, mod_name,
                                         e.props_index),

@@ -161,7 +161,8 @@ TEST_F(RouteBuild, ARouteWhosePointsAreRefusedIsRefusedOnce) {
         "read:2 data/routes.toml line 2: enemy_route.a05.1.route.0.points: point 0 (0, 99999) is off the map: x and z "
         "must be within -1408 to 1408 (the map is 90 x 90 cells of 32 units from -1440, and no team's middle passes "
         "1408)",
-        "0:2 enemy_route.a05.1.route.2 has a weight or an after rule but no points; it is not used",
+        "0:2 data/routes.toml line 5: enemy_route.a05.1.route.2 has a weight or an after rule but no points; it is not "
+        "used",
     };
     EXPECT_EQ(reports_, expected);
     routes_free(set);
@@ -194,6 +195,44 @@ TEST_F(RouteBuild, UnknownMissionsUnitsAndWallsDropOnlyWhatTheyConcern) {
         "0:1 enemy_route.harbour.2.route.1: the way from point 0 (-100, 0) to point 1 (100, 0) crosses a wall cell at "
         "(0, 0); the team stops there and goes on to the next point (after 5 s at most)",
         "0:2 enemy_route.harbour.2.route.2 has a weight or an after rule but no points; it is not used",
+    };
+    EXPECT_EQ(reports_, expected);
+    routes_free(set);
+}
+
+// Read from mods' files, every sentence of the build names the file and the line of the
+// section it is about; a mission code written with one digit is said and is that mission, so
+// that two mods that write it two ways give one unit its routes.
+TEST_F(RouteBuild, SentencesNameTheFileAndLineAndA1IsSaidAndTakenAsA01) {
+    cells_[45 * 90 + 45] = kTerrainWall;
+    add_mod_folder("first", "[enemy_route.a5.1]\nroute.0.points = [[0, 100]]\nroute.0.weight = 2\n");
+    add_mod_folder("second",
+                   "# routes\n[enemy_route.a99.0]\nroute.0.points = [[0, 100]]\n"
+                   "[enemy_route.marshh.0]\nroute.0.points = [[0, 100]]\n"
+                   "[enemy_route.a05.7]\nroute.0.points = [[0, 100]]\n"
+                   "[enemy_route.a05.1]\nroute.0.points = [[300, 0]]\nroute.1.points = [[10, 10]]\n"
+                   "route.2.weight = 3\n");
+    EnemyRouteSet* set = build();
+    ASSERT_EQ(set->units.size(), 1u);
+    EXPECT_EQ(set->units[0].name, "enemy_route.a05.1");
+    EXPECT_EQ(set->units[0].mod, "second");
+    EXPECT_EQ(set->units[0].route_count, 1);
+    const std::vector<std::string> expected = {
+        "read:1 data/routes.toml line 2: enemy_route.a5.1 is taken as mission a05 (write a05, as its script file is "
+        "named)",
+        // The second mod's points of route 0 took the place of the first's: its weight is what it has left.
+        "0:1 data/routes.toml line 3: enemy_route.a05.1: the routes of \"second\" (later in the load order) are used "
+        "for this unit, not this mod's",
+        "1:2 data/routes.toml line 10: enemy_route.a05.1.route.1: point 0 (10, 10) is on a wall cell (column 45, row "
+        "45 of stage 4's terrain); the route is not used",
+        "1:2 data/routes.toml line 11: enemy_route.a05.1.route.2 has a weight or an after rule but no points; it is "
+        "not used",
+        "1:2 data/routes.toml line 3: enemy_route.a99.0: unknown mission: Azmer's story has 22 missions (22 retail, 0 "
+        "new from the installed mods), so there is no a99; its routes are not used",
+        "1:2 data/routes.toml line 5: enemy_route.marshh.0: unknown mission: no installed mod has a new mission with "
+        "the key \"marshh\"; its routes are not used",
+        "1:2 data/routes.toml line 7: enemy_route.a05.7: unknown unit: mission a05 has no enemy unit 7 (its "
+        "enemy.7.marshal is 255, an empty slot); its routes are not used",
     };
     EXPECT_EQ(reports_, expected);
     routes_free(set);

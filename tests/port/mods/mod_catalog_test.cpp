@@ -107,6 +107,46 @@ TEST(ModCatalog, ReadsModIniAndResolvesRequires) {
     EXPECT_FALSE(mods_catalog_get(scan.catalog, 4, &info));
 }
 
+// A mod.ini line the file cannot mean is refused with its line and the keys the file takes;
+// the lines around it still count.
+TEST(ModCatalog, ModIniTyposAreSaidWithTheirLineAndTheKeys) {
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"nmae = Drake", "unknown key \"nmae\""},
+        {"requirs = marsh", "unknown key \"requirs\""},
+        {"Name: Drake", "\"Name: Drake\" is not a key = value line"},
+        {"= Drake", "unknown key \"\""},
+        {"licence = MIT", "unknown key \"licence\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ModsFolder mods;
+        mods.put("m/mod.ini", std::string("# my mod\nversion = 2\n") + c.line + "\r\nauthor = Me\n");
+        mods.folder("m/data");
+        mods.folder("marsh/data");
+        Scan scan(mods.path());
+        const ModRecord& m = scan.mod("m");
+        EXPECT_EQ(texts(m), (std::vector<std::string>{std::string("2 mod.ini line 3: ") + c.said +
+                                                      " (keys: name, author, version, description, requires)"}));
+        EXPECT_NE(scan.out.find(std::string("[mods] m: refused: mod.ini line 3: ") + c.said), std::string::npos)
+            << scan.out;
+        EXPECT_EQ(m.name, "m");
+        EXPECT_EQ(m.version, "2");
+        EXPECT_EQ(m.author, "Me");
+        EXPECT_TRUE(m.requires_list.empty());
+    }
+    // Comments, section lines and blank lines are no typos; the keys take any case.
+    ModsFolder mods;
+    mods.put("m/mod.ini", "; notes\n[mod]\n\n  # more\nNAME = Marsh\nRequires = marsh\n");
+    mods.folder("m/data");
+    mods.folder("marsh/data");
+    Scan scan(mods.path());
+    EXPECT_TRUE(scan.mod("m").messages.empty()) << scan.out;
+    EXPECT_EQ(scan.mod("m").requires_index, (std::vector<int32_t>{1}));
+}
+
 TEST(ModCatalog, WarnsAboutAnEmptyModAndCountsMessagesPastTheStoredOnes) {
     ModsFolder mods;
     mods.folder("empty");

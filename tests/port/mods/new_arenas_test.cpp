@@ -23,6 +23,7 @@
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/port_arenas.h"
+#include "port/src/mods/props.h"
 #include "port/src/mods/terrain_cells.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/port_mod_toml.h"
@@ -610,6 +611,141 @@ TEST_F(NewArenas, AnEntryOfSeveralEditsIsToldOnce) {
               "(the mod requires \"base\", which is disabled)\n"
               "2 data/duels.toml line 4: debug_duel.1.5.scene_arg: names arena 21, which \"base\" defines: not loaded "
               "(the mod requires \"base\", which is disabled)\n");
+    mods_set_release(set);
+    mods_catalog_free(catalog);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of entry that names an arena another mod adds, each way a modder can fail to
+// require that mod, and the way that works: refused at the scan with a note, or left out with
+// the required mod disabled, or used.
+TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaNeedsThatModRequired) {
+    const auto has_props = [](const ModSet* s) {
+        int32_t kind = -1, id = -1;
+        if (props_plan_place_count(s->data->props.get()) != 1) return false;
+        props_plan_place_key(s->data->props.get(), 0, &kind, &id);
+        return kind == kPropsArena && id == 20;
+    };
+    const struct Kind {
+        const char* refusal;  // what the scan says, after "refused: "
+        const char* left_out; // what a set without the required mod says
+        bool (*in)(const ModSet*);
+    } kinds[] = {
+        {"files/map027_map_027.dat: 1 terrain cell holds an id no battle can use", "files/map027_map_027.dat: names",
+         [](const ModSet* s) { return mods_file_override_find(s, "map027_map_027.dat") != nullptr; }},
+        {"data/stage.toml line 2: new_stage.28.terrain.cells entry 1: id 20: arena 20 is not defined",
+         "data/stage.toml line 2: new_stage.28.terrain.cells: names",
+         [](const ModSet* s) { return moddata_index_slot(s->data.get(), "new_stage.28.terrain.cells") >= 0; }},
+        {"files/a03.lsc: 1 engagement command cannot start a battle", "files/a03.lsc: names",
+         [](const ModSet* s) { return mods_file_override_find(s, "a03.lsc") != nullptr; }},
+        // The script is named by its final path.
+        {"data/mission.toml line 2: mission.0.22.script: /", "data/mission.toml line 2: mission.0.22.script: names",
+         [](const ModSet* s) { return moddata_index_slot(s->data.get(), "mission.0.22.script") >= 0; }},
+        {"data/props.toml line 2: props.arena.20.prop.0.asset: arena 20 is not defined",
+         "data/props.toml line 2: props.arena.20.prop.0.asset: names",
+         has_props},
+        {"data/props.toml line 3: props.arena.20.prop.0.pos: arena 20 is not defined",
+         "data/props.toml line 3: props.arena.20.prop.0.pos: names",
+         has_props},
+        {"data/duel.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined",
+         "data/duel.toml line 2: debug_duel.1.4.scene_arg: names",
+         [](const ModSet* s) { return moddata_index_slot(s->data.get(), "debug_duel.1.4.scene_arg") >= 0; }},
+    };
+    enum class Outcome { refused, left_out, used };
+    const struct Way {
+        const char* name;
+        const char* folder;
+        const char* ini;     // the user mod's mod.ini, or none
+        bool marsh;          // the mod that adds arena 20 is installed
+        const char* order;   // mods.order
+        const char* disabled;
+        Outcome outcome;
+        const char* note;    // what the props refusal ends with
+    } ways[] = {
+        {"requires removed", "user", nullptr, true, "", "", Outcome::refused,
+         "; \"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it\n"},
+        {"requires misspelt", "user", "requires = mars\n", true, "", "", Outcome::refused,
+         "; the mod requires \"mars\", which is not installed; \"marsh\" defines arena 20: add `requires = marsh` to "
+         "this mod's mod.ini to use it\n"},
+        {"required mod not installed", "user", "requires = marsh\n", false, "", "", Outcome::refused,
+         "; the mod requires \"marsh\", which is not installed\n"},
+        {"loads before the mod that adds the arena", "a-user", nullptr, true, "a-user|marsh", "", Outcome::refused,
+         "; \"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it\n"},
+        {"required mod disabled", "user", "requires = marsh\n", true, "", "marsh", Outcome::left_out, nullptr},
+        {"required, listed to load first", "a-user", "requires = marsh\n", true, "a-user|marsh", "", Outcome::used,
+         nullptr},
+        {"required", "user", "requires = marsh\n", true, "", "", Outcome::used, nullptr},
+    };
+    std::string terrain(41248, '\0');
+    terrain[33124 + 90 * 20 + 20] = 20;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        test_support::ModsFolder mods;
+        if (way.marsh) mods.put("marsh/data/marsh.toml", "[new_arena.20]\ndonor = 3\nlike = 3\n");
+        const std::string user = way.folder;
+        if (way.ini) mods.put(user + "/mod.ini", way.ini);
+        mods.put(user + "/files/map027_map_027.dat", terrain);
+        mods.put(user + "/files/a03.lsc", script_with({{4, 20}}));
+        mods.put(user + "/m.lsc", script_with({{2, 20}}));
+        mods.put(user + "/rock.dat", test_support::mod_model_archive());
+        mods.put(user + "/data/stage.toml", "[new_stage.28]\nterrain.cells = [[0, 0, 20]]\nvanilla = 0\n");
+        mods.put(user + "/data/mission.toml", "[mission.azmer.22]\nscript = 'm.lsc'\n");
+        mods.put(user + "/data/props.toml", "[props.arena.20]\nprop.0.asset = 'rock.dat'\nprop.0.pos = [0, 0, 0]\n");
+        mods.put(user + "/data/duel.toml", "[debug_duel.1.4]\nscene_arg = 20\n");
+        testing::internal::CaptureStdout();
+        ModCatalog* catalog = mods_scan(mods.path().c_str());
+        ModSet* set = mods_resolve(catalog, way.order, way.disabled, 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string said = set_messages(set, way.folder);
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(kind.refusal);
+            const std::string refusal = "[mods] " + user + ": refused: " + kind.refusal;
+            EXPECT_EQ(out.find(refusal) != std::string::npos, way.outcome == Outcome::refused) << out;
+            EXPECT_EQ(said.find(std::string("2 ") + kind.left_out + " arena 20, which \"marsh\" defines: not loaded") !=
+                          std::string::npos,
+                      way.outcome == Outcome::left_out)
+                << said;
+            EXPECT_EQ(kind.in(set), way.outcome == Outcome::used);
+        }
+        if (way.note) {
+            EXPECT_NE(out.find("props.arena.20.prop.0.asset: arena 20 is not defined (the mod has no [new_arena] entry "
+                               "for it), so a battle in it would crash" +
+                               std::string(way.note)),
+                      std::string::npos)
+                << out;
+        }
+        mods_set_release(set);
+        mods_catalog_free(catalog);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Props of a stage no installed mod defines are the mod's refusal, said with its file and line
+// while the set is made (so before the summary) and counted there; they are never built.
+TEST_F(NewArenas, PropsOfAPlaceNoInstalledModDefinesAreRefusedUnbuilt) {
+    mods_.put("deco/rock.dat", test_support::mod_model_archive());
+    mods_.put("deco/data/props.toml",
+              "# stones\n[props.stage.28]\nprop.0.asset = 'rock.dat'\nprop.1.asset = 'rock.dat'\n"
+              "[props.stage.3]\nprop.0.asset = 'rock.dat'\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    ModSet* set = mods_resolve(catalog, "", "", 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(set_messages(set, "deco"), "2 data/props.toml line 3: props.stage.28: no installed mod defines stage 28 "
+                                         "([new_stage.28]); the mod's props there are left out\n");
+    EXPECT_EQ(set->refused, 1);
+    EXPECT_TRUE(set->conflicts.empty());
+    EXPECT_EQ(out.find("props.stage.28 group"), std::string::npos) << out;
+    ASSERT_EQ(props_plan_place_count(set->data->props.get()), 1);
+    int32_t kind = -1, id = -1;
+    props_plan_place_key(set->data->props.get(), 0, &kind, &id);
+    EXPECT_EQ(id, 3);
     mods_set_release(set);
     mods_catalog_free(catalog);
 }
