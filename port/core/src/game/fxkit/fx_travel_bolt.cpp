@@ -286,7 +286,7 @@ void counters(EffectWorkHeader* h, FxTravelBoltPart* p) {
     if (phase >= kFxBoltRunning) {
         p->head_run = up_to(p->head_run, kRunStep, kFull);
         if (p->head_run == kFull && phase == kFxBoltRunning) {
-            p->phase = phase = kFxBoltArrived;
+            p->phase = phase = kFxTravelBoltArrived;
         } else if (phase >= kEffectPhaseFadeMiddle) {
             p->tail_run = up_to(p->tail_run, kRunStep, kFull);
         }
@@ -296,7 +296,7 @@ void counters(EffectWorkHeader* h, FxTravelBoltPart* p) {
     const int32_t head = fx_trunc(16384.0f * kHeadSize);
     if (phase == kFxBoltRunning) {
         p->head_glow = kFull;
-    } else if (phase >= kFxBoltArrived) {
+    } else if (phase >= kFxTravelBoltArrived) {
         p->head_glow = head;
         if (phase >= kEffectPhaseFadeLast) {
             p->tail_glow = down_to_zero(p->tail_glow, kTailGlowStep);
@@ -308,7 +308,7 @@ void counters(EffectWorkHeader* h, FxTravelBoltPart* p) {
     }
     if (phase >= 1) p->burst_size[0] = up_to(p->burst_size[0], kRayStep, kFull);
     if (phase >= kEffectPhaseFadeFirst) p->burst_fade[0] = down_to_zero(p->burst_fade[0], kLateStep);
-    if (phase >= kFxBoltArrived) {
+    if (phase >= kFxTravelBoltArrived) {
         p->burst_size[1] = up_to(p->burst_size[1], kRayStep, kFull);
         if (phase >= kEffectPhaseFadeLast) {
             p->burst_size[1] = up_to(p->burst_size[1], kLateStep, 0x8000);
@@ -316,7 +316,7 @@ void counters(EffectWorkHeader* h, FxTravelBoltPart* p) {
         }
     }
     if (phase >= 1) p->shock_size = up_to(p->shock_size, kShockStep, kFull);
-    if (phase >= kFxBoltArrived && phase <= kEffectPhaseFadeLast) h->hit = 1;
+    if (phase >= kFxTravelBoltArrived && phase <= kEffectPhaseFadeLast) h->hit = 1;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 // Phases the module raises, besides the shared fading ones.
 inline constexpr int32_t kFxBoltBursting = 2;
 inline constexpr int32_t kFxBoltRunning = 4;
-inline constexpr int32_t kFxBoltArrived = 5;
+inline constexpr int32_t kFxTravelBoltArrived = 5;
 
 // The values in which the bolts differ.
 struct FxTravelBoltLook {

@@ -66,7 +66,7 @@ TEST_F(FxTravelBolt, TheHeadArrivesOnItsEighthRunningUpdateAndTheLastFadeHoldsIt
         EXPECT_EQ(header.hit, 0) << u;
     }
     update();
-    EXPECT_EQ(part->phase, kFxBoltArrived);
+    EXPECT_EQ(part->phase, kFxTravelBoltArrived);
     EXPECT_EQ(header.hit, 1);
     for (int u = 0; u < 30; ++u) update();
     part->phase = kEffectPhaseFadeLast;
