@@ -67,6 +67,28 @@ bool pressed(ImGuiKey key, bool repeat = false) { return ImGui::IsKeyPressed(key
 
 bool ctrl_held() { return ImGui::GetIO().KeyCtrl; }
 
+bool text_edited() {
+    const ImGuiContext& g = *GImGui;
+    return g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
+}
+
+// The navigation on the current window's first item, without starting to edit it as
+// the library's keyboard focus would: a text field there would take every key after.
+void nav_to_first_item() {
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = g.CurrentWindow;
+    ImGui::SetNavWindow(window);
+    const ImGuiScrollFlags scroll = window->Appearing
+                                        ? ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_AlwaysCenterY
+                                        : ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY;
+    ImGui::NavMoveRequestSubmit(ImGuiDir_None, ImGuiDir_Down,
+                                ImGuiNavMoveFlags_IsTabbing | ImGuiNavMoveFlags_FocusApi |
+                                    ImGuiNavMoveFlags_NoSetNavHighlight,
+                                scroll);
+    g.NavTabbingDir = 1;
+    g.NavTabbingCounter = 1;
+}
+
 void step_tab(int32_t direction) {
     MenuState& st = menu_state();
     int32_t tabs[kTabCount];
@@ -76,6 +98,8 @@ void step_tab(int32_t direction) {
         if (tabs[i] == st.tab) at = i;
     int32_t next = tabs[(at + direction + n) % n];
     menu_widget_sound(kMenuSoundPage);
+    // A text field being edited lets go, so that its page can go.
+    if (text_edited()) ImGui::ClearActiveID();
     if (g_window.zone == kZonePage) {
         g_window.remembered[next] = Remembered{};
         g_window.request_page = true;
@@ -115,7 +139,17 @@ bool window_keys() {
         }
         return true;
     }
-    if (g_window.zone == kZoneNone || g_window.busy) return true;
+    if (g_window.zone == kZoneNone) return true;
+    // Ctrl+Page Up and Down are the categories': the library's own page move, asked for
+    // as this frame began, would put the navigation on the sidebar's first or last
+    // button, whose tab the page would follow.
+    if (ctrl_held() && g.NavMoveSubmitted && (g.NavMoveFlags & ImGuiNavMoveFlags_IsPageMove) != 0)
+        ImGui::NavMoveRequestCancel();
+    // A text field being edited leaves the categories to the window (it has no use for
+    // Ctrl+Tab, Ctrl+Page Up or Down or the shoulders); a drag, a list or a capture does not.
+    const bool only_typing = text_edited() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+                             !menu_capture_active();
+    if (g_window.busy && !only_typing) return true;
     bool shift = ImGui::GetIO().KeyShift;
     if (pressed(ImGuiKey_GamepadL1) || (ctrl_held() && shift && pressed(ImGuiKey_Tab)) ||
         (ctrl_held() && pressed(ImGuiKey_PageUp))) {
@@ -127,6 +161,7 @@ bool window_keys() {
         step_tab(+1);
         return true;
     }
+    if (g_window.busy) return true;
     if (g_window.zone == kZoneSidebar && (pressed(ImGuiKey_RightArrow, true) || pressed(ImGuiKey_GamepadDpadRight, true)))
         g_window.request_page = true;
     if (ctrl_held() && pressed(ImGuiKey_F)) {
@@ -194,8 +229,12 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
         menu_select_tab(tab);
         if (g.NavActivateId == id) g_window.request_page = true;
     }
-    // The page follows the navigation cursor through the sidebar.
-    if (!g.NavDisableHighlight && g.NavId == id && !current && !clicked && !menu_search_active()) menu_select_tab(tab);
+    // The page follows the navigation cursor through the sidebar; not while the
+    // navigation is asked onto the current tab's button: this one, drawn before it,
+    // still holds the navigation that the request takes away, and would take the page back.
+    if (!g.NavDisableHighlight && g.NavId == id && !current && !clicked && !menu_search_active() &&
+        !g_window.request_sidebar)
+        menu_select_tab(tab);
 }
 
 void sidebar(const MenuLayout& layout, float height) {
@@ -284,7 +323,7 @@ void page(const MenuLayout& layout, float top, float height) {
             g_window.restore_countdown = 2;
         } else {
             ImGui::FocusWindow(ImGui::GetCurrentWindow());
-            ImGui::SetKeyboardFocusHere();
+            nav_to_first_item();
         }
         g.NavDisableHighlight = false;
     }
@@ -292,7 +331,7 @@ void page(const MenuLayout& layout, float top, float height) {
         st.focus_first = 0;
         g_window.request_sidebar = false;  // an open's request still waiting for the sidebar
         ImGui::FocusWindow(ImGui::GetCurrentWindow());
-        ImGui::SetKeyboardFocusHere();
+        nav_to_first_item();
         g.NavDisableHighlight = false;
         std::printf("[menu] the %s tab opened by itself: the navigation is on its first item\n",
                     menu_tab_info(st.tab).title);
@@ -578,6 +617,13 @@ bool menu_focus_requested_tab(const char* label) {
 void menu_window() {
     MenuState& st = menu_state();
     float alpha = menu_fade_advance();
+    // A tab chosen from elsewhere (a menu script) while the keys are on another of the
+    // sidebar's buttons takes the navigation onto its own, which would take it back.
+    if (menu_tab_visible(st.requested_tab) && st.focus_tab < 0 &&
+        g_window.zone == kZoneSidebar) {
+        g_window.request_sidebar = true;
+        g_window.request_sidebar_cursor = !GImGui->NavDisableHighlight;
+    }
     st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
         g_window.right_edge = 0;
@@ -595,9 +641,7 @@ void menu_window() {
     // Back belongs to the window, not to the library's own cancel; only a text field
     // being edited keeps them, so that Esc and B clear the search, and an open list or
     // popup, which the library closes with them.
-    ImGuiContext& g = *GImGui;
-    const bool text_edited = g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
-    if (!text_edited && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+    if (!text_edited() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         // A key locked by another owner (a press the rebinding capture took) stays theirs.
         ImGuiID back_owner = ImGui::GetID("##menu_back");
         for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight})

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -22,6 +23,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
@@ -90,6 +92,27 @@ public:
         ImGui::GetIO().AddKeyEvent(key, true);
         frame();
         ImGui::GetIO().AddKeyEvent(key, false);
+        frame();
+    }
+    // A key pressed with modifiers held from a frame before it to a frame after, as a
+    // player presses Ctrl+Tab; the event pump sends each modifier as its key and as
+    // the library's modifier.
+    void press_with(ImGuiKey key, bool ctrl, bool shift) {
+        ImGuiIO& io = ImGui::GetIO();
+        const auto hold = [&](bool down) {
+            if (ctrl) {
+                io.AddKeyEvent(ImGuiMod_Ctrl, down);
+                io.AddKeyEvent(ImGuiKey_LeftCtrl, down);
+            }
+            if (shift) {
+                io.AddKeyEvent(ImGuiMod_Shift, down);
+                io.AddKeyEvent(ImGuiKey_LeftShift, down);
+            }
+        };
+        hold(true);
+        frame();
+        press(key);
+        hold(false);
         frame();
     }
     // A search typed into the field, its results listed from a fresh index.
@@ -391,6 +414,118 @@ TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSetting
             ImGui::LogFinish();
         });
         EXPECT_EQ(logged.find(note) != std::string::npos, c.reduced) << logged;
+    }
+}
+
+// Each key for the next or the previous category walks every tab round to the one it
+// started on, a tab a press, with the new tab's page drawn after each press: from the
+// sidebar (the navigation follows onto the new tab's button), from inside a page (it
+// lands in the new page) and from a text field being edited; in the smallest layout
+// and the largest.
+TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAndATextField) {
+    const struct {
+        const char* name;
+        ImGuiKey key;
+        bool ctrl, shift;
+        int32_t step;
+    } keys[] = {
+        {"RB", ImGuiKey_GamepadR1, false, false, +1},
+        {"LB", ImGuiKey_GamepadL1, false, false, -1},
+        {"Ctrl+Tab", ImGuiKey_Tab, true, false, +1},
+        {"Ctrl+Shift+Tab", ImGuiKey_Tab, true, true, -1},
+        {"Ctrl+PageDown", ImGuiKey_PageDown, true, false, +1},
+        {"Ctrl+PageUp", ImGuiKey_PageUp, true, false, -1},
+    };
+    enum From { kSidebar, kPage, kTextField };
+    const char* const from_names[] = {"from the sidebar", "from a page", "from a text field"};
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 960}, 1.0f}};
+    const auto nav_in_page = [] {
+        const ImGuiWindow* page = MenuAtSize::page();
+        for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)
+            if (w == page) return GImGui->NavId != 0;
+        return false;
+    };
+    const auto nav_on_name_field = [] {
+        for (const ImGuiWindow* w : GImGui->Windows)
+            if (GImGui->NavId != 0 && GImGui->NavId == ImHashStr("##vsname", 0, w->ID)) return true;
+        return false;
+    };
+    for (const auto& l : layouts) {
+        for (const auto& k : keys) {
+            for (const From from : {kSidebar, kPage, kTextField}) {
+                SCOPED_TRACE(at(l.window, l.menu_size) + ", " + k.name + " " + from_names[from]);
+                MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+                int32_t tabs[menu::kTabCount];
+                const int32_t n = menu::menu_visible_tabs(tabs);
+                ASSERT_TRUE(menu.nav_in_sidebar());
+                if (from == kTextField) {
+                    for (int i = 0; i < n && menu::menu_state().tab != menu::kTabVersus; ++i)
+                        menu.press(ImGuiKey_DownArrow);
+                    ASSERT_EQ(menu::menu_state().tab, menu::kTabVersus);
+                }
+                if (from != kSidebar) {
+                    menu.press(ImGuiKey_RightArrow);
+                    menu.frames(2);
+                    ASSERT_TRUE(nav_in_page());
+                }
+                if (from == kTextField) {
+                    for (int i = 0; i < 40 && !nav_on_name_field(); ++i) menu.press(ImGuiKey_DownArrow);
+                    ASSERT_TRUE(nav_on_name_field()) << "the navigation never reached Your name";
+                    menu.press(ImGuiKey_Enter);
+                    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "Your name is not being edited";
+                }
+                int32_t start = 0;
+                for (int32_t i = 0; i < n; ++i)
+                    if (tabs[i] == menu::menu_state().tab) start = i;
+                for (int32_t press = 1; press <= n; ++press) {
+                    if (k.ctrl) menu.press_with(k.key, k.ctrl, k.shift);
+                    else menu.press(k.key);
+                    menu.frame();
+                    const int32_t expected = tabs[((start + press * k.step) % n + n) % n];
+                    SCOPED_TRACE("press " + std::to_string(press) + ", to " + menu::menu_tab_info(expected).title);
+                    const ImGuiWindow* page = MenuAtSize::page();
+                    ASSERT_NE(page, nullptr);
+                    const std::string drawn = page->Name;
+                    const bool held = from == kSidebar ? menu.nav_in_sidebar() : nav_in_page();
+                    if (menu::menu_state().tab != expected ||
+                        drawn.find(std::string("/##content_") + menu::menu_tab_info(expected).id + "_") == std::string::npos ||
+                        !held) {
+                        // The walk stops at its first wrong step: the next ones start from elsewhere.
+                        ADD_FAILURE() << "on " << menu::menu_tab_info(menu::menu_state().tab).title << ", page "
+                                      << drawn << (held ? "" : from == kSidebar ? ", the navigation left the sidebar"
+                                                                                : ", the navigation is not in the page");
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A menu script's tab, given while the keys are on another of the sidebar's buttons,
+// stays the tab drawn, and the keys go on from its button.
+TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
+    for (const auto& [window, menu_size] : {std::pair{ImVec2(640, 480), 2.5f}, std::pair{ImVec2(1280, 960), 1.0f}}) {
+        SCOPED_TRACE(at(window, menu_size));
+        MenuAtSize menu(window.x, window.y, menu_size);
+        menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabAudio);
+        ASSERT_TRUE(menu.nav_in_sidebar());
+        char message[160];
+        ASSERT_EQ(menu_script_parse("1:tab=cheats", message, sizeof message), 0) << message;
+        test_support::capture_stdout([] { menu_script_run(1); });
+        menu.frames(4);
+        EXPECT_EQ(menu::menu_state().tab, menu::kTabCheats) << menu::menu_tab_info(menu::menu_state().tab).title;
+        ASSERT_NE(MenuAtSize::page(), nullptr);
+        EXPECT_NE(std::string(MenuAtSize::page()->Name).find("/##content_cheats_"), std::string::npos)
+            << MenuAtSize::page()->Name;
+        EXPECT_TRUE(menu.nav_in_sidebar());
+        menu.press(ImGuiKey_DownArrow);
+        EXPECT_EQ(menu::menu_state().tab, menu::kTabMods) << "Down went on from another button";
+        menu_script_parse("", message, sizeof message);
     }
 }
 
