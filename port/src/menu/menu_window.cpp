@@ -266,16 +266,20 @@ void sidebar(const MenuLayout& layout, float height) {
     ImGui::PopStyleColor();
 }
 
-// The help line takes the room of the text it shows, up to what the page can give.
-// While the mouse or the navigation is in the page the room does not shrink: a row
-// under the mouse that the grown footer covers would lose its help, and the page
-// would grow back under the mouse again; nor does the page jump as the focus moves.
+// The help line takes the room of the text it shows, up to what the page can give,
+// and no room while it shows none. While the mouse or the navigation is in the page
+// and a text is shown, the room does not shrink to a shorter one, so that the page
+// does not jump as the focus moves between rows with help. A row under a still mouse
+// that the grown footer covers keeps its text in the help line: it would lose its
+// help, the room would go, and the page would grow back under the mouse again.
 struct HelpRoom {
     int32_t lines = 0;  // this frame's room
     int32_t shown = 0;  // the lines the last help text needed
     bool grew = false;
     // Frames left in which the focused item is kept whole in view.
     int32_t keep_in_view = 0;
+    std::string hovered;  // the last text a row under the mouse gave, and where the mouse was
+    ImVec2 hovered_at;
 };
 
 // The frames after the navigation moved or the help line grew, while the page settles
@@ -290,7 +294,8 @@ int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int3
     const bool mouse_in_page = ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.x >= left &&
                                io.MousePos.x < left + layout.content + layout.margin && io.MousePos.y >= page_top;
     const bool held = mouse_in_page || (g_window.zone == kZonePage && !GImGui->NavDisableHighlight);
-    const int32_t lines = std::min(held ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
+    const bool kept = held && g_help.shown > 0;
+    const int32_t lines = std::min(kept ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
     g_help.grew = lines > g_help.lines;
     g_help.lines = lines;
     return lines;
@@ -468,9 +473,25 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
     float y = origin.y + top;
     list->AddLine(ImVec2(x, y), ImVec2(x + layout.content, y), menu_colour_u32(p.separator),
                   std::max(std::round(s()), 1.0f));
-    std::string help = fit_help(menu_help_line_take(), layout.content, std::max(help_limit, 1));
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
+    std::string taken = menu_help_line_take();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (GImGui->NavDisableHighlight) {
+        // The room the help line took from the page, which the text's row lay in, from
+        // a pixel above: the library rounds the page's height down.
+        const float room = menu_footer_height(two_rows, g_help.lines, small_size, s()) -
+                           menu_footer_height(two_rows, 0, small_size, s());
+        const ImRect band(x, y - 1, x + layout.content + layout.margin, y + room + 1);
+        if (!taken.empty()) {
+            g_help.hovered = taken;
+            g_help.hovered_at = io.MousePos;
+        } else if (g_help.lines > 0 && !g_help.hovered.empty() && io.MousePos.x == g_help.hovered_at.x &&
+                   io.MousePos.y == g_help.hovered_at.y && band.Contains(io.MousePos)) {
+            taken = g_help.hovered;
+        }
+    }
+    std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
     g_help.shown = 0;
     if (!help.empty()) {
         const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;

@@ -6,6 +6,7 @@
 // log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <string>
@@ -201,9 +202,10 @@ protected:
     uint8_t scene_ = 0;
 };
 
-// The smallest window, two of the game's shape, a wide one, and a narrow tall one in
+// The smallest window, two of the game's shape, three wide ones (two of them of the
+// common 16:9, where the height is short for the width), and a narrow tall one in
 // which the width, not the height, limits the menu size.
-constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1920, 1080}, {640, 1080}};
+constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1024, 576}, {1280, 720}, {1920, 1080}, {640, 1080}};
 constexpr float kMenuSizes[] = {0.6f, 1.0f, 1.5f, 2.0f, 2.5f};
 
 std::string at(ImVec2 window, float menu_size) {
@@ -526,6 +528,72 @@ TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
         menu.press(ImGuiKey_DownArrow);
         EXPECT_EQ(menu::menu_state().tab, menu::kTabMods) << "Down went on from another button";
         menu_script_parse("", message, sizeof message);
+    }
+}
+
+// The help line takes room only for a help text it shows: with the pointer resting
+// anywhere over the page, the page is as tall as with no help line, or the footer
+// shows a text in the room it took; the page keeps its height under the still
+// pointer; and so again when the menu is closed and opened under the resting pointer.
+TEST_F(MenuLayoutGrid, TheHelpLineTakesRoomOnlyForAHelpTextItShows) {
+    constexpr int kPoints = 10;
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            MenuAtSize menu(window.x, window.y, menu_size);
+            ImGuiIO& io = ImGui::GetIO();
+            // Frames with the pointer resting at a point, the mouse in use; answers the
+            // page's least and greatest height over the last of them.
+            const auto rest = [&](ImVec2 point, int n) {
+                io.AddMousePosEvent(point.x, point.y);
+                float least = FLT_MAX, most = 0;
+                for (int i = 0; i < n; ++i) {
+                    GImGui->NavDisableHighlight = true;
+                    menu.frame();
+                    if (i >= n - 4) {
+                        least = std::min(least, MenuAtSize::page()->Size.y);
+                        most = std::max(most, MenuAtSize::page()->Size.y);
+                    }
+                }
+                return std::pair{least, most};
+            };
+            rest(ImVec2(window.x - 4, 4), 4);  // beside the panel, over the game
+            const ImRect bare = MenuAtSize::page()->Rect();
+            const float s = menu::menu_scale(), small = menu::menu_font_size(menu::kFontSmall);
+            const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+            // Whether the footer drew text in the help line's first line, under the page.
+            const auto help_drawn = [&] {
+                const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+                const float top = MenuAtSize::page()->Rect().Max.y + 10 * s;
+                const ImRect line(bare.Min.x, top - 1, bare.Max.x, top + small + 1);
+                for (const ImDrawVert& v : panel->DrawList->VtxBuffer)
+                    if (v.col == muted && line.Contains(v.pos)) return true;
+                return false;
+            };
+            int with_help = 0;
+            for (int point = 0; point < kPoints; ++point) {
+                const ImVec2 over(bare.Min.x + 24 * s, bare.Min.y + (point + 0.5f) * bare.GetHeight() / kPoints);
+                SCOPED_TRACE("the pointer at " + std::to_string(static_cast<int>(over.y)));
+                for (const char* when : {"resting", "opened again under it"}) {
+                    SCOPED_TRACE(when);
+                    if (std::strcmp(when, "resting") != 0) {
+                        test_support::capture_stdout([] { menu::menu_set_open(false); });
+                        menu.frames(2);
+                        test_support::capture_stdout([] { menu::menu_set_open(true); });
+                    }
+                    const auto [least, most] = rest(over, 16);
+                    EXPECT_EQ(least, most) << "the page's height changed under a still pointer";
+                    if (most < bare.GetHeight() - 0.5f) {
+                        ++with_help;
+                        EXPECT_TRUE(help_drawn()) << "the footer took " << bare.GetHeight() - most
+                                                  << " px for a help line that shows nothing";
+                    }
+                }
+            }
+            EXPECT_GT(with_help, 0) << "no row under the pointer showed help: the case tests little";
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
     }
 }
 
