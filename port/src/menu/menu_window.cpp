@@ -190,6 +190,26 @@ float tab_height() {
     return menu_sidebar_tab_height(ImGui::GetIO().DisplaySize.y, menu_visible_tabs(tabs), s());
 }
 
+// A compact sidebar's tab name, beside its button, but never over the page's title or
+// its first card's title (the band from one to the other), which the pointer's own
+// tooltip would cover: above the band or below it, whichever is nearer the button.
+void name_tooltip(const char* title, ImVec2 button_right_top, float button_height) {
+    const ImVec2 text = ImGui::CalcTextSize(title);
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const float height = text.y + 2 * padding.y + 2 * ImGui::GetStyle().WindowBorderSize;
+    const float band_top = 78 * s() - 2 * s();
+    const float band_bottom = menu_page_top(s(), menu_font_size(kFontTitle)) + std::round(10 * s()) +
+                              menu_font_size(kFontSmallStrong) + 4 * s();
+    float y = button_right_top.y + (button_height - height) / 2;
+    if (y < band_bottom && y + height > band_top) {
+        const float above = band_top - height;
+        y = above >= 0 && y - above <= band_bottom - y ? above : band_bottom;
+    }
+    y = std::max(std::min(y, ImGui::GetIO().DisplaySize.y - height), 0.0f);
+    ImGui::SetNextWindowPos(ImVec2(button_right_top.x + 6 * s(), y));
+    ImGui::SetTooltip("%s", title);
+}
+
 void sidebar_tab(int32_t tab, float width, bool compact) {
     // While the sidebar is out of sight (the first frames of the slide-in) the library
     // skips its items: a button then has no id of its own, only the last real item's,
@@ -219,7 +239,7 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     const ImVec4 icon_colour = current ? menu_colour_accent() : hovered ? menu_colour_text() : p.muted_text;
     menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2), menu_colour_u32(icon_colour), false);
     if (compact) {
-        if (hovered) ImGui::SetTooltip("%s", info.title);
+        if (hovered) name_tooltip(info.title, ImVec2(pos.x + width, pos.y), height);
     } else {
         ImVec2 title = ImGui::CalcTextSize(info.title);
         list->AddText(ImVec2(pos.x + 26 * s() + icon, pos.y + (height - title.y) / 2),

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -30,6 +31,7 @@
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
@@ -595,6 +597,62 @@ TEST_F(MenuLayoutGrid, TheHelpLineTakesRoomOnlyForAHelpTextItShows) {
             menu.frame();
         }
     }
+}
+
+// With the sidebar as icons, each tab's name shows as a tooltip while the pointer is
+// on its button, and the tooltip covers neither the page's title nor the title of
+// the page's first card.
+TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFirstCardsTitle) {
+    int compact_layouts = 0;
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            MenuAtSize menu(window.x, window.y, menu_size);
+            const float s = menu::menu_scale();
+            const menu::MenuLayout layout = menu::menu_layout(window.x, s);
+            if (!layout.compact) continue;
+            ++compact_layouts;
+            ImGuiIO& io = ImGui::GetIO();
+            const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+            ASSERT_NE(panel, nullptr);
+            int32_t tabs[menu::kTabCount];
+            const int32_t n = menu::menu_visible_tabs(tabs);
+            std::vector<std::string> named;
+            for (float y = 2; y < window.y; y += 4 * s) {
+                io.AddMousePosEvent(layout.sidebar / 2, y);
+                menu.frames(2);
+                const ImGuiWindow* tooltip = nullptr;
+                for (const ImGuiWindow* w : GImGui->Windows)
+                    if (w->Active && (w->Flags & ImGuiWindowFlags_Tooltip) != 0) tooltip = w;
+                if (tooltip == nullptr) continue;
+                const std::vector<std::string> lines =
+                    test_support::drawn_lines(*tooltip->DrawList, ImGui::GetColorU32(ImGuiCol_Text), tooltip->Rect());
+                if (!lines.empty() && std::find(named.begin(), named.end(), lines[0]) == named.end())
+                    named.push_back(lines[0]);
+                const char* title = menu::menu_tab_info(menu::menu_state().tab).title;
+                SCOPED_TRACE(std::string("the pointer at ") + std::to_string(static_cast<int>(y)) + " on " + title);
+                const ImVec2 title_size = menu::menu_text_size(menu::kFontTitle, title, -1);
+                const ImVec2 title_at(panel->Pos.x + layout.sidebar + layout.margin, 78 * s);
+                const ImRect title_rect(title_at, ImVec2(title_at.x + title_size.x, title_at.y + title_size.y));
+                EXPECT_FALSE(tooltip->Rect().Overlaps(title_rect)) << "the tooltip covers the page's title";
+                const ImGuiWindow* page = MenuAtSize::page();
+                ASSERT_NE(page, nullptr);
+                const ImGuiWindow* card = nullptr;
+                for (const ImGuiWindow* w : GImGui->Windows)
+                    if (w->Active && w->ParentWindow == page && (card == nullptr || w->Pos.y < card->Pos.y)) card = w;
+                ASSERT_NE(card, nullptr);
+                const float heading = menu::menu_font_size(menu::kFontSmallStrong);
+                const ImRect card_title(ImVec2(card->Pos.x, card->Pos.y),
+                                        ImVec2(card->Pos.x + card->Size.x, card->Pos.y + card->WindowPadding.y + heading));
+                EXPECT_FALSE(tooltip->Rect().Overlaps(card_title)) << "the tooltip covers the first card's title";
+                EXPECT_LE(tooltip->Rect().Max.y, window.y + 0.5f) << "the tooltip goes below the window";
+            }
+            EXPECT_EQ(static_cast<int32_t>(named.size()), n) << "not every tab showed its name";
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
+    }
+    EXPECT_GT(compact_layouts, 0);
 }
 
 }  // namespace
