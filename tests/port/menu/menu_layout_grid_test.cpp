@@ -2,8 +2,10 @@
 // allows to a wide one, at every menu size from the least to the largest: every
 // page draws inside the window with several of its rows in view and nothing
 // clipped, Menu size stays within reach of the keyboard, the gamepad and the mouse,
-// and a menu size too large for the window is reduced, said on the page and in one
-// log line.
+// a menu size too large for the window is reduced, said on the page and in one log
+// line, the help line takes room only for a text it shows, and a compact sidebar's
+// tab names cover no title; at the smallest and the largest layout, the category keys
+// walk every tab both ways and a script's tab holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,8 +2,9 @@
 // them to the menu library: typing or Ctrl+F from the sidebar puts the text cursor in
 // the search field, Esc and B clear the search being edited, left and right step a
 // focused slider or list and leave the navigation on it, a remembered item that is
-// gone gives way to the page's first item, the footer holds every hint it draws, and
-// the menu closed and opened with its slide comes back on its page at its scroll.
+// gone gives way to the page's first item, the footer holds every hint it draws, the
+// menu closed and opened with its slide comes back on its page at its scroll, and the
+// toasts stand above the panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
