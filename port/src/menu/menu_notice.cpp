@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
@@ -64,6 +65,9 @@ void menu_draw_toasts(float shader_top) {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+        // Above the menu, which goes in front of every window when it takes the focus
+        // (a toast shown while it was hidden would lie under it once it is back).
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         // Wider where a name would not fit, up to the screen's left margin (the window
         // is its left padding, the line and its right padding).
         const float padding = 16 * s;

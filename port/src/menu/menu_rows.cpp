@@ -374,10 +374,13 @@ bool menu_setting_choice(const char* key, const char* label) {
 
 namespace {
 
-// An info row; a value that is a path breaks only between its folders.
+// An info row; a value that is a path breaks only between its folders. A path is
+// never squeezed beside its label: where it does not fit there whole, it goes under
+// the label with the card's width, as the Files rows have it, so that a narrow column
+// does not break its names at their blanks.
 float label_value(const char* label, const char* value, bool path) {
     float width = ImGui::CalcTextSize(value).x;
-    menu_label_set_widths(width, std::min(6 * ImGui::GetFontSize(), width));
+    menu_label_set_widths(width, path ? width : std::min(6 * ImGui::GetFontSize(), width));
     std::string hint = g_hint.text;
     g_hint.text.clear();
     menu_label(label, hint.empty() ? nullptr : hint.c_str(), menu_palette().muted_text);

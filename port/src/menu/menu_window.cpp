@@ -67,6 +67,28 @@ bool pressed(ImGuiKey key, bool repeat = false) { return ImGui::IsKeyPressed(key
 
 bool ctrl_held() { return ImGui::GetIO().KeyCtrl; }
 
+bool text_edited() {
+    const ImGuiContext& g = *GImGui;
+    return g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
+}
+
+// The navigation on the current window's first item, without starting to edit it as
+// the library's keyboard focus would: a text field there would take every key after.
+void nav_to_first_item() {
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = g.CurrentWindow;
+    ImGui::SetNavWindow(window);
+    const ImGuiScrollFlags scroll = window->Appearing
+                                        ? ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_AlwaysCenterY
+                                        : ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY;
+    ImGui::NavMoveRequestSubmit(ImGuiDir_None, ImGuiDir_Down,
+                                ImGuiNavMoveFlags_IsTabbing | ImGuiNavMoveFlags_FocusApi |
+                                    ImGuiNavMoveFlags_NoSetNavHighlight,
+                                scroll);
+    g.NavTabbingDir = 1;
+    g.NavTabbingCounter = 1;
+}
+
 void step_tab(int32_t direction) {
     MenuState& st = menu_state();
     int32_t tabs[kTabCount];
@@ -76,6 +98,8 @@ void step_tab(int32_t direction) {
         if (tabs[i] == st.tab) at = i;
     int32_t next = tabs[(at + direction + n) % n];
     menu_widget_sound(kMenuSoundPage);
+    // A text field being edited lets go, so that its page can go.
+    if (text_edited()) ImGui::ClearActiveID();
     if (g_window.zone == kZonePage) {
         g_window.remembered[next] = Remembered{};
         g_window.request_page = true;
@@ -115,7 +139,17 @@ bool window_keys() {
         }
         return true;
     }
-    if (g_window.zone == kZoneNone || g_window.busy) return true;
+    if (g_window.zone == kZoneNone) return true;
+    // Ctrl+Page Up and Down are the categories': the library's own page move, asked for
+    // as this frame began, would put the navigation on the sidebar's first or last
+    // button, whose tab the page would follow.
+    if (ctrl_held() && g.NavMoveSubmitted && (g.NavMoveFlags & ImGuiNavMoveFlags_IsPageMove) != 0)
+        ImGui::NavMoveRequestCancel();
+    // A text field being edited leaves the categories to the window (it has no use for
+    // Ctrl+Tab, Ctrl+Page Up or Down or the shoulders); a drag, a list or a capture does not.
+    const bool only_typing = text_edited() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+                             !menu_capture_active();
+    if (g_window.busy && !only_typing) return true;
     bool shift = ImGui::GetIO().KeyShift;
     if (pressed(ImGuiKey_GamepadL1) || (ctrl_held() && shift && pressed(ImGuiKey_Tab)) ||
         (ctrl_held() && pressed(ImGuiKey_PageUp))) {
@@ -127,6 +161,7 @@ bool window_keys() {
         step_tab(+1);
         return true;
     }
+    if (g_window.busy) return true;
     if (g_window.zone == kZoneSidebar && (pressed(ImGuiKey_RightArrow, true) || pressed(ImGuiKey_GamepadDpadRight, true)))
         g_window.request_page = true;
     if (ctrl_held() && pressed(ImGuiKey_F)) {
@@ -153,6 +188,26 @@ bool window_keys() {
 float tab_height() {
     int32_t tabs[kTabCount];
     return menu_sidebar_tab_height(ImGui::GetIO().DisplaySize.y, menu_visible_tabs(tabs), s());
+}
+
+// A compact sidebar's tab name, beside its button, but never over the page's title or
+// its first card's title (the band from one to the other), which the pointer's own
+// tooltip would cover: above the band or below it, whichever is nearer the button.
+void name_tooltip(const char* title, ImVec2 button_right_top, float button_height) {
+    const ImVec2 text = ImGui::CalcTextSize(title);
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const float height = text.y + 2 * padding.y + 2 * ImGui::GetStyle().WindowBorderSize;
+    const float band_top = 78 * s() - 2 * s();
+    const float band_bottom = menu_page_top(s(), menu_font_size(kFontTitle)) + std::round(10 * s()) +
+                              menu_font_size(kFontSmallStrong) + 4 * s();
+    float y = button_right_top.y + (button_height - height) / 2;
+    if (y < band_bottom && y + height > band_top) {
+        const float above = band_top - height;
+        y = above >= 0 && y - above <= band_bottom - y ? above : band_bottom;
+    }
+    y = std::max(std::min(y, ImGui::GetIO().DisplaySize.y - height), 0.0f);
+    ImGui::SetNextWindowPos(ImVec2(button_right_top.x + 6 * s(), y));
+    ImGui::SetTooltip("%s", title);
 }
 
 void sidebar_tab(int32_t tab, float width, bool compact) {
@@ -184,7 +239,7 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     const ImVec4 icon_colour = current ? menu_colour_accent() : hovered ? menu_colour_text() : p.muted_text;
     menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2), menu_colour_u32(icon_colour), false);
     if (compact) {
-        if (hovered) ImGui::SetTooltip("%s", info.title);
+        if (hovered) name_tooltip(info.title, ImVec2(pos.x + width, pos.y), height);
     } else {
         ImVec2 title = ImGui::CalcTextSize(info.title);
         list->AddText(ImVec2(pos.x + 26 * s() + icon, pos.y + (height - title.y) / 2),
@@ -194,8 +249,12 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
         menu_select_tab(tab);
         if (g.NavActivateId == id) g_window.request_page = true;
     }
-    // The page follows the navigation cursor through the sidebar.
-    if (!g.NavDisableHighlight && g.NavId == id && !current && !clicked && !menu_search_active()) menu_select_tab(tab);
+    // The page follows the navigation cursor through the sidebar; not while the
+    // navigation is asked onto the current tab's button: this one, drawn before it,
+    // still holds the navigation that the request takes away, and would take the page back.
+    if (!g.NavDisableHighlight && g.NavId == id && !current && !clicked && !menu_search_active() &&
+        !g_window.request_sidebar)
+        menu_select_tab(tab);
 }
 
 void sidebar(const MenuLayout& layout, float height) {
@@ -227,16 +286,20 @@ void sidebar(const MenuLayout& layout, float height) {
     ImGui::PopStyleColor();
 }
 
-// The help line takes the room of the text it shows, up to what the page can give.
-// While the mouse or the navigation is in the page the room does not shrink: a row
-// under the mouse that the grown footer covers would lose its help, and the page
-// would grow back under the mouse again; nor does the page jump as the focus moves.
+// The help line takes the room of the text it shows, up to what the page can give,
+// and no room while it shows none. While the mouse or the navigation is in the page
+// and a text is shown, the room does not shrink to a shorter one, so that the page
+// does not jump as the focus moves between rows with help. A row under a still mouse
+// that the grown footer covers keeps its text in the help line: it would lose its
+// help, the room would go, and the page would grow back under the mouse again.
 struct HelpRoom {
     int32_t lines = 0;  // this frame's room
     int32_t shown = 0;  // the lines the last help text needed
     bool grew = false;
     // Frames left in which the focused item is kept whole in view.
     int32_t keep_in_view = 0;
+    std::string hovered;  // the last text a row under the mouse gave, and where the mouse was
+    ImVec2 hovered_at;
 };
 
 // The frames after the navigation moved or the help line grew, while the page settles
@@ -251,7 +314,8 @@ int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int3
     const bool mouse_in_page = ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.x >= left &&
                                io.MousePos.x < left + layout.content + layout.margin && io.MousePos.y >= page_top;
     const bool held = mouse_in_page || (g_window.zone == kZonePage && !GImGui->NavDisableHighlight);
-    const int32_t lines = std::min(held ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
+    const bool kept = held && g_help.shown > 0;
+    const int32_t lines = std::min(kept ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
     g_help.grew = lines > g_help.lines;
     g_help.lines = lines;
     return lines;
@@ -284,7 +348,7 @@ void page(const MenuLayout& layout, float top, float height) {
             g_window.restore_countdown = 2;
         } else {
             ImGui::FocusWindow(ImGui::GetCurrentWindow());
-            ImGui::SetKeyboardFocusHere();
+            nav_to_first_item();
         }
         g.NavDisableHighlight = false;
     }
@@ -292,7 +356,7 @@ void page(const MenuLayout& layout, float top, float height) {
         st.focus_first = 0;
         g_window.request_sidebar = false;  // an open's request still waiting for the sidebar
         ImGui::FocusWindow(ImGui::GetCurrentWindow());
-        ImGui::SetKeyboardFocusHere();
+        nav_to_first_item();
         g.NavDisableHighlight = false;
         std::printf("[menu] the %s tab opened by itself: the navigation is on its first item\n",
                     menu_tab_info(st.tab).title);
@@ -429,9 +493,25 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
     float y = origin.y + top;
     list->AddLine(ImVec2(x, y), ImVec2(x + layout.content, y), menu_colour_u32(p.separator),
                   std::max(std::round(s()), 1.0f));
-    std::string help = fit_help(menu_help_line_take(), layout.content, std::max(help_limit, 1));
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
+    std::string taken = menu_help_line_take();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (GImGui->NavDisableHighlight) {
+        // The room the help line took from the page, which the text's row lay in, from
+        // a pixel above: the library rounds the page's height down.
+        const float room = menu_footer_height(two_rows, g_help.lines, small_size, s()) -
+                           menu_footer_height(two_rows, 0, small_size, s());
+        const ImRect band(x, y - 1, x + layout.content + layout.margin, y + room + 1);
+        if (!taken.empty()) {
+            g_help.hovered = taken;
+            g_help.hovered_at = io.MousePos;
+        } else if (g_help.lines > 0 && !g_help.hovered.empty() && io.MousePos.x == g_help.hovered_at.x &&
+                   io.MousePos.y == g_help.hovered_at.y && band.Contains(io.MousePos)) {
+            taken = g_help.hovered;
+        }
+    }
+    std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
     g_help.shown = 0;
     if (!help.empty()) {
         const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
@@ -578,6 +658,13 @@ bool menu_focus_requested_tab(const char* label) {
 void menu_window() {
     MenuState& st = menu_state();
     float alpha = menu_fade_advance();
+    // A tab chosen from elsewhere (a menu script) while the keys are on another of the
+    // sidebar's buttons takes the navigation onto its own, which would take it back.
+    if (menu_tab_visible(st.requested_tab) && st.focus_tab < 0 &&
+        g_window.zone == kZoneSidebar) {
+        g_window.request_sidebar = true;
+        g_window.request_sidebar_cursor = !GImGui->NavDisableHighlight;
+    }
     st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
         g_window.right_edge = 0;
@@ -595,9 +682,7 @@ void menu_window() {
     // Back belongs to the window, not to the library's own cancel; only a text field
     // being edited keeps them, so that Esc and B clear the search, and an open list or
     // popup, which the library closes with them.
-    ImGuiContext& g = *GImGui;
-    const bool text_edited = g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId;
-    if (!text_edited && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+    if (!text_edited() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         // A key locked by another owner (a press the rebinding capture took) stays theirs.
         ImGuiID back_owner = ImGui::GetID("##menu_back");
         for (ImGuiKey key : {ImGuiKey_Escape, ImGuiKey_GamepadFaceRight})

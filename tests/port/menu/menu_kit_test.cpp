@@ -1632,7 +1632,7 @@ TEST_F(MenuKit, ARowsNoteFollowsItsLabelOrTakesALineOfItsOwnClearOfTheControl) {
 TEST_F(MenuKit, AnInfoRowsPathKeepsNamesWithBlanksWhole) {
     const std::string path = "/home/anna/Games/GameCube dumps/Talvor (USA).iso";
     const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
-    for (float width : {420.0f, 560.0f}) {
+    for (float width : {300.0f, 420.0f}) {
         SCOPED_TRACE(width);
         std::vector<size_t> ends;
         const auto page = [&] {

@@ -2,13 +2,18 @@
 // allows to a wide one, at every menu size from the least to the largest: every
 // page draws inside the window with several of its rows in view and nothing
 // clipped, Menu size stays within reach of the keyboard, the gamepad and the mouse,
-// and a menu size too large for the window is reduced, said on the page and in one
-// log line.
+// a menu size too large for the window is reduced, said on the page and in one log
+// line, the help line takes room only for a text it shows, and a compact sidebar's
+// tab names cover no title; at the smallest and the largest layout, the category keys
+// walk every tab both ways and a script's tab holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -22,11 +27,13 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
@@ -90,6 +97,27 @@ public:
         ImGui::GetIO().AddKeyEvent(key, true);
         frame();
         ImGui::GetIO().AddKeyEvent(key, false);
+        frame();
+    }
+    // A key pressed with modifiers held from a frame before it to a frame after, as a
+    // player presses Ctrl+Tab; the event pump sends each modifier as its key and as
+    // the library's modifier.
+    void press_with(ImGuiKey key, bool ctrl, bool shift) {
+        ImGuiIO& io = ImGui::GetIO();
+        const auto hold = [&](bool down) {
+            if (ctrl) {
+                io.AddKeyEvent(ImGuiMod_Ctrl, down);
+                io.AddKeyEvent(ImGuiKey_LeftCtrl, down);
+            }
+            if (shift) {
+                io.AddKeyEvent(ImGuiMod_Shift, down);
+                io.AddKeyEvent(ImGuiKey_LeftShift, down);
+            }
+        };
+        hold(true);
+        frame();
+        press(key);
+        hold(false);
         frame();
     }
     // A search typed into the field, its results listed from a fresh index.
@@ -178,9 +206,10 @@ protected:
     uint8_t scene_ = 0;
 };
 
-// The smallest window, two of the game's shape, a wide one, and a narrow tall one in
+// The smallest window, two of the game's shape, three wide ones (two of them of the
+// common 16:9, where the height is short for the width), and a narrow tall one in
 // which the width, not the height, limits the menu size.
-constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1920, 1080}, {640, 1080}};
+constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1024, 576}, {1280, 720}, {1920, 1080}, {640, 1080}};
 constexpr float kMenuSizes[] = {0.6f, 1.0f, 1.5f, 2.0f, 2.5f};
 
 std::string at(ImVec2 window, float menu_size) {
@@ -392,6 +421,240 @@ TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSetting
         });
         EXPECT_EQ(logged.find(note) != std::string::npos, c.reduced) << logged;
     }
+}
+
+// Each key for the next or the previous category walks every tab round to the one it
+// started on, a tab a press, with the new tab's page drawn after each press: from the
+// sidebar (the navigation follows onto the new tab's button), from inside a page (it
+// lands in the new page) and from a text field being edited; in the smallest layout
+// and the largest.
+TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAndATextField) {
+    const struct {
+        const char* name;
+        ImGuiKey key;
+        bool ctrl, shift;
+        int32_t step;
+    } keys[] = {
+        {"RB", ImGuiKey_GamepadR1, false, false, +1},
+        {"LB", ImGuiKey_GamepadL1, false, false, -1},
+        {"Ctrl+Tab", ImGuiKey_Tab, true, false, +1},
+        {"Ctrl+Shift+Tab", ImGuiKey_Tab, true, true, -1},
+        {"Ctrl+PageDown", ImGuiKey_PageDown, true, false, +1},
+        {"Ctrl+PageUp", ImGuiKey_PageUp, true, false, -1},
+    };
+    enum From { kSidebar, kPage, kTextField };
+    const char* const from_names[] = {"from the sidebar", "from a page", "from a text field"};
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 960}, 1.0f}};
+    const auto nav_in_page = [] {
+        const ImGuiWindow* page = MenuAtSize::page();
+        for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)
+            if (w == page) return GImGui->NavId != 0;
+        return false;
+    };
+    const auto nav_on_name_field = [] {
+        for (const ImGuiWindow* w : GImGui->Windows)
+            if (GImGui->NavId != 0 && GImGui->NavId == ImHashStr("##vsname", 0, w->ID)) return true;
+        return false;
+    };
+    for (const auto& l : layouts) {
+        for (const auto& k : keys) {
+            for (const From from : {kSidebar, kPage, kTextField}) {
+                SCOPED_TRACE(at(l.window, l.menu_size) + ", " + k.name + " " + from_names[from]);
+                MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+                int32_t tabs[menu::kTabCount];
+                const int32_t n = menu::menu_visible_tabs(tabs);
+                ASSERT_TRUE(menu.nav_in_sidebar());
+                if (from == kTextField) {
+                    for (int i = 0; i < n && menu::menu_state().tab != menu::kTabVersus; ++i)
+                        menu.press(ImGuiKey_DownArrow);
+                    ASSERT_EQ(menu::menu_state().tab, menu::kTabVersus);
+                }
+                if (from != kSidebar) {
+                    menu.press(ImGuiKey_RightArrow);
+                    menu.frames(2);
+                    ASSERT_TRUE(nav_in_page());
+                }
+                if (from == kTextField) {
+                    for (int i = 0; i < 40 && !nav_on_name_field(); ++i) menu.press(ImGuiKey_DownArrow);
+                    ASSERT_TRUE(nav_on_name_field()) << "the navigation never reached Your name";
+                    menu.press(ImGuiKey_Enter);
+                    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "Your name is not being edited";
+                }
+                int32_t start = 0;
+                for (int32_t i = 0; i < n; ++i)
+                    if (tabs[i] == menu::menu_state().tab) start = i;
+                for (int32_t press = 1; press <= n; ++press) {
+                    if (k.ctrl) menu.press_with(k.key, k.ctrl, k.shift);
+                    else menu.press(k.key);
+                    menu.frame();
+                    const int32_t expected = tabs[((start + press * k.step) % n + n) % n];
+                    SCOPED_TRACE("press " + std::to_string(press) + ", to " + menu::menu_tab_info(expected).title);
+                    const ImGuiWindow* page = MenuAtSize::page();
+                    ASSERT_NE(page, nullptr);
+                    const std::string drawn = page->Name;
+                    const bool held = from == kSidebar ? menu.nav_in_sidebar() : nav_in_page();
+                    if (menu::menu_state().tab != expected ||
+                        drawn.find(std::string("/##content_") + menu::menu_tab_info(expected).id + "_") == std::string::npos ||
+                        !held) {
+                        // The walk stops at its first wrong step: the next ones start from elsewhere.
+                        ADD_FAILURE() << "on " << menu::menu_tab_info(menu::menu_state().tab).title << ", page "
+                                      << drawn << (held ? "" : from == kSidebar ? ", the navigation left the sidebar"
+                                                                                : ", the navigation is not in the page");
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A menu script's tab, given while the keys are on another of the sidebar's buttons,
+// stays the tab drawn, and the keys go on from its button.
+TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
+    for (const auto& [window, menu_size] : {std::pair{ImVec2(640, 480), 2.5f}, std::pair{ImVec2(1280, 960), 1.0f}}) {
+        SCOPED_TRACE(at(window, menu_size));
+        MenuAtSize menu(window.x, window.y, menu_size);
+        menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabAudio);
+        ASSERT_TRUE(menu.nav_in_sidebar());
+        char message[160];
+        ASSERT_EQ(menu_script_parse("1:tab=cheats", message, sizeof message), 0) << message;
+        test_support::capture_stdout([] { menu_script_run(1); });
+        menu.frames(4);
+        EXPECT_EQ(menu::menu_state().tab, menu::kTabCheats) << menu::menu_tab_info(menu::menu_state().tab).title;
+        ASSERT_NE(MenuAtSize::page(), nullptr);
+        EXPECT_NE(std::string(MenuAtSize::page()->Name).find("/##content_cheats_"), std::string::npos)
+            << MenuAtSize::page()->Name;
+        EXPECT_TRUE(menu.nav_in_sidebar());
+        menu.press(ImGuiKey_DownArrow);
+        EXPECT_EQ(menu::menu_state().tab, menu::kTabMods) << "Down went on from another button";
+        menu_script_parse("", message, sizeof message);
+    }
+}
+
+// The help line takes room only for a help text it shows: with the pointer resting
+// anywhere over the page, the page is as tall as with no help line, or the footer
+// shows a text in the room it took; the page keeps its height under the still
+// pointer; and so again when the menu is closed and opened under the resting pointer.
+TEST_F(MenuLayoutGrid, TheHelpLineTakesRoomOnlyForAHelpTextItShows) {
+    constexpr int kPoints = 10;
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            MenuAtSize menu(window.x, window.y, menu_size);
+            ImGuiIO& io = ImGui::GetIO();
+            // Frames with the pointer resting at a point, the mouse in use; answers the
+            // page's least and greatest height over the last of them.
+            const auto rest = [&](ImVec2 point, int n) {
+                io.AddMousePosEvent(point.x, point.y);
+                float least = FLT_MAX, most = 0;
+                for (int i = 0; i < n; ++i) {
+                    GImGui->NavDisableHighlight = true;
+                    menu.frame();
+                    if (i >= n - 4) {
+                        least = std::min(least, MenuAtSize::page()->Size.y);
+                        most = std::max(most, MenuAtSize::page()->Size.y);
+                    }
+                }
+                return std::pair{least, most};
+            };
+            rest(ImVec2(window.x - 4, 4), 4);  // beside the panel, over the game
+            const ImRect bare = MenuAtSize::page()->Rect();
+            const float s = menu::menu_scale(), small = menu::menu_font_size(menu::kFontSmall);
+            const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+            // Whether the footer drew text in the help line's first line, under the page.
+            const auto help_drawn = [&] {
+                const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+                const float top = MenuAtSize::page()->Rect().Max.y + 10 * s;
+                const ImRect line(bare.Min.x, top - 1, bare.Max.x, top + small + 1);
+                for (const ImDrawVert& v : panel->DrawList->VtxBuffer)
+                    if (v.col == muted && line.Contains(v.pos)) return true;
+                return false;
+            };
+            int with_help = 0;
+            for (int point = 0; point < kPoints; ++point) {
+                const ImVec2 over(bare.Min.x + 24 * s, bare.Min.y + (point + 0.5f) * bare.GetHeight() / kPoints);
+                SCOPED_TRACE("the pointer at " + std::to_string(static_cast<int>(over.y)));
+                for (const char* when : {"resting", "opened again under it"}) {
+                    SCOPED_TRACE(when);
+                    if (std::strcmp(when, "resting") != 0) {
+                        test_support::capture_stdout([] { menu::menu_set_open(false); });
+                        menu.frames(2);
+                        test_support::capture_stdout([] { menu::menu_set_open(true); });
+                    }
+                    const auto [least, most] = rest(over, 16);
+                    EXPECT_EQ(least, most) << "the page's height changed under a still pointer";
+                    if (most < bare.GetHeight() - 0.5f) {
+                        ++with_help;
+                        EXPECT_TRUE(help_drawn()) << "the footer took " << bare.GetHeight() - most
+                                                  << " px for a help line that shows nothing";
+                    }
+                }
+            }
+            EXPECT_GT(with_help, 0) << "no row under the pointer showed help: the case tests little";
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
+    }
+}
+
+// With the sidebar as icons, each tab's name shows as a tooltip while the pointer is
+// on its button, and the tooltip covers neither the page's title nor the title of
+// the page's first card.
+TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFirstCardsTitle) {
+    int compact_layouts = 0;
+    for (const ImVec2 window : kWindows) {
+        for (const float menu_size : kMenuSizes) {
+            SCOPED_TRACE(at(window, menu_size));
+            MenuAtSize menu(window.x, window.y, menu_size);
+            const float s = menu::menu_scale();
+            const menu::MenuLayout layout = menu::menu_layout(window.x, s);
+            if (!layout.compact) continue;
+            ++compact_layouts;
+            ImGuiIO& io = ImGui::GetIO();
+            const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+            ASSERT_NE(panel, nullptr);
+            int32_t tabs[menu::kTabCount];
+            const int32_t n = menu::menu_visible_tabs(tabs);
+            std::vector<std::string> named;
+            for (float y = 2; y < window.y; y += 4 * s) {
+                io.AddMousePosEvent(layout.sidebar / 2, y);
+                menu.frames(2);
+                const ImGuiWindow* tooltip = nullptr;
+                for (const ImGuiWindow* w : GImGui->Windows)
+                    if (w->Active && (w->Flags & ImGuiWindowFlags_Tooltip) != 0) tooltip = w;
+                if (tooltip == nullptr) continue;
+                const std::vector<std::string> lines =
+                    test_support::drawn_lines(*tooltip->DrawList, ImGui::GetColorU32(ImGuiCol_Text), tooltip->Rect());
+                if (!lines.empty() && std::find(named.begin(), named.end(), lines[0]) == named.end())
+                    named.push_back(lines[0]);
+                const char* title = menu::menu_tab_info(menu::menu_state().tab).title;
+                SCOPED_TRACE(std::string("the pointer at ") + std::to_string(static_cast<int>(y)) + " on " + title);
+                const ImVec2 title_size = menu::menu_text_size(menu::kFontTitle, title, -1);
+                const ImVec2 title_at(panel->Pos.x + layout.sidebar + layout.margin, 78 * s);
+                const ImRect title_rect(title_at, ImVec2(title_at.x + title_size.x, title_at.y + title_size.y));
+                EXPECT_FALSE(tooltip->Rect().Overlaps(title_rect)) << "the tooltip covers the page's title";
+                const ImGuiWindow* page = MenuAtSize::page();
+                ASSERT_NE(page, nullptr);
+                const ImGuiWindow* card = nullptr;
+                for (const ImGuiWindow* w : GImGui->Windows)
+                    if (w->Active && w->ParentWindow == page && (card == nullptr || w->Pos.y < card->Pos.y)) card = w;
+                ASSERT_NE(card, nullptr);
+                const float heading = menu::menu_font_size(menu::kFontSmallStrong);
+                const ImRect card_title(ImVec2(card->Pos.x, card->Pos.y),
+                                        ImVec2(card->Pos.x + card->Size.x, card->Pos.y + card->WindowPadding.y + heading));
+                EXPECT_FALSE(tooltip->Rect().Overlaps(card_title)) << "the tooltip covers the first card's title";
+                EXPECT_LE(tooltip->Rect().Max.y, window.y + 0.5f) << "the tooltip goes below the window";
+            }
+            EXPECT_EQ(static_cast<int32_t>(named.size()), n) << "not every tab showed its name";
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
+    }
+    EXPECT_GT(compact_layouts, 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_page_replays.h"
+#include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/mods/mods_services.h"
@@ -95,6 +96,8 @@ ReplayStatus g_replay;
 PathText g_save_error;
 // A replay in the replays folder, for the list that names its folder under the entries.
 std::string g_listed_replay;
+// The disc image the Help page's Game disc card names in its label and value row.
+std::string g_disc_image;
 
 // Each line end of the text keeps its paths' names whole; the ends that fall inside a
 // path are counted in inside.
@@ -197,6 +200,11 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             }
             menu::replay_page_draw();
         };
+        g_disc_image = root_ + "My GameCube disc images/Talvor (USA).iso";
+        void (*const disc_row)() = [] {
+            menu::menu_section_heading("##Game disc");  // a card without its muted heading
+            menu::menu_label_path("Disc image", g_disc_image.c_str());
+        };
         void (*const playback)() = [] {
             ReplayStatus status = g_replay;
             status.kind = 6;  // the verdict
@@ -209,6 +217,7 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             Named named;
             ImU32 colour;
         } cases[] = {
+            {"help", menu::kTabHelp, disc_row, {g_disc_image, {g_disc_image}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {mods, {mods}}, muted},
             {"help", menu::kTabHelp, menu::menu_page_help, {verify.message, {gone}}, warning},
             {"help", menu::kTabHelp, menu::menu_page_help, {replays, {replays}}, muted},

@@ -280,21 +280,27 @@ TEST_F(MenuProgram, EveryPageFitsItsWidthAtThreeSizes) {
 
 namespace {
 
-// The script's virtual gamepad: holding Back for a second opens the menu, RB moves to
-// the next category, and B from the sidebar closes it.
+// The script's virtual gamepad: holding Back for a second opens the menu, RB three
+// times from the sidebar moves three categories on, B from the sidebar closes it, and
+// the menu opens again on the tab it was closed on.
 TEST_F(MenuProgram, AGamepadOpensMovesThroughAndClosesTheMenu) {
     ProgramOptions options;
     // Held for a second of real time: paced frames.
     test_support::on_null_device(options);
-    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed with B\n"); };
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
     ProgramResult r = run({"--menu-script",
-                           "10:vpad=attach,20:vpad=down:back,70:vpad=up:back,90:vpad=down:rightshoulder,"
-                           "92:vpad=up:rightshoulder,110:vpad=down:b,112:vpad=up:b,150:toast=done"},
+                           "10:vpad=attach,20:vpad=down:back,70:vpad=up:back,"
+                           "90:vpad=down:rightshoulder,92:vpad=up:rightshoulder,"
+                           "100:vpad=down:rightshoulder,102:vpad=up:rightshoulder,"
+                           "110:vpad=down:rightshoulder,112:vpad=up:rightshoulder,"
+                           "130:vpad=down:b,132:vpad=up:b,150:vpad=down:back,200:vpad=up:back,230:toast=done"},
                           options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[menu] virtual gamepad attached\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[menu] Menu opened (hold Back to close)\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] closed with B\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Enhancements\n")) << r.out;
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // them to the menu library: typing or Ctrl+F from the sidebar puts the text cursor in
 // the search field, Esc and B clear the search being edited, left and right step a
 // focused slider or list and leave the navigation on it, a remembered item that is
-// gone gives way to the page's first item, the footer holds every hint it draws, and
-// the menu closed and opened with its slide comes back on its page at its scroll.
+// gone gives way to the page's first item, the footer holds every hint it draws, the
+// menu closed and opened with its slide comes back on its page at its scroll, and the
+// toasts stand above the panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,10 +29,12 @@
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_notice.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
@@ -890,6 +893,81 @@ TEST_F(MenuWindowInput, APageOfRowsIsAsLongAtEveryScrollAndOpensAgainAtItsEnd) {
         EXPECT_EQ(menu::menu_state().tab, menu::kTabGraphics);
         EXPECT_NEAR(page_window()->ContentSize.y, length_at_end, slack);
         EXPECT_NEAR(page_window()->Scroll.y, page_window()->ScrollMax.y, slack) << "the page opened short of its end";
+    }
+}
+
+// Toasts and notices stand above the menu panel where they reach over it: one shown
+// while the menu was closed (a screenshot's) and one that came while it was open, at
+// the smallest window, where they reach furthest over the panel, at both ends of the
+// menu size. The draw lists come out in the order the screen is painted, so each
+// toast's list comes after every list of the panel.
+TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
+    struct LayoutWindow {
+        ~LayoutWindow() {
+            menu::menu_layout_window_set(0, 0);
+            menu_toasts_clear();
+        }
+    } layout_window;
+    const auto frame_with_toasts = [] {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = display_size();
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        menu::menu_style_apply_scale();
+        printed() += test_support::capture_stdout([] {
+            menu::menu_window();
+            menu_draw_toasts(0);
+        });
+        ImGui::Render();
+    };
+    const std::string shot = "/home/anna/My Talvor Games/The Marrowgate Kingdom screen shots/talvor 2026-12-30 10.10.10.png";
+    for (const float menu_size : {1.0f, 2.5f}) {
+        SCOPED_TRACE("640 x 480 at menu size " + std::to_string(menu_size));
+        display_size() = ImVec2(640, 480);
+        menu::menu_layout_window_set(640, 480);
+        settings_set_float("menu.scale", menu_size);
+        menu_toasts_clear();
+        test_support::capture_stdout([] { menu::menu_set_open(false); });
+        frames(2);
+        // The screenshot's toast comes while the menu is hidden, before it is back.
+        test_support::capture_stdout([&] {
+            menu_toast_path(PathText().add("Screenshot saved: ").add_path(shot));
+            menu_notice_path(PathText()
+                                 .add("Files that were not saves were moved out of ")
+                                 .add_path("/home/anna/My Talvor Games/The Marrowgate Kingdom memory card/USA/Card A"),
+                             10);
+        });
+        for (int i = 0; i < 3; ++i) frame_with_toasts();
+        test_support::capture_stdout([] {
+            menu::menu_set_open(true);
+            menu_toast("Change disc: the game uses the new disc from the next start");
+        });
+        for (int i = 0; i < 4; ++i) frame_with_toasts();
+        const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+        ASSERT_NE(panel, nullptr);
+        const ImDrawData* data = ImGui::GetDrawData();
+        ASSERT_NE(data, nullptr);
+        const auto list_index = [&](const ImDrawList* list) {
+            for (int i = 0; i < data->CmdListsCount; ++i)
+                if (data->CmdLists[i] == list) return i;
+            return -1;
+        };
+        int panel_last = -1;
+        for (const ImGuiWindow* w : GImGui->Windows)
+            if (w->Active && w->RootWindow == panel) panel_last = std::max(panel_last, list_index(w->DrawList));
+        ASSERT_GE(panel_last, 0);
+        ASSERT_EQ(menu_toast_count(), 3);
+        int over_panel = 0;
+        for (int i = 0; i < menu_toast_count(); ++i) {
+            SCOPED_TRACE(menu_toast_at(i)->text);
+            char name[32];
+            std::snprintf(name, sizeof name, "##toast%d", i);
+            const ImGuiWindow* toast = ImGui::FindWindowByName(name);
+            ASSERT_NE(toast, nullptr);
+            over_panel += toast->Rect().Overlaps(panel->Rect()) ? 1 : 0;
+            EXPECT_GT(list_index(toast->DrawList), panel_last) << "the panel is painted over the toast";
+        }
+        EXPECT_GE(over_panel, 2) << "the toasts are clear of the panel: the case tests little";
     }
 }
 
