@@ -71,6 +71,7 @@ enum class EnvSwitch {
     GpuDirtyMemory,
     Gx3dNoFog,
     Gx3dNoLight,
+    MessageBoxFile,
     Mods,
     Mouse,
     MovieFile,

@@ -22,6 +22,9 @@ public:
         for (uint32_t i = 0; i < kCisoMapEntries; ++i)
             if (map[8 + i] == 1) rank_[i] = stored++;
         size_ = bound_ = held;
+        // A last block that ends with the image tells its end; a whole one (short of the
+        // largest disc, where the image is cut) may be padding.
+        if (held != 0 && held % block_bytes == 0 && held < kGameCubeDiscBytes) end_block_bytes_ = block_bytes;
     }
 
     bool read(uint64_t offset, uint8_t* out, uint64_t length, std::string& error) override {

@@ -53,6 +53,10 @@ public:
     // The highest offset the container can address; equals size() when stored.
     uint64_t bound() const { return bound_; }
     const char* form() const { return form_; }
+    // The block size when the form cannot say where the plain image ends inside its
+    // last block, which it stores whole: a writer may have padded that block, and the
+    // image reads as that long. 0 when the end is known.
+    uint64_t end_block_bytes() const { return end_block_bytes_; }
 
 protected:
     ImageReader(const char* form, std::shared_ptr<SourceFile> file) : form_(form), file_(std::move(file)) {}
@@ -60,6 +64,7 @@ protected:
     std::shared_ptr<SourceFile> file_;
     uint64_t size_ = 0;
     uint64_t bound_ = 0;
+    uint64_t end_block_bytes_ = 0;
 };
 
 struct OpenSettings {

@@ -183,6 +183,16 @@ uint64_t nod_disc_size(NodHandle* disc) {
     return d ? d->length : 0;
 }
 
+const char* nod_disc_form(NodHandle* disc) {
+    DiscHandle* d = as_disc(disc);
+    return d ? d->disc->reader->form() : "";
+}
+
+uint64_t nod_disc_end_block_bytes(NodHandle* disc) {
+    DiscHandle* d = as_disc(disc);
+    return d ? d->disc->reader->end_block_bytes() : 0;
+}
+
 int32_t nod_partition_iterate_fst(NodHandle* partition, NodFstCallback callback, void* user) {
     PartitionHandle* p = as_partition(partition);
     if (!p || !callback) return fail("No partition handle or callback was given for the file-table walk.");

@@ -76,6 +76,12 @@ int32_t nod_disc_open_partition_kind(NodHandle* disc, uint32_t kind, const void*
 // Fills the first 0x400 bytes of the plain image into a 1024-byte buffer.
 int32_t nod_disc_header(NodHandle* disc, void* out_1024);
 uint64_t nod_disc_size(NodHandle* disc);
+// The container's form as its messages name it ("ISO/GCM", "CISO", "WBFS", ...; "" for no disc).
+const char* nod_disc_form(NodHandle* disc);
+// The block size when the container cannot say where the plain image ends inside its
+// last block (CISO and WBFS store that block whole, and a writer may have padded it:
+// the image then reads as the padded size), else 0.
+uint64_t nod_disc_end_block_bytes(NodHandle* disc);
 int32_t nod_partition_iterate_fst(NodHandle* partition, NodFstCallback callback, void* user);
 int32_t nod_partition_meta(NodHandle* partition, NodPartitionMeta* out);
 int32_t nod_partition_open_file(NodHandle* partition, uint32_t fst_index, NodHandle** out_file);

@@ -63,6 +63,8 @@ public:
         if (any) {
             const uint64_t at = uint64_t(map_[last]) << block_shift_;
             size_ = std::min(last * block_bytes + std::min(block_bytes, file_bytes - at), kGameCubeDiscBytes);
+            // A whole last block short of the largest disc may be its writer's padding.
+            if (size_ % block_bytes == 0 && size_ < kGameCubeDiscBytes) end_block_bytes_ = block_bytes;
         }
         bound_ = size_;
         return true;

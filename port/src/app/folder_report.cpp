@@ -130,8 +130,17 @@ int verify_disc_tool(const char* path) {
     const DiscVerifyStatus status = disc_verify_now(path, result.get());
     const bool read_whole = status == kDiscVerifyMatches || status == kDiscVerifyDiffers;
     if (read_whole) {
-        std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
-                    static_cast<unsigned long long>(result->hashed));
+        // A padded last block cannot be told from the disc's own bytes in such a form:
+        // the line says so, so that a player compares the digest with the right one.
+        if (result->end_block_bytes > 0)
+            std::printf("[disc] SHA-256 %s (%llu bytes; the %s image ends on a whole block of %llu bytes, and a %s "
+                        "does not say where the disc ends in it: if its writer padded that block, this digest is "
+                        "over the padded size, not the plain image's, and a plain image's digest differs)\n",
+                        result->sha256_text, static_cast<unsigned long long>(result->hashed), result->form,
+                        static_cast<unsigned long long>(result->end_block_bytes), result->form);
+        else
+            std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
+                        static_cast<unsigned long long>(result->hashed));
         // The mod manager's check of this image then needs no second pass over it.
         hash_cache_store_disc(path, hash_cache_path(), result->sha256_text, result->sha1_text, result->hashed,
                               status == kDiscVerifyMatches ? 1 : 0);

@@ -27,7 +27,7 @@ namespace {
 const SettingDesc kDiscPathSetting = {
     .key = "disc.path", .type = SettingType::Text, .section = "Disc", .label = "Disc image",
     .help = "the GameCube disc image (USA, GQWEZ9) the game starts with when neither --disc nor TALVOR_DISC names "
-            "one; written when an image is picked in the start-up dialog or with Change disc... on the Help tab. "
+            "one (a leading ~/ is your home folder, in both); written when an image is picked in the start-up dialog or with Change disc... on the Help tab. "
             "Read when the game starts",
     .restart = 1};
 
@@ -107,6 +107,13 @@ const char* disc_image_pick(const char* disc_arg, const char* env_disc, int* sou
     const char* path = nullptr;
     int source = disc_pick_source(disc_arg, env_disc, setting, &path);
     if (source_out) *source_out = source;
+    // No shell reads the settings file or a variable's value as a path, so "~/" is
+    // read here as one would; --disc has had its shell already.
+    if (source == kDiscSourceEnvironment || source == kDiscSourceSetting) {
+        static std::string expanded;
+        expanded = os_expand_home(path);
+        path = expanded.c_str();
+    }
     return path;
 }
 

@@ -98,6 +98,8 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
         return;
     }
     out->image_size = nod_disc_size(disc);
+    platform::copy_text(out->form, sizeof out->form, nod_disc_form(disc));
+    out->end_block_bytes = nod_disc_end_block_bytes(disc);
     std::vector<NodHandle*> handles{disc};
     char ignored[sizeof out->message];
     for (size_t r = 1; r < reader_count(); ++r) {

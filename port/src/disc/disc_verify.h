@@ -28,6 +28,10 @@ struct DiscVerifyResult {
     char sha256_text[65];
     char message[400];
     char path[kDiscPathBytes];  // the image checked, which the message may name
+    char form[16];              // the image's container form ("CISO")
+    // Above 0 when the form cannot say where the disc ends in its last block of this
+    // many bytes: the digests may then be over its writer's padding too.
+    uint64_t end_block_bytes;
 };
 
 // False when the program knows no retail digest: an image then cannot be

@@ -35,8 +35,9 @@ const SettingDesc kDisplaySettings[] = {
      .restart = 1},
     {.key = "graphics.backend", .type = SettingType::Choice, .section = "Graphics", .label = "Graphics API",
      .choices = kBackends,
-     .help = "auto: Direct3D 12 first, then Vulkan, then Direct3D 11, whichever starts; a fixed choice is tried "
-             "first and falls back in that order if it does not start; read once when the game starts",
+     .help = "auto: Vulkan first, then OpenGL ES, whichever starts; vulkan is tried first and falls back in that "
+             "order if it does not start; d3d12 and d3d11 are Windows's interfaces, which this system does not have, "
+             "so they start as auto does; read once when the game starts",
      .restart = 1},
     {.key = "display.aspect", .type = SettingType::Choice, .section = "Display", .label = "Aspect ratio",
      .choices = kAspects,
@@ -49,16 +50,18 @@ const SettingDesc kDisplaySettings[] = {
      .help = "Alt+Enter or F11 toggles it while playing"},
     {.key = "display.width", .type = SettingType::Int, .section = "Display", .label = "Window width",
      .int_default = 1280, .int_min = 640, .int_max = 16384,
-     .help = "size of the window's drawing area when not fullscreen"},
+     .help = "width of the window's drawing area when not fullscreen"},
     {.key = "display.height", .type = SettingType::Int, .section = "Display", .label = "Window height",
-     .int_default = 960, .int_min = 480, .int_max = 16384},
+     .int_default = 960, .int_min = 480, .int_max = 16384,
+     .help = "height of the window's drawing area when not fullscreen"},
     {.key = "display.remember_window", .type = SettingType::Bool, .section = "Display",
      .label = "Remember window size and position", .int_default = 1,
      .help = "store the window's size and position when the game exits (unless a flag overrode them)"},
     {.key = "window.x", .type = SettingType::Int, .section = "Display", .label = "Window X", .int_default = -1,
-     .int_min = -32768, .int_max = 32767, .help = "-1 lets the system place the window"},
+     .int_min = -32768, .int_max = 32767,
+     .help = "the window's left edge on the desktop; -1 lets the system place the window"},
     {.key = "window.y", .type = SettingType::Int, .section = "Display", .label = "Window Y", .int_default = -1,
-     .int_min = -32768, .int_max = 32767},
+     .int_min = -32768, .int_max = 32767, .help = "the window's top edge on the desktop; -1 lets the system place it"},
 };
 
 constexpr size_t kScriptItems = 64;

@@ -63,8 +63,8 @@ const SettingDesc kFlightSettings[] = {
      .section = "Developer",
      .label = "Save key",
      .text_default = "F10",
-     .help = "SDL key name that saves the recorded frames to a new folder under flight/ (in the game's folder, or "
-             "below dev.screenshot_dir)."},
+     .help = "SDL key name that saves the recorded frames to a new folder under flight/ (in the game's data "
+             "folder, or below dev.screenshot_dir)."},
 };
 
 FlightRecorder g_recorder;

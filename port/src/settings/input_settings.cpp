@@ -36,6 +36,8 @@ struct SlotTexts {
     char pad_setting[40];
     char key_label[40];
     char pad_label[40];
+    char key_help[128];
+    char pad_help[160];
 };
 SlotTexts g_texts[kSlotCount];
 SettingDesc g_slot_settings[kSlotCount * 2];
@@ -65,6 +67,14 @@ void fill_slot_texts() {
         std::snprintf(t.pad_setting, sizeof t.pad_setting, "input.pad.%s", kSlots[i].id);
         std::snprintf(t.key_label, sizeof t.key_label, "Keyboard: %s", kSlots[i].label);
         std::snprintf(t.pad_label, sizeof t.pad_label, "Gamepad: %s", kSlots[i].label);
+        // Each binding says which pad input it is: forty lines of one text would not.
+        std::snprintf(t.key_help, sizeof t.key_help,
+                      "the key for %s: an SDL key name (Space, Left Shift, ...), Mouse1..Mouse5 or empty for none",
+                      kSlots[i].label);
+        std::snprintf(t.pad_help, sizeof t.pad_help,
+                      "the gamepad input for %s: an SDL gamepad button, or an axis with a sign (lefty-); empty = the "
+                      "controller's default",
+                      kSlots[i].label);
     }
 }
 
@@ -76,11 +86,10 @@ void input_register_settings() {
         SlotTexts& t = g_texts[i];
         g_slot_settings[i * 2] = SettingDesc{
             .key = t.key_setting, .type = SettingType::Text, .section = "Keyboard", .label = t.key_label,
-            .text_default = kSlots[i].default_key,
-            .help = "SDL key name (Space, Left Shift, ...), Mouse1..Mouse5 or empty for none"};
+            .text_default = kSlots[i].default_key, .help = t.key_help};
         g_slot_settings[i * 2 + 1] = SettingDesc{
             .key = t.pad_setting, .type = SettingType::Text, .section = "Gamepad", .label = t.pad_label,
-            .help = "SDL gamepad button, or axis with a sign (lefty-); empty = the controller's default"};
+            .help = t.pad_help};
         settings_register(&g_slot_settings[i * 2]);
         settings_register(&g_slot_settings[i * 2 + 1]);
     }

@@ -60,7 +60,9 @@ const SettingDesc kMouseSettings[] = {
      .help = "holding the middle button and moving turns and tilts the map camera and the 3D monster in Diro Veza "
              "Du (the C stick)"},
     {.key = "mouse.rotate_speed", .type = SettingType::Float, .section = "Mouse", .label = "Camera turn speed",
-     .float_default = 1.0f, .float_min = 0.25f, .float_max = 3.0f},
+     .float_default = 1.0f, .float_min = 0.25f, .float_max = 3.0f,
+     .help = "how fast a drag with the middle button held turns the map camera and the 3D monster (1 = the usual "
+             "speed, 2 = twice as fast; 0.25 to 3)"},
     {.key = "mouse.battle_camera", .type = SettingType::Bool, .section = "Mouse",
      .label = "Wheel and middle drag move the battle camera", .int_default = 1,
      .help = "in a battle's command menu the wheel zooms the camera (the main stick) and holding the middle button "
@@ -96,7 +98,8 @@ const SettingDesc kMenuSettings[] = {
      .help = "draws the routes that mods give enemy teams over the map: every route grey, the one each team took "
              "yellow, its next point red"},
     {.key = "dev.screenshot_dir", .type = SettingType::Text, .section = "Developer", .label = "Screenshot folder",
-     .help = "where Take screenshot saves its PNG files; empty = a screenshots folder in the game's folder"},
+     .help = "where Take screenshot saves its PNG files; empty = the screenshots folder in the game's data folder "
+             "(the program's folder, the --data-dir folder or the per-user folder; --print-paths names it)"},
 };
 
 }  // namespace

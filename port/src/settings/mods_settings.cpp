@@ -14,7 +14,8 @@ const SettingDesc kModsSettings[] = {
      .help = "load the mods of the mods folder; off, the game runs exactly as on the disc (--no-mods or PORT_MODS=0 "
              "turn it off for one run)"},
     {.key = "mods.dir", .type = SettingType::Text, .section = "Mods", .label = "Mods folder",
-     .help = "empty = a 'mods' folder next to the executable (--mods-dir, PORT_MODS_DIR). Read when the game starts",
+     .help = "empty = the mods folder in the game's data folder (the program's folder, the --data-dir folder or the "
+             "per-user folder; --print-paths names it); --mods-dir, PORT_MODS_DIR. Read when the game starts",
      .restart = 1},
     {.key = "mods.order", .type = SettingType::Text, .section = "Mods", .label = "Load order",
      .help = "mod folder names separated by '|', first = loaded first; a mod later in the list wins where two change "

@@ -541,6 +541,8 @@ int settings_load() {
 
 namespace {
 
+bool same_section(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
+
 // Every setting's value to keep, then the pending lines; false when the file could not
 // be written whole.
 bool write_file(const char* path) {
@@ -554,22 +556,35 @@ bool write_file(const char* path) {
     put(f, "# Talvor! The Marrowgate Kingdom, PC port: settings.\n");
     put(f, "# One `key = value` per line. Command-line flags and PORT_* environment variables override these\n");
     put(f, "# values for a run and are never written back here. Delete a line to get its default.\n");
-    const char* last_section = nullptr;
-    static char value_text[kSettingTextBytes];
+    // Each setting under its section's one heading, the sections in the order they
+    // first registered: modules that register one section's keys in turns (the key
+    // and pad bindings) or come back to a section later (Graphics, Developer) would
+    // otherwise repeat a heading. A setting without a section keeps the one before it.
+    const char* sections[kMaxSettings];
+    size_t section_count = 0;
+    const char* in_section[kMaxSettings];
     for (size_t i = 0; i < g_slot_count; ++i) {
-        const SettingDesc* d = g_slots[i].desc;
-        if (d->section && (!last_section || std::strcmp(d->section, last_section) != 0)) {
-            print(f, "\n# %s\n", d->section);
-            last_section = d->section;
+        const char* own = g_slots[i].desc->section;
+        in_section[i] = own ? own : i > 0 ? in_section[i - 1] : nullptr;
+        bool seen = false;
+        for (size_t s = 0; s < section_count && !seen; ++s) seen = same_section(sections[s], in_section[i]);
+        if (!seen) sections[section_count++] = in_section[i];
+    }
+    static char value_text[kSettingTextBytes];
+    for (size_t s = 0; s < section_count; ++s) {
+        if (sections[s]) print(f, "\n# %s\n", sections[s]);
+        for (size_t i = 0; i < g_slot_count; ++i) {
+            if (!same_section(in_section[i], sections[s])) continue;
+            const SettingDesc* d = g_slots[i].desc;
+            if (d->help) print(f, "# %s\n", d->help);
+            if (d->type == SettingType::Choice) {
+                put(f, "# one of:");
+                for (int c = 0; c < choice_count(d); ++c) print(f, " %s", d->choices[c]);
+                put(f, "\n");
+            }
+            format_value(d, g_slots[i].to_save, value_text, sizeof value_text);
+            write_line(f, d->key, value_text);
         }
-        if (d->help) print(f, "# %s\n", d->help);
-        if (d->type == SettingType::Choice) {
-            put(f, "# one of:");
-            for (int c = 0; c < choice_count(d); ++c) print(f, " %s", d->choices[c]);
-            put(f, "\n");
-        }
-        format_value(d, g_slots[i].to_save, value_text, sizeof value_text);
-        write_line(f, d->key, value_text);
     }
     if (g_pending_count > 0) {
         put(f, "\n# settings of modules that did not register in this run\n");

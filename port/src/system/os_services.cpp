@@ -58,6 +58,15 @@ std::string os_user_data_home() {
     return {};
 }
 
+std::string os_expand_home(const char* path) {
+    if (!path) return {};
+    const char* home = std::getenv("HOME");
+    if (path[0] != '~' || path[1] != '/' || !home || !home[0]) return path;
+    std::string s = home;
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s + (path + 1);
+}
+
 std::string os_temp_folder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string s = (tmp && tmp[0] == '/') ? tmp : "/tmp";

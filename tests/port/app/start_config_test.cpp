@@ -160,4 +160,37 @@ TEST_F(StartConfig, DiscComesFromTheOptionTheEnvironmentThenTheSetting) {
     EXPECT_STREQ(disc_source_name(kDiscSourcePicked), "picked at this start (saved as disc.path)");
 }
 
+// No shell reads TALVOR_DISC's value or the settings file, so a leading "~/" there is
+// the home folder, as a shell would read it; --disc's value has had its shell.
+TEST_F(StartConfig, ALeadingTildeInTheEnvironmentOrTheSettingIsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string home_before = saved ? saved : "";
+    struct Case {
+        const char* home;
+        const char* arg;
+        const char* env;
+        const char* setting;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/home/anna", nullptr, "~/games/talvor.iso", "", "/home/anna/games/talvor.iso"},
+        {"/home/anna/", nullptr, nullptr, "~/My Games/talvor.iso", "/home/anna/My Games/talvor.iso"},
+        {"/home/anna", "~/games/talvor.iso", nullptr, "", "~/games/talvor.iso"},
+        {"/home/anna", nullptr, nullptr, "~bob/talvor.iso", "~bob/talvor.iso"},
+        {"/home/anna", nullptr, nullptr, "games/~/talvor.iso", "games/~/talvor.iso"},
+        {"", nullptr, "~/games/talvor.iso", "", "~/games/talvor.iso"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home) + " " + (c.arg ? c.arg : c.env ? c.env : c.setting));
+        setenv("HOME", c.home, 1);
+        settings_set_string("disc.path", c.setting);
+        int source = 0;
+        const char* path = disc_image_pick(c.arg, c.env, &source);
+        ASSERT_NE(path, nullptr);
+        EXPECT_STREQ(path, c.path);
+    }
+    if (saved) setenv("HOME", home_before.c_str(), 1);
+    else unsetenv("HOME");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -306,6 +307,49 @@ TEST_F(Program, TheFirstStartWritesTheSettingsFileWithItsDefaults) {
     const ProgramResult tool = run({"--verify-disc"});
     EXPECT_EQ(tool.exit_code, 1);
     EXPECT_FALSE(fs::exists(ini)) << "a tool mode writes no settings file";
+}
+
+// The file the first start writes reads as a list of the settings: each under the one
+// heading of its section, each once, each with a line saying what it does (a choice's
+// "one of:" line alone says nothing), and no line speaks of another system's folders
+// or graphics interfaces.
+TEST_F(Program, TheFirstStartsSettingsFileHasEachSettingOnceUnderOneHeadingWithItsComment) {
+    ProgramOptions no_dialog_answers;
+    no_dialog_answers.env_unset.push_back("PORT_DISC_DIALOG");
+    run({"--frames", "2"}, no_dialog_answers);
+    const std::string written = read_text_file(data() + "/talvor_qz.ini");
+    ASSERT_FALSE(written.empty());
+    std::map<std::string, int> headings, keys;
+    std::vector<std::string> uncommented;
+    bool after_blank = false;
+    int comments = 0;  // of the setting that follows
+    std::istringstream in(written);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) {
+            after_blank = true;
+            continue;
+        }
+        if (line.rfind("# ", 0) == 0) {
+            if (after_blank) {
+                ++headings[line.substr(2)];
+                comments = 0;
+            } else if (line.rfind("# one of:", 0) != 0) ++comments;
+        } else if (const size_t eq = line.find(" ="); eq != std::string::npos) {
+            const std::string key = line.substr(0, eq);
+            ++keys[key];
+            if (comments == 0) uncommented.push_back(key);
+            comments = 0;
+        }
+        after_blank = false;
+    }
+    EXPECT_GT(keys.size(), 100u) << written;
+    for (const auto& [key, count] : keys) EXPECT_EQ(count, 1) << key;
+    for (const auto& [heading, count] : headings) EXPECT_EQ(count, 1) << "# " << heading;
+    for (const char* heading : {"Graphics", "Keyboard", "Gamepad", "Developer", "Mouse"})
+        EXPECT_EQ(headings.count(heading), 1u) << heading;
+    EXPECT_TRUE(uncommented.empty()) << "no comment: " << ::testing::PrintToString(uncommented);
+    for (const char* untrue : {"next to the executable", "in the game's folder", "Direct3D 12 first"})
+        EXPECT_EQ(written.find(untrue), std::string::npos) << untrue;
 }
 
 TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {

@@ -69,6 +69,10 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
     ASSERT_EQ(disc_read_header(dir.file("eu.iso").c_str(), id, title, message, sizeof message), 1) << message;
     EXPECT_EQ(std::string(id, 6), "GQWPZ9");
     EXPECT_STREQ(title, "Talvor EU");
+    // A form is told by the file's first bytes, never by its name.
+    std::filesystem::copy_file(dir.file("eu.iso"), dir.file("eu.zip"));
+    ASSERT_EQ(disc_read_header(dir.file("eu.zip").c_str(), id, nullptr, message, sizeof message), 1) << message;
+    EXPECT_EQ(std::string(id, 6), "GQWPZ9");
 
     // The library's reason follows: a file of another kind and a cut image of a known form differ.
     const std::string unreadable = ": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
@@ -78,6 +82,7 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
     ASSERT_TRUE(std::filesystem::create_directories(dir.file("extracted disc/sys")));
     const std::string padding(100, '\0');
     test_support::write_text_file(dir.file("qz.zip"), std::string("PK\x03\x04", 4) + padding);
+    test_support::write_text_file(dir.file("zipped.iso"), std::string("PK\x03\x04", 4) + padding);
     test_support::write_text_file(dir.file("qz.7z"), std::string("7z\xBC\xAF\x27\x1C", 6) + padding);
     test_support::write_text_file(dir.file("qz.rar"), std::string("Rar!\x1A\x07\x01\x00", 8) + padding);
     // An empty ZIP is its end record alone, shorter than any disc image.
@@ -100,6 +105,7 @@ TEST(DiscHeader, ReadsIdAndTitleOrExplainsTheFile) {
         {dir.file("notes.iso"), unreadable + "The file is not a GameCube disc image in any supported form: it "
                                              "starts with 78 78 78 78 78 78 78 78 (unsupported container)."},
         {dir.file("qz.zip"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},
+        {dir.file("zipped.iso"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},
         {dir.file("qz.7z"), unreadable + "The file is a 7z archive: unpack the disc image from it first."},
         {dir.file("qz.rar"), unreadable + "The file is a RAR archive: unpack the disc image from it first."},
         {dir.file("empty.zip"), unreadable + "The file is a ZIP archive: unpack the disc image from it first."},

@@ -228,6 +228,50 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
     EXPECT_EQ(start.exit_code, 0) << start.err;
 }
 
+// A CISO keeps its last block whole, so one that ends on a block's edge may hold its
+// writer's padding: its digest line says that such a digest may be over the padded
+// size, so that a player does not compare it with a plain image's. One whose last
+// block ends short, and a plain image, tell their end, and their lines say nothing more.
+TEST_F(DiscProgram, VerifyDiscSaysWhenACisosDigestMayBeOverItsWritersPadding) {
+    constexpr uint64_t kWholeBlocks = 0x400000, kBlock = 0x8000;
+    const struct {
+        const char* name;
+        uint64_t image_bytes;
+        bool ciso;
+        bool note;
+    } cases[] = {
+        {"whole.ciso", kWholeBlocks, true, true},
+        {"short.ciso", kWholeBlocks + 0x800, true, false},
+        {"whole.iso", kWholeBlocks, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file(c.name);
+        write_disc(path, {.image_bytes = c.image_bytes});
+        if (c.ciso) {
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<uint8_t> plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            std::vector<uint8_t> ciso;
+            std::string error;
+            ASSERT_TRUE(platform::dvd::disc_image::write_ciso(plain, kBlock, ciso, error)) << error;
+            ASSERT_TRUE(platform::dvd::disc_image::write_image_file(path, ciso, error)) << error;
+        }
+        ProgramResult r = run({"--verify-disc", "--disc", path});
+        EXPECT_EQ(r.exit_code, 6) << r.out << r.err;
+        const size_t at = r.out.find("[disc] SHA-256 ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const std::string line = r.out.substr(at + 15 + 64, r.out.find('\n', at) - at - 15 - 64);
+        const std::string bytes = " (" + std::to_string(c.image_bytes) + " bytes";
+        if (c.note)
+            EXPECT_EQ(line, bytes + "; the CISO image ends on a whole block of 32768 bytes, and a CISO does not say "
+                                    "where the disc ends in it: if its writer padded that block, this digest is over "
+                                    "the padded size, not the plain image's, and a plain image's digest differs)");
+        else
+            EXPECT_EQ(line, bytes + ")");
+    }
+}
+
 TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     write_disc(dir_.file("qz.iso"));
     ProgramResult good = run({"--frames", "3", "--disc", dir_.file("qz.iso")});

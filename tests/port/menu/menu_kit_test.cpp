@@ -238,6 +238,79 @@ TEST_F(MenuKit, ATableWhoseCellsDoNotFitItsColumnsIsReportedAsClipped) {
     }
 }
 
+// Every kind of item a page can cut says so in a "[menu] clipped" line that names it:
+// a text, a button or a slider reaching past the card's edge, a table cell wider than
+// its column, a list whose value is cut before its chevron. The same item that fits
+// says nothing.
+TEST_F(MenuKit, EachKindOfCutItemIsReportedClippedAndTheSameItemThatFitsIsNot) {
+    constexpr float kCardWindow = 300;
+    const char* const kLong = "Check_the_whole_disc_image_against_the_retail_disc_now";
+    const struct {
+        const char* kind;
+        std::function<void(bool cut)> draw;
+        const char* report;
+    } cases[] = {
+        // A line that does not wrap, as a row's note or a table cell is drawn.
+        {"text",
+         [&](bool cut) {
+             ImGui::PushTextWrapPos(-1.0f);
+             ImGui::TextUnformatted(cut ? kLong : "Check");
+             ImGui::PopTextWrapPos();
+         },
+         "[menu] clipped: text extends "},
+        {"button", [&](bool cut) { ImGui::Button(cut ? kLong : "Check"); }, "[menu] clipped: button extends "},
+        {"slider",
+         [&](bool cut) {
+             static int32_t value = 5;
+             ImGui::SetNextItemWidth(cut ? 2 * kCardWindow : 100);
+             menu::menu_slider_int("##speed", &value, 0, 10, "%d", 1);
+         },
+         "[menu] clipped: slider extends "},
+        {"table cell",
+         [&](bool cut) {
+             if (!menu::menu_table_begin("##cells", 2, ImGuiTableFlags_SizingFixedFit)) return;
+             ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
+             ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthFixed, cut ? 24 : 0);
+             menu::menu_table_next_row();
+             ImGui::TableNextColumn();
+             ImGui::TextUnformatted("Monsters");
+             ImGui::TableNextColumn();
+             ImGui::TextUnformatted("0x80175540");
+             menu::menu_table_end();
+         },
+         "[menu] clipped: column 2 of ##cells is "},
+        {"combo box",
+         [&](bool cut) {
+             ImGui::SetNextItemWidth(120);
+             if (menu::menu_combo_begin("##list", cut ? "A value far too long for its list" : "Off"))
+                 ImGui::EndCombo();
+         },
+         "[menu] clipped: the list ##list cuts its value "},
+    };
+    for (const auto& c : cases) {
+        for (const bool cut : {true, false}) {
+            SCOPED_TRACE(std::string(c.kind) + (cut ? ", cut" : ", fitting"));
+            menu::menu_clipped_forget();
+            std::string out;
+            // A table is held to its cells once it has settled.
+            for (int frame = 0; frame < 8; ++frame)
+                kit_frame(
+                    [&] {
+                        out += test_support::capture_stdout([&] {
+                            menu::menu_page_begin(0, 0);
+                            menu::menu_section_heading(c.kind);
+                            c.draw(cut);
+                            menu::menu_page_end();
+                        });
+                    },
+                    ImVec2(kCardWindow, 400));
+            if (cut) EXPECT_NE(out.find(c.report), std::string::npos) << out;
+            else EXPECT_EQ(out.find("[menu] clipped:"), std::string::npos) << out;
+        }
+    }
+    menu::menu_clipped_forget();
+}
+
 TEST_F(MenuKit, AnIconButtonIsAFrameHighSquareThatAClickPressesUnlessDisabled) {
     for (const bool disabled : {false, true}) {
         ImVec2 size, centre;

@@ -415,8 +415,11 @@ TEST_F(Settings, SaveWritesHeaderSectionsAndReadsBackTheSame) {
               0u)
         << text.substr(0, 400);
     EXPECT_NE(text.find("# one of: off 2x 4x 8x\ngraphics.msaa = 8x\n"), std::string::npos);
-    // graphics.shader_message registers after the Display keys: a second Graphics heading.
-    EXPECT_NE(text.find("window.y = -1\n\n# Graphics\n# a small message"), std::string::npos);
+    // graphics.shader_message registers after the Display keys, and is written under
+    // the one Graphics heading all the same.
+    EXPECT_NE(text.find("graphics.backend = auto\n# a small message"), std::string::npos) << text;
+    EXPECT_EQ(text.find("# Graphics\n"), text.rfind("# Graphics\n")) << text;
+    EXPECT_NE(text.find("window.y = -1\n\n# Controls\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\ninput.deadzone = 0.5\n"), std::string::npos);
     EXPECT_NE(text.find("\ncard.dir = /saves/my card\n"), std::string::npos);
 

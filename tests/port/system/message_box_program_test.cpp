@@ -1,13 +1,17 @@
 // The program's error message box on the test's X server: a second copy on a folder
-// in use shows its sentence in a box that fits the screen, its lines wrapped.
+// in use shows its sentence in a box that fits the screen, its lines wrapped, and
+// each folder's names whole on them.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "port/src/system/message_box.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/port_xlib.h"  // last: it ends some Xlib macros
@@ -110,6 +114,74 @@ TEST_F(MessageBoxProgram, TheFolderInUseBoxFitsTheScreen) {
     EXPECT_LE(box_width, screen_width) << "the box is cut at the screen's edges";
     // The sentence takes several lines.
     EXPECT_GT(box_height, 3 * 12) << box_width << " x " << box_height;
+}
+
+// The box's lines as the second copy on a data folder whose names hold blanks shows
+// them, read back through PORT_MESSAGE_BOX_FILE: they break only between words and
+// after a folder's "/", never inside a folder's name, each fits the box's width for
+// this screen, and together they are the sentence the copy prints.
+TEST_F(MessageBoxProgram, TheFolderInUseBoxKeepsEachFoldersNamesWholeOnItsLines) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const char* const names[] = {"Talvor saves of the second player", "the copy that holds this folder"};
+    const std::string data = dir_.file(std::string(names[0]) + "/" + names[1]);
+    const std::string box_file = dir_.file("boxes.txt");
+
+    std::atomic<bool> first_started{false}, second_done{false};
+    ProgramResult first;
+    std::thread first_run([&] {
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.ready = [&](const ProgramResult& so_far) {
+            if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
+            return second_done.load();
+        };
+        first = test_support::run_talvor({"--disc", iso}, data, options);
+        first_started = true;
+    });
+    for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.env_set["PORT_MESSAGE_BOX_FILE"] = box_file;
+    options.timeout_seconds = 60;
+    const ProgramResult second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data, options);
+    second_done = true;
+    first_run.join();
+
+    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+    EXPECT_EQ(second.exit_code, 1) << second.out << second.err;
+    const std::vector<std::string> err_lines = test_support::lines_of(second.err);
+    ASSERT_FALSE(err_lines.empty());
+    const std::string sentence = err_lines.front();
+    ASSERT_NE(sentence.find("is in use by another running copy of the program"), std::string::npos) << second.err;
+    std::vector<std::string> box = test_support::lines_of(test_support::read_text_file(box_file));
+    ASSERT_GE(box.size(), 3u) << "no box was shown\n" << second.err;
+    EXPECT_EQ(box.front(), kTitle);
+    box.erase(box.begin());
+    while (!box.empty() && box.back().empty()) box.pop_back();
+
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const size_t line_chars = message_box_line_chars(DisplayWidth(x, DefaultScreen(x)));
+    XCloseDisplay(x);
+    std::string joined, unbroken;
+    for (const std::string& line : box) {
+        EXPECT_LE(line.size(), line_chars) << line;
+        for (char c : line)
+            if (c != ' ') joined += c;
+    }
+    for (char c : sentence)
+        if (c != ' ') unbroken += c;
+    EXPECT_EQ(joined, unbroken) << "the box's lines are not the sentence";
+    ASSERT_GT(box.size(), 1u) << "the sentence takes one line: the case tests no break";
+    for (const char* name : names) {
+        bool whole = false;
+        for (const std::string& line : box) whole = whole || line.find(name) != std::string::npos;
+        std::string shown;
+        for (const std::string& line : box) shown += line + "\n";
+        EXPECT_TRUE(whole) << "\"" << name << "\" is broken:\n" << shown;
+    }
 }
 
 }  // namespace

@@ -99,6 +99,46 @@ TEST(DiscImageApi, ReadsTheHandmadeMinimalImage) {
     nod_free(partition);
 }
 
+// CISO and WBFS keep their last block whole: one that ends on the block's edge may be
+// its writer's padding, and the disc says so with the block's size; one that ends
+// short tells the image's end, as every other form does.
+TEST(DiscImageApi, AContainerEndingOnAWholeLastBlockSaysItsEndIsUnknown) {
+    constexpr uint64_t kBlock = 0x8000;
+    const Bytes plain = handmade_minimal_image();
+    ASSERT_NE(plain.size() % kBlock, 0u);
+    Bytes padded = plain;
+    padded.resize((plain.size() + kBlock - 1) / kBlock * kBlock, 0);
+    const auto ciso = [](const Bytes& image) {
+        Bytes out;
+        std::string error;
+        EXPECT_TRUE(write_ciso(image, kBlock, out, error)) << error;
+        return out;
+    };
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* form;
+        uint64_t end_block;
+    } cases[] = {
+        {"a plain image", plain, "ISO/GCM", 0},
+        {"a plain image of whole blocks", padded, "ISO/GCM", 0},
+        {"a CISO whose last block ends short", ciso(plain), "CISO", 0},
+        {"a CISO with a whole last block", ciso(padded), "CISO", kBlock},
+        {"a WBFS whose last block ends short", build_wbfs(plain, 15), "WBFS", 0},
+        {"a WBFS with a whole last block", build_wbfs(padded, 15), "WBFS", kBlock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const DiscPtr disc = open_bytes(c.file, error);
+        ASSERT_NE(disc.get(), nullptr) << error;
+        EXPECT_STREQ(nod_disc_form(disc.get()), c.form);
+        EXPECT_EQ(nod_disc_end_block_bytes(disc.get()), c.end_block);
+    }
+    EXPECT_STREQ(nod_disc_form(nullptr), "");
+    EXPECT_EQ(nod_disc_end_block_bytes(nullptr), 0u);
+}
+
 TEST(DiscImageApi, WalkFollowsTheReturnedIndexForwardOnly) {
     std::string error;
     DiscPtr disc = open_bytes(sample_gcm(), error);
