@@ -396,9 +396,27 @@ std::vector<uint8_t> sbl_scene_sets_archive(const std::vector<SblSceneSet>& sets
             uint32_t node = 0;
             const SblTexAnimParts p = write_texture_anim(w, model.layer, &node);
             if (set.anim == SblSceneSet::Anim::texture_without_palette) w.u8(p.palette_curve + 0x0C, kTrackBlending);
-            const uint32_t anims = w.reserve(8), matanims = w.reserve(8);
+            const uint32_t anims = w.reserve(8), matanims = w.reserve(12);
             w.pointer(anims, write_bone_lift(w));
             w.pointer(matanims, node);
+            if (set.anim == SblSceneSet::Anim::texture_then_image) {
+                // The image curve over a table of the I8 image alone, ten frames long.
+                const uint32_t curve = w.reserve(0x14), aobj = w.reserve(0x10), table = w.reserve(4);
+                w.u32(curve + 0x04, 5);
+                w.u8(curve + 0x0C, 1);
+                w.u8(curve + 0x0D, 0x80);
+                w.pointer(curve + 0x10, p.image_keys);
+                w.f32(aobj + 0x04, 10.0f);
+                w.pointer(aobj + 0x08, curve);
+                w.pointer(table, p.images[0]);
+                const uint32_t texanim = w.reserve(0x18), matanim = w.reserve(0x10), second = w.reserve(0x0C);
+                w.pointer(texanim + 0x08, aobj);
+                w.pointer(texanim + 0x0C, table);
+                w.u16(texanim + 0x14, 1);
+                w.pointer(matanim + 0x08, texanim);
+                w.pointer(second + 0x08, matanim);
+                w.pointer(matanims + 4, second);
+            }
             w.pointer(record + 0x04, anims);
             w.pointer(record + 0x08, matanims);
         }

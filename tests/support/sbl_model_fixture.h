@@ -66,6 +66,10 @@ struct SblSceneSet {
         // The same without its palette track: its C8 image shows only on a layer of
         // its own palette.
         texture_without_palette,
+        // `texture` as animation 0 and, as animation 1, its image track alone over
+        // the I8 image, without a palette: the switch from 0 to 1 keeps the C8
+        // image, which shows only on a layer of its own palette.
+        texture_then_image,
     } anim;
 };
 // A scene archive of the given model sets in order, a props group when asked.

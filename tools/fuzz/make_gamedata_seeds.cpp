@@ -230,9 +230,10 @@ int main(int argc, char** argv) {
     // Scene archives whose sets play their animations on joints other than their
     // own, or have none to play them on: a set without a joint first and in the
     // middle, a chain of sets below the first one's joint (the second set's
-    // texture animation safe only on its own joint's palette), one that ends
-    // before its last set, and a props group of three. The choice byte starts
-    // each animation at frame 4, a step before the texture animation's switch.
+    // texture animation, or the switch between its two animations, safe only on
+    // its own joint's palette), one that ends before its last set, and props
+    // groups of two and three. The choice byte starts each animation at frame 4,
+    // a step before the texture animation's switch.
     {
         using J = SblSceneSet::Joint;
         using A = SblSceneSet::Anim;
@@ -245,6 +246,11 @@ int main(int argc, char** argv) {
             {"scene_chained_sets",
              sbl_scene_sets_archive(
                  {{J::placement, A::none}, {J::own_palette, A::texture_without_palette}, {J::bare, A::none}}, false)},
+            {"scene_chained_sets_switch",
+             sbl_scene_sets_archive(
+                 {{J::placement, A::none}, {J::own_palette, A::texture_then_image}, {J::bare, A::none}}, false)},
+            {"scene_props_set_switch",
+             sbl_scene_sets_archive({{J::own_palette, A::texture_then_image}, {J::skinned, A::none}}, true)},
             {"scene_chained_sets_safe",
              sbl_scene_sets_archive({{J::placement, A::none}, {J::skinned, A::texture}, {J::bare, A::none}}, false)},
             {"scene_chain_ends", sbl_scene_sets_archive({{J::bare, A::none}, {J::skinned, A::texture}}, false)},

@@ -32,8 +32,8 @@ public:
             return false;
         }
         if (data_bytes == 0 || count != (data_bytes + block_bytes_ - 1) / block_bytes_) {
-            error = text_printf("The GCZ image is damaged: %llu blocks cannot hold its %llu bytes.",
-                                (unsigned long long)count, (unsigned long long)data_bytes);
+            error = text_printf("The GCZ image is damaged: %llu %s cannot hold its %s.", (unsigned long long)count,
+                                count == 1 ? "block" : "blocks", byte_count(data_bytes).c_str());
             return false;
         }
         if (!check_claimed_size(form_, data_bytes, 1, error)) return false;

@@ -121,6 +121,14 @@ TEST(DiscImageRobustness, DamagedCompressedContainersAreRefused) {
     expect_refused(gcz, {
         {"block size 0", [](Bytes& b) { platform::store_le32(b.data() + 0x18, 0); }, "block size 0 is invalid"},
         {"data size beyond the blocks", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 1ull << 62); }, "cannot hold"},
+        {"data size of one byte", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 1); },
+         " blocks cannot hold its 1 byte."},
+        {"one block and no data",
+         [](Bytes& b) {
+             platform::store_le64(b.data() + 0x10, 0);
+             platform::store_le32(b.data() + 0x1C, 1);
+         },
+         "damaged: 1 block cannot hold its 0 bytes."},
         {"huge data size", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 0xFFFFFFFFull * 0x4000); platform::store_le32(b.data() + 0x1C, 0xFFFFFFFF); }, "more than any GameCube disc"},
         {"huge block count", [](Bytes& b) { platform::store_le64(b.data() + 0x10, 0x50000000); platform::store_le32(b.data() + 0x1C, 0x14000); }, "truncated"},
         {"pointer past the end", [](Bytes& b) { platform::store_le64(b.data() + 0x28, 0x7FFFFFFFFFFF); }, "points outside its data"},

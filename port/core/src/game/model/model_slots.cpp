@@ -697,8 +697,8 @@ int model_slot_setup(int32_t slot, uint8_t* file, uint32_t size) {
     }
     // No bind would reach them; left out, they count no frames and start nothing.
     for (const auto& [index, set] : anims.left_out) {
-        std::printf("[model] model set %d of %s has animations but no joint to play them on; the model loads "
-                    "without them\n",
+        std::printf("[model] model set %d of %s has animations but no joint to play them on. The model loads "
+                    "without them.\n",
                     index, label);
         set->anim = nullptr;
         set->matanim = nullptr;

@@ -17,6 +17,7 @@
 #include "game/sbl/mobj.h"
 #include "game/sbl/pobj.h"
 #include "game/sbl/robj.h"
+#include "game/sbl/tobj.h"
 #include "platform/base/align.h"
 #include "port/core/src/game/model/model_materials.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -29,6 +30,7 @@
 #include "port/core/src/game/state/game_rules.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/sbl_gx_log.h"
+#include "tests/support/sbl_model_fixture.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 
 namespace {
@@ -88,7 +90,7 @@ TEST_F(ModelObjectTest, EachPropSetsTreeTakesOnlyItsOwnAnimations) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   props ? ""
                         : "[model] model set 1 of the model archive of slot 5 has animations but no joint to play "
-                          "them on; the model loads without them\n");
+                          "them on. The model loads without them.\n");
         ASSERT_NE(s->root, nullptr);
         SBL_JObj* first = s->root->child;
         ASSERT_NE(first, nullptr);
@@ -100,6 +102,51 @@ TEST_F(ModelObjectTest, EachPropSetsTreeTakesOnlyItsOwnAnimations) {
         EXPECT_FLOAT_EQ(first->translate.x, 1.0f) << props;
         EXPECT_EQ(second->aobj != nullptr, props);
         EXPECT_FLOAT_EQ(second->translate.x, props ? 51.0f : 0.0f) << props;
+    }
+}
+
+// The bind takes the load's walk: a set without a joint takes none (its
+// animations are left out with their line) and moves the walk on by nothing, so
+// the set after it plays on its own joint in a props group, and in a chain on the
+// first child of the joint before, as the load checked it.
+TEST_F(ModelObjectTest, TheBindGivesEachSetsAnimationsTheJointTheLoadCheckedThemOn) {
+    using J = SblSceneSet::Joint;
+    using A = SblSceneSet::Anim;
+    // Whether the layer of the joint's display object plays a texture animation.
+    auto layer_plays = [](const SBL_JObj* j) {
+        const SBL_DObj* d = j != nullptr ? SBL_JObjGetDObj(const_cast<SBL_JObj*>(j)) : nullptr;
+        return d != nullptr && d->mobj != nullptr && d->mobj->tobj != nullptr && d->mobj->tobj->aobj != nullptr;
+    };
+    const struct {
+        const char* shape;
+        std::vector<uint8_t> archive;
+        bool props;
+        // The joints whose layers play: the trees of the sets with a joint are the root's children.
+        std::vector<const SBL_JObj*> (*layers)(const SBL_JObj* root);
+    } rows[] = {
+        {"a jointless set between two sets of a props group",
+         sbl_scene_sets_archive({{J::skinned, A::texture}, {J::none, A::texture}, {J::skinned, A::texture}}, true),
+         true, [](const SBL_JObj* root) { return std::vector<const SBL_JObj*>{root->child, root->child->next}; }},
+        {"a jointless set in a chain below a placement joint",
+         sbl_scene_sets_archive({{J::placement, A::none}, {J::none, A::texture}, {J::bare, A::texture}}, false),
+         false, [](const SBL_JObj* root) { return std::vector<const SBL_JObj*>{root->child->child}; }},
+    };
+    int32_t row = kRow;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.shape);
+        testing::internal::CaptureStdout();
+        ModelSlot* s = load_archive(r.archive, row);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "[model] model set 1 of the model archive of slot " + std::to_string(row) +
+                      " has animations but no joint to play them on. The model loads without them.\n");
+        ASSERT_NE(s->root, nullptr);
+        ASSERT_NE(s->root->child, nullptr);
+        ASSERT_NE(s->root->child->next, nullptr);
+        for (const SBL_JObj* j : r.layers(s->root)) EXPECT_FALSE(layer_plays(j));
+        ASSERT_EQ(model_anim_set(row, 0), 1);
+        ASSERT_EQ(model_animate(row), 1);
+        for (const SBL_JObj* j : r.layers(s->root)) EXPECT_TRUE(layer_plays(j));
+        ++row;
     }
 }
 

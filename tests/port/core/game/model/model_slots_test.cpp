@@ -645,8 +645,8 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
     using A = SblSceneSet::Anim;
     auto left_out = [](int set) {
         return "[model] model set " + std::to_string(set) +
-               " of the model archive of slot 5 has animations but no joint to play them on; the model loads "
-               "without them\n";
+               " of the model archive of slot 5 has animations but no joint to play them on. The model loads "
+               "without them.\n";
     };
     const struct {
         const char* shape;
@@ -671,6 +671,17 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
          "[model] the model archive of slot 5 holds a texture animation that shows a palette image with no "
          "palette.\n",
          0, 0},
+        // Its animation 1 starts without a palette on that layer, where animation 0 leaves a palette image.
+        {"a chain whose second set's animations switch safely only on its own joint's palette",
+         sbl_scene_sets_archive(
+             {{J::placement, A::none}, {J::own_palette, A::texture_then_image}, {J::bare, A::none}}, false),
+         0,
+         "[model] the model archive of slot 5 holds a texture animation that starts without a palette on a layer "
+         "an animation leaves showing a palette image.\n",
+         0, 0},
+        {"the same set on its own joint in a props group",
+         sbl_scene_sets_archive({{J::own_palette, A::texture_then_image}, {J::skinned, A::none}}, true), 1, "", 2,
+         2},
         {"a chain whose second set's texture animation plays below the first set's joint",
          sbl_scene_sets_archive({{J::placement, A::none}, {J::skinned, A::texture}, {J::bare, A::none}}, false), 1,
          "", 1, 2},
