@@ -83,7 +83,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
     {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
     {MessageBoxFile, "PORT_MESSAGE_BOX_FILE",
-     "test: each error message box's title and lines, as the box would show them, go to this file instead"},
+     "test: each error message box's title and lines, as the box shows them, are added to this file instead"},
     {Mods, "PORT_MODS", "0: run without mods (--no-mods)"},
     {Mouse, "PORT_MOUSE", "1 or 0: the experimental mouse on or off (--mouse, --no-mouse)"},
     {MovieFile, "PORT_MOVIE_FILE", "the cut-scene movie file to play (--movie-file)"},

@@ -27,6 +27,52 @@ std::vector<std::string> shown_items() {
     return items;
 }
 
+// The names the guide offers in its row of this item (`Return`, `rightshoulder`), in
+// backticks: items of their own (`key=Down:down`), options and quoted lines left out.
+std::vector<std::string> names_offered(const std::string& item) {
+    std::vector<std::string> names;
+    std::istringstream lines(test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/docs/menu-script.md"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("| `" + item + "`", 0) != 0) continue;
+        const std::string shown = line.substr(line.find('|', 3));
+        for (size_t at = shown.find('`'); at != std::string::npos; at = shown.find('`', at + 1)) {
+            const size_t end = shown.find('`', at + 1);
+            if (end == std::string::npos) break;
+            const std::string name = shown.substr(at + 1, end - at - 1);
+            if (name.find_first_of("=<") == std::string::npos && name[0] != '-' && name[0] != '[') names.push_back(name);
+            at = end;
+        }
+    }
+    return names;
+}
+
+// A tester types the key, button and page names the guide offers: each is one the
+// script takes.
+TEST(MenuScriptGuide, EveryKeyButtonAndPageNameItOffersIsTaken) {
+    settings_clear();
+    port_register_settings();
+    const struct {
+        const char* row;
+        const char* item_before;  // the item a name completes: "0:key=" + "PageDown"
+    } rows[] = {
+        {"10:key=Down", "0:key="},
+        {"10:vpad=down:rightshoulder", "0:vpad=down:"},
+        {"10:tab=controls", "0:tab="},
+        {"10:debugmenu=open", "0:debugmenu="},
+    };
+    for (const auto& row : rows) {
+        const std::vector<std::string> names = names_offered(row.row);
+        EXPECT_FALSE(names.empty()) << row.row;
+        for (const std::string& name : names) {
+            const std::string item = row.item_before + name;
+            char message[256] = {};
+            EXPECT_EQ(menu_script_parse(item.c_str(), message, sizeof message), 0) << item << ": " << message;
+        }
+    }
+    menu_script_parse(nullptr, nullptr, 0);
+    settings_clear();
+}
+
 TEST(MenuScriptGuide, ShowsEveryOperationWithAnItemTheParserTakes) {
     settings_clear();
     port_register_settings();

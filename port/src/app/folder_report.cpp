@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/base/env_switches.h"
 #include "port/src/card/card_folder.h"
@@ -132,15 +133,9 @@ int verify_disc_tool(const char* path) {
     if (read_whole) {
         // A padded last block cannot be told from the disc's own bytes in such a form:
         // the line says so, so that a player compares the digest with the right one.
-        if (result->end_block_bytes > 0)
-            std::printf("[disc] SHA-256 %s (%llu bytes; the %s image ends on a whole block of %llu bytes, and a %s "
-                        "does not say where the disc ends in it: if its writer padded that block, this digest is "
-                        "over the padded size, not the plain image's, and a plain image's digest differs)\n",
-                        result->sha256_text, static_cast<unsigned long long>(result->hashed), result->form,
-                        static_cast<unsigned long long>(result->end_block_bytes), result->form);
-        else
-            std::printf("[disc] SHA-256 %s (%llu bytes)\n", result->sha256_text,
-                        static_cast<unsigned long long>(result->hashed));
+        const std::string note = disc_verify_padding_note(*result);
+        std::printf("[disc] SHA-256 %s (%llu bytes%s%s)\n", result->sha256_text,
+                    static_cast<unsigned long long>(result->hashed), note.empty() ? "" : "; ", note.c_str());
         // The mod manager's check of this image then needs no second pass over it.
         hash_cache_store_disc(path, hash_cache_path(), result->sha256_text, result->sha1_text, result->hashed,
                               status == kDiscVerifyMatches ? 1 : 0);

@@ -27,7 +27,8 @@ namespace {
 const SettingDesc kDiscPathSetting = {
     .key = "disc.path", .type = SettingType::Text, .section = "Disc", .label = "Disc image",
     .help = "the GameCube disc image (USA, GQWEZ9) the game starts with when neither --disc nor TALVOR_DISC names "
-            "one (a leading ~/ is your home folder, in both); written when an image is picked in the start-up dialog or with Change disc... on the Help tab. "
+            "one (a leading ~/ here or in TALVOR_DISC is your home folder); written when an image is picked in the "
+            "start-up dialog or with Change disc... on the Help tab. "
             "Read when the game starts",
     .restart = 1};
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 #include <new>
 #include <thread>
@@ -88,6 +89,17 @@ void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_
                       sha1_text);
 }
 
+std::string disc_verify_padding_note(const DiscVerifyResult& result) {
+    if (result.end_block_bytes == 0) return {};
+    char note[400];
+    std::snprintf(note, sizeof note,
+                  "the %s image ends on a whole block of %llu bytes, and a %s does not say where the disc ends in it: "
+                  "if its writer padded that block, this digest is over the padded size, not the plain image's, and "
+                  "a plain image's digest differs",
+                  result.form, static_cast<unsigned long long>(result.end_block_bytes), result.form);
+    return note;
+}
+
 void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, bool publishing) {
     std::memset(out, 0, sizeof *out);
     out->status = kDiscVerifyRunning;
@@ -150,6 +162,13 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
     bool retail = have_retail_reference() && std::strcmp(out->sha1_text, kRetailSha1) == 0 && out->hashed == kRetailLength;
     out->status = retail ? kDiscVerifyMatches : kDiscVerifyDiffers;
     disc_verify_message(out->status, out->sha1_text, out->hashed, out->message, sizeof out->message);
+    // The Help page shows this sentence with its digest: it says when that digest may
+    // be over padding, so that a player compares it with the right one.
+    const std::string note = disc_verify_padding_note(*out);
+    if (out->status == kDiscVerifyDiffers && !note.empty()) {
+        const size_t used = std::strlen(out->message);
+        std::snprintf(out->message + used, sizeof out->message - used, " Note: %s.", note.c_str());
+    }
 }
 
 DiscVerifyStatus disc_verify_now(const char* path, DiscVerifyResult* out) {

@@ -8,6 +8,7 @@
 // taken under a mutex.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "port/src/disc/disc_choice.h"
 #include "port/src/system/text_wrap.h"
@@ -20,13 +21,17 @@ enum DiscVerifyStatus : int32_t {
     kDiscVerifyFailed = 4,    // failed or stopped
 };
 
+// A verdict names two digests, the size and the note on a padded last block; a
+// failure names the image, whose path alone may take kDiscPathBytes.
+constexpr size_t kDiscVerifyMessageBytes = kDiscPathBytes + 1024;
+
 struct DiscVerifyResult {
     DiscVerifyStatus status;
     uint64_t hashed;
     uint64_t image_size;
     char sha1_text[41];
     char sha256_text[65];
-    char message[400];
+    char message[kDiscVerifyMessageBytes];
     char path[kDiscPathBytes];  // the image checked, which the message may name
     char form[16];              // the image's container form ("CISO")
     // Above 0 when the form cannot say where the disc ends in its last block of this
@@ -46,6 +51,10 @@ void disc_verify_start(const char* path);
 void disc_verify_status(DiscVerifyResult* out);
 void disc_verify_stop();
 void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_t hashed, char* message, size_t size);
+// What a digest of this image means when its form cannot say where the disc ends in
+// its last block ("the CISO image ends on a whole block of 32768 bytes, ..."), for the
+// lines that show a digest; empty when the image tells its end.
+std::string disc_verify_padding_note(const DiscVerifyResult& result);
 
 struct SDL_Window;
 void disc_change_begin(SDL_Window* window);

@@ -60,13 +60,15 @@ std::string message_box_text(const char* text, size_t line_chars, const std::vec
 void message_box_show_error(const char* title, const char* text, SDL_Window* parent,
                             const std::vector<std::string_view>& paths) {
     const std::string wrapped = message_box_text(text, message_box_line_chars(display_width_px(parent)), paths);
-    // A test reads the box's lines from a file: a box on the screen has no text to read back.
+    // A test reads the box's lines from a file: a box on the screen has no text to read
+    // back. Only the person starting the program names that file, and it is appended
+    // to, never replaced; one that cannot be opened hides no error: the box is shown.
     if (const char* file = platform::env_switch_nonempty(platform::EnvSwitch::MessageBoxFile)) {
         if (std::FILE* out = std::fopen(file, "a")) {
             std::fprintf(out, "%s\n%s\n\n", title, wrapped.c_str());
-            std::fclose(out);
+            const bool written = std::fclose(out) == 0;
+            if (written) return;
         }
-        return;
     }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), parent);
 }

@@ -175,6 +175,48 @@ TEST(DiscVerify, BackgroundRunPublishesItsResultAndStopsOnRequest) {
     EXPECT_EQ(disc_verify_run(dir.file("small.iso").c_str(), &after), kDiscVerifyDiffers) << after.message;
 }
 
+// The sentence the Help page shows after Verify disc says, as the tool's digest line
+// does, when a CISO's digest may be over its writer's padding; one whose last block
+// ends short says nothing more. And no sentence is cut: a failure names a path as
+// long as the program takes, whole.
+TEST(DiscVerify, TheShownSentenceNotesAPaddedLastBlockAndNamesALongPathWhole) {
+    TempDir dir;
+    constexpr uint64_t kWholeBlocks = 0x400000, kBlock = 0x8000;
+    const std::string verdict_end = "the game runs as long as it passes the start-up checks (its header and its game data).";
+    const std::string note =
+        " Note: the CISO image ends on a whole block of 32768 bytes, and a CISO does not say where the disc ends in "
+        "it: if its writer padded that block, this digest is over the padded size, not the plain image's, and a plain "
+        "image's digest differs.";
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "a whole last block" : "a last block that ends short");
+        const std::string path = dir.file(whole ? "whole.ciso" : "short.ciso");
+        write_disc(path, {.image_bytes = whole ? kWholeBlocks : kWholeBlocks + 0x800});
+        const std::vector<char> plain = file_bytes(path);
+        std::vector<uint8_t> ciso;
+        std::string error;
+        ASSERT_TRUE(dvd::disc_image::write_ciso(std::vector<uint8_t>(plain.begin(), plain.end()), kBlock, ciso, error))
+            << error;
+        ASSERT_TRUE(dvd::disc_image::write_image_file(path, ciso, error)) << error;
+        // The page reads the background check's record.
+        disc_verify_start(path.c_str());
+        const DiscVerifyResult shown = wait_for_background();
+        ASSERT_EQ(shown.status, kDiscVerifyDiffers) << shown.message;
+        const std::string message = shown.message;
+        const std::string end = whole ? verdict_end + note : verdict_end;
+        ASSERT_GE(message.size(), end.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - end.size()), end) << message;
+    }
+
+    std::string missing = dir.file("");
+    while (missing.size() < kDiscPathBytes - 40) missing += "a folder of discs/";
+    missing += "talvor.iso";
+    ASSERT_LT(missing.size(), kDiscPathBytes);
+    DiscVerifyResult failed{};
+    EXPECT_EQ(disc_verify_run(missing.c_str(), &failed), kDiscVerifyFailed);
+    EXPECT_EQ(std::string(failed.message),
+              "Cannot open the game disc image: " + missing + " (the file does not exist or cannot be read).");
+}
+
 class ChangeDisc : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,9 +21,6 @@ using test_support::ProgramOptions;
 using test_support::ProgramResult;
 
 namespace {
-
-class MessageBoxProgram : public test_support::ProgramTest {};
-TALVOR_PROGRAM_SUITE(MessageBoxProgram);
 
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
 
@@ -60,60 +58,87 @@ std::set<Window> titled_windows(Display* x) {
     return found;
 }
 
+class MessageBoxProgram : public test_support::ProgramTest {
+protected:
+    struct Seen {
+        ProgramResult first, second;
+        int width = 0, height = 0;  // of the second copy's box; 0 when none was shown
+    };
+
+    // A second copy on the data folder of a running first one, with these variables
+    // set: its box is measured, then closed by ending its connection to the server,
+    // which ends the copy.
+    Seen second_copy_box(Display* x, const std::map<std::string, std::string>& env) {
+        const std::string iso = dir_.file("qz.iso");
+        disc_test::write_disc(iso);
+        Seen seen;
+        std::atomic<bool> first_started{false}, second_done{false};
+        std::thread first_run([&] {
+            ProgramOptions options;
+            test_support::on_null_device_unpaced(options);
+            // The folders are held by the time the card folder is reported.
+            options.ready = [&](const ProgramResult& so_far) {
+                if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
+                return second_done.load();
+            };
+            seen.first = test_support::run_talvor({"--disc", iso}, data_dir(), options);
+            first_started = true;
+        });
+        for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::set<Window> before = titled_windows(x);
+
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+        for (const auto& [name, value] : env) options.env_set[name] = value;
+        options.timeout_seconds = 60;
+        options.ready = [&](const ProgramResult&) {
+            for (Window w : titled_windows(x)) {
+                if (before.count(w) != 0) continue;
+                XWindowAttributes attributes{};
+                XGetWindowAttributes(x, w, &attributes);
+                seen.width = attributes.width;
+                seen.height = attributes.height;
+                XKillClient(x, w);
+                XSync(x, False);
+                return true;
+            }
+            return false;
+        };
+        seen.second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data_dir(), options);
+        second_done = true;
+        first_run.join();
+        return seen;
+    }
+};
+TALVOR_PROGRAM_SUITE(MessageBoxProgram);
+
 TEST_F(MessageBoxProgram, TheFolderInUseBoxFitsTheScreen) {
-    const std::string iso = dir_.file("qz.iso");
-    disc_test::write_disc(iso);
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr) << "the test's X server cannot be reached";
     const int screen_width = DisplayWidth(x, DefaultScreen(x));
-
-    std::atomic<bool> first_started{false}, second_done{false};
-    ProgramResult first;
-    std::thread first_run([&] {
-        ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        // The folders are held by the time the card folder is reported.
-        options.ready = [&](const ProgramResult& so_far) {
-            if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
-            return second_done.load();
-        };
-        first = test_support::run_talvor({"--disc", iso}, data_dir(), options);
-        first_started = true;
-    });
-    for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::set<Window> before = titled_windows(x);
-
-    // The second copy's box is measured, then closed by ending its connection to the
-    // server, which ends the copy.
-    int box_width = 0, box_height = 0;
-    ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
-    options.timeout_seconds = 60;
-    options.ready = [&](const ProgramResult&) {
-        for (Window w : titled_windows(x)) {
-            if (before.count(w) != 0) continue;
-            XWindowAttributes attributes{};
-            XGetWindowAttributes(x, w, &attributes);
-            box_width = attributes.width;
-            box_height = attributes.height;
-            XKillClient(x, w);
-            XSync(x, False);
-            return true;
-        }
-        return false;
-    };
-    const ProgramResult second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data_dir(), options);
-    second_done = true;
-    first_run.join();
+    const Seen seen = second_copy_box(x, {});
     XCloseDisplay(x);
 
-    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
-    EXPECT_NE(second.err.find("is in use by another running copy of the program"), std::string::npos) << second.err;
-    ASSERT_GT(box_width, 0) << "no box was shown\n" << second.out << second.err;
-    EXPECT_LE(box_width, screen_width) << "the box is cut at the screen's edges";
+    EXPECT_EQ(seen.first.exit_code, 0) << seen.first.out << seen.first.err;
+    EXPECT_NE(seen.second.err.find("is in use by another running copy of the program"), std::string::npos)
+        << seen.second.err;
+    ASSERT_GT(seen.width, 0) << "no box was shown\n" << seen.second.out << seen.second.err;
+    EXPECT_LE(seen.width, screen_width) << "the box is cut at the screen's edges";
     // The sentence takes several lines.
-    EXPECT_GT(box_height, 3 * 12) << box_width << " x " << box_height;
+    EXPECT_GT(seen.height, 3 * 12) << seen.width << " x " << seen.height;
+}
+
+// The test's file of boxes hides no error from a player: one that cannot be opened
+// (here a folder) leaves the box on the screen.
+TEST_F(MessageBoxProgram, ABoxFileThatCannotBeOpenedStillShowsTheBox) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr) << "the test's X server cannot be reached";
+    const Seen seen = second_copy_box(x, {{"PORT_MESSAGE_BOX_FILE", dir_.file("")}});
+    XCloseDisplay(x);
+
+    EXPECT_EQ(seen.first.exit_code, 0) << seen.first.out << seen.first.err;
+    EXPECT_GT(seen.width, 0) << "no box was shown\n" << seen.second.out << seen.second.err;
 }
 
 // The box's lines as the second copy on a data folder whose names hold blanks shows
