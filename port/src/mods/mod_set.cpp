@@ -326,8 +326,8 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
 }
 
 // A disc arena (but the empty one) or stage, or one that an installed mod defines.
-bool props_place_defined(void* context, int32_t kind, int32_t id) {
-    const ModData* data = static_cast<const ModSet*>(context)->data.get();
+bool props_place_defined(const ModSet& set, int32_t kind, int32_t id) {
+    const ModData* data = set.data.get();
     if (kind == kPropsArena) {
         if (id < kArenaEmpty) return true;
         for (int32_t n = 0; n < new_arenas_collect(data, nullptr, nullptr); ++n)
@@ -340,31 +340,71 @@ bool props_place_defined(void* context, int32_t kind, int32_t id) {
     return false;
 }
 
-// Each mod's props of a place that no installed mod defines: one refusal of that mod, at its
-// first entry there, said with the other refusals before the summary.
-void refuse_props_of_missing_places(ModSet& set) {
-    struct Said {
-        ModSet& set;
-        std::vector<std::tuple<int32_t, int32_t, int32_t>> places;
-    } said{set, {}};
+// The mod that defines new stage `id` when it is another than `mod` and one that `mod` does not
+// require (the data check holds this for arenas; stages are known only once the mods are merged).
+const NewStage* props_stage_unrequired(const ModSet& set, const ModCatalog& catalog, int32_t mod, int32_t id) {
+    const ModData* data = set.data.get();
+    for (int32_t n = 0; n < new_stages_collect(data, nullptr, nullptr); ++n) {
+        const NewStage* stage = new_stage_get(data, n);
+        if (stage->id != id || stage->mod < 0 || stage->mod == mod) continue;
+        const int32_t owner = set.mods[static_cast<size_t>(stage->mod)].catalog_index;
+        const ModRecord& record = catalog.mods[static_cast<size_t>(set.mods[static_cast<size_t>(mod)].catalog_index)];
+        if (std::find(record.requires_index.begin(), record.requires_index.end(), owner) != record.requires_index.end())
+            return nullptr;
+        return stage;
+    }
+    return nullptr;
+}
+
+// The props step's sink and place check: the set, and each (mod, place kind, place id) whose
+// props were refused.
+struct PropsBuild {
+    ModSet& set;
+    const ModCatalog& catalog;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> refused;
+};
+
+void props_build_report(void* context, int32_t mod, int32_t severity, const char* text) {
+    props_report(&static_cast<PropsBuild*>(context)->set, mod, severity, text);
+}
+
+bool props_build_usable(void* context, int32_t mod, int32_t kind, int32_t id) {
+    const auto& refused = static_cast<const PropsBuild*>(context)->refused;
+    return std::find(refused.begin(), refused.end(), std::make_tuple(mod, kind, id)) == refused.end();
+}
+
+// Each mod's props of a place that no installed mod defines, or of a new stage of a mod it does
+// not require: one refusal of that mod, at its first entry there, said with the other refusals
+// before the summary.
+void refuse_props_of_missing_places(PropsBuild& build) {
     moddata_items_of_kind(
-        set.data.get(), kEditProps,
+        build.set.data.get(), kEditProps,
         [](void* context, const ModDataEdit& e, int32_t mod, const char*) {
-            auto& said = *static_cast<Said*>(context);
-            const auto key = std::make_tuple(mod, e.props_place_kind, e.props_place_id);
-            if (mod < 0 || props_place_defined(&said.set, e.props_place_kind, e.props_place_id) ||
-                std::find(said.places.begin(), said.places.end(), key) != said.places.end())
-                return;
-            said.places.push_back(key);
+            auto& build = *static_cast<PropsBuild*>(context);
+            const int32_t id = e.props_place_id;
+            const auto key = std::make_tuple(mod, e.props_place_kind, id);
+            if (mod < 0 || std::find(build.refused.begin(), build.refused.end(), key) != build.refused.end()) return;
+            const bool defined = props_place_defined(build.set, e.props_place_kind, id);
+            const NewStage* owner = defined && e.props_place_kind != kPropsArena
+                                        ? props_stage_unrequired(build.set, build.catalog, mod, id)
+                                        : nullptr;
+            if (defined && owner == nullptr) return;
+            build.refused.push_back(key);
             const char* noun = e.props_place_kind == kPropsArena ? "arena" : "stage";
             const std::string at = e.file.empty() ? "" : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
-            mods_set_message(&said.set, mod, kModRefused,
-                             "%sprops.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's props there are "
-                             "left out",
-                             at.c_str(), noun, e.props_place_id, noun, e.props_place_id, noun, e.props_place_id);
-            ++said.set.refused;
+            if (owner != nullptr)
+                mods_set_message(&build.set, mod, kModRefused,
+                                 "%sprops.stage.%d: \"%s\" defines stage %d: add `requires = %s` to this mod's mod.ini "
+                                 "to use it; the mod's props there are left out",
+                                 at.c_str(), id, owner->name.c_str(), id, owner->name.c_str());
+            else
+                mods_set_message(&build.set, mod, kModRefused,
+                                 "%sprops.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's props there "
+                                 "are left out",
+                                 at.c_str(), noun, id, noun, id, noun, id);
+            ++build.set.refused;
         },
-        &said);
+        &build);
 }
 
 // The placements a place's props start from: a new arena's or stage's scenery, or the
@@ -397,7 +437,7 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
             return true;
         }
     }
-    if (!props_place_defined(&set, kind, id)) return false;
+    if (!props_place_defined(set, kind, id)) return false;
     for (int32_t i = 0; i < kSceneryPieces; ++i) {
         char reference[32], message[300];
         std::snprintf(reference, sizeof reference, "%s:%d:%d", arena ? "battle" : "local", id, i);
@@ -427,9 +467,10 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
 
 // Props: each place's groups take placements of its scene archive, whose records are laid out anew.
 void add_props_records(ModSet& set, const ModCatalog& catalog) {
-    refuse_props_of_missing_places(set);
-    auto plan =
-        std::shared_ptr<PropsPlan>(props_plan_build(set.data.get(), props_report, &set, props_place_defined));
+    PropsBuild build{set, catalog, {}};
+    refuse_props_of_missing_places(build);
+    auto plan = std::shared_ptr<PropsPlan>(
+        props_plan_build(set.data.get(), props_build_report, &build, props_build_usable));
     for (int32_t i = 0; i < props_plan_place_count(plan.get()); ++i) {
         int32_t kind = 0, id = 0;
         props_plan_place_key(plan.get(), i, &kind, &id);

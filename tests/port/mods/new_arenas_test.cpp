@@ -751,3 +751,50 @@ TEST_F(NewArenas, PropsOfAPlaceNoInstalledModDefinesAreRefusedUnbuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Props on a new stage that another mod adds need that mod required, as in its arenas: without
+// the line they are the mod's refusal, said with the file and line and the line to add, and
+// never built; with it, or on the mod's own new stage, they stand there.
+TEST_F(NewArenas, PropsOnAnotherModsNewStageNeedThatModRequired) {
+    const struct {
+        const char* name;
+        const char* ini;     // deco's mod.ini, or none
+        bool own_stage;      // deco defines stage 27 itself
+        const char* said;    // deco's messages
+    } ways[] = {
+        {"requires removed", nullptr, false,
+         "2 data/props.toml line 4: props.stage.27: \"marsh\" defines stage 27: add `requires = marsh` to this mod's "
+         "mod.ini to use it; the mod's props there are left out\n"},
+        {"requires another mod", "requires = other\n", false,
+         "2 data/props.toml line 4: props.stage.27: \"marsh\" defines stage 27: add `requires = marsh` to this mod's "
+         "mod.ini to use it; the mod's props there are left out\n"},
+        {"required", "requires = marsh\n", false, ""},
+        {"its own stage", nullptr, true, ""},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        test_support::ModsFolder mods;
+        if (!way.own_stage) mods.put("marsh/data/marsh.toml", "[new_stage.27]\nvanilla = 0\n");
+        mods.put("other/data/other.toml", "[text]\n6 = 'x'\n");
+        if (way.ini) mods.put("deco/mod.ini", way.ini);
+        mods.put("deco/rock.dat", test_support::mod_model_archive());
+        mods.put("deco/data/props.toml", std::string(way.own_stage ? "[new_stage.27]\nvanilla = 0\n" : "# stones\n\n") +
+                                             "[props.stage.27]\nprop.0.asset = 'rock.dat'\nprop.1.asset = 'rock.dat'\n");
+        testing::internal::CaptureStdout();
+        ModCatalog* catalog = mods_scan(mods.path().c_str());
+        ModSet* set = mods_resolve(catalog, "", "", 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(set_messages(set, "deco"), way.said);
+        const bool refused = way.said[0] != 0;
+        EXPECT_EQ(set->refused, refused ? 1 : 0);
+        EXPECT_TRUE(set->conflicts.empty());
+        EXPECT_EQ(props_plan_place_count(set->data->props.get()), refused ? 0 : 1);
+        EXPECT_EQ(out.find("props.stage.27 group 0 (\"deco\")") != std::string::npos, !refused) << out;
+        mods_set_release(set);
+        mods_catalog_free(catalog);
+    }
+}
+
+}  // namespace
