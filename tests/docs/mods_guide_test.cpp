@@ -151,6 +151,21 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
              "marsh-statues\n[mods]   5. rebalance\n",
          })
         EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
+    // Each line the pages quote of the worked mods' install is the program's, word for word.
+    int quoted = 0;
+    for (const char* page : {"docs/mods.md", "docs/new-maps.md", "docs/new-missions.md", "docs/props.md"}) {
+        std::istringstream lines(test_support::read_text_file(kGuideRoot / page));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("    [", 0) != 0) continue;
+            line = line.substr(4);
+            const size_t folder = line.find("/path/to/mods");
+            if (folder != std::string::npos) line.replace(folder, 13, kExamples.string());
+            else if (!contains(line, "\"marsh") && !contains(line, "\"drake")) continue;
+            ++quoted;
+            EXPECT_TRUE(contains(r.out, line + "\n")) << page << ": " << line << "\n" << r.out;
+        }
+    }
+    EXPECT_EQ(quoted, 7);
     const std::string content = test_support::read_text_file(dir.file("dump/new_content.toml"));
     for (const char* section : {"[mission.azmer.22]\n", "title = \"The Marsh\"\n", "[new_stage.23]\n",
                                 "[new_arena.20]\n"})

@@ -152,8 +152,21 @@ struct Builder {
         const std::string at = where(first_written(mine, mod, -1));
         int32_t story = 0, slot = 0;
         char reason[300];
+        // A mission another mod adds needs that mod required, as its arenas and stages do.
+        char note[400] = "";
+        const char* mission = head.route_mission.c_str();
         if (!resolve(head.route_mission, &story, &slot, reason, sizeof reason)) {
-            report(mod, kModRefused, "%s%s: unknown mission: %s; its routes are not used", at.c_str(), name, reason);
+            const int32_t use = c.mission_use ? c.mission_use(c.lookup_context, mod, mission, -1, -1, note, sizeof note)
+                                              : kMissionUsable;
+            if (use == kMissionLeftOut) report(mod, kModRefused, "%s%s: %s", at.c_str(), name, note);
+            else
+                report(mod, kModRefused, "%s%s: unknown mission: %s%s%s; its routes are not used", at.c_str(), name,
+                       reason, use == kMissionUsable ? "" : "; ", note);
+            return;
+        }
+        if (c.mission_use &&
+            c.mission_use(c.lookup_context, mod, mission, story, slot, note, sizeof note) != kMissionUsable) {
+            report(mod, kModRefused, "%s%s: %s; its routes are not used", at.c_str(), name, note);
             return;
         }
         const int32_t marshal = c.unit_marshal ? c.unit_marshal(c.lookup_context, story, slot, head.route_unit) : 0;

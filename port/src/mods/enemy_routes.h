@@ -62,6 +62,13 @@ struct EnemyRouteSet {
     std::vector<EnemyUnitRoutes> units;
 };
 
+// What a mod's requires say of the mission its routes name.
+enum RouteMissionUse : int32_t {
+    kMissionUsable = 0,
+    kMissionUnrequired = 1,  // another mod's mission that it does not require, or its requires lack a mod
+    kMissionLeftOut = 2,     // a disabled mod that it requires has the mission
+};
+
 // What the builder asks of the set being resolved.
 struct RouteBuildContext {
     void (*report)(void* context, int32_t mod, int32_t severity, const char* text) = nullptr;
@@ -69,6 +76,10 @@ struct RouteBuildContext {
     int32_t (*mission_stage)(void* context, int32_t story, int32_t slot) = nullptr;
     int32_t (*unit_marshal)(void* context, int32_t story, int32_t slot, int32_t unit) = nullptr;
     const uint8_t* (*stage_cells)(void* context, int32_t stage) = nullptr;
+    // For mod `mod`'s routes of `mission` (its story and slot, or story -1 when no installed mod
+    // has it): a RouteMissionUse, and the note of a refusal.
+    int32_t (*mission_use)(void* context, int32_t mod, const char* mission, int32_t story, int32_t slot, char* note,
+                           size_t size) = nullptr;
     void* lookup_context = nullptr;
     int32_t new_missions[3] = {};
     std::vector<std::string> new_mission_keys[3];

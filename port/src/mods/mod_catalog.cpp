@@ -97,9 +97,9 @@ int32_t find_required(const ModCatalog& catalog, const std::string& entry) {
     return found;
 }
 
-// The requires entries resolved to catalogue indexes; the names of those not installed,
-// quoted and joined for the notes.
-std::string resolve_requires(ModCatalog& catalog, int32_t self) {
+// The requires entries resolved to catalogue indexes, and the note that names those not
+// installed (quoted and joined), which every refusal for want of a requirement ends with.
+void resolve_requires(ModCatalog& catalog, int32_t self) {
     ModRecord& mod = catalog.mods[self];
     std::string missing;
     for (size_t r = 0; r < mod.requires_list.size(); ++r) {
@@ -120,7 +120,7 @@ std::string resolve_requires(ModCatalog& catalog, int32_t self) {
             mod.requires_index[r] = found;
         }
     }
-    return missing;
+    if (!missing.empty()) mod.requires_missing = "the mod requires " + missing + ", which is not installed";
 }
 
 void scan_sink(void* context, int32_t severity, const char* text) {
@@ -162,24 +162,19 @@ ArenaView provided_arenas(const ModRecord& mod, const std::vector<ArenaPreread>&
 
 // The sentences a refusal of an arena the mod may not name ends with: the requires entries
 // that are not installed, and another mod that defines the arena.
-void set_arena_notes(const ModCatalog& catalog, size_t self, const std::vector<ArenaPreread>& preread,
-                     const std::string& missing) {
+void set_arena_notes(const ModCatalog& catalog, size_t self, const std::vector<ArenaPreread>& preread) {
     const ModRecord& mod = catalog.mods[self];
     arena_notes_clear();
     for (int32_t a = kArenaEmpty; a < kArenaIdCount; ++a) {
-        std::string note;
-        if (!missing.empty()) note = "the mod requires " + missing + ", which is not installed";
+        std::string note = mod.requires_missing;
         if (!preread[self].flags.own_say[a])
             for (size_t other = 0; other < catalog.mods.size(); ++other) {
                 const bool required = std::find(mod.requires_index.begin(), mod.requires_index.end(),
                                                 static_cast<int32_t>(other)) != mod.requires_index.end();
                 if (other == self || required || !defines_arena(preread[other], a)) continue;
-                const std::string& name = catalog.mods[other].folder_name;
-                char hint[kArenaNoteMax + 1];
-                std::snprintf(hint, sizeof hint,
-                              "\"%s\" defines arena %d: add `requires = %s` to this mod's mod.ini to use it",
-                              name.c_str(), a, name.c_str());
-                note += (note.empty() ? "" : "; ") + std::string(hint);
+                const std::string hint =
+                    mods_require_hint(catalog.mods[other].folder_name, "arena " + std::to_string(a));
+                note += (note.empty() ? "" : "; ") + mods_cut(hint, kArenaNoteMax);
                 break;
             }
         if (!note.empty()) arena_note_set(a, note.c_str());
@@ -229,6 +224,10 @@ void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
 }
 
 }  // namespace
+
+std::string mods_require_hint(const std::string& owner, const std::string& what) {
+    return "\"" + owner + "\" defines " + what + ": add `requires = " + owner + "` to this mod's mod.ini to use it";
+}
 
 std::string mods_cut(std::string text, size_t max) {
     if (text.size() > max) text.resize(max);
@@ -369,10 +368,9 @@ ModCatalog* mods_scan(const char* folder) {
     for (size_t i = 0; i < catalog->mods.size(); ++i)
         moddata_preread_arenas(catalog->mods[i].folder_path.c_str(), &preread[i].view, &preread[i].flags);
     // Every mod.ini is read before any requires is resolved: a mod may require one that sorts after it.
-    std::vector<std::string> missing(catalog->mods.size());
-    for (size_t i = 0; i < catalog->mods.size(); ++i) missing[i] = resolve_requires(*catalog, static_cast<int32_t>(i));
+    for (size_t i = 0; i < catalog->mods.size(); ++i) resolve_requires(*catalog, static_cast<int32_t>(i));
     for (size_t i = 0; i < catalog->mods.size(); ++i) {
-        set_arena_notes(*catalog, i, preread, missing[i]);
+        set_arena_notes(*catalog, i, preread);
         read_mod_folders(catalog->mods[i], provided_arenas(catalog->mods[i], preread));
         arena_notes_clear();
     }

@@ -52,6 +52,7 @@ struct ModRecord {
     int32_t text_edits = 0;
     std::vector<std::string> requires_list;
     std::vector<int32_t> requires_index;    // catalogue index, -1 when the entry cannot be used
+    std::string requires_missing;           // "the mod requires "x", which is not installed", or empty
     uint8_t arena_provider[kArenaIdCount] = {};  // per arena: 0, or the requires entry (from 1) giving it
 };
 
@@ -100,5 +101,8 @@ void mod_info_fill(const ModRecord& mod, ModInfo* out);
 // ASCII case-insensitive order and equality of folder names.
 int mods_name_compare(const std::string& a, const std::string& b);
 bool mods_name_equal(const std::string& a, const std::string& b);
+// The note of an entry that uses what the mod `owner` adds (`what`: "arena 20") while the mod
+// does not require it: the line to add.
+std::string mods_require_hint(const std::string& owner, const std::string& what);
 // Cuts a text to at most `max` bytes.
 std::string mods_cut(std::string text, size_t max);

@@ -92,6 +92,26 @@ std::string arena_list(uint64_t mask) {
     return mods_cut(list, kArenaListMax);
 }
 
+// The note of an entry of `mod` that uses what `owner` adds (`what`: "stage 27"; set indices),
+// empty when `owner` is the mod itself or one it requires: what its requires lack, and the line
+// to add. Every kind of entry that names another mod's place or mission is held by this one check.
+std::string unrequired_note(const ModSet& set, const ModCatalog& catalog, int32_t mod, int32_t owner,
+                            const std::string& what) {
+    if (mod < 0 || owner < 0 || owner == mod) return "";
+    const ModRecord& record = catalog.mods[static_cast<size_t>(set.mods[static_cast<size_t>(mod)].catalog_index)];
+    const int32_t owner_index = set.mods[static_cast<size_t>(owner)].catalog_index;
+    const auto& required = record.requires_index;
+    if (std::find(required.begin(), required.end(), owner_index) != required.end()) return "";
+    const std::string hint = mods_require_hint(set.mods[static_cast<size_t>(owner)].folder_name, what);
+    return record.requires_missing.empty() ? hint : record.requires_missing + "; " + hint;
+}
+
+// What an entry that names what a disabled required mod gives is told with.
+std::string disabled_note(const std::string& what, const std::string& required) {
+    return "names " + what + ", which \"" + required + "\" defines: not loaded (the mod requires \"" + required +
+           "\", which is disabled)";
+}
+
 // For each requires entry of an enabled mod whose mod is disabled: the mod's files and data
 // entries that name the arenas it gives are not loaded, each told; the arenas are answered
 // as the mod's drop mask.
@@ -129,10 +149,8 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
                          "requires \"%s\", which is disabled: %d entr%s that name its arenas %s not loaded", name, n,
                          n == 1 ? "y" : "ies", n == 1 ? "is" : "are");
         for (const auto& [label, arenas] : entries)
-            mods_set_message(&set, mod, kModRefused,
-                             "%s: names arena %s, which \"%s\" defines: not loaded (the mod requires \"%s\", which is "
-                             "disabled)",
-                             label.c_str(), arena_list(arenas).c_str(), name, name);
+            mods_set_message(&set, mod, kModRefused, "%s: %s", label.c_str(),
+                             disabled_note("arena " + arena_list(arenas), name).c_str());
         set.refused += n;
         dropped |= mask;
     }
@@ -326,8 +344,8 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
 }
 
 // A disc arena (but the empty one) or stage, or one that an installed mod defines.
-bool props_place_defined(void* context, int32_t kind, int32_t id) {
-    const ModData* data = static_cast<const ModSet*>(context)->data.get();
+bool props_place_defined(const ModSet& set, int32_t kind, int32_t id) {
+    const ModData* data = set.data.get();
     if (kind == kPropsArena) {
         if (id < kArenaEmpty) return true;
         for (int32_t n = 0; n < new_arenas_collect(data, nullptr, nullptr); ++n)
@@ -340,31 +358,66 @@ bool props_place_defined(void* context, int32_t kind, int32_t id) {
     return false;
 }
 
-// Each mod's props of a place that no installed mod defines: one refusal of that mod, at its
-// first entry there, said with the other refusals before the summary.
-void refuse_props_of_missing_places(ModSet& set) {
-    struct Said {
-        ModSet& set;
-        std::vector<std::tuple<int32_t, int32_t, int32_t>> places;
-    } said{set, {}};
+// The note that keeps `mod`'s props off new stage `id` when another mod that it does not require
+// defines it (the data check holds this for arenas; stages are known only once the mods are merged).
+std::string props_stage_unrequired(const ModSet& set, const ModCatalog& catalog, int32_t mod, int32_t id) {
+    const ModData* data = set.data.get();
+    for (int32_t n = 0; n < new_stages_collect(data, nullptr, nullptr); ++n) {
+        const NewStage* stage = new_stage_get(data, n);
+        if (stage->id != id || stage->mod < 0 || stage->mod == mod) continue;
+        return unrequired_note(set, catalog, mod, stage->mod, "stage " + std::to_string(id));
+    }
+    return "";
+}
+
+// The props step's sink and place check: the set, and each (mod, place kind, place id) whose
+// props were refused.
+struct PropsBuild {
+    ModSet& set;
+    const ModCatalog& catalog;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> refused;
+};
+
+void props_build_report(void* context, int32_t mod, int32_t severity, const char* text) {
+    props_report(&static_cast<PropsBuild*>(context)->set, mod, severity, text);
+}
+
+bool props_build_usable(void* context, int32_t mod, int32_t kind, int32_t id) {
+    const auto& refused = static_cast<const PropsBuild*>(context)->refused;
+    return std::find(refused.begin(), refused.end(), std::make_tuple(mod, kind, id)) == refused.end();
+}
+
+// Each mod's props of a place that no installed mod defines, or of a new stage of a mod it does
+// not require: one refusal of that mod, at its first entry there, said with the other refusals
+// before the summary.
+void refuse_props_of_missing_places(PropsBuild& build) {
     moddata_items_of_kind(
-        set.data.get(), kEditProps,
+        build.set.data.get(), kEditProps,
         [](void* context, const ModDataEdit& e, int32_t mod, const char*) {
-            auto& said = *static_cast<Said*>(context);
-            const auto key = std::make_tuple(mod, e.props_place_kind, e.props_place_id);
-            if (mod < 0 || props_place_defined(&said.set, e.props_place_kind, e.props_place_id) ||
-                std::find(said.places.begin(), said.places.end(), key) != said.places.end())
-                return;
-            said.places.push_back(key);
+            auto& build = *static_cast<PropsBuild*>(context);
+            const int32_t id = e.props_place_id;
+            const auto key = std::make_tuple(mod, e.props_place_kind, id);
+            if (mod < 0 || std::find(build.refused.begin(), build.refused.end(), key) != build.refused.end()) return;
+            const bool defined = props_place_defined(build.set, e.props_place_kind, id);
+            const std::string unrequired = defined && e.props_place_kind != kPropsArena
+                                               ? props_stage_unrequired(build.set, build.catalog, mod, id)
+                                               : "";
+            if (defined && unrequired.empty()) return;
+            build.refused.push_back(key);
             const char* noun = e.props_place_kind == kPropsArena ? "arena" : "stage";
             const std::string at = e.file.empty() ? "" : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
-            mods_set_message(&said.set, mod, kModRefused,
-                             "%sprops.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's props there are "
-                             "left out",
-                             at.c_str(), noun, e.props_place_id, noun, e.props_place_id, noun, e.props_place_id);
-            ++said.set.refused;
+            if (!unrequired.empty())
+                mods_set_message(&build.set, mod, kModRefused,
+                                 "%sprops.stage.%d: %s; the mod's props there are left out", at.c_str(), id,
+                                 unrequired.c_str());
+            else
+                mods_set_message(&build.set, mod, kModRefused,
+                                 "%sprops.%s.%d: no installed mod defines %s %d ([new_%s.%d]); the mod's props there "
+                                 "are left out",
+                                 at.c_str(), noun, id, noun, id, noun, id);
+            ++build.set.refused;
         },
-        &said);
+        &build);
 }
 
 // The placements a place's props start from: a new arena's or stage's scenery, or the
@@ -397,7 +450,7 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
             return true;
         }
     }
-    if (!props_place_defined(&set, kind, id)) return false;
+    if (!props_place_defined(set, kind, id)) return false;
     for (int32_t i = 0; i < kSceneryPieces; ++i) {
         char reference[32], message[300];
         std::snprintf(reference, sizeof reference, "%s:%d:%d", arena ? "battle" : "local", id, i);
@@ -427,9 +480,10 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
 
 // Props: each place's groups take placements of its scene archive, whose records are laid out anew.
 void add_props_records(ModSet& set, const ModCatalog& catalog) {
-    refuse_props_of_missing_places(set);
-    auto plan =
-        std::shared_ptr<PropsPlan>(props_plan_build(set.data.get(), props_report, &set, props_place_defined));
+    PropsBuild build{set, catalog, {}};
+    refuse_props_of_missing_places(build);
+    auto plan = std::shared_ptr<PropsPlan>(
+        props_plan_build(set.data.get(), props_build_report, &build, props_build_usable));
     for (int32_t i = 0; i < props_plan_place_count(plan.get()); ++i) {
         int32_t kind = 0, id = 0;
         props_plan_place_key(plan.get(), i, &kind, &id);
@@ -487,6 +541,7 @@ constexpr int32_t kMarshalNone = 255;
 
 struct RouteLookups {
     const ModSet& set;
+    const ModCatalog& catalog;
     std::vector<uint8_t> cells[kRouteTerrainStages];
     bool tried[kRouteTerrainStages] = {};
 };
@@ -541,6 +596,62 @@ const uint8_t* route_stage_cells(void* context, int32_t stage) {
     return terrain_cells_get(stage);
 }
 
+// Whether a disabled mod's data adds the mission a route names (a new mission's key, or its code).
+bool disabled_mod_has_mission(const ModRecord& record, const std::string& mission) {
+    if (!record.data) return false;
+    ModData* data = moddata_new();
+    moddata_merge(data, record.data.get(), record.folder_name.c_str(), 0, 0, nullptr, nullptr);
+    int32_t story = -1, slot = -1;
+    const bool code = mission_code_parse(mission.c_str(), &story, &slot) != 0;
+    bool found = false;
+    for (int32_t s = 0; s < kStoryCount && !found; ++s) {
+        const int32_t count = new_missions_count(data, s, nullptr, nullptr);
+        for (int32_t j = 0; j < count && !found; ++j)
+            found = code ? s == story && slot == mission_retail_count(s) + j
+                         : mods_name_equal(new_mission_key(data, s, j), mission);
+    }
+    moddata_free(data);
+    return found;
+}
+
+// Whether `mod`'s routes may be given to a mission (story and slot; story -1 when no enabled mod
+// has it) as far as its requires go, with the note that says why not.
+int32_t route_mission_use(void* context, int32_t mod, const char* mission, int32_t story, int32_t slot, char* note,
+                          size_t size) {
+    const auto& lookups = *static_cast<RouteLookups*>(context);
+    const ModSet& set = lookups.set;
+    if (mod < 0) return kMissionUsable;
+    const ModRecord& record =
+        lookups.catalog.mods[static_cast<size_t>(set.mods[static_cast<size_t>(mod)].catalog_index)];
+    if (story >= 0) {
+        if (slot < mission_retail_count(story)) return kMissionUsable;
+        const std::string path = "mission." + std::to_string(story) + "." + std::to_string(slot) + ".script";
+        const int32_t at = moddata_index_slot(set.data.get(), path.c_str());
+        if (at < 0) return kMissionUsable;
+        int32_t owner = -1;
+        moddata_item(set.data.get(), set.data->index[static_cast<size_t>(at)], &owner, nullptr);
+        char what[kRouteMissionNameMax + 32];
+        std::snprintf(what, sizeof what, "mission %c%02d (key \"%s\")", mission_letter(story), slot + 1,
+                      new_mission_key(set.data.get(), story, slot - mission_retail_count(story)).c_str());
+        const std::string text = unrequired_note(set, lookups.catalog, mod, owner, what);
+        copy_text(note, size, text);
+        return text.empty() ? kMissionUsable : kMissionUnrequired;
+    }
+    for (size_t r = 0; r < record.requires_index.size(); ++r) {
+        const int32_t required = record.requires_index[r];
+        if (required < 0) continue;
+        const auto it = std::find_if(set.mods.begin(), set.mods.end(),
+                                     [&](const ModSetMod& m) { return m.catalog_index == required; });
+        if (it == set.mods.end() || it->enabled ||
+            !disabled_mod_has_mission(lookups.catalog.mods[static_cast<size_t>(required)], mission))
+            continue;
+        copy_text(note, size, disabled_note("mission \"" + std::string(mission) + "\"", it->folder_name));
+        return kMissionLeftOut;
+    }
+    copy_text(note, size, record.requires_missing);
+    return record.requires_missing.empty() ? kMissionUsable : kMissionUnrequired;
+}
+
 void route_report(void* context, int32_t mod, int32_t severity, const char* text) {
     auto* set = static_cast<ModSet*>(context);
     if (mod < 0) mods_set_conflict(set, "%s", text);
@@ -549,14 +660,15 @@ void route_report(void* context, int32_t mod, int32_t severity, const char* text
     if (mod >= 0 && severity == kModRefused) ++set->refused;
 }
 
-void build_routes(ModSet& set) {
-    RouteLookups lookups{set, {}, {}};
+void build_routes(ModSet& set, const ModCatalog& catalog) {
+    RouteLookups lookups{set, catalog, {}, {}};
     RouteBuildContext context;
     context.report = route_report;
     context.report_context = &set;
     context.mission_stage = route_mission_stage;
     context.unit_marshal = route_unit_marshal;
     context.stage_cells = route_stage_cells;
+    context.mission_use = route_mission_use;
     context.lookup_context = &lookups;
     for (int32_t story = 0; story < kStoryCount; ++story) {
         context.new_missions[story] = new_missions_count(set.data.get(), story, nullptr, nullptr);
@@ -674,7 +786,7 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
     mods_new_stages_add(*set, *catalog);
     add_new_arena_files(*set, *catalog);
     add_props_records(*set, *catalog);
-    build_routes(*set);
+    build_routes(*set, *catalog);
     finish_archives(*set);
     return set;
 }

@@ -124,10 +124,10 @@ int props_asset_resolve(const char* text, PropAssetRef* out, char* message, size
 int props_asset_check(const char* final_mod, const char* mod_folder, ModDataEdit* edit, char* message, size_t size);
 std::vector<uint8_t> props_asset_read(const PropAssetRef& asset);
 
-// (context, place kind, place id): whether the place exists for the props to stand in.
-using PropsPlaceFn = bool (*)(void* context, int32_t kind, int32_t id);
+// (context, mod, place kind, place id): whether the mod's props may stand in the place.
+using PropsPlaceFn = bool (*)(void* context, int32_t mod, int32_t kind, int32_t id);
 
-// Edits of places that `usable` (when given) turns down are passed over, unbuilt.
+// Edits that `usable` (when given) turns down for their mod and place are passed over, unbuilt.
 PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink, void* context, PropsPlaceFn usable = nullptr);
 int32_t props_plan_place_count(const PropsPlan* plan);
 void props_plan_place_key(const PropsPlan* plan, int32_t i, int32_t* kind, int32_t* id);

@@ -236,7 +236,7 @@ PropsPlan* props_plan_build(const ModData* data, PropsSinkFn sink_fn, void* cont
         const char* mod_name = nullptr;
         const ModDataEdit& e = *moddata_item(data, n, &mod, &mod_name);
         if (e.kind != kEditProps) continue;
-        if (usable != nullptr && !usable(context, e.props_place_kind, e.props_place_id)) continue;
+        if (usable != nullptr && !usable(context, mod, e.props_place_kind, e.props_place_id)) continue;
         if (e.props_member >= kGroupPlace) {
             apply_group_member(group_of(place_of(*plan, e.props_place_kind, e.props_place_id), mod, mod_name,
                                         e.props_index),

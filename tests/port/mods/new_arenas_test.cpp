@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/arena_views.h"
+#include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
@@ -619,72 +621,101 @@ TEST_F(NewArenas, AnEntryOfSeveralEditsIsToldOnce) {
 
 namespace {
 
-// Every kind of entry that names an arena another mod adds, each way a modder can fail to
-// require that mod, and the way that works: refused at the scan with a note, or left out with
-// the required mod disabled, or used.
-TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaNeedsThatModRequired) {
+// Every kind of entry that names an arena or a mission another mod adds, each way a modder can
+// fail to require that mod, and the way that works: refused with a note (an arena's at the scan,
+// a route's when the set is made), or left out with the required mod disabled, or used.
+TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaOrMissionNeedsThatModRequired) {
     const auto has_props = [](const ModSet* s) {
         int32_t kind = -1, id = -1;
         if (props_plan_place_count(s->data->props.get()) != 1) return false;
         props_plan_place_key(s->data->props.get(), 0, &kind, &id);
         return kind == kPropsArena && id == 20;
     };
+    // Marsh's new mission is Lumo's eleventh, l11 (story 2, slot 10).
+    static const auto routes_of = [](const ModSet* s, int32_t unit) {
+        for (const EnemyUnitRoutes& u : s->routes->units)
+            if (u.story == 2 && u.slot == 10 && u.unit == unit) return true;
+        return false;
+    };
     const struct Kind {
-        const char* refusal;  // what the scan says, after "refused: "
-        const char* left_out; // what a set without the required mod says
+        const char* refusal;      // what the set's making says, after "refused: "
+        const char* refusal_end;  // and what it ends with, where the line of a left-out entry starts alike
+        const char* left_out; // what a set without the required mod says, before ", which \"marsh\" defines"
         bool (*in)(const ModSet*);
     } kinds[] = {
-        {"files/map027_map_027.dat: 1 terrain cell holds an id no battle can use", "files/map027_map_027.dat: names",
+        {"files/map027_map_027.dat: 1 terrain cell holds an id no battle can use", nullptr,
+         "files/map027_map_027.dat: names arena 20",
          [](const ModSet* s) { return mods_file_override_find(s, "map027_map_027.dat") != nullptr; }},
-        {"data/stage.toml line 2: new_stage.28.terrain.cells entry 1: id 20: arena 20 is not defined",
-         "data/stage.toml line 2: new_stage.28.terrain.cells: names",
+        {"data/stage.toml line 2: new_stage.28.terrain.cells entry 1: id 20: arena 20 is not defined", nullptr,
+         "data/stage.toml line 2: new_stage.28.terrain.cells: names arena 20",
          [](const ModSet* s) { return moddata_index_slot(s->data.get(), "new_stage.28.terrain.cells") >= 0; }},
-        {"files/a03.lsc: 1 engagement command cannot start a battle", "files/a03.lsc: names",
+        {"files/a03.lsc: 1 engagement command cannot start a battle", nullptr, "files/a03.lsc: names arena 20",
          [](const ModSet* s) { return mods_file_override_find(s, "a03.lsc") != nullptr; }},
         // The script is named by its final path.
-        {"data/mission.toml line 2: mission.0.22.script: /", "data/mission.toml line 2: mission.0.22.script: names",
+        {"data/mission.toml line 2: mission.0.22.script: /", nullptr,
+         "data/mission.toml line 2: mission.0.22.script: names arena 20",
          [](const ModSet* s) { return moddata_index_slot(s->data.get(), "mission.0.22.script") >= 0; }},
-        {"data/props.toml line 2: props.arena.20.prop.0.asset: arena 20 is not defined",
-         "data/props.toml line 2: props.arena.20.prop.0.asset: names",
-         has_props},
-        {"data/props.toml line 3: props.arena.20.prop.0.pos: arena 20 is not defined",
-         "data/props.toml line 3: props.arena.20.prop.0.pos: names",
-         has_props},
-        {"data/duel.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined",
-         "data/duel.toml line 2: debug_duel.1.4.scene_arg: names",
+        {"data/props.toml line 2: props.arena.20.prop.0.asset: arena 20 is not defined", nullptr,
+         "data/props.toml line 2: props.arena.20.prop.0.asset: names arena 20", has_props},
+        {"data/props.toml line 3: props.arena.20.prop.0.pos: arena 20 is not defined", nullptr,
+         "data/props.toml line 3: props.arena.20.prop.0.pos: names arena 20", has_props},
+        {"data/duel.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined", nullptr,
+         "data/duel.toml line 2: debug_duel.1.4.scene_arg: names arena 20",
          [](const ModSet* s) { return moddata_index_slot(s->data.get(), "debug_duel.1.4.scene_arg") >= 0; }},
+        // A route names a new mission by its key or by its code.
+        {"data/routes.toml line 2: enemy_route.marsh.0: ", "; its routes are not used",
+         "data/routes.toml line 2: enemy_route.marsh.0: names mission \"marsh\"",
+         [](const ModSet* s) { return routes_of(s, 0); }},
+        {"data/routes.toml line 4: enemy_route.l11.1: ", "; its routes are not used",
+         "data/routes.toml line 4: enemy_route.l11.1: names mission \"l11\"",
+         [](const ModSet* s) { return routes_of(s, 1); }},
     };
     enum class Outcome { refused, left_out, used };
     const struct Way {
         const char* name;
         const char* folder;
         const char* ini;     // the user mod's mod.ini, or none
-        bool marsh;          // the mod that adds arena 20 is installed
+        bool marsh;          // the mod that adds arena 20 and mission l11 is installed
         const char* order;   // mods.order
         const char* disabled;
         Outcome outcome;
         const char* note;    // what the props refusal ends with
+        const char* route;   // the refusal of the route that names the mission by its key
     } ways[] = {
         {"requires removed", "user", nullptr, true, "", "", Outcome::refused,
-         "; \"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it\n"},
+         "; \"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it\n",
+         "\"marsh\" defines mission l11 (key \"marsh\"): add `requires = marsh` to this mod's mod.ini to use it; its "
+         "routes are not used\n"},
         {"requires misspelt", "user", "requires = mars\n", true, "", "", Outcome::refused,
          "; the mod requires \"mars\", which is not installed; \"marsh\" defines arena 20: add `requires = marsh` to "
-         "this mod's mod.ini to use it\n"},
+         "this mod's mod.ini to use it\n",
+         "the mod requires \"mars\", which is not installed; \"marsh\" defines mission l11 (key \"marsh\"): add "
+         "`requires = marsh` to this mod's mod.ini to use it; its routes are not used\n"},
         {"required mod not installed", "user", "requires = marsh\n", false, "", "", Outcome::refused,
-         "; the mod requires \"marsh\", which is not installed\n"},
+         "; the mod requires \"marsh\", which is not installed\n",
+         "unknown mission: no installed mod has a new mission with the key \"marsh\"; the mod requires \"marsh\", "
+         "which is not installed; its routes are not used\n"},
         {"loads before the mod that adds the arena", "a-user", nullptr, true, "a-user|marsh", "", Outcome::refused,
-         "; \"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it\n"},
-        {"required mod disabled", "user", "requires = marsh\n", true, "", "marsh", Outcome::left_out, nullptr},
-        {"required, listed to load first", "a-user", "requires = marsh\n", true, "a-user|marsh", "", Outcome::used,
+         "; \"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it\n",
+         "\"marsh\" defines mission l11 (key \"marsh\"): add `requires = marsh` to this mod's mod.ini to use it; its "
+         "routes are not used\n"},
+        {"required mod disabled", "user", "requires = marsh\n", true, "", "marsh", Outcome::left_out, nullptr,
          nullptr},
-        {"required", "user", "requires = marsh\n", true, "", "", Outcome::used, nullptr},
+        {"required, listed to load first", "a-user", "requires = marsh\n", true, "a-user|marsh", "", Outcome::used,
+         nullptr, nullptr},
+        {"required", "user", "requires = marsh\n", true, "", "", Outcome::used, nullptr, nullptr},
     };
     std::string terrain(41248, '\0');
     terrain[33124 + 90 * 20 + 20] = 20;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         test_support::ModsFolder mods;
-        if (way.marsh) mods.put("marsh/data/marsh.toml", "[new_arena.20]\ndonor = 3\nlike = 3\n");
+        if (way.marsh) {
+            mods.put("marsh/m.lsc", script_with({}));
+            mods.put("marsh/data/marsh.toml", "[new_arena.20]\ndonor = 3\nlike = 3\n"
+                                              "[mission.lumo.10]\nscript = 'm.lsc'\nkey = 'marsh'\n"
+                                              "enemy.0.marshal = 3\nenemy.1.marshal = 3\n");
+        }
         const std::string user = way.folder;
         if (way.ini) mods.put(user + "/mod.ini", way.ini);
         mods.put(user + "/files/map027_map_027.dat", terrain);
@@ -695,6 +726,8 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaNeedsThatModRequired) {
         mods.put(user + "/data/mission.toml", "[mission.azmer.22]\nscript = 'm.lsc'\n");
         mods.put(user + "/data/props.toml", "[props.arena.20]\nprop.0.asset = 'rock.dat'\nprop.0.pos = [0, 0, 0]\n");
         mods.put(user + "/data/duel.toml", "[debug_duel.1.4]\nscene_arg = 20\n");
+        mods.put(user + "/data/routes.toml", "[enemy_route.marsh.0]\nroute.0.points = ['base:0']\n"
+                                             "[enemy_route.l11.1]\nroute.0.points = ['base:0']\n");
         testing::internal::CaptureStdout();
         ModCatalog* catalog = mods_scan(mods.path().c_str());
         ModSet* set = mods_resolve(catalog, way.order, way.disabled, 1);
@@ -703,8 +736,14 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaNeedsThatModRequired) {
         for (const Kind& kind : kinds) {
             SCOPED_TRACE(kind.refusal);
             const std::string refusal = "[mods] " + user + ": refused: " + kind.refusal;
-            EXPECT_EQ(out.find(refusal) != std::string::npos, way.outcome == Outcome::refused) << out;
-            EXPECT_EQ(said.find(std::string("2 ") + kind.left_out + " arena 20, which \"marsh\" defines: not loaded") !=
+            const std::string end = kind.refusal_end ? kind.refusal_end : "";
+            bool refused = false;
+            std::istringstream lines(out);
+            for (std::string line; std::getline(lines, line);)
+                refused |= line.rfind(refusal, 0) == 0 && line.size() >= end.size() &&
+                           line.compare(line.size() - end.size(), end.size(), end) == 0;
+            EXPECT_EQ(refused, way.outcome == Outcome::refused) << out;
+            EXPECT_EQ(said.find(std::string("2 ") + kind.left_out + ", which \"marsh\" defines: not loaded") !=
                           std::string::npos,
                       way.outcome == Outcome::left_out)
                 << said;
@@ -715,6 +754,11 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaNeedsThatModRequired) {
                                "for it), so a battle in it would crash" +
                                std::string(way.note)),
                       std::string::npos)
+                << out;
+        }
+        if (way.route) {
+            const std::string route = "data/routes.toml line 2: enemy_route.marsh.0: " + std::string(way.route);
+            EXPECT_NE(out.find("[mods] " + user + ": refused: " + route), std::string::npos)
                 << out;
         }
         mods_set_release(set);
@@ -748,6 +792,53 @@ TEST_F(NewArenas, PropsOfAPlaceNoInstalledModDefinesAreRefusedUnbuilt) {
     EXPECT_EQ(id, 3);
     mods_set_release(set);
     mods_catalog_free(catalog);
+}
+
+}  // namespace
+
+namespace {
+
+// Props on a new stage that another mod adds need that mod required, as in its arenas: without
+// the line they are the mod's refusal, said with the file and line and the line to add, and
+// never built; with it, or on the mod's own new stage, they stand there.
+TEST_F(NewArenas, PropsOnAnotherModsNewStageNeedThatModRequired) {
+    const struct {
+        const char* name;
+        const char* ini;     // deco's mod.ini, or none
+        bool own_stage;      // deco defines stage 27 itself
+        const char* said;    // deco's messages
+    } ways[] = {
+        {"requires removed", nullptr, false,
+         "2 data/props.toml line 4: props.stage.27: \"marsh\" defines stage 27: add `requires = marsh` to this mod's "
+         "mod.ini to use it; the mod's props there are left out\n"},
+        {"requires another mod", "requires = other\n", false,
+         "2 data/props.toml line 4: props.stage.27: \"marsh\" defines stage 27: add `requires = marsh` to this mod's "
+         "mod.ini to use it; the mod's props there are left out\n"},
+        {"required", "requires = marsh\n", false, ""},
+        {"its own stage", nullptr, true, ""},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        test_support::ModsFolder mods;
+        if (!way.own_stage) mods.put("marsh/data/marsh.toml", "[new_stage.27]\nvanilla = 0\n");
+        mods.put("other/data/other.toml", "[text]\n6 = 'x'\n");
+        if (way.ini) mods.put("deco/mod.ini", way.ini);
+        mods.put("deco/rock.dat", test_support::mod_model_archive());
+        mods.put("deco/data/props.toml", std::string(way.own_stage ? "[new_stage.27]\nvanilla = 0\n" : "# stones\n\n") +
+                                             "[props.stage.27]\nprop.0.asset = 'rock.dat'\nprop.1.asset = 'rock.dat'\n");
+        testing::internal::CaptureStdout();
+        ModCatalog* catalog = mods_scan(mods.path().c_str());
+        ModSet* set = mods_resolve(catalog, "", "", 1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(set_messages(set, "deco"), way.said);
+        const bool refused = way.said[0] != 0;
+        EXPECT_EQ(set->refused, refused ? 1 : 0);
+        EXPECT_TRUE(set->conflicts.empty());
+        EXPECT_EQ(props_plan_place_count(set->data->props.get()), refused ? 0 : 1);
+        EXPECT_EQ(out.find("props.stage.27 group 0 (\"deco\")") != std::string::npos, !refused) << out;
+        mods_set_release(set);
+        mods_catalog_free(catalog);
+    }
 }
 
 }  // namespace
