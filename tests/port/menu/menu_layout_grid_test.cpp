@@ -426,8 +426,8 @@ TEST_F(MenuLayoutGrid, AMenuSizeTooLargeForTheWindowIsReducedSaidUnderTheSetting
 // Each key for the next or the previous category walks every tab round to the one it
 // started on, a tab a press, with the new tab's page drawn after each press: from the
 // sidebar (the navigation follows onto the new tab's button), from inside a page (it
-// lands in the new page) and from a text field being edited; in the smallest layout
-// and the largest.
+// lands in the new page) and from a text field being edited; in the smallest layout,
+// a large window at the default menu size and the largest window at the largest size.
 TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAndATextField) {
     const struct {
         const char* name;
@@ -447,7 +447,7 @@ TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAnd
     const struct {
         ImVec2 window;
         float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 960}, 1.0f}};
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 960}, 1.0f}, {{1920, 1080}, 2.5f}};
     const auto nav_in_page = [] {
         const ImGuiWindow* page = MenuAtSize::page();
         for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)

@@ -896,11 +896,12 @@ TEST_F(MenuWindowInput, APageOfRowsIsAsLongAtEveryScrollAndOpensAgainAtItsEnd) {
     }
 }
 
-// Toasts and notices stand above the menu panel where they reach over it: one shown
-// while the menu was closed (a screenshot's) and one that came while it was open, at
-// the smallest window, where they reach furthest over the panel, at both ends of the
-// menu size. The draw lists come out in the order the screen is painted, so each
-// toast's list comes after every list of the panel.
+// Toasts and notices stand above the menu panel where their text reaches over it: a
+// screenshot's toast and a notice shown while the menu was closed, and a Change disc
+// answer that came while it was open, each naming a folder too wide to break beside the
+// panel, at the smallest window, at both ends of the menu size. The draw lists come out
+// in the order the screen is painted, so each toast's list comes after every list of
+// the panel.
 TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
     struct LayoutWindow {
         ~LayoutWindow() {
@@ -940,7 +941,11 @@ TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
         for (int i = 0; i < 3; ++i) frame_with_toasts();
         test_support::capture_stdout([] {
             menu::menu_set_open(true);
-            menu_toast("Change disc: the game uses the new disc from the next start");
+            menu_toast_path(PathText()
+                                .add("Saved: the game starts with ")
+                                .add_path("/home/anna/Games/My GameCube discs, backed up from the console/"
+                                          "Talvor (USA).iso")
+                                .add(" from the next start"));
         });
         for (int i = 0; i < 4; ++i) frame_with_toasts();
         const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
@@ -957,17 +962,20 @@ TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
             if (w->Active && w->RootWindow == panel) panel_last = std::max(panel_last, list_index(w->DrawList));
         ASSERT_GE(panel_last, 0);
         ASSERT_EQ(menu_toast_count(), 3);
-        int over_panel = 0;
+        const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
         for (int i = 0; i < menu_toast_count(); ++i) {
             SCOPED_TRACE(menu_toast_at(i)->text);
             char name[32];
             std::snprintf(name, sizeof name, "##toast%d", i);
             const ImGuiWindow* toast = ImGui::FindWindowByName(name);
             ASSERT_NE(toast, nullptr);
-            over_panel += toast->Rect().Overlaps(panel->Rect()) ? 1 : 0;
-            EXPECT_GT(list_index(toast->DrawList), panel_last) << "the panel is painted over the toast";
+            // The toast's own letters where the panel lies: what the panel would hide.
+            int over_panel = 0;
+            for (const ImDrawVert& v : toast->DrawList->VtxBuffer)
+                over_panel += v.col == text && panel->Rect().Contains(v.pos) ? 1 : 0;
+            EXPECT_GT(over_panel, 0) << "the toast's text is clear of the panel: the case tests little";
+            EXPECT_GT(list_index(toast->DrawList), panel_last) << "the panel is painted over the toast's text";
         }
-        EXPECT_GE(over_panel, 2) << "the toasts are clear of the panel: the case tests little";
     }
 }
 
