@@ -1,5 +1,7 @@
 #include "tools/testdisc/scenery.h"
 
+#include <cstdio>
+
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/selftest_data.h"
 
@@ -105,6 +107,18 @@ std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]) {
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
     uint32_t offsets[21];
     files.push_back({"Model/LOCAL00.MRG", build_stage_scenery(offsets)});
+}
+
+void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
+    constexpr int kRetailMapStages = 23, kUnusedStagesEnd = 27, kOwnGroundStage = 3;
+    uint32_t offsets[21];
+    const std::vector<uint8_t> scenery = build_stage_scenery(offsets);
+    char name[32];
+    for (int stage = 1; stage < kUnusedStagesEnd; ++stage) {
+        if (stage == kOwnGroundStage) continue;
+        std::snprintf(name, sizeof name, "Model/LOCAL%02d.MRG", stage);
+        files.push_back({name, stage < kRetailMapStages ? scenery : std::vector<uint8_t>{}});
+    }
 }
 
 void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {

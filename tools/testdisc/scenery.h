@@ -33,6 +33,11 @@ constexpr int kStageEmptyPieces[] = {4, 18};
 // The whole archive, with the 21 offsets of its pieces.
 std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]);
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
+// The scenery of the other retail stages with a map (1 to 22, but 3, whose archive is
+// stage_ground.h's), each a copy of stage 0's, so that a mission on any of them draws its
+// ground; and empty archives for the disc's unused stages 23 to 26, which a mod's new
+// stage there grows with its records.
+void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 // What the new stages self test reads: stage 27's empty scene archive and the
 // retail stages' minimaps (clear images).
 void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
