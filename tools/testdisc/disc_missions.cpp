@@ -1,7 +1,7 @@
 #include "tools/testdisc/disc_missions.h"
 
 #include <cstdio>
-#include <string>
+#include <utility>
 
 namespace testdisc {
 
@@ -20,7 +20,7 @@ constexpr uint8_t kEnemySide = 1, kEnemySlot = 0, kPlayerSide = 0, kPlayerSlot =
 constexpr uint8_t kNoCard = 255;
 constexpr uint16_t kNoMessage = 0xFFFF;
 constexpr uint8_t kEnemyMarshal = 10, kEnemyLevel = 5;
-constexpr uint8_t kFadeFrames = 30, kCameraFrames = 10;
+constexpr uint8_t kFadeFrames = 30, kHubFadeFrames = 16, kCameraFrames = 10;
 constexpr int16_t kEnemyX = -400;
 constexpr uint16_t kEngageRadius = 400;
 constexpr int kHubIcons = 20;
@@ -41,9 +41,9 @@ MissionSpec ending(int story) {
     m.win_msg[0] = static_cast<uint16_t>(story * kStoryMessageStride + kMissionScriptCounts[story]);
     m.win_msg[1] = m.win_msg[2] = kNoMessage;
     m.lose_msg[0] = m.lose_msg[1] = m.lose_msg[2] = kNoMessage;
-    m.entry_a = 1;
-    m.entry_b = 1;
-    m.commands = {marker(0, kBriefingMode)};
+    m.entry_a = 2;
+    m.entry_b = 2;
+    m.commands = {op(0, kFadeBlack, {}, {{2, 1}, {3, kHubFadeFrames}}), marker(1, kBriefingMode)};
     return m;
 }
 
@@ -63,10 +63,11 @@ MissionSpec disc_mission(int story, int number) {
     m.placements = {{kPlayerSlot, kOnMap, 0, 0, 0}};
     const int s = kDiscMissionMapStart;
     m.commands = {
-        // The hub: the mission's icon, then the briefing, whose block end holds the hub
-        // until the army sets out.
-        op(0, kHubFlagSet, {}, {{2, static_cast<uint8_t>((number - 1) % kHubIcons)}}),
-        op(1, kSetVar, {}, {{2, 1}, {3, static_cast<uint8_t>(story)}}),
+        // The hub: the world map fades in from the black the hub starts in, the mission's
+        // icon shows, then the briefing, whose block end holds the hub until the army
+        // sets out.
+        op(0, kFadeBlack, {}, {{2, 1}, {3, kHubFadeFrames}}),
+        op(1, kHubFlagSet, {}, {{2, static_cast<uint8_t>((number - 1) % kHubIcons)}}),
         marker(2, kBriefingMode),
 
         // The map's start block: the map fades in from black, enemy unit 0 comes on and is

@@ -1,7 +1,7 @@
 #pragma once
 // Every mission of the test disc's three stories (a01..a22, v01..v21, l01..l10), each
-// played as the retail missions are: the hub runs its briefing and holds at its block
-// end; on the map the start block fades the map in, brings enemy unit 0 on, moves the
+// played as the retail missions are: the hub fades the world map in, runs its briefing
+// and holds at its block end; on the map the start block fades the map in, brings enemy unit 0 on, moves the
 // camera and waits a while with the map in view; then the main loop's engagement at the
 // player's position is fought on arena 4, and whatever its outcome the mission ends won.
 // Each story's ending slot (a23, v22, l11) has a briefing only. The stages the missions
