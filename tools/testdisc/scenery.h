@@ -28,6 +28,8 @@ constexpr int kStageSceneryMembers = 20;
 // The piece that is stage 0's ground, a 128 x 128 CMPR texture on a square that its
 // placement shows; the others are build_local00's piece.
 constexpr int kStageGroundPiece = 2;
+// That piece: mottled earth, as wide as the map where a stage's placement 2 stands it.
+std::vector<uint8_t> build_earth_ground();
 // Pieces left empty, as the retail stage 0 has some: free placements for props.
 constexpr int kStageEmptyPieces[] = {4, 18};
 // The whole archive, with the 21 offsets of its pieces.

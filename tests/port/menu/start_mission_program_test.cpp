@@ -215,7 +215,8 @@ TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirG
     } cases[] = {
         {"a01", "a01.lsc", false}, {"a11", "a11.lsc", false}, {"a22", "a22.lsc", false},
         {"v01", "v01.lsc", false}, {"v11", "v11.lsc", false}, {"v21", "v21.lsc", false},
-        {"l01", "l01.lsc", false}, {"l05", "l05.lsc", false}, {"l10", "l10.lsc", false},
+        // l07 is played on stage 3, whose archive is the ground texture's fixture.
+        {"l01", "l01.lsc", false}, {"l07", "l07.lsc", false}, {"l10", "l10.lsc", false},
         {"a23", "newmission/a23.lsc", true},
     };
     for (const auto& c : cases) {
