@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@
 #include "port/src/mods/moddata_install.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
-#include "tools/testdisc/selftest_data.h"
+#include "tools/testdisc/disc_missions.h"
 #include "tools/testdisc/test_disc.h"
 
 namespace {
@@ -65,6 +66,14 @@ TEST(ModsGuide, ShowsEveryTextFileOfTheWorkedModsAsItIs) {
         EXPECT_EQ(it->second, test_support::read_text_file(entry.path())) << name;
     }
     EXPECT_EQ(files, static_cast<int>(shown.size())) << "docs/mods.md shows a file that is not in docs/examples/mods";
+}
+
+// The guide's new mission says it is a copy of the test disc's first mission: it plays
+// on the test disc as that mission does.
+TEST(ModsGuide, TheMarshsScriptIsTheTestDiscsFirstMission) {
+    std::ifstream file(kExamples / "marsh/marsh.lsc", std::ios::binary);
+    const std::vector<uint8_t> marsh((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(marsh == testdisc::build_mission_script(0, 1));
 }
 
 // The table and text edits, merged in load order and installed as the game's data.

@@ -1,5 +1,7 @@
 #include "tools/testdisc/scenery.h"
 
+#include <cstdio>
+
 #include "tools/testdisc/model_archive.h"
 #include "tools/testdisc/selftest_data.h"
 
@@ -67,7 +69,7 @@ uint32_t earth_image(ModelArchiveBuilder& b, uint16_t side) {
 // degrees, which stands the piece's y-z plane on the ground; the root joint turns the
 // square into that plane and moves it so that it lies at the map's centre, just below
 // the height 0 that units and rings stand on.
-std::vector<uint8_t> stage_ground_piece() {
+std::vector<uint8_t> earth_ground_piece() {
     constexpr float kHalf = 720.0f;
     constexpr float kQuarterTurn = 1.57079632679f;
     const float rotation[3] = {0, 0, -kQuarterTurn};
@@ -84,6 +86,7 @@ std::vector<uint8_t> stage_ground_piece() {
 }  // namespace
 
 std::vector<uint8_t> build_prop_model() { return prop_model(false); }
+std::vector<uint8_t> build_earth_ground() { return earth_ground_piece(); }
 std::vector<uint8_t> build_scenery_prop() { return prop_model(true); }
 
 std::vector<uint8_t> build_local00(uint32_t offsets[21]) {
@@ -97,7 +100,7 @@ std::vector<uint8_t> build_local00(uint32_t offsets[21]) {
 std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]) {
     const std::vector<uint8_t> piece = prop_model(true);
     std::vector<std::vector<uint8_t>> pieces(kStageSceneryMembers, piece);
-    pieces[kStageGroundPiece] = stage_ground_piece();
+    pieces[kStageGroundPiece] = earth_ground_piece();
     for (int piece : kStageEmptyPieces) pieces[piece].clear();
     return pack_scene_archive(pieces, offsets);
 }
@@ -105,6 +108,18 @@ std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]) {
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
     uint32_t offsets[21];
     files.push_back({"Model/LOCAL00.MRG", build_stage_scenery(offsets)});
+}
+
+void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
+    constexpr int kRetailMapStages = 23, kUnusedStagesEnd = 27, kOwnGroundStage = 3;
+    uint32_t offsets[21];
+    const std::vector<uint8_t> scenery = build_stage_scenery(offsets);
+    char name[32];
+    for (int stage = 1; stage < kUnusedStagesEnd; ++stage) {
+        if (stage == kOwnGroundStage) continue;
+        std::snprintf(name, sizeof name, "Model/LOCAL%02d.MRG", stage);
+        files.push_back({name, stage < kRetailMapStages ? scenery : std::vector<uint8_t>{}});
+    }
 }
 
 void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {

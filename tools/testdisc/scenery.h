@@ -28,11 +28,18 @@ constexpr int kStageSceneryMembers = 20;
 // The piece that is stage 0's ground, a 128 x 128 CMPR texture on a square that its
 // placement shows; the others are build_local00's piece.
 constexpr int kStageGroundPiece = 2;
+// That piece: mottled earth, as wide as the map where a stage's placement 2 stands it.
+std::vector<uint8_t> build_earth_ground();
 // Pieces left empty, as the retail stage 0 has some: free placements for props.
 constexpr int kStageEmptyPieces[] = {4, 18};
 // The whole archive, with the 21 offsets of its pieces.
 std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]);
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
+// The scenery of the other retail stages with a map (1 to 22, but 3, whose archive is
+// stage_ground.h's), each a copy of stage 0's, so that a mission on any of them draws its
+// ground; and empty archives for the disc's unused stages 23 to 26, which a mod's new
+// stage there grows with its records.
+void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 // What the new stages self test reads: stage 27's empty scene archive and the
 // retail stages' minimaps (clear images).
 void add_new_stage_files(std::vector<platform::dvd::disc_image::GcmFile>& files);

@@ -26,16 +26,6 @@ constexpr size_t kCuesPerTable = 3;
 constexpr uint32_t kCueTypes = 4;           // types 0 to 3
 constexpr uint16_t kCueSoundBase = 0x9000;  // a group sound of the effects class
 constexpr uint32_t kCueSounds = 0x80;
-constexpr size_t kScriptBytes = 16688;
-constexpr size_t kScriptHeaderBytes = 304;
-constexpr size_t kCommandBytes = 16;
-constexpr size_t kPlacementsAt = 170;
-constexpr size_t kEntryA = 296;
-constexpr size_t kEntryB = 298;
-constexpr uint16_t kNoMessage = 0xFFFF;
-constexpr uint16_t kNoEntry = 0xFFF0;
-constexpr uint8_t kMarker = 0x4C;
-constexpr uint8_t kSkipped = 0xFF;
 constexpr size_t kTerrainHeights = 91 * 91;
 constexpr size_t kTerrainBytes = 41248;
 constexpr int kDebugMap = 25;
@@ -109,67 +99,7 @@ void store_texels(const TplImageSpec& image, uint8_t* out) {
 
 size_t align(size_t n) { return (n + kTplDataAlign - 1) / kTplDataAlign * kTplDataAlign; }
 
-uint16_t command_offset(int command) { return static_cast<uint16_t>(kScriptHeaderBytes + kCommandBytes * command); }
-
 }  // namespace
-
-std::vector<uint8_t> build_mission_script(int story, int number) {
-    std::vector<uint8_t> s(kScriptBytes, 0);
-    uint8_t* b = s.data();
-    const int n = story * 32 + number;
-    store_be16(b + 156, static_cast<uint16_t>(n));
-    for (size_t at = 158; at <= 166; at += 2) store_be16(b + at, kNoMessage);
-    for (int i = 0; i < 16; ++i) {
-        uint8_t* p = b + kPlacementsAt + 8 * i;
-        p[0] = i < 8 ? 1 : 0;  // on the map, else garrisoned
-        p[1] = static_cast<uint8_t>(i % 8);
-        store_be16(p + 2, static_cast<uint16_t>(-1440 + 360 * (i % 8) + n));
-        store_be16(p + 4, static_cast<uint16_t>(1440 - 100 * i));
-    }
-    store_be16(b + kEntryA, command_offset(0));
-    store_be16(b + kEntryB, kNoEntry);
-    for (size_t at = kScriptHeaderBytes; at < kScriptBytes; ++at) b[at] = kSkipped;
-    auto command = [&](int index) {
-        uint8_t* c = b + command_offset(index);
-        std::fill(c, c + kCommandBytes, 0);
-        return c;
-    };
-    uint8_t* c = command(0);  // a dialogue line
-    c[1] = 22;
-    store_be16(c + 2, static_cast<uint16_t>(10 + n));
-    c[4] = 2;
-    c[5] = 1;
-    store_be16(c + 6, 8);
-    c = command(1);  // goto the marker's successor
-    c[1] = 27;
-    store_be16(c + 2, command_offset(3));
-    c = command(2);  // a marker
-    c[0] = kMarker;
-    c[1] = 0x6B;
-    store_be16(c + 2, 0x0102);
-    c = command(3);  // a command that takes one data record
-    c[1] = 41;
-    c[3] = 2;
-    c = command(4);
-    c[1] = 0x16;
-    store_be16(c + 2, 0x1234);
-    c = command(5);  // signed fields
-    c[1] = 24;
-    store_be16(c + 2, static_cast<uint16_t>(-1000));
-    store_be16(c + 6, 500);
-    c[14] = 30;
-    c = command(6);  // a branch back to the start, and none
-    c[1] = 48;
-    store_be16(c + 2, command_offset(0));
-    store_be16(c + 4, 0);
-    c = command(7);  // a side and a unit
-    c[1] = 44;
-    c[2] = 1;
-    c[3] = 7;
-    c = command(8);  // a command without arguments
-    c[1] = 30;
-    return s;
-}
 
 std::vector<uint8_t> build_terrain(int k) {
     std::vector<uint8_t> bytes(kTerrainBytes, 0);
@@ -322,11 +252,6 @@ void add_selftest_files(std::vector<platform::dvd::disc_image::GcmFile>& files) 
     files.push_back({kPictureArchivePath, build_picture_archive()});
     files.push_back({kEffectArchivePath, build_effect_archive()});
     char name[32];
-    for (int story = 0; story < 3; ++story)
-        for (int number = 1; number <= kMissionScriptCounts[story]; ++number) {
-            std::snprintf(name, sizeof name, "%c%02d.lsc", kMissionStoryLetters[story], number);
-            files.push_back({name, build_mission_script(story, number)});
-        }
     for (int k = 0; k < kMapFiles; ++k) {
         std::snprintf(name, sizeof name, "map%03d_map_%03d.dat", k, k);
         files.push_back({name, build_terrain(k)});

@@ -1,7 +1,7 @@
 #pragma once
 // The files of the test disc that the built-in self test reads and that are not
-// the retail disc's own data: the sound cue archive, and the mission scripts,
-// terrain and world map files that the byte-order checks load.
+// the retail disc's own data: the sound cue archive, and the terrain and world map
+// files that the byte-order checks load (the mission scripts are disc_missions.h's).
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -15,15 +15,8 @@ inline constexpr const char* kCueArchivePath = "sd_intr/SECTL.MRG";
 inline constexpr const char* kBannerPath = "opening.bnr";
 inline constexpr size_t kBannerBytes = 6496;
 
-inline constexpr const char kMissionStoryLetters[3] = {'a', 'v', 'l'};
-inline constexpr int kMissionScriptCounts[3] = {23, 22, 11};
 inline constexpr int kMapFiles = 26;
 
-// Mission script n of a story ("a01.lsc" is story 0, number 1): a valid script in the
-// console's byte order with a few commands of each kind (messages, a goto, a marker,
-// a command with a data record, signed fields, branches, a side and unit), the rest
-// skipped.
-std::vector<uint8_t> build_mission_script(int story, int number);
 // Terrain file k ("map%03d_map_%03d.dat"): finite heights and a tail of ids; map 16
 // has a wall cell amid cells of arena 10 (cells 25 to 28 of rows 10 to 12).
 inline constexpr int kCornerMap = 16;

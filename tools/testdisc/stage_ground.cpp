@@ -46,10 +46,14 @@ std::vector<uint8_t> build_local03(uint32_t offsets[21]) {
     const std::vector<uint8_t> ground = build_stage_ground();
     // The stage's placements name these pieces, so the game sets them up as models.
     const std::vector<uint8_t> prop = build_scenery_prop();
+    const std::vector<uint8_t> earth = build_earth_ground();
     int empty_from = -1;
     for (int i = 0; i < 20; ++i) {
         const bool is_prop = i == kGroundPropPieces[0] || i == kGroundPropPieces[1];
-        const std::vector<uint8_t>* piece = i == kGroundPiece ? &ground : is_prop ? &prop : nullptr;
+        const std::vector<uint8_t>* piece = i == kGroundPiece       ? &ground
+                                            : is_prop               ? &prop
+                                            : i == kStageGroundPiece ? &earth
+                                                                    : nullptr;
         if (piece == nullptr) {
             if (empty_from < 0) empty_from = i;
             out.resize(out.size() + kPieceAlign, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // Stage 3's scenery on the test disc: Model/LOCAL03.MRG, whose piece 5 is the
 // stage's ground (a 1024 x 512 CMPR atlas and a 256 x 256 CMPR overview, image 0
-// and 1 in the numbering of texture references) and whose pieces 0 and 19 are a
-// small prop that the game's model setup takes; the other pieces are empty (a 32-byte unit with the size word 0
+// and 1 in the numbering of texture references), whose pieces 0 and 19 are a
+// small prop that the game's model setup takes and whose piece 2 is stage 0's earth, which
+// the stage's placement 2 shows as the map's ground; the other pieces are empty (a 32-byte unit with the size word 0
 // each, trailing the piece before it, so that the pieces tile the file).
 #include <cstdint>
 #include <vector>

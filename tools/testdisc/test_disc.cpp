@@ -11,6 +11,7 @@
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tools/testdisc/arena_donors.h"
 #include "tools/testdisc/arena_scenery.h"
+#include "tools/testdisc/disc_missions.h"
 #include "tools/testdisc/font_pages.h"
 #include "tools/testdisc/monster_models.h"
 #include "tools/testdisc/opening_movie.h"
@@ -35,6 +36,7 @@ constexpr uint32_t kFont = 0x80148EBC;
 constexpr uint32_t kMissionCounts = 0x8015AFFC;
 constexpr uint32_t kMissionStories[3] = {0x80159118, 0x80159D4C, 0x8015A8F4};
 constexpr int kMissionCount[3] = {22, 21, 10};
+constexpr int kRetailMapStages = 23;
 constexpr uint32_t kStartUnits = 0x8015B000;
 constexpr uint32_t kDebugDuels = 0x8015AE80;
 constexpr uint8_t kNoMarshal = 57;
@@ -388,7 +390,8 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         put8(kMissionCounts + uint32_t(s), uint8_t(kMissionCount[s]));
         for (int m = 0; m < kMissionCount[s]; ++m, ++mission) {
             const uint32_t a = kMissionStories[s] + 142 * uint32_t(m);
-            put8(a, uint8_t(mission % 27));
+            // Each on a retail stage with a map (0 to 22), as the retail missions are.
+            put8(a, uint8_t(mission % kRetailMapStages));
             put8(a + 1, uint8_t(1 + mission % 10));
             put16(a + 2, uint16_t(0xFFFF >> (mission % 4)));
             put16(a + 4, uint16_t(1 << (mission % 3)));
@@ -474,12 +477,14 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
                      {kGroupPackPath, test_disc_group_pack()},
                      {kStreamPackPath, test_disc_jingle_stream_pack()}};
     add_scenery_files(content.files);
+    add_stage_scenery_files(content.files);
     add_new_stage_files(content.files);
     add_arena_scenery_files(content.files);
     add_arena_donor_files(content.files);
     add_prop_scenery_files(content.files);
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);
+    add_disc_mission_files(content.files);
     add_monster_model_files(content.files);
     content.files.push_back({kOpeningMoviePath, build_opening_movie()});
     content.file_alignment = 0x800;

@@ -219,7 +219,7 @@ TEST(AssetCatalog, SceneryRecordsComeFromTheArchivesOnTheDisc) {
     EXPECT_EQ(offset, pieces[19]);
     EXPECT_EQ(size, pieces[20] - pieces[19]);
     EXPECT_EQ(asset_catalog_file_size(local0), whole);
-    EXPECT_EQ(asset_catalog_member(asset_catalog_find("Model/LOCAL01.MRG"), 0, &offset, &size), 0) << "not on the disc";
+    EXPECT_EQ(asset_catalog_member(asset_catalog_find("Model/LOCAL29.MRG"), 0, &offset, &size), 0) << "not on the disc";
 
     scene_kept_offsets_forget();  // the disc's tables were kept as it was read
     dvd_close_disc();

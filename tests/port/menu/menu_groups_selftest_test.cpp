@@ -10,7 +10,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/selftest_run.h"
-#include "tools/testdisc/selftest_data.h"
+#include "tools/testdisc/disc_missions.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // chosen mission opens, and with map=1 the mission's map starts at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
+#include "tools/testdisc/disc_missions.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -146,6 +150,114 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
         const size_t first_shot = look.find("[menu] Screenshot saved: ");
         ASSERT_NE(first_shot, std::string::npos) << look;
         EXPECT_NE(look.find("[menu] Screenshot saved: ", first_shot + 1), std::string::npos) << look;
+    }
+}
+
+// The synthetic test disc as tools/testdisc writes it: every mission of its three
+// stories, and the mods guide's worked mods beside it.
+class StartMissionTestDisc : public test_support::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
+    }
+    const std::string kGuideMods = std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods";
+};
+TALVOR_PROGRAM_SUITE(StartMissionTestDisc);
+
+// The share of the map's middle (inside the HUD's windows) that shows the test disc's
+// earth: browns, never the black of a map without its ground.
+double earth_share(const test_support::Screen& screen) {
+    constexpr uint32_t kX0 = 150, kX1 = 490, kY0 = 130, kY1 = 350;
+    if (screen.width < kX1 || screen.height < kY1) return 0.0;
+    int earth = 0, all = 0;
+    for (uint32_t y = kY0; y < kY1; y += 4)
+        for (uint32_t x = kX0; x < kX1; x += 4, ++all) {
+            const test_support::Rgb& p = screen.at(x, y);
+            earth += p.r >= 30 && p.r > p.g + 8 && p.g > p.b + 4 ? 1 : 0;
+        }
+    return double(earth) / all;
+}
+
+// A middle mission of each story started without map=1 runs its hub part from the
+// title and holds at its briefing, which asks for Diro Veza Du as the retail ones do.
+TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
+    for (const char* mission : {"a11", "v11", "l05"}) {
+        SCOPED_TRACE(mission);
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.timeout_seconds = 120;
+        options.env_set["PORT_TRACE_MAP"] = "1";
+        options.ready = [](const test_support::ProgramResult& so_far) {
+            return has(so_far.err, "[hub] to Diro Veza Du\n");
+        };
+        const test_support::ProgramResult r = test_support::run_talvor(
+            {"--disc", dir_.file("qz.iso"), "--start-mission", mission}, dir_.file(std::string("data-") + mission),
+            options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "[missionsel] the mission's hub part is done: ")) << r.out;
+        EXPECT_TRUE(has(r.err, std::string("[hub] \"") + mission + ".lsc\": loaded; the script runs from command 0\n"))
+            << r.err;
+        EXPECT_FALSE(has(r.err, "waits here for good")) << r.err;
+    }
+}
+
+// The first, a middle and the last mission of each story, and the guide's new mission
+// on its new stage (stage 0's ground by reference), each started from the title with
+// map=1: the map draws its ground while its start block runs, the start block's first
+// commands run in order, and the main loop's engagement starts its battle.
+TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirGroundAndBattle) {
+    const struct {
+        const char* mission;
+        const char* script;
+        bool guide_mods;
+    } cases[] = {
+        {"a01", "a01.lsc", false}, {"a11", "a11.lsc", false}, {"a22", "a22.lsc", false},
+        {"v01", "v01.lsc", false}, {"v11", "v11.lsc", false}, {"v21", "v21.lsc", false},
+        // l07 is played on stage 3, whose archive is the ground texture's fixture.
+        {"l01", "l01.lsc", false}, {"l07", "l07.lsc", false}, {"l10", "l10.lsc", false},
+        {"a23", "newmission/a23.lsc", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        const std::string step = std::string("[map] script ") + c.script + ": pc ";
+        const std::string waiting = step + std::to_string(testdisc::kDiscMissionWait) + " kind 0 op 25 ";
+        double earth = 0.0;
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.env_set["PORT_TRACE_MAP"] = "2";
+        // The ground is looked at while the start block holds the map in view.
+        options.ready = [&](const test_support::ProgramResult& so_far) {
+            test_support::Screen screen;
+            if (earth < 0.9 && has(so_far.err, waiting) && read_screen(&screen))
+                earth = std::max(earth, earth_share(screen));
+            return has(so_far.err, "[map] battle: arena ");
+        };
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission",
+                                         std::string(c.mission) + ",map=1", "--window-pos", "0,0"};
+        if (c.guide_mods) args.insert(args.end(), {"--mods-dir", kGuideMods});
+        // The title and the hub are the game's ticks, fast-forwarded; the map is drawn in full.
+        test_support::fast_forward_until(250, args);
+        const test_support::ProgramResult r =
+            test_support::run_talvor(args, dir_.file(std::string("data-map-") + c.mission), options);
+        ASSERT_TRUE(r.ready) << "no battle: " << r.out << r.err.substr(0, 4000);
+        EXPECT_GE(earth, 0.9) << "the map's middle shows too little of its ground";
+        // The map goes on after the briefing's block end: the start block's marker, the
+        // fade, the goto over a command, the enemy unit.
+        size_t at = r.err.find("[map] enter: ");
+        for (const std::string command : {"4 kind 76 ", "5 kind 0 op 13 ", "6 kind 0 op 27 ", "8 kind 0 op 41 "}) {
+            at = at == std::string::npos ? at : r.err.find(step + command, at);
+            EXPECT_NE(at, std::string::npos) << command;
+        }
+        EXPECT_EQ(r.err.find(step + "7 "), std::string::npos) << "the goto's target";
+        EXPECT_TRUE(has(r.err, "[map] battle: arena " + std::to_string(testdisc::kDiscMissionArena) + ", time of day "))
+            << r.err.substr(0, 4000);
+        EXPECT_FALSE(has(r.err, ": refused")) << r.err.substr(0, 4000);
+        EXPECT_FALSE(has(r.err, "waits here for good")) << r.err.substr(0, 4000);
+        if (c.guide_mods) {
+            EXPECT_TRUE(has(r.out, "[mods] new stage 23 (\"marsh\"): starts as retail stage 0 by reference")) << r.out;
+        }
     }
 }
 

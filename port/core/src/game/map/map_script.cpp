@@ -41,7 +41,7 @@ void map_script_step() {
             return;
         }
     }
-    if (!map_script_run_op(what, c, m)) script_yield();
+    if (!map_script_run_op(what, c, m)) script_hold("map");
 }
 
 int32_t map_script_run_frame() { return script_run_frame(map_script_step); }

@@ -73,7 +73,7 @@ void run_op(int32_t op, ScriptCtx& c, HubScriptHost& host) {
             ++c.pc;
             return;
         default:
-            if (!script_run_common_op(op, c)) script_yield();
+            if (!script_run_common_op(op, c)) script_hold("hub");
             return;
     }
 }

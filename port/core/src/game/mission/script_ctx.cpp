@@ -68,6 +68,24 @@ void script_refuse(const char* why) {
 
 void script_yield() { save_set_flags(save_get_flags() | kSaveYield); }
 
+void script_hold(const char* scene) {
+    const int32_t kind = g_ctx.cmd != nullptr ? g_ctx.cmd->kind : -1;
+    const int32_t op = kind == kCmdCommand ? g_ctx.cmd->op : -1;
+    if (g_refused_pc != g_ctx.pc || g_refused_op != op) {
+        g_refused_pc = g_ctx.pc;
+        g_refused_op = op;
+        if (op >= 0)
+            std::fprintf(stderr, "[%s] %s: command %d (opcode %d): the %s does not run this command, so the script "
+                                 "waits here for good\n",
+                         scene, g_name, g_ctx.pc, op, scene);
+        else
+            std::fprintf(stderr, "[%s] %s: command %d (kind 0x%02X) is no command the %s runs, so the script waits "
+                                 "here for good\n",
+                         scene, g_name, g_ctx.pc, kind & 0xFF, scene);
+    }
+    script_yield();
+}
+
 int32_t map_script_fetch(ScriptCtx* ctx) {
     if (!pc_valid(ctx->pc)) {
         ctx->cmd = nullptr;

@@ -65,6 +65,9 @@ bool script_branch_none(uint32_t target);
 // Refuses the current command: one warning naming the script and the command, then a yield.
 void script_refuse(const char* why);
 void script_yield();
+// A command that the scene's interpreter does not run holds the script on it for good:
+// one line names the scene, the script and the command, then a yield.
+void script_hold(const char* scene);
 bool script_waiting();
 void script_set_waiting(bool on);
 // The first operand of the current command outside its array (null: none), and

@@ -252,6 +252,33 @@ TEST_F(MapScript, AScriptThatCirclesWithoutWaitingEndsTheFrame) {
     EXPECT_NE(warning.find("without a wait: refused"), std::string::npos) << warning;
 }
 
+// A command the map does not run holds the script for good: one line says where, and
+// the frames after it say nothing more.
+TEST_F(MapScript, ACommandTheMapDoesNotRunSaysOnceThatTheScriptWaitsThere) {
+    const struct {
+        const char* name;
+        uint8_t kind, opcode;
+        const char* line;
+    } cases[] = {
+        {"the hub's icon command", kCmdCommand, 37,
+         "[map] t01.lsc: command 0 (opcode 37): the map does not run this command, so the script waits here for good\n"},
+        {"an opcode of neither table", kCmdCommand, 9,
+         "[map] t01.lsc: command 0 (opcode 9): the map does not run this command, so the script waits here for good\n"},
+        {"a record of another kind", 0x33, 0,
+         "[map] t01.lsc: command 0 (kind 0x33) is no command the map runs, so the script waits here for good\n"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        op(0, c.opcode);
+        map_cmd(0)->kind = c.kind;
+        EXPECT_EQ(frame_with_stderr(), c.line) << c.name;
+        EXPECT_TRUE(yielded()) << c.name;
+        EXPECT_EQ(ctx().pc, 0) << c.name;
+        EXPECT_EQ(frame_with_stderr(), "") << c.name;
+        EXPECT_EQ(ctx().pc, 0) << c.name;
+    }
+}
+
 TEST_F(MapScript, RunningPastTheLastCommandHolds) {
     ctx().pc = 1023;
     op(1023, 16);

@@ -83,6 +83,24 @@ TEST_F(HubScript, RunsItsSubsetAndHoldsOnTheRest) {
     EXPECT_EQ(state().flags & kMapPaused, 0u);
 }
 
+// A briefing that reaches a command the hub does not run never ends: one line names the
+// script and the command, once, so that a black hub says what it waits for.
+TEST_F(HubScript, ACommandTheHubDoesNotRunSaysOnceThatTheBriefingWaitsThere) {
+    op(0, 28).b(2, 1).b(3, 4);
+    op(1, 41).b(3, 0).b(5, 9).b(7, 20);
+    const auto frame = [&] {
+        testing::internal::CaptureStderr();
+        hub_script_run_frame(host);
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(frame(),
+              "[hub] t01.lsc: command 1 (opcode 41): the hub does not run this command, so the script waits here for "
+              "good\n");
+    EXPECT_EQ(ctx().pc, 1);
+    EXPECT_EQ(frame(), "");
+    EXPECT_EQ(ctx().pc, 1);
+}
+
 TEST_F(HubScript, TheBriefingsEndAsksForDiroVezaDuAndStartsTheMission) {
     ctx().mode = kScriptModeBriefing;
     map_cmd(0)->kind = kCmdBlockEnd;

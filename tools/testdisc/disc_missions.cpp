@@ -1,0 +1,115 @@
+#include "tools/testdisc/disc_missions.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace testdisc {
+
+namespace {
+
+// The interpreter's commands by their opcodes.
+enum Op : uint8_t {
+    kFadeBlack = 13, kNop = 16, kCameraPoint = 24, kWaitFrames = 25, kGoto = 27, kSetVar = 28, kEngageAtPoint = 33,
+    kHubFlagSet = 37, kMissionEnd = 39, kEnemyUnit = 41, kUnitActivate = 44, kUnitPlace = 45, kIfVar = 52,
+};
+
+constexpr uint8_t kMarker = 0x4C;
+constexpr uint16_t kBriefingMode = 2, kStartMode = 3, kLoopMode = 4;
+constexpr uint8_t kOnMap = 1;
+constexpr uint8_t kEnemySide = 1, kEnemySlot = 0, kPlayerSide = 0, kPlayerSlot = 0;
+constexpr uint8_t kNoCard = 255;
+constexpr uint16_t kNoMessage = 0xFFFF;
+constexpr uint8_t kEnemyMarshal = 10, kEnemyLevel = 5;
+constexpr uint8_t kFadeFrames = 30, kHubFadeFrames = 16, kCameraFrames = 10;
+constexpr int16_t kEnemyX = -400;
+constexpr uint16_t kEngageRadius = 400;
+constexpr int kHubIcons = 20;
+constexpr int kStoryMessageStride = 32;  // each story's missions name messages of their own
+
+uint16_t at(int index) { return mission_command_offset(index); }
+uint16_t s16(int v) { return static_cast<uint16_t>(static_cast<int16_t>(v)); }
+
+MissionCommand op(int index, Op code, std::vector<std::pair<int, uint16_t>> words = {},
+                  std::vector<std::pair<int, uint8_t>> bytes = {}) {
+    return {index, 0, code, std::move(words), std::move(bytes)};
+}
+
+MissionCommand marker(int index, uint16_t mode) { return {index, kMarker, 0, {{2, mode}}, {}}; }
+
+MissionSpec ending(int story) {
+    MissionSpec m;
+    m.win_msg[0] = static_cast<uint16_t>(story * kStoryMessageStride + kMissionScriptCounts[story]);
+    m.win_msg[1] = m.win_msg[2] = kNoMessage;
+    m.lose_msg[0] = m.lose_msg[1] = m.lose_msg[2] = kNoMessage;
+    m.entry_a = 2;
+    m.entry_b = 2;
+    m.commands = {op(0, kFadeBlack, {}, {{2, 1}, {3, kHubFadeFrames}}), marker(1, kBriefingMode)};
+    return m;
+}
+
+}  // namespace
+
+MissionSpec disc_mission(int story, int number) {
+    if (number >= kMissionScriptCounts[story]) return ending(story);
+    MissionSpec m;
+    // The mission's name in mission select is the message its first win line names.
+    m.win_msg[0] = static_cast<uint16_t>(story * kStoryMessageStride + number);
+    m.win_msg[1] = m.win_msg[2] = kNoMessage;
+    m.lose_msg[0] = m.lose_msg[1] = m.lose_msg[2] = kNoMessage;
+    m.reward_gold = static_cast<uint8_t>(number);
+    m.reward_cards[0] = m.reward_cards[1] = m.reward_cards[2] = kNoCard;
+    m.entry_a = kDiscMissionBriefingEnd;
+    m.entry_b = kDiscMissionLoop;
+    m.placements = {{kPlayerSlot, kOnMap, 0, 0, 0}};
+    const int s = kDiscMissionMapStart;
+    m.commands = {
+        // The hub: the world map fades in from the black the hub starts in, the mission's
+        // icon shows, then the briefing, whose block end holds the hub until the army
+        // sets out.
+        op(0, kFadeBlack, {}, {{2, 1}, {3, kHubFadeFrames}}),
+        op(1, kHubFlagSet, {}, {{2, static_cast<uint8_t>((number - 1) % kHubIcons)}}),
+        marker(2, kBriefingMode),
+
+        // The map's start block: the map fades in from black, enemy unit 0 comes on and is
+        // sent at the player, the camera turns to the player, and the map stays in view.
+        marker(s, kStartMode),
+        op(s + 1, kFadeBlack, {}, {{2, 1}, {3, kFadeFrames}}),
+        op(s + 2, kGoto, {{2, at(s + 4)}}),
+        op(s + 3, kNop),
+        op(s + 4, kEnemyUnit, {},
+           {{3, kEnemySlot}, {4, kEnemyLevel}, {5, kEnemyMarshal},
+            {6, kEnemyLevel}, {7, 1}, {8, kNoCard}, {9, kNoCard}, {10, kNoCard},
+            {11, kEnemyLevel}, {12, 2}, {13, kNoCard}, {14, kNoCard}, {15, kNoCard},
+            {16, kEnemyLevel}, {17, 3}, {18, kNoCard}, {19, kNoCard}, {20, kNoCard}}),
+        op(s + 6, kUnitActivate, {}, {{2, kEnemySide}, {3, kEnemySlot}}),
+        op(s + 7, kUnitPlace, {{6, s16(kEnemyX)}, {8, 0}},
+           {{2, kEnemySide}, {3, kEnemySlot}, {4, kOnMap}, {5, 0}, {10, kPlayerSide}, {11, kPlayerSlot}}),
+        op(s + 8, kCameraPoint, {{2, 0}, {4, 0}, {6, 0}}, {{14, kCameraFrames}}),
+        op(kDiscMissionWait, kWaitFrames, {{2, kDiscMissionWaitFrames}}),
+        op(kDiscMissionWait + 1, kSetVar, {}, {{2, 0}, {3, 1}}),
+        marker(kDiscMissionWait + 2, kLoopMode),
+
+        // The main loop: the engagement where the player stands; either outcome wins.
+        op(kDiscMissionLoop, kIfVar, {{4, 0}, {6, 0}}, {{2, 0}, {3, 1}}),
+        op(kDiscMissionLoop + 1, kEngageAtPoint,
+           {{2, 0}, {4, 0}, {6, kEngageRadius}, {12, at(kDiscMissionWon)}, {14, at(kDiscMissionWon)}},
+           {{10, kEnemySlot}, {11, kDiscMissionArena}}),
+        op(kDiscMissionWon, kMissionEnd, {}, {{2, 1}}),
+    };
+    return m;
+}
+
+std::vector<uint8_t> build_mission_script(int story, int number) {
+    return build_mission_script(disc_mission(story, number));
+}
+
+void add_disc_mission_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
+    char name[16];
+    for (int story = 0; story < 3; ++story)
+        for (int number = 1; number <= kMissionScriptCounts[story]; ++number) {
+            std::snprintf(name, sizeof name, "%c%02d.lsc", kMissionStoryLetters[story], number);
+            files.push_back({name, build_mission_script(story, number)});
+        }
+}
+
+}  // namespace testdisc

@@ -1,0 +1,36 @@
+#pragma once
+// Every mission of the test disc's three stories (a01..a22, v01..v21, l01..l10), each
+// played as the retail missions are: the hub fades the world map in, runs its briefing
+// and holds at its block end; on the map the start block fades the map in, brings enemy unit 0 on, moves the
+// camera and waits a while with the map in view; then the main loop's engagement at the
+// player's position is fought on arena 4, and whatever its outcome the mission ends won.
+// Each story's ending slot (a23, v22, l11) has a briefing only. The stages the missions
+// are played on get their scenery archives, each with stage 0's ground.
+#include <cstdint>
+#include <vector>
+
+#include "platform/dvd/disc_image/image_writer.h"
+#include "tools/testdisc/missions.h"
+
+namespace testdisc {
+
+inline constexpr const char kMissionStoryLetters[3] = {'a', 'v', 'l'};
+// The scripts of each story: its retail missions and the ending slot's.
+inline constexpr int kMissionScriptCounts[3] = {23, 22, 11};
+
+// Command indexes that the program tests read in the map's script trace.
+inline constexpr int kDiscMissionBriefingEnd = 3;  // entry A: the hub holds here
+inline constexpr int kDiscMissionMapStart = 4;     // the map goes on here after the hub
+inline constexpr int kDiscMissionWait = 13;        // the map in view before the engagement
+inline constexpr int kDiscMissionLoop = 20;        // entry B: the engagement
+inline constexpr int kDiscMissionWon = 30;
+inline constexpr uint8_t kDiscMissionArena = 4;
+inline constexpr uint16_t kDiscMissionWaitFrames = 150;
+
+// Mission `number` (from 1) of a story; the number after the story's last mission is its ending.
+MissionSpec disc_mission(int story, int number);
+std::vector<uint8_t> build_mission_script(int story, int number);
+// The scripts a01.lsc .. l11.lsc.
+void add_disc_mission_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
+
+}  // namespace testdisc
