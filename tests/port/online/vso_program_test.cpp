@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -55,6 +56,8 @@ struct Sides {
     bool effects = false;  // the game's effect modules; else the stub
     bool host_draws = false;  // the host alone draws
     std::map<std::string, std::string> host_env = {};
+    // When the guest's program is closed (as its window is), asked with its output so far.
+    std::function<bool(const ProgramResult&)> guest_ready = {};
 };
 
 // The program options of a side, or of the replay of its match.
@@ -370,7 +373,8 @@ protected:
                                    "\ncomputer = 1\nturbo = 1\n";
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
         test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
-        const ProgramOptions options = side_options(sides);
+        ProgramOptions options = side_options(sides);
+        options.ready = sides.guest_ready;
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         std::thread host_thread([&] {
@@ -918,6 +922,65 @@ TEST_F(VsoProgram, ACopyWhoseFirstSessionWasLeftPlaysAMatchInItsSecond) {
                                           "[replay] replay OK: " + std::to_string(rounds) + " rounds, "}))
             << played.out;
     }
+}
+
+// The guest's program is closed as soon as its round result card tells who won the
+// series, while the battle still shows its result phases: the round counts as the
+// card said, on the host, on its page and in its replay, and the leave is said.
+TEST_F(VsoProgram, AGuestClosedOnceItsCardShowsTheResultLeavesTheSeriesAsTheCardSaid) {
+    ProgramResult host, guest;
+    // The guest keeps the real pace, and the lockstep the host's with it: the battle's
+    // result phases last some seconds, time for the close to come while they show.
+    const std::string seeds = "seeds = 1234ABCD\n";
+    run_pair(seeds, seeds + "turbo = 0\n", host, guest, {.guest_ready = [](const ProgramResult& r) {
+                 return r.out.find("[vsview] round result card: ") != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(guest.ready) << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    test_support::Match card;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: (Anna|Bert) wins round 1; [^\n]*; (Anna|Bert) wins )"
+                                      R"(the series 1–0\n)")
+                    .search(guest.out, card))
+        << guest.out;
+    ASSERT_EQ(card[1], card[2]);
+    const std::string winner = card[1] == "Anna" ? "player 1" : "player 2";
+    // The guest's window closes over its card, and it says what its leave means.
+    EXPECT_TRUE(in_order(guest.out, {"[vsview] round result card: ", "[port] window closed after ",
+                                     "[vso] the program was closed after round 1's result: the round counts as it was "
+                                     "decided\n"}))
+        << guest.out;
+    // The host counts the round the card showed, and its series stands as the card said.
+    EXPECT_TRUE(in_order(host.out, {"[vsview] round result card: " + card[0].substr(card[0].find(": ") + 2),
+                                    "[versus] player 2 left once round 1's result was decided: the round counts\n",
+                                    "[versus] round 1 over after ", "[versus] series over: " + winner +
+                                    " wins; " + (winner == "player 1" ? "1-0" : "0-1") + ", 0 for nobody, 1 rounds played\n",
+                                    "[versus] player 2 left after round 1's result: the series stands as it was decided\n",
+                                    "[vso] battle -> end\n"}))
+        << host.out;
+    EXPECT_NE(host.out.find("[vso] Bert left after round 1's result: the round counts as it was decided.\n"),
+              std::string::npos)
+        << host.out;
+    EXPECT_EQ(host.out.find("forfeit"), std::string::npos) << host.out;
+
+    // The host's replay names the result and the leave, and its playback decides the same.
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    ASSERT_FALSE(replay.empty()) << host.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_EQ(recording.series_text, card[1] + " wins 1-0; Bert left after the last round's result");
+    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+    test_support::fast_forward_until(kReplayFramesAtMost, watch);
+    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] player 2 left once round 1's result was decided: the round counts\n",
+                                      "[versus] series over: " + winner + " wins; ",
+                                      "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 }  // namespace
