@@ -983,4 +983,81 @@ TEST_F(VsoProgram, AGuestClosedOnceItsCardShowsTheResultLeavesTheSeriesAsTheCard
         << played.out;
 }
 
+// The host presses Change rules on its end page, where the guest asked for a
+// rematch: it offers the new rules (revision 2) once its rules page is up, the guest accepts them once its round result window
+// has gone and its page shows them, and a new series plays under them in step.
+TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesShowed) {
+    std::string changed = std::string("format = single\n") + kRules;
+    changed.replace(changed.find("stalemate_cap = 1"), 17, "stalemate_cap = 2");
+    test_support::write_text_file(dir_.file("changed.txt"), changed);
+    ProgramResult host, guest;
+    // The guest asks for a rematch, and stays for what the host answers.
+    run_pair("change_rules = " + dir_.file("changed.txt") + "\n", "rematch = 1\n", host, guest);
+    const std::string new_series = "a new series; picks: Anna picks, Bert picks\n";
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] both want a rematch"), std::string::npos) << r->out;
+        // A second series plays under the new stalemate cap, to its end in step.
+        EXPECT_TRUE(in_order(r->out, {new_series, "[vso] battle -> end\n", "[vso] end -> rules\n", new_series,
+                                      "[versus] round 1: the stalemate cap (2 queue rounds) ends the battle\n",
+                                      "[vso] battle -> end\n", "[vso] test hooks: the series is over; leaving\n"}))
+            << r->out;
+        const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
+        EXPECT_GE(same.count(r->out), 2u) << r->out;
+    }
+    EXPECT_TRUE(in_order(host.out, {"[vso] Bert wants a rematch\n", "[vso] test hooks: the end screen: Change rules\n",
+                                    "[vso] end -> rules\n",
+                                    "[vso] test hooks: the rules page is up: the new rules are offered\n",
+                                    "[vso] rules offered (revision 2)\n", "[vso] Bert accepts the rules\n", new_series}))
+        << host.out;
+    // The guest's page shows the rules it accepts: its round result window has gone by then.
+    const std::string review =
+        "[vso] test hooks: the rules page shows the host's new rules (revision 2): format 0, 1 rounds, stalemate cap 2\n";
+    EXPECT_TRUE(in_order(guest.out, {"[vso] end -> rules\n", review, "[vso] rules accepted\n", new_series}))
+        << guest.out;
+    const size_t reviewed = guest.out.find(review);
+    ASSERT_NE(reviewed, std::string::npos) << guest.out;
+    const size_t window = guest.out.rfind("[vsview] win screen for round ", reviewed);
+    ASSERT_NE(window, std::string::npos) << guest.out;
+    EXPECT_NE(guest.out.substr(window, guest.out.find('\n', window) - window).find(" gone after "), std::string::npos)
+        << guest.out;
+}
+
+// Both copies leave their end pages by the page's own press, whose navigation starts
+// on Rematch: the press asks for the one rematch each file allows, and at the second
+// series' end, with none left, neither presses and both leave. The host's picture of
+// its saved replay is taken once the page with the "Replay saved" line shows (its
+// log line is enough here: on the Null device it says the picture could not be taken).
+TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShowsThePage) {
+    const std::string shots = dir_.file("shots");
+    ProgramResult host, guest;
+    // Both take their screenshots, so that both wait for the first before they host and join.
+    const std::string lines = "end_press = key\nrematch = 1\nshots = " + shots + "\n";
+    run_pair(lines + "save_replay = 1\n", lines, host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: the end screen: pressing Enter without moving the navigation\n",
+                                      "[vso] test hooks: the press lands on Rematch (0 more allowed)\n",
+                                      "[vso] both want a rematch\n", "[vso] stage 2: a new series",
+                                      "[vso] test hooks: the series is over; leaving\n"}))
+            << r->out;
+        EXPECT_EQ(test_support::Pattern(R"(\[vso\] test hooks: the press lands on Rematch)").count(r->out), 1u)
+            << r->out;
+        EXPECT_EQ(test_support::Pattern(R"(\[vso\] both want a rematch)").count(r->out), 1u) << r->out;
+        EXPECT_EQ(r->out.find("[vso] stage 3:"), std::string::npos) << r->out;
+    }
+    // The side whose second end page shows first still sees Rematch on it, and does not press it;
+    // the other may find only Leave there by then.
+    const std::string no_press = "[vso] test hooks: the end screen: no rematch is left to ask for, so no press\n";
+    EXPECT_TRUE(host.out.find(no_press) != std::string::npos || guest.out.find(no_press) != std::string::npos)
+        << host.out << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[replay] replay saved: ", "[vsview] win screen for round 1 gone after ",
+                                    "_replay_saved.png"}))
+        << host.out;
+}
+
 }  // namespace
