@@ -53,7 +53,7 @@ constexpr int kSideShift = 8;
 
 constexpr uint64_t kStateShotMs = 900;
 constexpr uint64_t kLobbyShotMs = 8000;
-constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200;
+constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200, kSavedShotLatestMs = 12000;
 constexpr uint64_t kLeaveHostingMs = 15001;
 constexpr uint64_t kUpnpShotMs = 600;
 constexpr uint64_t kWaitingShotMs = 1500, kBannerShotMs = 2500, kBannerMs = 5000;
@@ -254,9 +254,12 @@ void pump_end() {
         a.save = saved ? AutoRun::Save::Saved : AutoRun::Save::Done;
         a.end_frames_at_save = g_menu.end_frames();
     }
-    // The page's "Replay saved: ..." line, once the round result window no longer covers it.
-    if (a.save == AutoRun::Save::Saved && since_state_ms() >= kSavedShotMs && !vsview_win_shown() &&
-        g_menu.end_frames() - a.end_frames_at_save > 1) {
+    // The page's "Replay saved: ..." line, once the round result window no longer covers it
+    // (the window stays 8 s at most); until then the page is left as it is, as for any
+    // screenshot still to take.
+    if (a.save == AutoRun::Save::Saved) {
+        const bool line_shown = !vsview_win_shown() && g_menu.end_frames() - a.end_frames_at_save > 1;
+        if (since_state_ms() < kSavedShotMs || (!line_shown && since_state_ms() < kSavedShotLatestMs)) return;
         a.save = AutoRun::Save::Done;
         vso_test_screenshot("replay_saved");
     }
