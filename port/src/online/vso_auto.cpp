@@ -268,8 +268,9 @@ void pump_end() {
     const bool page_shown = g_menu.end_frames() - a.end_frames_at_state > 1 && !vsview_win_shown();
     // The page offers Rematch (and the host's Change rules) while the other is still there.
     const bool offers_rematch = s.end_text.empty() && !s.other_gone;
+    // Pressed as early as a player may (the window over the page can be skipped), so that the
+    // guest's own window may still cover its page when the new rules come.
     if (s.host && a.file.change_rules && !a.rules_changed && offers_rematch) {
-        if (!page_shown) return;
         a.rules_changed = true;
         std::printf("[vso] test hooks: the end screen: Change rules\n");
         vso_change_rules();

@@ -983,15 +983,16 @@ TEST_F(VsoProgram, AGuestClosedOnceItsCardShowsTheResultLeavesTheSeriesAsTheCard
         << played.out;
 }
 
-// The host presses Change rules on its end page, where the guest asked for a
-// rematch: it offers the new rules (revision 2) once its rules page is up, the guest accepts them once its round result window
-// has gone and its page shows them, and a new series plays under them in step.
+// The host presses Change rules on its end page as early as a player may, while the
+// guest's round result window still covers the guest's page (the guest would take a
+// rematch instead): the host offers the new rules (revision 2) once its rules page is
+// up, the guest accepts them once its window has gone and its page shows them, and a
+// new series plays under them in step.
 TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesShowed) {
     std::string changed = std::string("format = single\n") + kRules;
     changed.replace(changed.find("stalemate_cap = 1"), 17, "stalemate_cap = 2");
     test_support::write_text_file(dir_.file("changed.txt"), changed);
     ProgramResult host, guest;
-    // The guest asks for a rematch, and stays for what the host answers.
     run_pair("change_rules = " + dir_.file("changed.txt") + "\n", "rematch = 1\n", host, guest);
     const std::string new_series = "a new series; picks: Anna picks, Bert picks\n";
     for (const ProgramResult* r : {&host, &guest}) {
@@ -1008,7 +1009,7 @@ TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesSh
         const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
         EXPECT_GE(same.count(r->out), 2u) << r->out;
     }
-    EXPECT_TRUE(in_order(host.out, {"[vso] Bert wants a rematch\n", "[vso] test hooks: the end screen: Change rules\n",
+    EXPECT_TRUE(in_order(host.out, {"[vso] battle -> end\n", "[vso] test hooks: the end screen: Change rules\n",
                                     "[vso] end -> rules\n",
                                     "[vso] test hooks: the rules page is up: the new rules are offered\n",
                                     "[vso] rules offered (revision 2)\n", "[vso] Bert accepts the rules\n", new_series}))
@@ -1055,9 +1056,13 @@ TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShow
     const std::string no_press = "[vso] test hooks: the end screen: no rematch is left to ask for, so no press\n";
     EXPECT_TRUE(host.out.find(no_press) != std::string::npos || guest.out.find(no_press) != std::string::npos)
         << host.out << guest.out;
-    EXPECT_TRUE(in_order(host.out, {"[replay] replay saved: ", "[vsview] win screen for round 1 gone after ",
-                                    "_replay_saved.png"}))
-        << host.out;
+    // The first series' picture comes after its window has gone.
+    const size_t saved = host.out.find("[replay] replay saved: ");
+    ASSERT_NE(saved, std::string::npos) << host.out;
+    const size_t gone = host.out.find("[vsview] win screen for round 1 gone after ", saved);
+    const size_t shot = host.out.find("_replay_saved.png", saved);
+    ASSERT_NE(shot, std::string::npos) << host.out;
+    EXPECT_LT(gone, shot) << host.out;
 }
 
 }  // namespace
