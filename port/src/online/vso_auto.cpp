@@ -612,7 +612,8 @@ void vso_auto_pump() {
         case VsoState::Rules:
             // After a series the round result window may still cover the page: each side
             // acts on the rules once its page shows them, as a player would.
-            if (g_auto.series_ended && (vsview_win_shown() || g_menu.rules_frames() - g_auto.rules_frames_at_state <= 1))
+            if (g_auto.series_ended &&
+                (vsview_win_shown() || g_menu.rules_frames() - g_auto.rules_frames_at_state <= 1))
                 break;
             if (s.host && !s.offered) {
                 if (f.leave == "rules") {
