@@ -36,6 +36,7 @@
 #include "port/src/mods/props.h"
 #include "port/src/settings/mods_settings.h"
 #include "port/src/system/os_services.h"
+#include "port/src/system/relaunch.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/selftest/selftest_runner.h"
 #include "port/core/src/game/flow/sound_status.h"
@@ -649,6 +650,7 @@ int port_run_game(const PortRunOptions* options) {
     }
 
     print_run_report(run);
+    relaunch_note_run({.frames = run.n, .seconds = static_cast<double>(port_now_ns() - run.start_ns) / 1e9});
     audio_shutdown();
     vso_shutdown();
     net_report_end();

@@ -66,7 +66,7 @@ struct PageState {
     PickList<kVsoPickMarshalsMax> marshals;
     PickList<kVsoPickCardsMax> cards;
     uint8_t lists_gods = 0xFF, lists_fusions = 0xFF;
-    int32_t start_frames = 0, end_frames = 0;  // panels drawn, for the automation
+    int32_t start_frames = 0, end_frames = 0, rules_frames = 0;  // panels drawn, for the automation
 };
 PageState g_page;
 
@@ -626,7 +626,10 @@ void vso_menu_page() {
         case VsoState::Joining:
         case VsoState::Check: connecting(v); break;
         case VsoState::Mismatch: mismatch(v); break;
-        case VsoState::Rules: rules(v); break;
+        case VsoState::Rules:
+            ++g_page.rules_frames;
+            rules(v);
+            break;
         case VsoState::Pick:
         case VsoState::Starting: vso_menu_team(v); break;
         case VsoState::Battle: battle(v); break;
@@ -644,6 +647,7 @@ void vso_menu_page() {
 
 int32_t vso_menu_start_frames() { return g_page.start_frames; }
 int32_t vso_menu_end_frames() { return g_page.end_frames; }
+int32_t vso_menu_rules_frames() { return g_page.rules_frames; }
 
 std::string vso_menu_last_round_text(const VersusSession& session, const VersusRoundResult& round) {
     char text[160];

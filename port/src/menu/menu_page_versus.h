@@ -31,5 +31,6 @@ std::string vso_menu_round_hint(const VersusRoundResult& round);
 // Frames drawn so far of the Host / Join panel and of the end or closed panel.
 int32_t vso_menu_start_frames();
 int32_t vso_menu_end_frames();
+int32_t vso_menu_rules_frames();
 
 }  // namespace menu

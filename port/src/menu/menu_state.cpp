@@ -345,7 +345,8 @@ void menu_init() {
     vso_auto_set_menu({.panel_press = vso_menu_test_press,
                        .stall_press = vso_stall_test_press,
                        .start_frames = menu::vso_menu_start_frames,
-                       .end_frames = menu::vso_menu_end_frames});
+                       .end_frames = menu::vso_menu_end_frames,
+                       .rules_frames = menu::vso_menu_rules_frames});
     crash_set_version(kVersionText);
     if (g_core.ready) {
         for (size_t i = 0; i < settings_count(); ++i) {

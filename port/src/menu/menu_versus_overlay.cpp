@@ -224,7 +224,9 @@ void vso_overlay() {
     if (!v.choosing.empty()) vso_overlay_note(v.choosing.c_str(), kChoosingAt);
     if (v.state == VsoState::Battle && !v.end_text.empty()) {
         char end[240];
-        std::snprintf(end, sizeof end, "%s The battle ends after this turn.", v.end_text.c_str());
+        // A round whose result was decided before the leave plays its result to the end.
+        const bool decided = versus_left_after_result(nullptr, nullptr) >= 0;
+        std::snprintf(end, sizeof end, "%s%s", v.end_text.c_str(), decided ? "" : " The battle ends after this turn.");
         vso_overlay_note(end, kEndNoteAt);
         end_note_shot();
     }

@@ -33,6 +33,7 @@ VsoAutoMenu g_menu = {
     .stall_press = [](int32_t, VsoPressVia) {},
     .start_frames = [] { return int32_t{0}; },
     .end_frames = [] { return int32_t{0}; },
+    .rules_frames = [] { return int32_t{0}; },
 };
 
 constexpr int kReconnectTries = 20;
@@ -52,7 +53,7 @@ constexpr int kSideShift = 8;
 
 constexpr uint64_t kStateShotMs = 900;
 constexpr uint64_t kLobbyShotMs = 8000;
-constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200;
+constexpr uint64_t kSaveReplayMs = 1500, kSavedShotMs = 2200, kSavedShotLatestMs = 12000;
 constexpr uint64_t kLeaveHostingMs = 15001;
 constexpr uint64_t kUpnpShotMs = 600;
 constexpr uint64_t kWaitingShotMs = 1500, kBannerShotMs = 2500, kBannerMs = 5000;
@@ -83,14 +84,18 @@ struct AutoRun {
     std::vector<PendingShot> shots;
     int shots_taken = 0;
     bool shot_waiting = false, shot_choosing = false, shot_banner = false, shot_not_responding = false;
-    bool rules_review = false;
+    bool rules_review = false, rules_review_logged = false;
     bool upnp_answer_seen = false;
     // The live stall's end; the phase stall has started.
     uint64_t stall_end_ns = 0;
     bool phase_stall = false;
     // Presses on the end and closed panels, and the panels' drawn frames when the state changed.
-    int32_t end_frames_at_state = 0;
+    int32_t end_frames_at_state = 0, rules_frames_at_state = 0;
     bool panel_pressed = false;
+    bool press_left_out = false;  // the end page's press would have asked for a rematch none is left for
+    // A series of this session has ended; the host has pressed Change rules after it.
+    bool series_ended = false, rules_changed = false;
+    int32_t end_frames_at_save = 0;
     uint64_t panel_press_ns = 0;
     bool closed_pressed = false;  // the closed panel's press took the session back to Host / Join
     int32_t start_frames_at_press = 0;
@@ -199,7 +204,8 @@ bool go_again(const char* from, bool closed) {
     std::printf("[vso] test hooks: %s; Back to Host / Join for session %d\n", from, a.session);
     // What the automation kept of the last session goes with it.
     a.reconnects_left = kReconnectTries;
-    a.rematch_asked = a.rules_review = a.upnp_answer_seen = false;
+    a.rematch_asked = a.rules_review = a.rules_review_logged = a.upnp_answer_seen = false;
+    a.series_ended = a.rules_changed = false;
     a.panel_pressed = a.closed_pressed = false;
     a.next_join_ns = port_now_ns() + kReconnectWaitMs * kNsPerMs;
     vso_back_to_start();
@@ -246,22 +252,53 @@ void pump_end() {
         const bool saved = replay_save(&error) != 0;
         if (!saved) std::printf("[vso] test hooks: the replay could not be saved: %s\n", error.text.c_str());
         a.save = saved ? AutoRun::Save::Saved : AutoRun::Save::Done;
+        a.end_frames_at_save = g_menu.end_frames();
     }
-    if (a.save == AutoRun::Save::Saved && since_state_ms() >= kSavedShotMs) {
+    // The page's "Replay saved: ..." line, once the round result window no longer covers it
+    // (the window stays 8 s at most); until then the page is left as it is, as for any
+    // screenshot still to take.
+    if (a.save == AutoRun::Save::Saved) {
+        const bool line_shown = !vsview_win_shown() && g_menu.end_frames() - a.end_frames_at_save > 1;
+        if (since_state_ms() < kSavedShotMs || (!line_shown && since_state_ms() < kSavedShotLatestMs)) return;
         a.save = AutoRun::Save::Done;
         vso_test_screenshot("replay_saved");
     }
     if (since_state_ms() < kEndPageMs) return;
-    const VsoPressVia via = a.file.end_press;
-    if (via != VsoPressVia::Direct && !a.panel_pressed) {
-        if (g_menu.end_frames() - a.end_frames_at_state <= 1 || vsview_win_shown()) return;
-        vso_test_screenshot("end_screen");
-        std::printf("[vso] test hooks: the end screen: pressing %s without moving the navigation\n",
-                    via == VsoPressVia::Pad ? "A" : "Enter");
-        g_menu.panel_press(via);
-        a.panel_pressed = true;
-        a.panel_press_ns = port_now_ns();
+    // The page a player reads first: its buttons are pressed once the window over it has gone.
+    const bool page_shown = g_menu.end_frames() - a.end_frames_at_state > 1 && !vsview_win_shown();
+    // The page offers Rematch (and the host's Change rules) while the other is still there.
+    const bool offers_rematch = s.end_text.empty() && !s.other_gone;
+    // Pressed as early as a player may (the window over the page can be skipped), so that the
+    // guest's own window may still cover its page when the new rules come.
+    if (s.host && a.file.change_rules && !a.rules_changed && offers_rematch) {
+        a.rules_changed = true;
+        std::printf("[vso] test hooks: the end screen: Change rules\n");
+        vso_change_rules();
         return;
+    }
+    const VsoPressVia via = a.file.end_press;
+    if (via != VsoPressVia::Direct && !a.panel_pressed && !a.press_left_out) {
+        if (!page_shown) return;
+        // The navigation starts on Rematch while the page offers it: a press asks for one.
+        if (offers_rematch && !s.rematch[s.side] && a.file.rematches <= 0) {
+            std::printf("[vso] test hooks: the end screen: no rematch is left to ask for, so no press\n");
+            a.press_left_out = true;
+        } else {
+            vso_test_screenshot("end_screen");
+            std::printf("[vso] test hooks: the end screen: pressing %s without moving the navigation\n",
+                        via == VsoPressVia::Pad ? "A" : "Enter");
+            // A rematch the press asks for is one of those the file allows; counted now, since
+            // the new series may begin before the press's wait is over.
+            if (offers_rematch && !s.rematch[s.side]) {
+                a.rematch_asked = true;
+                --a.file.rematches;
+                std::printf("[vso] test hooks: the press lands on Rematch (%d more allowed)\n", a.file.rematches);
+            }
+            g_menu.panel_press(via);
+            a.panel_pressed = true;
+            a.panel_press_ns = port_now_ns();
+            return;
+        }
     }
     if (a.panel_pressed && port_now_ns() - a.panel_press_ns < kEndPressWaitMs * kNsPerMs) return;
     const bool asked = a.rematch_asked || s.rematch[s.side];
@@ -416,8 +453,11 @@ void vso_auto_state_changed(VsoState state) {
     if (!g_auto.on) return;
     if (state == VsoState::Pick) g_auto.rematch_asked = false;
     if (state == VsoState::End && g_auto.file.save_replay) g_auto.save = AutoRun::Save::ToDo;
-    g_auto.panel_pressed = false;
+    if (state == VsoState::End) g_auto.series_ended = true;
+    if (state == VsoState::Rules) g_auto.rules_review = g_auto.rules_review_logged = false;
+    g_auto.panel_pressed = g_auto.press_left_out = false;
     g_auto.end_frames_at_state = g_menu.end_frames();
+    g_auto.rules_frames_at_state = g_menu.rules_frames();
     schedule_shot(vso_state_name(state), state, kStateShotMs);
 }
 
@@ -570,15 +610,28 @@ void vso_auto_pump() {
             vso_back_to_game();
             break;
         case VsoState::Rules:
+            // After a series the round result window may still cover the page: each side
+            // acts on the rules once its page shows them, as a player would.
+            if (g_auto.series_ended &&
+                (vsview_win_shown() || g_menu.rules_frames() - g_auto.rules_frames_at_state <= 1))
+                break;
             if (s.host && !s.offered) {
                 if (f.leave == "rules") {
                     vso_leave();
                     break;
                 }
-                vso_set_rules(f.session.rules);
+                if (g_auto.rules_changed)
+                    std::printf("[vso] test hooks: the rules page is up: the new rules are offered\n");
+                vso_set_rules(g_auto.rules_changed ? f.change_session.rules : f.session.rules);
                 if (vso_offer_rules(error, sizeof error) != 0)
                     refused("the rules were refused", error, kExitVersusRefused);
             } else if (!s.host && s.rules_here && !s.accepted) {
+                if (g_auto.series_ended && !g_auto.rules_review_logged) {
+                    g_auto.rules_review_logged = true;
+                    std::printf("[vso] test hooks: the rules page shows the host's new rules (revision %u): format %d, "
+                                "%d rounds, stalemate cap %d\n",
+                                s.revision, s.rules.format, s.rules.rounds, s.rules.stalemate_cap);
+                }
                 if (!f.shots.empty() && !g_auto.rules_review) {
                     g_auto.rules_review = true;
                     schedule_shot("rules_review", VsoState::Rules, kStateShotMs);

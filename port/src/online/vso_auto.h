@@ -38,6 +38,9 @@ struct VsoAutoFile {
     std::string leave;  // "rules", "pick" or "battle"
     bool close_expected = false;
     int rematches = 0;
+    // The host's Change rules on the end page, once: the session whose rules it then offers.
+    bool change_rules = false;
+    VersusSession change_session{};
     int again = 0;  // sessions after the first: Back to Host / Join, then host or join again
     int32_t stall_period_ms = 0, timeout_ms = 0;
     int64_t stall_tick = -1;  // the lockstep tick at which this side stops, -1 never

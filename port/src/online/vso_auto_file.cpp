@@ -243,7 +243,11 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
             if (!versus_team_parse(value.c_str(), &out->change_team, error, esize)) ok = 0;
             out->has_change_team = true;
         } else if (key == "leave") out->leave = value, out->close_expected = true;
-        else if (key == "rematch") good = read_int(value, &out->rematches);
+        else if (key == "rematch") good = read_int(value, &out->rematches) && out->rematches >= 0;
+        else if (key == "change_rules") {
+            if (!versus_session_load(value.c_str(), &out->change_session, error, esize)) ok = 0;
+            out->change_rules = true;
+        }
         else if (key == "again") good = read_int(value, &out->again) && out->again >= 0;
         else if (key == "stall_timeout") good = read_int(value, &out->stall_period_ms);
         else if (key == "timeout") good = read_int(value, &out->timeout_ms);

@@ -13,9 +13,11 @@ struct VsoAutoMenu {
     void (*panel_press)(VsoPressVia via);
     // Keep waiting (target 0) or Claim the win (1) in the stall box.
     void (*stall_press)(int32_t target, VsoPressVia via);
-    // Frames drawn so far of the Host / Join panel and of the end or closed panel.
+    // Frames drawn so far of the Host / Join panel, of the end or closed panel and of
+    // the rules panel (the host's editor or the guest's review).
     int32_t (*start_frames)();
     int32_t (*end_frames)();
+    int32_t (*rules_frames)();
 };
 
 void vso_auto_set_menu(const VsoAutoMenu& menu);

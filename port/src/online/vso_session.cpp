@@ -191,6 +191,22 @@ void end_text(const char* format, ...) {
     std::printf("[vso] %s\n", text);
 }
 
+// The other side's leave, silence or lost connection while the series runs: it
+// forfeits, unless the running round's result was already decided and shown, which
+// then counts as the card said. The replay records the event at the same tick, and
+// its playback decides the same way.
+void other_forfeits(VersusForfeitReason reason, const char* what) {
+    VsoSession& s = g_session;
+    const int other = s.side ^ 1;
+    versus_forfeit(other, static_cast<int>(reason));
+    replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason));
+    int round = 0;
+    if (versus_left_after_result(&round, nullptr) == other)
+        end_text("%s %s after round %d's result: the round counts as it was decided.", vso_other_name(), what, round);
+    else
+        end_text("%s %s: you win the series.", vso_other_name(), what);
+}
+
 void connection_ended() {
     VsoSession& s = g_session;
     const online::NetEndReason reason = s.end_reason;
@@ -214,10 +230,8 @@ void connection_ended() {
     } else if (running && (reason == online::NetEndReason::OtherLeft ||
                            reason == online::NetEndReason::ConnectionLost)) {
         const bool left = reason == online::NetEndReason::OtherLeft;
-        end_text("%s %s: you win the series.", other, left ? "left" : "lost the connection");
         const auto forfeit = left ? VersusForfeitReason::Left : VersusForfeitReason::LostConnection;
-        versus_forfeit(s.side ^ 1, static_cast<int>(forfeit));
-        replay_recorder().forfeit(static_cast<uint8_t>(s.side ^ 1), static_cast<uint8_t>(forfeit));
+        other_forfeits(forfeit, left ? "left" : "lost the connection");
         if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     } else if (!s.net_end_text.empty()) {
         vso_close("%s", s.net_end_text.c_str());
@@ -428,6 +442,13 @@ void vso_set_exit(int code) {
 void vso_shutdown() {
     VsoSession& s = g_session;
     if (s.state != VsoState::Off && net_open()) {
+        // The other side counts a round whose result was shown; the player is told so too.
+        VersusStatus core{};
+        versus_get_status(&core);
+        if (versus_round_decided() && core.series != nullptr &&
+            core.series->state == static_cast<uint8_t>(VersusSeriesState::Running))
+            std::printf("[vso] the program was closed after round %d's result: the round counts as it was decided\n",
+                        core.round);
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
     }
@@ -739,10 +760,7 @@ void vso_claim_win() {
     vso_drop_start_agreement();
     s.other_gone = true;
     upnp_stop();
-    end_text("%s was not responding: you win the series.", vso_other_name());
-    const auto reason = static_cast<int>(VersusForfeitReason::NotResponding);
-    versus_forfeit(s.side ^ 1, reason);
-    replay_recorder().forfeit(static_cast<uint8_t>(s.side ^ 1), static_cast<uint8_t>(reason));
+    other_forfeits(VersusForfeitReason::NotResponding, "was not responding");
     if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     hold_input();
 }

@@ -31,7 +31,8 @@ std::string replay_desync_path(const std::string& replay_path) {
     return out + kReplayDesyncExtension;
 }
 
-std::string replay_series_text(const VersusSession* session, const ReplaySeriesHeader* series, uint8_t forfeit_reason) {
+std::string replay_series_text(const VersusSession* session, const ReplaySeriesHeader* series, uint8_t forfeit_reason,
+                               uint8_t left_player, uint8_t left_reason) {
     static const char* const kDefaultNames[2] = {"player 1", "player 2"};
     auto name = [&](int p) { return session ? session->player[p].name : kDefaultNames[p]; };
     char text[kReplaySeriesTextMax + 1] = "not finished";
@@ -45,6 +46,12 @@ std::string replay_series_text(const VersusSession* session, const ReplaySeriesH
         else if (s.state == kReplaySeriesWon && s.winner < kNoPlayer)
             std::snprintf(text, sizeof text, "%s wins %d-%d", name(s.winner & 1), s.wins[s.winner & 1],
                           s.wins[(s.winner & 1) ^ 1]);
+        const bool decided = s.state == kReplaySeriesDrawn || (s.state == kReplaySeriesWon && s.winner < kNoPlayer);
+        if (decided && left_player < 2) {
+            const size_t used = std::strlen(text);
+            std::snprintf(text + used, sizeof text - used, "; %s %s after the last round's result", name(left_player),
+                          versus_forfeit_reason_text(left_reason));
+        }
     }
     return text;
 }

@@ -240,7 +240,8 @@ void ReplayRecorder::write_series_over(const ReplayVersusInfo& v) {
     const ReplaySeriesHeader& s = v.has_series ? v.series : none;
     d.put_bytes(&s, sizeof s);
     d.put_u8(v.forfeit_reason);
-    d.put_text8(replay_series_text(v.session, v.has_series ? &v.series : nullptr, v.forfeit_reason));
+    d.put_text8(replay_series_text(v.session, v.has_series ? &v.series : nullptr, v.forfeit_reason, v.left_player,
+                                   v.left_reason));
     write_record(ReplayRecordType::SeriesOver, d);
     flush();
 }

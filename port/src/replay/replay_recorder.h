@@ -65,6 +65,9 @@ struct ReplayVersusInfo {
     bool has_series = false;
     ReplaySeriesHeader series{0, 255, 255, {0, 0}};
     uint8_t forfeit_reason = 0;
+    // A player who left once the last round's result was decided (255 none), and why.
+    uint8_t left_player = 255;
+    uint8_t left_reason = 0;
     const VersusSession* session = nullptr;
     bool results_hook_set = false;
     uint8_t results_hook_answer = 0;

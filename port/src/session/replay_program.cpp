@@ -90,6 +90,10 @@ void versus_info(ReplayVersusInfo* v) {
         v->series = {status.series->state, status.series->winner, status.series->forfeiter,
                      {status.series->wins[0], status.series->wins[1]}};
     v->forfeit_reason = static_cast<uint8_t>(versus_forfeit_reason());
+    int left_reason = 0;
+    const int left = versus_left_after_result(nullptr, &left_reason);
+    v->left_player = static_cast<uint8_t>(left >= 0 ? left : 255);
+    v->left_reason = static_cast<uint8_t>(left_reason);
     const int32_t answer = results_hook();
     v->results_hook_set = answer >= 0;
     v->results_hook_answer = static_cast<uint8_t>(answer >= 0 ? answer : 0);

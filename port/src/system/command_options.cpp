@@ -32,7 +32,8 @@ constexpr CommandOption kOptions[] = {
     {"--mouse", false, kRun},
     {"--no-mouse", false, kRun},
     // Testing. The window's start and the run's length and log hold for every copy of
-    // the run: a relaunched copy of a test ends where the test said the run ends.
+    // the run: a relaunched copy of a test is given what is left of --frames and
+    // --seconds, so that it ends where the test said the run ends.
     {"--minimized", false, kRun},
     {"--offscreen", false, kRun},
     {"--selftest", false, kStart},

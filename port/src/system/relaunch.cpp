@@ -1,7 +1,9 @@
 // Relaunch (see relaunch.h). Main thread only.
 #include "port/src/system/relaunch.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -13,9 +15,12 @@
 namespace {
 
 constexpr size_t kReplayPathBytes = 1024;
+// The smallest limit --seconds still sets (0 would set none).
+constexpr double kLeastSecondsLeft = 0.001;
 
 int g_kind = kRelaunchNone;
 std::string g_replay_path;
+RelaunchRunUsed g_used;
 std::vector<std::string> g_test_args;
 
 // The arguments this process was started with, as the kernel keeps them.
@@ -33,6 +38,22 @@ bool read_own_arguments(std::vector<std::string>& out) {
         start = end + 1;
     }
     return true;
+}
+
+// What is left of a run-length limit once `used` of it has run; a value that sets no
+// limit, or one the program would refuse, goes on unchanged.
+std::string length_left(const std::string& option, const std::string& value, const RelaunchRunUsed& used) {
+    char* end = nullptr;
+    if (option == "--frames") {
+        const long long frames = std::strtoll(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0' || frames <= 0) return value;
+        return std::to_string(std::max<long long>(frames - used.frames, 1));
+    }
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end != '\0' || !(seconds > 0) || used.seconds <= 0) return value;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::max(seconds - used.seconds, kLeastSecondsLeft));
+    return text;
 }
 
 const char* kind_text(int kind) {
@@ -60,8 +81,10 @@ void relaunch_set_replay_path(const char* path) {
     if (g_replay_path.size() > kReplayPathBytes - 1) g_replay_path.resize(kReplayPathBytes - 1);
 }
 
+void relaunch_note_run(const RelaunchRunUsed& used) { g_used = used; }
+
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
-                                       int kind, const std::string& replay_path) {
+                                       int kind, const std::string& replay_path, const RelaunchRunUsed& used) {
     RelaunchCommand command;
     command.argv.push_back(executable);
     for (size_t i = 1; i < old_args.size(); ++i) {
@@ -73,7 +96,9 @@ RelaunchCommand relaunch_build_command(const std::string& executable, const std:
         if (option->takes_value && !has_value) continue;
         if (option->kind == OptionKind::Run) {
             command.argv.push_back(old_args[i]);
-            if (has_value) command.argv.push_back(old_args[i + 1]);
+            const bool length = old_args[i] == "--frames" || old_args[i] == "--seconds";
+            if (has_value)
+                command.argv.push_back(length ? length_left(old_args[i], old_args[i + 1], used) : old_args[i + 1]);
         }
         if (has_value) ++i;
     }
@@ -97,7 +122,7 @@ int relaunch_run() {
         std::fprintf(stderr, "[relaunch] the command line could not be read\n");
         return -1;
     }
-    RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path);
+    RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path, g_used);
     command.argv.insert(command.argv.end(), g_test_args.begin(), g_test_args.end());
     int error_number = 0;
     long pid = os_spawn(executable, command.argv, command.env_taken, &error_number);

@@ -1,6 +1,7 @@
 #pragma once
 // Starting the program again in another role at the very end of a run (replay
 // playback, back to the game, back to the online lobby). Main thread only.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ void relaunch_set_test_args(std::vector<std::string> args);
 // 0 when nothing was requested or the new process started, -1 when it failed.
 int relaunch_run();
 
+// What the run that ends used of the length its --frames and --seconds gave it,
+// noted when its frame loop ends: the next copy is given what is left.
+struct RelaunchRunUsed {
+    int64_t frames = 0;
+    double seconds = 0;
+};
+void relaunch_note_run(const RelaunchRunUsed& used);
+
 struct RelaunchCommand {
     std::vector<std::string> argv;       // argv[0] is the executable's path
     std::vector<std::string> env_taken;  // environment switches the new process does not inherit
@@ -26,8 +35,11 @@ struct RelaunchCommand {
 // and the new role's own options are added. A kept option keeps its value. The
 // environment switches of the dropped options (a battle or a mission from the title,
 // the sound's file) are taken out of the environment the new process inherits.
+// A limit of --frames or --seconds becomes what is left of it after `used` (at least
+// one frame, a thousandth of a second), so that the copies together end where the
+// first was told to; a value that sets no limit (0 or less) is kept as it is.
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
-                                       int kind, const std::string& replay_path);
+                                       int kind, const std::string& replay_path, const RelaunchRunUsed& used = {});
 
 // The longest command line, terminator included, as the system's own launcher takes it.
 constexpr size_t kRelaunchLineChars = 32768;

@@ -54,6 +54,13 @@ bool quiet_root() {
            dvd_request_find(kDvdCategoryGame, 1) == nullptr && !dvd_any_pending();
 }
 
+// The battle shows its result phases, where the round result card appears.
+bool in_result_phases() {
+    if (!battle_current()) return false;
+    const uint8_t phase = battle_state().phase;
+    return phase >= kBattlePhaseResultsFirst && phase <= kBattlePhaseResultsLast;
+}
+
 // The menu keeps its own block while it is open.
 void release_input_block() {
     if (!menu_calls().is_open()) input_set_blocked(false);
@@ -101,6 +108,9 @@ void series_over() {
         versus_cover_texts(line, sizeof line, caption, sizeof caption);
         std::printf("[versus] forfeit wording: heading \"%s\", backdrop \"%s\"\n", heading, line);
     }
+    if (d.left != 0 && s.state != static_cast<uint8_t>(VersusSeriesState::Forfeited))
+        std::printf("[versus] player %d %s after round %d's result: the series stands as it was decided\n", d.left,
+                    versus_forfeit_reason_text(d.left_reason), d.left_round);
     if (d.observer.series_end != nullptr) d.end_value = d.observer.series_end();
     if (d.session.at_end == 2) {
         versus_end_session(0);
@@ -139,7 +149,7 @@ void round_start(int32_t tick) {
     scene_push(kSceneBattle, 0);
     ++d.round;
     d.state = VersusState::RoundRunning;
-    d.battle_seen = d.stalemate = false;
+    d.battle_seen = d.stalemate = d.result_reached = false;
     d.start_tick = tick;
     d.acting_mask = 0;
     d.acting_frames = 0;
@@ -172,6 +182,11 @@ void round_end(int32_t tick) {
                 r.standing[0], r.standing[1], r.queue_rounds, r.counts ? "" : " (played again)", d.series.wins[0],
                 d.series.wins[1]);
     if (d.observer.round_end != nullptr) d.observer.round_end(d.round, &r);
+    // A player who left after the result does not play the next round: the rest of the series is theirs to lose.
+    if (d.left != 0 && d.series.state == static_cast<uint8_t>(VersusSeriesState::Running)) {
+        d.forfeit_reason = d.left_reason;
+        versus_series_forfeit(&d.series, d.left - 1);
+    }
     if (d.series.state != static_cast<uint8_t>(VersusSeriesState::Running)) series_over();
     else d.state = VersusState::BetweenRounds;
 }
@@ -226,6 +241,8 @@ int versus_queue_session(const VersusSession* session, int local, char* msg, siz
     d.models_recorded = false;
     d.end_result = 0;
     d.forfeit_reason = 0;
+    d.result_reached = false;
+    d.left = 0;
     g_was_battle = false;
     std::printf("[versus] session queued (%s): %s against %s, seed %08X\n", local ? "local" : "online",
                 session->player[0].name, session->player[1].name, session->seed);
@@ -256,6 +273,7 @@ int versus_frame(int32_t tick) {
             break;
         case VersusState::RoundRunning:
             if (battle_current()) d.battle_seen = true;
+            if (!d.result_reached && d.forfeit == 0 && in_result_phases()) d.result_reached = true;
             versus_track_turn_time();
             if (d.observer.tick != nullptr) d.observer.tick(d.round, tick - d.start_tick);
             if (d.battle_seen && quiet_root()) {
@@ -326,6 +344,8 @@ int versus_new_series(const VersusSession* session, char* msg, size_t size) {
     d.forfeit = 0;
     d.reseed = false;
     d.forfeit_reason = 0;
+    d.result_reached = false;
+    d.left = 0;
     d.state = VersusState::BetweenRounds;
     std::printf("[versus] new series: %s against %s, seed %08X\n", session->player[0].name,
                 session->player[1].name, session->seed);
@@ -337,7 +357,16 @@ void versus_forfeit(int p, int reason) {
     switch (d.state) {
         case VersusState::RoundStarting:
         case VersusState::RoundRunning:
-            if ((p != 0 && p != 1) || d.forfeit != 0) return;
+            if ((p != 0 && p != 1) || d.forfeit != 0 || d.left != 0) return;
+            // The round's result is decided and was shown: it counts, and the leave ends the series after it.
+            if (d.state == VersusState::RoundRunning && d.result_reached) {
+                d.left = p + 1;
+                d.left_reason = reason;
+                d.left_round = d.round;
+                std::printf("[versus] player %d %s once round %d's result was decided: the round counts\n", p + 1,
+                            versus_forfeit_reason_text(reason), d.round);
+                return;
+            }
             d.forfeit = p + 1;
             d.forfeit_reason = reason;
             d.back_phase = -1;
@@ -395,6 +424,16 @@ const char* versus_forfeit_reason_text(int reason) {
 }
 
 int versus_pending_forfeit() { return g_driver.forfeit - 1; }
+
+int versus_round_decided() { return g_driver.state == VersusState::RoundRunning && g_driver.result_reached ? 1 : 0; }
+
+int versus_left_after_result(int* round, int* reason) {
+    const VersusDriver& d = g_driver;
+    if (d.left == 0) return -1;
+    if (round != nullptr) *round = d.left_round;
+    if (reason != nullptr) *reason = d.left_reason;
+    return d.left - 1;
+}
 int versus_end_value() { return g_driver.end_value; }
 
 int versus_cover_active() { return g_driver.local && versus_outside_battle() ? 1 : 0; }
@@ -439,9 +478,7 @@ void versus_cover_texts(char* line, size_t line_size, char* caption, size_t capt
 
 int versus_peek_round_result(VersusRoundResult* result, VersusSeries* series_copy) {
     const VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || !d.battle_seen || d.forfeit != 0 || !battle_current()) return 0;
-    const uint8_t phase = battle_state().phase;
-    if (phase < kBattlePhaseResultsFirst || phase > kBattlePhaseResultsLast) return 0;
+    if (d.state != VersusState::RoundRunning || !d.battle_seen || d.forfeit != 0 || !in_result_phases()) return 0;
     VersusRoundResult r = read_result(d, d.pass);
     *series_copy = d.series;
     versus_series_add_round(&d.session.rules, series_copy, &r);

@@ -58,6 +58,12 @@ int versus_forfeit_reason();
 const char* versus_forfeit_reason_text(int reason);
 // The player whose forfeit is pending, -1 when none.
 int versus_pending_forfeit();
+// 1 while a round runs whose battle has reached its result phases (the round result
+// card shows it): a leave then counts the round as decided instead of forfeiting it.
+int versus_round_decided();
+// The player who left once a round's result was decided, -1 when none; with the
+// round and the reason (VersusForfeitReason). Kept until a new series.
+int versus_left_after_result(int* round, int* reason);
 int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover.

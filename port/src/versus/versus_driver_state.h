@@ -30,6 +30,13 @@ struct VersusDriver {
     int back_phase = -1;
     int back_lines = 0;
     int back_answers = 0;
+    // The running round's battle has shown its result phases: its result is decided
+    // and the card tells it, so a leave from then on no longer forfeits the round.
+    bool result_reached = false;
+    // A player who left once the round's result was decided: 0 none, else player + 1.
+    int left = 0;
+    int left_reason = 0;
+    int left_round = 0;
     bool reseed = false;
     uint32_t reseed_value = 0;
     int guest = 0;

@@ -29,6 +29,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The frame limit line of the copy started at `relaunched` in a run's output: what
+// the first copy left of `limit` (the frames it ran, as its report line says).
+std::string next_copys_limit_line(const std::string& out, size_t relaunched, int limit) {
+    const std::string ran = "[port] ran ";
+    const size_t first_ran = out.rfind(ran, relaunched);
+    if (first_ran == std::string::npos) return "(the first copy's report is missing)";
+    const int frames = std::stoi(out.substr(first_ran + ran.size()));
+    return "[port] frame limit reached (" + std::to_string(limit - frames) + " frames)";
+}
+
 class Program : public test_support::ProgramTest {
 protected:
 
@@ -756,8 +766,8 @@ TEST_F(Program, ARelaunchedCopyTakesTheFoldersOver) {
     const size_t relaunched = r.out.find("[relaunch] started the game (process ");
     ASSERT_NE(relaunched, std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("is in use by another running copy"), std::string::npos) << r.err;
-    // The parent ended with the replay; the frame limit is the relaunched copy's own end.
-    EXPECT_NE(r.out.find("[port] frame limit reached (200 frames)", relaunched), std::string::npos) << r.out;
+    // The parent ended with the replay; the relaunched copy ends where the run's limit said.
+    EXPECT_NE(r.out.find(next_copys_limit_line(r.out, relaunched, 200), relaunched), std::string::npos) << r.out;
 }
 
 // The menu's Start online versus from a copy started in another mode, by its option or
@@ -800,7 +810,9 @@ TEST_F(Program, StartOnlineVersusFromAnotherModeReachesTheLobby) {
             << next << r.err;
         EXPECT_EQ(next.find(c.first_copys_mode), std::string::npos) << next;
         EXPECT_EQ(r.err.find("cannot be combined"), std::string::npos) << r.err;
-        EXPECT_NE(next.find("[port] frame limit reached (60 frames)"), std::string::npos) << next;
+        // The next copy goes on with what is left of the 60 frames, not with 60 of its own.
+        EXPECT_NE(next.find(next_copys_limit_line(r.out, relaunched, 60)), std::string::npos) << next;
+        EXPECT_EQ(next.find("[port] frame limit reached (60 frames)"), std::string::npos) << next;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -55,6 +56,8 @@ struct Sides {
     bool effects = false;  // the game's effect modules; else the stub
     bool host_draws = false;  // the host alone draws
     std::map<std::string, std::string> host_env = {};
+    // When the guest's program is closed (as its window is), asked with its output so far.
+    std::function<bool(const ProgramResult&)> guest_ready = {};
 };
 
 // The program options of a side, or of the replay of its match.
@@ -370,7 +373,8 @@ protected:
                                    "\ncomputer = 1\nturbo = 1\n";
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
         test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
-        const ProgramOptions options = side_options(sides);
+        ProgramOptions options = side_options(sides);
+        options.ready = sides.guest_ready;
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         std::thread host_thread([&] {
@@ -918,6 +922,147 @@ TEST_F(VsoProgram, ACopyWhoseFirstSessionWasLeftPlaysAMatchInItsSecond) {
                                           "[replay] replay OK: " + std::to_string(rounds) + " rounds, "}))
             << played.out;
     }
+}
+
+// The guest's program is closed as soon as its round result card tells who won the
+// series, while the battle still shows its result phases: the round counts as the
+// card said, on the host, on its page and in its replay, and the leave is said.
+TEST_F(VsoProgram, AGuestClosedOnceItsCardShowsTheResultLeavesTheSeriesAsTheCardSaid) {
+    ProgramResult host, guest;
+    // The guest keeps the real pace, and the lockstep the host's with it: the battle's
+    // result phases last some seconds, time for the close to come while they show.
+    const std::string seeds = "seeds = 1234ABCD\n";
+    run_pair(seeds, seeds + "turbo = 0\n", host, guest, {.guest_ready = [](const ProgramResult& r) {
+                 return r.out.find("[vsview] round result card: ") != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(guest.ready) << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    test_support::Match card;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: (Anna|Bert) wins round 1; [^\n]*; (Anna|Bert) wins )"
+                                      R"(the series 1–0\n)")
+                    .search(guest.out, card))
+        << guest.out;
+    ASSERT_EQ(card[1], card[2]);
+    const std::string winner = card[1] == "Anna" ? "player 1" : "player 2";
+    // The guest's window closes over its card, and it says what its leave means.
+    EXPECT_TRUE(in_order(guest.out, {"[vsview] round result card: ", "[port] window closed after ",
+                                     "[vso] the program was closed after round 1's result: the round counts as it was "
+                                     "decided\n"}))
+        << guest.out;
+    // The host counts the round the card showed, and its series stands as the card said.
+    EXPECT_TRUE(in_order(host.out, {"[vsview] round result card: " + card[0].substr(card[0].find(": ") + 2),
+                                    "[versus] player 2 left once round 1's result was decided: the round counts\n",
+                                    "[versus] round 1 over after ", "[versus] series over: " + winner +
+                                    " wins; " + (winner == "player 1" ? "1-0" : "0-1") + ", 0 for nobody, 1 rounds played\n",
+                                    "[versus] player 2 left after round 1's result: the series stands as it was decided\n",
+                                    "[vso] battle -> end\n"}))
+        << host.out;
+    EXPECT_NE(host.out.find("[vso] Bert left after round 1's result: the round counts as it was decided.\n"),
+              std::string::npos)
+        << host.out;
+    EXPECT_EQ(host.out.find("forfeit"), std::string::npos) << host.out;
+
+    // The host's replay names the result and the leave, and its playback decides the same.
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    ASSERT_FALSE(replay.empty()) << host.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_EQ(recording.series_text, card[1] + " wins 1-0; Bert left after the last round's result");
+    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+    test_support::fast_forward_until(kReplayFramesAtMost, watch);
+    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] player 2 left once round 1's result was decided: the round counts\n",
+                                      "[versus] series over: " + winner + " wins; ",
+                                      "[replay] replay OK: 1 rounds, "}))
+        << played.out;
+}
+
+// The host presses Change rules on its end page as early as a player may, while the
+// guest's round result window still covers the guest's page (the guest would take a
+// rematch instead): the host offers the new rules (revision 2) once its rules page is
+// up, the guest accepts them once its window has gone and its page shows them, and a
+// new series plays under them in step.
+TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesShowed) {
+    std::string changed = std::string("format = single\n") + kRules;
+    changed.replace(changed.find("stalemate_cap = 1"), 17, "stalemate_cap = 2");
+    test_support::write_text_file(dir_.file("changed.txt"), changed);
+    ProgramResult host, guest;
+    run_pair("change_rules = " + dir_.file("changed.txt") + "\n", "rematch = 1\n", host, guest);
+    const std::string new_series = "a new series; picks: Anna picks, Bert picks\n";
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_EQ(r->out.find("hashes differ"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] both want a rematch"), std::string::npos) << r->out;
+        // A second series plays under the new stalemate cap, to its end in step.
+        EXPECT_TRUE(in_order(r->out, {new_series, "[vso] battle -> end\n", "[vso] end -> rules\n", new_series,
+                                      "[versus] round 1: the stalemate cap (2 queue rounds) ends the battle\n",
+                                      "[vso] battle -> end\n", "[vso] test hooks: the series is over; leaving\n"}))
+            << r->out;
+        const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
+        EXPECT_GE(same.count(r->out), 2u) << r->out;
+    }
+    EXPECT_TRUE(in_order(host.out, {"[vso] battle -> end\n", "[vso] test hooks: the end screen: Change rules\n",
+                                    "[vso] end -> rules\n",
+                                    "[vso] test hooks: the rules page is up: the new rules are offered\n",
+                                    "[vso] rules offered (revision 2)\n", "[vso] Bert accepts the rules\n", new_series}))
+        << host.out;
+    // The guest's page shows the rules it accepts: its round result window has gone by then.
+    const std::string review =
+        "[vso] test hooks: the rules page shows the host's new rules (revision 2): format 0, 1 rounds, stalemate cap 2\n";
+    EXPECT_TRUE(in_order(guest.out, {"[vso] end -> rules\n", review, "[vso] rules accepted\n", new_series}))
+        << guest.out;
+    const size_t reviewed = guest.out.find(review);
+    ASSERT_NE(reviewed, std::string::npos) << guest.out;
+    const size_t window = guest.out.rfind("[vsview] win screen for round ", reviewed);
+    ASSERT_NE(window, std::string::npos) << guest.out;
+    EXPECT_NE(guest.out.substr(window, guest.out.find('\n', window) - window).find(" gone after "), std::string::npos)
+        << guest.out;
+}
+
+// Both copies leave their end pages by the page's own press, whose navigation starts
+// on Rematch: the press asks for the one rematch each file allows, and at the second
+// series' end, with none left, neither presses and both leave. The host's picture of
+// its saved replay is taken once the page with the "Replay saved" line shows (its
+// log line is enough here: on the Null device it says the picture could not be taken).
+TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShowsThePage) {
+    const std::string shots = dir_.file("shots");
+    ProgramResult host, guest;
+    // Both take their screenshots, so that both wait for the first before they host and join.
+    const std::string lines = "end_press = key\nrematch = 1\nshots = " + shots + "\n";
+    run_pair(lines + "save_replay = 1\n", lines, host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: the end screen: pressing Enter without moving the navigation\n",
+                                      "[vso] test hooks: the press lands on Rematch (0 more allowed)\n",
+                                      "[vso] both want a rematch\n", "[vso] stage 2: a new series",
+                                      "[vso] test hooks: the series is over; leaving\n"}))
+            << r->out;
+        EXPECT_EQ(test_support::Pattern(R"(\[vso\] test hooks: the press lands on Rematch)").count(r->out), 1u)
+            << r->out;
+        EXPECT_EQ(test_support::Pattern(R"(\[vso\] both want a rematch)").count(r->out), 1u) << r->out;
+        EXPECT_EQ(r->out.find("[vso] stage 3:"), std::string::npos) << r->out;
+    }
+    // The side whose second end page shows first still sees Rematch on it, and does not press it;
+    // the other may find only Leave there by then.
+    const std::string no_press = "[vso] test hooks: the end screen: no rematch is left to ask for, so no press\n";
+    EXPECT_TRUE(host.out.find(no_press) != std::string::npos || guest.out.find(no_press) != std::string::npos)
+        << host.out << guest.out;
+    // The first series' picture comes after its window has gone.
+    const size_t saved = host.out.find("[replay] replay saved: ");
+    ASSERT_NE(saved, std::string::npos) << host.out;
+    const size_t gone = host.out.find("[vsview] win screen for round 1 gone after ", saved);
+    const size_t shot = host.out.find("_replay_saved.png", saved);
+    ASSERT_NE(shot, std::string::npos) << host.out;
+    EXPECT_LT(gone, shot) << host.out;
 }
 
 }  // namespace

@@ -406,6 +406,18 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     EXPECT_EQ(f.end_press, VsoPressVia::Key);
     EXPECT_EQ(f.closed_press, VsoPressVia::Pad);
 
+    // Change rules offers the rules of a session file of its own, not those of "session".
+    test_support::write_text_file(dir.file("changed.txt"), "format = best_of 3\nstalemate_cap = 7\n");
+    test_support::write_text_file(dir.file("change.auto"), "role = host\nchange_rules = " + dir.file("changed.txt") + "\n");
+    ASSERT_TRUE(vso_auto_parse(dir.file("change.auto").c_str(), &f, error, sizeof error)) << error;
+    EXPECT_TRUE(f.change_rules);
+    EXPECT_EQ(f.change_session.rules.stalemate_cap, 7);
+    EXPECT_EQ(f.change_session.rules.rounds, 3);
+    EXPECT_NE(f.session.rules.stalemate_cap, 7);
+    test_support::write_text_file(dir.file("change.auto"), "role = host\nchange_rules = " + dir.file("none.txt") + "\n");
+    EXPECT_FALSE(vso_auto_parse(dir.file("change.auto").c_str(), &f, error, sizeof error));
+    EXPECT_NE(std::string(error).find("none.txt"), std::string::npos) << error;
+
     const std::string path = dir.file("bad.auto");
     const struct {
         std::string text;

@@ -118,6 +118,32 @@ TEST(Relaunch, ValuesGoWithTheirOptions) {
                   with_executable(c.expected));
 }
 
+// A copy started again goes on with what is left of the run's length, so that all
+// copies together end where the first was told to; a limit used up leaves the least
+// one (0 would be none), and a value that sets no limit stays.
+TEST(Relaunch, TheNextCopyIsGivenWhatIsLeftOfTheRunsLength) {
+    const struct {
+        Args old_args;
+        RelaunchRunUsed used;
+        Args expected;  // after the executable
+    } cases[] = {
+        {{"qz", "--frames", "5000", "--seconds", "30", "--mute"},
+         {1200, 12.25},
+         {"--frames", "3800", "--seconds", "17.750", "--mute"}},
+        {{"qz", "--frames", "5000", "--seconds", "30"}, {}, {"--frames", "5000", "--seconds", "30"}},
+        {{"qz", "--frames", "100", "--seconds", "2.5"}, {100, 3.0}, {"--frames", "1", "--seconds", "0.001"}},
+        {{"qz", "--frames", "0", "--seconds", "-1"}, {700, 9.0}, {"--frames", "0", "--seconds", "-1"}},
+        {{"qz", "--frames", "many", "--seconds", "2x"}, {700, 9.0}, {"--frames", "many", "--seconds", "2x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(relaunch_build_command("/opt/qz/talvor_qz", c.old_args, kRelaunchLobby, "", c.used).argv,
+                  with_executable([&] {
+                      Args a = c.expected;
+                      a.push_back("--versus-lobby");
+                      return a;
+                  }()));
+}
+
 // Every option the usage text names is in the option table with the same shape
 // (a value or none), and the table names no option the usage text does not: a new
 // option cannot reach the program without saying what a relaunch does with it.
