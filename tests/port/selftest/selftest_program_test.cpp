@@ -506,27 +506,31 @@ TEST_F(SelftestProgram, TheModGroupsFreeEverySetTheyResolve) {
 }
 
 // The win-now survey reads the disc's mission scripts as the game does, through its
-// request queue, and counts one of another length as loaded as well: a01.lsc with a
-// map part (its entry offset at 298 names command 0) is surveyed at the script's
-// length and with bytes appended.
+// request queue, and counts one of another length as loaded as well: with bytes
+// appended to a01.lsc it surveys as many mission maps as without, a01's among them.
 TEST_F(SelftestProgram, TheWinSurveyTakesAMissionScriptOfAnyLength) {
+    const test_support::Pattern line(
+        R"(\[selftest\] win now: \d+ of (\d+) mission maps have a win block the cheat can call; none in:([^\n]*)\n)");
+    std::vector<std::string> maps;
     for (const size_t extra : {size_t{0}, size_t{32}}) {
         SCOPED_TRACE(extra);
         GcmContent content = test_disc();
         const auto script = std::find_if(content.files.begin(), content.files.end(),
                                          [](const GcmFile& file) { return file.path == "a01.lsc"; });
         ASSERT_NE(script, content.files.end());
-        script->data[298] = 0x01, script->data[299] = 0x30;  // 304, big-endian as on the disc
         script->data.resize(script->data.size() + extra, 0);
         test_support::ProgramOptions options;
         test_support::on_null_device_unpaced(options);
         options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"cheats_v2"});
         const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
         ASSERT_FALSE(report.runs.empty());
-        const test_support::Pattern line(
-            R"(\[selftest\] win now: \d+ of 1 mission maps have a win block the cheat can call; none in:( a01\.lsc| -)\n)");
-        EXPECT_TRUE(line.search(report.runs.back().out)) << describe(report);
+        test_support::Match m;
+        ASSERT_TRUE(line.search(report.runs.back().out, m)) << describe(report);
+        EXPECT_NE(m[1], "0");
+        EXPECT_NE((m[2] + " ").find(" a01.lsc "), std::string::npos) << m[2];
+        maps.push_back(m[1]);
     }
+    EXPECT_EQ(maps.front(), maps.back());
 }
 
 // The cheats groups report their checks in the order they run them: a check that
