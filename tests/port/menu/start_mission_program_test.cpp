@@ -250,6 +250,10 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
             test_support::run_talvor(args, dir_.file(std::string("data-map-") + c.mission), options);
         ASSERT_TRUE(r.ready) << "no battle: " << r.out << r.err.substr(0, 4000);
         EXPECT_GE(earth, 0.9) << "the map's middle shows too little of its ground";
+        // A start without map=1 goes the player's way, through the briefing's Diro Veza Du.
+        if (!input_script.empty()) {
+            EXPECT_TRUE(has(r.err, "[hub] to Diro Veza Du\n")) << r.err.substr(0, 4000);
+        }
         // The map goes on after the briefing's block end: the start block's marker, the
         // fade, the goto over a command, the enemy unit.
         size_t at = r.err.find("[map] enter: ");
