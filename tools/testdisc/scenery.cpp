@@ -111,14 +111,14 @@ void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
 }
 
 void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
-    constexpr int kRetailMapStages = 23, kUnusedStagesEnd = 27, kOwnGroundStage = 3;
+    constexpr int kRetailMapStages = 23, kOwnGroundStage = 3;
     uint32_t offsets[21];
     const std::vector<uint8_t> scenery = build_stage_scenery(offsets);
     char name[32];
-    for (int stage = 1; stage < kUnusedStagesEnd; ++stage) {
+    for (int stage = 1; stage < kRetailMapStages; ++stage) {
         if (stage == kOwnGroundStage) continue;
         std::snprintf(name, sizeof name, "Model/LOCAL%02d.MRG", stage);
-        files.push_back({name, stage < kRetailMapStages ? scenery : std::vector<uint8_t>{}});
+        files.push_back({name, scenery});
     }
 }
 

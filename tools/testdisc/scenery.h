@@ -37,8 +37,7 @@ std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]);
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 // The scenery of the other retail stages with a map (1 to 22, but 3, whose archive is
 // stage_ground.h's), each a copy of stage 0's, so that a mission on any of them draws its
-// ground; and empty archives for the disc's unused stages 23 to 26, which a mod's new
-// stage there grows with its records.
+// ground. The unused stages 23 to 26 have no archive: a mod's new stage there has one made.
 void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 // What the new stages self test reads: stage 27's empty scene archive and the
 // retail stages' minimaps (clear images).

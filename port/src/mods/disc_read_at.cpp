@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/dvd/dvd_file.h"
+#include "platform/dvd/dvd_tree.h"
 
 size_t disc_file_read_at(const char* path, uint64_t offset, void* buffer, size_t length) {
     DvdFileHandle handle{};
@@ -31,4 +32,14 @@ std::vector<uint8_t> disc_file_read_whole(const char* path, size_t most) {
     }
     DVDCloseFile(&handle);
     return bytes;
+}
+
+bool disc_has_file(const char* path) {
+    // Overlay files that the disc does not have are numbered after the disc's own entries.
+    const int32_t entry = path != nullptr ? DVDPathToEntry(path) : -1;
+    if (entry < 0 || entry >= dvd_disc_entry_count()) return false;
+    DvdFileHandle handle{};
+    if (!DVDOpenEntry(entry, &handle)) return false;
+    DVDCloseFile(&handle);
+    return true;
 }

@@ -10,3 +10,5 @@
 size_t disc_file_read_at(const char* path, uint64_t offset, void* buffer, size_t length);
 // The whole file when its size is 1 to `most` bytes, else empty.
 std::vector<uint8_t> disc_file_read_whole(const char* path, size_t most);
+// Whether the disc itself has a file at `path`: a file that only a mod's overlay adds is not the disc's.
+bool disc_has_file(const char* path);

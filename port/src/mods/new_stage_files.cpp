@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "port/core/src/game/engage/arena_masks.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/disc_read_at.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_files.h"
 #include "port/src/mods/mod_set.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr char kMinimapPath[] = "Texture/MINIMAP.MRG";
 constexpr uint32_t kMinimapRecordBytes = 4672;
+constexpr size_t kEmptyArchiveBytes = 32;  // as a new arena's own archive
 
 FileOverride* override_of(ModSet& set, const char* disc_path) {
     char normal[kAssetPathChars];
@@ -140,6 +143,18 @@ void add_stage_files(ModSet& set, const NewStage& stage) {
     add_minimap(set, stage);
 }
 
+// The game reads a stage's scenery only from its archive, and a disc need not have one for
+// the unused stages: without it the stage's pieces (also those taken by reference) would
+// never be drawn, so such a stage gets an empty archive in memory that its records grow,
+// as a new arena's does.
+void add_stage_archive(ModSet& set, const NewStage& stage, const char* path) {
+    const bool pieces = std::any_of(std::begin(stage.pieces), std::end(stage.pieces),
+                                    [](const SceneryPiece& piece) { return piece.kind != kPieceNone; });
+    if (!pieces || disc_has_file(path) || mods_file_override_find(&set, path) != nullptr) return;
+    mods_add_memory_file(&set, path, "(the new stage's archive)", std::vector<uint8_t>(kEmptyArchiveBytes, 0),
+                         stage.mod);
+}
+
 // Cells that no battle can use make the map refuse its engagements there.
 void check_stage_terrain(ModSet& set, const NewStage& stage) {
     char name[32];
@@ -181,6 +196,7 @@ void mods_new_stages_add(ModSet& set, const ModCatalog& catalog) {
         std::snprintf(path, sizeof path, "Model/LOCAL%02d.MRG", stage.id);
         mods_add_scenery(set, catalog, path, "new_stage." + std::to_string(stage.id), stage.pieces, stage.piece_mods,
                          stage.offsets);
+        add_stage_archive(set, stage, path);
         add_stage_files(set, stage);
         check_stage_terrain(set, stage);
     }

@@ -162,6 +162,7 @@ protected:
         std::string error;
         ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     }
+    void reach_ground_and_battle(const char* options_text, const std::string& input_script, int drawn_from);
     const std::string kGuideMods = std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods";
 };
 TALVOR_PROGRAM_SUITE(StartMissionTestDisc);
@@ -204,22 +205,28 @@ TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
 }
 
 // The first, a middle and the last mission of each story, and the guide's new mission
-// on its new stage (stage 0's ground by reference), each started from the title with
-// map=1: the map draws its ground while its start block runs, the start block's first
-// commands run in order, and the main loop's engagement starts its battle.
-TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirGroundAndBattle) {
-    const struct {
-        const char* mission;
-        const char* script;
-        bool guide_mods;
-    } cases[] = {
-        {"a01", "a01.lsc", false}, {"a11", "a11.lsc", false}, {"a22", "a22.lsc", false},
-        {"v01", "v01.lsc", false}, {"v11", "v11.lsc", false}, {"v21", "v21.lsc", false},
-        // l07 is played on stage 3, whose archive is the ground texture's fixture.
-        {"l01", "l01.lsc", false}, {"l07", "l07.lsc", false}, {"l10", "l10.lsc", false},
-        {"a23", "newmission/a23.lsc", true},
-    };
-    for (const auto& c : cases) {
+// on its new stage (stage 0's ground by reference).
+struct DiscMissionCase {
+    const char* mission;
+    const char* script;
+    bool guide_mods;
+};
+const DiscMissionCase kDiscMissionCases[] = {
+    {"a01", "a01.lsc", false}, {"a11", "a11.lsc", false}, {"a22", "a22.lsc", false},
+    {"v01", "v01.lsc", false}, {"v11", "v11.lsc", false}, {"v21", "v21.lsc", false},
+    // l07 is played on stage 3, whose archive is the ground texture's fixture.
+    {"l01", "l01.lsc", false}, {"l07", "l07.lsc", false}, {"l10", "l10.lsc", false},
+    {"a23", "newmission/a23.lsc", true},
+};
+
+// Starts each mission from the title with `options` after its code and, on the map,
+// checks that the ground is drawn while its start block runs, that the start block's
+// first commands run in order after the briefing's block end, and that the main loop's
+// engagement starts its battle. The title and the hub run fast-forwarded up to
+// `drawn_from`, from where the map is drawn in full.
+void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, const std::string& input_script,
+                                                   int drawn_from) {
+    for (const DiscMissionCase& c : kDiscMissionCases) {
         SCOPED_TRACE(c.mission);
         const std::string step = std::string("[map] script ") + c.script + ": pc ";
         const std::string waiting = step + std::to_string(testdisc::kDiscMissionWait) + " kind 0 op 25 ";
@@ -235,14 +242,18 @@ TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirG
             return has(so_far.err, "[map] battle: arena ");
         };
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission",
-                                         std::string(c.mission) + ",map=1", "--window-pos", "0,0"};
+                                         std::string(c.mission) + options_text, "--window-pos", "0,0"};
+        if (!input_script.empty()) args.insert(args.end(), {"--input-script", input_script});
         if (c.guide_mods) args.insert(args.end(), {"--mods-dir", kGuideMods});
-        // The title and the hub are the game's ticks, fast-forwarded; the map is drawn in full.
-        test_support::fast_forward_until(250, args);
+        test_support::fast_forward_until(drawn_from, args);
         const test_support::ProgramResult r =
             test_support::run_talvor(args, dir_.file(std::string("data-map-") + c.mission), options);
         ASSERT_TRUE(r.ready) << "no battle: " << r.out << r.err.substr(0, 4000);
         EXPECT_GE(earth, 0.9) << "the map's middle shows too little of its ground";
+        // A start without map=1 goes the player's way, through the briefing's Diro Veza Du.
+        if (!input_script.empty()) {
+            EXPECT_TRUE(has(r.err, "[hub] to Diro Veza Du\n")) << r.err.substr(0, 4000);
+        }
         // The map goes on after the briefing's block end: the start block's marker, the
         // fade, the goto over a command, the enemy unit.
         size_t at = r.err.find("[map] enter: ");
@@ -259,6 +270,20 @@ TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirG
             EXPECT_TRUE(has(r.out, "[mods] new stage 23 (\"marsh\"): starts as retail stage 0 by reference")) << r.out;
         }
     }
+}
+
+// With map=1 each mission's map starts as soon as its hub part is applied.
+TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirGroundAndBattle) {
+    reach_ground_and_battle(",map=1", "", 250);
+}
+
+// Without map=1 each mission is played from the title as a player plays it: its world
+// map menu runs the briefing, which opens Diro Veza Du; B leaves it (pressed again on
+// the world map menu, where it does nothing) and START sets out for the map. The
+// presses fall on game frames, which the title, the hub and the army screen take
+// alike for every mission of the disc.
+TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionArePlayedFromTheTitleToTheirBattle) {
+    reach_ground_and_battle("", "500:B,560:B,700:START", 720);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // disc (overlay files, record patches, grown lengths), and the Mods page services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
+#include "tools/testdisc/scenery.h"
 
 namespace {
 
@@ -146,7 +148,8 @@ protected:
         disc_test::DiscSpec spec;
         spec.extra_files = {{"sd_intr/SECTL.MRG", std::vector<uint8_t>(248 * 256, 0x11)},
                             {"extra/disc.txt", {'d', 'i', 's', 'c'}},
-                            {"Model/BATTLE03.MRG", std::vector<uint8_t>(128, 0x33)}};
+                            {"Model/BATTLE03.MRG", std::vector<uint8_t>(128, 0x33)},
+                            {"Model/LOCAL24.MRG", std::vector<uint8_t>(32, 0)}};
         disc_test::write_disc(dir_.file("disc.gcm"), spec);
         ASSERT_TRUE(dvd_open_disc(dir_.file("disc.gcm").c_str()));
     }
@@ -366,6 +369,31 @@ TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
     EXPECT_EQ(mods_file_length("model/battle30.mrg", 32), 448);
     EXPECT_EQ(read("/Model/BATTLE30.MRG", 0, 448),
               test_support::mod_model_archive() + std::string(24, '\0') + std::string(64, '\x33'));
+}
+
+// A new stage that takes stage 0 by reference shows stage 0's scenery: on a disc without
+// an archive for its id it gets one of 32 bytes in memory that the referenced pieces
+// grow; where the disc has one, the disc's file is grown and nothing is added.
+TEST_F(ModInstall, ANewStageTakenByReferenceIsServedStageZerosScenery) {
+    uint32_t* local0 = g_stage_scene_offsets[0];
+    const std::vector<uint32_t> saved(local0, local0 + kSceneOffsetCount);
+    const std::vector<uint8_t> stage0 = testdisc::build_stage_scenery(local0);  // the disc's Model/LOCAL00.MRG
+    scene_retail_offsets_keep();  // as the disc's table says
+    mods_.put("m/data/stages.toml", "[new_stage.23]\nvanilla = 0\n\n[new_stage.24]\nvanilla = 0\n");
+    Resolved resolved(mods_.path(), "", "");
+    std::copy(saved.begin(), saved.end(), local0);
+    scene_retail_offsets_keep();
+    const FileOverride* archive = mods_file_override_find(resolved.set, "Model/LOCAL23.MRG");
+    ASSERT_NE(archive, nullptr) << "the disc has no Model/LOCAL23.MRG";
+    EXPECT_EQ(archive->bytes, std::vector<uint8_t>(32, 0));
+    EXPECT_EQ(archive->source, "(the new stage's archive)");
+    EXPECT_EQ(mods_file_override_find(resolved.set, "Model/LOCAL24.MRG"), nullptr) << "the disc's own is grown";
+
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    const auto size = static_cast<int32_t>(stage0.size());
+    const std::string whole(stage0.begin(), stage0.end());
+    EXPECT_EQ(read("/Model/LOCAL23.MRG", 0, size), whole);
+    EXPECT_EQ(read("/Model/LOCAL24.MRG", 0, size), whole);
 }
 
 TEST(ModsServices, NamesAndUrls) {

@@ -126,7 +126,7 @@ TEST(SceneArchive, TheTestDiscsStageSceneryIsLaidOutAtStart) {
     const std::vector<uint8_t> whole = testdisc::build_stage_scenery(local00);
     for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[0][i], local00[i]) << i;
     EXPECT_EQ(g_stage_scene_offsets[0][20], whole.size());
-    // The other retail stages have stage 0's scenery; the unused stage 23 an empty file.
+    // The other retail stages have stage 0's scenery; the unused stage 23 none.
     for (int i = 0; i <= 20; ++i) EXPECT_EQ(g_stage_scene_offsets[1][i], local00[i]) << i;
     EXPECT_EQ(g_stage_scene_offsets[23][20], 0u);
     // Stage 3: the ground (piece 5) and props (pieces 0 and 19) between empty pieces.
