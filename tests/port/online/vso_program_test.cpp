@@ -58,6 +58,7 @@ struct Sides {
     std::map<std::string, std::string> host_env = {};
     // When the guest's program is closed (as its window is), asked with its output so far.
     std::function<bool(const ProgramResult&)> guest_ready = {};
+    std::function<bool(const ProgramResult&)> host_ready = {};  // the same for the host
 };
 
 // The program options of a side, or of the replay of its match.
@@ -377,6 +378,7 @@ protected:
         options.ready = sides.guest_ready;
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
+        host_options.ready = sides.host_ready;
         std::thread host_thread([&] {
             host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
                                             host_options);
@@ -1063,6 +1065,66 @@ TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShow
     const size_t shot = host.out.find("_replay_saved.png", saved);
     ASSERT_NE(shot, std::string::npos) << host.out;
     EXPECT_LT(gone, shot) << host.out;
+}
+
+// Best of 3, and the host's program is closed once its card tells round 1's result:
+// that round counts as the card said, and the host, who does not play the rest, forfeits
+// it; both sides say so, and the guest's replay and its playback decide the same.
+TEST_F(VsoProgram, AHostClosedOnceItsCardShowsRoundOneOfThreeForfeitsOnlyTheRestOfTheSeries) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    ProgramResult host, guest;
+    const std::string seeds = "seeds = 1234ABCD\n";
+    run_pair(seeds + "turbo = 0\n", seeds, host, guest, {.host_ready = [](const ProgramResult& r) {
+                 return r.out.find("[vsview] round result card: ") != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(host.ready) << host.out;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    test_support::Match card;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: (Anna|Bert) wins round 1; [^\n]*; )"
+                                      R"(Anna ([01])–([01]) Bert, best of 3\n)")
+                    .search(host.out, card))
+        << host.out;
+    const std::string score = card[2] + "-" + card[3];
+    EXPECT_EQ(score, card[1] == "Anna" ? "1-0" : "0-1");
+    EXPECT_TRUE(in_order(host.out, {"[vsview] round result card: ", "[port] window closed after ",
+                                    "[vso] the program was closed after round 1's result: the round counts as it was "
+                                    "decided, and the rest of the series is forfeited: Bert wins the series\n"}))
+        << host.out;
+    EXPECT_TRUE(in_order(guest.out, {"[vsview] round result card: " + card[0].substr(card[0].find(": ") + 2),
+                                     "[versus] player 1 left once round 1's result was decided: the round counts\n",
+                                     "[versus] round 1 over after ", "; series " + score + "\n",
+                                     "[versus] series over: player 1 forfeits; " + score +
+                                         ", 0 for nobody, 1 rounds played\n",
+                                     "[versus] forfeit wording: heading \"Bert wins: Anna left\"",
+                                     "[versus] player 1 left after round 1's result: the round counted, and the rest "
+                                     "of the series is forfeited\n",
+                                     "[vso] battle -> end\n"}))
+        << guest.out;
+    EXPECT_NE(guest.out.find("[vso] Anna left after round 1's result: the round counts as it was decided, and the rest "
+                             "of the series is forfeited: you win the series.\n"),
+              std::string::npos)
+        << guest.out;
+    EXPECT_EQ(guest.out.find("round 2"), std::string::npos) << guest.out;
+
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("guest") + "/replays"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    ASSERT_FALSE(replay.empty()) << guest.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_EQ(recording.series_text, "Bert wins: Anna left");
+    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+    test_support::fast_forward_until(kReplayFramesAtMost, watch);
+    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] player 1 left once round 1's result was decided: the round counts\n",
+                                      "[versus] round 1 over after ", "; series " + score + "\n",
+                                      "[versus] series over: player 1 forfeits; " + score + ", ",
+                                      "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 }  // namespace
