@@ -1127,4 +1127,46 @@ TEST_F(VsoProgram, AHostClosedOnceItsCardShowsRoundOneOfThreeForfeitsOnlyTheRest
         << played.out;
 }
 
+// Best of 3, and the guest stops answering once round 1's result is on its card
+// (the battle reaches its result at lockstep tick 753 with these seeds): the host's
+// claim scores that round and wins only the rest of the series, and the silent side,
+// back too late, says the same of its own card.
+TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestToTheClaim) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    ProgramResult host, guest;
+    const std::string seeds = "seeds = 1234ABCD\nstall_timeout = 3000\n";
+    run_pair(seeds + "not_responding = claim\n", seeds + "stall_tick = 780\nstall_ms = 6000\nexpect_closed = 1\n",
+             host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    test_support::Match card;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: (Anna|Bert) wins round 1; [^\n]*; )"
+                                      R"(Anna ([01])–([01]) Bert, best of 3\n)")
+                    .search(guest.out, card))
+        << guest.out;
+    const std::string score = card[2] + "-" + card[3];
+    EXPECT_TRUE(in_order(guest.out, {"[vsview] round result card: ",
+                                     "[vso] test hooks: this side stops for 6000 ms at tick 780\n",
+                                     "[vso] closed: Anna claimed the win: this game stopped responding for over 3 s "
+                                     "after round 1's result; that round counts as it was decided, and the rest of "
+                                     "the series is forfeited: Anna wins the series.\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[vsview] round result card: " + card[0].substr(card[0].find(": ") + 2),
+                                    "[vso] Claim the win: Bert has not answered for ",
+                                    "[versus] player 2 was not responding once round 1's result was decided: the "
+                                    "round counts\n",
+                                    "[versus] round 1 over after ", "; series " + score + "\n",
+                                    "[versus] series over: player 2 forfeits; " + score +
+                                        ", 0 for nobody, 1 rounds played\n",
+                                    "[versus] player 2 was not responding after round 1's result: the round counted, "
+                                    "and the rest of the series is forfeited\n"}))
+        << host.out;
+    EXPECT_NE(host.out.find("[vso] Bert was not responding after round 1's result: the round counts as it was "
+                            "decided, and the rest of the series is forfeited: you win the series.\n"),
+              std::string::npos)
+        << host.out;
+}
+
 }  // namespace
