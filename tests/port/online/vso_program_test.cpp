@@ -1169,4 +1169,28 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
         << host.out;
 }
 
+// Best of 3, and the guest's program is closed as soon as round 2's battle begins,
+// after round 1's result was shown and counted: round 2's result is not decided, so
+// the leave forfeits it, as any leave before a result does.
+TEST_F(VsoProgram, AGuestClosedInRoundTwoBeforeItsResultForfeitsTheSeries) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    ProgramResult host, guest;
+    const std::string seeds = "seeds = 1234ABCD\n";
+    run_pair(seeds, seeds + "turbo = 0\n", host, guest, {.guest_ready = [](const ProgramResult& r) {
+                 const std::string start = "[vso] round starts at lockstep tick ";
+                 const size_t first = r.out.find(start);
+                 return first != std::string::npos && r.out.find(start, first + 1) != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(guest.ready) << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_TRUE(in_order(host.out, {"[versus] round 1 over after ", "[vso] round 1: both games have the same result",
+                                    "[versus] player 2 forfeits during round 2: the battle ends before the next turn\n",
+                                    "[vso] Bert left: you win the series.\n",
+                                    "[versus] series over: player 2 forfeits; "}))
+        << host.out;
+    EXPECT_EQ(host.out.find("result was decided"), std::string::npos) << host.out;
+    EXPECT_EQ(guest.out.find("the round counts as it was decided"), std::string::npos) << guest.out;
+}
+
 }  // namespace
