@@ -1114,7 +1114,7 @@ TEST_F(VsoProgram, AHostClosedOnceItsCardShowsRoundOneOfThreeForfeitsOnlyTheRest
     ReplayData recording{};
     std::string error;
     ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
-    EXPECT_EQ(recording.series_text, "Bert wins: Anna left");
+    EXPECT_EQ(recording.series_text, "Bert wins: Anna left after the last round's result");
     std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
     test_support::fast_forward_until(kReplayFramesAtMost, watch);
     const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
