@@ -201,8 +201,11 @@ void other_forfeits(VersusForfeitReason reason, const char* what) {
     versus_forfeit(other, static_cast<int>(reason));
     replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason));
     int round = 0;
+    int ends_series = 1;
+    versus_round_decided(&ends_series);
     if (versus_left_after_result(&round, nullptr) == other)
-        end_text("%s %s after round %d's result: the round counts as it was decided.", vso_other_name(), what, round);
+        end_text("%s %s after round %d's result: the round counts as it was decided%s", vso_other_name(), what, round,
+                 ends_series ? "." : ", and the rest of the series is forfeited: you win the series.");
     else
         end_text("%s %s: you win the series.", vso_other_name(), what);
 }
@@ -217,9 +220,25 @@ void connection_ended() {
     s.other_gone = true;
     const bool running = series_running() && s.lockstep_has_run;
     const char* other = vso_other_name();
-    if (s.they_claimed) {
+    // Silent past the other's patience: the other scores a round whose result this game
+    // had already shown, and wins only the rest of the series, as its page says too.
+    VersusStatus core{};
+    versus_get_status(&core);
+    int ends_series = 1;
+    const bool decided = running && versus_round_decided(&ends_series);
+    char after[kErrorBytes];
+    std::snprintf(after, sizeof after, "round %d's result; that round counts as it was decided%s%s%s", core.round,
+                  ends_series ? "" : ", and the rest of the series is forfeited: ", ends_series ? "" : other,
+                  ends_series ? "" : " wins the series");
+    if (s.they_claimed && decided) {
+        vso_close("%s claimed the win: this game stopped responding for over %d s after %s.", other,
+                  s.stall_period_ms / 1000, after);
+    } else if (s.they_claimed) {
         vso_close("%s claimed the win: this game stopped responding for over %d s.", other,
                   s.stall_period_ms / 1000);
+    } else if (reason == online::NetEndReason::ConnectionLost && running && s.did_not_run_at_ns != 0 && decided) {
+        vso_close("This game stopped responding for %u s and lost the connection to %s after %s.",
+                  s.did_not_run_ms / 1000, other, after);
     } else if (reason == online::NetEndReason::ConnectionLost && running && s.did_not_run_at_ns != 0) {
         vso_close("This game stopped responding for %u s and lost the connection to %s: %s wins the series.",
                   s.did_not_run_ms / 1000, other, other);
@@ -445,10 +464,13 @@ void vso_shutdown() {
         // The other side counts a round whose result was shown; the player is told so too.
         VersusStatus core{};
         versus_get_status(&core);
-        if (versus_round_decided() && core.series != nullptr &&
+        int ends_series = 1;
+        if (versus_round_decided(&ends_series) && core.series != nullptr &&
             core.series->state == static_cast<uint8_t>(VersusSeriesState::Running))
-            std::printf("[vso] the program was closed after round %d's result: the round counts as it was decided\n",
-                        core.round);
+            std::printf("[vso] the program was closed after round %d's result: the round counts as it was "
+                        "decided%s%s%s\n",
+                        core.round, ends_series ? "" : ", and the rest of the series is forfeited: ",
+                        ends_series ? "" : vso_other_name(), ends_series ? "" : " wins the series");
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
     }

@@ -47,7 +47,10 @@ std::string replay_series_text(const VersusSession* session, const ReplaySeriesH
             std::snprintf(text, sizeof text, "%s wins %d-%d", name(s.winner & 1), s.wins[s.winner & 1],
                           s.wins[(s.winner & 1) ^ 1]);
         const bool decided = s.state == kReplaySeriesDrawn || (s.state == kReplaySeriesWon && s.winner < kNoPlayer);
-        if (decided && left_player < 2) {
+        // A leave after a round's result that the series outlived forfeits only the rest.
+        if (s.state == kReplaySeriesForfeited && s.winner < kNoPlayer && left_player == s.forfeiter)
+            std::strncat(text, " after the last round's result", sizeof text - std::strlen(text) - 1);
+        else if (decided && left_player < 2) {
             const size_t used = std::strlen(text);
             std::snprintf(text + used, sizeof text - used, "; %s %s after the last round's result", name(left_player),
                           versus_forfeit_reason_text(left_reason));

@@ -34,6 +34,7 @@ void replay_safe_name(char* out, size_t size, const char* name);
 std::string replay_desync_path(const std::string& replay_path);
 // "not finished", "%s wins %d-%d", "Drawn %d-%d" or "%s wins: %s %s"; session and
 // series may be null. A won or drawn series that a player (0 or 1) left once the
-// last round's result was decided adds "; %s %s after the last round's result".
+// last round's result was decided adds "; %s %s after the last round's result"; a
+// series that player forfeited that way (its rest) adds " after the last round's result".
 std::string replay_series_text(const VersusSession* session, const ReplaySeriesHeader* series, uint8_t forfeit_reason,
                                uint8_t left_player = 255, uint8_t left_reason = 0);

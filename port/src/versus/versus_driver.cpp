@@ -108,9 +108,12 @@ void series_over() {
         versus_cover_texts(line, sizeof line, caption, sizeof caption);
         std::printf("[versus] forfeit wording: heading \"%s\", backdrop \"%s\"\n", heading, line);
     }
-    if (d.left != 0 && s.state != static_cast<uint8_t>(VersusSeriesState::Forfeited))
-        std::printf("[versus] player %d %s after round %d's result: the series stands as it was decided\n", d.left,
-                    versus_forfeit_reason_text(d.left_reason), d.left_round);
+    if (d.left != 0)
+        std::printf("[versus] player %d %s after round %d's result: %s\n", d.left,
+                    versus_forfeit_reason_text(d.left_reason), d.left_round,
+                    s.state != static_cast<uint8_t>(VersusSeriesState::Forfeited)
+                        ? "the series stands as it was decided"
+                        : "the round counted, and the rest of the series is forfeited");
     if (d.observer.series_end != nullptr) d.end_value = d.observer.series_end();
     if (d.session.at_end == 2) {
         versus_end_session(0);
@@ -149,7 +152,7 @@ void round_start(int32_t tick) {
     scene_push(kSceneBattle, 0);
     ++d.round;
     d.state = VersusState::RoundRunning;
-    d.battle_seen = d.stalemate = d.result_reached = false;
+    d.battle_seen = d.stalemate = d.result_reached = d.result_ends_series = false;
     d.start_tick = tick;
     d.acting_mask = 0;
     d.acting_frames = 0;
@@ -241,7 +244,7 @@ int versus_queue_session(const VersusSession* session, int local, char* msg, siz
     d.models_recorded = false;
     d.end_result = 0;
     d.forfeit_reason = 0;
-    d.result_reached = false;
+    d.result_reached = d.result_ends_series = false;
     d.left = 0;
     g_was_battle = false;
     std::printf("[versus] session queued (%s): %s against %s, seed %08X\n", local ? "local" : "online",
@@ -273,7 +276,14 @@ int versus_frame(int32_t tick) {
             break;
         case VersusState::RoundRunning:
             if (battle_current()) d.battle_seen = true;
-            if (!d.result_reached && d.forfeit == 0 && in_result_phases()) d.result_reached = true;
+            if (!d.result_reached && d.forfeit == 0 && in_result_phases()) {
+                d.result_reached = true;
+                // What the card says of the series: decided by this round, or still to play.
+                VersusSeries after = d.series;
+                VersusRoundResult r = read_result(d, d.pass);
+                versus_series_add_round(&d.session.rules, &after, &r);
+                d.result_ends_series = after.state != static_cast<uint8_t>(VersusSeriesState::Running);
+            }
             versus_track_turn_time();
             if (d.observer.tick != nullptr) d.observer.tick(d.round, tick - d.start_tick);
             if (d.battle_seen && quiet_root()) {
@@ -344,7 +354,7 @@ int versus_new_series(const VersusSession* session, char* msg, size_t size) {
     d.forfeit = 0;
     d.reseed = false;
     d.forfeit_reason = 0;
-    d.result_reached = false;
+    d.result_reached = d.result_ends_series = false;
     d.left = 0;
     d.state = VersusState::BetweenRounds;
     std::printf("[versus] new series: %s against %s, seed %08X\n", session->player[0].name,
@@ -425,7 +435,12 @@ const char* versus_forfeit_reason_text(int reason) {
 
 int versus_pending_forfeit() { return g_driver.forfeit - 1; }
 
-int versus_round_decided() { return g_driver.state == VersusState::RoundRunning && g_driver.result_reached ? 1 : 0; }
+int versus_round_decided(int* ends_series) {
+    const VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || !d.result_reached) return 0;
+    if (ends_series != nullptr) *ends_series = d.result_ends_series ? 1 : 0;
+    return 1;
+}
 
 int versus_left_after_result(int* round, int* reason) {
     const VersusDriver& d = g_driver;

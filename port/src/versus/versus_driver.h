@@ -60,7 +60,9 @@ const char* versus_forfeit_reason_text(int reason);
 int versus_pending_forfeit();
 // 1 while a round runs whose battle has reached its result phases (the round result
 // card shows it): a leave then counts the round as decided instead of forfeiting it.
-int versus_round_decided();
+// ends_series (may be null) is set to 1 when that round decides the series, 0 when
+// the series would go on after it (a leave then forfeits the rest).
+int versus_round_decided(int* ends_series);
 // The player who left once a round's result was decided, -1 when none; with the
 // round and the reason (VersusForfeitReason). Kept until a new series.
 int versus_left_after_result(int* round, int* reason);

@@ -33,6 +33,8 @@ struct VersusDriver {
     // The running round's battle has shown its result phases: its result is decided
     // and the card tells it, so a leave from then on no longer forfeits the round.
     bool result_reached = false;
+    // That round, added to the series, decides it (else the series would go on).
+    bool result_ends_series = false;
     // A player who left once the round's result was decided: 0 none, else player + 1.
     int left = 0;
     int left_reason = 0;

@@ -58,6 +58,7 @@ struct Sides {
     std::map<std::string, std::string> host_env = {};
     // When the guest's program is closed (as its window is), asked with its output so far.
     std::function<bool(const ProgramResult&)> guest_ready = {};
+    std::function<bool(const ProgramResult&)> host_ready = {};  // the same for the host
 };
 
 // The program options of a side, or of the replay of its match.
@@ -377,6 +378,7 @@ protected:
         options.ready = sides.guest_ready;
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
+        host_options.ready = sides.host_ready;
         std::thread host_thread([&] {
             host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
                                             host_options);
@@ -1063,6 +1065,132 @@ TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShow
     const size_t shot = host.out.find("_replay_saved.png", saved);
     ASSERT_NE(shot, std::string::npos) << host.out;
     EXPECT_LT(gone, shot) << host.out;
+}
+
+// Best of 3, and the host's program is closed once its card tells round 1's result:
+// that round counts as the card said, and the host, who does not play the rest, forfeits
+// it; both sides say so, and the guest's replay and its playback decide the same.
+TEST_F(VsoProgram, AHostClosedOnceItsCardShowsRoundOneOfThreeForfeitsOnlyTheRestOfTheSeries) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    ProgramResult host, guest;
+    const std::string seeds = "seeds = 1234ABCD\n";
+    run_pair(seeds + "turbo = 0\n", seeds, host, guest, {.host_ready = [](const ProgramResult& r) {
+                 return r.out.find("[vsview] round result card: ") != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(host.ready) << host.out;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    test_support::Match card;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: (Anna|Bert) wins round 1; [^\n]*; )"
+                                      R"(Anna ([01])–([01]) Bert, best of 3\n)")
+                    .search(host.out, card))
+        << host.out;
+    const std::string score = card[2] + "-" + card[3];
+    EXPECT_EQ(score, card[1] == "Anna" ? "1-0" : "0-1");
+    EXPECT_TRUE(in_order(host.out, {"[vsview] round result card: ", "[port] window closed after ",
+                                    "[vso] the program was closed after round 1's result: the round counts as it was "
+                                    "decided, and the rest of the series is forfeited: Bert wins the series\n"}))
+        << host.out;
+    EXPECT_TRUE(in_order(guest.out, {"[vsview] round result card: " + card[0].substr(card[0].find(": ") + 2),
+                                     "[versus] player 1 left once round 1's result was decided: the round counts\n",
+                                     "[versus] round 1 over after ", "; series " + score + "\n",
+                                     "[versus] series over: player 1 forfeits; " + score +
+                                         ", 0 for nobody, 1 rounds played\n",
+                                     "[versus] forfeit wording: heading \"Bert wins: Anna left\"",
+                                     "[versus] player 1 left after round 1's result: the round counted, and the rest "
+                                     "of the series is forfeited\n",
+                                     "[vso] battle -> end\n"}))
+        << guest.out;
+    EXPECT_NE(guest.out.find("[vso] Anna left after round 1's result: the round counts as it was decided, and the rest "
+                             "of the series is forfeited: you win the series.\n"),
+              std::string::npos)
+        << guest.out;
+    EXPECT_EQ(guest.out.find("round 2"), std::string::npos) << guest.out;
+
+    std::string replay;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("guest") + "/replays"))
+        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    ASSERT_FALSE(replay.empty()) << guest.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_EQ(recording.series_text, "Bert wins: Anna left after the last round's result");
+    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+    test_support::fast_forward_until(kReplayFramesAtMost, watch);
+    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] player 1 left once round 1's result was decided: the round counts\n",
+                                      "[versus] round 1 over after ", "; series " + score + "\n",
+                                      "[versus] series over: player 1 forfeits; " + score + ", ",
+                                      "[replay] replay OK: 1 rounds, "}))
+        << played.out;
+}
+
+// Best of 3, and the guest stops answering once round 1's result is on its card
+// (the battle reaches its result at lockstep tick 753 with these seeds): the host's
+// claim scores that round and wins only the rest of the series, and the silent side,
+// back too late, says the same of its own card.
+TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestToTheClaim) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    ProgramResult host, guest;
+    const std::string seeds = "seeds = 1234ABCD\nstall_timeout = 3000\n";
+    run_pair(seeds + "not_responding = claim\n", seeds + "stall_tick = 780\nstall_ms = 6000\nexpect_closed = 1\n",
+             host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    test_support::Match card;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: (Anna|Bert) wins round 1; [^\n]*; )"
+                                      R"(Anna ([01])–([01]) Bert, best of 3\n)")
+                    .search(guest.out, card))
+        << guest.out;
+    const std::string score = card[2] + "-" + card[3];
+    EXPECT_TRUE(in_order(guest.out, {"[vsview] round result card: ",
+                                     "[vso] test hooks: this side stops for 6000 ms at tick 780\n",
+                                     "[vso] closed: Anna claimed the win: this game stopped responding for over 3 s "
+                                     "after round 1's result; that round counts as it was decided, and the rest of "
+                                     "the series is forfeited: Anna wins the series.\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[vsview] round result card: " + card[0].substr(card[0].find(": ") + 2),
+                                    "[vso] Claim the win: Bert has not answered for ",
+                                    "[versus] player 2 was not responding once round 1's result was decided: the "
+                                    "round counts\n",
+                                    "[versus] round 1 over after ", "; series " + score + "\n",
+                                    "[versus] series over: player 2 forfeits; " + score +
+                                        ", 0 for nobody, 1 rounds played\n",
+                                    "[versus] player 2 was not responding after round 1's result: the round counted, "
+                                    "and the rest of the series is forfeited\n"}))
+        << host.out;
+    EXPECT_NE(host.out.find("[vso] Bert was not responding after round 1's result: the round counts as it was "
+                            "decided, and the rest of the series is forfeited: you win the series.\n"),
+              std::string::npos)
+        << host.out;
+}
+
+// Best of 3, and the guest's program is closed as soon as round 2's battle begins,
+// after round 1's result was shown and counted: round 2's result is not decided, so
+// the leave forfeits it, as any leave before a result does.
+TEST_F(VsoProgram, AGuestClosedInRoundTwoBeforeItsResultForfeitsTheSeries) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    ProgramResult host, guest;
+    const std::string seeds = "seeds = 1234ABCD\n";
+    run_pair(seeds, seeds + "turbo = 0\n", host, guest, {.guest_ready = [](const ProgramResult& r) {
+                 const std::string start = "[vso] round starts at lockstep tick ";
+                 const size_t first = r.out.find(start);
+                 return first != std::string::npos && r.out.find(start, first + 1) != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(guest.ready) << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_TRUE(in_order(host.out, {"[versus] round 1 over after ", "[vso] round 1: both games have the same result",
+                                    "[versus] player 2 forfeits during round 2: the battle ends before the next turn\n",
+                                    "[vso] Bert left: you win the series.\n",
+                                    "[versus] series over: player 2 forfeits; "}))
+        << host.out;
+    EXPECT_EQ(host.out.find("result was decided"), std::string::npos) << host.out;
+    EXPECT_EQ(guest.out.find("the round counts as it was decided"), std::string::npos) << guest.out;
 }
 
 }  // namespace

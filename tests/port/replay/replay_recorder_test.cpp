@@ -388,7 +388,9 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
     // A leave once the last round's result was decided is told after the result it left standing.
     EXPECT_EQ(replay_series_text(&s, &cases[0].series, 0, 1, 2), "Bob wins 1-0; Bob lost the connection after the last round's result");
     EXPECT_EQ(replay_series_text(&s, &cases[2].series, 0, 0, 0), "Drawn 1-1; Alice left after the last round's result");
-    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 0, 0), "Bob wins: Alice was not responding");
+    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 0, 0),
+              "Bob wins: Alice was not responding after the last round's result");
+    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 1, 0), "Bob wins: Alice was not responding");
 }
 
 }  // namespace
