@@ -86,6 +86,7 @@ protected:
         monster_card_numbers[0] = saved_card_;
         dvd_shutdown();
         dvd_close_disc();
+        model_layer_forget();  // the test's archives go with it: later tests must not take their memory for archives
     }
     test_support::TempDir dir_;
     test_support::FakePortServices port_;
