@@ -72,6 +72,10 @@ struct ModelState {
     ModelSlot* building;
 };
 ModelState g_models{};
+// The translator's contexts of the listed conversions. They are host memory and
+// stay open in the translator's list, which tells archive data from other data,
+// so forgetting the conversion list (its game memory made anew) still closes them.
+std::vector<SblArchive*> g_contexts;
 
 const uint32_t* retail_stage_offsets(int32_t stage) {
     return stage >= 0 && stage < kStageTables ? g_stage_scene_offsets[stage] : nullptr;
@@ -106,8 +110,14 @@ void clear_archive(ModelArchive* a) {
     a->marker = 1;
 }
 
+void close_context(SblArchive* ctx) {
+    if (ctx == nullptr) return;
+    g_contexts.erase(std::remove(g_contexts.begin(), g_contexts.end(), ctx), g_contexts.end());
+    archive_close(ctx);
+}
+
 void free_entry(ModelArchiveEntry* e) {
-    if (e->context != nullptr) archive_close(e->context);
+    close_context(e->context);
     os_heap_free(e);
 }
 
@@ -423,6 +433,10 @@ int model_table_init() {
 
 void model_layer_forget() {
     model_table_init();
+    // The entries may lie in memory already made anew: the contexts are closed
+    // from the host's own list, never through them.
+    for (SblArchive* ctx : g_contexts) archive_close(ctx);
+    g_contexts.clear();
     g_models.entries = nullptr;
     g_models.conversions = 0;
     g_models.building = nullptr;
@@ -827,6 +841,7 @@ int model_archive_parse(ModelArchive* archive, uint8_t* file, uint32_t size) {
     *entry = ModelArchiveEntry{g_models.entries, archive, file, n, ctx, static_cast<SceneData*>(scene),
                                stats->host_bytes, 0, archive_find_public(ctx, "props_group") != kSblNoSymbol ? 1u : 0u};
     g_models.entries = entry;
+    g_contexts.push_back(ctx);
     ++g_models.conversions;
     if (trace_level(kTraceModel) >= 1) {
         std::printf("[model] converted %p: %u bytes, %u structs, %llu host bytes, %u of %u relocations explained\n",

@@ -130,7 +130,8 @@ struct ModelArchiveEntry {
 
 int model_table_init();
 // Forgets the slots and the conversion list without freeing them: the game's
-// memory they lived in was made anew (tests).
+// memory they lived in was made anew (tests). The conversions' translator
+// contexts, host memory, are closed: their files are taken for archives no more.
 void model_layer_forget();
 int model_slot_create(int32_t slot);
 void model_slot_reset(int32_t slot);

@@ -42,6 +42,7 @@ protected:
         monster_card_numbers[0] = saved_card_;
         SBL_CObjEndCurrent();
         SBL_CObjUnref(camera_);
+        model_layer_forget();  // the archive goes with this test
     }
     // A ready row whose model has one lit quad.
     ModelSlot* load() {

@@ -40,6 +40,7 @@ protected:
     void TearDown() override {
         battle_side(0).model_row[1] = saved_[0];
         battle_side(1).model_row[2] = saved_[1];
+        model_layer_forget();  // the archives go with this test
     }
     std::vector<uint8_t> archives_[2];
     uint8_t saved_[2] = {};

@@ -52,6 +52,7 @@ protected:
         game_monster_defs[0] = saved_def_;
         monster_card_numbers[0] = saved_card_;
         SBL_CObjEndCurrent();
+        model_layer_forget();  // the archives go with this test
     }
     // A ready row with `anims` animations of 10, 20, ... frames.
     ModelSlot* load(int32_t anims, int32_t row = kRow, bool with_shape = false) {

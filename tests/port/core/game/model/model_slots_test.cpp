@@ -20,6 +20,7 @@
 #include "port/core/src/game/host/os_layer.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/gamedata/sbl_archive.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -85,6 +86,7 @@ protected:
         monster_card_numbers[0] = saved_card_;
         dvd_shutdown();
         dvd_close_disc();
+        model_layer_forget();  // the test's archives go with it: later tests must not take their memory for archives
     }
     test_support::TempDir dir_;
     test_support::FakePortServices port_;
@@ -1017,6 +1019,21 @@ TEST_F(ModelSlotTest, ACameraCurveWhoseKeysRunIntoTheNextArchiveIsLeftOut) {
               "of its file. The model loads without its camera.\n");
     EXPECT_NE(model_slot(5)->root, nullptr);
     EXPECT_EQ(model_slot_camera(model_slot(5), 0, 0.0f, 1.0f), nullptr);
+}
+
+// A test's memory made anew forgets the conversions with the slots, and closes
+// them: the freed file of one is not taken for archive data, which would refuse
+// a later camera whose descriptions are made in that memory.
+TEST_F(ModelSlotTest, MemoryMadeAnewClosesTheForgottenConversions) {
+    std::vector<uint8_t> archive = model_scene_archive();
+    const SblArchive* before = archive_open_list();
+    ASSERT_EQ(model_slot_create(5), 1);
+    ASSERT_EQ(model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size())), 1);
+    ASSERT_EQ(archive_contains(archive.data() + 32), 1);
+    model_slot_unload(5);
+    model_test_memory_anew();
+    EXPECT_EQ(archive_contains(archive.data() + 32), 0);
+    EXPECT_EQ(archive_open_list(), before);
 }
 
 // Structures nested deeper than the translator goes are cut there; the model
