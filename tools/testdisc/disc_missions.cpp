@@ -3,17 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "tools/testdisc/mission_ops.h"
+
 namespace testdisc {
 
 namespace {
 
-// The interpreter's commands by their opcodes.
-enum Op : uint8_t {
-    kFadeBlack = 13, kNop = 16, kCameraPoint = 24, kWaitFrames = 25, kGoto = 27, kSetVar = 28, kEngageAtPoint = 33,
-    kHubFlagSet = 37, kMissionEnd = 39, kEnemyUnit = 41, kUnitActivate = 44, kUnitPlace = 45, kIfVar = 52,
-};
-
-constexpr uint8_t kMarker = 0x4C;
 constexpr uint16_t kBriefingMode = 2, kStartMode = 3, kLoopMode = 4;
 constexpr uint8_t kOnMap = 1;
 constexpr uint8_t kEnemySide = 1, kEnemySlot = 0, kPlayerSide = 0, kPlayerSlot = 0;
@@ -25,16 +20,6 @@ constexpr int16_t kEnemyX = -400;
 constexpr uint16_t kEngageRadius = 400;
 constexpr int kHubIcons = 20;
 constexpr int kStoryMessageStride = 32;  // each story's missions name messages of their own
-
-uint16_t at(int index) { return mission_command_offset(index); }
-uint16_t s16(int v) { return static_cast<uint16_t>(static_cast<int16_t>(v)); }
-
-MissionCommand op(int index, Op code, std::vector<std::pair<int, uint16_t>> words = {},
-                  std::vector<std::pair<int, uint8_t>> bytes = {}) {
-    return {index, 0, code, std::move(words), std::move(bytes)};
-}
-
-MissionCommand marker(int index, uint16_t mode) { return {index, kMarker, 0, {{2, mode}}, {}}; }
 
 MissionSpec ending(int story) {
     MissionSpec m;
@@ -75,7 +60,7 @@ MissionSpec disc_mission(int story, int number) {
         marker(s, kStartMode),
         op(s + 1, kFadeBlack, {}, {{2, 1}, {3, kFadeFrames}}),
         op(s + 2, kGoto, {{2, at(s + 4)}}),
-        op(s + 3, kNop),
+        op(s + 3, kNop2),
         op(s + 4, kEnemyUnit, {},
            {{3, kEnemySlot}, {4, kEnemyLevel}, {5, kEnemyMarshal},
             {6, kEnemyLevel}, {7, 1}, {8, kNoCard}, {9, kNoCard}, {10, kNoCard},
