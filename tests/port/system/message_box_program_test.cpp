@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "port/src/system/message_box.h"
@@ -60,18 +61,18 @@ std::set<Window> titled_windows(Display* x) {
 
 class MessageBoxProgram : public test_support::ProgramTest {
 protected:
-    struct Seen {
+    struct Copies {
         ProgramResult first, second;
-        int width = 0, height = 0;  // of the second copy's box; 0 when none was shown
     };
 
-    // A second copy on the data folder of a running first one, with these variables
-    // set: its box is measured, then closed by ending its connection to the server,
-    // which ends the copy.
-    Seen second_copy_box(Display* x, const std::map<std::string, std::string>& env) {
+    // A second copy, which shows its boxes, on the data folder of a running first one
+    // on the test disc: `second_options` gives its options once the first holds the
+    // folders, and the first ends when the second has.
+    template <typename SecondOptions>
+    Copies second_copy_on(const std::string& data, SecondOptions second_options) {
         const std::string iso = dir_.file("qz.iso");
         disc_test::write_disc(iso);
-        Seen seen;
+        Copies copies;
         std::atomic<bool> first_started{false}, second_done{false};
         std::thread first_run([&] {
             ProgramOptions options;
@@ -81,33 +82,52 @@ protected:
                 if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
                 return second_done.load();
             };
-            seen.first = test_support::run_talvor({"--disc", iso}, data_dir(), options);
+            copies.first = test_support::run_talvor({"--disc", iso}, data, options);
             first_started = true;
         });
         for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::set<Window> before = titled_windows(x);
-
-        ProgramOptions options;
+        ProgramOptions options = second_options();
         test_support::on_null_device_unpaced(options);
         options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
-        for (const auto& [name, value] : env) options.env_set[name] = value;
         options.timeout_seconds = 60;
-        options.ready = [&](const ProgramResult&) {
-            for (Window w : titled_windows(x)) {
-                if (before.count(w) != 0) continue;
-                XWindowAttributes attributes{};
-                XGetWindowAttributes(x, w, &attributes);
-                seen.width = attributes.width;
-                seen.height = attributes.height;
-                XKillClient(x, w);
-                XSync(x, False);
-                return true;
-            }
-            return false;
-        };
-        seen.second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data_dir(), options);
+        copies.second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data, options);
         second_done = true;
         first_run.join();
+        return copies;
+    }
+
+    struct Seen {
+        ProgramResult first, second;
+        int width = 0, height = 0;  // of the second copy's box; 0 when none was shown
+    };
+
+    // A second copy on the data folder of a running first one, with these variables
+    // set: its box is measured, then closed by ending its connection to the server,
+    // which ends the copy.
+    Seen second_copy_box(Display* x, const std::map<std::string, std::string>& env) {
+        Seen seen;
+        std::set<Window> before;
+        Copies copies = second_copy_on(data_dir(), [&] {
+            before = titled_windows(x);
+            ProgramOptions options;
+            for (const auto& [name, value] : env) options.env_set[name] = value;
+            options.ready = [&](const ProgramResult&) {
+                for (Window w : titled_windows(x)) {
+                    if (before.count(w) != 0) continue;
+                    XWindowAttributes attributes{};
+                    XGetWindowAttributes(x, w, &attributes);
+                    seen.width = attributes.width;
+                    seen.height = attributes.height;
+                    XKillClient(x, w);
+                    XSync(x, False);
+                    return true;
+                }
+                return false;
+            };
+            return options;
+        });
+        seen.first = std::move(copies.first);
+        seen.second = std::move(copies.second);
         return seen;
     }
 };
@@ -146,33 +166,15 @@ TEST_F(MessageBoxProgram, ABoxFileThatCannotBeOpenedStillShowsTheBox) {
 // after a folder's "/", never inside a folder's name, each fits the box's width for
 // this screen, and together they are the sentence the copy prints.
 TEST_F(MessageBoxProgram, TheFolderInUseBoxKeepsEachFoldersNamesWholeOnItsLines) {
-    const std::string iso = dir_.file("qz.iso");
-    disc_test::write_disc(iso);
     const char* const names[] = {"Talvor saves of the second player", "the copy that holds this folder"};
     const std::string data = dir_.file(std::string(names[0]) + "/" + names[1]);
     const std::string box_file = dir_.file("boxes.txt");
 
-    std::atomic<bool> first_started{false}, second_done{false};
-    ProgramResult first;
-    std::thread first_run([&] {
+    const auto [first, second] = second_copy_on(data, [&] {
         ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        options.ready = [&](const ProgramResult& so_far) {
-            if (so_far.out.find("[card] ") != std::string::npos) first_started = true;
-            return second_done.load();
-        };
-        first = test_support::run_talvor({"--disc", iso}, data, options);
-        first_started = true;
+        options.env_set["PORT_MESSAGE_BOX_FILE"] = box_file;
+        return options;
     });
-    for (int i = 0; i < 1200 && !first_started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
-    options.env_set["PORT_MESSAGE_BOX_FILE"] = box_file;
-    options.timeout_seconds = 60;
-    const ProgramResult second = test_support::run_talvor({"--disc", iso, "--frames", "30"}, data, options);
-    second_done = true;
-    first_run.join();
 
     EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
     EXPECT_EQ(second.exit_code, 1) << second.out << second.err;
