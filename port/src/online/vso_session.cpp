@@ -191,6 +191,12 @@ void end_text(const char* format, ...) {
     std::printf("[vso] %s\n", text);
 }
 
+// What a leave once a round's result was shown says of the rest of the series: nothing
+// when that round decided it, else that the rest is forfeited and who wins it.
+std::string rest_forfeited(int ends_series, const std::string& winner_wins) {
+    return ends_series ? std::string() : ", and the rest of the series is forfeited: " + winner_wins;
+}
+
 // The other side's leave, silence or lost connection while the series runs: it
 // forfeits, unless the running round's result was already decided and shown, which
 // then counts as the card said. The replay records the event at the same tick, and
@@ -204,8 +210,8 @@ void other_forfeits(VersusForfeitReason reason, const char* what) {
     int ends_series = 1;
     versus_round_decided(&ends_series);
     if (versus_left_after_result(&round, nullptr) == other)
-        end_text("%s %s after round %d's result: the round counts as it was decided%s", vso_other_name(), what, round,
-                 ends_series ? "." : ", and the rest of the series is forfeited: you win the series.");
+        end_text("%s %s after round %d's result: the round counts as it was decided%s.", vso_other_name(), what, round,
+                 rest_forfeited(ends_series, "you win the series").c_str());
     else
         end_text("%s %s: you win the series.", vso_other_name(), what);
 }
@@ -227,9 +233,8 @@ void connection_ended() {
     int ends_series = 1;
     const bool decided = running && versus_round_decided(&ends_series);
     char after[kErrorBytes];
-    std::snprintf(after, sizeof after, "round %d's result; that round counts as it was decided%s%s%s", core.round,
-                  ends_series ? "" : ", and the rest of the series is forfeited: ", ends_series ? "" : other,
-                  ends_series ? "" : " wins the series");
+    std::snprintf(after, sizeof after, "round %d's result; that round counts as it was decided%s", core.round,
+                  rest_forfeited(ends_series, std::string(other) + " wins the series").c_str());
     if (s.they_claimed && decided) {
         vso_close("%s claimed the win: this game stopped responding for over %d s after %s.", other,
                   s.stall_period_ms / 1000, after);
@@ -466,11 +471,11 @@ void vso_shutdown() {
         versus_get_status(&core);
         int ends_series = 1;
         if (versus_round_decided(&ends_series) && core.series != nullptr &&
-            core.series->state == static_cast<uint8_t>(VersusSeriesState::Running))
-            std::printf("[vso] the program was closed after round %d's result: the round counts as it was "
-                        "decided%s%s%s\n",
-                        core.round, ends_series ? "" : ", and the rest of the series is forfeited: ",
-                        ends_series ? "" : vso_other_name(), ends_series ? "" : " wins the series");
+            core.series->state == static_cast<uint8_t>(VersusSeriesState::Running)) {
+            const std::string rest = rest_forfeited(ends_series, std::string(vso_other_name()) + " wins the series");
+            std::printf("[vso] the program was closed after round %d's result: the round counts as it was decided%s\n",
+                        core.round, rest.c_str());
+        }
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
     }

@@ -276,13 +276,14 @@ int versus_frame(int32_t tick) {
             break;
         case VersusState::RoundRunning:
             if (battle_current()) d.battle_seen = true;
-            if (!d.result_reached && d.forfeit == 0 && in_result_phases()) {
-                d.result_reached = true;
-                // What the card says of the series: decided by this round, or still to play.
-                VersusSeries after = d.series;
-                VersusRoundResult r = read_result(d, d.pass);
-                versus_series_add_round(&d.session.rules, &after, &r);
-                d.result_ends_series = after.state != static_cast<uint8_t>(VersusSeriesState::Running);
+            if (!d.result_reached) {
+                // What the card says of the series, once it shows: decided by this round, or still to play.
+                VersusRoundResult r{};
+                VersusSeries after{};
+                if (versus_peek_round_result(&r, &after) != 0) {
+                    d.result_reached = true;
+                    d.result_ends_series = after.state != static_cast<uint8_t>(VersusSeriesState::Running);
+                }
             }
             versus_track_turn_time();
             if (d.observer.tick != nullptr) d.observer.tick(d.round, tick - d.start_tick);

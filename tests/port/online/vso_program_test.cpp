@@ -350,13 +350,16 @@ private:
     std::thread thread_;
 };
 
-// The replay a copy saved on its end page (the last by name).
-std::string saved_replay(const std::string& data) {
+// The last replay by name in a folder.
+std::string last_replay(const std::string& folder) {
     std::string replay;
-    for (const auto& entry : std::filesystem::directory_iterator(data + "/replays/saved"))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".qzreplay") replay = std::max(replay, entry.path().string());
     return replay;
 }
+
+// The replay a copy saved on its end page (the last by name).
+std::string saved_replay(const std::string& data) { return last_replay(data + "/replays/saved"); }
 
 class VsoProgram : public test_support::ProgramTest {
 protected:
@@ -389,6 +392,12 @@ protected:
         });
         host_thread.join();
         guest_thread.join();
+    }
+    // Plays a recording back to its end, with fast forward held through the whole of it.
+    ProgramResult play_replay(const std::string& replay, const ProgramOptions& options) {
+        std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+        test_support::fast_forward_until(kReplayFramesAtMost, watch);
+        return test_support::run_talvor(watch, dir_.file("watch"), options);
     }
     std::string iso_;
 };
@@ -441,9 +450,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
 
     // The host's recording of the last copy's match plays back to the same hashes and
     // the same round result.
-    std::string replay;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
-        if (entry.path().extension() == ".qzreplay") replay = std::max(replay, entry.path().string());
+    const std::string replay = last_replay(dir_.file("host") + "/replays");
     ASSERT_FALSE(replay.empty()) << host.out;
     const size_t last_start = host.out.rfind("[relaunch] started ");
     ASSERT_NE(last_start, std::string::npos) << host.out;
@@ -453,9 +460,7 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
     // the whole of it: every tick still runs in full, with its hash check and the
     // effects' code, and one tick in eight is drawn. No lockstep runs in a playback
     // to refuse it (the sides' lockstep refuses it, so their battles are all drawn).
-    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
-    test_support::fast_forward_until(kReplayFramesAtMost, watch);
-    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), options);
+    const ProgramResult played = play_replay(replay, options);
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
@@ -646,9 +651,7 @@ TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheSavedReplayPlaysBoth) {
     ASSERT_EQ(saved, 1u);
 
     const std::string replay = saved_replay(dir_.file("host"));
-    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
-    test_support::fast_forward_until(kReplayFramesAtMost, watch);
-    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    const ProgramResult played = play_replay(replay, side_options({}));
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     EXPECT_TRUE(in_order(played.out, {"[replay] stage 1 applied", "[replay] round 1: the same result as recorded",
@@ -914,9 +917,7 @@ TEST_F(VsoProgram, ACopyWhoseFirstSessionWasLeftPlaysAMatchInItsSecond) {
 
         const std::string replay = saved_replay(data);
         ASSERT_FALSE(replay.empty()) << again.out;
-        std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
-        test_support::fast_forward_until(kReplayFramesAtMost, watch);
-        const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), options);
+        const ProgramResult played = play_replay(replay, options);
         ASSERT_FALSE(played.timed_out) << played.out << played.err;
         EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
         const auto rounds = test_support::Pattern(R"(\[vso\] round \d+: both games have the same result)").count(again.out);
@@ -966,17 +967,13 @@ TEST_F(VsoProgram, AGuestClosedOnceItsCardShowsTheResultLeavesTheSeriesAsTheCard
     EXPECT_EQ(host.out.find("forfeit"), std::string::npos) << host.out;
 
     // The host's replay names the result and the leave, and its playback decides the same.
-    std::string replay;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("host") + "/replays"))
-        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    const std::string replay = last_replay(dir_.file("host") + "/replays");
     ASSERT_FALSE(replay.empty()) << host.out;
     ReplayData recording{};
     std::string error;
     ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
     EXPECT_EQ(recording.series_text, card[1] + " wins 1-0; Bert left after the last round's result");
-    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
-    test_support::fast_forward_until(kReplayFramesAtMost, watch);
-    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    const ProgramResult played = play_replay(replay, side_options({}));
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     EXPECT_TRUE(in_order(played.out, {"[versus] player 2 left once round 1's result was decided: the round counts\n",
@@ -1107,17 +1104,13 @@ TEST_F(VsoProgram, AHostClosedOnceItsCardShowsRoundOneOfThreeForfeitsOnlyTheRest
         << guest.out;
     EXPECT_EQ(guest.out.find("round 2"), std::string::npos) << guest.out;
 
-    std::string replay;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("guest") + "/replays"))
-        if (entry.path().extension() == ".qzreplay") replay = entry.path().string();
+    const std::string replay = last_replay(dir_.file("guest") + "/replays");
     ASSERT_FALSE(replay.empty()) << guest.out;
     ReplayData recording{};
     std::string error;
     ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
     EXPECT_EQ(recording.series_text, "Bert wins: Anna left after the last round's result");
-    std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
-    test_support::fast_forward_until(kReplayFramesAtMost, watch);
-    const ProgramResult played = test_support::run_talvor(watch, dir_.file("watch"), side_options({}));
+    const ProgramResult played = play_replay(replay, side_options({}));
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     EXPECT_TRUE(in_order(played.out, {"[versus] player 1 left once round 1's result was decided: the round counts\n",

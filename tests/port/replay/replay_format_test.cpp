@@ -139,29 +139,25 @@ TEST(ReplayFormat, DamageIsNamed) {
     std::vector<Case> cases;
     {
         File f(false);
+        // The header alone with one byte changed.
+        const auto changed = [&f](size_t at, uint8_t value) {
+            std::vector<uint8_t> bytes = f.b.bytes();
+            bytes[at] = value;
+            return bytes;
+        };
         cases.push_back({"header only", f.b.bytes(), "The replay file is damaged (it has no description)."});
-        std::vector<uint8_t> magic = f.b.bytes();
-        magic[0] = 'X';
-        cases.push_back({"magic", magic, "This is not a replay file."});
-        std::vector<uint8_t> newer = f.b.bytes();
-        newer[8] = 3;
-        cases.push_back({"format 3", newer,
+        cases.push_back({"magic", changed(0, 'X'), "This is not a replay file."});
+        cases.push_back({"format 3", changed(8, 3),
                          "This replay is in format 3; this program reads format 2. It was made by a newer version of "
                          "the game."});
         // Format 1's effects drew from the battle rules' generator, so its rounds would play apart.
-        std::vector<uint8_t> earlier = f.b.bytes();
-        earlier[8] = 1;
-        cases.push_back({"format 1", earlier,
+        cases.push_back({"format 1", changed(8, 1),
                          "This replay is in format 1; this program reads format 2. It was made by an older version of "
                          "the game."});
-        std::vector<uint8_t> older = f.b.bytes();
-        older[8] = 0;
-        cases.push_back({"format 0", older,
+        cases.push_back({"format 0", changed(8, 0),
                          "This replay is in format 0; this program reads format 2. It was made by an older version of "
                          "the game."});
-        std::vector<uint8_t> big_header = f.b.bytes();
-        big_header[10] = 17;
-        cases.push_back({"header size", big_header, "The replay file is damaged (its header)."});
+        cases.push_back({"header size", changed(10, 17), "The replay file is damaged (its header)."});
     }
     {
         File f;
