@@ -404,7 +404,7 @@ void refuse_props_of_missing_places(PropsBuild& build) {
             if (defined && unrequired.empty()) return;
             build.refused.push_back(key);
             const char* noun = e.props_place_kind == kPropsArena ? "arena" : "stage";
-            const std::string at = e.file.empty() ? "" : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
+            const std::string at = moddata_edit_where(e);
             if (!unrequired.empty())
                 mods_set_message(&build.set, mod, kModRefused,
                                  "%sprops.stage.%d: %s; the mod's props there are left out", at.c_str(), id,
