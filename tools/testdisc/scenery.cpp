@@ -111,7 +111,7 @@ void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
 }
 
 void add_stage_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files) {
-    constexpr int kRetailMapStages = 23, kOwnGroundStage = 3;
+    constexpr int kOwnGroundStage = 3;
     uint32_t offsets[21];
     const std::vector<uint8_t> scenery = build_stage_scenery(offsets);
     char name[32];

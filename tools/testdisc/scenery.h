@@ -35,6 +35,8 @@ constexpr int kStageEmptyPieces[] = {4, 18};
 // The whole archive, with the 21 offsets of its pieces.
 std::vector<uint8_t> build_stage_scenery(uint32_t offsets[21]);
 void add_scenery_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
+// The disc's stages with a map are 0 to 22.
+constexpr int kRetailMapStages = 23;
 // The scenery of the other retail stages with a map (1 to 22, but 3, whose archive is
 // stage_ground.h's), each a copy of stage 0's, so that a mission on any of them draws its
 // ground. The unused stages 23 to 26 have no archive: a mod's new stage there has one made.

@@ -36,7 +36,6 @@ constexpr uint32_t kFont = 0x80148EBC;
 constexpr uint32_t kMissionCounts = 0x8015AFFC;
 constexpr uint32_t kMissionStories[3] = {0x80159118, 0x80159D4C, 0x8015A8F4};
 constexpr int kMissionCount[3] = {22, 21, 10};
-constexpr int kRetailMapStages = 23;
 constexpr uint32_t kStartUnits = 0x8015B000;
 constexpr uint32_t kDebugDuels = 0x8015AE80;
 constexpr uint8_t kNoMarshal = 57;

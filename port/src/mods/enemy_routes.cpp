@@ -32,11 +32,6 @@ struct Item {
     const char* mod_name;
 };
 
-// Where an edit was written, ahead of the sentences about it: "data/<file> line <n>: ".
-std::string where(const ModDataEdit& e) {
-    return e.file.empty() ? std::string() : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
-}
-
 // The first line (by file, then line) among a mod's edits of one unit, or of one of its routes (-1 any).
 const ModDataEdit& first_written(const std::vector<const Item*>& mine, int32_t mod, int32_t route) {
     const ModDataEdit* first = nullptr;
@@ -145,11 +140,11 @@ struct Builder {
             report(item->mod, kModWarning,
                    "%senemy_route.%s.%d: the routes of \"%s\" (later in the load order) are used for this unit, not "
                    "this mod's",
-                   where(first_written(mine, item->mod, -1)).c_str(), head.route_mission.c_str(), head.route_unit,
-                   winner->mod_name);
+                   moddata_edit_where(first_written(mine, item->mod, -1)).c_str(), head.route_mission.c_str(),
+                   head.route_unit, winner->mod_name);
         }
         const int32_t mod = winner->mod;
-        const std::string at = where(first_written(mine, mod, -1));
+        const std::string at = moddata_edit_where(first_written(mine, mod, -1));
         int32_t story = 0, slot = 0;
         char reason[300];
         // A mission another mod adds needs that mod required, as its arenas and stages do.
@@ -208,10 +203,11 @@ struct Builder {
                 if (other_member[r] && !points_refused(mod, head, r))
                     report(mod, kModRefused,
                            "%s%s.route.%d has a weight or an after rule but no points; it is not used",
-                           where(first_written(mine, mod, r)).c_str(), name, r);
+                           moddata_edit_where(first_written(mine, mod, r)).c_str(), name, r);
                 continue;
             }
-            if (!route_usable(record, route, mod, stage, cells, where(first_written(mine, mod, r)))) continue;
+            if (!route_usable(record, route, mod, stage, cells, moddata_edit_where(first_written(mine, mod, r))))
+                continue;
             record.routes[record.route_count++] = route;
         }
         if (record.route_count > 0) set->units.push_back(std::move(record));

@@ -801,6 +801,10 @@ int32_t moddata_story_name(const char* text) {
     return -1;
 }
 
+std::string moddata_edit_where(const ModDataEdit& edit) {
+    return edit.file.empty() ? std::string() : "data/" + edit.file + " line " + std::to_string(edit.line) + ": ";
+}
+
 bool moddata_scenery_is_reference(const std::string& text) {
     return text.rfind("local:", 0) == 0 || text.rfind("battle:", 0) == 0;
 }

@@ -146,6 +146,9 @@ int32_t moddata_story_name(const char* text);
 // The current value of the element a full path names (monster.5.base_hp).
 bool moddata_read_path(const char* path, int64_t* integer, double* number);
 bool moddata_is_own_line_edit(const ModDataEdit& edit);
+// Where an edit was written, ahead of the sentences about it: "data/<file> line <n>: " (empty when
+// it comes from no file).
+std::string moddata_edit_where(const ModDataEdit& edit);
 // 1 when a scenery edit names a disc piece ("local:..." or "battle:...") rather than a file.
 bool moddata_scenery_is_reference(const std::string& text);
 // 1 when a name can name an effect skin, else 0 with the reason.

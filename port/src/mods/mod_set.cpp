@@ -343,31 +343,30 @@ void props_report(void* context, int32_t mod, int32_t severity, const char* text
     if (mod >= 0 && severity == kModRefused) ++set->refused;
 }
 
+// The new arena or stage `id` that an installed mod defines, or null.
+const NewArena* new_arena_of(const ModData* data, int32_t id) {
+    for (int32_t n = 0; n < new_arenas_collect(data, nullptr, nullptr); ++n)
+        if (new_arena_get(data, n)->id == id) return new_arena_get(data, n);
+    return nullptr;
+}
+
+const NewStage* new_stage_of(const ModData* data, int32_t id) {
+    for (int32_t n = 0; n < new_stages_collect(data, nullptr, nullptr); ++n)
+        if (new_stage_get(data, n)->id == id) return new_stage_get(data, n);
+    return nullptr;
+}
+
 // A disc arena (but the empty one) or stage, or one that an installed mod defines.
 bool props_place_defined(const ModSet& set, int32_t kind, int32_t id) {
-    const ModData* data = set.data.get();
-    if (kind == kPropsArena) {
-        if (id < kArenaEmpty) return true;
-        for (int32_t n = 0; n < new_arenas_collect(data, nullptr, nullptr); ++n)
-            if (new_arena_get(data, n)->id == id) return true;
-        return false;
-    }
-    if (id <= kPropsRetailStageLast) return true;
-    for (int32_t n = 0; n < new_stages_collect(data, nullptr, nullptr); ++n)
-        if (new_stage_get(data, n)->id == id) return true;
-    return false;
+    if (kind == kPropsArena) return id < kArenaEmpty || new_arena_of(set.data.get(), id) != nullptr;
+    return id <= kPropsRetailStageLast || new_stage_of(set.data.get(), id) != nullptr;
 }
 
 // The note that keeps `mod`'s props off new stage `id` when another mod that it does not require
 // defines it (the data check holds this for arenas; stages are known only once the mods are merged).
 std::string props_stage_unrequired(const ModSet& set, const ModCatalog& catalog, int32_t mod, int32_t id) {
-    const ModData* data = set.data.get();
-    for (int32_t n = 0; n < new_stages_collect(data, nullptr, nullptr); ++n) {
-        const NewStage* stage = new_stage_get(data, n);
-        if (stage->id != id || stage->mod < 0 || stage->mod == mod) continue;
-        return unrequired_note(set, catalog, mod, stage->mod, "stage " + std::to_string(id));
-    }
-    return "";
+    const NewStage* stage = new_stage_of(set.data.get(), id);
+    return stage ? unrequired_note(set, catalog, mod, stage->mod, "stage " + std::to_string(id)) : "";
 }
 
 // The props step's sink and place check: the set, and each (mod, place kind, place id) whose
@@ -405,7 +404,7 @@ void refuse_props_of_missing_places(PropsBuild& build) {
             if (defined && unrequired.empty()) return;
             build.refused.push_back(key);
             const char* noun = e.props_place_kind == kPropsArena ? "arena" : "stage";
-            const std::string at = e.file.empty() ? "" : "data/" + e.file + " line " + std::to_string(e.line) + ": ";
+            const std::string at = moddata_edit_where(e);
             if (!unrequired.empty())
                 mods_set_message(&build.set, mod, kModRefused,
                                  "%sprops.stage.%d: %s; the mod's props there are left out", at.c_str(), id,
@@ -426,29 +425,20 @@ bool props_start_sources(ModSet& set, int32_t kind, int32_t id, const ArchiveOve
                          int32_t* like) {
     const bool arena = kind == kPropsArena;
     *like = arena ? id : 0;
-    if (arena && id >= kNewArenaFirst - 1) {
-        const NewArena* found = nullptr;
-        for (int32_t n = 0; n < new_arenas_collect(set.data.get(), nullptr, nullptr); ++n)
-            if (new_arena_get(set.data.get(), n)->id == id) found = new_arena_get(set.data.get(), n);
-        if (found != nullptr) {
-            for (int32_t i = 0; i < kSceneryPieces; ++i) {
-                in[i].piece = found->pieces[i];
-                in[i].mod = found->piece_mods[i];
-            }
-            *like = found->like;
-            return true;
+    if (const NewArena* found = arena ? new_arena_of(set.data.get(), id) : nullptr) {
+        for (int32_t i = 0; i < kSceneryPieces; ++i) {
+            in[i].piece = found->pieces[i];
+            in[i].mod = found->piece_mods[i];
         }
+        *like = found->like;
+        return true;
     }
-    if (!arena && id >= kNewStageFirst) {
-        for (int32_t n = 0; n < new_stages_collect(set.data.get(), nullptr, nullptr); ++n) {
-            const NewStage& stage = *new_stage_get(set.data.get(), n);
-            if (stage.id != id) continue;
-            for (int32_t i = 0; i < kSceneryPieces; ++i) {
-                in[i].piece = stage.pieces[i];
-                in[i].mod = stage.piece_mods[i];
-            }
-            return true;
+    if (const NewStage* stage = arena ? nullptr : new_stage_of(set.data.get(), id)) {
+        for (int32_t i = 0; i < kSceneryPieces; ++i) {
+            in[i].piece = stage->pieces[i];
+            in[i].mod = stage->piece_mods[i];
         }
+        return true;
     }
     if (!props_place_defined(set, kind, id)) return false;
     for (int32_t i = 0; i < kSceneryPieces; ++i) {
