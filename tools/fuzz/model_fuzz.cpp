@@ -158,31 +158,6 @@ void forget_arrays() {
     gx::fifo::publish_and_wait();
 }
 
-struct Bind {
-    int32_t n;
-    bool added;
-};
-
-// Entry n of an animation list that ends at its first empty entry.
-template <typename T>
-T* list_entry(T** list, int32_t n) {
-    for (int32_t i = 0; list != nullptr && i <= n; ++i) {
-        if (list[i] == nullptr) return nullptr;
-    }
-    return list != nullptr ? list[n] : nullptr;
-}
-
-void bind_set(int32_t, ModelSetDesc* set, const SBL_Joint*, SBL_JObj* joint, void* context) {
-    auto* b = static_cast<Bind*>(context);
-    if (joint == nullptr) return;
-    SBL_AnimJoint* a = list_entry(set->anim, b->n);
-    SBL_MatAnimJoint* m = list_entry(set->matanim, b->n);
-    SBL_ShapeAnimJoint* sh = list_entry(set->shapeanim, b->n);
-    if (a == nullptr && m == nullptr && sh == nullptr) return;
-    SBL_JObjAddAnimAll(joint, a, m, sh);
-    b->added = true;
-}
-
 // As the model layer plays a slot's animations: animation n of every set bound to
 // the joint the slot's walk gives it, one after another on the same tree, each
 // started at the frame (at most its end) and drawn.
@@ -193,9 +168,7 @@ void play_animations(uint8_t choice) {
     gx::fifo::begin_frame();
     for (int32_t n = 0; n < kModelAnims; ++n) {
         if (s->anim_frames[n] == 0) continue;
-        Bind bind{n, false};
-        model_anim_walk(s->scene->models, props, s->root, bind_set, &bind);
-        if (!bind.added) continue;
+        if (!model_anim_bind(s->scene->models, props, s->root, n)) continue;
         SBL_ForeachAnim(s->root, SBL_ANIM_JOINT_TREE, SBL_ANIM_EVERY_KIND,
                         reinterpret_cast<SBL_AnimFn>(request_clamped), SBL_ANIM_ARG_FLOAT,
                         static_cast<double>(choice & 0x0F));

@@ -93,38 +93,9 @@ void tree_set_rate(SBL_JObj* root, float rate) { for_each_anim(root, SBL_AObjSet
 
 void apply(SBL_JObj* root) { SBL_JObjAnimAll(root); }
 
-template <typename T>
-T* list_entry(T** list, int32_t n) {
-    if (list == nullptr) return nullptr;
-    for (int32_t i = 0; i <= n; ++i) {
-        if (list[i] == nullptr) return nullptr;
-    }
-    return list[n];
-}
-
-struct Bind {
-    int32_t n;
-    bool added;
-};
-
-// Animation n of each set goes to the joint the load checked it on, through the
-// same walk; a set whose animations have no joint was loaded without them.
-void bind_set(int32_t, ModelSetDesc* set, const SBL_Joint*, SBL_JObj* joint, void* context) {
-    auto* b = static_cast<Bind*>(context);
-    if (joint == nullptr) return;
-    SBL_AnimJoint* a = list_entry(set->anim, b->n);
-    SBL_MatAnimJoint* m = list_entry(set->matanim, b->n);
-    SBL_ShapeAnimJoint* sh = list_entry(set->shapeanim, b->n);
-    if (a == nullptr && m == nullptr && sh == nullptr) return;
-    SBL_JObjAddAnimAll(joint, a, m, sh);
-    b->added = true;
-}
-
 bool bind_tree(SBL_JObj* root, const ModelSlot* s, int32_t n, float frame) {
     if (s->scene == nullptr || root == nullptr) return false;
-    Bind bind{n, false};
-    model_anim_walk(s->scene->models, model_archive_has_props_group(&s->archive) != 0, root, bind_set, &bind);
-    if (!bind.added) return false;
+    if (!model_anim_bind(s->scene->models, model_archive_has_props_group(&s->archive) != 0, root, n)) return false;
     for_each_anim(root, SBL_AObjSetLoopStart, 0.0f);
     tree_set_frame(root, frame, 0.0f);
     return true;

@@ -393,6 +393,44 @@ void model_anim_walk(ModelSetDesc** sets, bool props_group, SBL_JObj* root,
     }
 }
 
+namespace {
+
+// Entry n of an animation list that ends at its first empty entry.
+template <typename T>
+T* list_entry(T** list, int32_t n) {
+    if (list == nullptr) return nullptr;
+    for (int32_t i = 0; i <= n; ++i) {
+        if (list[i] == nullptr) return nullptr;
+    }
+    return list[n];
+}
+
+struct Bind {
+    int32_t n;
+    bool added;
+};
+
+// Animation n of each set goes to the joint the load checked it on, through the
+// same walk; a set whose animations have no joint was loaded without them.
+void bind_set(int32_t, ModelSetDesc* set, const SBL_Joint*, SBL_JObj* joint, void* context) {
+    auto* b = static_cast<Bind*>(context);
+    if (joint == nullptr) return;
+    SBL_AnimJoint* a = list_entry(set->anim, b->n);
+    SBL_MatAnimJoint* m = list_entry(set->matanim, b->n);
+    SBL_ShapeAnimJoint* sh = list_entry(set->shapeanim, b->n);
+    if (a == nullptr && m == nullptr && sh == nullptr) return;
+    SBL_JObjAddAnimAll(joint, a, m, sh);
+    b->added = true;
+}
+
+}  // namespace
+
+bool model_anim_bind(ModelSetDesc** sets, bool props_group, SBL_JObj* root, int32_t n) {
+    Bind bind{n, false};
+    model_anim_walk(sets, props_group, root, bind_set, &bind);
+    return bind.added;
+}
+
 SBL_JObj* model_joint_tree_create(ModelSlot* s, ModelSetDesc** sets) {
     SBL_JObj* root = SBL_JObjAlloc();
     if (root == nullptr) return nullptr;

@@ -178,6 +178,9 @@ void model_anim_walk(ModelSetDesc** sets, bool props_group, SBL_JObj* root,
                      void (*fn)(int32_t index, ModelSetDesc* set, const SBL_Joint* desc, SBL_JObj* joint,
                                 void* context),
                      void* context);
+// Binds animation n of every set to the joint the walk gives it, leaving out a
+// set whose lists end before n; true when any set had one to bind.
+bool model_anim_bind(ModelSetDesc** sets, bool props_group, SBL_JObj* root, int32_t n);
 // Calls fn for every display object of a joint (and its siblings when asked) and
 // of the joints below it, depth first, skipping joints without display objects
 // and not descending below instances.

@@ -30,6 +30,17 @@ protected:
     void TearDown() override {
         for (int32_t i = 0; i < kLightSlots; ++i) light_slot_clear(i);
     }
+    // The scene model, loaded into slot 2 as a visible, posed shadow caster.
+    void load_caster() {
+        archive_ = model_scene_archive();
+        ASSERT_EQ(model_slot_create(2), 1);
+        ASSERT_EQ(model_slot_setup(2, archive_.data(), static_cast<uint32_t>(archive_.size())), 1);
+        model_slot(2)->ready = 2;
+        model_set_visible(2, 1);
+        model_set_caster(2, 1);
+        model_animate(2);
+    }
+    std::vector<uint8_t> archive_;
 };
 
 TEST_F(LightSlotTest, TheStartLightsGoIntoTheCurrentSet) {
@@ -134,13 +145,7 @@ TEST_F(LightSlotTest, TheShadowPassRendersTheCastersInView) {
     EXPECT_EQ(shadow_rendered(), 0);
     EXPECT_TRUE(log.starting_with("GXCopyTex").empty());
 
-    std::vector<uint8_t> archive = model_scene_archive();
-    ASSERT_EQ(model_slot_create(2), 1);
-    ASSERT_EQ(model_slot_setup(2, archive.data(), static_cast<uint32_t>(archive.size())), 1);
-    model_slot(2)->ready = 2;
-    model_set_visible(2, 1);
-    model_set_caster(2, 1);
-    model_animate(2);
+    ASSERT_NO_FATAL_FAILURE(load_caster());
     light_shadow_pass();
     EXPECT_EQ(shadow_rendered(), 1);
     EXPECT_EQ(SBL_ShadowCasterCount(light_slot_get(1)->shadow), 1);
@@ -193,13 +198,7 @@ TEST_F(LightSlotTest, SofteningCopiesShowTheWholeSquareOverTheirPulledInQuads) {
     effect_camera_init();
     const Vec eye{0, 50, 200}, interest{0, 0, 0};
     ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
-    std::vector<uint8_t> archive = model_scene_archive();
-    ASSERT_EQ(model_slot_create(2), 1);
-    ASSERT_EQ(model_slot_setup(2, archive.data(), static_cast<uint32_t>(archive.size())), 1);
-    model_slot(2)->ready = 2;
-    model_set_visible(2, 1);
-    model_set_caster(2, 1);
-    model_animate(2);
+    ASSERT_NO_FATAL_FAILURE(load_caster());
     std::vector<uint8_t> arena(kPrimArenaBytes + kMainTableBytes + 32);
     prim_layer_reset(platform::align_up(arena.data(), 32));
     gxstate_frame_reset(0);
@@ -258,13 +257,7 @@ TEST_F(LightSlotTest, TheCastersAreTheModelsOfTheViewDrawn) {
     g_main_view = SBL_CObjGetViewingMtxPtr(effect_camera_get(0));
     g_drawn = SBL_CObjGetViewingMtxPtr(toward);
 
-    std::vector<uint8_t> archive = model_scene_archive();
-    ASSERT_EQ(model_slot_create(2), 1);
-    ASSERT_EQ(model_slot_setup(2, archive.data(), static_cast<uint32_t>(archive.size())), 1);
-    model_slot(2)->ready = 2;
-    model_set_visible(2, 1);
-    model_set_caster(2, 1);
-    model_animate(2);
+    ASSERT_NO_FATAL_FAILURE(load_caster());
     light_shadow_pass();
     EXPECT_EQ(shadow_rendered(), 0) << "behind the game's camera";
     model_set_drawn_view_hook(drawn_view);
