@@ -168,7 +168,7 @@ void play_animations(uint8_t choice) {
     gx::fifo::begin_frame();
     for (int32_t n = 0; n < kModelAnims; ++n) {
         if (s->anim_frames[n] == 0) continue;
-        if (!model_anim_bind(s->scene->models, props, s->root, n)) continue;
+        if (!model_anim_bind_sets(s->scene->models, props, s->root, n)) continue;
         SBL_ForeachAnim(s->root, SBL_ANIM_JOINT_TREE, SBL_ANIM_EVERY_KIND,
                         reinterpret_cast<SBL_AnimFn>(request_clamped), SBL_ANIM_ARG_FLOAT,
                         static_cast<double>(choice & 0x0F));

@@ -95,7 +95,7 @@ void apply(SBL_JObj* root) { SBL_JObjAnimAll(root); }
 
 bool bind_tree(SBL_JObj* root, const ModelSlot* s, int32_t n, float frame) {
     if (s->scene == nullptr || root == nullptr) return false;
-    if (!model_anim_bind(s->scene->models, model_archive_has_props_group(&s->archive) != 0, root, n)) return false;
+    if (!model_anim_bind_sets(s->scene->models, model_archive_has_props_group(&s->archive) != 0, root, n)) return false;
     for_each_anim(root, SBL_AObjSetLoopStart, 0.0f);
     tree_set_frame(root, frame, 0.0f);
     return true;

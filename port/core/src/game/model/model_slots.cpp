@@ -425,7 +425,7 @@ void bind_set(int32_t, ModelSetDesc* set, const SBL_Joint*, SBL_JObj* joint, voi
 
 }  // namespace
 
-bool model_anim_bind(ModelSetDesc** sets, bool props_group, SBL_JObj* root, int32_t n) {
+bool model_anim_bind_sets(ModelSetDesc** sets, bool props_group, SBL_JObj* root, int32_t n) {
     Bind bind{n, false};
     model_anim_walk(sets, props_group, root, bind_set, &bind);
     return bind.added;

@@ -180,7 +180,7 @@ void model_anim_walk(ModelSetDesc** sets, bool props_group, SBL_JObj* root,
                      void* context);
 // Binds animation n of every set to the joint the walk gives it, leaving out a
 // set whose lists end before n; true when any set had one to bind.
-bool model_anim_bind(ModelSetDesc** sets, bool props_group, SBL_JObj* root, int32_t n);
+bool model_anim_bind_sets(ModelSetDesc** sets, bool props_group, SBL_JObj* root, int32_t n);
 // Calls fn for every display object of a joint (and its siblings when asked) and
 // of the joints below it, depth first, skipping joints without display objects
 // and not descending below instances.
