@@ -11,6 +11,8 @@
 #include "platform/card/card_api.h"
 #include "platform/os/os_files.h"
 #include "platform/start/platform.h"
+#include "port/src/card/card_check.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
@@ -47,6 +49,12 @@ void say_when_unwritable(const char* folder) {
                  "[card] slot A's folder %s cannot be written (%s): saves cannot be written there, and the game will "
                  "say that it could not save. Make the folder writable, or give another with --card-dir\n",
                  folder, std::strerror(error));
+    // The console is not where a player looks: the same news shows over the game.
+    PathText notice;
+    notice.add("Slot A's memory card folder ").add_path(folder);
+    notice.add(std::string(" cannot be written (") + std::strerror(error) +
+               "): the game cannot save there. Make the folder writable, or give another with --card-dir");
+    menu_notice_path(notice, kCardNoticeSeconds);
 }
 
 }  // namespace

@@ -109,7 +109,9 @@ int framegen_offline_main(int argc, char** argv) {
     std::vector<PairsTick> rewritten;
     rewritten.reserve(file.ticks.size());
     long differing_ticks = 0, differing_writes = 0;
-    long decisions[6] = {};
+    // Decision 0 is every write outside a repeated model's instance matching; it is
+    // split by whether the hash pairing found its partner, so the line adds up.
+    long decisions[7] = {}, alone_paired = 0, alone_unpaired = 0, writes = 0;
     double time_sum = 0, time_worst = 0;
     int32_t previous_tick = 0;
     bool first = true;
@@ -133,10 +135,16 @@ int framegen_offline_main(int argc, char** argv) {
         int differ = 0;
         for (size_t i = 0; i < result.records.size(); ++i) {
             const uint8_t d = result.records[i].decision;
-            if (d >= 1 && d <= 5) ++decisions[d];
+            if (d >= 1 && d <= 6)
+                ++decisions[d];
+            else if (result.records[i].matched_partner >= 0)
+                ++alone_paired;
+            else
+                ++alone_unpaired;
             if (result.records[i].matched_partner != tick.records[i].matched_partner) ++differ;
         }
         differing_writes += differ;
+        writes += static_cast<long>(result.records.size());
         differing_ticks += differ > 0 ? 1 : 0;
         if (ticks)
             std::printf(
@@ -159,8 +167,10 @@ int framegen_offline_main(int argc, char** argv) {
         in, file.version, n, differing_ticks, differing_writes);
     std::printf(
         "matrix writes by how they were matched: %ld by draw order and unchanged, %ld by draw order and best by "
-        "motion, %ld by motion (draw order was wrong), %ld ambiguous, %ld without a partner\n",
-        decisions[1], decisions[2], decisions[3], decisions[4], decisions[5]);
+        "motion, %ld by motion (draw order was wrong), %ld ambiguous, %ld without a partner, %ld by draw order in the "
+        "windowed search, %ld by what was drawn alone, %ld left unpaired (%ld matrix writes)\n",
+        decisions[1], decisions[2], decisions[3], decisions[4], decisions[5], decisions[6], alone_paired,
+        alone_unpaired, writes);
     std::printf("pairing time per tick: average %.3f ms, worst %.3f ms\n", n > 0 ? time_sum / n : 0.0, time_worst);
     std::printf("wrote %s (pairs.bin version %u)\n", out, kPairsVersion);
     return 0;

@@ -7,6 +7,7 @@
 #include "platform/card/card_api.h"
 #include "platform/start/platform.h"
 #include "port/src/card/card_folder.h"
+#include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
@@ -45,8 +46,8 @@ TEST(CardFolders, SlotAIsMadeWhenOnlySlotBExists) {
 }
 
 // A slot A folder that an earlier run made and that is read-only now is said at start,
-// naming the folder, and the game's first save answers "no permission", not damage;
-// a writable folder says nothing.
+// on the console and in a notice over the game, naming the folder, and the game's
+// first save answers "no permission", not damage; a writable folder says nothing.
 TEST(CardFolders, AnUnwritableSlotAFolderIsSaidAtStartAndRefusesSavesWithoutPermission) {
     const struct {
         const char* what;
@@ -67,6 +68,7 @@ TEST(CardFolders, AnUnwritableSlotAFolderIsSaidAtStartAndRefusesSavesWithoutPerm
         fs::permissions(slot_a, c.mode);
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = user.c_str();
+        menu_toasts_clear();
         bool ensured = false;
         int32_t created = 1;
         std::string err;
@@ -86,6 +88,18 @@ TEST(CardFolders, AnUnwritableSlotAFolderIsSaidAtStartAndRefusesSavesWithoutPerm
                                  "game will say that it could not save. Make the folder writable, or give another "
                                  "with --card-dir\n";
         EXPECT_EQ(err, c.said ? line : "");
+        const std::string notice = "Slot A's memory card folder " + slot_a.string() +
+                                   " cannot be written (Permission denied): the game cannot save there. Make the "
+                                   "folder writable, or give another with --card-dir";
+        ASSERT_EQ(menu_toast_count(), c.said ? 1 : 0);
+        if (c.said) {
+            EXPECT_EQ(menu_toast_at(0)->text, notice);
+            ASSERT_EQ(menu_toast_at(0)->paths.size(), 1u);
+            EXPECT_EQ(menu_toast_at(0)->text.substr(menu_toast_at(0)->paths[0].begin,
+                                                    menu_toast_at(0)->paths[0].end - menu_toast_at(0)->paths[0].begin),
+                      slot_a.string());
+        }
+        menu_toasts_clear();
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = nullptr;
     }

@@ -4,7 +4,9 @@
 // offline tool re-pairing that recording to the same records.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -229,6 +231,21 @@ TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {
                   0);
         EXPECT_EQ(saved.ticks[t].header.paired, again.ticks[t].header.paired);
     }
+    // The summary's classes of matrix writes add up to every write the file holds.
+    size_t records = 0;
+    for (const PairsTick& t : again.ticks) records += t.records.size();
+    const size_t at = offline.out.find("matrix writes by how they were matched: ");
+    ASSERT_NE(at, std::string::npos) << offline.out;
+    const std::string line = offline.out.substr(at, offline.out.find('\n', at) - at);
+    std::vector<long> numbers;
+    for (size_t i = line.find(':'); i < line.size(); ++i)
+        if (std::isdigit(static_cast<unsigned char>(line[i])) && !std::isdigit(static_cast<unsigned char>(line[i - 1])))
+            numbers.push_back(std::strtol(line.c_str() + i, nullptr, 10));
+    ASSERT_EQ(numbers.size(), 9u) << line;
+    long sum = 0;
+    for (size_t i = 0; i + 1 < numbers.size(); ++i) sum += numbers[i];
+    EXPECT_EQ(numbers.back(), static_cast<long>(records)) << line;
+    EXPECT_EQ(sum, numbers.back()) << line;
 }
 
 }  // namespace

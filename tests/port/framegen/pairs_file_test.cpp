@@ -158,6 +158,13 @@ TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
     EXPECT_NE(printed.find("tick 2: 2 writes, 2 pairs differ from the recording, 2 pairs"), std::string::npos)
         << printed;
     EXPECT_NE(printed.find("wrote " + out + " (pairs.bin version 2)"), std::string::npos) << printed;
+    // Single instances of each model are paired by the hash alone; tick 1 has no previous tick.
+    EXPECT_NE(printed.find("matrix writes by how they were matched: 0 by draw order and unchanged, 0 by draw order "
+                           "and best by motion, 0 by motion (draw order was wrong), 0 ambiguous, 0 without a partner, "
+                           "0 by draw order in the windowed search, 2 by what was drawn alone, 2 left unpaired (4 "
+                           "matrix writes)\n"),
+              std::string::npos)
+        << printed;
 
     std::string missing = dir.file("none.bin");
     char* bad[] = {tool, missing.data(), out_arg.data()};
