@@ -235,6 +235,9 @@ pad::ControllerIdentity mapping_identity(const Controller& c) {
 }
 
 int32_t add_controller(int32_t instance_id) {
+    // SDL may announce one pad twice (a virtual one, or one whose mapping arrives
+    // after it): the second arrival of a live id is the same controller.
+    if (table().count(instance_id) != 0) return instance_id;
     SDL_Gamepad* gamepad = SDL_OpenGamepad(static_cast<SDL_JoystickID>(instance_id));
     if (gamepad == nullptr) return -1;
     Controller c{};
@@ -255,11 +258,14 @@ int32_t add_controller(int32_t instance_id) {
     c.mapping = pad::default_controller_mapping(mapping_identity(c));
     c.led_color[0] = c.led_color[1] = c.led_color[2] = 255;
     c.led_pending = 1;
+    // The joystick's id can differ from the one asked for; a live record under it is the same pad.
+    auto old = table().find(c.instance);
+    if (old != table().end()) {
+        SDL_CloseGamepad(gamepad);
+        return c.instance;
+    }
     kLog.info("Added controller '{}' (instance {}, vid {:04x}, pid {:04x}, type {})", name_or_unknown(gamepad),
               c.instance, c.vendor, c.product, c.sdl_type);
-    // A second arrival of a live id replaces its record; SDL counted a second open.
-    auto old = table().find(c.instance);
-    if (old != table().end()) SDL_CloseGamepad(old->second.gamepad);
     table()[c.instance] = c;
     assign_ports();
     return c.instance;

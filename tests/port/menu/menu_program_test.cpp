@@ -297,6 +297,13 @@ TEST_F(MenuProgram, AGamepadOpensMovesThroughAndClosesTheMenu) {
                           options);
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[menu] virtual gamepad attached\n")) << r.out;
+    // One pad attached is one controller added, however many events SDL sends for it.
+    const std::string log = r.out + r.err;
+    size_t added = 0;
+    for (size_t at = log.find("Added controller 'Script gamepad'"); at != std::string::npos;
+         at = log.find("Added controller 'Script gamepad'", at + 1))
+        ++added;
+    EXPECT_EQ(added, 1u) << log;
     EXPECT_TRUE(has(r.out, "[menu] Menu opened (hold Back to close)\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
     EXPECT_TRUE(has(r.out, "[menu] closed with B\n")) << r.out;
