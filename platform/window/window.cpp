@@ -34,6 +34,7 @@ constexpr uint32_t kMinimumWidth = 640;
 constexpr uint32_t kMinimumHeight = 480;
 
 SDL_Window* g_window = nullptr;
+constexpr int32_t kPausedWindowCheckMs = 1000;
 SDL_Renderer* g_renderer = nullptr;
 std::vector<PlatformEvent> g_events;
 std::deque<std::string> g_drop_texts;  // a deque keeps earlier texts in place
@@ -44,6 +45,7 @@ bool g_fixed_aspect = false;
 std::atomic<bool> g_presentable{true};  // read by the present job on the render worker
 bool g_had_focus = false;
 bool g_last_paused = false;
+bool g_told_destroyed = false;
 bool g_watch_installed = false;
 PlatformDisplay g_display_state = PlatformDisplay::found;
 MouseWheel g_mouse_wheel;
@@ -203,6 +205,12 @@ bool add_event_watch() {
     return true;
 }
 
+uint64_t x11_window_of(SDL_Window* window) {
+    return window == nullptr ? 0
+                             : static_cast<uint64_t>(SDL_GetNumberProperty(SDL_GetWindowProperties(window),
+                                                                           SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+}
+
 bool create_window(PlatformBackend backend) {
     const PlatformConfig& cfg = config();
     SDL_PropertiesID props = SDL_CreateProperties();
@@ -244,6 +252,8 @@ bool create_window(PlatformBackend backend) {
     }
     SDL_DestroyProperties(props);
     if (g_window == nullptr) return false;
+    watch_x11_window(x11_window_of(g_window));
+    g_told_destroyed = false;
 
     SDL_SetWindowMinimumSize(g_window, kMinimumWidth, kMinimumHeight);
     if (cfg.iconPixels != nullptr) {
@@ -260,6 +270,7 @@ bool create_window(PlatformBackend backend) {
 void destroy_window() {
     if (g_renderer != nullptr) SDL_DestroyRenderer(g_renderer);
     g_renderer = nullptr;
+    watch_x11_window(0);  // its own end is no news
     if (g_window != nullptr) SDL_DestroyWindow(g_window);
     g_window = nullptr;
 }
@@ -519,16 +530,40 @@ void translate_event(SDL_Event& event) {
     append(kPlatformEventSDL, &event, sizeof(event));
 }
 
+// A window that another program destroyed (XDestroyWindow) ends the run as a close
+// would: SDL itself sees only a hidden window and would wait on without one.
+bool destroyed_from_outside() {
+    const uint64_t gone = x11_destroyed_window();
+    if (gone == 0) return false;
+    const uint64_t now = x11_window_of(g_window);
+    if (now != gone) {  // SDL made the window anew (another renderer's flags)
+        watch_x11_window(now);
+        return false;
+    }
+    if (!g_told_destroyed)
+        kLog.info("the window was destroyed by another program: the run ends as if it had been closed");
+    g_told_destroyed = true;
+    return true;
+}
+
 const PlatformEvent* pump_events() {
     g_events.clear();
     g_drop_texts.clear();
     g_mouse_wheel = {};
     SDL_Event event;
-    if (should_pause()) {
-        if (SDL_WaitEvent(&event)) translate_event(event);
-        else kLog.warn("SDL_WaitEvent failed: {}", SDL_GetError());
+    // Paused, the run sleeps until an event, looking once a second whether its window is still there.
+    for (bool waiting = should_pause(); waiting && !destroyed_from_outside();) {
+        SDL_ClearError();
+        if (SDL_WaitEventTimeout(&event, kPausedWindowCheckMs)) {
+            translate_event(event);
+            waiting = false;
+        } else if (SDL_GetError()[0] != '\0') {
+            kLog.warn("SDL_WaitEventTimeout failed: {}", SDL_GetError());
+            waiting = false;
+        }
     }
     while (SDL_PollEvent(&event)) translate_event(event);
+    if (destroyed_from_outside()) append(kPlatformEventExit);
     sdk_services().input_flush_deferred();
     sdk_services().input_router_update();
     append(kPlatformEventEnd);

@@ -1,5 +1,6 @@
 #include "platform/window/x11_errors.h"
 
+#include <SDL3/SDL_system.h>
 #include <SDL3/SDL_video.h>
 #include <X11/Xlib.h>
 
@@ -20,6 +21,18 @@ constexpr const char* kXlib = "libX11.so.6";
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 std::atomic<XErrorHandler> g_previous{nullptr};
 std::atomic<bool> g_told{false};
+std::atomic<uint64_t> g_watched{0};
+std::atomic<uint64_t> g_destroyed{0};
+
+bool on_x11_event(void*, XEvent* event) {
+    const uint64_t watched = g_watched.load();
+    if (watched == 0 || event->xany.window != watched) return true;
+    if (event->type == DestroyNotify) {
+        g_destroyed = watched;
+        return true;
+    }
+    return g_destroyed.load() != watched;
+}
 
 int on_x11_error(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow) {
@@ -44,5 +57,13 @@ void tolerate_vanished_x11_windows() {
     const XErrorHandler previous = set_handler(on_x11_error);
     if (previous != on_x11_error) g_previous = previous;  // a second start keeps the first chain
 }
+
+void watch_x11_window(uint64_t window) {
+    g_destroyed = 0;
+    g_watched = window;
+    SDL_SetX11EventHook(window != 0 ? on_x11_event : nullptr, nullptr);
+}
+
+uint64_t x11_destroyed_window() { return g_destroyed.load(); }
 
 }  // namespace platform::window

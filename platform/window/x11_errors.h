@@ -1,5 +1,6 @@
 #pragma once
 // X errors that a window manager's own timing causes, which end no run.
+#include <cstdint>
 
 namespace platform::window {
 
@@ -9,5 +10,12 @@ namespace platform::window {
 // while SDL still asks about it: SDL translates a move from the frame's corner.
 // Does nothing under another driver, or when Xlib is not loaded.
 void tolerate_vanished_x11_windows();
+
+// Watches `window` (an XID; 0 stops) for its destruction: after its DestroyNotify,
+// SDL is handed none of its events (on one, SDL would wait for good for a map that
+// never comes) and x11_destroyed_window() answers it (0 before). SDL destroys a
+// window itself when it makes it anew under another XID: the caller tells the two apart.
+void watch_x11_window(uint64_t window);
+uint64_t x11_destroyed_window();
 
 }  // namespace platform::window

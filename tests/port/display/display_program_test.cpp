@@ -22,6 +22,9 @@
 #include "tests/support/text_pattern.h"
 #include "tests/support/xvfb.h"
 
+// Last: Xlib defines macros that other headers use as names.
+#include "tests/support/port_xlib.h"
+
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
 using test_support::TempDir;
@@ -244,6 +247,35 @@ TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
     EXPECT_EQ(lines.back().width, 1600);
     // The toggle is the player's own choice: it is kept in the settings file.
     EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "true");
+}
+
+// Some window tools destroy a window outright: the run then ends as a close ends it,
+// by itself, rather than waiting on for good without a window.
+TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
+    std::atomic<bool> destroyed = false;
+    std::thread tool([&] {
+        const std::string id = game_window_id();
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return;
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XDestroyWindow(display, static_cast<Window>(std::stoul(id)));
+        XSync(display, False);
+        XCloseDisplay(display);
+        destroyed = true;
+    });
+    ProgramOptions options;
+    options.timeout_seconds = 60;
+    ProgramResult r = run({"--log-every", "0"}, options);
+    tool.join();
+    ASSERT_TRUE(destroyed) << "the program's window never appeared:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timed_out) << "the run went on without its window";
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+    EXPECT_TRUE(contains(r.out + r.err, "the window was destroyed by another program: the run ends as if it had been "
+                                        "closed"))
+        << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
 }
 
 TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {
