@@ -382,6 +382,8 @@ void vso_receive(const uint8_t* bytes, size_t size) {
     }
 }
 
+namespace {
+
 // A game check message: the type byte, then the manifest's text.
 std::vector<uint8_t> check_message(const GameManifest& manifest, bool with_files) {
     size_t length = 0;
@@ -439,6 +441,8 @@ void compare_with_file_lists(const GameManifest& mine) {
     }
 }
 
+}  // namespace
+
 void vso_check_pump() {
     VsoSession& s = vso_session();
     const GameManifest* mine = nullptr;
@@ -487,9 +491,14 @@ void vso_check_pump() {
             ManifestPtr lists = differing_file_lists(*mine, *s.other_manifest);
             std::vector<uint8_t> message = lists ? check_message(*lists, true) : std::vector<uint8_t>{};
             if (message.empty() || message.size() > kManifestTextMax) {
-                std::printf("[vso] the file lists of the differing mods are too long to send (%zu bytes, at most "
-                            "%zu): %s's report names the mods, not their files\n",
-                            message.size(), kManifestTextMax, vso_other_name());
+                if (message.empty())
+                    std::printf("[vso] there is not enough memory for the file lists of the differing mods: %s's "
+                                "report names the mods, not their files\n",
+                                vso_other_name());
+                else
+                    std::printf("[vso] the file lists of the differing mods are too long to send (%zu bytes, at "
+                                "most %zu): %s's report names the mods, not their files\n",
+                                message.size(), kManifestTextMax, vso_other_name());
                 message = check_message(*mine, false);
             }
             if (message.empty() || vso_send(message.data(), message.size()) != 0)
