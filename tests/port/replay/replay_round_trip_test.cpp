@@ -229,7 +229,8 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
 }
 
 // A mod whose one file changed since the recording: the refusal names the mod, and
-// when the recording holds the mod's file lines, also the file, where it is shown.
+// when the recording holds the mod's file lines (as earlier builds wrote them), also
+// the file, where it is shown.
 TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
     auto add_mod = [](GameManifest* m, int b_digits) {
         m->mods_enabled = 1;
@@ -269,6 +270,9 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         std::string out = test_support::capture_stdout([&] { play(path, changed.get()); });
         EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
         EXPECT_EQ(player_->message(), c.message) << out;
+        game_ = Game{};
+        out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        EXPECT_TRUE(player_->ok()) << "the same mods play it, with or without the file lines: " << out;
         ASSERT_EQ(std::filesystem::remove(path), true);
     }
     manifest_free_files(changed.get());
