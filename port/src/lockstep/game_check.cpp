@@ -19,8 +19,9 @@ constexpr size_t kReportFirstSlack = 4096;
 // The public entry that identifies the retail USA disc, as the disc verification names it.
 constexpr const char* kRetailReference = "GQWEZ9; as listed by the Redump disc-preservation project";
 
-__attribute__((format(printf, 3, 4))) void gamecheck_add(GameCheckResult* result, int32_t section,
-                                                          const char* format, ...) {
+}  // namespace
+
+void gamecheck_add(GameCheckResult* result, int32_t section, const char* format, ...) {
     result->same = 0;
     if (result->count >= kGameCheckMaxDifferences) {
         ++result->more;
@@ -35,6 +36,8 @@ __attribute__((format(printf, 3, 4))) void gamecheck_add(GameCheckResult* result
     va_end(args);
     if (d.text[0] >= 'a' && d.text[0] <= 'z') d.text[0] = static_cast<char>(d.text[0] - 'a' + 'A');
 }
+
+namespace {
 
 // A line that names a mod's file, the file's path marked: its names may hold blanks.
 void gamecheck_add_file(GameCheckResult* result, const char* mod, const char* path, const char* after) {
@@ -195,7 +198,7 @@ void compare_mods(const GameManifest& mine, const GameManifest& theirs, const ch
         } else if (std::strcmp(m.version, o->version) != 0) {
             gamecheck_add(r, kGameCheckMods, "%s's mod \"%s\" is version %s, yours is %s.", name, m.name,
                           version_or(o->version, "(no version)"), version_or(m.version, "(no version)"));
-        } else if (std::strcmp(m.digest, o->digest) != 0) {
+        } else if (gamecheck_files_differ(m, theirs)) {
             gamecheck_add(r, kGameCheckMods,
                           "Mod \"%s\" (%s on both sides) has different files (%d file(s) on your side, %d on %s's).",
                           m.name, version_or(m.version, "no version"), m.file_count, o->file_count, name);
@@ -292,6 +295,13 @@ private:
 };
 
 }  // namespace
+
+const ManifestMod* gamecheck_find_mod(const GameManifest& manifest, const char* id) { return find_mod(manifest, id); }
+
+bool gamecheck_files_differ(const ManifestMod& mine, const GameManifest& theirs) {
+    const ManifestMod* o = find_mod(theirs, mine.folder);
+    return o && std::strcmp(mine.version, o->version) == 0 && std::strcmp(mine.digest, o->digest) != 0;
+}
 
 const char* gamecheck_section_name(int32_t section) {
     static const char* const kNames[] = {"Release", "Program", "System", "Disc", "Mods", "Settings"};

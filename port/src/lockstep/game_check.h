@@ -36,5 +36,13 @@ const char* gamecheck_section_name(int32_t section);
 // An empty or missing name stands for "the other player".
 void gamecheck_compare(const GameManifest& mine, const GameManifest& theirs, const char* other_name,
                        GameCheckResult* result);
+// Whether a mod of mine is the other side's mod in the same version with other
+// files: a difference that only the two sides' file lists can name.
+bool gamecheck_files_differ(const ManifestMod& mine, const GameManifest& theirs);
+// The mod of that id (its folder, the case of A..Z ignored), or null.
+const ManifestMod* gamecheck_find_mod(const GameManifest& manifest, const char* id);
+// Adds a difference (at most 399 characters; past 48 only counted), its first letter upper case.
+__attribute__((format(printf, 3, 4))) void gamecheck_add(GameCheckResult* result, int32_t section,
+                                                          const char* format, ...);
 // A newly allocated text (free with free), or null when memory ran out.
 char* gamecheck_report_text(const GameManifest& mine, const GameManifest* theirs, const GameCheckResult* result);

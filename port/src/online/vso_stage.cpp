@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/sha.h"
@@ -50,8 +51,26 @@ void stage_differs(const VsoMessage& m) {
               vso_other_name(), m.stage, s.stage);
 }
 
+// The second game check of a session: the other side's file lines of the mods
+// whose files differ. One that cannot be read leaves the report naming the mods.
+void receive_file_lists(const VsoMessage& m) {
+    VsoSession& s = vso_session();
+    char error[kParseErrorBytes] = "";
+    s.lists_received = true;
+    if (!s.other_lists) s.other_lists = manifest_new();
+    if (s.other_lists &&
+        manifest_parse(m.text.data(), m.text.size(), s.other_lists.get(), error, sizeof error) == 1) {
+        std::printf("[vso] %s's file lists of the differing mods are here\n", vso_other_name());
+        return;
+    }
+    std::printf("[vso] %s's file lists could not be read (%s): the report names the mods, not their files\n",
+                vso_other_name(), s.other_lists ? error : "out of memory");
+    s.other_lists.reset();
+}
+
 void receive_game_check(const VsoMessage& m) {
     VsoSession& s = vso_session();
+    if (s.check_received) return receive_file_lists(m);
     char error[kParseErrorBytes] = "";
     if (!s.other_manifest) s.other_manifest = manifest_new();
     const bool ok = s.other_manifest &&
@@ -363,6 +382,67 @@ void vso_receive(const uint8_t* bytes, size_t size) {
     }
 }
 
+namespace {
+
+// A game check message: the type byte, then the manifest's text.
+std::vector<uint8_t> check_message(const GameManifest& manifest, bool with_files) {
+    size_t length = 0;
+    char* text = manifest_to_text(manifest, with_files, &length);
+    std::vector<uint8_t> message;
+    if (text) {
+        message.resize(length + 1);
+        message[0] = static_cast<uint8_t>(VsoMessageType::GameCheck);
+        std::memcpy(message.data() + 1, text, length);
+        std::free(text);
+    }
+    return message;
+}
+
+// This game's manifest with the file lines of the mods whose files differ from
+// the other side's, and no others.
+ManifestPtr differing_file_lists(const GameManifest& mine, const GameManifest& theirs) {
+    ManifestPtr lists = manifest_new();
+    if (!lists) return lists;
+    manifest_copy(lists.get(), mine);
+    for (int32_t i = 0; i < lists->mod_count; ++i) {
+        ManifestMod& mod = lists->mods[i];
+        if (gamecheck_files_differ(mod, theirs)) continue;
+        delete mod.files;
+        mod.files = nullptr;
+    }
+    return lists;
+}
+
+// The mods whose files differ, named by the file lines both sides sent. When the
+// other side's lines did not come, the report says why its files are not named.
+void compare_with_file_lists(const GameManifest& mine) {
+    VsoSession& s = vso_session();
+    GameManifest& theirs = *s.other_manifest;
+    if (s.other_lists) {
+        for (int32_t i = 0; i < theirs.mod_count && i < s.other_lists->mod_count; ++i) {
+            ManifestMod& mod = theirs.mods[i];
+            ManifestMod& sent = s.other_lists->mods[i];
+            if (!sent.files || std::strcmp(mod.folder, sent.folder) != 0) continue;
+            delete mod.files;
+            mod.files = sent.files;
+            sent.files = nullptr;
+        }
+    }
+    gamecheck_compare(mine, theirs, s.other_name.c_str(), &s.check);
+    for (int32_t i = 0; i < mine.mod_count; ++i) {
+        const ManifestMod& mod = mine.mods[i];
+        if (!gamecheck_files_differ(mod, theirs)) continue;
+        const ManifestMod* other = gamecheck_find_mod(theirs, mod.folder);
+        if (other && !other->files)
+            gamecheck_add(&s.check, kGameCheckMods,
+                          "Mod \"%s\": %s's game could not send its file list, so the files that differ are not "
+                          "named here (Copy details lists this game's files).",
+                          mod.name, s.other_name.c_str());
+    }
+}
+
+}  // namespace
+
 void vso_check_pump() {
     VsoSession& s = vso_session();
     const GameManifest* mine = nullptr;
@@ -376,33 +456,63 @@ void vso_check_pump() {
         return;
     }
     if (built > 0 && mine && !s.check_sent) {
-        size_t length = 0;
-        char* text = manifest_to_text(*mine, true, &length);
-        std::vector<uint8_t> message;
-        if (text) {
-            message.resize(length + 1);
-            message[0] = static_cast<uint8_t>(VsoMessageType::GameCheck);
-            std::memcpy(message.data() + 1, text, length);
-            std::free(text);
-        }
-        if (message.empty() || vso_send(message.data(), message.size()) != 0) {
+        // Without the file lines: the mods' digests tell whether their files differ.
+        const std::vector<uint8_t> message = check_message(*mine, false);
+        if (message.empty()) {
             vso_send_leave(VsoLeaveReason::GameMismatch, "the game check failed");
-            vso_close("This game's check could not be made: %s", message.empty() ? "out of memory" : "not connected");
+            vso_close("This game's check could not be made: there is not enough memory for its text.");
+            return;
+        }
+        if (vso_send(message.data(), message.size()) != 0) {
+            vso_close("This game's check could not be sent: the connection to %s is no longer open.",
+                      vso_other_name());
             return;
         }
         s.check_sent = true;
         std::printf("[vso] this game's check sent (%u bytes)\n", static_cast<unsigned>(message.size()));
     }
-    if (!s.check_sent || !s.check_received || s.compared || !mine) return;
-    gamecheck_compare(*mine, *s.other_manifest, s.other_name.c_str(), &s.check);
-    s.my_manifest = mine;
-    s.compared = true;
-    std::printf("[vso] the game check: %s (%d differences)\n", s.check.same ? "the same game" : "the games differ",
-                s.check.count);
-    if (s.check.same) {
-        replay_record_arm(s.side);
-        vso_set_state(VsoState::Rules);
-        return;
+    if (!s.check_sent || !s.check_received || !mine) return;
+    if (!s.compared) {
+        gamecheck_compare(*mine, *s.other_manifest, s.other_name.c_str(), &s.check);
+        s.my_manifest = mine;
+        s.compared = true;
+        std::printf("[vso] the game check: %s (%d differences)\n", s.check.same ? "the same game" : "the games differ",
+                    s.check.count);
+        if (s.check.same) {
+            replay_record_arm(s.side);
+            vso_set_state(VsoState::Rules);
+            return;
+        }
+        for (int32_t i = 0; i < mine->mod_count && !s.lists_wanted; ++i)
+            s.lists_wanted = gamecheck_files_differ(mine->mods[i], *s.other_manifest);
+        if (s.lists_wanted) {
+            // Both sides find the same mods and send their lines; a side whose lines
+            // cannot be sent sends its check again without them, so that neither waits.
+            ManifestPtr lists = differing_file_lists(*mine, *s.other_manifest);
+            std::vector<uint8_t> message = lists ? check_message(*lists, true) : std::vector<uint8_t>{};
+            if (message.empty() || message.size() > kManifestTextMax) {
+                if (message.empty())
+                    std::printf("[vso] there is not enough memory for the file lists of the differing mods: %s's "
+                                "report names the mods, not their files\n",
+                                vso_other_name());
+                else
+                    std::printf("[vso] the file lists of the differing mods are too long to send (%zu bytes, at "
+                                "most %zu): %s's report names the mods, not their files\n",
+                                message.size(), kManifestTextMax, vso_other_name());
+                message = check_message(*mine, false);
+            }
+            if (message.empty() || vso_send(message.data(), message.size()) != 0)
+                std::printf("[vso] the file lists of the differing mods could not be sent to %s\n",
+                            vso_other_name());
+            else
+                std::printf("[vso] the file lists of the differing mods sent (%u bytes)\n",
+                            static_cast<unsigned>(message.size()));
+        }
+    }
+    if (s.lists_wanted) {
+        if (!s.lists_received) return;  // the other side's lines are on their way
+        compare_with_file_lists(*mine);
+        std::printf("[vso] the game check with the file lists: %d differences\n", s.check.count);
     }
     for (int i = 0; i < s.check.count; ++i)
         std::printf("[vso]   %s: %s\n", gamecheck_section_name(s.check.differences[i].section),

@@ -49,6 +49,10 @@ struct VsoSession {
     GameCheckResult check{};
     float build_progress = 0;
     bool check_sent = false, check_received = false, compared = false;
+    // The checks go without their file lines; when a mod's files differ, each side
+    // sends the file lines of those mods alone, for the report to name the files.
+    ManifestPtr other_lists;
+    bool lists_wanted = false, lists_received = false;
 
     // Rules.
     VersusRules rules{};

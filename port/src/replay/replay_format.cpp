@@ -163,6 +163,7 @@ bool RecordReader::record(const uint8_t* frame, std::string& error) {
         described_ = true;
         break;
     case ReplayRecordType::GameCheck:
+        d_.has_game_check = data_length > 0;
         if (!summary_) d_.game_check = c.bytes(data_length);
         break;
     case ReplayRecordType::PadRun: {

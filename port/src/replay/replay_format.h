@@ -81,6 +81,7 @@ struct ReplayData {
     uint64_t start_time;
     std::string build, player1, player2;  // at most 63, 23 and 23 bytes
     std::string game_check;
+    bool has_game_check;  // kept by the summary too, which leaves out the text
     std::vector<ReplayPadRun> pad_runs;
     std::vector<ReplayHashCheck> hash_checks;
     std::vector<ReplayEvent> events;

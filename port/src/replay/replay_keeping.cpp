@@ -82,6 +82,7 @@ ReplayListEntry entry_of(const std::string& folder, const std::string& name, boo
     e.build = d.build;
     e.same_build = d.build == kReplayBuild;
     e.status = status_of(d);
+    if (!d.has_game_check) e.status += "; it has no game check, so it cannot be played back";
     return e;
 }
 

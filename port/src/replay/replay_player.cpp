@@ -69,6 +69,28 @@ void ReplayPlayer::refuse(const std::string& text) {
 
 void ReplayPlayer::finish_after(uint32_t frames) { finish_frame_ = frame() + frames; }
 
+namespace {
+
+// The lines after the first difference that name the files of the same mod
+// ("Mod "X": a/b differs ..."), one a line, so that the refusal names them too.
+std::string files_named_after_first(const GameCheckResult& result) {
+    const char* first = result.differences[0].text;
+    const char* closing = std::strchr(first, '"') ? std::strchr(std::strchr(first, '"') + 1, '"') : nullptr;
+    if (result.differences[0].section != kGameCheckMods || std::strncmp(first, "Mod \"", 5) != 0 || !closing)
+        return "";
+    const std::string prefix = std::string(first, closing + 1) + ":";
+    std::string lines;
+    for (int32_t i = 1; i < result.count; ++i) {
+        const GameCheckDifference& d = result.differences[i];
+        if (d.section != kGameCheckMods || std::strncmp(d.text, prefix.c_str(), prefix.size()) != 0) break;
+        lines += "\n";
+        lines += d.text;
+    }
+    return lines;
+}
+
+}  // namespace
+
 void ReplayPlayer::check_game() {
     if (!links_.manifest_poll) return;
     const GameManifest* mine = nullptr;
@@ -95,8 +117,8 @@ void ReplayPlayer::check_game() {
         std::printf("[replay]   %s: %s\n", gamecheck_section_name(result->differences[i].section),
                     result->differences[i].text);
     refuse(format_text("This replay was recorded with another game: %s A replay plays back only with the same "
-                       "program, disc, mods and settings.",
-                       result->differences[0].text));
+                       "program, disc, mods and settings.%s",
+                       result->differences[0].text, files_named_after_first(*result).c_str()));
 }
 
 void ReplayPlayer::pump() {

@@ -58,6 +58,13 @@ void ReplayRecorder::arm(int32_t role) {
     if (text && length < kReplayManifestMax) {
         manifest_.assign(text, length);
         has_manifest_ = true;
+    } else if (text) {
+        std::printf("[replay] this game's check (%zu bytes) is longer than a replay holds: the replay of this match "
+                    "cannot be played back\n",
+                    length);
+    } else {
+        std::printf("[replay] this game's check could not be written out: the replay of this match cannot be played "
+                    "back\n");
     }
     std::free(text);
 }

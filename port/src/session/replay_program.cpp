@@ -104,7 +104,9 @@ char* manifest_text(size_t* length) {
     float progress = 0;
     char why[200];
     if (manifest_build_poll(&manifest, &progress, why, sizeof why) != 1 || !manifest) return nullptr;
-    return manifest_to_text(*manifest, true, length);
+    // Without the file lines: the mods' digests tell whether their files differ, and
+    // a set of many small files would pass what a record holds.
+    return manifest_to_text(*manifest, false, length);
 }
 
 int manifest_poll(const GameManifest** manifest, std::string* error) {

@@ -172,7 +172,7 @@ bool is_billboard(const VsMtx m) {
 }
 
 // W for a viewing matrix of the battle's main camera, kept while the view stays.
-const float (*turn_for(const VsMtx& v))[4] {
+const float (*turn_for(const float (*v)[4]))[4] {
     if (!g_cache.valid || g_cache.turned != g_tick.turned || g_cache.generation != vscam_generation() ||
         std::memcmp(g_cache.view, v, sizeof g_cache.view) != 0) {
         std::memcpy(g_cache.view, v, sizeof g_cache.view);
@@ -199,19 +199,19 @@ const float (*view_turn())[4] {
     return turn_for(camera->view_mtx);
 }
 
-// The drawn view is D = W x V for the game's view V; the game culls its models by
-// the view the model layer is given for V, which the versus hooks make D. A model
-// culled though inside D would be missing from the picture.
+// The drawn view is D = W x V for the game's view V. The model layer culls by D
+// (the versus hooks hand it D for V), so the picture loses no model; the check
+// reports what a cull by the game's own view V would have left out of the
+// picture, and what it would have drawn though outside it.
 void culling_check() {
     SBL_CObj* camera = effect_camera_get(0);
     if (camera == nullptr) return;
     const VsMtx& v = camera->view_mtx;
     VsMtx d;
     vsview_concat(turn_for(v), v, d);
-    const float (*culled_by)[4] = model_drawn_view(v);
     ++g_battle.culling_ticks;
     for (int slot = 0; slot < kModelSlots; ++slot) {
-        const bool in_game = model_project_bounds(slot, nullptr, culled_by, 0) != 0;
+        const bool in_game = model_project_bounds(slot, nullptr, v, 0) != 0;
         const bool in_drawn = model_project_bounds(slot, nullptr, d, 0) != 0;
         if (!in_game && in_drawn) {
             if (g_battle.culled_inside++ == 0) {
@@ -462,10 +462,13 @@ const float (*vsview_model_view(const float (*m)[4]))[4] {
     return cull;
 }
 
+// The battle hands its main camera's view here from any pass: its markers and
+// pop-ups are placed in the HUD pass, under the HUD camera, over the monsters the
+// 3D pass drew turned. So the turn is made for the matrix given, not for the
+// camera that is current.
 float (*vsview_drawn_matrix(float (*m)[4]))[4] {
-    const float (*w)[4] = view_turn();
-    if (w == nullptr || m == nullptr) return m;
-    vsview_concat(w, m, g_drawn);
+    if (!g_tick.active || m == nullptr) return m;
+    vsview_concat(turn_for(m), m, g_drawn);
     return g_drawn;
 }
 

@@ -32,6 +32,7 @@
 #include "port/src/replay/replay_format.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
 
@@ -59,6 +60,7 @@ struct Sides {
     // When the guest's program is closed (as its window is), asked with its output so far.
     std::function<bool(const ProgramResult&)> guest_ready = {};
     std::function<bool(const ProgramResult&)> host_ready = {};  // the same for the host
+    std::vector<std::string> host_args = {}, guest_args = {};  // after the disc and the automation file
 };
 
 // The program options of a side, or of the replay of its match.
@@ -382,20 +384,20 @@ protected:
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         host_options.ready = sides.host_ready;
-        std::thread host_thread([&] {
-            host = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("host.auto")}, dir_.file("host"),
-                                            host_options);
-        });
-        std::thread guest_thread([&] {
-            guest = test_support::run_talvor({"--disc", iso_, "--vs-auto", dir_.file("guest.auto")},
-                                             dir_.file("guest"), options);
-        });
+        std::vector<std::string> host_args = {"--disc", iso_, "--vs-auto", dir_.file("host.auto")};
+        std::vector<std::string> guest_args = {"--disc", iso_, "--vs-auto", dir_.file("guest.auto")};
+        host_args.insert(host_args.end(), sides.host_args.begin(), sides.host_args.end());
+        guest_args.insert(guest_args.end(), sides.guest_args.begin(), sides.guest_args.end());
+        std::thread host_thread([&] { host = test_support::run_talvor(host_args, dir_.file("host"), host_options); });
+        std::thread guest_thread([&] { guest = test_support::run_talvor(guest_args, dir_.file("guest"), options); });
         host_thread.join();
         guest_thread.join();
     }
     // Plays a recording back to its end, with fast forward held through the whole of it.
-    ProgramResult play_replay(const std::string& replay, const ProgramOptions& options) {
+    ProgramResult play_replay(const std::string& replay, const ProgramOptions& options,
+                              const std::vector<std::string>& more_args = {}) {
         std::vector<std::string> watch = {"--disc", iso_, "--replay", replay, "--replay-quit"};
+        watch.insert(watch.end(), more_args.begin(), more_args.end());
         test_support::fast_forward_until(kReplayFramesAtMost, watch);
         return test_support::run_talvor(watch, dir_.file("watch"), options);
     }
@@ -479,6 +481,76 @@ TEST_F(VsoProgram, TwoSessionProcessesPlayAMatchInLockstepToItsEnd) {
                                       std::to_string(recording.hash_checks.size()) + " hash checks equal")
                     .search(played.out))
         << rounds << " rounds played, " << recording.hash_checks.size() << " hashes recorded\n" << played.out;
+}
+
+// A mod of thousands of small files, whose file lines make a manifest far larger
+// than a replay record: the games check it by its digest, so a pair with the same
+// mods agrees and its replay keeps its check and plays back with them; with one
+// file changed on one side, the two sides exchange that mod's file lines and name
+// the file, and the replay's playback names the mod.
+TEST_F(VsoProgram, AModOfThousandsOfFilesIsCheckedAndAChangedFileIsNamed) {
+    constexpr int kFiles = 3000, kChanged = 1234;
+    test_support::ModsFolder same, changed;
+    for (test_support::ModsFolder* mods : {&same, &changed}) mods->put("notes/mod.ini", "name = Notes\nversion = 1.0\n");
+    for (int i = 0; i < kFiles; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "notes/docs/chapter %02d/page %04d.txt", i / 100, i);
+        same.put(name, "page " + std::to_string(i));
+        changed.put(name, i == kChanged ? "page changed" : "page " + std::to_string(i));
+    }
+    const std::vector<std::string> with_same = {"--mods-dir", same.path()};
+    const std::vector<std::string> with_changed = {"--mods-dir", changed.path()};
+    {
+        ProgramResult host, guest;
+        run_pair("", "", host, guest, {.host_args = with_same, .guest_args = with_same});
+        for (const ProgramResult* r : {&host, &guest}) {
+            ASSERT_FALSE(r->timed_out) << r->out << r->err;
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos)
+                << r->out;
+            test_support::Match sent;
+            ASSERT_TRUE(test_support::Pattern(R"(\[vso\] this game's check sent \((\d+) bytes\))").search(r->out, sent))
+                << r->out;
+            EXPECT_LT(std::stoul(sent[1]), 65536u) << "the check goes without its file lines";
+            EXPECT_EQ(r->out.find("cannot be played back"), std::string::npos) << r->out;
+        }
+        const std::string replay = last_replay(dir_.file("host") + "/replays");
+        ASSERT_FALSE(replay.empty()) << host.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        EXPECT_FALSE(recording.game_check.empty()) << "the replay keeps its game check";
+        const ProgramResult played = play_replay(replay, side_options({}), with_same);
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_NE(played.out.find("[replay] the game check: the same game as the recording\n"), std::string::npos)
+            << played.out;
+        EXPECT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: \d+ rounds)").search(played.out)) << played.out;
+
+        const ProgramResult refused = play_replay(replay, side_options({}), with_changed);
+        ASSERT_FALSE(refused.timed_out) << refused.out << refused.err;
+        EXPECT_NE(refused.exit_code, 0) << refused.out;
+        EXPECT_NE(refused.out.find("[replay] refused: This replay was recorded with another game: Mod \"Notes\" (1.0 "
+                                   "on both sides) has different files ("),
+                  std::string::npos)
+            << refused.out;
+    }
+    ProgramResult host, guest;
+    run_pair("expect_closed = 1\n", "expect_closed = 1\n", host, guest,
+             {.host_args = with_same, .guest_args = with_changed});
+    const std::string file = "docs/chapter 12/page 1234.txt";
+    const std::pair<const ProgramResult*, std::string> sides[] = {
+        {&host, "[vso]   Mods: Mod \"Notes\": " + file + " differs (9 bytes on your side, 12 on Bert's).\n"},
+        {&guest, "[vso]   Mods: Mod \"Notes\": " + file + " differs (12 bytes on your side, 9 on Anna's).\n"}};
+    for (const auto& [r, named] : sides) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(in_order(r->out, {"[vso] the game check: the games differ (1 differences)\n",
+                                      "[vso] the file lists of the differing mods sent (",
+                                      "[vso] the game check with the file lists: 2 differences\n", named}))
+            << r->out;
+        EXPECT_EQ(r->out.find("[vso] stage 1:"), std::string::npos) << r->out;
+    }
 }
 
 // A forced effect module on one side is a difference of the game check that names its

@@ -302,6 +302,34 @@ TEST_F(Recording, AKilledRecordingIsListedPrunedAndPlaysAsFarAsItGoes) {
     EXPECT_NE(out.find("deleted the old replay " + name), std::string::npos) << out;
 }
 
+// A game check the replay cannot keep is said when the recording begins: the
+// match still plays, but its replay will be refused when watched.
+TEST_F(Recording, AGameCheckThatCannotBeKeptIsSaidWhenTheRecordingStarts) {
+    struct Case {
+        size_t length;  // 0: the text could not be made
+        const char* said;
+    } cases[] = {
+        {70000, "[replay] this game's check (70000 bytes) is longer than a replay holds: the replay of this match "
+                "cannot be played back\n"},
+        {0, "[replay] this game's check could not be written out: the replay of this match cannot be played back\n"},
+    };
+    for (const Case& c : cases) {
+        ReplayRecorder recorder;
+        recorder.set_folder(folder_);
+        ReplayRecorderLinks l = links();
+        l.manifest_text = [&c](size_t* length) -> char* {
+            if (c.length == 0) return nullptr;
+            *length = c.length;
+            return static_cast<char*>(std::memset(std::malloc(c.length), 'm', c.length));
+        };
+        recorder.set_links(l);
+        const std::string out = test_support::capture_stdout([&] { recorder.arm(0); });
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
+    const std::string kept = test_support::capture_stdout([&] { recorder_.arm(0); });
+    EXPECT_EQ(kept.find("cannot be played back"), std::string::npos) << kept;
+}
+
 TEST_F(Recording, ADesyncWritesTheReportBesideTheReplay) {
     recorder_.arm(0);
     session_stage(1);
@@ -398,7 +426,7 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
 namespace {
 
 // A finished replay file with the given description names and, when given, a series text.
-void write_replay(const std::string& path, const std::string& series, bool end) {
+void write_replay(const std::string& path, const std::string& series, bool end, bool game_check = true) {
     ReplayBuffer b;
     b.put_header();
     ReplayBuffer d;
@@ -411,6 +439,7 @@ void write_replay(const std::string& path, const std::string& series, bool end) 
     d.put_text8("Alice");
     d.put_text8("Bob");
     b.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
+    if (game_check) b.put_record(ReplayRecordType::GameCheck, reinterpret_cast<const uint8_t*>("manifest"), 8);
     if (!series.empty()) {
         ReplayBuffer s;
         s.put_u32(0);
@@ -487,7 +516,7 @@ TEST_F(Recording, SavingMovesTheRecordingWhichGoesOnInItsNewPlace) {
 TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     std::filesystem::create_directories(folder_ + "/saved");
     write_replay(folder_ + "/saved/2020-01-01 won.qzreplay", "Bob wins 1-0", true);
-    write_replay(folder_ + "/2020-01-02 cut.qzreplay", "", false);
+    write_replay(folder_ + "/2020-01-02 cut.qzreplay", "", false, false);
     write_replay(folder_ + "/2020-01-03 ended.qzreplay", "", true);
     test_support::write_text_file(folder_ + "/2020-01-04 bad.qzreplay", "not a replay at all");
     test_support::write_text_file(folder_ + "/.qzreplay", "");  // the extension alone is no replay
@@ -499,7 +528,8 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     EXPECT_TRUE(list[0].unreadable);
     EXPECT_NE(list[0].status.find("not a replay"), std::string::npos) << list[0].status;
     EXPECT_EQ(list[1].status, "not finished (the session ended)");
-    EXPECT_EQ(list[2].status, "not finished (the recording stopped)");
+    EXPECT_EQ(list[2].status, "not finished (the recording stopped); it has no game check, so it cannot be played back")
+        << "a replay without its game check says so before it is watched";
     EXPECT_EQ(list[3].status, "Bob wins 1-0");
     EXPECT_TRUE(list[3].saved);
     EXPECT_TRUE(list[3].same_build);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ protected:
             v->results_hook_set = true;  // the online session's hook skips the results
             v->results_hook_answer = 1;
         };
-        links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, true, length); };
+        links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, with_files_, length); };
         recorder.set_links(links);
         recorder.arm(0);
         for (uint32_t t = 0; t < ticks; ++t) {
@@ -154,6 +155,7 @@ protected:
     int32_t hook_ = 0;  // a playback's own hook answers 0
     std::vector<int32_t> hook_changes_;
     int32_t menu_opened_ = 0;
+    bool with_files_ = false;  // the recorded game check with its file lines, as earlier builds wrote it
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
 };
@@ -224,6 +226,56 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
     out = test_support::capture_stdout([&] { play(path, mine_.get()); });
     EXPECT_TRUE(player_->ok()) << out;
     EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300)");
+}
+
+// A mod whose one file changed since the recording: the refusal names the mod, and
+// when the recording holds the mod's file lines (as earlier builds wrote them), also
+// the file, where it is shown.
+TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
+    auto add_mod = [](GameManifest* m, int b_digits) {
+        m->mods_enabled = 1;
+        m->mod_count = 1;
+        ManifestMod& mod = m->mods[0];
+        mod = ManifestMod{};
+        std::snprintf(mod.folder, sizeof mod.folder, "tiles");
+        std::snprintf(mod.name, sizeof mod.name, "Tiles");
+        std::snprintf(mod.version, sizeof mod.version, "1.0");
+        std::snprintf(mod.digest, sizeof mod.digest, "%064d", b_digits);
+        mod.file_count = 2;
+        mod.total_size = 20;
+        mod.files = new std::vector<ManifestFile>(2);
+        std::snprintf((*mod.files)[0].path, sizeof(ManifestFile::path), "tex/a.png");
+        std::snprintf((*mod.files)[1].path, sizeof(ManifestFile::path), "tex/b.png");
+        for (ManifestFile& f : *mod.files) f.size = 10;
+        std::snprintf((*mod.files)[0].sha256, sizeof(ManifestFile::sha256), "%064d", 3);
+        std::snprintf((*mod.files)[1].sha256, sizeof(ManifestFile::sha256), "%064d", b_digits);
+    };
+    add_mod(mine_.get(), 4);
+    auto changed = manifest("v0.1.0");
+    add_mod(changed.get(), 5);
+    const std::string mod_line =
+        "This replay was recorded with another game: Mod \"Tiles\" (1.0 on both sides) has different files (2 "
+        "file(s) on your side, 2 on the replay's). A replay plays back only with the same program, disc, mods and "
+        "settings.";
+    struct Case {
+        bool with_files;
+        std::string message;
+    } cases[] = {
+        {false, mod_line},
+        {true, mod_line + "\nMod \"Tiles\": tex/b.png differs (10 bytes on your side, 10 on the replay's)."},
+    };
+    for (const Case& c : cases) {
+        with_files_ = c.with_files;
+        const std::string path = record();
+        std::string out = test_support::capture_stdout([&] { play(path, changed.get()); });
+        EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
+        EXPECT_EQ(player_->message(), c.message) << out;
+        game_ = Game{};
+        out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        EXPECT_TRUE(player_->ok()) << "the same mods play it, with or without the file lines: " << out;
+        ASSERT_EQ(std::filesystem::remove(path), true);
+    }
+    manifest_free_files(changed.get());
 }
 
 // Without memory for the recorded game check or for the comparison the playback is

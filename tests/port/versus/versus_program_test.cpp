@@ -158,10 +158,10 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
 // A battle turned for the guest, with a human side (Space picks its commands; a
 // turn of two seconds ends a menu left open), on the test disc with its monsters'
 // models: the camera follows the human's monsters, so the turned picture holds
-// models the game's own view leaves out. The game culls by the view drawn, so not
-// one is left out of the picture; and as the host draws the same battle unturned,
-// the battle plays the same without the turn, tick for tick.
-TEST_F(VersusProgram, ATurnedBattleCullsNoModelOfItsPicture) {
+// models the game's own view leaves out, and the culling check names them (the
+// game culls by the view drawn, so they are drawn); and as the host draws the same
+// battle unturned, the battle plays the same without the turn, tick for tick.
+TEST_F(VersusProgram, ATurnedBattleReportsTheModelsTheGamesOwnViewLeavesOut) {
     std::string error;
     ASSERT_TRUE(testdisc::write_test_disc(dir_.file("models.iso"), error)) << error;
     std::string presses;
@@ -195,12 +195,15 @@ TEST_F(VersusProgram, ATurnedBattleCullsNoModelOfItsPicture) {
         if (!turned) continue;
         EXPECT_NE(r.out.find("[vsview] arena 3: the guest's view is turned (forced by the test)\n"), std::string::npos)
             << r.out;
-        EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, 0 )"
+        EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] culling: on [1-9]\d* ticks drawn turned or moved, [1-9]\d* )"
                                           R"(model-slot ticks culled by the game's view though inside the drawn one, )"
-                                          R"(0 drawn though outside it\n)")
+                                          R"(\d+ drawn though outside it\n)")
                         .search(r.out))
             << r.out;
-        EXPECT_EQ(r.out.find("is inside the drawn view but culled by the game's"), std::string::npos) << r.out;
+        EXPECT_TRUE(test_support::Pattern(R"(\[vsview\] culling: battle tick \d+, model slot \d+ is inside the drawn )"
+                                          R"(view but culled by the game's\n)")
+                        .search(r.out))
+            << r.out;
     }
     EXPECT_EQ(results[0], results[1]);
 }

@@ -17,6 +17,7 @@
 #include "platform/input/pad_status.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/model/model_objects.h"
+#include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/versus/versus_driver_state.h"
@@ -24,6 +25,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/sbl_gx_log.h"
 #include "tests/support/sbl_heap.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/sbl_model_fixture.h"
 #include "tests/support/versus_driver_record.h"
 
@@ -225,6 +227,51 @@ TEST_F(GuestBattle, ModelsAreCulledByTheTurnedView) {
     tick(5);
     EXPECT_EQ(vsview_model_view(camera->view_mtx), camera->view_mtx);
     SBL_CObjEndCurrent();
+}
+
+// A model the game's own view would leave out of the turned picture: behind the
+// camera, so outside V, but in front of it once the arena is turned. The models
+// are culled by the drawn view, so it is drawn; the check names it once a battle.
+TEST_F(GuestBattle, TheCullingCheckNamesAModelTheGamesViewWouldHaveLeftOut) {
+    sbl_test_reset_memory();
+    model_test_memory_anew();
+    effect_camera_init();
+    const Vec eye = {0, 40, 120}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    SBL_CObjGetInvViewingMtxPtr(effect_camera_get(0));  // brings the view up to date
+    struct Placed {
+        int32_t row;
+        Vec at;
+    } placed[] = {{2, {0, 0, 0}}, {5, {0, 0, 180}}};  // at the centre; behind the eye
+    for (const Placed& p : placed) {
+        ASSERT_EQ(model_slot_create(p.row), 1);
+        ModelSlot* s = model_slot(p.row);
+        s->ready = 0;
+        s->flags |= kModelVisible | kModelCull | kModelBoxBounds;
+        s->bound_centre = p.at;
+        s->box_min = {p.at.x - 5, p.at.y - 5, p.at.z - 5};
+        s->box_max = {p.at.x + 5, p.at.y + 5, p.at.z + 5};
+        s->state_flags |= kModelCentreValid;
+    }
+    versus_install_hooks(1);  // the models culled by the drawn view, as in a battle
+    battle_state().phase = 5;
+    const std::string first = test_support::capture_stdout([] { vsview_frame(); });
+    ASSERT_TRUE(vsview_turned());
+    EXPECT_NE(first.find("[vsview] culling: battle tick 1, model slot 5 is inside the drawn view but culled by the "
+                         "game's\n"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(first.find("model slot 2 "), std::string::npos) << first;
+    const std::string second = test_support::capture_stdout([] { vsview_frame(); });
+    EXPECT_EQ(second.find("[vsview] culling: battle tick"), std::string::npos) << "once a battle: " << second;
+    game_state().scene_cur = 0;  // the battle ends: its report
+    const std::string report = test_support::capture_stdout([] { vsview_frame(); });
+    EXPECT_NE(report.find("[vsview] culling: on 2 ticks drawn turned or moved, 2 model-slot ticks culled by the "
+                          "game's view though inside the drawn one, 0 drawn though outside it\n"),
+              std::string::npos)
+        << report;
+    versus_install_hooks(0);
+    model_layer_forget();
 }
 
 }  // namespace
