@@ -173,6 +173,10 @@ void read_file_into(const std::filesystem::path& path, const ControllerIdentity&
 
 }  // namespace
 
+// The name comes from the controller itself: a "/" or "\\" in it would put the
+// file in another folder and a NUL would cut the path short, so those three
+// become "_"; every other character is kept, so a name without them gives
+// exactly "{name}_{vendor}_{product}.controller".
 std::string controller_file_name(const std::string& name, uint16_t vendor, uint16_t product) {
     std::string safe = name;
     for (char& c : safe) {

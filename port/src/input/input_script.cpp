@@ -34,7 +34,7 @@ long limited(long value, long low, long high) {
     return value < low ? low : (value > high ? high : value);
 }
 
-enum class NumberStatus { ok, negative, bad };
+enum class NumberStatus { ok, negative, too_large, bad };
 struct NumberRead {
     NumberStatus status;
     long long value;
@@ -51,7 +51,7 @@ NumberRead read_number(const std::string& text) {
     long long value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + (*p - '0');
-        if (value > INT32_MAX) return {negative ? NumberStatus::negative : NumberStatus::bad, 0};
+        if (value > INT32_MAX) return {negative ? NumberStatus::negative : NumberStatus::too_large, 0};
     }
     if (*p != '\0') return {NumberStatus::bad, 0};
     if (negative && value != 0) return {NumberStatus::negative, -value};
@@ -120,7 +120,9 @@ bool parse_item(const std::string& item, char* error, size_t size) {
     if (slash != std::string::npos) {
         const NumberRead read = read_number(rest.substr(slash + 1));
         rest.resize(slash);
-        if (read.status == NumberStatus::negative || (read.status == NumberStatus::ok && read.value == 0)) {
+        // A HOLD that is no number holds no frame: it is refused as a hold of 0.
+        if (read.status == NumberStatus::negative || read.status == NumberStatus::bad ||
+            (read.status == NumberStatus::ok && read.value == 0)) {
             std::snprintf(error, size, "input script: hold must be at least one frame in \"%s\"", head.c_str());
             return false;
         }

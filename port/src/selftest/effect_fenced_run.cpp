@@ -34,9 +34,9 @@ void effect_run_fenced(const EffectModuleDef& d, uint8_t* area, int32_t ticks, v
 
 EffectFenceMarks effect_fence_marks(const uint8_t* area) {
     const int32_t past = last_changed(area + kEffectWorkAreaBytes, kEffectGuardBytes);
-    const int32_t highest = past >= 0 ? static_cast<int32_t>(kEffectWorkAreaBytes) + past
-                                      : last_changed(area, kEffectWorkAreaBytes);
-    return {past, highest};
+    // The highest byte is the area's own: a write past the area is the guard's
+    // one failure, not a second one of the area's.
+    return {past, last_changed(area, kEffectWorkAreaBytes)};
 }
 
 bool effect_uses_trailing_area(const EffectFenceMarks& marks, const uint32_t* work_size) {

@@ -21,7 +21,7 @@ void effect_run_fenced(const EffectModuleDef& module, uint8_t* area, int32_t tic
 
 struct EffectFenceMarks {
     int32_t past;     // the last guard byte changed, counted from the area's end; -1 when none
-    int32_t highest;  // the highest byte changed, a guard byte counted past 0x8000; -1 when none
+    int32_t highest;  // the highest byte of the area itself changed; -1 when none
 };
 
 EffectFenceMarks effect_fence_marks(const uint8_t* area);

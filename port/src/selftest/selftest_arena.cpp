@@ -195,14 +195,15 @@ bool masks_equal_disc(int32_t arena, uint16_t live[kArenaMaskWords], uint16_t di
            std::memcmp(live, disc, sizeof(uint16_t) * kArenaMaskWords) == 0;
 }
 
-void fixture_mods(SelftestReporter& report, const SelftestModsContext& c) {
+// False, after its one failure line, when the disc lacks what the mods are made from.
+bool fixture_mods(SelftestReporter& report, const SelftestModsContext& c) {
     const std::string arena_toml = selftest_table_text("arena");
     const std::string duel_toml = selftest_table_text("debug_duel");
     const std::vector<uint8_t> map025 = disc_file_read_whole("map025_map_025.dat", kTerrainFileBytes);
     const std::vector<uint8_t> a01 = disc_file_read_whole("a01.lsc", kScriptBytes);
     if (arena_toml.empty() || duel_toml.empty() || map025.size() != kTerrainFileBytes || a01.size() != kScriptBytes) {
         report.check(false, "arena mods: the disc's tables and files for the synthetic mods");
-        return;
+        return false;
     }
     write_fixture_mods(c, arena_toml, duel_toml, map025, a01);
     ModCatalog* catalog = mods_scan((c.root + "/am").c_str());
@@ -250,6 +251,7 @@ void fixture_mods(SelftestReporter& report, const SelftestModsContext& c) {
     mods_install(nullptr);
     mods_set_release(set);
     mods_catalog_free(catalog);
+    return true;
 }
 
 bool has_conflict(const ModSet* set, const char* first, const char* second) {
@@ -305,8 +307,8 @@ int selftest_arena() {
     rules(report);
     disc_terrain(report);
     script_scan(report);
-    fixture_mods(report, c);
-    pair(report, c);
+    // Without the disc's fixtures the mods sub-step, the pair's checks with it, is one failure.
+    if (fixture_mods(report, c)) pair(report, c);
     mods_install(nullptr);
     path_remove_tree(root);
     std::printf("[selftest] arena: %d failure(s)\n", report.failures());

@@ -245,6 +245,8 @@ TEST_F(ControllerFile, ControllerWithoutPortLoadsNothingAndStaysUnmarked) {
 TEST(ControllerFileName, NamesTheModelAndCannotLeaveTheFolder) {
     EXPECT_EQ(controller_file_name("Xbox Pad", 0x45E, 0xb12), "Xbox Pad_045E_0B12.controller");
     EXPECT_EQ(controller_file_name("../evil\\x", 1, 2), ".._evil_x_0001_0002.controller");
+    EXPECT_EQ(controller_file_name(std::string("Pad\0/etc", 8), 0xFFFF, 0), "Pad__etc_FFFF_0000.controller");
+    EXPECT_EQ(controller_file_name("8BitDo Pro 2 (x.y) é", 0x2DC8, 0x6003), "8BitDo Pro 2 (x.y) é_2DC8_6003.controller");
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ TEST(InputScript, RefusesBadItemsWithTheirText) {
         {"99999999999999999999:A", "input script: FRAME is not a number from 0 to 2147483647 in "
                                    "\"99999999999999999999:A\""},
         {"-99999999999:A", "input script: negative frame in \"-99999999999\""},
-        {"5:A/x", "input script: HOLD is not a number from 1 to 2147483647 in \"5:A/x\""},
-        {"5:A/", "input script: HOLD is not a number from 1 to 2147483647 in \"5:A/\""},
+        {"5:A/x", "input script: hold must be at least one frame in \"5\""},
+        {"5:A/", "input script: hold must be at least one frame in \"5\""},
+        {"5:A/3x", "input script: hold must be at least one frame in \"5\""},
         {"5:A/-2", "input script: hold must be at least one frame in \"5\""},
         {"5:A/9999999999", "input script: HOLD is not a number from 1 to 2147483647 in \"5:A/9999999999\""},
         {"2147483647:A", "input script: the event ends after frame 2147483647 in \"2147483647:A\""},

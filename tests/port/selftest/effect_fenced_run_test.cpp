@@ -61,6 +61,7 @@ TEST_F(EffectFencedRun, EachModuleGetsItsCallsByHowItEnds) {
     }
 }
 
+// A write past the area shows in the guard alone, never as the area's highest byte.
 TEST_F(EffectFencedRun, TheFenceShowsTheHighestByteWrittenAndAnyPastTheArea) {
     struct Case {
         int32_t write_at;
@@ -69,7 +70,7 @@ TEST_F(EffectFencedRun, TheFenceShowsTheHighestByteWrittenAndAnyPastTheArea) {
     };
     const Case cases[] = {
         {-1, -1, -1, false}, {0xFF, -1, 0xFF, false}, {0x100, -1, 0x100, true}, {0x1FF, -1, 0x1FF, true},
-        {0x7FFF, -1, 0x7FFF, true}, {0x8000, 0, 0x8000, true}, {0x8FFF, 0xFFF, 0x8FFF, true},
+        {0x7FFF, -1, 0x7FFF, true}, {0x8000, 0, -1, false}, {0x8FFF, 0xFFF, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.write_at);

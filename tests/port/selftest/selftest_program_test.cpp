@@ -421,6 +421,32 @@ TEST_F(SelftestProgram, MonsterModelsTheDiscLacksFailThePropsChecksThatNeedThem)
     EXPECT_EQ(report.exit_code, 1);
 }
 
+// A disc whose map025 grid is a byte short cannot give the arena group's synthetic
+// mods: the mods sub-step is its one failure line, and the pair's checks, part of
+// it, are not run either.
+TEST_F(SelftestProgram, WithoutTheDiscsFixturesTheArenaModsStepIsOneFailureAndNothingElse) {
+    GcmContent content = test_disc();
+    const auto grid = std::find_if(content.files.begin(), content.files.end(),
+                                   [](const GcmFile& file) { return file.path == "map025_map_025.dat"; });
+    ASSERT_NE(grid, content.files.end());
+    grid->data.pop_back();
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"arena"});
+    const SelftestReport report = run_selftest(write_disc(content), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("arena")) << describe(report);
+    const test_support::SelftestGroupResult& arena = report.groups.at("arena");
+    EXPECT_TRUE(arena.ended) << describe(report);
+    const std::vector<std::string>& failed = arena.failed_checks;
+    EXPECT_NE(std::find(failed.begin(), failed.end(),
+                        "[selftest] FAIL: arena mods: the disc's tables and files for the synthetic mods"),
+              failed.end())
+        << testing::PrintToString(failed);
+    const std::string& out = report.runs.back().out;
+    for (const char* later : {"pair: ", "new stage: ", "install: ", "retail values: "})
+        EXPECT_EQ(out.find(later), std::string::npos) << later << "\n" << describe(report);
+}
+
 TEST_F(SelftestProgram, AGroupThatEndsTheRunIsAFailureAndTheOthersStillRun) {
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);

@@ -296,7 +296,7 @@ int32_t tick(Layout* l) {
     zoom_layers(l, frame);
     fx_point_light_update(&l->light);
     fx_camera_shake_update(&l->shake);
-    fx_trail_tick(l->trails, kTrails);
+    fx_trail_tick(l->trails, kTrails, FxSplineSum::linear_term_first);
     fx_sprite_pool_tick(l->sprites, kSprites);
     fx_screen_zoom_tick(l->zooms, kZooms);
     fx_ring_pool_tick(l->rings, kRings);

@@ -150,7 +150,7 @@ int32_t tick(Layout* l) {
     fx_ring_pool_tick(l->rings, kRings);
     fx_ray_burst_tick(&l->rays, 1);
     fx_streak_burst_tick(l->streaks, kStreakBursts);
-    fx_trail_tick(l->trails, 1);
+    fx_trail_tick(l->trails, 1, FxSplineSum::linear_term_first);
     return hit ? kFxTimelineHit : kFxTimelineGoOn;
 }
 

@@ -150,10 +150,10 @@ int32_t tick(Layout* l) {
     if (frame == kFirstImpact) impact(l, l->head.facing * kSlash);
     if (frame == kSecondImpact) impact(l, l->head.facing * -kSlash);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_ground_burst_tick(&l->ground, frame + 1, FxEaseAngle::pi_age_over_life);
     fx_streak_burst_tick(l->streaks, kStreakBursts);
-    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites);
-    fx_trail_tick(l->trails, kTrails);
+    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites, FxEaseAngle::pi_age_over_life);
+    fx_trail_tick(l->trails, kTrails, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->rings, kRings);
     fx_ray_burst_tick(l->rays, kPair);
     fx_cross_columns_tick(l->columns, kPair);

@@ -200,9 +200,9 @@ int32_t tick(Layout* l) {
     if (hit) impact(l);
     if (frame >= kImpactFrame && frame <= kLastFlareFrame) flares(l);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_ground_burst_tick(&l->ground, frame + 1, FxEaseAngle::pi_age_over_life);
     fx_camera_shake_update(&l->shake);
-    fx_trail_tick(l->trails, 1);
+    fx_trail_tick(l->trails, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->rings, kRings);
     fx_ray_burst_tick(&l->rays, 1);
     fx_sprite_pool_tick(l->sprites, kSprites);

@@ -96,10 +96,10 @@ int32_t tick(Layout* l) {
     const bool hit = frame == kBlowFrame;
     if (hit) blow(l);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
-    fx_trail_tick(l->trails, 1);
+    fx_ground_burst_tick(&l->ground, frame + 1, FxEaseAngle::pi_age_over_life);
+    fx_trail_tick(l->trails, 1, FxSplineSum::linear_term_first);
     fx_debris_pool_tick(l->chips, kChips);
-    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites);
+    fx_spin_sprites_tick(l->spin_sprites, kSpinSprites, FxEaseAngle::pi_age_over_life);
     fx_ring_pool_tick(l->rings, kRingPair);
     fx_streak_burst_tick(l->streaks, kStreakBursts);
     return hit ? kFxTimelineHit : kFxTimelineGoOn;

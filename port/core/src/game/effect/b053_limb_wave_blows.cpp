@@ -187,7 +187,7 @@ int32_t tick(Layout* l) {
     if (frame == kFirstBlow) blow(l, 2, 3);
     if (frame == kSecondBlow) blow(l, 0, 1);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_ground_burst_tick(&l->ground, frame + 1, FxEaseAngle::pi_age_over_life);
     fx_camera_shake_update(&l->shake);
     fx_sprite_pool_tick(l->sprites, kSprites);
     fx_ring_pool_tick(l->rings, kRings);

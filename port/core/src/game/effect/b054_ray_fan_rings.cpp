@@ -128,9 +128,9 @@ int32_t tick(Layout* l) {
     if (frame == kTrailFrame) arm_trail(w);
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&w.ground, frame + 1);
-    fx_spin_sprites_tick(w.sprites, kSprites);
-    fx_trail_tick(w.trails, 1);
+    fx_ground_burst_tick(&w.ground, frame + 1, FxEaseAngle::pi_age_over_life);
+    fx_spin_sprites_tick(w.sprites, kSprites, FxEaseAngle::pi_age_over_life);
+    fx_trail_tick(w.trails, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(w.rings, kRings);
     fx_crossed_ray_fan_tick(&w.fan);
     fx_cross_columns_tick(&w.columns, 1);

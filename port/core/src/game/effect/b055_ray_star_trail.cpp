@@ -103,9 +103,9 @@ int32_t tick(Layout* l) {
     if (frame == kTrailFrame) arm_trail(l);
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&w.ground, frame + 1);
+    fx_ground_burst_tick(&w.ground, frame + 1, FxEaseAngle::pi_age_over_life);
     fx_sprite_pool_tick(w.sprites, kSprites);
-    fx_trail_tick(w.trails, 1);
+    fx_trail_tick(w.trails, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(w.rings, kRings);
     fx_ray_burst_tick(&w.rays, 1);
     fx_cross_columns_tick(&w.columns, 1);

@@ -148,10 +148,10 @@ int32_t tick(Layout* l) {
     if (frame == kTrailFrame) arm_trail_and_afterimages(l);
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->ground, frame + 1);
+    fx_ground_burst_tick(&l->ground, frame + 1, FxEaseAngle::pi_age_over_life);
     fx_afterimage_step(l->afterimage, frame + 1);
-    fx_spin_sprites_tick(l->sprites, kSprites);
-    fx_trail_tick(l->trails, 1);
+    fx_spin_sprites_tick(l->sprites, kSprites, FxEaseAngle::pi_age_over_life);
+    fx_trail_tick(l->trails, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->rings, kRings);
     fx_ray_burst_tick(&l->rays, 1);
     fx_cross_columns_tick(&l->columns, 1);

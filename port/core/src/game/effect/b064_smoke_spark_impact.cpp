@@ -90,7 +90,7 @@ int32_t tick(Work* w) {
     if (frame == kEndFrame) return kFxTimelineFinished;
     if (frame == kImpactFrame) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(w->sparks, kSparks);
     fx_spin_sprites_tick(w->puffs, kPuffs, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(w->halos, kHalos);

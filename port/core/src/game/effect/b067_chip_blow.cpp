@@ -89,8 +89,8 @@ int32_t tick(Layout* l) {
     if (frame == kTrailFrame) arm_trail(l);
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&m.ground, frame);
-    fx_trail_tick(&m.trail, 1);
+    fx_ground_burst_tick(&m.ground, frame, FxEaseAngle::degrees_of_life);
+    fx_trail_tick(&m.trail, 1, FxSplineSum::left_to_right);
     fx_debris_pool_tick(m.chips, kChips);
     fx_spin_sprites_tick(m.puffs, kFxPuffBlowPuffs, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(m.halos, kFxPuffBlowHalos);

@@ -169,9 +169,9 @@ int32_t tick(Work* w) {
     if (frame == kTrailFrame) arm_trail(w);
     if (frame == kImpactFrame) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&m.ground, frame);
+    fx_ground_burst_tick(&m.ground, frame, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(m.sparks, kSparks);
-    fx_trail_tick(&m.trail, 1);
+    fx_trail_tick(&m.trail, 1, FxSplineSum::left_to_right);
     fx_ring_pool_tick(m.halos, kHalos);
     fx_ray_burst_tick(&m.rays, 1);
     fx_cross_columns_tick(&m.blades, 1);

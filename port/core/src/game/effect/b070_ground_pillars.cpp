@@ -204,12 +204,12 @@ int32_t tick(Work* w) {
     if (frame == kEndFrame) return kFxTimelineFinished;
     if (frame == kImpactFrame) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
     fx_camera_shake_update(&w->shake);
     fx_ring_pool_tick(w->halos, kHalos);
     fx_ray_burst_tick(w->rays, kRayBursts);
     fx_ground_rings_tick(w->ripples, kRipples);
-    fx_ground_puffs_tick(w->debris, kDebris);
+    fx_ground_puffs_tick(w->debris, kDebris, FxEaseAngle::degrees_of_life);
     fx_spin_sprites_tick(w->embers, kEmbers, FxEaseAngle::degrees_of_life);
     fx_tex_walls_tick(w->walls, kWalls);
     return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;

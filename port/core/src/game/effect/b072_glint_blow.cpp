@@ -90,7 +90,7 @@ int32_t tick(Layout* l) {
     if (frame == kEndFrame) return kFxTimelineFinished;
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&m.ground, frame);
+    fx_ground_burst_tick(&m.ground, frame, FxEaseAngle::degrees_of_life);
     fx_anim_sprites_tick(m.glints, kGlints);
     fx_spin_sprites_tick(m.puffs, kFxPuffBlowPuffs, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(m.halos, kFxPuffBlowHalos);

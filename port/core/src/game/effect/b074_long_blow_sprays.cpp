@@ -120,7 +120,7 @@ int32_t tick(Work* w) {
     if (frame == kEndFrame) return kFxTimelineFinished;
     if (frame == kBlowFrame) blow(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(w->sparks, kSparks);
     fx_path_spawner_tick(&w->spawner);
     fx_streak_burst_tick(w->bursts, kStreaks);

@@ -105,7 +105,7 @@ int32_t tick(Work* w) {
     if (frame == kImpactFrame) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
     fx_sprite_pool_tick(w->sparks, kSparks);
-    fx_trail_tick(&w->trail, 1);
+    fx_trail_tick(&w->trail, 1, FxSplineSum::left_to_right);
     fx_ring_pool_tick(w->halos, kHalos);
     fx_ray_burst_tick(&w->rays, 1);
     fx_cross_columns_tick(&w->cluster, 1);

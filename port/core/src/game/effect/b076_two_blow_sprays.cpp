@@ -101,7 +101,7 @@ int32_t tick(Work* w) {
     if (frame == kFirstBlow) blow(w, kFirstSlant);
     if (frame == kSecondBlow) blow(w, kSecondSlant);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(w->sparks, kFxSparkStarSparks);
     fx_ring_pool_tick(w->halos, kFxSparkStarHalos);
     fx_ray_burst_tick(w->rays, kFxSparkStarRays);

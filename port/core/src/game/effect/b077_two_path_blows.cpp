@@ -79,7 +79,7 @@ int32_t tick(Work* w) {
     if (frame == kSecondPath) arm_path(w, 1);
     if (frame == kFirstBlow || frame == kSecondBlow) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(w->sparks, kFxSparkStarSparks);
     fx_ring_pool_tick(w->halos, kFxSparkStarHalos);
     fx_ray_burst_tick(w->rays, kFxSparkStarRays);

@@ -148,10 +148,10 @@ int32_t tick(Work* w) {
     if (frame == kTrailFrame) arm_trail(w);
     if (frame == kImpactFrame) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
     fx_streak_burst_tick(w->streaks, kStreaks);
     fx_spin_sprites_tick(w->sparks, kSparks, FxEaseAngle::degrees_of_life);
-    fx_trail_tick(&w->trail, 1);
+    fx_trail_tick(&w->trail, 1, FxSplineSum::left_to_right);
     fx_ring_pool_tick(w->halos, kHalos);
     fx_ray_burst_tick(&w->rays, 1);
     fx_cross_columns_tick(&w->cluster, 1);

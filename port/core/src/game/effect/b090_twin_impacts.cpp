@@ -169,8 +169,8 @@ int32_t tick(Work* w) {
     }
     if (frame == kImpactFrame) impact(w);
     fx_point_light_update(&w->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w->ground, frame);
-    fx_trail_tick(w->trails, kTrails);
+    fx_ground_burst_tick(&w->ground, frame, FxEaseAngle::degrees_of_life);
+    fx_trail_tick(w->trails, kTrails, FxSplineSum::left_to_right);
     fx_ring_pool_tick(w->halos, kHalos);
     fx_ray_burst_tick(w->rays, kRays);
     fx_cross_columns_tick(w->clusters, kClusters);

@@ -109,7 +109,7 @@ int32_t tick(Layout* l) {
     if (c == kEnd) return kFxTimelineFinished;
     if (c == kBlow) blow(l);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(l->rays, kRays);
     fx_rising_sprays_tick(l->sprays, kSprays);

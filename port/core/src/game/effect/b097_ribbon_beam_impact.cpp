@@ -179,10 +179,10 @@ int32_t tick(Layout* l) {
     l->beams[0].end = l->beam_to;
 
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     fx_camera_shake_update(&l->shake);
     fx_sprite_pool_tick(l->sparks, kSparks);
-    fx_trail_tick(&l->ribbon, 1);
+    fx_trail_tick(&l->ribbon, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(l->rays, kRays);
     fx_tilt_rings_tick(l->rings, kRings);

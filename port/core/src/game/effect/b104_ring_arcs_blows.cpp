@@ -237,7 +237,7 @@ int32_t tick(Layout* l) {
         hit = true;
     }
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     fx_tex_rings_tick(l->rings, kRings);
     fx_sprite_pool_tick(l->billboards, kBillboards);
     fx_ring_pool_tick(l->discs, kDiscs);

@@ -151,7 +151,7 @@ int32_t tick(Layout* l) {
     if (c == kZoomFill) fill_zoom(l);
     if (c == kImpact) impact(l);
     if ((c & 1) && c <= kZoomGrowUntil) ++l->zooms[0].layer_count;
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     fx_camera_shake_update(&l->shake);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_sprite_pool_tick(l->sparks, kSparks);
@@ -159,7 +159,7 @@ int32_t tick(Layout* l) {
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(&l->rays, 1);
     fx_streak_burst_tick(l->streaks, kStreaks);
-    fx_spin_sprites_tick(l->motes, kMotes);
+    fx_spin_sprites_tick(l->motes, kMotes, FxEaseAngle::degrees_of_life);
     return c == kImpact ? kFxTimelineHit : kFxTimelineGoOn;
 }
 

@@ -222,7 +222,7 @@ int32_t tick(Layout* l) {
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_sprite_pool_tick(l->glows, kGlows);
     fx_spark_lines_tick(l->sparks, kSparks);
-    fx_ground_puffs_tick(l->puffs, kPuffs);
+    fx_ground_puffs_tick(l->puffs, kPuffs, FxEaseAngle::degrees_of_life);
     fx_ground_rings_tick(l->ripples, kRipples);
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(l->stars, kStars);

@@ -206,9 +206,9 @@ int32_t tick(Layout* l) {
     if (c >= kFeetFrom && c <= kFeetUntil) feet(l, c);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_sprite_pool_tick(l->sparks, kSparks);
-    fx_ground_puffs_tick(l->puffs, kPuffs);
+    fx_ground_puffs_tick(l->puffs, kPuffs, FxEaseAngle::degrees_of_life);
     fx_ground_rings_tick(l->ripples, kRipples);
-    fx_trail_tick(&l->ribbon, 1);
+    fx_trail_tick(&l->ribbon, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(&l->ray, 1);
     fx_cross_columns_tick(l->sets, kSets);

@@ -145,9 +145,9 @@ int32_t tick(Layout* l) {
     if (c == kRibbonTick) arm_ribbon(l);
     if (c == kBlow) blow(l);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(l->sparks, kSparks);
-    fx_trail_tick(&l->ribbon, 1);
+    fx_trail_tick(&l->ribbon, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(&l->rays, 1);
     fx_cross_columns_tick(l->sets, kSets);

@@ -164,7 +164,7 @@ int32_t tick(Layout* l) {
     if (c == kClose) close_strike(l);
 
     fx_point_light_update(&l->light);
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(l->discs, kDiscs);
     fx_ground_rings_tick(l->ripples, kRipples);
     fx_sprite_pool_tick(l->sparks, kSparks);

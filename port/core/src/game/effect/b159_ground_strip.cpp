@@ -313,14 +313,14 @@ int32_t tick(Layout* l) {
     if (frame >= kSprayFirst && frame <= kSprayLast) spray(w);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_camera_shake_update(&w.shake);
-    fx_ground_burst_tick(&w.dust, frame + 1);
+    fx_ground_burst_tick(&w.dust, frame + 1, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(w.sprites, kSprites);
     fx_ring_pool_tick(w.halos, kHalos);
     fx_ray_burst_tick(w.bursts, kRayBursts);
     fx_pillar_field_tick(w.pillars, kPillars);
     beams_tick(w);
     fx_tilt_rings_tick(w.rings, kRings);
-    fx_trail_tick(&w.trail, 1);
+    fx_trail_tick(&w.trail, 1, FxSplineSum::linear_term_first);
     fx_ground_rings_tick(w.tex_rings, kTexRings);
     return frame == kBurstFrame ? kFxTimelineHit : kFxTimelineGoOn;
 }

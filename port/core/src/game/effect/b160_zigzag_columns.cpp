@@ -233,14 +233,14 @@ int32_t tick(Layout* l) {
     if (frame >= kBurstFrame && frame <= kRiseLast) strike(w);
     if (frame == kLinesFrame) lines(w);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w.dust, frame + 1);
+    fx_ground_burst_tick(&w.dust, frame + 1, FxEaseAngle::degrees_of_life);
     fx_camera_shake_update(&w.shake);
     fx_ring_pool_tick(w.halos, kHalos);
     fx_ground_rings_tick(w.tex_rings, kTexRings);
     fx_zigzag_points_tick(w.zigzags, kZigzags);
     fx_zigzag_lines_tick(w.lines, kLines);
     fx_zigzag_rises_tick(w.rises, kRises);
-    fx_spin_sprites_tick(w.sprites, kSprites);
+    fx_spin_sprites_tick(w.sprites, kSprites, FxEaseAngle::degrees_of_life);
     fx_columns_tick(w.columns, kColumns);
     return frame >= kHitFirst && frame <= kHitLast ? kFxTimelineHitThree : kFxTimelineGoOn;
 }

@@ -204,9 +204,9 @@ int32_t tick(Layout* l) {
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
     fx_camera_shake_update(&w.shake);
     fx_sprite_pool_tick(w.sparks, kFxSwingSparks);
-    fx_ground_puffs_tick(w.dust, kPuffs);
+    fx_ground_puffs_tick(w.dust, kPuffs, FxEaseAngle::degrees_of_life);
     fx_ground_rings_tick(w.rings, kRings);
-    fx_trail_tick(&w.trail, 1);
+    fx_trail_tick(&w.trail, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(w.halos, kFxSwingHalos);
     fx_ray_burst_tick(&w.burst, 1);
     pillars_tick(w.pillars);

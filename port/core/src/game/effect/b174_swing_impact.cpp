@@ -64,9 +64,9 @@ int32_t tick(Layout* l) {
         fx_trail_arm(&w.trail, w.trail_points, kFxSwingTrailPoints, w.tex[kTexTrail], w.head.owner, kTrail);
     if (frame == kImpactFrame) impact(l);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w.dust, frame + 1);
+    fx_ground_burst_tick(&w.dust, frame + 1, FxEaseAngle::degrees_of_life);
     fx_sprite_pool_tick(w.sparks, kFxSwingSparks);
-    fx_trail_tick(&w.trail, 1);
+    fx_trail_tick(&w.trail, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(w.halos, kFxSwingHalos);
     fx_ray_burst_tick(&w.burst, 1);
     return frame == kImpactFrame ? kFxTimelineHit : kFxTimelineGoOn;

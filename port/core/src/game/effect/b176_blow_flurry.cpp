@@ -159,7 +159,7 @@ int32_t tick(Layout* l) {
     const int32_t n = blow_of(frame);
     if (n >= 0) blow(l, n);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&w.dust, frame + 1);
+    fx_ground_burst_tick(&w.dust, frame + 1, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(w.halos, kHalos);
     fx_ray_burst_tick(w.bursts, kRayBursts);
     fx_aimed_streak_burst_tick(w.streaks, kStreakBursts);

@@ -300,13 +300,17 @@ void glows(Work& w) {
     for (int32_t k = 0; k < kMonsters; ++k) {
         if (w.row[k] == kNoRow) continue;
         for (int32_t p = 0; p < kPoints; ++p) {
-            // A full pool or a point that gives no position drops the glow before its draws.
+            // A full pool drops the glow before its draws. A point that gives no
+            // position drops it after them, so the game's random sequence goes
+            // on as with the point; a glow at no known place is not shown.
             FxGlowDot* d = fx_pool_take(w.dots, kDots);
+            if (d == nullptr) continue;
             Vec at = {0.0f, 0.0f, 0.0f};
-            if (d == nullptr || !host.model_point_position(w.row[k], p, &at)) continue;
+            const bool placed = host.model_point_position(w.row[k], p, &at) != 0;
             at.x += even_step(6);
             at.y += even_step(6);
             at.z += even_step(6);
+            if (!placed) continue;
             d->life = d->life0 = 10;
             d->delay = 0;
             d->flags = kFxGlowDotNoFade;

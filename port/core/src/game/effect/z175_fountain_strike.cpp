@@ -433,7 +433,7 @@ int32_t tick(Layout* l) {
         w.halos[0].position = point_of(w, 0);
         point_of(w, 1);  // read and traced, not used
     }
-    fx_ground_burst_tick(&w.dust, w.head.frame);
+    fx_ground_burst_tick(&w.dust, w.head.frame, FxEaseAngle::degrees_of_life);
     fx_camera_shake_update(&w.shake);
     fx_ring_pool_tick(w.halos, kHalos);
     fx_ray_burst_tick(&w.burst, 1);

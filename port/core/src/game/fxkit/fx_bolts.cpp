@@ -75,7 +75,7 @@ int32_t path_of(const FxBolt& b, const Vec& tip, float j, Vec* path) {
     spline.count = n;
     spline.samples_per_span = b.steps;
     for (int32_t k = 0; k < n; ++k) spline.x[k] = line[k].x, spline.y[k] = line[k].y, spline.z[k] = line[k].z;
-    if (!fx_spline_eval(&spline)) return 0;
+    if (!fx_spline_eval(&spline, FxSplineSum::linear_term_first)) return 0;
     const int32_t m = (n - 1) * b.steps;
     std::memcpy(path, spline.samples, sizeof(Vec) * static_cast<size_t>(m));
     path[m - 1] = tip;  // the spline stops short of its last point

@@ -69,9 +69,9 @@ int32_t fx_double_blow_main(void* work, int32_t command, const FxDoubleBlowModul
             fx_double_blow_sparks(w->sparks, w->tex[4], &w->light, m, p);
         }
         fx_point_light_update(&w->light);
-        fx_ground_burst_tick(&w->ground, frame + 1);
+        fx_ground_burst_tick(&w->ground, frame + 1, FxEaseAngle::pi_age_over_life);
         fx_sprite_pool_tick(w->sparks, kFxDoubleBlowSparks);
-        fx_spin_sprites_tick(w->spin_sprites, kFxDoubleBlowSpinSprites);
+        fx_spin_sprites_tick(w->spin_sprites, kFxDoubleBlowSpinSprites, FxEaseAngle::pi_age_over_life);
         fx_ring_pool_tick(w->rings, kFxDoubleBlowRings);
         fx_streak_burst_tick(w->streaks, Streaks);
         return blows ? kFxTimelineHit : kFxTimelineGoOn;

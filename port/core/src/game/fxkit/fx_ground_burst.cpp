@@ -132,7 +132,7 @@ void fire(Burst* b, uint8_t style) {
     }
 }
 
-bool puff_step(FxGroundPuff& p) {
+bool puff_step(FxGroundPuff& p, FxEaseAngle form) {
     if (p.life == 0) return false;
     if (p.delay > 0) {
         --p.delay;
@@ -152,7 +152,7 @@ bool puff_step(FxGroundPuff& p) {
         }
         return true;
     }
-    const float a = fx_div(kPi * static_cast<float>(p.total - p.life), static_cast<float>(p.total));
+    const float a = fx_ease_angle(p.total - p.life, p.total, form);
     const float ease = (fx_dcos(a) + 1.0f) / 2.0f;
     p.position.x += p.velocity.x * ease;
     p.position.z += p.velocity.z * ease;
@@ -204,11 +204,11 @@ void ring_draw(const FxTimelineView& view, const FxGroundRing& r) {
 
 }  // namespace
 
-void fx_ground_puffs_tick(FxGroundPuff* puffs, int32_t count) {
+void fx_ground_puffs_tick(FxGroundPuff* puffs, int32_t count, FxEaseAngle ease) {
     FxTimelineView view;
     fx_tl_view_begin(&view);
     for (int32_t i = 0; i < count; ++i)
-        if (puff_step(puffs[i])) puff_draw(view, puffs[i]);
+        if (puff_step(puffs[i], ease)) puff_draw(view, puffs[i]);
 }
 
 void fx_ground_rings_tick(FxGroundRing* rings, int32_t count) {
@@ -221,20 +221,22 @@ void fx_ground_rings_tick(FxGroundRing* rings, int32_t count) {
 namespace {
 
 template <typename Burst>
-void burst_tick(Burst* burst, int32_t frame) {
+void burst_tick(Burst* burst, int32_t frame, FxEaseAngle ease) {
     const uint32_t kind = burst->kind & 0xFF;
     if (kind == kNoGround || kind >= kKinds) return;
     for (size_t i = 0; i < std::size(burst->trigger_frame); ++i)
         if (burst->trigger_frame[i] != 0 && burst->trigger_frame[i] == frame) fire(burst, burst->style[i]);
-    fx_ground_puffs_tick(burst->puffs, static_cast<int32_t>(std::size(burst->puffs)));
+    fx_ground_puffs_tick(burst->puffs, static_cast<int32_t>(std::size(burst->puffs)), ease);
     fx_ground_rings_tick(burst->rings, static_cast<int32_t>(std::size(burst->rings)));
 }
 
 }  // namespace
 
-void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame) { burst_tick(burst, frame); }
+void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame, FxEaseAngle ease) { burst_tick(burst, frame, ease); }
 
-void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame) { burst_tick(burst, frame); }
+void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame, FxEaseAngle ease) {
+    burst_tick(burst, frame, ease);
+}
 
 void fx_ground_burst_start(FxGroundBurst* g, const FxTimelineHead& head, int32_t first_frame, uint8_t first_style,
                            int32_t second_frame, uint8_t second_style) {

@@ -92,9 +92,10 @@ void fx_ground_burst_start(FxGroundBurst* burst, const FxTimelineHead& head, int
                            int32_t second_frame, uint8_t second_style);
 
 // One tick: fire the triggers on `frame` (the counter after this tick's raise),
-// then tick the puffs and the ripples.
-void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame);
-void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame);
+// then tick the puffs and the ripples. `ease` is the order in which the module
+// forms its puffs' ease angle.
+void fx_ground_burst_tick(FxGroundBurst* burst, int32_t frame, FxEaseAngle ease);
+void fx_ground_burst_tick(FxGroundBurstSmall* burst, int32_t frame, FxEaseAngle ease);
 // The pools' ticks: move, age and draw every live record.
-void fx_ground_puffs_tick(FxGroundPuff* puffs, int32_t count);
+void fx_ground_puffs_tick(FxGroundPuff* puffs, int32_t count, FxEaseAngle ease);
 void fx_ground_rings_tick(FxGroundRing* rings, int32_t count);

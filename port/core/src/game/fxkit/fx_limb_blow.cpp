@@ -166,10 +166,10 @@ int32_t tick(const Parts& p, const FxLimbBlowModule& m) {
     if (frame == m.trail_frame) arm_trail(p, m);
     if (frame == m.hit_frame) hit(p, m);
     fx_point_light_update(p.light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(p.ground, frame);
+    fx_ground_burst_tick(p.ground, frame, FxEaseAngle::degrees_of_life);
     Body& b = *p.body;
     fx_sprite_pool_tick(b.sparks, kSparks);
-    fx_trail_tick(&b.trail, 1);
+    fx_trail_tick(&b.trail, 1, FxSplineSum::left_to_right);
     fx_ring_pool_tick(b.halos, kHalos);
     fx_ray_burst_tick(&b.rays, 1);
     if (p.blades != nullptr) fx_cross_columns_tick(p.blades, 1);

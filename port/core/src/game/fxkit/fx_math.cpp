@@ -34,8 +34,9 @@ void fx_beam_aim(const Vec* from, const Vec* to, int32_t* pitch, int32_t* headin
     const float dz = to->z - from->z;
     const float level = dx * dx + dz * dz;
     const float h = level > 0.0f ? fx_sqrtf(level) : 0.0f;
-    const float up = dy == 0.0f ? (h < 0.0f ? -kHalfPi : kHalfPi) : std::atan2(h, dy);
-    const float around = dz == 0.0f ? (dx < 0.0f ? -kHalfPi : kHalfPi) : std::atan2(dx, dz);
+    // Through the double-precision atan2: the float one lands a unit off on some aims.
+    const float up = fx_atan2(h, dy);
+    const float around = fx_atan2(dx, dz);
     *pitch = binary_angle(up);
     *heading = binary_angle(around);
 }

@@ -12,8 +12,8 @@ void fx_mote_blast_start(void* work, const FxTimelineDesc& desc, FxGroundBurst* 
 
 void fx_mote_blast_tick(const FxMoteBlastPools& p, int32_t frame) {
     fx_point_light_update(p.light);
-    fx_ground_burst_tick(p.dust, frame + 1);
-    fx_trail_tick(p.trail, 1);
+    fx_ground_burst_tick(p.dust, frame + 1, FxEaseAngle::pi_age_over_life);
+    fx_trail_tick(p.trail, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(p.rings, p.ring_count);
     fx_ray_burst_tick(p.rays, 1);
     fx_mote_pool_tick(p.motes, p.mote_count);

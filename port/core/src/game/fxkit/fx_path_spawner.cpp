@@ -120,7 +120,7 @@ void fx_path_spawner_tick(FxPathSpawner* s) {
         spline.x[spline.count] = q.x, spline.y[spline.count] = q.y, spline.z[spline.count] = q.z;
         ++spline.count;
     }
-    if (!fx_spline_eval(&spline)) return;
+    if (!fx_spline_eval(&spline, FxSplineSum::left_to_right)) return;
     if (s->copies == 0 || s->spray_count == 0) return;
     for (int32_t j = 0; j < s->copies; ++j) place(s, spline.samples[j], spline.samples[j + 1]);
 }

@@ -24,6 +24,9 @@ constexpr int32_t kFadeFast = 0x600, kFadeSlow = 0x300, kFadeHalf = 0x4000, kFad
 constexpr SBL_LightPointDesc kLight = {0.99f, 3.5f, 2};
 constexpr int64_t kDirStepE = 0x6385, kDirStepF = 0x9364;
 constexpr int32_t kRootBurstFirst = 7, kTargetBurstFirst = 71;
+// The part's own schedule, for a module that leaves its phases to it.
+constexpr int32_t kOwnGrowTick = 80, kOwnFadeTick = 200;
+constexpr int32_t kOwnFadeJump = 0x110, kOwnFadeStep = 0x10;
 
 bool odd(int32_t v) { return (v & 1) != 0; }
 int32_t clamp_life(int32_t v) { return v < 0 ? 0 : (v > kFull ? kFull : v); }
@@ -381,6 +384,17 @@ void advance(EffectWorkHeader* h, FxRayPart* p) {
     if (p->phase >= kFxRayLanded && p->phase <= kEffectPhaseFadeLast) h->hit = 1;
 }
 
+// The phases by the part's own tick: the ray from tick 80, the fade from tick 200.
+void own_schedule(FxRayPart* p) {
+    if (p->tick >= kOwnGrowTick && p->phase < kFxRayGrowing) p->phase = kFxRayGrowing;
+    if (p->tick >= kOwnFadeTick && p->phase < kEffectPhaseFadeLast) {
+        p->phase = kEffectPhaseFadeLast;
+        p->fade += kOwnFadeJump;
+    } else if (p->phase == kEffectPhaseFadeLast) {
+        p->fade += kOwnFadeStep;
+    }
+}
+
 }  // namespace
 
 void fx_ray_update(EffectWorkHeader* h, FxRayPart* p) {
@@ -412,6 +426,7 @@ void fx_ray_update(EffectWorkHeader* h, FxRayPart* p) {
 
     light(h, p);
     advance(h, p);
+    if (p->schedule < 0) own_schedule(p);
     if (p->fade >= kFadeEnd) {
         p->fade = kFadeEnd;
         p->phase = kEffectPhaseEnded;

@@ -23,7 +23,7 @@ struct FxRayPart {
     Vec origin;
     int32_t tick;
     int32_t phase;
-    int32_t schedule;  // 0: the module raises the phases
+    int32_t schedule;  // 0 or more: the module raises the phases; negative: the part, by its tick
     float arrival_scale;
     int32_t fade;  // 0 to 0x8000, advanced by the module while fading
     int32_t tube_len, tube_len_step;

@@ -230,10 +230,10 @@ int32_t tick(Layout* l, const FxRibbonBlowModule& m) {
     if (c == m.ribbon_tick) arm_ribbon(l, m);
     if (c == m.blow_tick) blow(l, m);
     fx_point_light_update(l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(l->burst, c);
+    fx_ground_burst_tick(l->burst, c, FxEaseAngle::degrees_of_life);
     fx_streak_burst_tick(l->streaks, kFxRibbonBlowStreaks);
-    fx_spin_sprites_tick(l->sparks, kFxRibbonBlowSparks);
-    fx_trail_tick(l->ribbon, 1);
+    fx_spin_sprites_tick(l->sparks, kFxRibbonBlowSparks, FxEaseAngle::degrees_of_life);
+    fx_trail_tick(l->ribbon, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(l->discs, kFxRibbonBlowDiscs);
     fx_ray_burst_tick(l->star, 1);
     fx_cross_columns_tick(l->quads, 1);

@@ -132,9 +132,9 @@ int32_t tick(Work* w, const FxSparkBlowModule& m) {
     if (frame == kTrailFrame) arm_trail(w, m);
     if (frame == m.blow_frame) blow(w, m);
     fx_point_light_update(fx_timeline_light(w, kFxSparkBlowWorkSize));
-    fx_ground_burst_tick(&w->ground, frame + 1);
-    fx_spin_sprites_tick(w->sprites, kSprites);
-    fx_trail_tick(w->trails, 1);
+    fx_ground_burst_tick(&w->ground, frame + 1, FxEaseAngle::pi_age_over_life);
+    fx_spin_sprites_tick(w->sprites, kSprites, FxEaseAngle::pi_age_over_life);
+    fx_trail_tick(w->trails, 1, FxSplineSum::linear_term_first);
     fx_ring_pool_tick(w->rings, kRings);
     fx_ray_burst_tick(&w->rays, 1);
     fx_cross_columns_tick(&w->columns, 1);

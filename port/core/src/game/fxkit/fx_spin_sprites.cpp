@@ -10,15 +10,6 @@ namespace {
 
 constexpr uint8_t kFadeBelow = 16;
 constexpr FxAtlasCell kMirrored = {0.0f, 2.0f, 0.0f, 2.0f};
-constexpr float kPiF = 3.1415927f;
-
-constexpr float kHalfTurnDegrees = 180.0f;
-
-float ease_angle(const FxSpinSprite& s, FxEaseAngle form) {
-    const float age = static_cast<float>(s.total - s.life), life = static_cast<float>(s.total);
-    if (form == FxEaseAngle::degrees_of_life) return age * fx_div(kHalfTurnDegrees, life) * kPiF / kHalfTurnDegrees;
-    return fx_div(kPiF * age, life);
-}
 
 bool step(FxSpinSprite& s, FxEaseAngle form) {
     if (s.life == 0) return false;
@@ -27,7 +18,7 @@ bool step(FxSpinSprite& s, FxEaseAngle form) {
         return false;
     }
     --s.life;
-    const float a = ease_angle(s, form);
+    const float a = fx_ease_angle(s.total - s.life, s.total, form);
     const float ease = (fx_dcos(a) + 1.0f) / 2.0f;
     s.position.x += s.velocity.x * ease;
     s.position.y += s.velocity.y * ease;

@@ -5,6 +5,7 @@
 
 #include "platform/gx/gx.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_timeline.h"
 
 inline constexpr uint8_t kFxSpinMirror = 0x01;  // with no cell, the texture 2 x 2 times mirrored
 inline constexpr uint8_t kFxSpinBlink = 0x02;
@@ -29,7 +30,5 @@ struct FxSpinSprite {
 };
 static_assert(sizeof(FxSpinSprite) == 52);
 
-// How the ease angle is worked out in single precision: pi x age / life, or
-// (later modules) age x (180 / life) x pi / 180; the last bits differ.
-enum class FxEaseAngle { pi_age_over_life, degrees_of_life };
-void fx_spin_sprites_tick(FxSpinSprite* sprites, int32_t count, FxEaseAngle angle = FxEaseAngle::pi_age_over_life);
+// Each module states the order its ease angle is formed in (FxEaseAngle).
+void fx_spin_sprites_tick(FxSpinSprite* sprites, int32_t count, FxEaseAngle angle);

@@ -37,28 +37,24 @@ int32_t span_of(const float* t, int32_t n, float u) {
     return lo == 0 ? 1 : lo;
 }
 
-// The cubic of the span in one fixed order of single-precision operations: the
-// third-order term is scaled by d before the division by h, so that the samples,
-// and the trails and bolts drawn through them, keep their last bits.
-// The linear term is taken as one value, (q1 - q0) / h - (2 s0 + s1) h, before it
-// is added, as the ribbon sampler and the path spawner write it. The thirteen
-// modules that carry their own copy of this routine (b063 ... b090) are written
-// as ((A d + (q1 - q0) / h) - (2 s0 + s1) h): the one routine serves them too, so
-// their samples differ from that order in the last bit on about 5 % of samples.
-float value_at(const float* t, const float* p, const float* m, int32_t n, float u) {
+// The cubic of the span in the module's fixed order of single-precision
+// operations (FxSplineSum); the third-order term is scaled by d before the
+// division by h.
+float value_at(const float* t, const float* p, const float* m, int32_t n, float u, FxSplineSum sum) {
     const int32_t i = span_of(t, n, u);
     const float d = u - t[i - 1];
     const float h = t[i] - t[i - 1];
     const float s0 = m[i - 1], s1 = m[i];
     const float q0 = p[i - 1], q1 = p[i];
     const float cubic = s0 * 3.0f + fx_div((s1 - s0) * d, h);
+    if (sum == FxSplineSum::left_to_right) return (cubic * d + fx_div(q1 - q0, h) - (2.0f * s0 + s1) * h) * d + q0;
     const float slope = fx_div(q1 - q0, h) - (2.0f * s0 + s1) * h;
     return (cubic * d + slope) * d + q0;
 }
 
 }  // namespace
 
-int32_t fx_spline_eval(FxSpline* spline) {
+int32_t fx_spline_eval(FxSpline* spline, FxSplineSum sum) {
     const int32_t n = spline->count;
     const int32_t k = spline->samples_per_span;
     if (n < kMinPoints || n > kFxSplinePoints || k > kFxSplineSpanSamples) return 0;
@@ -82,9 +78,9 @@ int32_t fx_spline_eval(FxSpline* spline) {
     float u = 0.0f;
     for (int32_t j = 0; j < count; ++j) {
         Vec& out = spline->samples[j];
-        out.x = value_at(t, spline->x, m[0], n, u);
-        out.y = value_at(t, spline->y, m[1], n, u);
-        out.z = value_at(t, spline->z, m[2], n, u);
+        out.x = value_at(t, spline->x, m[0], n, u, sum);
+        out.y = value_at(t, spline->y, m[1], n, u, sum);
+        out.z = value_at(t, spline->z, m[2], n, u, sum);
         u += step;
     }
     return 1;

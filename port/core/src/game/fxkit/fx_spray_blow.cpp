@@ -172,7 +172,7 @@ int32_t tick(const Parts& w, const FxSprayBlowModule& m) {
         hit = true;
     }
     fx_point_light_update(w.light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(w.burst, c);
+    fx_ground_burst_tick(w.burst, c, FxEaseAngle::degrees_of_life);
     fx_ring_pool_tick(w.discs, kFxRisingSprayBlowDiscs);
     fx_ray_burst_tick(w.rays, kFxRisingSprayBlowRays);
     fx_rising_sprays_tick(w.sprays, m.sprays);

@@ -146,7 +146,7 @@ int32_t tick(void* work, const FxStarBlowModule& m) {
     if (m.afterimages && frame == kArmFrame) arm_afterimages(work);
     if (frame == kImpactFrame) impact(work, m);
     fx_point_light_update(fx_timeline_light(work, m.work_size));
-    fx_ground_burst_tick(ground_of(work, m), frame + 1);
+    fx_ground_burst_tick(ground_of(work, m), frame + 1, FxEaseAngle::pi_age_over_life);
     if (m.afterimages) fx_afterimage_step(*afterimage_of(work), frame + 1);
     fx_sprite_pool_tick(w.sprites, kSprites);
     fx_ring_pool_tick(w.rings, kRings);

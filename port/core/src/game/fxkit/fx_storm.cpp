@@ -205,7 +205,8 @@ void draw_bolts(const EffectWorkHeader* h, const FxStormPart* p, Scratch* s) {
                 fx_glow_band_quads(out, s->bolts[i][j], s->bolts[i][j + 1], pair, p->bolt_width, p->bolt_width,
                                    p->bolt_glow);
                 const Vec* c = &out[4 * b];
-                const Vec v[4] = {j > 0 ? last[3] : c[0], j > 0 ? last[2] : c[1], c[2], c[3]};
+                const bool join = p->bolt_joined && j > 0;
+                const Vec v[4] = {join ? last[3] : c[0], join ? last[2] : c[1], c[2], c[3]};
                 FxRgba colours[4];
                 if (b < 2) {
                     colours[0] = {er.r, er.g, er.b, edge[j]};
@@ -424,6 +425,7 @@ int fx_storm_init(EffectWorkHeader* h, FxStormPart* p, const FxStormLook& l) {
     const int all = fx_textures_take(handles, kTextures, 3);
     p->tex_a = handles[0], p->tex_b = handles[1], p->tex_c = handles[2];
     p->clock = l.clock;
+    p->bolt_joined = l.bolt_joined ? 1 : 0;
     h->root_scale = {1.0f, 1.0f, 1.0f};
     p->bolt_shape = kBoltShapeArc;
     for (int32_t i = 0; i < kFxStormBolts; ++i) p->bolt_progress[i] = -l.bolt_stagger * i;

@@ -63,7 +63,8 @@ struct FxStormPart {
     FxRgba flare_core_rgba;
     uint8_t flare_core_alpha_max;
     uint8_t flare_edge_rgb[3], flare_edge_alpha, flare_edge_alpha_max;
-    uint8_t unused1[2];
+    uint8_t bolt_joined;  // 1: a bolt segment's bands start on the previous segment's ends
+    uint8_t unused1;
     int32_t flare_spin;
     float flare_pulse;
     int32_t flare_ramp, flare_step;
@@ -111,6 +112,10 @@ struct FxStormLook {
     // Below 0 the part keeps its own stages by the frame; every module raises
     // them itself and leaves it 0.
     int32_t clock = 0;
+    // b018's bolts run their bands on without seams, each segment starting on the
+    // previous one's ends; the arc barrages and the later volleys draw every
+    // segment from its own section, so their bends keep their notches and overlaps.
+    bool bolt_joined = true;
 };
 
 // 1 when every texture was had.

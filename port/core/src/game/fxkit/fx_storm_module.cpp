@@ -32,6 +32,7 @@ void copy_rgb(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 3); }
 
 FxStormLook fx_arc_barrage_look(const FxArcBarrageLook& l) {
     FxStormLook s = {};
+    s.bolt_joined = false;
     s.bolt_stagger = l.bolt_stagger;
     s.bolt_width = l.bolt_core_width;
     s.bolt_core_rgba = l.bolt_core_color, s.bolt_edge_rgba = l.bolt_edge_color;

@@ -405,6 +405,11 @@ int fx_impact_start(FxImpactPart* m, const FxStreamLook& look, const FxImpactVal
 }
 
 void fx_stream_tick(EffectWorkHeader* h, FxStreamPart* s) {
+    // A negative dip stands for "the actor's height", taken once the stream runs.
+    if (s->phase <= 2 && s->arc < 0.0f) {
+        s->arc = h->actor_point.y;
+        if (s->phase == 2) s->phase = 3;
+    }
     draw_blobs(h, s);
     draw_motes(h, s);
     stream_light(h, s);

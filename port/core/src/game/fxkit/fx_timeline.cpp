@@ -95,6 +95,14 @@ int32_t fx_arena() { return fx_host().arena(); }
 float fx_dsin(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
 float fx_dcos(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
 
+float fx_ease_angle(int32_t age, int32_t life, FxEaseAngle form) {
+    if (life == 0) return 0.0f;
+    constexpr float kHalfTurnDegrees = 180.0f;
+    const float a = static_cast<float>(age), l = static_cast<float>(life);
+    if (form == FxEaseAngle::degrees_of_life) return fx_radians(a * (kHalfTurnDegrees / l));
+    return kPi * a / l;
+}
+
 uint32_t fx_rand() { return static_cast<uint32_t>(game_rand()); }
 
 uint8_t fx_rnd_byte() { return static_cast<uint8_t>(fx_rand() >> 4); }

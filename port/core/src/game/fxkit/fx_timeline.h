@@ -125,6 +125,12 @@ float fx_rnd_spread(int32_t range, float bias);
 inline float fx_radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 float fx_dsin(float radians);
 float fx_dcos(float radians);
+// The angle of a half turn eased over a life, at `age` of `life` ticks, in one
+// of the two single-precision orders the effects use: pi x age / life, or
+// age x (180 / life) x pi / 180 with 180 / life formed first. They differ in
+// the last bit on some ages, and the drawn bytes with them. No life gives 0.
+enum class FxEaseAngle { pi_age_over_life, degrees_of_life };
+float fx_ease_angle(int32_t age, int32_t life, FxEaseAngle form);
 
 // The first free record of a pool (life, its first byte, 0), or null when
 // every one is busy and the spawn is skipped.

@@ -93,7 +93,7 @@ void draw(const FxTimelineView& view, const FxTrail& t, const FxSpline& a, const
     }
 }
 
-void step(const FxTimelineView& view, FxTrail& t, FxTrailPoint* pool, int32_t pool_size) {
+void step(const FxTimelineView& view, FxTrail& t, FxTrailPoint* pool, int32_t pool_size, FxSplineSum sum) {
     if (t.life == 0) return;
     if (t.delay > 0) {
         --t.delay;
@@ -110,7 +110,7 @@ void step(const FxTimelineView& view, FxTrail& t, FxTrailPoint* pool, int32_t po
     t.rail_b[0] = take(pool, pool_size, t.life, b);
     FxSpline sa, sb;
     if (gather(t.rail_a, n, pool, pool_size, &sa) != gather(t.rail_b, n, pool, pool_size, &sb)) return;
-    if (!fx_spline_eval(&sa) || !fx_spline_eval(&sb)) return;
+    if (!fx_spline_eval(&sa, sum) || !fx_spline_eval(&sb, sum)) return;
     draw(view, t, sa, sb);
 }
 
@@ -123,11 +123,11 @@ void fx_trail_link(FxTrail* trail, FxTrailPoint* points, uint8_t pool_size) {
     for (int16_t& i : trail->rail_b) i = kNone;
 }
 
-void fx_trail_tick(FxTrail* trails, int32_t count) {
+void fx_trail_tick(FxTrail* trails, int32_t count, FxSplineSum sum) {
     FxTimelineView view;
     fx_tl_view_begin(&view);
     if (count <= 0) return;
     auto* pool = reinterpret_cast<FxTrailPoint*>(reinterpret_cast<uint8_t*>(&trails[0]) + trails[0].points);
     const int32_t pool_size = trails[0].pool_size;
-    for (int32_t i = 0; i < count; ++i) step(view, trails[i], pool, pool_size);
+    for (int32_t i = 0; i < count; ++i) step(view, trails[i], pool, pool_size, sum);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/gx/gx.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
+#include "port/core/src/game/fxkit/fx_spline.h"
 #include "port/core/src/game/state/battle_state.h"
 
 inline constexpr int32_t kFxTrailHistory = 8;
@@ -48,5 +49,6 @@ static_assert(sizeof(FxTrail) == 72);
 // Arms a trail on the pool `points` of `pool_size` entries: the rails emptied,
 // the rest of the record as given.
 void fx_trail_link(FxTrail* trail, FxTrailPoint* points, uint8_t pool_size);
-// One tick over `count` consecutive trails, each taking points from the first one's pool.
-void fx_trail_tick(FxTrail* trails, int32_t count);
+// One tick over `count` consecutive trails, each taking points from the first
+// one's pool; `sum` is the order in which the module sums its spline's cubic.
+void fx_trail_tick(FxTrail* trails, int32_t count, FxSplineSum sum);

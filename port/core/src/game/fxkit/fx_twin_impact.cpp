@@ -212,10 +212,10 @@ int32_t tick(Layout<Shakes>* l, const FxTwinImpactModule& m) {
     if (c == m.ribbon_tick) arm_ribbons(l, m);
     if (c == m.impact) impact(l, m);
     fx_point_light_update(&l->light, FxLightEnd::black_at_zero);
-    fx_ground_burst_tick(&l->burst, c);
+    fx_ground_burst_tick(&l->burst, c, FxEaseAngle::degrees_of_life);
     if constexpr (Shakes) fx_camera_shake_update(&l->shake);
-    fx_spin_sprites_tick(l->sparks, kSparks);
-    fx_trail_tick(l->ribbons, 2);
+    fx_spin_sprites_tick(l->sparks, kSparks, FxEaseAngle::degrees_of_life);
+    fx_trail_tick(l->ribbons, 2, FxSplineSum::linear_term_first);
     fx_streak_burst_tick(l->streaks, kStreaks);
     if (!m.flashes_drawn_last) fx_ring_pool_tick(l->discs, kDiscs);
     fx_ray_burst_tick(l->rays, kRays);

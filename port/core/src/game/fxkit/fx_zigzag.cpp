@@ -48,7 +48,7 @@ int32_t points_of(const Vec* path, int32_t n, int32_t steps, Vec* out) {
     s.samples_per_span = steps;
     for (int32_t i = 0; i < n && i < kFxSplinePoints; ++i) s.x[i] = path[i].x, s.y[i] = path[i].y, s.z[i] = path[i].z;
     const int32_t m = (n - 1) * steps;
-    if (fx_spline_eval(&s) == 0 || m < 2) return 0;
+    if (fx_spline_eval(&s, FxSplineSum::linear_term_first) == 0 || m < 2) return 0;
     std::memcpy(out, s.samples, sizeof(Vec) * static_cast<size_t>(m));
     out[m - 1] = path[n - 1];
     return m;

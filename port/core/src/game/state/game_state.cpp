@@ -101,6 +101,6 @@ void game_set_clear_color(uint32_t rgba) {
     SBL_Video& video = SBL_VideoState();
     video.current.clear_color = GXColor{static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
                                         static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
-    video.changed = true;
+    // Only the EFB clears read it, from the current settings: the VI needs no new set-up.
 }
 

@@ -17,6 +17,7 @@
 #include "port/core/src/game/fxkit/fx_host.h"
 #include "port/core/src/game/fxkit/fx_quads.h"
 #include "tests/support/core_fx_host_fakes.h"
+#include "tests/support/game_rand_pin.h"
 
 // The fake host's hooks keep their plain names, apart from other tests' fakes.
 namespace z168_triple_cutin_test {
@@ -61,6 +62,7 @@ struct World {
     std::vector<Shot> shots;
     uint16_t pushed[4] = {};
     std::vector<Queued> prims;
+    int32_t pointless_row = -1;  // a row whose points give no position
 };
 World* g_world = nullptr;
 
@@ -104,6 +106,7 @@ Vec point_of(int32_t row, int32_t point) {
     return {static_cast<float>(10 * row + 2 * point), static_cast<float>(20 + 4 * point), static_cast<float>(-30 - row)};
 }
 int point_position(int32_t row, int32_t point, Vec* out) {
+    if (row == g_world->pointless_row) return 0;
     *out = point_of(row, point);
     return 1;
 }
@@ -377,6 +380,28 @@ TEST_F(Z168TripleCutin, GlowsSwellAtTheHandsSixATickAndFillTheirPoolExactly) {
     EXPECT_EQ(with_tag(kGlowTag).size(), 6u);
     run_to(384);
     EXPECT_TRUE(with_tag(kGlowTag).empty());
+}
+
+// A monster whose points give no position shows no glows, and the game's
+// random sequence runs on as if it had them: each glow's three draws are made.
+TEST_F(Z168TripleCutin, AGlowAtAPointWithNoPositionIsDroppedAfterItsDraws) {
+    struct Case {
+        int32_t pointless_row;
+        size_t glows;
+    };
+    std::vector<uint32_t> draws;
+    for (const Case& c : {Case{-1, 6}, Case{1, 4}}) {
+        std::memset(work_.get(), 0, kEffectSlotAreaBytes);
+        world_.pointless_row = -1;
+        frame_ = 0;
+        start();
+        run_to(27);
+        world_.pointless_row = c.pointless_row;
+        draws.push_back(test_support::game_rand_draws_of([&] { run_to(28); }));
+        EXPECT_EQ(with_tag(kGlowTag).size(), c.glows) << c.pointless_row;
+    }
+    EXPECT_EQ(draws[1], draws[0]);
+    EXPECT_GE(draws[0], 18u);  // three a glow
 }
 
 // The three beams' fins, told from the halos' band quads and the zigzags by their axis colours.

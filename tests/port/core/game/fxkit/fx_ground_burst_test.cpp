@@ -73,7 +73,7 @@ TEST_F(FxGroundBursts, NoGroundShowsNoBurstAndTicksNoPool) {
         burst->kind = kind;
         trigger(0, 5, 2);
         burst->puffs[0] = puff(3, 0, {0, 0, -50});
-        fx_ground_burst_tick(burst.get(), 5);
+        fx_ground_burst_tick(burst.get(), 5, FxEaseAngle::degrees_of_life);
         EXPECT_EQ(live_puffs(*burst), 1) << kind;
         EXPECT_EQ(burst->puffs[0].life, 3) << kind;
         EXPECT_TRUE(state->prims.empty());
@@ -92,9 +92,9 @@ TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
     burst->kind = 3;
     trigger(0, 5, 0);
     trigger(1, 5, 1);
-    fx_ground_burst_tick(burst.get(), 4);
+    fx_ground_burst_tick(burst.get(), 4, FxEaseAngle::degrees_of_life);
     EXPECT_EQ(live_puffs(*burst), 0);
-    fx_ground_burst_tick(burst.get(), 5);
+    fx_ground_burst_tick(burst.get(), 5, FxEaseAngle::degrees_of_life);
     EXPECT_EQ(live_puffs(*burst), 60);  // two triggers on one frame fire twice
     const FxGroundPuff& first = burst->puffs[0];
     EXPECT_EQ(first.position.x, 11.0f);  // the owner's feet plus the offset, on the ground
@@ -108,7 +108,7 @@ TEST_F(FxGroundBursts, ATriggerFiresItsFanOnItsFrameOnly) {
         EXPECT_GE(burst->puffs[j].velocity.z, 0.0f) << j;        // style 0: the facing's side
         EXPECT_LE(burst->puffs[30 + j].velocity.z, 0.0f) << j;   // style 1: mirrored
     }
-    fx_ground_burst_tick(burst.get(), 6);
+    fx_ground_burst_tick(burst.get(), 6, FxEaseAngle::degrees_of_life);
     EXPECT_EQ(live_puffs(*burst), 60);
 }
 
@@ -117,7 +117,7 @@ TEST_F(FxGroundBursts, AFullPoolKeepsWhatFitsInFanOrder) {
     for (int i = 0; i < 90; ++i) burst->puffs[i] = puff(50, 14, {});
     trigger(0, 2, 2);
     const test_support::GameRandPin own(5);
-    const uint32_t draws = test_support::game_rand_draws_of([&] { fx_ground_burst_tick(burst.get(), 2); });
+    const uint32_t draws = test_support::game_rand_draws_of([&] { fx_ground_burst_tick(burst.get(), 2, FxEaseAngle::degrees_of_life); });
     EXPECT_EQ(live_puffs(*burst), 100);
     EXPECT_LT(burst->puffs[90].velocity.x, -1.0f);  // j = 0, the first of the fan
     // Six draws for each puff that found a place, none for those left out.
@@ -127,7 +127,7 @@ TEST_F(FxGroundBursts, AFullPoolKeepsWhatFitsInFanOrder) {
 TEST_F(FxGroundBursts, WaterSpawnsRipplesBeforeItsDrops) {
     burst->kind = 2;
     trigger(0, 1, 3);
-    fx_ground_burst_tick(burst.get(), 1);
+    fx_ground_burst_tick(burst.get(), 1, FxEaseAngle::degrees_of_life);
     EXPECT_EQ(live_rings(*burst), 3);
     EXPECT_EQ(live_puffs(*burst), 60);
     EXPECT_EQ(burst->rings[1].delay, 2);  // 3, less this tick's count-down
@@ -137,7 +137,7 @@ TEST_F(FxGroundBursts, WaterSpawnsRipplesBeforeItsDrops) {
 
     // With every ring busy the drops still come.
     for (FxGroundRing& r : burst->rings) r.life = 100, r.delay = 100;
-    fx_ground_burst_tick(burst.get(), 1);
+    fx_ground_burst_tick(burst.get(), 1, FxEaseAngle::degrees_of_life);
     EXPECT_EQ(live_rings(*burst), 9);
     EXPECT_EQ(live_puffs(*burst), 100);
 }
@@ -145,13 +145,34 @@ TEST_F(FxGroundBursts, WaterSpawnsRipplesBeforeItsDrops) {
 TEST_F(FxGroundBursts, ADropDiesOnTheGroundAndAPuffSlidesOn) {
     FxGroundPuff pool[2] = {puff(10, 2, {0, 0.1f, -50}, {0, -0.5f, 0}), puff(10, 0, {0, 0.1f, -50}, {1.0f, -0.5f, 0})};
     pool[0].gravity = 15;
-    fx_ground_puffs_tick(pool, 2);
+    fx_ground_puffs_tick(pool, 2, FxEaseAngle::degrees_of_life);
     EXPECT_EQ(state->prims.size(), 2u);
     EXPECT_EQ(pool[0].life, 0);
     EXPECT_EQ(pool[0].position.y, 0.0f);
     EXPECT_EQ(pool[1].life, 9);
     EXPECT_EQ(pool[1].position.y, 0.0f);
     EXPECT_NEAR(pool[1].position.x, (std::cos(3.14159265 / 10) + 1) / 2, 1e-6);  // eased
+}
+
+// A puff of life 7 at age 5, where the two orders of its ease angle part: its
+// drift and growth follow the order the module names (worked out apart).
+TEST_F(FxGroundBursts, APuffEasesInTheOrderItsModuleNames) {
+    struct Case {
+        FxEaseAngle form;
+        float x, size;
+    };
+    const Case cases[] = {
+        {FxEaseAngle::degrees_of_life, 0x1.818be4p-3f, 1.0f + 0x1.c8261cp-1f},
+        {FxEaseAngle::pi_age_over_life, 0x1.818bd8p-3f, 1.0f + 0x1.c8261ap-1f},
+    };
+    for (const Case& c : cases) {
+        FxGroundPuff pool[1] = {puff(7, 0, {0, 50, -50}, {1.0f, 0, 0})};
+        pool[0].life = 3;  // age 5 after this tick's step
+        pool[0].growth = 1.0f;
+        fx_ground_puffs_tick(pool, 1, c.form);
+        EXPECT_EQ(pool[0].position.x, c.x);
+        EXPECT_EQ(pool[0].size, c.size);
+    }
 }
 
 TEST_F(FxGroundBursts, APuffsColourWrapsItsShadeAndFadesOverFifteenTicks) {
@@ -162,7 +183,7 @@ TEST_F(FxGroundBursts, APuffsColourWrapsItsShadeAndFadesOverFifteenTicks) {
     std::vector<FxRgba> colours;
     for (int t = 0; t < 16; ++t) {
         state->prims.clear();
-        fx_ground_puffs_tick(pool, 1);
+        fx_ground_puffs_tick(pool, 1, FxEaseAngle::degrees_of_life);
         ASSERT_EQ(state->prims.size(), 1u) << t;
         FxRgba c;
         std::memcpy(&c, state->prims[0].bytes + 16, sizeof c);
@@ -212,7 +233,7 @@ TEST(FxGroundBurstSmall, ItsPoolsHoldWhatTheirSizesSay) {
     small->kind = 2;  // water
     small->trigger_frame[0] = 3, small->style[0] = 2;
     small->trigger_frame[1] = 3, small->style[1] = 2;
-    fx_ground_burst_tick(small.get(), 3);
+    fx_ground_burst_tick(small.get(), 3, FxEaseAngle::degrees_of_life);
     int puffs = 0, rings = 0;
     for (const FxGroundPuff& p : small->puffs) puffs += p.life != 0;
     for (const FxGroundRing& r : small->rings) rings += r.life != 0;

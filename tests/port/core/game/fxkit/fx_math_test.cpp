@@ -52,4 +52,30 @@ TEST(EffectMath, TheAimOfALine) {
     }
 }
 
+// Aims on which the float atan2 lands one unit away from the double one taken
+// back to float; the angles below are the double one's, worked out apart.
+TEST(EffectMath, TheAimTakesItsAnglesThroughTheDoubleArcTangent) {
+    struct Case {
+        Vec to;
+        int32_t pitch, heading;
+    };
+    const Case cases[] = {
+        {{38.0f, 0.0f, 70.75f}, 0x4000, 5141},    // float: 5140
+        {{45.5f, 0.0f, 68.75f}, 0x4000, 6097},    // float: 6098
+        {{64.25f, 0.0f, 29.25f}, 0x4000, 11928},  // float: 11927
+        {{70.75f, 0.0f, 29.25f}, 0x4000, 12294},  // float: 12295
+        {{0.0f, 70.75f, 38.0f}, 5141, 0},         // the same pair as a pitch, 38 = fx_sqrtf(38 x 38)
+        {{0.0f, 40.75f, 72.5f}, 11043, 0},        // float: 11042
+    };
+    ASSERT_EQ(fx_sqrtf(38.0f * 38.0f), 38.0f);
+    ASSERT_EQ(fx_sqrtf(72.5f * 72.5f), 72.5f);
+    const Vec from = {0.0f, 0.0f, 0.0f};
+    for (const Case& c : cases) {
+        int32_t pitch = -1, heading = -1;
+        fx_beam_aim(&from, &c.to, &pitch, &heading);
+        EXPECT_EQ(pitch, c.pitch) << c.to.x << " " << c.to.y << " " << c.to.z;
+        EXPECT_EQ(heading, c.heading) << c.to.x << " " << c.to.y << " " << c.to.z;
+    }
+}
+
 }  // namespace

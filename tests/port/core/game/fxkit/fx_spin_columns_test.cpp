@@ -45,7 +45,7 @@ protected:
 TEST_F(FxSpinColumns, ASpriteStandsAsADiamondAndTurnsWithItsAge) {
     FxSpinSprite s[2] = {spin(10), spin(10)};
     s[1].spin = 90.0f;  // one tick of age: a quarter turn on
-    fx_spin_sprites_tick(s, 2);
+    fx_spin_sprites_tick(s, 2, FxEaseAngle::pi_age_over_life);
     const auto q = queued();
     ASSERT_EQ(q.size(), 2u);
     const float xs[4] = {3, 0, -3, 0}, ys[4] = {10 + 0.0f, 13, 10, 7};
@@ -61,7 +61,7 @@ TEST_F(FxSpinColumns, MotionEasesOutAndTheGroundEndsASprite) {
     s[0].velocity = {1.0f, 0.0f, 0.0f};
     std::vector<float> xs;
     for (int t = 0; t < 4; ++t) {
-        fx_spin_sprites_tick(s, 1);
+        fx_spin_sprites_tick(s, 1, FxEaseAngle::pi_age_over_life);
         xs.push_back(s[0].position.x);
     }
     EXPECT_GT(xs[0], xs[1] - xs[0]);          // the first step is the longest
@@ -70,9 +70,26 @@ TEST_F(FxSpinColumns, MotionEasesOutAndTheGroundEndsASprite) {
     falling[0].position.y = 0.5f;
     falling[0].velocity.y = -2.0f;
     state->prims.clear();
-    fx_spin_sprites_tick(falling, 1);
+    fx_spin_sprites_tick(falling, 1, FxEaseAngle::pi_age_over_life);
     EXPECT_EQ(state->prims.size(), 1u);
     EXPECT_EQ(falling[0].life, 0);
+}
+
+// A sprite of life 8 at age 7, where the two orders of its ease angle part:
+// its step follows the order the module names (worked out apart).
+TEST_F(FxSpinColumns, ASpriteEasesInTheOrderItsModuleNames) {
+    struct Case {
+        FxEaseAngle form;
+        float x;
+    };
+    for (const Case& c : {Case{FxEaseAngle::degrees_of_life, 0x1.37ca20p-5f}, Case{FxEaseAngle::pi_age_over_life, 0x1.37ca00p-5f}}) {
+        FxSpinSprite s[1] = {spin(8)};
+        s[0].life = 2;  // age 7 after this tick's step
+        s[0].position.x = 0.0f;
+        s[0].velocity = {1.0f, 0.0f, 0.0f};
+        fx_spin_sprites_tick(s, 1, c.form);
+        EXPECT_EQ(s[0].position.x, c.x);
+    }
 }
 
 TEST_F(FxSpinColumns, BlinkHalvesOddLivesAndACellOverridesTheMirror) {
@@ -81,7 +98,7 @@ TEST_F(FxSpinColumns, BlinkHalvesOddLivesAndACellOverridesTheMirror) {
     std::vector<int> alphas;
     for (int t = 0; t < 6; ++t) {
         state->prims.clear();
-        fx_spin_sprites_tick(s, 1);
+        fx_spin_sprites_tick(s, 1, FxEaseAngle::pi_age_over_life);
         alphas.push_back(queued()[0].colour >> 24);
     }
     EXPECT_EQ(alphas, (std::vector<int>{0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 14 * 15}));  // lives 19 .. 14

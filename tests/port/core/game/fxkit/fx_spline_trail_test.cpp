@@ -31,14 +31,14 @@ TEST(FxSplineEval, CountsOutOfRangeWriteNothing) {
         FxSpline s = spline(std::vector<Vec>(c.points, Vec{1, 2, 3}), c.per_span);
         s.count = static_cast<int32_t>(c.points);
         s.samples[0] = {9, 9, 9};
-        EXPECT_EQ(fx_spline_eval(&s), c.answer) << c.points << " " << c.per_span;
+        EXPECT_EQ(fx_spline_eval(&s, FxSplineSum::linear_term_first), c.answer) << c.points << " " << c.per_span;
         EXPECT_EQ(s.samples[0].x, 9.0f);
     }
 }
 
 TEST(FxSplineEval, EvenPointsOnALineSampleEvenlyFromTheFirstPointShortOfTheLast) {
     FxSpline s = spline({{0, 0, 0}, {2, 4, 6}, {4, 8, 12}}, 4);
-    ASSERT_EQ(fx_spline_eval(&s), 1);
+    ASSERT_EQ(fx_spline_eval(&s, FxSplineSum::linear_term_first), 1);
     for (int j = 0; j < 8; ++j) {
         EXPECT_NEAR(s.samples[j].x, 0.5f * j, 1e-5f) << j;
         EXPECT_NEAR(s.samples[j].z, 1.5f * j, 1e-5f) << j;
@@ -49,13 +49,13 @@ TEST(FxSplineEval, EvenPointsOnALineSampleEvenlyFromTheFirstPointShortOfTheLast)
 TEST(FxSplineEval, AKinkedPathPassesItsMiddlePointAtItsKnot) {
     // Knots 0, 0.5, 1: the sample at u = 0.5 is the middle point.
     FxSpline s = spline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 2);
-    ASSERT_EQ(fx_spline_eval(&s), 1);
+    ASSERT_EQ(fx_spline_eval(&s, FxSplineSum::linear_term_first), 1);
     EXPECT_NEAR(s.samples[2].x, 1.0f, 1e-5f);
     EXPECT_NEAR(s.samples[2].y, 0.0f, 1e-5f);
     EXPECT_GT(s.samples[1].x, 0.5f);  // the curve bulges past the chord
     // Coinciding points stay finite.
     FxSpline still = spline({{3, 3, 3}, {3, 3, 3}, {3, 3, 3}, {4, 3, 3}}, 6);
-    ASSERT_EQ(fx_spline_eval(&still), 1);
+    ASSERT_EQ(fx_spline_eval(&still, FxSplineSum::linear_term_first), 1);
     for (int j = 0; j < 18; ++j) EXPECT_TRUE(std::isfinite(still.samples[j].x)) << j;
 }
 
@@ -64,11 +64,33 @@ TEST(FxSplineEval, AKinkedPathPassesItsMiddlePointAtItsKnot) {
 // moves these two samples by a few units in the last place.
 TEST(FxSplineEval, SamplesKeepTheirLastBits) {
     FxSpline s = spline({{-3, 5.5f, 61}, {50, 20, 78}, {6, 4, 6}, {-38, 18.5f, 23}}, 6);
-    ASSERT_EQ(fx_spline_eval(&s), 1);
+    ASSERT_EQ(fx_spline_eval(&s, FxSplineSum::linear_term_first), 1);
     EXPECT_EQ(s.samples[0].x, -3.0f);
     EXPECT_EQ(s.samples[12].x, 0x1.38548ep+4f);
     EXPECT_EQ(s.samples[12].y, 0x1.31a624p+2f);
     EXPECT_EQ(s.samples[17].z, 0x1.02dcb2p+4f);
+}
+
+// The two orders of summing a span's cubic, on a path whose chords (5 and 12)
+// have exact roots: the y of these samples, worked out apart in single
+// precision in each order, differ in their last bits.
+TEST(FxSplineEval, EachModuleFamilySumsTheCubicInItsOwnOrder) {
+    struct Case {
+        int sample;
+        float left_to_right, linear_term_first;
+    };
+    const Case cases[] = {
+        {5, 0x1.f274f4p-1f, 0x1.f274f8p-1f}, {6, 0x1.00aaacp+1f, 0x1.00aaaap+1f}, {7, 0x1.a4d488p+1f, 0x1.a4d48ap+1f},
+        {8, 0x1.31e066p+2f, 0x1.31e064p+2f}, {9, 0x1.9c0aaap+2f, 0x1.9c0aa8p+2f},
+    };
+    const std::vector<Vec> path = {{0, 0, 0}, {3, 0, 4}, {3, 12, 4}};
+    FxSpline left = spline(path, 6), grouped = spline(path, 6);
+    ASSERT_EQ(fx_spline_eval(&left, FxSplineSum::left_to_right), 1);
+    ASSERT_EQ(fx_spline_eval(&grouped, FxSplineSum::linear_term_first), 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(left.samples[c.sample].y, c.left_to_right) << c.sample;
+        EXPECT_EQ(grouped.samples[c.sample].y, c.linear_term_first) << c.sample;
+    }
 }
 
 struct TrailWork {
@@ -101,7 +123,7 @@ protected:
     }
     size_t tick(int count = 1) {
         state->prims.clear();
-        fx_trail_tick(work.trails, count);
+        fx_trail_tick(work.trails, count, FxSplineSum::linear_term_first);
         return state->prims.size();
     }
     int live_points() const {

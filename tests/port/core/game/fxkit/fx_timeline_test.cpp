@@ -234,4 +234,24 @@ TEST_F(FxTimeline, APositionThatIsNotFiniteCountsAsNone) {
     EXPECT_EQ(p.z, 5.0f);
 }
 
+// Lives and ages on which the two orders of the ease angle part in the last
+// bit; both columns worked out apart in single precision, pi = 3.1415927.
+TEST(FxEaseAngles, EachOrderGivesItsOwnLastBit) {
+    struct Case {
+        int32_t life, age;
+        float degrees_of_life, pi_age_over_life;
+    };
+    const Case cases[] = {
+        {7, 5, 0x1.1f3b38p+1f, 0x1.1f3b3ap+1f},   {11, 1, 0x1.247426p-2f, 0x1.247428p-2f},
+        {17, 2, 0x1.7a7834p-2f, 0x1.7a7832p-2f},  {24, 13, 0x1.b3a25cp+0f, 0x1.b3a25ap+0f},
+        {28, 5, 0x1.1f3b38p-1f, 0x1.1f3b3ap-1f},  {160, 100, 0x1.f6a7a2p+0f, 0x1.f6a7a4p+0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fx_ease_angle(c.age, c.life, FxEaseAngle::degrees_of_life), c.degrees_of_life) << c.life << " " << c.age;
+        EXPECT_EQ(fx_ease_angle(c.age, c.life, FxEaseAngle::pi_age_over_life), c.pi_age_over_life) << c.life << " " << c.age;
+    }
+    EXPECT_EQ(fx_ease_angle(3, 0, FxEaseAngle::degrees_of_life), 0.0f);
+    EXPECT_EQ(fx_ease_angle(3, 0, FxEaseAngle::pi_age_over_life), 0.0f);
+}
+
 }  // namespace

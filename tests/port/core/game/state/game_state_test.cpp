@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/sbl/mtx.h"
+#include "game/sbl/video.h"
 #include "port/core/src/game/state/game_random.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/flow/debug_menu.h"
@@ -83,6 +85,19 @@ TEST_F(GameStateTest, EachRetraceAdvancesBothGenerators) {
     game_retrace_callback(1);
     game_retrace_callback(2);
     EXPECT_EQ(SBL_Rand(), expected);
+}
+
+// The clear colour is the EFB's alone: setting it leaves the video settings
+// unchanged for the VI, so no frame reconfigures the display for it.
+TEST_F(GameStateTest, TheClearColourIsStoredWithoutMarkingTheVideoSettingsChanged) {
+    SBL_Video& video = SBL_VideoState();
+    const SBL_Video saved = video;
+    video.changed = false;
+    game_set_clear_color(0x002870FFu);
+    EXPECT_FALSE(video.changed);
+    const GXColor c = video.current.clear_color;
+    EXPECT_EQ((std::vector<int>{c.r, c.g, c.b, c.a}), (std::vector<int>{0x00, 0x28, 0x70, 0xFF}));
+    video = saved;
 }
 
 TEST_F(GameStateTest, DebugMenuFormatsValuesInTheirRadix) {
