@@ -22,8 +22,9 @@
 namespace online {
 
 // Raised also when two builds would play the same inputs apart, as when the
-// effects draw their random numbers from another generator.
-constexpr uint16_t kNetworkVersion = 3;
+// effects draw their random numbers from another generator, or when the game
+// check is exchanged in other messages.
+constexpr uint16_t kNetworkVersion = 4;
 constexpr size_t kGreetingHeaderBytes = 8;  // kind, magic "QVXN", version, build length
 constexpr size_t kMaxBuildText = 64;
 constexpr size_t kSaltBytes = 16;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/try_alloc.h"
 #include "port/src/cheats/cheat_state.h"
@@ -71,22 +73,40 @@ void ReplayPlayer::finish_after(uint32_t frames) { finish_frame_ = frame() + fra
 
 namespace {
 
-// The lines after the first difference that name the files of the same mod
-// ("Mod "X": a/b differs ..."), one a line, so that the refusal names them too.
-std::string files_named_after_first(const GameCheckResult& result) {
+// The refusal for another game names its first difference; when that is a mod whose
+// files differ, the lines that name its files follow, one a line, as many as the
+// message holds whole, and a last line counts the files left out.
+std::string another_game_refusal(const GameCheckResult& result) {
+    std::string message = format_text("This replay was recorded with another game: %s A replay plays back only with "
+                                      "the same program, disc, mods and settings.",
+                                      result.differences[0].text);
     const char* first = result.differences[0].text;
-    const char* closing = std::strchr(first, '"') ? std::strchr(std::strchr(first, '"') + 1, '"') : nullptr;
+    const char* opening = std::strchr(first, '"');
+    const char* closing = opening ? std::strchr(opening + 1, '"') : nullptr;
     if (result.differences[0].section != kGameCheckMods || std::strncmp(first, "Mod \"", 5) != 0 || !closing)
-        return "";
+        return message;
     const std::string prefix = std::string(first, closing + 1) + ":";
-    std::string lines;
+    std::vector<std::string> lines;
+    int32_t more = 0;  // files the comparison counted past the lines it made
     for (int32_t i = 1; i < result.count; ++i) {
         const GameCheckDifference& d = result.differences[i];
         if (d.section != kGameCheckMods || std::strncmp(d.text, prefix.c_str(), prefix.size()) != 0) break;
-        lines += "\n";
-        lines += d.text;
+        int32_t counted = 0;
+        if (std::sscanf(d.text + prefix.size(), " %d more file(s) differ", &counted) == 1) more += counted;
+        else lines.emplace_back(d.text);
     }
-    return lines;
+    auto left_out = [](int32_t files) {
+        return files > 0 ? format_text("\n%d more file(s) of the mod differ.", files) : std::string();
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int32_t after = static_cast<int32_t>(lines.size() - i - 1) + more;
+        if (message.size() + 1 + lines[i].size() + left_out(after).size() > kMessageMax) {
+            more += static_cast<int32_t>(lines.size() - i);
+            break;
+        }
+        message += "\n" + lines[i];
+    }
+    return message + left_out(more);
 }
 
 }  // namespace
@@ -116,9 +136,7 @@ void ReplayPlayer::check_game() {
     for (int32_t i = 0; i < result->count; ++i)
         std::printf("[replay]   %s: %s\n", gamecheck_section_name(result->differences[i].section),
                     result->differences[i].text);
-    refuse(format_text("This replay was recorded with another game: %s A replay plays back only with the same "
-                       "program, disc, mods and settings.%s",
-                       result->differences[0].text, files_named_after_first(*result).c_str()));
+    refuse(another_game_refusal(*result));
 }
 
 void ReplayPlayer::pump() {

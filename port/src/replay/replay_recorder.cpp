@@ -53,8 +53,20 @@ void ReplayRecorder::arm(int32_t role) {
     manifest_.clear();
     has_manifest_ = false;
     if (!links_.manifest_text) return;
+    // With the mods' file lines while a record holds them, so that a playback refused
+    // for a changed mod names its files; without them the digests still check them.
     size_t length = 0;
-    char* text = links_.manifest_text(&length);
+    char* text = links_.manifest_text(true, &length);
+    if (!text || length >= kReplayManifestMax) {
+        const bool too_long = text != nullptr;
+        const size_t with_files = length;
+        std::free(text);
+        text = links_.manifest_text(false, &length);
+        if (text && length < kReplayManifestMax && too_long)
+            std::printf("[replay] this game's check is kept without the mods' file lines (%zu bytes with them): a "
+                        "playback with a changed mod names the mod, not its files\n",
+                        with_files);
+    }
     if (text && length < kReplayManifestMax) {
         manifest_.assign(text, length);
         has_manifest_ = true;

@@ -83,8 +83,9 @@ struct ReplayRecorderLinks {
     std::function<void(ReplayGameInfo*)> game;
     std::function<uint32_t()> frame_counter;
     std::function<bool(const char* path)> lockstep_report;  // writes the lockstep's report there
-    std::function<char*(size_t* length)> manifest_text;     // malloc'd, or null
-    std::function<uint64_t()> now_seconds;                   // since 1970
+    // malloc'd, or null; with_files adds the mods' file lines
+    std::function<char*(bool with_files, size_t* length)> manifest_text;
+    std::function<uint64_t()> now_seconds;  // since 1970
 };
 
 class ReplayRecorder {

@@ -99,14 +99,12 @@ void versus_info(ReplayVersusInfo* v) {
     v->results_hook_answer = static_cast<uint8_t>(answer >= 0 ? answer : 0);
 }
 
-char* manifest_text(size_t* length) {
+char* manifest_text(bool with_files, size_t* length) {
     const GameManifest* manifest = nullptr;
     float progress = 0;
     char why[200];
     if (manifest_build_poll(&manifest, &progress, why, sizeof why) != 1 || !manifest) return nullptr;
-    // Without the file lines: the mods' digests tell whether their files differ, and
-    // a set of many small files would pass what a record holds.
-    return manifest_to_text(*manifest, false, length);
+    return manifest_to_text(*manifest, with_files, length);
 }
 
 int manifest_poll(const GameManifest** manifest, std::string* error) {

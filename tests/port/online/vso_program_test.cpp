@@ -513,6 +513,9 @@ TEST_F(VsoProgram, AModOfThousandsOfFilesIsCheckedAndAChangedFileIsNamed) {
                 << r->out;
             EXPECT_LT(std::stoul(sent[1]), 65536u) << "the check goes without its file lines";
             EXPECT_EQ(r->out.find("cannot be played back"), std::string::npos) << r->out;
+            EXPECT_NE(r->out.find("[replay] this game's check is kept without the mods' file lines ("),
+                      std::string::npos)
+                << "the lines of 3,000 files pass what a replay record holds: " << r->out;
         }
         const std::string replay = last_replay(dir_.file("host") + "/replays");
         ASSERT_FALSE(replay.empty()) << host.out;

@@ -62,7 +62,7 @@ protected:
             g->scene = scene_;
         };
         l.frame_counter = [] { return 1234u; };
-        l.manifest_text = [](size_t* length) {
+        l.manifest_text = [](bool, size_t* length) {
             *length = 8;
             return static_cast<char*>(std::memcpy(std::malloc(8), "manifest", 8));
         };
@@ -302,32 +302,58 @@ TEST_F(Recording, AKilledRecordingIsListedPrunedAndPlaysAsFarAsItGoes) {
     EXPECT_NE(out.find("deleted the old replay " + name), std::string::npos) << out;
 }
 
-// A game check the replay cannot keep is said when the recording begins: the
-// match still plays, but its replay will be refused when watched.
-TEST_F(Recording, AGameCheckThatCannotBeKeptIsSaidWhenTheRecordingStarts) {
+// The game check is kept with the mods' file lines while a record holds them, so
+// that a refused playback can name a changed file, else without them; one the
+// replay cannot keep at all is said when the recording begins: the match still
+// plays, but its replay will be refused when watched.
+TEST_F(Recording, AGameCheckIsKeptWithItsFileLinesWhileTheyFitAndACheckNotKeptIsSaid) {
     struct Case {
-        size_t length;  // 0: the text could not be made
-        const char* said;
+        size_t with_files, without;  // the text's lengths; 0: it could not be made
+        char kept;                   // the text the replay holds ('w' with files, 'o' without), or 0
+        const char* said;            // a line of the arming, or null for none
     } cases[] = {
-        {70000, "[replay] this game's check (70000 bytes) is longer than a replay holds: the replay of this match "
-                "cannot be played back\n"},
-        {0, "[replay] this game's check could not be written out: the replay of this match cannot be played back\n"},
+        {60000, 500, 'w', nullptr},
+        {70000, 500, 'o',
+         "[replay] this game's check is kept without the mods' file lines (70000 bytes with them): a playback with a "
+         "changed mod names the mod, not its files\n"},
+        {0, 500, 'o', nullptr},
+        {70000, 69000, 0,
+         "[replay] this game's check (69000 bytes) is longer than a replay holds: the replay of this match cannot be "
+         "played back\n"},
+        {0, 0, 0,
+         "[replay] this game's check could not be written out: the replay of this match cannot be played back\n"},
     };
+    lockstep_ = true;
+    int n = 0;
     for (const Case& c : cases) {
+        const std::string folder = folder_ + "/case " + std::to_string(++n);
         ReplayRecorder recorder;
-        recorder.set_folder(folder_);
+        recorder.set_folder(folder);
         ReplayRecorderLinks l = links();
-        l.manifest_text = [&c](size_t* length) -> char* {
-            if (c.length == 0) return nullptr;
-            *length = c.length;
-            return static_cast<char*>(std::memset(std::malloc(c.length), 'm', c.length));
+        l.manifest_text = [&c](bool with_files, size_t* length) -> char* {
+            const size_t size = with_files ? c.with_files : c.without;
+            if (size == 0) return nullptr;
+            *length = size;
+            return static_cast<char*>(std::memset(std::malloc(size), with_files ? 'w' : 'o', size));
         };
         recorder.set_links(l);
-        const std::string out = test_support::capture_stdout([&] { recorder.arm(0); });
-        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        const std::string out = test_support::capture_stdout([&] {
+            recorder.arm(0);
+            recorder.tick_hook();  // the lockstep runs: the file begins
+            EXPECT_TRUE(recorder.stop(nullptr));
+        });
+        if (c.said) EXPECT_NE(out.find(c.said), std::string::npos) << "case " << n << ": " << out;
+        else EXPECT_EQ(out.find("this game's check"), std::string::npos) << "case " << n << ": " << out;
+        const std::vector<std::filesystem::path> files = [&] {
+            std::vector<std::filesystem::path> f;
+            for (const auto& e : std::filesystem::directory_iterator(folder)) f.push_back(e.path());
+            return f;
+        }();
+        ASSERT_EQ(files.size(), 1u) << "case " << n;
+        const ReplayData d = read(files[0].string());
+        const size_t kept_length = c.kept == 'w' ? c.with_files : c.kept == 'o' ? c.without : 0;
+        EXPECT_EQ(d.game_check, std::string(kept_length, c.kept)) << "case " << n;
     }
-    const std::string kept = test_support::capture_stdout([&] { recorder_.arm(0); });
-    EXPECT_EQ(kept.find("cannot be played back"), std::string::npos) << kept;
 }
 
 TEST_F(Recording, ADesyncWritesTheReportBesideTheReplay) {

@@ -88,7 +88,13 @@ protected:
             v->results_hook_set = true;  // the online session's hook skips the results
             v->results_hook_answer = 1;
         };
-        links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, with_files_, length); };
+        links.manifest_text = [&](bool with_files, size_t* length) -> char* {
+            if (with_files && !files_fit_) {  // a mod set of many files: the lines pass what a record holds
+                *length = kReplayManifestMax;
+                return static_cast<char*>(std::memset(std::malloc(kReplayManifestMax), 'f', kReplayManifestMax));
+            }
+            return manifest_to_text(*mine_, with_files, length);
+        };
         recorder.set_links(links);
         recorder.arm(0);
         for (uint32_t t = 0; t < ticks; ++t) {
@@ -155,7 +161,7 @@ protected:
     int32_t hook_ = 0;  // a playback's own hook answers 0
     std::vector<int32_t> hook_changes_;
     int32_t menu_opened_ = 0;
-    bool with_files_ = false;  // the recorded game check with its file lines, as earlier builds wrote it
+    bool files_fit_ = true;  // whether the game check with its file lines fits a replay record
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
 };
@@ -228,54 +234,74 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
     EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300)");
 }
 
-// A mod whose one file changed since the recording: the refusal names the mod, and
-// when the recording holds the mod's file lines (as earlier builds wrote them), also
-// the file, where it is shown.
+// One mod, "Tiles" 1.0, of files of 10 bytes at these paths; the last `changed` of
+// them hold the digest `digits`, the others one both sides share.
+void add_tiles_mod(GameManifest* m, const std::vector<std::string>& paths, size_t changed, int digits) {
+    m->mods_enabled = 1;
+    m->mod_count = 1;
+    ManifestMod& mod = m->mods[0];
+    mod = ManifestMod{};
+    std::snprintf(mod.folder, sizeof mod.folder, "tiles");
+    std::snprintf(mod.name, sizeof mod.name, "Tiles");
+    std::snprintf(mod.version, sizeof mod.version, "1.0");
+    std::snprintf(mod.digest, sizeof mod.digest, "%064d", digits);
+    mod.file_count = static_cast<int32_t>(paths.size());
+    mod.total_size = 10 * paths.size();
+    mod.files = new std::vector<ManifestFile>(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ManifestFile& f = (*mod.files)[i];
+        std::snprintf(f.path, sizeof f.path, "%s", paths[i].c_str());
+        f.size = 10;
+        std::snprintf(f.sha256, sizeof f.sha256, "%064d", i + changed >= paths.size() ? digits : 3);
+    }
+}
+
+// A mod whose files changed since the recording: the refusal names the mod, and when
+// the recording holds the mod's file lines (they fit its record), also the files,
+// where it is shown: as many lines as the refusal holds whole, then a count of the
+// files it leaves out.
 TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
-    auto add_mod = [](GameManifest* m, int b_digits) {
-        m->mods_enabled = 1;
-        m->mod_count = 1;
-        ManifestMod& mod = m->mods[0];
-        mod = ManifestMod{};
-        std::snprintf(mod.folder, sizeof mod.folder, "tiles");
-        std::snprintf(mod.name, sizeof mod.name, "Tiles");
-        std::snprintf(mod.version, sizeof mod.version, "1.0");
-        std::snprintf(mod.digest, sizeof mod.digest, "%064d", b_digits);
-        mod.file_count = 2;
-        mod.total_size = 20;
-        mod.files = new std::vector<ManifestFile>(2);
-        std::snprintf((*mod.files)[0].path, sizeof(ManifestFile::path), "tex/a.png");
-        std::snprintf((*mod.files)[1].path, sizeof(ManifestFile::path), "tex/b.png");
-        for (ManifestFile& f : *mod.files) f.size = 10;
-        std::snprintf((*mod.files)[0].sha256, sizeof(ManifestFile::sha256), "%064d", 3);
-        std::snprintf((*mod.files)[1].sha256, sizeof(ManifestFile::sha256), "%064d", b_digits);
+    const std::string kLong = "textures/monsters/the gatekeeper/skin with a long name ";
+    std::vector<std::string> many;
+    for (int i = 0; i < 8; ++i) many.push_back(kLong + std::to_string(i) + ".png");
+    auto refusal = [](int files) {
+        return "This replay was recorded with another game: Mod \"Tiles\" (1.0 on both sides) has different files (" +
+               std::to_string(files) + " file(s) on your side, " + std::to_string(files) +
+               " on the replay's). A replay plays back only with the same program, disc, mods and settings.";
     };
-    add_mod(mine_.get(), 4);
-    auto changed = manifest("v0.1.0");
-    add_mod(changed.get(), 5);
-    const std::string mod_line =
-        "This replay was recorded with another game: Mod \"Tiles\" (1.0 on both sides) has different files (2 "
-        "file(s) on your side, 2 on the replay's). A replay plays back only with the same program, disc, mods and "
-        "settings.";
+    auto differs = [](const std::string& path) {
+        return "\nMod \"Tiles\": " + path + " differs (10 bytes on your side, 10 on the replay's).";
+    };
     struct Case {
-        bool with_files;
+        bool files_fit;
+        std::vector<std::string> paths;
+        size_t changed;
         std::string message;
     } cases[] = {
-        {false, mod_line},
-        {true, mod_line + "\nMod \"Tiles\": tex/b.png differs (10 bytes on your side, 10 on the replay's)."},
+        {true, {"tex/a.png", "tex/b.png"}, 1, refusal(2) + differs("tex/b.png")},
+        {false, {"tex/a.png", "tex/b.png"}, 1, refusal(2)},
+        // Eight files differ: the comparison names six and counts two; the refusal
+        // holds one of the six whole.
+        {true, many, 8, refusal(8) + differs(many[0]) + "\n7 more file(s) of the mod differ."},
     };
     for (const Case& c : cases) {
-        with_files_ = c.with_files;
+        SCOPED_TRACE(c.message);
+        manifest_free_files(mine_.get());
+        add_tiles_mod(mine_.get(), c.paths, c.changed, 4);
+        auto changed = manifest("v0.1.0");
+        add_tiles_mod(changed.get(), c.paths, c.changed, 5);
+        files_fit_ = c.files_fit;
         const std::string path = record();
         std::string out = test_support::capture_stdout([&] { play(path, changed.get()); });
         EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
         EXPECT_EQ(player_->message(), c.message) << out;
+        EXPECT_LE(player_->message().size(), 399u);
         game_ = Game{};
         out = test_support::capture_stdout([&] { play(path, mine_.get()); });
         EXPECT_TRUE(player_->ok()) << "the same mods play it, with or without the file lines: " << out;
         ASSERT_EQ(std::filesystem::remove(path), true);
+        manifest_free_files(changed.get());
     }
-    manifest_free_files(changed.get());
 }
 
 // Without memory for the recorded game check or for the comparison the playback is

@@ -60,7 +60,9 @@ protected:
             v->results_hook_set = true;
             v->results_hook_answer = 1;
         };
-        links.manifest_text = [&](size_t* length) { return manifest_to_text(*mine_, true, length); };
+        links.manifest_text = [&](bool with_files, size_t* length) {
+            return manifest_to_text(*mine_, with_files, length);
+        };
         recorder.set_links(links);
         recorder.arm(0);
         for (uint32_t t = 0; t < kTicks; ++t) {
