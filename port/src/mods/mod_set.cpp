@@ -139,7 +139,7 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
                 if (!used || same_entry) continue;
                 char label[kModMessageMax + 1];
                 std::snprintf(label, sizeof label, "data/%s line %d: %s", edit.file.c_str(), edit.line,
-                              edit.path.c_str());
+                              moddata_edit_name(edit));
                 entries.emplace_back(label, used);
             }
         }
