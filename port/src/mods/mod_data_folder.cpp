@@ -299,6 +299,32 @@ void say_route_mission_taken(const Reader& reader, const std::string& name, cons
                name.c_str(), entry.line, section.c_str(), edit.route_mission.c_str(), edit.route_mission.c_str());
 }
 
+// What a refused entry would have been, as far as its cost says: a new monster's model or
+// picture, or a new mission's script.
+ModDataEdit entry_as_edit(const TomlEntry& entry) {
+    const std::vector<std::string> parts = moddata_split_path((entry.table + "." + entry.key).c_str());
+    ModDataEdit edit;
+    edit.kind = -1;
+    if (parts.size() == 3 && parts[0] == "new_monster" && (parts[2] == "model" || parts[2] == "picture")) {
+        edit.kind = kEditNewMonster;
+        edit.new_monster_key = parts[1];
+        edit.new_monster_member = parts[2] == "model" ? kNewMonsterModel : kNewMonsterPicture;
+        return edit;
+    }
+    long slot = -1;
+    const int32_t story = parts.size() == 4 ? moddata_story_name(parts[1].c_str()) : -1;
+    long id = story;
+    if (parts.size() == 4 && parts[0] == "mission" && parts[3] == "script" &&
+        (story >= 0 || moddata_parse_id(parts[1].c_str(), &id)) && id < 3 && moddata_parse_id(parts[2].c_str(), &slot) &&
+        slot >= mission_retail_count(static_cast<int32_t>(id)) &&
+        slot < mission_retail_count(static_cast<int32_t>(id)) + kNewMissionsMax) {
+        edit.kind = kEditMission;
+        edit.mission_member = kMissionScript;
+        edit.value = id * 256 + slot;
+    }
+    return edit;
+}
+
 // One listed .toml file, loaded and parsed.
 struct ModDataFileRead {
     bool regular = false;  // a regular file
@@ -339,7 +365,8 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         const size_t room = sizeof error - std::min(prefix, sizeof error - 1);
         if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &folder.edits, error, room)) {
             if (problems++ < kModDataProblemsListed)
-                reader.say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line, error);
+                reader.costing(entry_as_edit(entry)).say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line,
+                                                         error);
             RefusedRoutePoints route;
             if (enemy_route_points_named(moddata_split_path((entry.table + "." + entry.key).c_str()), &route))
                 folder.refused_route_points.push_back(std::move(route));

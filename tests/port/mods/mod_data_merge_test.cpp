@@ -317,7 +317,7 @@ TEST_F(ModDataFolders, ANewMonstersModelAndPictureAreCheckedAsTheirArchivesRecor
                            "Texture/PICTURE.MRG record holds 1 to 4672; the new monster \"drake\" shows its donor's "
                            "picture");
     EXPECT_EQ(messages[2], "2 data/monsters.toml line 6: new_monster.wyrm.model needs a file name (a path inside the "
-                           "mod's folder)");
+                           "mod's folder); the new monster \"wyrm\" shows its donor's model");
     ASSERT_EQ(folder->edits.size(), 1u);  // the donor
     moddata_folder_free(folder);
 }
