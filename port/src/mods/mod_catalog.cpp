@@ -290,7 +290,8 @@ void mod_ini_read(ModRecord* mod, const char* path) {
         const size_t last_end = text.find_last_of("\r\n");
         text.resize(last_end == std::string::npos ? 0 : last_end + 1);
         mod_scan_message(mod, kModWarning,
-                         "mod.ini: the file is larger than %zu bytes: only the lines within its first %zu bytes are read",
+                         "mod.ini: the file is larger than %zu bytes: only the lines within its first %zu bytes are "
+                         "read",
                          kModIniBytes, kModIniBytes);
     }
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
@@ -324,8 +325,8 @@ void mod_ini_read(ModRecord* mod, const char* path) {
         }
         // The texts are kept zero-terminated: a NUL would cut the value where nobody sees it.
         if (value.find('\0') != std::string::npos) {
-            mod_scan_message(mod, kModRefused, "mod.ini line %d: the value of \"%s\" holds a NUL byte (\"%s\"); the line "
-                             "is not used",
+            mod_scan_message(mod, kModRefused,
+                             "mod.ini line %d: the value of \"%s\" holds a NUL byte (\"%s\"); the line is not used",
                              number, key.c_str(), printable_name(value).c_str());
             continue;
         }

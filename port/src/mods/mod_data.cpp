@@ -699,7 +699,8 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
         edit.text = value.text;
     } else if (word == "script") {
         if (value.kind != kTomlString || value.text.empty())
-            return c.fail("%s needs the path of the mission script inside the mod's folder (a string)", written.c_str());
+            return c.fail("%s needs the path of the mission script inside the mod's folder (a string)",
+                          written.c_str());
         edit.mission_member = kMissionScript;
         edit.text = value.text;
     } else {
@@ -707,7 +708,8 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
         if (!moddata_parse_id(parts[at + 1].c_str(), &number) || number < kMissionIconFirst || number > kMissionIconLast)
             return c.fail("%s.icon needs an icon %d to %d and a member (icon.%d.x = 300; members x, y, image; "
                           "the retail icons are 0 to %d)",
-                          section.c_str(), kMissionIconFirst, kMissionIconLast, kMissionIconFirst, kMissionIconFirst - 1);
+                          section.c_str(), kMissionIconFirst, kMissionIconLast, kMissionIconFirst,
+                          kMissionIconFirst - 1);
         const IconMember* member = nullptr;
         for (const IconMember& m : kIconMembers)
             if (parts[at + 2] == m.name) member = &m;

@@ -106,8 +106,8 @@ bool locate_file(const Reader& reader, const std::string& mod_folder, const std:
     }
     *path = mod_folder + "/" + edit.text;
     if (!os_is_regular_file(path->c_str())) {
-        reader.say(kModRefused, "data/%s line %d: %s: the file %s does not exist", file, edit.line, moddata_edit_name(edit),
-                   value);
+        reader.say(kModRefused, "data/%s line %d: %s: the file %s does not exist", file, edit.line,
+                   moddata_edit_name(edit), value);
         return false;
     }
     if (!os_real_path(path->c_str(), *final_path) || !path_is_inside(final_mod.c_str(), final_path->c_str())) {
@@ -220,7 +220,8 @@ bool check_asset_file(const Reader& reader, const std::string& mod_folder, const
         return false;
     }
     if (verdict.warned)
-        reader.say(kModWarning, "data/%s line %d: %s: %s: %s", file, edit.line, moddata_edit_name(edit), value, verdict.text);
+        reader.say(kModWarning, "data/%s line %d: %s: %s: %s", file, edit.line, moddata_edit_name(edit), value,
+                   verdict.text);
     edit.text = final_path;
     edit.value = static_cast<int64_t>(size);
     return true;
@@ -315,7 +316,8 @@ ModDataEdit entry_as_edit(const TomlEntry& entry) {
     const int32_t story = parts.size() == 4 ? moddata_story_name(parts[1].c_str()) : -1;
     long id = story;
     if (parts.size() == 4 && parts[0] == "mission" && parts[3] == "script" &&
-        (story >= 0 || moddata_parse_id(parts[1].c_str(), &id)) && id < 3 && moddata_parse_id(parts[2].c_str(), &slot) &&
+        (story >= 0 || moddata_parse_id(parts[1].c_str(), &id)) && id < 3 &&
+        moddata_parse_id(parts[2].c_str(), &slot) &&
         slot >= mission_retail_count(static_cast<int32_t>(id)) &&
         slot < mission_retail_count(static_cast<int32_t>(id)) + kNewMissionsMax) {
         edit.kind = kEditMission;
