@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -20,6 +22,7 @@
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_install.h"
+#include "port/src/mods/new_missions.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/disc_missions.h"
@@ -126,6 +129,39 @@ TEST(ModsGuide, TheWorkedModsTableAndTextEditsAreWhatTheGameReads) {
     }
     moddata_install(nullptr);
     moddata_free(data);
+}
+
+// The refusal docs/new-missions.md quotes is the one the program gives for the page's own
+// example: The Marsh switched off while the game is in its mission a23, on the map.
+TEST(ModsGuide, TheApplyRefusalTheMissionsPageQuotesIsTheProgramsForItsExample) {
+    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    doldata_read_all(dol.data(), dol.size());
+    events_read_image(dol.data(), dol.size());
+    gamedata_init_once();
+    ModData* data = moddata_new();
+    ModDataFolder* folder = moddata_load_folder((kExamples / "marsh").string().c_str(), nullptr, nullptr);
+    ASSERT_NE(folder, nullptr);
+    moddata_merge_all(data, folder, "marsh", 0, nullptr, nullptr);
+    moddata_folder_free(folder);
+    test_support::capture_stdout([&] { moddata_install(data); });
+    ASSERT_EQ(new_missions_installed_count(0), 1);
+    const int32_t scene = game_state().scene_cur;
+    game_state().scene_cur = 6;  // the map
+    save_set_story(0);
+    save_set_mission(22);
+    const int32_t without[3] = {0, 0, 0};
+    const uint64_t no_keys[3][kNewMissionsMax] = {};
+    char text[300] = {};
+    EXPECT_EQ(mods_apply_mission_check(without, no_keys, text, sizeof text), 0);
+    game_state().scene_cur = scene;
+    save_set_mission(0);
+    test_support::capture_stdout([&] { moddata_install(nullptr); });
+    moddata_free(data);
+    std::string quoted;
+    std::istringstream lines(test_support::read_text_file(kGuideRoot / "docs/new-missions.md"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("    Apply refused:", 0) == 0) quoted = line.substr(4);
+    EXPECT_EQ(quoted, text);
 }
 
 TALVOR_PROGRAM_SUITE(ModsGuideProgram);

@@ -57,10 +57,11 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     float w = ImGui::GetContentRegionAvail().x, f = ImGui::GetFrameHeight(), row = 62 * s;
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (i > 0) list->AddLine(at, ImVec2(at.x + w, at.y), menu_colour_u32(p.separator), std::max(std::round(s), 1.0f));
-    ImGui::SetCursorScreenPos(ImVec2(at.x - 6 * s, at.y + 3 * s));
+    // The highlight keeps to the card's content width: a bleed past it would reach over the
+    // card's right edge.
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 3 * s));
     ImGui::PushStyleColor(ImGuiCol_Header, p.frame);
-    if (ImGui::Selectable("##row", g_selected == info.folder, ImGuiSelectableFlags_AllowOverlap,
-                          ImVec2(w + 12 * s, 56 * s)))
+    if (ImGui::Selectable("##row", g_selected == info.folder, ImGuiSelectableFlags_AllowOverlap, ImVec2(w, 56 * s)))
         g_selected = info.folder;
     ImGui::PopStyleColor();
     float right = at.x + w - 2 * f - 6 * s - 12 * s;

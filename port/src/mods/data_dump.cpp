@@ -1,8 +1,10 @@
 #include "port/src/mods/data_dump.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/file_io.h"
@@ -272,6 +274,22 @@ void write_quoted(FILE* file, const std::string& text) {
     std::fputc('"', file);
 }
 
+// The entries of a new mission that mods other than its script's change, one comment per mod.
+void write_other_mods(FILE* file, const ModData* data, int32_t story, int32_t slot, int32_t script_mod) {
+    std::vector<std::pair<std::string, std::string>> others;  // mod, its entries
+    for (int32_t i = 0; i < moddata_count(data); ++i) {
+        int32_t mod = -1;
+        const char* name = "";
+        const ModDataEdit& edit = *moddata_item(data, i, &mod, &name);
+        if (mod == script_mod || !new_mission_is_part(edit, story, slot)) continue;
+        auto found = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == name; });
+        if (found == others.end()) found = others.insert(others.end(), {name, {}});
+        found->second += (found->second.empty() ? "" : ", ") + std::string(moddata_edit_name(edit));
+    }
+    for (const auto& [mod, entries] : others)
+        std::fprintf(file, "# changed by the mod \"%s\": %s\n", mod.c_str(), entries.c_str());
+}
+
 // The installed new missions as a mod's sections; the number written.
 int32_t write_new_missions(FILE* file, const ModData* data) {
     const ModDataTable* missions = moddata_table_find("mission");
@@ -283,8 +301,10 @@ int32_t write_new_missions(FILE* file, const ModData* data) {
             const std::string script_path = "mission." + std::to_string(story) + "." + std::to_string(slot) + ".script";
             const int32_t index = moddata_index_slot(data, script_path.c_str());
             const char* mod_name = "?";
+            int32_t script_mod = -1;
             const ModDataEdit* script =
-                index >= 0 ? moddata_item(data, data->index[static_cast<size_t>(index)], nullptr, &mod_name) : nullptr;
+                index >= 0 ? moddata_item(data, data->index[static_cast<size_t>(index)], &script_mod, &mod_name)
+                           : nullptr;
             char served[kNewMissionPathBytes];
             new_mission_script_path(story, slot, served, sizeof served);
             std::fprintf(file, "[mission.%s.%d]\n# mission %c%02d, from the mod \"%s\", served as %s\n",
@@ -298,6 +318,7 @@ int32_t write_new_missions(FILE* file, const ModData* data) {
                              script->file.c_str());
                 write_quoted(file, script->script_file);
                 std::fputc('\n', file);
+                write_other_mods(file, data, story, slot, script_mod);
             }
             // A mod that gave no key has the default one, made from the script's path, which
             // a mod's own key cannot spell: written as a comment, so that the copy is not refused.

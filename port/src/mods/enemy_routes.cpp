@@ -13,6 +13,7 @@
 #include "port/src/mods/content_ids.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_set.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ struct Builder {
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         if (c.report) c.report(c.report_context, mod, severity, text);
-        else std::printf("[routes] %s\n", text);
+        else if (!mods_resolve_quiet()) std::printf("[routes] %s\n", text);
     }
 
     // Story and slot of a mission name, or 0 with the reason.

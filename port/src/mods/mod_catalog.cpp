@@ -38,7 +38,8 @@ std::string unquote(const std::string& text) {
     return text;
 }
 
-// A folder name as the log may show it: control bytes (a line break, an escape code) as \xNN.
+// A folder name or a line of mod.ini as the log may show it: control bytes (a line break,
+// an escape code, a NUL) as \xNN.
 std::string printable_name(const std::string& name) {
     std::string out;
     for (const char c : name) {
@@ -279,17 +280,29 @@ void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& mes
 void mod_ini_read(ModRecord* mod, const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return;
-    std::string text(kModIniBytes, '\0');
+    // One byte past the limit tells a file that is cut from one that just fills it.
+    std::string text(kModIniBytes + 1, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), file));
     std::fclose(file);
+    if (text.size() > kModIniBytes) {
+        // A line cut at the limit would be read as another value: only whole lines count.
+        text.resize(kModIniBytes);
+        const size_t last_end = text.find_last_of("\r\n");
+        text.resize(last_end == std::string::npos ? 0 : last_end + 1);
+        mod_scan_message(mod, kModWarning,
+                         "mod.ini: the file is larger than %zu bytes: only the lines within its first %zu bytes are "
+                         "read",
+                         kModIniBytes, kModIniBytes);
+    }
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     size_t start = 0;
     int32_t number = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        // Lines end in LF, CRLF or a lone CR (an old editor's).
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string line = trim(text.substr(start, end - start));
-        start = end + 1;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         ++number;
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
         // A line the file cannot mean is said, as a data file's is: a mistyped key would
@@ -297,18 +310,31 @@ void mod_ini_read(ModRecord* mod, const char* path) {
         const size_t equals = line.find('=');
         if (equals == std::string::npos) {
             mod_scan_message(mod, kModRefused, "mod.ini line %d: \"%s\" is not a key = value line (keys: %s)", number,
-                             mods_cut(line, kModIniKeyMax).c_str(), kModIniKeys);
+                             printable_name(mods_cut(line, kModIniKeyMax)).c_str(), kModIniKeys);
             continue;
         }
         const std::string key = trim(mods_cut(line.substr(0, equals), kModIniKeyMax));
         const std::string value = unquote(trim(line.substr(equals + 1)));
+        const bool known = mods_name_equal(key, "name") || mods_name_equal(key, "author") ||
+                           mods_name_equal(key, "version") || mods_name_equal(key, "description") ||
+                           mods_name_equal(key, "requires");
+        if (!known) {
+            mod_scan_message(mod, kModRefused, "mod.ini line %d: unknown key \"%s\" (keys: %s)", number,
+                             printable_name(key).c_str(), kModIniKeys);
+            continue;
+        }
+        // The texts are kept zero-terminated: a NUL would cut the value where nobody sees it.
+        if (value.find('\0') != std::string::npos) {
+            mod_scan_message(mod, kModRefused,
+                             "mod.ini line %d: the value of \"%s\" holds a NUL byte (\"%s\"); the line is not used",
+                             number, key.c_str(), printable_name(value).c_str());
+            continue;
+        }
         if (mods_name_equal(key, "name")) mod->name = mods_cut(value, kModNameMax);
         else if (mods_name_equal(key, "author")) mod->author = mods_cut(value, kModAuthorMax);
         else if (mods_name_equal(key, "version")) mod->version = mods_cut(value, kModVersionMax);
         else if (mods_name_equal(key, "description")) mod->description = mods_cut(value, kModDescriptionMax);
-        else if (mods_name_equal(key, "requires")) add_requires(mod, value);
-        else mod_scan_message(mod, kModRefused, "mod.ini line %d: unknown key \"%s\" (keys: %s)", number, key.c_str(),
-                              kModIniKeys);
+        else add_requires(mod, value);
     }
 }
 

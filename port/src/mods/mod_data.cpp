@@ -665,16 +665,20 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
     const int32_t mission = static_cast<int32_t>(c.ids[1]);
     const std::string& word = parts[at];
     const bool icon = word == "icon";
+    // The refusals name the entry as the mod wrote it (mission.azmer.22.key).
+    std::string written;
+    for (const std::string& part : parts) written += (written.empty() ? "" : ".") + part;
+    const std::string section = parts[0] + "." + parts[1] + "." + parts[2];
     if (icon && parts.size() != at + 3)
-        return c.fail("mission.%d.%d.icon needs an icon and a member (icon.%d.x = 300; members x, y, image)", story,
-                      mission, kMissionIconFirst);
+        return c.fail("%s.icon needs an icon and a member (icon.%d.x = 300; members x, y, image)", section.c_str(),
+                      kMissionIconFirst);
     const std::string path = "mission." + std::to_string(story) + "." + std::to_string(mission) + "." + word +
                              (icon ? "." + parts[at + 1] + "." + parts[at + 2] : "");
     const int32_t retail = mission_retail_count(story);
     if (mission < retail)
         return c.fail("%s: only a new mission (%d and up in story %d) has a %s; a retail mission's script is replaced as "
                       "a whole file (files/%c%02d.lsc) and its title is message 0x%X ([text])",
-                      path.c_str(), retail, story, word.c_str(), mission_letter(story), mission + 1,
+                      written.c_str(), retail, story, word.c_str(), mission_letter(story), mission + 1,
                       kRetailTitleFirst[story] + mission);
     ModDataEdit edit;
     edit.kind = kEditMission;
@@ -682,34 +686,37 @@ int mission_entry(Context& c, const std::vector<std::string>& parts, size_t at, 
     edit.path = path;
     if (word == "title") {
         // The title is a message like any other: a [text] entry for it is the same change.
-        return text_edit(c, new_mission_title_message(story, mission), value, path, nullptr, 0);
+        return text_edit(c, new_mission_title_message(story, mission), value, written, nullptr, 0);
     }
     if (word == "key") {
         char reason[160];
         if (value.kind != kTomlString)
-            return c.fail("%s needs a string (1 to %d letters, digits, '_' and '-')", path.c_str(),
+            return c.fail("%s needs a string (1 to %d letters, digits, '_' and '-')", written.c_str(),
                           static_cast<int32_t>(kMissionKeyMax));
         if (!mission_key_check(value.text.c_str(), reason, sizeof reason))
-            return c.fail("%s: %s", path.c_str(), reason);
+            return c.fail("%s: %s", written.c_str(), reason);
         edit.mission_member = kMissionKey;
         edit.text = value.text;
     } else if (word == "script") {
         if (value.kind != kTomlString || value.text.empty())
-            return c.fail("%s needs the path of the mission script inside the mod's folder (a string)", path.c_str());
+            return c.fail("%s needs the path of the mission script inside the mod's folder (a string)",
+                          written.c_str());
         edit.mission_member = kMissionScript;
         edit.text = value.text;
     } else {
         long number = 0;
         if (!moddata_parse_id(parts[at + 1].c_str(), &number) || number < kMissionIconFirst || number > kMissionIconLast)
-            return c.fail("mission.%d.%d.icon needs an icon %d to %d and a member (icon.%d.x = 300; members x, y, image; "
+            return c.fail("%s.icon needs an icon %d to %d and a member (icon.%d.x = 300; members x, y, image; "
                           "the retail icons are 0 to %d)",
-                          story, mission, kMissionIconFirst, kMissionIconLast, kMissionIconFirst, kMissionIconFirst - 1);
+                          section.c_str(), kMissionIconFirst, kMissionIconLast, kMissionIconFirst,
+                          kMissionIconFirst - 1);
         const IconMember* member = nullptr;
         for (const IconMember& m : kIconMembers)
             if (parts[at + 2] == m.name) member = &m;
-        if (!member) return c.fail("%s: an icon has the members x, y and image", path.c_str());
+        if (!member) return c.fail("%s: an icon has the members x, y and image", written.c_str());
         if (value.kind != kTomlInteger || value.integer < member->low || value.integer > member->high)
-            return c.fail("%s needs an integer from %d to %d%s", path.c_str(), member->low, member->high, member->words);
+            return c.fail("%s needs an integer from %d to %d%s", written.c_str(), member->low, member->high,
+                          member->words);
         edit.mission_member = member->member;
         // Named by the icon's number as read, so that icon.0x14.x and icon.20.x are one change.
         edit.path = "mission." + std::to_string(story) + "." + std::to_string(mission) + ".icon." +
@@ -803,6 +810,10 @@ int32_t moddata_story_name(const char* text) {
 
 std::string moddata_edit_where(const ModDataEdit& edit) {
     return edit.file.empty() ? std::string() : "data/" + edit.file + " line " + std::to_string(edit.line) + ": ";
+}
+
+const char* moddata_edit_name(const ModDataEdit& edit) {
+    return edit.written.empty() ? edit.path.c_str() : edit.written.c_str();
 }
 
 bool moddata_scenery_is_reference(const std::string& text) {

@@ -125,6 +125,7 @@ struct ModDataEdit {
     float props_values[3] = {};
     int32_t line = 0;
     std::string file;
+    std::string written;              // the entry's table and key as the mod wrote them (mission.azmer.22.script)
 };
 
 using ModDataEditList = std::vector<ModDataEdit>;
@@ -149,6 +150,8 @@ bool moddata_is_own_line_edit(const ModDataEdit& edit);
 // Where an edit was written, ahead of the sentences about it: "data/<file> line <n>: " (empty when
 // it comes from no file).
 std::string moddata_edit_where(const ModDataEdit& edit);
+// An edit as the sentences about it name it: as the mod wrote it, else by its path.
+const char* moddata_edit_name(const ModDataEdit& edit);
 // 1 when a scenery edit names a disc piece ("local:..." or "battle:...") rather than a file.
 bool moddata_scenery_is_reference(const std::string& text);
 // 1 when a name can name an effect skin, else 0 with the reason.

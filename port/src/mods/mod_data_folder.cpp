@@ -15,6 +15,7 @@
 #include "port/core/src/gamedata/scenery_refs.h"
 #include "port/src/mods/props.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/content_ids.h"
 #include "port/src/mods/effect_skins.h"
 #include "port/src/mods/enemy_routes.h"
 #include "port/src/mods/mod_catalog.h"
@@ -34,10 +35,13 @@ constexpr uint64_t kSkinPictureMax = 8388608;
 constexpr uint64_t kMonsterModelMax = 0x80000;
 constexpr uint64_t kMonsterPictureMax = 4672;
 constexpr size_t kMissionScriptNameMax = 111;
+constexpr size_t kPropNameParts = 5;  // props.arena.<id>.prop.<n> or props.arena.<id>.group.<n>
 
 struct Reader {
     ModMessageSink sink;
     void* context;
+    // What a refusal of this entry costs beyond the entry itself, appended to each refusal.
+    std::string costs;
 
     [[gnu::format(printf, 3, 4)]] void say(int32_t severity, const char* format, ...) const {
         char text[kModMessageMax + 1];
@@ -45,9 +49,36 @@ struct Reader {
         va_start(args, format);
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
-        if (sink) sink(context, severity, text);
+        std::string said = text;
+        // The cost is said whole: a long reason gives way to it.
+        if (severity == kModRefused && !costs.empty())
+            said = mods_cut(said, kModMessageMax - std::min(costs.size(), kModMessageMax)) + costs;
+        if (sink) sink(context, severity, said.c_str());
     }
+    // The same reader, for the refusals of one entry that cost more than the entry.
+    Reader costing(const ModDataEdit& edit) const { return Reader{sink, context, refusal_costs(edit)}; }
+    static std::string refusal_costs(const ModDataEdit& edit);
 };
+
+// A new mission without its script is no mission, and the story's new missions end before it;
+// a new monster without its own model or picture shows its donor's.
+std::string Reader::refusal_costs(const ModDataEdit& edit) {
+    char text[200];
+    if (edit.kind == kEditMission && edit.mission_member == kMissionScript) {
+        const int32_t story = static_cast<int32_t>(edit.value / 256), slot = static_cast<int32_t>(edit.value % 256);
+        std::snprintf(text, sizeof text,
+                      "; without a script, mission %c%02d is not added, nor are the story's new missions after it",
+                      mission_letter(story), slot + 1);
+        return text;
+    }
+    if (edit.kind == kEditNewMonster &&
+        (edit.new_monster_member == kNewMonsterModel || edit.new_monster_member == kNewMonsterPicture)) {
+        std::snprintf(text, sizeof text, "; the new monster \"%s\" shows its donor's %s", edit.new_monster_key.c_str(),
+                      edit.new_monster_member == kNewMonsterModel ? "model" : "picture");
+        return text;
+    }
+    return {};
+}
 
 bool ends_with_toml(const std::string& name) {
     return name.size() >= kTomlSuffix && mods_name_equal(name.substr(name.size() - kTomlSuffix), ".toml");
@@ -70,18 +101,18 @@ bool locate_file(const Reader& reader, const std::string& mod_folder, const std:
     const char* value = edit.text.c_str();
     if (!mod_path_allowed(value)) {
         reader.say(kModRefused, "data/%s line %d: %s: \"%s\" is not a usable path inside the mod's folder", file,
-                   edit.line, edit.path.c_str(), value);
+                   edit.line, moddata_edit_name(edit), value);
         return false;
     }
     *path = mod_folder + "/" + edit.text;
     if (!os_is_regular_file(path->c_str())) {
-        reader.say(kModRefused, "data/%s line %d: %s: the file %s does not exist", file, edit.line, edit.path.c_str(),
-                   value);
+        reader.say(kModRefused, "data/%s line %d: %s: the file %s does not exist", file, edit.line,
+                   moddata_edit_name(edit), value);
         return false;
     }
     if (!os_real_path(path->c_str(), *final_path) || !path_is_inside(final_mod.c_str(), final_path->c_str())) {
         reader.say(kModRefused, "data/%s line %d: %s: %s is a link that leaves the mod's folder", file, edit.line,
-                   edit.path.c_str(), value);
+                   moddata_edit_name(edit), value);
         return false;
     }
     return true;
@@ -100,12 +131,12 @@ bool check_skin_picture(const Reader& reader, const std::string& mod_folder, con
     std::string bytes;
     if (!os_file_stamp(path.c_str(), &size, &stamp) || (size >= 1 && size <= kSkinPictureMax &&
                                                         !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
-        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, moddata_edit_name(edit), value);
         return false;
     }
     if (size < 1 || size > kSkinPictureMax) {
         reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a skin picture may have 1 to %u", file,
-                   edit.line, edit.path.c_str(), value, static_cast<unsigned long long>(size),
+                   edit.line, moddata_edit_name(edit), value, static_cast<unsigned long long>(size),
                    static_cast<unsigned>(kSkinPictureMax));
         return false;
     }
@@ -114,7 +145,7 @@ bool check_skin_picture(const Reader& reader, const std::string& mod_folder, con
     int32_t width = 0, height = 0;
     if (!effect_skin_png_load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &edit.bytes, &width,
                               &height, reason, sizeof reason)) {
-        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, edit.path.c_str(), value,
+        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, moddata_edit_name(edit), value,
                    reason);
         return false;
     }
@@ -137,12 +168,12 @@ bool check_mission_script(const Reader& reader, const std::string& mod_folder, c
     if (!os_file_stamp(path.c_str(), &size, &stamp) ||
         (size == static_cast<uint64_t>(kMissionScriptBytes) &&
          !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
-        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, moddata_edit_name(edit), value);
         return false;
     }
     if (size != static_cast<uint64_t>(kMissionScriptBytes)) {
         reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a mission script has exactly %u (0x%X)", file,
-                   edit.line, edit.path.c_str(), value, static_cast<unsigned long long>(size),
+                   edit.line, moddata_edit_name(edit), value, static_cast<unsigned long long>(size),
                    static_cast<unsigned>(kMissionScriptBytes), static_cast<unsigned>(kMissionScriptBytes));
         return false;
     }
@@ -170,12 +201,12 @@ bool check_asset_file(const Reader& reader, const std::string& mod_folder, const
     std::string bytes;
     if (!os_file_stamp(path.c_str(), &size, &stamp) ||
         (size >= 1 && size <= limit && !mod_file_load(final_mod.c_str(), path.c_str(), size, bytes))) {
-        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, edit.path.c_str(), value);
+        reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", file, edit.line, moddata_edit_name(edit), value);
         return false;
     }
     if (size < 1 || size > limit) {
         reader.say(kModRefused, "data/%s line %d: %s: %s has %llu bytes; a %s record holds 1 to %u", file, edit.line,
-                   edit.path.c_str(), value, static_cast<unsigned long long>(size), label,
+                   moddata_edit_name(edit), value, static_cast<unsigned long long>(size), label,
                    static_cast<unsigned>(limit));
         return false;
     }
@@ -184,12 +215,13 @@ bool check_asset_file(const Reader& reader, const std::string& mod_folder, const
     if (model) asset_check_model_archive(data, bytes.size(), limit, &verdict);
     else asset_check_tpl(data, bytes.size(), limit, &verdict);
     if (!verdict.ok) {
-        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, edit.path.c_str(), value,
+        reader.say(kModRefused, "data/%s line %d: %s: refused %s: %s", file, edit.line, moddata_edit_name(edit), value,
                    verdict.text);
         return false;
     }
     if (verdict.warned)
-        reader.say(kModWarning, "data/%s line %d: %s: %s: %s", file, edit.line, edit.path.c_str(), value, verdict.text);
+        reader.say(kModWarning, "data/%s line %d: %s: %s: %s", file, edit.line, moddata_edit_name(edit), value,
+                   verdict.text);
     edit.text = final_path;
     edit.value = static_cast<int64_t>(size);
     return true;
@@ -213,7 +245,7 @@ bool check_scenery(const Reader& reader, const std::string& mod_folder, const st
         char message[300];
         if (stage_asset_ref_resolve(edit.text.c_str(), nullptr, 0, nullptr, nullptr, message, sizeof message))
             return true;
-        reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, edit.path.c_str(), message);
+        reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, moddata_edit_name(edit), message);
         return false;
     }
     char label[40];
@@ -228,18 +260,26 @@ bool check_prop_asset(const Reader& reader, const std::string& mod_folder, const
                       const std::string& name, ModDataEdit& edit) {
     char message[400];
     if (props_asset_check(final_mod.c_str(), mod_folder.c_str(), &edit, message, sizeof message)) return true;
-    reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, edit.path.c_str(), message);
+    reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, moddata_edit_name(edit), message);
     return false;
 }
 
 // Props in a new arena (or the disc's empty one) need an arena that the mod itself or a mod it
 // requires defines: otherwise they would stand in no battle, or in one that goes when that mod goes.
-bool check_props_arena(const Reader& reader, const std::string& name, const ModDataEdit& edit) {
+// A prop is one thing: its first entry says why it is left out, its others go with it.
+bool check_props_arena(const Reader& reader, const std::string& name, const ModDataEdit& edit,
+                       std::vector<std::string>* left_out) {
     if (edit.kind != kEditProps || edit.props_place_kind != kPropsArena || edit.props_place_id < kArenaEmpty)
         return true;
     char reason[400];
     if (arena_can_hold_battle(edit.props_place_id, reason, sizeof reason)) return true;
-    reader.say(kModRefused, "data/%s line %d: %s: %s", name.c_str(), edit.line, edit.path.c_str(), reason);
+    const std::vector<std::string> parts = moddata_split_path(moddata_edit_name(edit));
+    std::string prop;
+    for (size_t i = 0; i < parts.size() && i < kPropNameParts; ++i) prop += (i ? "." : "") + parts[i];
+    if (std::find(left_out->begin(), left_out->end(), prop) != left_out->end()) return false;
+    left_out->push_back(prop);
+    reader.say(kModRefused, "data/%s line %d: %s: %s; its other entries are left out with it", name.c_str(),
+               edit.line, prop.c_str(), reason);
     return false;
 }
 
@@ -258,6 +298,33 @@ void say_route_mission_taken(const Reader& reader, const std::string& name, cons
     said->push_back(section);
     reader.say(kModWarning, "data/%s line %d: %s is taken as mission %s (write %s, as its script file is named)",
                name.c_str(), entry.line, section.c_str(), edit.route_mission.c_str(), edit.route_mission.c_str());
+}
+
+// What a refused entry would have been, as far as its cost says: a new monster's model or
+// picture, or a new mission's script.
+ModDataEdit entry_as_edit(const TomlEntry& entry) {
+    const std::vector<std::string> parts = moddata_split_path((entry.table + "." + entry.key).c_str());
+    ModDataEdit edit;
+    edit.kind = -1;
+    if (parts.size() == 3 && parts[0] == "new_monster" && (parts[2] == "model" || parts[2] == "picture")) {
+        edit.kind = kEditNewMonster;
+        edit.new_monster_key = parts[1];
+        edit.new_monster_member = parts[2] == "model" ? kNewMonsterModel : kNewMonsterPicture;
+        return edit;
+    }
+    long slot = -1;
+    const int32_t story = parts.size() == 4 ? moddata_story_name(parts[1].c_str()) : -1;
+    long id = story;
+    if (parts.size() == 4 && parts[0] == "mission" && parts[3] == "script" &&
+        (story >= 0 || moddata_parse_id(parts[1].c_str(), &id)) && id < 3 &&
+        moddata_parse_id(parts[2].c_str(), &slot) &&
+        slot >= mission_retail_count(static_cast<int32_t>(id)) &&
+        slot < mission_retail_count(static_cast<int32_t>(id)) + kNewMissionsMax) {
+        edit.kind = kEditMission;
+        edit.mission_member = kMissionScript;
+        edit.value = id * 256 + slot;
+    }
+    return edit;
 }
 
 // One listed .toml file, loaded and parsed.
@@ -290,7 +357,7 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
     char error[kModMessageMax + 1];
     if (doc.entries.empty()) return reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());
     int32_t problems = 0, accepted = 0;
-    std::vector<std::string> renamed_routes;
+    std::vector<std::string> renamed_routes, left_out_props;
     for (const TomlEntry& entry : doc.entries) {
         if (entry.key.empty()) continue;
         const size_t before = folder.edits.size();
@@ -300,7 +367,8 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         const size_t room = sizeof error - std::min(prefix, sizeof error - 1);
         if (!moddata_add_entry(entry.table.c_str(), entry.key.c_str(), entry.value, &folder.edits, error, room)) {
             if (problems++ < kModDataProblemsListed)
-                reader.say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line, error);
+                reader.costing(entry_as_edit(entry)).say(kModRefused, "data/%s line %d: %s", name.c_str(), entry.line,
+                                                         error);
             RefusedRoutePoints route;
             if (enemy_route_points_named(moddata_split_path((entry.table + "." + entry.key).c_str()), &route))
                 folder.refused_route_points.push_back(std::move(route));
@@ -309,6 +377,7 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         for (size_t i = before; i < folder.edits.size(); ++i) {
             folder.edits[i].line = entry.line;
             folder.edits[i].file = mods_cut(name, kModDataFileFieldMax);
+            folder.edits[i].written = entry.table + "." + entry.key;
         }
         ModDataEdit& last = folder.edits.back();
         const bool one = folder.edits.size() == before + 1;
@@ -319,11 +388,11 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
         const bool names_prop = one && last.kind == kEditProps && last.props_member == kPropAsset;
         const bool names_asset = one && last.kind == kEditNewMonster && (last.new_monster_member == kNewMonsterModel ||
                                                                          last.new_monster_member == kNewMonsterPicture);
-        if ((one && !check_props_arena(reader, name, last)) ||
+        if ((one && !check_props_arena(reader, name, last, &left_out_props)) ||
             (names_picture && !check_skin_picture(reader, mod_folder, final_mod, name, last)) ||
             (names_scenery && !check_scenery(reader, mod_folder, final_mod, name, last)) ||
-            (names_asset && !check_monster_asset(reader, mod_folder, final_mod, name, last)) ||
-            (names_script && !check_mission_script(reader, mod_folder, final_mod, name, last)) ||
+            (names_asset && !check_monster_asset(reader.costing(last), mod_folder, final_mod, name, last)) ||
+            (names_script && !check_mission_script(reader.costing(last), mod_folder, final_mod, name, last)) ||
             (names_prop && !check_prop_asset(reader, mod_folder, final_mod, name, last))) {
             folder.edits.pop_back();
             ++problems;
@@ -412,18 +481,19 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
         const bool holds = arena_can_hold_battle(static_cast<int32_t>(edit.value), reason, sizeof reason);
         edit.arena_mask = arena_used_take();
         if (holds) return false;
-        reader.say(kModRefused, "data/%s line %d: %s = %lld: %s", edit.file.c_str(), edit.line, edit.path.c_str(),
+        reader.say(kModRefused, "data/%s line %d: %s = %lld: %s", edit.file.c_str(), edit.line, moddata_edit_name(edit),
                    static_cast<long long>(edit.value), reason);
         return true;
     };
     folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), refused), folder.edits.end());
     auto bad_script = [&](ModDataEdit& edit) {
         if (edit.kind != kEditMission || edit.mission_member != kMissionScript) return false;
+        const Reader script_reader = reader.costing(edit);
         std::string bytes;
         // A script that cannot be read now is no script the mission could run either.
         if (!mod_file_load(final_mod.c_str(), edit.text.c_str(), kMissionScriptBytes, bytes)) {
-            reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", edit.file.c_str(), edit.line,
-                       edit.path.c_str(), edit.text.c_str());
+            script_reader.say(kModRefused, "data/%s line %d: %s: cannot read %s", edit.file.c_str(), edit.line,
+                              moddata_edit_name(edit), edit.text.c_str());
             return true;
         }
         char first[600];
@@ -432,8 +502,10 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
                                                      first, sizeof first);
         edit.arena_mask = arena_used_take();
         if (bad == 0) return false;
-        reader.say(kModRefused, "data/%s line %d: %s: %s: %d engagement command%s cannot start a battle; the first is %s",
-                   edit.file.c_str(), edit.line, edit.path.c_str(), edit.text.c_str(), bad, bad > 1 ? "s" : "", first);
+        script_reader.say(kModRefused,
+                          "data/%s line %d: %s: %s: %d engagement command%s cannot start a battle; the first is %s",
+                          edit.file.c_str(), edit.line, moddata_edit_name(edit), edit.text.c_str(), bad,
+                          bad > 1 ? "s" : "", first);
         return true;
     };
     folder.edits.erase(std::remove_if(folder.edits.begin(), folder.edits.end(), bad_script), folder.edits.end());
@@ -442,7 +514,7 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
 
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
                                    const ArenaView* provided) {
-    const Reader reader{sink, context};
+    const Reader reader{sink, context, {}};
     const std::string data = std::string(mod_folder) + "/data";
     if (!os_is_directory(data.c_str())) return nullptr;
     std::string final_mod, final_data;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/base/byte_order.h"
+#include "port/src/mods/content_ids.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
@@ -55,7 +56,67 @@ void grow_index(ModData& data) {
         data.index[slot_of(data, merge_key(data.items[i].edit, data.items[i].mod))] = static_cast<int32_t>(i);
 }
 
+void reindex(ModData& data) {
+    std::fill(data.index.begin(), data.index.end(), -1);
+    for (size_t i = 0; i < data.items.size(); ++i)
+        data.index[slot_of(data, merge_key(data.items[i].edit, data.items[i].mod))] = static_cast<int32_t>(i);
+}
+
+// A new mission is one unit: its script, key, title, icons, its records in the mission table and
+// its enemy routes. A later mod's script for a slot replaces an earlier mod's mission whole, so
+// that the mission played is one mod's, never one mod's script with another's enemies.
+void replace_new_missions(ModData& data, const ModDataFolder& folder, const char* mod_name, int32_t mod_index,
+                          uint64_t drop_mask, ModDataMessageFn message, void* context) {
+    for (const ModDataEdit& script : folder.edits) {
+        if (script.kind != kEditMission || script.mission_member != kMissionScript || (script.arena_mask & drop_mask))
+            continue;
+        const int32_t found = data.index[slot_of(data, script.path)];
+        if (found < 0 || data.items[static_cast<size_t>(found)].mod == mod_index) continue;
+        const std::string owner = data.items[static_cast<size_t>(found)].mod_name;
+        const int32_t story = static_cast<int32_t>(script.value / 256), slot = static_cast<int32_t>(script.value % 256);
+        int32_t dropped = 0;
+        std::vector<std::string> others;
+        auto part = [&](const ModDataItem& item) {
+            if (!new_mission_is_part(item.edit, story, slot)) return false;
+            ++dropped;
+            if (item.mod_name != owner && std::find(others.begin(), others.end(), item.mod_name) == others.end())
+                others.push_back(item.mod_name);
+            return true;
+        };
+        data.items.erase(std::remove_if(data.items.begin(), data.items.end(), part), data.items.end());
+        reindex(data);
+        std::string with;
+        for (const std::string& other : others)
+            with += (with.empty() ? " (with the changes of \"" : ", \"") + other + "\"";
+        if (!with.empty()) with += ")";
+        std::string section = moddata_edit_name(script);
+        section.resize(section.rfind('.'));
+        say(message, context,
+            "%s: \"%s\" (%s line %d) replaces the whole new mission %c%02d of \"%s\": none of its %d entr%s%s is used",
+            section.c_str(), mod_name, script.file.c_str(), script.line, mission_letter(story), slot + 1, owner.c_str(),
+            dropped, dropped == 1 ? "y" : "ies", with.c_str());
+    }
+}
+
 }  // namespace
+
+bool new_mission_is_part(const ModDataEdit& edit, int32_t story, int32_t slot) {
+    if (slot < mission_retail_count(story)) return false;
+    switch (edit.kind) {
+        case kEditMission: return edit.value == story * 256 + slot;
+        case kEditText: return edit.value == new_mission_title_message(story, slot);
+        case kEditMember: {
+            const std::string section = "mission." + std::to_string(story) + "." + std::to_string(slot) + ".";
+            return edit.path.compare(0, section.size(), section) == 0;
+        }
+        case kEditEnemyRoute: {
+            char code[16];
+            std::snprintf(code, sizeof code, "%c%02d", mission_letter(story), slot + 1);
+            return edit.route_mission == code;
+        }
+        default: return false;
+    }
+}
 
 uint32_t moddata_key_hash(const char* path) {
     uint32_t hash = kFnvBasis;
@@ -136,6 +197,7 @@ void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_n
         std::memcpy(data->last_masks[a], folder->arenas.masks[a], sizeof data->last_masks[a]);
         data->last_mask_flags[a] = 1;
     }
+    replace_new_missions(*data, *folder, mod_name, mod_index, drop_mask, message, context);
     for (RefusedRoutePoints route : folder->refused_route_points) {
         route.mod = mod_index;
         data->refused_route_points.push_back(std::move(route));

@@ -139,7 +139,7 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
                 if (!used || same_entry) continue;
                 char label[kModMessageMax + 1];
                 std::snprintf(label, sizeof label, "data/%s line %d: %s", edit.file.c_str(), edit.line,
-                              edit.path.c_str());
+                              moddata_edit_name(edit));
                 entries.emplace_back(label, used);
             }
         }
@@ -280,7 +280,7 @@ void renumber_mission_scripts(ModSet& set) {
         const int32_t changed = moddata_renumber_script(set.data.get(), file.mod, script.data(), script.size());
         if (changed == 0) continue;
         file.bytes = std::move(script);
-        if (trace_level(kTraceMods) >= 1)
+        if (trace_level(kTraceMods) >= 1 && !mods_resolve_quiet())
             std::printf("[mods] %s of \"%s\": %d text id(s) renumbered\n", file.label.c_str(),
                         set.mods[file.mod].folder_name.c_str(), changed);
     }
@@ -885,6 +885,14 @@ void mods_summary_text(const ModSet* set, char* buffer, size_t size) {
     }
 }
 
+namespace {
+int32_t g_resolve_quiet = 0;
+}  // namespace
+
+ModsResolveQuiet::ModsResolveQuiet() { ++g_resolve_quiet; }
+ModsResolveQuiet::~ModsResolveQuiet() { --g_resolve_quiet; }
+bool mods_resolve_quiet() { return g_resolve_quiet > 0; }
+
 void mods_set_message(ModSet* set, int32_t mod, int32_t severity, const char* format, ...) {
     char text[kModMessageMax + 1];
     va_list args;
@@ -892,7 +900,7 @@ void mods_set_message(ModSet* set, int32_t mod, int32_t severity, const char* fo
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     set->messages.push_back({mod, severity, text});
-    if (severity >= kModWarning && mod >= 0 && mod < static_cast<int32_t>(set->mods.size()))
+    if (severity >= kModWarning && mod >= 0 && mod < static_cast<int32_t>(set->mods.size()) && !mods_resolve_quiet())
         std::printf("[mods] %s: %s: %s\n", set->mods[mod].folder_name.c_str(),
                     severity == kModRefused ? "refused" : "warning", text);
 }

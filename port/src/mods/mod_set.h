@@ -99,6 +99,16 @@ struct ModCounts {
 };
 
 ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled);
+// While one is held, resolving a set prints nothing of what it finds: the Mods page's previews
+// show their messages on the page, and the set an Apply installs prints them once.
+class ModsResolveQuiet {
+public:
+    ModsResolveQuiet();
+    ~ModsResolveQuiet();
+    ModsResolveQuiet(const ModsResolveQuiet&) = delete;
+    ModsResolveQuiet& operator=(const ModsResolveQuiet&) = delete;
+};
+bool mods_resolve_quiet();
 // Lets go of one hold; the last holder to let go frees the set, on whatever thread it runs.
 void mods_set_release(ModSet* set);
 void mods_set_hold(ModSet* set);

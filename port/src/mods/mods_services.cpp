@@ -52,6 +52,7 @@ ModSet* would_be() {
     if (g_mods.would_be && g_mods.would_be_generation == generation && g_mods.would_be_scan == current->scan_number)
         return g_mods.would_be;
     mods_set_release(g_mods.would_be);
+    const ModsResolveQuiet quiet;
     g_mods.would_be = mods_or_out_of_memory(
         [&] { return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), 1); });
     g_mods.would_be_generation = generation;
@@ -155,11 +156,29 @@ int mods_apply(char* text, size_t text_size) {
 
 int32_t mods_count() { return static_cast<int32_t>(would_be()->mods.size()); }
 
+namespace {
+
+// What an enabled mod makes beyond its files/ folder: the archives and records of its new
+// stages and arenas, its props, its new missions' scripts. They are counted in the mod's row
+// as the installed counts count them, so that the rows add up to the page's top line.
+void add_made_files(const ModSet& set, int32_t n, const ModRecord& record, ModInfo* out) {
+    const std::string own = record.folder_path + "/files/";
+    const auto made = [&](int32_t mod, const std::string& source) {
+        return mod == n && source.compare(0, own.size(), own) != 0;
+    };
+    for (const FileOverride& file : set.files) out->whole_files += made(file.mod, file.source);
+    for (const ArchiveOverrides& archive : set.archives)
+        for (const RecordOverride& r : archive.records) out->records += made(r.mod, r.source);
+}
+
+}  // namespace
+
 int mods_get_info(int32_t n, ModInfo* out) {
     const ModSet* set = would_be();
     if (!out || n < 0 || n >= static_cast<int32_t>(set->mods.size())) return 0;
     const ModSetMod& mod = set->mods[n];
     mod_info_fill(g_mods.catalog->mods[mod.catalog_index], out);
+    if (mod.enabled) add_made_files(*set, n, g_mods.catalog->mods[mod.catalog_index], out);
     out->enabled = mod.enabled;
     out->winning_changes = mod.winning_changes;
     for (const ModSetMessage& m : set->messages) {
@@ -219,6 +238,7 @@ int mods_changed() {
         g_mods.changed_scan == current->scan_number)
         return g_mods.changed;
     if (g_mods.installed) {
+        const ModsResolveQuiet quiet;
         ModSet* set = mods_or_out_of_memory([&] {
             return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
         });

@@ -133,7 +133,7 @@ int32_t new_missions_count(const ModData* data, int32_t story, NewMissionMessage
         std::snprintf(text, sizeof text,
                       "%s (\"%s\", %s line %d): story %d's new missions end at mission %d (no script for mission %d), so "
                       "this one is not added",
-                      edit.path.c_str(), mod_name, edit.file.c_str(), edit.line, story, retail + count - 1,
+                      moddata_edit_name(edit), mod_name, edit.file.c_str(), edit.line, story, retail + count - 1,
                       retail + count);
         message(context, text);
     }

@@ -124,7 +124,7 @@ void add_stage_files(ModSet& set, const NewStage& stage) {
                           patch ? ", patched" : "");
             mods_add_memory_file(&set, name, description, std::move(terrain), stage.mod);
         }
-        if (patch)
+        if (patch && !mods_resolve_quiet())
             std::printf("[mods] new_stage.%d (\"%s\"): terrain patch: %d cell rectangle(s) and %d height "
                         "rectangle(s), %d cells and grid points written\n",
                         stage.id, stage.name.c_str(), static_cast<int32_t>(stage.cells.size()),

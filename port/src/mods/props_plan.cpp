@@ -10,6 +10,7 @@
 #include "port/core/src/gamedata/texture_refs.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_merge.h"
+#include "port/src/mods/mod_set.h"
 #include "port/src/mods/props.h"
 
 namespace {
@@ -37,7 +38,7 @@ struct Sink {
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
         if (fn) fn(context, mod, severity, text);
-        else std::printf("[props] %s\n", text);
+        else if (!mods_resolve_quiet()) std::printf("[props] %s\n", text);
     }
 };
 
@@ -121,10 +122,11 @@ bool asset_ready(PropAssetRef& asset, const char* place, const PropRecord& prop,
         return false;
     }
     asset.state = 1;
-    std::printf("[props] asset %s: %d model set(s), %d joints, %d meshes (%u display-list bytes), animation set %d, %d "
-                "animation(s) naming a joint, refs %d\n",
-                asset.text.c_str(), asset.info.model_sets, asset.info.joints, asset.info.meshes,
-                asset.info.display_list_bytes, asset.info.anim_set, asset.info.joint_anims, asset.info.refs);
+    if (!mods_resolve_quiet())
+        std::printf("[props] asset %s: %d model set(s), %d joints, %d meshes (%u display-list bytes), animation set "
+                    "%d, %d animation(s) naming a joint, refs %d\n",
+                    asset.text.c_str(), asset.info.model_sets, asset.info.joints, asset.info.meshes,
+                    asset.info.display_list_bytes, asset.info.anim_set, asset.info.joint_anims, asset.info.refs);
     if (!asset.file) return true;
     if (texref_fill(bytes.data(), bytes.size(), asset.text.c_str(), reason, sizeof reason) >= 0)
         asset.filled = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
@@ -217,10 +219,11 @@ void check_place(PropsPlan& plan, PropsPlace& place, const Sink& sink) {
         group.built = 1;
         const int32_t props = static_cast<int32_t>(group.props.size());
         const int32_t assets = static_cast<int32_t>(group.assets.size());
-        std::printf("[props] %s group %d (\"%s\"): %d prop%s from %d asset%s (each read once), a combined model of %u "
-                    "bytes\n",
-                    name, group.number, group.mod_name.c_str(), props, props == 1 ? "" : "s", assets,
-                    assets == 1 ? "" : "s", group.model_size);
+        if (!mods_resolve_quiet())
+            std::printf("[props] %s group %d (\"%s\"): %d prop%s from %d asset%s (each read once), a combined model of "
+                        "%u bytes\n",
+                        name, group.number, group.mod_name.c_str(), props, props == 1 ? "" : "s", assets,
+                        assets == 1 ? "" : "s", group.model_size);
     }
     place.display_list_bytes = c.display_lists;
 }
@@ -364,7 +367,7 @@ int props_place_groups(PropsPlan* plan, int32_t index, int32_t like, const Scene
                      name, group.number, static_cast<uint32_t>(std::min<uint64_t>(after, UINT32_MAX)), g_scene_budget);
             continue;
         }
-        if (given_back)
+        if (given_back && !mods_resolve_quiet())
             std::printf("[props] %s group %d (\"%s\") replaces the piece of placement %d\n", name, group.number,
                         group.mod_name.c_str(), m);
         taken_by[m] = static_cast<int32_t>(g);

@@ -238,7 +238,7 @@ bool fixture_mods(SelftestReporter& report, const SelftestModsContext& c) {
                      error("script", "files/a02.lsc: 1 engagement command cannot start a battle") &&
                      error("script", "names arena 19"),
                  "scripts: a whole-file mission script whose engagement names arena 19 is refused");
-    report.check(selftest_mod_counts(catalog, mod("mission"), 1, -1) && error("mission", "mission.0.22.script") &&
+    report.check(selftest_mod_counts(catalog, mod("mission"), 1, -1) && error("mission", "mission.azmer.22.script") &&
                      error("mission", "names arena 25"),
                  "scripts: a new mission's script whose engagement names arena 25 is refused");
 

@@ -891,6 +891,33 @@ TEST_F(MenuKit, AModsLineNamesItsVersionAfterTheTitleWhenItFits) {
     }
 }
 
+// A mod's row, highlight included, stays inside the card of the load order at every width.
+TEST_F(MenuKit, AModsRowStaysInsideItsCard) {
+    ModInfo info{};
+    std::snprintf(info.folder, sizeof info.folder, "%s", "marsh");
+    std::snprintf(info.name, sizeof info.name, "%s", "The Marsh");
+    info.enabled = 1;
+    for (const float width : {300.0f, 420.0f, 900.0f}) {
+        SCOPED_TRACE(width);
+        menu::menu_clipped_forget();
+        std::string out;
+        for (int frame = 0; frame < 3; ++frame)
+            kit_frame(
+                [&] {
+                    out += test_support::capture_stdout([&] {
+                        menu::menu_page_begin(0, 0);
+                        menu::menu_section_heading("Installed mods (load order)");
+                        menu::menu_mod_row(0, info, 2);
+                        menu::menu_mod_row(1, info, 2);
+                        menu::menu_page_end();
+                    });
+                },
+                ImVec2(width, 400));
+        EXPECT_EQ(out.find("[menu] clipped:"), std::string::npos) << out;
+    }
+    menu::menu_clipped_forget();
+}
+
 TEST_F(MenuKit, AChipIsAtLeastSquareShowsItsValueInTheAccentAndAClickFlipsIt) {
     const ImU32 accent = menu::menu_colour_u32(menu::menu_colour_accent());
     const ImU32 accent_hovered = menu::menu_colour_u32(menu::menu_palette().accent_hovered);

@@ -147,6 +147,52 @@ TEST(ModCatalog, ModIniTyposAreSaidWithTheirLineAndTheKeys) {
     EXPECT_EQ(scan.mod("m").requires_index, (std::vector<int32_t>{1}));
 }
 
+// Every line end an editor writes ends a line: a file of CR line ends keeps its requires.
+TEST(ModCatalog, ModIniLinesEndInLfCrlfOrALoneCr) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        ModsFolder mods;
+        mods.put("m/mod.ini", std::string("# my mod") + end + "name = Marsh Tiles" + end + "requires = marsh" + end +
+                                  end + "version = 2");
+        mods.folder("m/data");
+        mods.folder("marsh/data");
+        Scan scan(mods.path());
+        const ModRecord& m = scan.mod("m");
+        EXPECT_TRUE(m.messages.empty()) << scan.out;
+        EXPECT_EQ(m.name, "Marsh Tiles");
+        EXPECT_EQ(m.version, "2");
+        EXPECT_EQ(m.requires_index, (std::vector<int32_t>{1}));
+    }
+}
+
+// A file past the limit says so and reads only its whole lines before it; a NUL byte is
+// shown where it stands, in a key and in a value.
+TEST(ModCatalog, ModIniPastItsLimitOrWithANulByteIsSaid) {
+    ModsFolder mods;
+    std::string big = "name = Big\n";
+    while (big.size() < kModIniBytes - 8) big += "# padding\n";
+    big += "version = 123456789\nrequires = marsh\n";   // the version line crosses the limit
+    mods.put("big/mod.ini", big);
+    mods.put("nul/mod.ini", std::string("na\0me = Drake\nauthor = Me\0You\nversion = 3\n", 42));
+    for (const char* name : {"big/data", "nul/data", "marsh/data"}) mods.folder(name);
+    Scan scan(mods.path());
+    const ModRecord& b = scan.mod("big");
+    EXPECT_EQ(texts(b), (std::vector<std::string>{"1 mod.ini: the file is larger than 65536 bytes: only the lines "
+                                                  "within its first 65536 bytes are read"}));
+    EXPECT_EQ(b.name, "Big");
+    EXPECT_EQ(b.version, "") << "a line cut at the limit is not read as a shorter value";
+    EXPECT_TRUE(b.requires_list.empty());
+    const ModRecord& n = scan.mod("nul");
+    EXPECT_EQ(texts(n), (std::vector<std::string>{
+                            "2 mod.ini line 1: unknown key \"na\\x00me\" (keys: name, author, version, description, "
+                            "requires)",
+                            "2 mod.ini line 2: the value of \"author\" holds a NUL byte (\"Me\\x00You\"); the line is "
+                            "not used"}));
+    EXPECT_EQ(n.name, "nul");
+    EXPECT_EQ(n.author, "");
+    EXPECT_EQ(n.version, "3");
+}
+
 TEST(ModCatalog, WarnsAboutAnEmptyModAndCountsMessagesPastTheStoredOnes) {
     ModsFolder mods;
     mods.folder("empty");

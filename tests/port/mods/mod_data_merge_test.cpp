@@ -308,12 +308,16 @@ TEST_F(ModDataFolders, ANewMonstersModelAndPictureAreCheckedAsTheirArchivesRecor
     ModDataFolder* folder = load("m", &messages);
     ASSERT_NE(folder, nullptr);
     ASSERT_EQ(messages.size(), 3u);
+    // Each refusal says what the monster shows in the refused file's place.
     EXPECT_EQ(messages[0].rfind("2 data/monsters.toml line 3: new_monster.drake.model: refused art/junk.dat: ", 0), 0u)
         << messages[0];
+    const std::string model_cost = "; the new monster \"drake\" shows its donor's model";
+    EXPECT_EQ(messages[0].substr(messages[0].size() - model_cost.size()), model_cost) << messages[0];
     EXPECT_EQ(messages[1], "2 data/monsters.toml line 4: new_monster.drake.picture: art/huge.tpl has 4673 bytes; a "
-                           "Texture/PICTURE.MRG record holds 1 to 4672");
+                           "Texture/PICTURE.MRG record holds 1 to 4672; the new monster \"drake\" shows its donor's "
+                           "picture");
     EXPECT_EQ(messages[2], "2 data/monsters.toml line 6: new_monster.wyrm.model needs a file name (a path inside the "
-                           "mod's folder)");
+                           "mod's folder); the new monster \"wyrm\" shows its donor's model");
     ASSERT_EQ(folder->edits.size(), 1u);  // the donor
     moddata_folder_free(folder);
 }

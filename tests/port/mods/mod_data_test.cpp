@@ -172,7 +172,7 @@ TEST_F(ModData, MissionMembersBelongToNewMissions) {
          "mission.0.3.key: only a new mission (22 and up in story 0) has a key; a retail mission's script is replaced "
          "as a whole file (files/a04.lsc) and its title is message 0x65B ([text])"},
         {"mission.vael.0", "script", "'m.lsc'",
-         "mission.1.0.script: only a new mission (21 and up in story 1) has a script; a retail mission's script is "
+         "mission.vael.0.script: only a new mission (21 and up in story 1) has a script; a retail mission's script is "
          "replaced as a whole file (files/v01.lsc) and its title is message 0x66F ([text])"},
         {"mission.0.22", "key", "'my-mission_2'", "ok: mission.0.22.key=22"},
         {"mission.0.22", "key", "7", "mission.0.22.key needs a string (1 to 47 letters, digits, '_' and '-')"},

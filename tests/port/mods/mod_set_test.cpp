@@ -371,6 +371,71 @@ TEST_F(ModInstall, ANewArenasSceneryIsServedAsItsOwnArchive) {
               test_support::mod_model_archive() + std::string(24, '\0') + std::string(64, '\x33'));
 }
 
+// The Mods page's rows count what their mods make (a new arena's archive and its records, a
+// prop's record) as the line above them counts the installed set, and switching a mod off
+// says nothing until the Apply, which says each of its refusals once.
+TEST_F(ModInstall, ThePagesRowsAddUpToTheInstalledSetAndOnlyTheApplySaysWhatItRefuses) {
+    uint32_t* local0 = g_stage_scene_offsets[0];
+    const std::vector<uint32_t> saved(local0, local0 + kSceneOffsetCount);
+    testdisc::build_stage_scenery(local0);  // as the disc's Model/LOCAL00.MRG has them
+    scene_retail_offsets_keep();
+    mods_.put("stage/rock.dat", test_support::mod_model_archive());
+    mods_.put("stage/data/stage.toml", "[new_stage.23]\nvanilla = 0\n"
+                                       "[props.stage.0]\nprop.0.asset = 'rock.dat'\nprop.0.pos = [0, 0, 0]\n");
+    mods_.put("user/data/routes.toml", "[enemy_route.nowhere.0]\nroute.0.points = ['base:0']\n");
+    settings_clear();
+    mods_register_settings();
+    settings_set_string("mods.dir", mods_.path().c_str());
+    const auto rows_and_top = [](int32_t* files, int32_t* records, ModCounts* top) {
+        *files = *records = 0;
+        ModInfo info{};
+        for (int32_t i = 0; mods_get_info(i, &info); ++i) {
+            *files += info.whole_files;
+            *records += info.records;
+        }
+        return mods_installed_counts(top) != 0;
+    };
+    const std::string applied = test_support::capture_stdout([&] {
+        mods_shutdown();
+        mods_rescan();
+        ASSERT_EQ(mods_apply(nullptr, 0), 1);
+    });
+    int32_t files = 0, records = 0;
+    ModCounts top{};
+    ASSERT_TRUE(rows_and_top(&files, &records, &top));
+    EXPECT_GE(top.whole_files, 1) << applied;
+    EXPECT_GE(top.records, 2) << applied;
+    EXPECT_EQ(files, top.whole_files);
+    EXPECT_EQ(records, top.records);
+    const std::string refusal = "[mods] user: refused: data/routes.toml line 2: enemy_route.nowhere.0: ";
+    const auto times = [](const std::string& out, const std::string& line) {
+        int32_t n = 0;
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+        return n;
+    };
+    const std::string switched = test_support::capture_stdout([&] {
+        mods_set_enabled(0, false);
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(mods_changed(), 1);
+            int32_t f = 0, r = 0;
+            ModCounts t{};
+            rows_and_top(&f, &r, &t);
+        }
+    });
+    EXPECT_EQ(switched, "") << "the page's view of a switch prints nothing";
+    ModInfo user{};
+    ASSERT_TRUE(mods_get_info(1, &user));
+    EXPECT_EQ(user.refused, 1) << "the page shows the refusal itself";
+    const std::string reapplied = test_support::capture_stdout([&] { ASSERT_EQ(mods_apply(nullptr, 0), 1); });
+    EXPECT_EQ(times(reapplied, refusal), 1) << reapplied;
+    EXPECT_EQ(times(applied + switched + reapplied, "[props] props.stage.0 group 0 (\"stage\"): 1 prop from"), 1)
+        << applied << switched << reapplied;
+    test_support::capture_stdout([] { mods_shutdown(); });
+    settings_clear();
+    std::copy(saved.begin(), saved.end(), local0);
+    scene_retail_offsets_keep();
+}
+
 // A new stage that takes stage 0 by reference shows stage 0's scenery: on a disc without
 // an archive for its id it gets one of 32 bytes in memory that the referenced pieces
 // grow; where the disc has one, the disc's file is grown and nothing is added.

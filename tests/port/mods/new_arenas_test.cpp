@@ -276,8 +276,8 @@ TEST_F(NewArenas, ADuelNamesOnlyArenasThatItsModMakesUsable) {
     EXPECT_EQ(said, "");
     merge("other", "[debug_duel.1.4]\nscene_arg = 20\n[debug_duel.0.3]\nscene_arg = 19\n", &said);
     // The disc's arena 19 has a record, but its masks are all 0.
-    EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined (the mod has no "
-                    "[new_arena] entry for it), so a battle in it would crash\n"
+    EXPECT_EQ(said, "data/arenas.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined for this mod "
+                    "(neither it nor a mod it requires has a [new_arena] entry for it)\n"
                     "data/arenas.toml line 4: debug_duel.0.3.scene_arg = 19: arena 19 would hang the battle: "
                     "cursor_mask.1 allows no position 0 to 9, so the camera's cursor search never ends\n");
 }
@@ -327,12 +327,16 @@ TEST_F(NewArenas, EngagementsOfScriptsMustNameArenasThatHoldABattle) {
                        "command 3 (offset 0x160), an engagement at a point (opcode 33), names arena 40: "),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("[mods] n: refused: data/missions.toml line 2: mission.0.22.script: "), std::string::npos) << out;
-    EXPECT_NE(out.find("bad.lsc: 1 engagement command cannot start a battle; the first is command 2 (offset 0x150), an "
-                       "engagement at a point (opcode 33), names arena 25: arena 25 is not defined (the mod has no "
-                       "[new_arena] entry for it)"),
+    // Named as the mod wrote it, and saying what the refusal costs: the whole new mission.
+    const size_t refused = out.find("[mods] n: refused: data/missions.toml line 2: mission.azmer.22.script: ");
+    ASSERT_NE(refused, std::string::npos) << out;
+    const std::string line = out.substr(refused, out.find('\n', refused) - refused);
+    EXPECT_NE(line.find("bad.lsc: 1 engagement command cannot start a battle; the first is command 2 (offset 0x150), an "
+                        "engagement at a point (opcode 33), names arena 25: arena 25 is not defined for this mod"),
               std::string::npos)
-        << out;
+        << line;
+    const std::string cost = "; without a script, mission a23 is not added, nor are the story's new missions after it";
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), cost.size())), cost) << line;
     EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
     mods_catalog_free(catalog);
 }
@@ -481,8 +485,8 @@ TEST_F(NewArenas, TerrainCellEntriesMayNameTheModsOwnArenasAndThoseItRequires) {
     EXPECT_EQ(out.find("[mods] own: refused"), std::string::npos) << out;
     EXPECT_EQ(out.find("[mods] user: refused"), std::string::npos) << out;
     EXPECT_NE(out.find("[mods] alone: refused: data/stage.toml line 2: new_stage.26.terrain.cells entry 1: id 20: arena "
-                       "20 is not defined (the mod has no [new_arena] entry for it), so a battle in it would crash; "
-                       "\"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
+                       "20 is not defined for this mod (neither it nor a mod it requires has a [new_arena] entry for "
+                       "it); \"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
               std::string::npos)
         << out;
     testing::internal::CaptureStdout();
@@ -511,12 +515,29 @@ TEST_F(NewArenas, ARefusedArenaNamesTheModThatDefinesItAndAMissingRequirement) {
     mods_.put("gone/data/duel.toml", "[debug_duel.1.8]\nscene_arg = 25\n");
     mods_.put("title/mod.ini", "requires = \"The Base\"\n");
     mods_.put("title/data/duel.toml", "[debug_duel.1.6]\nscene_arg = 20\n");
+    // A mod whose required mod's folder was renamed ("marsh" is now "base"): its prop is left out
+    // with one line, which says whose definition is missing and which mod has one.
+    mods_.put("wall-statues/mod.ini", "requires = marsh\n");
+    mods_.put("wall-statues/data/props.toml", "[props.arena.20]\nprop.0.asset = 'monster:6'\nprop.0.pos = [0, 0, 0]\n"
+                                              "prop.0.scale = 2\n");
     testing::internal::CaptureStdout();
     ModCatalog* catalog = mods_scan(mods_.path().c_str());
     const std::string out = testing::internal::GetCapturedStdout();
+    const std::string prop = "[mods] wall-statues: refused: data/props.toml line 2: props.arena.20.prop.0: arena 20 is not "
+                             "defined for this mod (neither it nor a mod it requires has a [new_arena] entry for it); "
+                             "the mod requires \"marsh\", which is not installed; \"base\" defines arena 20: add "
+                             "`requires = base` to this mod's mod.ini to use it; its other entries are left out with "
+                             "it\n";
+    EXPECT_NE(out.find(prop), std::string::npos) << out;
+    EXPECT_EQ(out.find("props.arena.20.prop.0.pos"), std::string::npos) << out;
+    EXPECT_EQ(out.find("would crash"), std::string::npos) << out;
+    ModInfo statues{};
+    ASSERT_TRUE(mods_catalog_get(catalog, 4, &statues));
+    EXPECT_STREQ(statues.folder, "wall-statues");
+    EXPECT_EQ(statues.refused, 1);
     EXPECT_NE(out.find("[mods] other: refused: data/duel.toml line 2: debug_duel.1.7.scene_arg = 20: arena 20 is not "
-                       "defined (the mod has no [new_arena] entry for it), so a battle in it would crash; \"base\" "
-                       "defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
+                       "defined for this mod (neither it nor a mod it requires has a [new_arena] entry for it); "
+                       "\"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("[mods] gone: warning: requires \"GonePack\", which is not installed: the mod's entries that "
@@ -524,7 +545,7 @@ TEST_F(NewArenas, ARefusedArenaNamesTheModThatDefinesItAndAMissingRequirement) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("[mods] gone: refused: data/duel.toml line 2: debug_duel.1.8.scene_arg = 25: arena 25 is not "
-                       "defined (the mod has no [new_arena] entry for it), so a battle in it would crash; the mod "
+                       "defined for this mod (neither it nor a mod it requires has a [new_arena] entry for it); the mod "
                        "requires \"GonePack\", which is not installed\n"),
               std::string::npos)
         << out;
@@ -652,12 +673,13 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaOrMissionNeedsThatModRequired)
         {"files/a03.lsc: 1 engagement command cannot start a battle", nullptr, "files/a03.lsc: names arena 20",
          [](const ModSet* s) { return mods_file_override_find(s, "a03.lsc") != nullptr; }},
         // The script is named by its final path.
-        {"data/mission.toml line 2: mission.0.22.script: /", nullptr,
-         "data/mission.toml line 2: mission.0.22.script: names arena 20",
+        {"data/mission.toml line 2: mission.azmer.22.script: /", nullptr,
+         "data/mission.toml line 2: mission.azmer.22.script: names arena 20",
          [](const ModSet* s) { return moddata_index_slot(s->data.get(), "mission.0.22.script") >= 0; }},
-        {"data/props.toml line 2: props.arena.20.prop.0.asset: arena 20 is not defined", nullptr,
+        // A prop is refused with one line, for all its entries.
+        {"data/props.toml line 2: props.arena.20.prop.0: arena 20 is not defined", nullptr,
          "data/props.toml line 2: props.arena.20.prop.0.asset: names arena 20", has_props},
-        {"data/props.toml line 3: props.arena.20.prop.0.pos: arena 20 is not defined", nullptr,
+        {"data/props.toml line 2: props.arena.20.prop.0: arena 20 is not defined", nullptr,
          "data/props.toml line 3: props.arena.20.prop.0.pos: names arena 20", has_props},
         {"data/duel.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined", nullptr,
          "data/duel.toml line 2: debug_duel.1.4.scene_arg: names arena 20",
@@ -750,9 +772,10 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaOrMissionNeedsThatModRequired)
             EXPECT_EQ(kind.in(set), way.outcome == Outcome::used);
         }
         if (way.note) {
-            EXPECT_NE(out.find("props.arena.20.prop.0.asset: arena 20 is not defined (the mod has no [new_arena] entry "
-                               "for it), so a battle in it would crash" +
-                               std::string(way.note)),
+            EXPECT_NE(out.find("props.arena.20.prop.0: arena 20 is not defined for this mod (neither it nor a mod it "
+                               "requires has a [new_arena] entry for it)" +
+                               std::string(way.note, std::strlen(way.note) - 1) +
+                               "; its other entries are left out with it\n"),
                       std::string::npos)
                 << out;
         }

@@ -14,7 +14,9 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/mods/data_dump.h"
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/mods_services.h"
@@ -123,6 +125,62 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
     EXPECT_EQ(name_of(0, 22), "a23.lsc");
 }
 
+// Two mods that each add a first new mission to a story both number it 22: the later one's
+// mission is played whole, never its script with the earlier one's enemies, and one line says
+// so. A mod that changes a member of the mission without a script of its own changes it.
+TEST_F(NewMissions, TwoModsNumberingTheSameMissionGiveTheLaterOneWhole) {
+    mods_.put("bog/b.lsc", kScript);
+    mods_.put("bog/data/bog.toml", "[mission.azmer.22]\nscript = 'b.lsc'\nkey = 'bog'\ntitle = 'The Bog'\n"
+                                   "deploy_max = 3\nenemy.1.marshal = 2\nicon.20.image = 3\nicon.20.x = 300\n"
+                                   "[enemy_route.a23.1]\nroute.0.points = [[300, 300]]\n");
+    mods_.put("marsh/m.lsc", kScript);
+    mods_.put("marsh/data/marsh.toml", "[mission.azmer.22]\nscript = 'm.lsc'\nkey = 'marsh'\ntitle = 'The Marsh'\n"
+                                       "enemy.0.marshal = 1\n");
+    mods_.put("tweak/data/tweak.toml", "[mission.azmer.22]\nenemy.0.marshal_level = 7\n");
+    int64_t deploy_before = -1, marshal_before = -1;
+    ASSERT_TRUE(moddata_read_path("mission.0.22.deploy_max", &deploy_before, nullptr));
+    ASSERT_TRUE(moddata_read_path("mission.0.22.enemy.1.marshal", &marshal_before, nullptr));
+    ModSet* set = nullptr;
+    const std::string out = install(&set);
+    EXPECT_NE(out.find("[mods] mission a23 (new, from \"marsh\"): key \"marsh\"\n"), std::string::npos) << out;
+    std::vector<std::string> about;
+    for (const std::string& c : set->conflicts)
+        if (c.find("mission") != std::string::npos || c.find("text.5335") != std::string::npos) about.push_back(c);
+    EXPECT_EQ(about, (std::vector<std::string>{
+                         "mission.azmer.22: \"marsh\" (marsh.toml line 2) replaces the whole new mission a23 of "
+                         "\"bog\": none of its 8 entries is used"}));
+    int64_t value = -1;
+    ASSERT_TRUE(moddata_read_path("mission.0.22.deploy_max", &value, nullptr));
+    EXPECT_EQ(value, deploy_before) << "bog's deploy_max is gone";
+    ASSERT_TRUE(moddata_read_path("mission.0.22.enemy.1.marshal", &value, nullptr));
+    EXPECT_EQ(value, marshal_before) << "bog's enemy unit is gone";
+    ASSERT_TRUE(moddata_read_path("mission.0.22.enemy.0.marshal", &value, nullptr));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(moddata_read_path("mission.0.22.enemy.0.marshal_level", &value, nullptr));
+    EXPECT_EQ(value, 7) << "a change of marsh's mission by a later mod stays";
+    EXPECT_EQ(mission_new_icon(0, 22, 20, nullptr, nullptr, nullptr), 0);
+    char title[64];
+    ASSERT_GT(textbank_to_text(5335, title, sizeof title, nullptr), 0u);
+    EXPECT_STREQ(title, "The Marsh");
+    int32_t routes = 0;
+    moddata_items_of_kind(set->data.get(), kEditEnemyRoute,
+                          [](void* n, const ModDataEdit&, int32_t, const char*) { ++*static_cast<int32_t*>(n); }, &routes);
+    EXPECT_EQ(routes, 0) << "bog's enemy routes are its mission's";
+
+    // The dump says where each part of the mission comes from.
+    test_support::TempDir dir;
+    ASSERT_EQ(test_support::capture_stdout([&] { EXPECT_EQ(moddata_dump_new_content(dir.path().c_str()), 1); })
+                  .find("[mods] wrote "),
+              0u);
+    const std::string dump = test_support::read_text_file(dir.file("new_content.toml"));
+    EXPECT_NE(dump.find("[mission.azmer.22]\n# mission a23, from the mod \"marsh\", served as newmission/a23.lsc\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("# changed by the mod \"tweak\": mission.azmer.22.enemy.0.marshal_level\n"), std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("bog"), std::string::npos) << dump;
+}
+
 struct SaveImage {
     std::vector<uint8_t> prefix = std::vector<uint8_t>(kMissionMarkerBlockBytes, 0);
     std::vector<uint8_t> data = std::vector<uint8_t>(kSaveCtxSavedBytes, 0);
@@ -146,7 +204,8 @@ TEST_F(NewMissions, AScriptThatCannotBeReadIsRefused) {
         if (!as_a_player.holds()) GTEST_SKIP() << "this user reads files without read permission";
         out = install();
     }
-    EXPECT_NE(out.find("[mods] tales: refused: data/missions.toml line 2: mission.2.10.script: cannot read locked.lsc\n"),
+    EXPECT_NE(out.find("[mods] tales: refused: data/missions.toml line 2: mission.2.10.script: cannot read locked.lsc; "
+                       "without a script, mission l11 is not added, nor are the story's new missions after it\n"),
               std::string::npos)
         << out;
     EXPECT_EQ(new_missions_installed_count(2), 0);

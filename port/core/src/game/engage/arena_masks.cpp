@@ -142,9 +142,18 @@ int arena_can_hold_battle(int32_t arena, char* text, size_t size) {
         like = port_arena_like(arena);
     }
     if (!defined) {
-        std::snprintf(text, size, "arena %d is not defined (%s), so a battle in it would crash", arena,
-                      g_view != nullptr ? "the mod has no [new_arena] entry for it"
-                                        : "no installed mod has a [new_arena] entry for it");
+        // A mod's entry that names it is left out, so nothing crashes: the sentence says whose
+        // definition is missing, and the note then names a mod that has one.
+        if (g_view != nullptr)
+            std::snprintf(text, size,
+                          "arena %d is not defined for this mod (neither it nor a mod it requires has a [new_arena] "
+                          "entry for it)",
+                          arena);
+        else
+            std::snprintf(text, size,
+                          "arena %d is not defined (no installed mod has a [new_arena] entry for it), so a battle in "
+                          "it would crash",
+                          arena);
         note_append(arena, text, size);
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "port/core/src/gamedata/file_convert.h"
 
 void map_script_step() {
+    script_set_runner("map");
     ScriptCtx& c = *map_get_script_ctx();
     MapState& m = map_get_state();
     const int32_t what = map_script_fetch(&c);

@@ -99,6 +99,7 @@ void hub_script_start() {
 }
 
 void hub_script_step(HubScriptHost& host) {
+    script_set_runner("hub");
     ScriptCtx& c = *map_get_script_ctx();
     const int32_t what = map_script_fetch(&c);
     if (c.cmd == nullptr) {

@@ -12,6 +12,8 @@ namespace {
 
 ScriptCtx g_ctx;
 char g_name[48] = "dbg.lsc";
+// The scene whose interpreter runs the script: its warnings carry that scene's tag.
+const char* g_runner = "map";
 // The command last refused: one warning for a command that holds the script.
 int32_t g_refused_pc = -1;
 int32_t g_refused_op = -1;
@@ -50,6 +52,8 @@ void map_script_set_name(const char* name) {
 }
 const char* map_script_name() { return g_name; }
 
+void script_set_runner(const char* scene) { g_runner = scene; }
+
 bool script_offset_valid(int32_t offset) {
     return offset >= kScriptFirstOffset && script_index_of(offset) < kMissionScriptCommands;
 }
@@ -61,7 +65,7 @@ void script_refuse(const char* why) {
     if (g_refused_pc != g_ctx.pc || g_refused_op != op) {
         g_refused_pc = g_ctx.pc;
         g_refused_op = op;
-        std::fprintf(stderr, "[map] %s: command %d (opcode %d): %s: refused\n", g_name, g_ctx.pc, op, why);
+        std::fprintf(stderr, "[%s] %s: command %d (opcode %d): %s: refused\n", g_runner, g_name, g_ctx.pc, op, why);
     }
     script_yield();
 }

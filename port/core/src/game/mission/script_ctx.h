@@ -62,7 +62,9 @@ const char* map_script_name();
 
 bool script_offset_valid(int32_t offset);
 bool script_branch_none(uint32_t target);
-// Refuses the current command: one warning naming the script and the command, then a yield.
+// The scene whose interpreter steps the script ("map" or "hub"), which tags its refusals.
+void script_set_runner(const char* scene);
+// Refuses the current command: one warning naming the scene, the script and the command, then a yield.
 void script_refuse(const char* why);
 void script_yield();
 // A command that the scene's interpreter does not run holds the script on it for good:

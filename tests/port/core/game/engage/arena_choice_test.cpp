@@ -102,8 +102,8 @@ TEST_F(ArenaChoice, ViewAnswersForModsAndRecordsProvidedArenasWithNotes) {
     char text[kArenaReasonBytes];
     EXPECT_EQ(arena_can_hold_battle(25, text, sizeof text), 1);
     EXPECT_EQ(arena_can_hold_battle(26, text, sizeof text), 0);
-    EXPECT_STREQ(text, "arena 26 is not defined (the mod has no [new_arena] entry for it), so a battle in it would "
-                       "crash; a note of the mod");
+    EXPECT_STREQ(text, "arena 26 is not defined for this mod (neither it nor a mod it requires has a [new_arena] "
+                       "entry for it); a note of the mod");
     EXPECT_STREQ(arena_note_last(), "a note of the mod");
     view.like[25] = 0;  // start position 3: no row allows it
     EXPECT_EQ(arena_can_hold_battle(25, text, sizeof text), 0);

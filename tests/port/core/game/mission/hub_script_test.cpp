@@ -101,6 +101,19 @@ TEST_F(HubScript, ACommandTheHubDoesNotRunSaysOnceThatTheBriefingWaitsThere) {
     EXPECT_EQ(ctx().pc, 1);
 }
 
+// A command the hub refuses is the hub's to tell, even when the map ran the script before.
+TEST_F(HubScript, ItsRefusalsCarryTheHubsTag) {
+    map_cmd(0)->kind = kCmdMarker;
+    map_cmd(0)->arg.w[0] = kScriptModeLoop;
+    map_script_step();
+    ASSERT_EQ(ctx().pc, 1);
+    op(1, 37).b(2, 32);
+    testing::internal::CaptureStderr();
+    hub_step();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[hub] t01.lsc: command 1 (opcode 37): a mission icon past the 32: refused\n");
+}
+
 TEST_F(HubScript, TheBriefingsEndAsksForDiroVezaDuAndStartsTheMission) {
     ctx().mode = kScriptModeBriefing;
     map_cmd(0)->kind = kCmdBlockEnd;
