@@ -95,6 +95,7 @@ void hold_for_retry(DvdRequest* request) {
                      request->path);
     }
     request->entry = 0;
+    request->size = request->asked_size;
     request->retry_wait = kRetryPumps;
     const int32_t interrupts = os_disable_interrupts();
     g_dvd.current = nullptr;
@@ -281,6 +282,7 @@ DvdRequest* dvd_request_read(uint32_t id, int32_t priority, const char* path, vo
         request->id = id;
         request->priority = priority;
         request->size = size;
+        request->asked_size = size;
         request->offset = offset;
         request->dest = dest;
         request->callback = callback;

@@ -28,6 +28,7 @@ struct DvdRequest {
     void* argument;
     uint8_t flags;  // bit 0: dest was allocated here; bit 1: tried again until it reads; bit 2: its last try failed
     int32_t retry_wait;  // pumps before a failed read that is tried again is served again
+    int32_t asked_size;  // `size` as queued: a try again asks for it anew
     DvdRequest* next;
 };
 

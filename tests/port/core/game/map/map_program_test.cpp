@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/text_pattern.h"
+#include "tools/testdisc/disc_missions.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -21,6 +27,17 @@ using test_support::mission_script::kScriptBytes, test_support::mission_script::
     test_support::mission_script::put16;
 constexpr int kLoop = 10;
 constexpr int kBlock = 20;
+// The disc error messages' texts and the retry state's message; the overlay's glyphs.
+constexpr int kDiscErrorTextFirst = 46, kDiscErrorRetry = 6;
+constexpr int kGlyph = 24, kHalfGlyph = 12;
+constexpr int kFillDarkLevel = 100;  // the window's translucent fill over the shaded map
+
+// The debug menu's local map row (six rows down) and A.
+std::string local_map_row() {
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    return script + "180:A/2";
+}
 
 // One command in the disc's byte order: kind 0 with its opcode and the bytes given.
 void command(std::vector<uint8_t>& s, int index, uint8_t op, std::initializer_list<std::pair<int, uint16_t>> words,
@@ -134,20 +151,61 @@ TEST_F(MapProgram, AnEngagementStartsTheBattle) {
     EXPECT_NE(r.out.find("unit 0.0 flags 00000001 base -1 pos (0.0 0.0)"), std::string::npos) << r.out.substr(0, 4000);
 }
 
-TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
-    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = stage_files()});
-    std::string script;
-    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
-    script += "180:A/2";
+// The test disc's own debug map: the debug menu's local map row reaches a map whose
+// start block fades it in and whose main loop runs.
+TEST_F(MapProgram, TheTestDiscsLocalMapRowReachesAMapWhoseScriptRuns) {
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
-    options.ready = [](const test_support::ProgramResult& so_far) {
-        return so_far.err.find("[map] \"dbg.lsc\": the read failed") != std::string::npos;
+    options.env_set["PORT_TRACE_MAP"] = "2";
+    const std::string loop =
+        "[map] script dbg.lsc: pc " + std::to_string(testdisc::kDebugMapLoop) + " kind 0 op 25 mode 4 ";
+    const std::string again = "[map] script dbg.lsc: pc " + std::to_string(testdisc::kDebugMapLoop + 1) + " kind 255";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        const size_t first = so_far.err.find(again);
+        return first != std::string::npos && so_far.err.find(loop, first) != std::string::npos;
     };
     const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
-    EXPECT_TRUE(r.ready) << r.err;
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", local_map_row()}, data_dir(), options);
+    ASSERT_TRUE(r.ready) << "the loop did not come round: " << r.err.substr(0, 4000);
+    // The start block's fade in, then the loop's wait, round again after its block end.
+    EXPECT_TRUE(test_support::has(r.err, "[map] script dbg.lsc: pc 8 kind 0 op 13 mode 3 ")) << r.err.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(r.err, "cannot be read")) << r.err.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(r.err, ": refused")) << r.err.substr(0, 4000);
+}
+
+// Without its script the map cannot start: the disc error shows over it (the shade and
+// the retry message's window and text), and the read is tried again.
+TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
+    platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
+    std::erase_if(content.files, [](const platform::dvd::disc_image::GcmFile& f) { return f.path == "dbg.lsc"; });
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
+    // The retry message (disc error 6) centred on the screen in 24-unit glyphs of 12
+    // units each, its window 16 wider and 8 higher, the text 8 right and 4 below its corner.
+    const std::string text = "Message " + std::to_string(kDiscErrorTextFirst + kDiscErrorRetry);
+    const int window_width = kHalfGlyph * int(text.size()) + 16, window_height = kGlyph + 8;
+    const int text_x = 320 - window_width / 2 + 8, text_y = 240 - window_height / 2 + 4;
+    test_support::TextCheck seen;
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TURBO"] = "1";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        if (!test_support::has(so_far.err, "[dvd] \"dbg.lsc\" cannot be read")) return false;
+        test_support::Screen screen;
+        if (!read_screen(&screen)) return false;
+        seen = {};
+        test_support::check_half_width_text(screen, 1, text_x, text_y, text, kFillDarkLevel, &seen);
+        return seen.passed();
+    };
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--window", "640x480", "--window-pos",
+                                  "0,0", "--input-script", local_map_row()},
+                                 data_dir(), options);
+    EXPECT_TRUE(r.ready) << "no disc error drawn: " << seen.summary() << "\n" << r.err.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(r.err, "[map] \"dbg.lsc\": loaded")) << r.err.substr(0, 4000);
 }
 
 // A debug script whose start block leaves the script's mode: the map waits in its
