@@ -12,6 +12,7 @@
 #include "tests/support/core_mission_script.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/map_ground.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
@@ -172,19 +173,7 @@ protected:
 };
 TALVOR_PROGRAM_SUITE(StartMissionTestDisc);
 
-// The share of the map's middle (inside the HUD's windows) that shows the test disc's
-// earth: browns, never the black of a map without its ground.
-double earth_share(const test_support::Screen& screen) {
-    constexpr uint32_t kX0 = 150, kX1 = 490, kY0 = 130, kY1 = 350;
-    if (screen.width < kX1 || screen.height < kY1) return 0.0;
-    int earth = 0, all = 0;
-    for (uint32_t y = kY0; y < kY1; y += 4)
-        for (uint32_t x = kX0; x < kX1; x += 4, ++all) {
-            const test_support::Rgb& p = screen.at(x, y);
-            earth += p.r >= 30 && p.r > p.g + 8 && p.g > p.b + 4 ? 1 : 0;
-        }
-    return double(earth) / all;
-}
+using test_support::earth_share;
 
 // A middle mission of each story started without map=1 runs its hub part from the
 // title and holds at its briefing, which asks for Diro Veza Du as the retail ones do.

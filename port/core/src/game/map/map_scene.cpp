@@ -108,6 +108,9 @@ bool night_at(uint8_t hour, uint8_t minute) {
 
 void fresh_entry(MapState& m) {
     m.flags = 0;
+    // A command that waited in the scene left (a wait, a fade, when the debug menu was
+    // opened over the map) waits no more: the script's next waiting command sets itself up.
+    save_set_flags(save_get_flags() & ~kSaveWaiting);
     // The routes take the random state as the entry finds it, before the shops draw from it.
     if (port_services().routes_mission_start) port_services().routes_mission_start();
     m.hud_frame = 0;

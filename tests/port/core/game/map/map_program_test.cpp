@@ -4,12 +4,14 @@
 // over to its main loop, which calls a block once a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/map_ground.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
@@ -174,6 +176,41 @@ TEST_F(MapProgram, TheTestDiscsLocalMapRowReachesAMapWhoseScriptRuns) {
     EXPECT_TRUE(test_support::has(r.err, "[map] script dbg.lsc: pc 8 kind 0 op 13 mode 3 ")) << r.err.substr(0, 4000);
     EXPECT_FALSE(test_support::has(r.err, "cannot be read")) << r.err.substr(0, 4000);
     EXPECT_FALSE(test_support::has(r.err, ": refused")) << r.err.substr(0, 4000);
+}
+
+// A map session as a player plays it on the test disc's debug map: edge pans, zoom
+// out, a middle drag, two windows, then the debug menu opened over the map (while the
+// script's main loop waits) and left with START, and the pointer moved again. The map
+// entered again starts its script anew, whose fade in must not take the old wait for
+// its own: its ground shows again.
+TEST_F(MapProgram, TheDebugMenusRoundTripLeavesTheMapsGroundInView) {
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
+    const std::string script =
+        local_map_row() +
+        ",400:MX=500+MY=500,420:MX=995+MY=500/60,500:MX=500+MY=995/60,580:MX=5+MY=500/60,660:MW=-4,670:MW=-4,"
+        "680:MW=-4,700:MX=500+MY=500,710:MX=500+MY=500+M3/40,720:MX=600+MY=550+M3/30,760:A/2,800:B/2,820:Y/2,"
+        "860:B/2,900:MX=400+MY=400,1100:START/2,1160:MX=520+MY=520,1180:MX=560+MY=500,1200:MX=600+MY=450";
+    const std::string fade_done = "[map] script dbg.lsc: pc 9 kind 76 ";
+    double earth = 0.0;
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_TRACE_MAP"] = "2";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        const size_t first = so_far.err.find("[map] enter: ");
+        const size_t again = first == std::string::npos ? first : so_far.err.find("[map] enter: ", first + 1);
+        if (again == std::string::npos || so_far.err.find(fade_done, again) == std::string::npos) return false;
+        test_support::Screen screen;
+        if (read_screen(&screen)) earth = std::max(earth, test_support::earth_share(screen));
+        return earth >= 0.9;
+    };
+    std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--debug-menu", "--window",
+                                     "640x480",        "--window-pos",      "0,0",          "--input-script",
+                                     script,           "--menu-script",     "1000:debugmenu=open"};
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    EXPECT_TRUE(r.ready) << "the map entered again after the debug menu: ground share " << earth << "\n"
+                         << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
 }
 
 // Without its script the map cannot start: the disc error shows over it (the shade and
