@@ -286,7 +286,9 @@ int32_t CARDOpen(int32_t chan, const char* name, CardFileInfo* info) {
     CardFileHandle handle{-1, 0};
     const int32_t result = card(chan).open_name(name, handle);
     if (result != CARD_RESULT_OK) {
-        kLog.error("Failed to open file: {}", name);
+        // No file of that name is the answer a first save asks for before it creates one.
+        if (result == CARD_RESULT_NO_FILE) kLog.debug("Failed to open file: {}", name);
+        else kLog.error("Failed to open file: {}", name);
         return result;
     }
     fill_info(info, chan, handle);

@@ -97,4 +97,24 @@ void add_disc_mission_files(std::vector<platform::dvd::disc_image::GcmFile>& fil
         }
 }
 
+MissionSpec debug_map_script() {
+    MissionSpec m;
+    m.entry_a = kDebugMapLoop;
+    m.entry_b = kDebugMapLoop;
+    m.placements = {{kPlayerSlot, kOnMap, 0, 0, 0}};
+    // The map starts three commands before its loop.
+    const int s = kDebugMapLoop - 3;
+    m.commands = {
+        marker(s, kStartMode),
+        op(s + 1, kFadeBlack, {}, {{2, 1}, {3, kFadeFrames}}),
+        marker(s + 2, kLoopMode),
+        op(kDebugMapLoop, kWaitFrames, {{2, kFadeFrames}}),
+    };
+    return m;
+}
+
+void add_debug_map_file(std::vector<platform::dvd::disc_image::GcmFile>& files) {
+    files.push_back({"dbg.lsc", build_mission_script(debug_map_script())});
+}
+
 }  // namespace testdisc

@@ -33,4 +33,10 @@ std::vector<uint8_t> build_mission_script(int story, int number);
 // The scripts a01.lsc .. l11.lsc.
 void add_disc_mission_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 
+// The debug menu's map that is no story mission: its start block fades the map in and
+// its main loop waits, so that the map runs under the player's hand.
+inline constexpr int kDebugMapLoop = 10;  // entry B: the main loop's wait
+MissionSpec debug_map_script();
+void add_debug_map_file(std::vector<platform::dvd::disc_image::GcmFile>& files);
+
 }  // namespace testdisc

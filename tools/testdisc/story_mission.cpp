@@ -8,7 +8,8 @@ namespace testdisc {
 
 namespace {
 
-constexpr uint16_t kBriefingMode = 2, kLoopMode = 4;
+constexpr uint16_t kBriefingMode = 2, kStartMode = 3, kLoopMode = 4;
+constexpr uint8_t kMapFadeFrames = 30;
 constexpr uint8_t kOnMap = 1;
 constexpr uint8_t kAny = 255;
 constexpr uint8_t kNoCard = 255;
@@ -176,8 +177,12 @@ MissionSpec story_second_mission() {
     m.entry_a = 1;
     m.entry_b = 10;
     m.placements = {{0, kOnMap, 0, 0, 0}};
+    // The hub holds at the briefing's block end (1); the map goes on after it and fades
+    // in from the black it starts in.
     m.commands = {
         marker(0, kBriefingMode),
+        marker(2, kStartMode),
+        op(3, kFadeBlack, {}, {{2, 1}, {3, kMapFadeFrames}}),
         marker(7, kLoopMode),
         op(10, kWaitFrames, {{2, 30}}),
     };

@@ -484,6 +484,7 @@ GcmContent test_disc_content(const std::vector<uint8_t>& main_dol) {
     add_stage_ground_files(content.files);
     add_selftest_files(content.files);
     add_disc_mission_files(content.files);
+    add_debug_map_file(content.files);
     add_monster_model_files(content.files);
     content.files.push_back({kOpeningMoviePath, build_opening_movie()});
     content.file_alignment = 0x800;

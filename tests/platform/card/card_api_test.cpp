@@ -84,7 +84,9 @@ TEST_F(CardApi, FirstStartMakesSlotAAndTheGameSavesOnIt) {
     ASSERT_EQ(CARDRename(0, "Talvor_QZ", "Talvor_QZ2"), 0);
     ASSERT_EQ(CARDDelete(0, "Talvor_QZ2"), 0);
     EXPECT_EQ(CARDOpen(0, "Talvor_QZ2", &opened), CARD_RESULT_NO_FILE);
-    EXPECT_TRUE(log.has("Failed to open file: Talvor_QZ2"));
+    // No such file is what a first save asks before it creates one: no error.
+    EXPECT_TRUE(log.has(std::to_string(kPlatformLogDebug) + " Failed to open file: Talvor_QZ2"));
+    EXPECT_FALSE(log.has(std::to_string(kPlatformLogError) + " Failed to open file"));
 
     // A second start changes nothing.
     CARDInit("GQWE", "Z9");

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/core_mission_script.h"
+#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/map_ground.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
+#include "tests/support/text_pattern.h"
 #include "tools/testdisc/disc_missions.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -163,23 +167,13 @@ protected:
         ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     }
     void reach_ground_and_battle(const char* options_text, const std::string& input_script, int drawn_from);
+    void play_on(const std::string& disc, const char* first, const struct RunPresses& presses,
+                 const std::function<bool(const std::string&)>& done);
     const std::string kGuideMods = std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods";
 };
 TALVOR_PROGRAM_SUITE(StartMissionTestDisc);
 
-// The share of the map's middle (inside the HUD's windows) that shows the test disc's
-// earth: browns, never the black of a map without its ground.
-double earth_share(const test_support::Screen& screen) {
-    constexpr uint32_t kX0 = 150, kX1 = 490, kY0 = 130, kY1 = 350;
-    if (screen.width < kX1 || screen.height < kY1) return 0.0;
-    int earth = 0, all = 0;
-    for (uint32_t y = kY0; y < kY1; y += 4)
-        for (uint32_t x = kX0; x < kX1; x += 4, ++all) {
-            const test_support::Rgb& p = screen.at(x, y);
-            earth += p.r >= 30 && p.r > p.g + 8 && p.g > p.b + 4 ? 1 : 0;
-        }
-    return double(earth) / all;
-}
+using test_support::earth_share;
 
 // A middle mission of each story started without map=1 runs its hub part from the
 // title and holds at its briefing, which asks for Diro Veza Du as the retail ones do.
@@ -284,6 +278,102 @@ TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionReachTheirG
 // alike for every mission of the disc.
 TEST_F(StartMissionTestDisc, EachStorysMissionsAndTheGuidesNewMissionArePlayedFromTheTitleToTheirBattle) {
     reach_ground_and_battle("", "500:B,560:B,700:START", 720);
+}
+
+// A run that plays on past its first mission, as a player does without starting the
+// program again: the first mission's map starts at once (map=1); in its battle the
+// player tries to escape with L (the test disc's missions end won either way, unless
+// the disc is changed to lose them), A closes the reward, B leaves the next mission's
+// army screen, START sets out, and the second map's battle is fought the same way.
+struct RunPresses {
+    int second_map_from, second_map_to;  // the game frames the second map's start lies in
+    std::string script;
+};
+RunPresses two_mission_presses() {
+    return {2880, 3150,
+            test_support::presses("L", 300, 2000, 10) + test_support::presses("A", 2000, 2400, 30) +
+                test_support::presses("B", 2400, 2780, 40) + test_support::presses("START", 2800, 2860, 30) +
+                test_support::presses("L", 3000, 4800, 10) + test_support::presses("A", 4800, 5200, 30)};
+}
+
+// Plays `first` and on until `done` says so, and checks the second map: it starts in the
+// free cursor mode with its clock running whatever the first map ended in, its picture
+// fades in from the black it starts in, and its script runs on to its engagement.
+void StartMissionTestDisc::play_on(const std::string& disc, const char* first, const RunPresses& p,
+                                   const std::function<bool(const std::string&)>& done) {
+    SCOPED_TRACE(first);
+    const std::string second_enter = "[map] enter: ";
+    const auto second_map = [&](const std::string& err) {
+        const size_t one = err.find(second_enter);
+        return one == std::string::npos ? one : err.find(second_enter, err.find("after a battle 1", one));
+    };
+    const std::string waiting = " kind 0 op 25 ";
+    double earth = 0.0;
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_TRACE_MAP"] = "30";  // the map's state every 30 frames, and each step of the script
+    options.env_set["PORT_TRACE_MAP_STATE"] = "1";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        const size_t second = second_map(so_far.err);
+        test_support::Screen screen;
+        if (second != std::string::npos && earth < 0.9 &&
+            so_far.err.find(std::to_string(testdisc::kDiscMissionWait) + waiting, second) != std::string::npos &&
+            read_screen(&screen))
+            earth = std::max(earth, earth_share(screen));
+        return second != std::string::npos && done(so_far.err.substr(second));
+    };
+    std::vector<std::string> args = {"--disc", disc, "--start-mission", std::string(first) + ",map=1",
+                                     "--window-pos", "0,0", "--input-script", p.script};
+    // Only the second map's start is drawn in full.
+    test_support::fast_forward_until(p.second_map_from, args);
+    test_support::fast_forward_after(p.second_map_to, args);
+    const test_support::ProgramResult r =
+        test_support::run_talvor(args, dir_.file(std::string("data-run-") + first), options);
+    ASSERT_TRUE(r.ready) << r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0) << r.err.substr(0, 6000);
+    const std::string second = r.err.substr(second_map(r.err));
+    EXPECT_GE(earth, 0.9) << "the second map's middle shows too little of its ground";
+    for (const int pc : {testdisc::kDiscMissionMapStart + 1, testdisc::kDiscMissionWait, testdisc::kDiscMissionLoop})
+        EXPECT_TRUE(test_support::Pattern(R"(\[map\] script [avl]\d\d\.lsc: pc )" + std::to_string(pc) + " ")
+                        .search(second))
+            << "command " << pc << " of the second map:\n" << second.substr(0, 4000);
+    EXPECT_TRUE(has(second, "[map] battle: arena " + std::to_string(testdisc::kDiscMissionArena))) << second;
+    // The first map ended in mode 4; the second runs in mode 0 and its clock goes on.
+    const size_t ended = r.out.find("mode 4 phase 0  pc " + std::to_string(testdisc::kDiscMissionWon));
+    ASSERT_NE(ended, std::string::npos) << r.out.substr(0, 4000);
+    const test_support::Pattern running(R"(clock day 0 12:0[1-9]:\d\d  flags [0-9A-F]{8}  mode 0 phase 0  pc )" +
+                                        std::to_string(testdisc::kDiscMissionWait) + "\n");
+    EXPECT_TRUE(running.search(r.out.substr(ended))) << r.out.substr(ended, 6000);
+    EXPECT_FALSE(has(r.err, ": refused")) << r.err.substr(0, 4000);
+    EXPECT_FALSE(has(r.err, "waits here for good")) << r.err.substr(0, 4000);
+}
+
+// Each story's first two missions in one run each; story 0's goes on through its second
+// mission's end to the hub of its third.
+TEST_F(StartMissionTestDisc, ARunPlaysOnThroughEachStorysSecondMission) {
+    const RunPresses p = two_mission_presses();
+    play_on(dir_.file("qz.iso"), "a01", p, [](const std::string& second) {
+        return has(second, "[hub] enter: story 0, mission 2, ") && has(second, "[hub] \"a03.lsc\": loaded");
+    });
+    for (const char* first : {"v01", "l01"})
+        play_on(dir_.file("qz.iso"), first, p, [](const std::string& second) { return has(second, "[map] battle: "); });
+}
+
+// A mission lost and tried again: the disc's a01 ends lost whatever its battle's outcome,
+// the hub holds its briefing again and START sets out for the same map once more.
+TEST_F(StartMissionTestDisc, AMissionLostAndTriedAgainPlaysOn) {
+    platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
+    testdisc::MissionSpec lost = testdisc::disc_mission(0, 1);
+    for (testdisc::MissionCommand& c : lost.commands)
+        if (c.index == testdisc::kDiscMissionWon) c.bytes = {{2, 0}};
+    testdisc::put_disc_file(content, "a01.lsc", testdisc::build_mission_script(lost));
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("lost.iso"), error)) << error;
+    // The lost map leaves for the hub at once; the hub's briefing is over near frame 1790.
+    RunPresses p{1840, 2150,
+                 test_support::presses("L", 300, 1600, 10) + test_support::presses("START", 1700, 1800, 20) +
+                     test_support::presses("L", 2200, 4000, 10)};
+    play_on(dir_.file("lost.iso"), "a01", p, [](const std::string& second) { return has(second, "[map] battle: "); });
 }
 
 }  // namespace

@@ -96,12 +96,17 @@ int evt_start(int32_t n) {
     return evt_run();
 }
 
-int evt_start_by_id(uint32_t id) {
+int32_t evt_find_by_id(uint32_t id) {
     const int32_t count = events_installed_count();
     const uint32_t* ids = events_installed_ids();
     for (int32_t i = 0; i < count; ++i)
-        if (ids[i] == id) return evt_start(i);
-    return 0;
+        if (ids[i] == id) return i;
+    return -1;
+}
+
+int evt_start_by_id(uint32_t id) {
+    const int32_t n = evt_find_by_id(id);
+    return n >= 0 ? evt_start(n) : 0;
 }
 
 int evt_run() {

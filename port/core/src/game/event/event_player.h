@@ -85,6 +85,8 @@ EventPlayer& evt_player();
 // Starts script n (negative: the block's entry 0); 1 while it waits, 0 when it
 // ended at once or n is no script (nothing changes then).
 int evt_start(int32_t n);
+// The installed script of an event id, -1 when the disc has none.
+int32_t evt_find_by_id(uint32_t id);
 int evt_start_by_id(uint32_t id);
 // Runs commands until one waits (1) or the script ends (0).
 int evt_run();

@@ -18,6 +18,10 @@ constexpr uint8_t kServing = 0x1;
 constexpr uint8_t kHeld = 0x2;
 constexpr uint8_t kStarted = 0x4;
 constexpr uint8_t kAllocatedDest = 0x1;
+constexpr uint8_t kUntilRead = 0x2;
+constexpr uint8_t kReadFailed = 0x4;  // its last try failed: counted in `failing`
+// About a second of game ticks between two tries of a read that failed.
+constexpr int32_t kRetryPumps = 30;
 constexpr int32_t kPumpMax = 256;
 constexpr uint32_t kReadUnit = 32;
 // Request records come from a fixed pool, so queueing never depends on the heap.
@@ -34,6 +38,8 @@ struct DvdLayer {
     bool record_used[kRequestRecords] = {};
     uint8_t* cue_table = nullptr;
     uint32_t cue_bytes = 0;
+    // Requests tried again whose last read failed: the drive reports the retry state.
+    int32_t failing = 0;
 };
 
 DvdLayer g_dvd;
@@ -78,7 +84,34 @@ void unlink(DvdRequest* request) {
         }
 }
 
+// A failed read of a request tried again: the file is closed, the request stays
+// queued as new and waits its turn; the layer reports the retry state meanwhile.
+void hold_for_retry(DvdRequest* request) {
+    if (request->entry > 0) DVDCloseFile(&g_dvd.file);
+    if (!(request->flags & kReadFailed)) {
+        request->flags |= kReadFailed;
+        ++g_dvd.failing;
+        std::fprintf(stderr, "[dvd] \"%s\" cannot be read: the disc error shows while it is read again\n",
+                     request->path);
+    }
+    request->entry = 0;
+    request->size = request->asked_size;
+    request->retry_wait = kRetryPumps;
+    const int32_t interrupts = os_disable_interrupts();
+    g_dvd.current = nullptr;
+    g_dvd.flags &= static_cast<uint8_t>(~kServing);
+    os_restore_interrupts(interrupts);
+}
+
 void end_request(DvdRequest* request, int32_t ok) {
+    if (!ok && (request->flags & kUntilRead)) {
+        hold_for_retry(request);
+        return;
+    }
+    if (request->flags & kReadFailed) {
+        --g_dvd.failing;
+        std::fprintf(stderr, "[dvd] \"%s\" was read: the game goes on\n", request->path);
+    }
     if (request->callback != nullptr) request->callback(request, ok);
     if (request->entry >= 0) {
         DVDCloseFile(&g_dvd.file);
@@ -147,7 +180,7 @@ bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
 DvdRequest* next_to_serve() {
     DvdRequest* best = nullptr;
     for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
-        if (r->entry >= 0 && (best == nullptr || r->priority > best->priority)) best = r;
+        if (r->entry >= 0 && r->retry_wait == 0 && (best == nullptr || r->priority > best->priority)) best = r;
     return best;
 }
 
@@ -218,6 +251,7 @@ int32_t dvd_init() {
     g_dvd.head = nullptr;
     g_dvd.current = nullptr;
     g_dvd.flags = 0;
+    g_dvd.failing = 0;
     std::fill(std::begin(g_dvd.record_used), std::end(g_dvd.record_used), false);
     if (!os_thread_create(&g_dvd.thread, nullptr, nullptr, nullptr, 0, 8, 1)) return 0;
     g_dvd.flags |= kStarted;
@@ -232,6 +266,7 @@ void dvd_shutdown() {
     // No request is served after this: none is pending any more.
     g_dvd.head = nullptr;
     g_dvd.current = nullptr;
+    g_dvd.failing = 0;
     g_dvd.flags &= static_cast<uint8_t>(~kStarted);
 }
 
@@ -247,6 +282,7 @@ DvdRequest* dvd_request_read(uint32_t id, int32_t priority, const char* path, vo
         request->id = id;
         request->priority = priority;
         request->size = size;
+        request->asked_size = size;
         request->offset = offset;
         request->dest = dest;
         request->callback = callback;
@@ -262,6 +298,13 @@ DvdRequest* dvd_request_read(uint32_t id, int32_t priority, const char* path, vo
 DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t size, DvdRequestCallback callback,
                              void* argument) {
     return dvd_request_read(id, 0, path, dest, size, 0, callback, argument);
+}
+
+DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* dest, int32_t size,
+                                        DvdRequestCallback callback, void* argument) {
+    DvdRequest* request = dvd_request_file(id, path, dest, size, callback, argument);
+    if (request != nullptr) request->flags |= kUntilRead;
+    return request;
 }
 
 int32_t dvd_serve_one() {
@@ -286,8 +329,11 @@ int32_t dvd_serve_one() {
 int32_t dvd_pump() {
     os_threads_run();
     if (!(g_dvd.flags & kStarted) || g_dvd.head == nullptr) return 0;
+    for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
+        if (r->retry_wait > 0) --r->retry_wait;
     int32_t count = 0;
-    while ((g_dvd.flags & kStarted) && g_dvd.head != nullptr && count < kPumpMax) {
+    // Requests waiting for their next try stay queued: the pump ends when none is due.
+    while ((g_dvd.flags & kStarted) && next_to_serve() != nullptr && count < kPumpMax) {
         if (tracing()) {
             if (const DvdRequest* next = next_to_serve(); next != nullptr)
                 std::printf("[dvd] request id %08x prio %d size %d off %d dest %p \"%s\"\n", next->id, next->priority,
@@ -350,7 +396,7 @@ int32_t dvd_set_hold(int32_t on) {
     return old;
 }
 
-int32_t dvd_drive_status() { return DVDDriveState(); }
+int32_t dvd_drive_status() { return g_dvd.failing > 0 ? kDvdStateRetry : DVDDriveState(); }
 
 int dvd_request_in_flight() { return (g_dvd.flags & kServing) || dvd_any_pending() ? 1 : 0; }
 

@@ -26,7 +26,9 @@ struct DvdRequest {
     void* dest;
     DvdRequestCallback callback;
     void* argument;
-    uint8_t flags;  // bit 0: dest was allocated here
+    uint8_t flags;  // bit 0: dest was allocated here; bit 1: tried again until it reads; bit 2: its last try failed
+    int32_t retry_wait;  // pumps before a failed read that is tried again is served again
+    int32_t asked_size;  // `size` as queued: a try again asks for it anew
     DvdRequest* next;
 };
 
@@ -36,6 +38,12 @@ DvdRequest* dvd_request_read(uint32_t id, int32_t priority, const char* path, vo
                              DvdRequestCallback callback, void* argument);
 DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t size, DvdRequestCallback callback,
                              void* argument);
+// A file the game cannot go on without: a read that fails does not end the request
+// but leaves it queued, to be tried again about once a second; until it reads, the
+// drive reports the retry state, whose disc error freezes the game. The callback
+// runs once, with ok = 1, when the read succeeds.
+DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* dest, int32_t size,
+                                        DvdRequestCallback callback, void* argument);
 int32_t dvd_pump();
 DvdRequest* dvd_request_find(int32_t key, int32_t by_category);
 bool dvd_any_pending();
@@ -44,7 +52,9 @@ int32_t dvd_file_exists(const char* path);
 int64_t dvd_file_length(const char* path);
 int32_t dvd_set_hold(int32_t on);
 int32_t dvd_serve_one();
+// The disc service's drive state, or the retry state while a read tried again fails.
 int32_t dvd_drive_status();
+inline constexpr int32_t kDvdStateRetry = 11;
 // Whether a request is queued or being served (the status line).
 int dvd_request_in_flight();
 // The cue table the cue hook converts in place; set by the sound interface.

@@ -196,7 +196,16 @@ void hub_save_step(HubState& h) {
 void ending_step(HubState& h) {
     if (!h.ending_started) {
         h.ending_started = true;
-        if (h.story < uint32_t(kEndingStories)) evt_start_by_id(kEndingEventBase + h.story * 10);
+        const uint32_t id = kEndingEventBase + h.story * 10;
+        // A disc without the story's ending (a test disc, a mod's story) says so: the
+        // title follows at once.
+        if (h.story < uint32_t(kEndingStories)) {
+            if (evt_find_by_id(id) >= 0)
+                evt_start_by_id(id);
+            else
+                std::fprintf(stderr, "[hub] the ending event %u of story %u is not on this disc: the title follows\n",
+                             id, h.story);
+        }
         set_save_flag(kSaveWaiting, true);
         return;
     }

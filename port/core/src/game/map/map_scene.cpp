@@ -84,8 +84,10 @@ void request_files(bool start_script) {
     if (story_mission()) map_script_file_name(int32_t(m.story), int32_t(m.mission), name, sizeof name);
     else std::snprintf(name, sizeof name, "dbg.lsc");
     map_script_set_name(name);
-    dvd_request_file(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript),
-                     start_script ? map_script_loaded : load_done, nullptr);
+    // The map cannot run without its script: a failed read shows the disc error and is
+    // tried again until it reads, as the console's drive does.
+    dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript),
+                                start_script ? map_script_loaded : load_done, nullptr);
 }
 
 void clock_from_header(MapState& m) {
@@ -106,6 +108,9 @@ bool night_at(uint8_t hour, uint8_t minute) {
 
 void fresh_entry(MapState& m) {
     m.flags = 0;
+    // A command that waited in the scene left (a wait, a fade, when the debug menu was
+    // opened over the map) waits no more: the script's next waiting command sets itself up.
+    save_set_flags(save_get_flags() & ~kSaveWaiting);
     // The routes take the random state as the entry finds it, before the shops draw from it.
     if (port_services().routes_mission_start) port_services().routes_mission_start();
     m.hud_frame = 0;
@@ -113,6 +118,10 @@ void fresh_entry(MapState& m) {
     m.phase = 0;
     m.hover_kind = m.hover_index = m.hover_count = 0;
     if (story_mission()) {
+        // A map start is in the free cursor mode, a mission's map: whatever mode the
+        // mission before ended in (4 after its end) and whatever a debug map left.
+        m.mode = kMapModeIdle;
+        m.map_kind &= ~1;
         std::memset(map_get_script_ctx()->vars, 0, kScriptVars);
         clock_from_header(m);
         const MissionScript& s = *map_get_script();
@@ -275,7 +284,9 @@ void map_enter(int32_t from_battle) {
         m.mode = kMapModeScript;
         request_files(true);
     } else {
-        // The hub has loaded the story's files; warnings still name its script.
+        // The hub has loaded the story's files; warnings still name its script. A read
+        // that failed on an earlier map is no failure of these.
+        g_load_failed = false;
         char name[48];
         map_script_file_name(int32_t(m.story), int32_t(m.mission), name, sizeof name);
         map_script_set_name(name);

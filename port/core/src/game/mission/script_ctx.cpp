@@ -141,7 +141,8 @@ void map_script_start() {
     g_ctx.sp = 0;
     g_ctx.pc = g_ctx.loop_pc - 3;
     g_ctx.cmd = pc_valid(g_ctx.pc) ? map_script_cmd(g_ctx.pc) : nullptr;
-    save_set_flags(save_get_flags() | kSaveScriptStarted);
+    // The script starts anew: no command of it is waiting yet.
+    save_set_flags((save_get_flags() | kSaveScriptStarted) & ~kSaveWaiting);
     std::memset(g_ctx.vars, 0, sizeof g_ctx.vars);
     g_refused_pc = -1;
 }

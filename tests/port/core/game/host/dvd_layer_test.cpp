@@ -11,6 +11,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/dvd_disc.h"
+#include "tests/support/core_mission_script.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/run_program.h"
 
@@ -201,6 +202,45 @@ TEST_F(GameDvd, AMissionScriptOfTheWrongSizeIsRefusedNotHandedOverUnconverted) {
     dvd_pump();
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(done.ok, 0);
+}
+
+// A file the game cannot go on without: its failed read stays queued while the drive
+// reports the retry state, is tried again about once a second, and calls back once
+// when it reads.
+TEST_F(GameDvd, AReadTriedAgainShowsTheRetryStateUntilItReads) {
+    static bool grown = false;
+    grown = false;
+    test_support::FakePortServices port;
+    port.services.file_length = [](const char*, int64_t length) {
+        return grown ? int64_t{test_support::mission_script::kScriptBytes} : length;
+    };
+    Done done;
+    std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0xEE);
+    ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, "map/m01.lsc", buffer.data(), -1, record, &done),
+              nullptr);
+    const int32_t drive = dvd_drive_status();
+    dvd_pump();
+    EXPECT_EQ(done.calls, 0) << "a failed try calls nobody back";
+    EXPECT_EQ(dvd_drive_status(), kDvdStateRetry);
+    EXPECT_TRUE(dvd_any_pending());
+    // Another request is served meanwhile; the failed one waits its turn.
+    Done other;
+    std::vector<uint8_t> bytes(64, 0);
+    dvd_request_read(0x40000002, 0, "map/a.bin", bytes.data(), -1, 0, record, &other);
+    EXPECT_EQ(dvd_pump(), 1);
+    EXPECT_EQ(other.ok, 1);
+    grown = true;  // the mods now give the script its whole size: the next try reads
+    int pumps = 2;
+    while (done.calls == 0 && pumps < 60) {
+        dvd_pump();
+        ++pumps;
+    }
+    EXPECT_GE(pumps, 30) << "tried again at once";
+    EXPECT_LE(pumps, 31);
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.ok, 1);
+    EXPECT_EQ(dvd_drive_status(), drive);
+    EXPECT_FALSE(dvd_any_pending());
 }
 
 }  // namespace

@@ -162,6 +162,23 @@ TEST_F(HubEnding, TheEndingSlotClearsTheStorySavesAndPlaysTheEndingEvent) {
     }
 }
 
+// A disc without the story's ending event (the test disc) says so in a line, and the
+// title follows as it would after the event.
+TEST_F(HubEnding, AnEndingEventMissingFromTheDiscIsSaidAndTheTitleFollows) {
+    test_support::install_event_block({kEventEnd}, {0, 0}, {kFirstEndingEvent + 1});
+    std::vector<uint32_t> events;
+    const std::string err = test_support::capture_output(2, [&] {
+        enter(2, 10);
+        events = run_to_title(400);
+    });
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(game_state().scene_next, kSceneTitle);
+    EXPECT_NE(err.find("[hub] the ending event 80100020 of story 2 is not on this disc: the title follows\n"),
+              std::string::npos)
+        << err;
+    fs::remove_all(user_);
+}
+
 // Before the ending, a mod's new mission is an ordinary mission: the title card
 // shows and the block end waits for the player's start.
 TEST_F(HubEnding, ANewMissionBeforeTheMovedEndingIsAnOrdinaryMission) {

@@ -4,13 +4,21 @@
 // over to its main loop, which calls a block once a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/core_mission_script.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/map_ground.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screen.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/text_pattern.h"
+#include "tools/testdisc/disc_missions.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -21,6 +29,17 @@ using test_support::mission_script::kScriptBytes, test_support::mission_script::
     test_support::mission_script::put16;
 constexpr int kLoop = 10;
 constexpr int kBlock = 20;
+// The disc error messages' texts and the retry state's message; the overlay's glyphs.
+constexpr int kDiscErrorTextFirst = 46, kDiscErrorRetry = 6;
+constexpr int kGlyph = 24, kHalfGlyph = 12;
+constexpr int kFillDarkLevel = 100;  // the window's translucent fill over the shaded map
+
+// The debug menu's local map row (six rows down) and A.
+std::string local_map_row() {
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    return script + "180:A/2";
+}
 
 // One command in the disc's byte order: kind 0 with its opcode and the bytes given.
 void command(std::vector<uint8_t>& s, int index, uint8_t op, std::initializer_list<std::pair<int, uint16_t>> words,
@@ -134,20 +153,96 @@ TEST_F(MapProgram, AnEngagementStartsTheBattle) {
     EXPECT_NE(r.out.find("unit 0.0 flags 00000001 base -1 pos (0.0 0.0)"), std::string::npos) << r.out.substr(0, 4000);
 }
 
-TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
-    disc_test::write_disc(dir_.file("qz.iso"), {.title_files = true, .extra_files = stage_files()});
-    std::string script;
-    for (int i = 0; i < 6; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
-    script += "180:A/2";
+// The test disc's own debug map: the debug menu's local map row reaches a map whose
+// start block fades it in and whose main loop runs.
+TEST_F(MapProgram, TheTestDiscsLocalMapRowReachesAMapWhoseScriptRuns) {
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     test_support::ProgramOptions options;
     test_support::on_null_device_unpaced(options);
     options.timeout_seconds = 120;
-    options.ready = [](const test_support::ProgramResult& so_far) {
-        return so_far.err.find("[map] \"dbg.lsc\": the read failed") != std::string::npos;
+    options.env_set["PORT_TRACE_MAP"] = "2";
+    const std::string loop =
+        "[map] script dbg.lsc: pc " + std::to_string(testdisc::kDebugMapLoop) + " kind 0 op 25 mode 4 ";
+    const std::string again = "[map] script dbg.lsc: pc " + std::to_string(testdisc::kDebugMapLoop + 1) + " kind 255";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        const size_t first = so_far.err.find(again);
+        return first != std::string::npos && so_far.err.find(loop, first) != std::string::npos;
     };
     const test_support::ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", script}, data_dir(), options);
-    EXPECT_TRUE(r.ready) << r.err;
+        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--input-script", local_map_row()}, data_dir(), options);
+    ASSERT_TRUE(r.ready) << "the loop did not come round: " << r.err.substr(0, 4000);
+    // The start block's fade in, then the loop's wait, round again after its block end.
+    EXPECT_TRUE(test_support::has(r.err, "[map] script dbg.lsc: pc 8 kind 0 op 13 mode 3 ")) << r.err.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(r.err, "cannot be read")) << r.err.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(r.err, ": refused")) << r.err.substr(0, 4000);
+}
+
+// A map session as a player plays it on the test disc's debug map: edge pans, zoom
+// out, a middle drag, two windows, then the debug menu opened over the map (while the
+// script's main loop waits) and left with START, and the pointer moved again. The map
+// entered again starts its script anew, whose fade in must not take the old wait for
+// its own: its ground shows again.
+TEST_F(MapProgram, TheDebugMenusRoundTripLeavesTheMapsGroundInView) {
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
+    const std::string script =
+        local_map_row() +
+        ",400:MX=500+MY=500,420:MX=995+MY=500/60,500:MX=500+MY=995/60,580:MX=5+MY=500/60,660:MW=-4,670:MW=-4,"
+        "680:MW=-4,700:MX=500+MY=500,710:MX=500+MY=500+M3/40,720:MX=600+MY=550+M3/30,760:A/2,800:B/2,820:Y/2,"
+        "860:B/2,900:MX=400+MY=400,1100:START/2,1160:MX=520+MY=520,1180:MX=560+MY=500,1200:MX=600+MY=450";
+    const std::string fade_done = "[map] script dbg.lsc: pc 9 kind 76 ";
+    double earth = 0.0;
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_TRACE_MAP"] = "2";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        const size_t first = so_far.err.find("[map] enter: ");
+        const size_t again = first == std::string::npos ? first : so_far.err.find("[map] enter: ", first + 1);
+        if (again == std::string::npos || so_far.err.find(fade_done, again) == std::string::npos) return false;
+        test_support::Screen screen;
+        if (read_screen(&screen)) earth = std::max(earth, test_support::earth_share(screen));
+        return earth >= 0.9;
+    };
+    std::vector<std::string> args = {"--disc",         dir_.file("qz.iso"), "--debug-menu", "--window",
+                                     "640x480",        "--window-pos",      "0,0",          "--input-script",
+                                     script,           "--menu-script",     "1000:debugmenu=open"};
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    EXPECT_TRUE(r.ready) << "the map entered again after the debug menu: ground share " << earth << "\n"
+                         << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+}
+
+// Without its script the map cannot start: the disc error shows over it (the shade and
+// the retry message's window and text), and the read is tried again.
+TEST_F(MapProgram, AMissingScriptHoldsTheMapWithADiscError) {
+    platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
+    std::erase_if(content.files, [](const platform::dvd::disc_image::GcmFile& f) { return f.path == "dbg.lsc"; });
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
+    // The retry message (disc error 6) centred on the screen in 24-unit glyphs of 12
+    // units each, its window 16 wider and 8 higher, the text 8 right and 4 below its corner.
+    const std::string text = "Message " + std::to_string(kDiscErrorTextFirst + kDiscErrorRetry);
+    const int window_width = kHalfGlyph * int(text.size()) + 16, window_height = kGlyph + 8;
+    const int text_x = 320 - window_width / 2 + 8, text_y = 240 - window_height / 2 + 4;
+    test_support::TextCheck seen;
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TURBO"] = "1";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        if (!test_support::has(so_far.err, "[dvd] \"dbg.lsc\" cannot be read")) return false;
+        test_support::Screen screen;
+        if (!read_screen(&screen)) return false;
+        seen = {};
+        test_support::check_half_width_text(screen, 1, text_x, text_y, text, kFillDarkLevel, &seen);
+        return seen.passed();
+    };
+    const test_support::ProgramResult r =
+        test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--window", "640x480", "--window-pos",
+                                  "0,0", "--input-script", local_map_row()},
+                                 data_dir(), options);
+    EXPECT_TRUE(r.ready) << "no disc error drawn: " << seen.summary() << "\n" << r.err.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(r.err, "[map] \"dbg.lsc\": loaded")) << r.err.substr(0, 4000);
 }
 
 // A debug script whose start block leaves the script's mode: the map waits in its
