@@ -275,13 +275,14 @@ void write_quoted(FILE* file, const std::string& text) {
 }
 
 // The entries of a new mission that mods other than its script's change, one comment per mod.
-void write_other_mods(FILE* file, const ModData* data, int32_t story, int32_t slot, int32_t script_mod) {
+void write_other_mods(FILE* file, const ModData* data, int32_t story, int32_t slot, int32_t script_mod,
+                      const std::string& key) {
     std::vector<std::pair<std::string, std::string>> others;  // mod, its entries
     for (int32_t i = 0; i < moddata_count(data); ++i) {
         int32_t mod = -1;
         const char* name = "";
         const ModDataEdit& edit = *moddata_item(data, i, &mod, &name);
-        if (mod == script_mod || !new_mission_is_part(edit, story, slot)) continue;
+        if (mod == script_mod || !new_mission_is_part(edit, story, slot, key)) continue;
         auto found = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == name; });
         if (found == others.end()) found = others.insert(others.end(), {name, {}});
         found->second += (found->second.empty() ? "" : ", ") + std::string(moddata_edit_name(edit));
@@ -318,7 +319,7 @@ int32_t write_new_missions(FILE* file, const ModData* data) {
                              script->file.c_str());
                 write_quoted(file, script->script_file);
                 std::fputc('\n', file);
-                write_other_mods(file, data, story, slot, script_mod);
+                write_other_mods(file, data, story, slot, script_mod, new_mission_key_text(story, j));
             }
             // A mod that gave no key has the default one, made from the script's path, which
             // a mod's own key cannot spell: written as a comment, so that the copy is not refused.

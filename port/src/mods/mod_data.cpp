@@ -812,6 +812,26 @@ std::string moddata_edit_where(const ModDataEdit& edit) {
     return edit.file.empty() ? std::string() : "data/" + edit.file + " line " + std::to_string(edit.line) + ": ";
 }
 
+// A new mission without its script is no mission, and the story's new missions end before it;
+// a new monster without its own model or picture shows its donor's.
+std::string moddata_refusal_cost(const ModDataEdit& edit) {
+    char text[200];
+    if (edit.kind == kEditMission && edit.mission_member == kMissionScript) {
+        const int32_t story = static_cast<int32_t>(edit.value / 256), slot = static_cast<int32_t>(edit.value % 256);
+        std::snprintf(text, sizeof text,
+                      "; without a script, mission %c%02d is not added, nor are the story's new missions after it",
+                      mission_letter(story), slot + 1);
+        return text;
+    }
+    if (edit.kind == kEditNewMonster &&
+        (edit.new_monster_member == kNewMonsterModel || edit.new_monster_member == kNewMonsterPicture)) {
+        std::snprintf(text, sizeof text, "; the new monster \"%s\" shows its donor's %s", edit.new_monster_key.c_str(),
+                      edit.new_monster_member == kNewMonsterModel ? "model" : "picture");
+        return text;
+    }
+    return {};
+}
+
 const char* moddata_edit_name(const ModDataEdit& edit) {
     return edit.written.empty() ? edit.path.c_str() : edit.written.c_str();
 }

@@ -152,6 +152,9 @@ bool moddata_is_own_line_edit(const ModDataEdit& edit);
 std::string moddata_edit_where(const ModDataEdit& edit);
 // An edit as the sentences about it name it: as the mod wrote it, else by its path.
 const char* moddata_edit_name(const ModDataEdit& edit);
+// What refusing an edit costs beyond the edit itself, as a tail for the refusal ("; without a
+// script, mission a23 is not added, ..."), or empty.
+std::string moddata_refusal_cost(const ModDataEdit& edit);
 // 1 when a scenery edit names a disc piece ("local:..." or "battle:...") rather than a file.
 bool moddata_scenery_is_reference(const std::string& text);
 // 1 when a name can name an effect skin, else 0 with the reason.

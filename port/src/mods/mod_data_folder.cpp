@@ -56,29 +56,8 @@ struct Reader {
         if (sink) sink(context, severity, said.c_str());
     }
     // The same reader, for the refusals of one entry that cost more than the entry.
-    Reader costing(const ModDataEdit& edit) const { return Reader{sink, context, refusal_costs(edit)}; }
-    static std::string refusal_costs(const ModDataEdit& edit);
+    Reader costing(const ModDataEdit& edit) const { return Reader{sink, context, moddata_refusal_cost(edit)}; }
 };
-
-// A new mission without its script is no mission, and the story's new missions end before it;
-// a new monster without its own model or picture shows its donor's.
-std::string Reader::refusal_costs(const ModDataEdit& edit) {
-    char text[200];
-    if (edit.kind == kEditMission && edit.mission_member == kMissionScript) {
-        const int32_t story = static_cast<int32_t>(edit.value / 256), slot = static_cast<int32_t>(edit.value % 256);
-        std::snprintf(text, sizeof text,
-                      "; without a script, mission %c%02d is not added, nor are the story's new missions after it",
-                      mission_letter(story), slot + 1);
-        return text;
-    }
-    if (edit.kind == kEditNewMonster &&
-        (edit.new_monster_member == kNewMonsterModel || edit.new_monster_member == kNewMonsterPicture)) {
-        std::snprintf(text, sizeof text, "; the new monster \"%s\" shows its donor's %s", edit.new_monster_key.c_str(),
-                      edit.new_monster_member == kNewMonsterModel ? "model" : "picture");
-        return text;
-    }
-    return {};
-}
 
 bool ends_with_toml(const std::string& name) {
     return name.size() >= kTomlSuffix && mods_name_equal(name.substr(name.size() - kTomlSuffix), ".toml");

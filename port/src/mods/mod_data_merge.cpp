@@ -7,9 +7,11 @@
 
 #include "platform/base/byte_order.h"
 #include "port/src/mods/content_ids.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mod_set.h"
+#include "port/src/mods/new_missions.h"
 
 namespace {
 
@@ -74,10 +76,12 @@ void replace_new_missions(ModData& data, const ModDataFolder& folder, const char
         if (found < 0 || data.items[static_cast<size_t>(found)].mod == mod_index) continue;
         const std::string owner = data.items[static_cast<size_t>(found)].mod_name;
         const int32_t story = static_cast<int32_t>(script.value / 256), slot = static_cast<int32_t>(script.value % 256);
+        // The earlier mission's key, while its entries are still there: its routes may name it so.
+        const std::string key = new_mission_key(&data, story, slot - mission_retail_count(story));
         int32_t dropped = 0;
         std::vector<std::string> others;
         auto part = [&](const ModDataItem& item) {
-            if (!new_mission_is_part(item.edit, story, slot)) return false;
+            if (!new_mission_is_part(item.edit, story, slot, key)) return false;
             ++dropped;
             if (item.mod_name != owner && std::find(others.begin(), others.end(), item.mod_name) == others.end())
                 others.push_back(item.mod_name);
@@ -100,7 +104,7 @@ void replace_new_missions(ModData& data, const ModDataFolder& folder, const char
 
 }  // namespace
 
-bool new_mission_is_part(const ModDataEdit& edit, int32_t story, int32_t slot) {
+bool new_mission_is_part(const ModDataEdit& edit, int32_t story, int32_t slot, const std::string& key) {
     if (slot < mission_retail_count(story)) return false;
     switch (edit.kind) {
         case kEditMission: return edit.value == story * 256 + slot;
@@ -112,7 +116,7 @@ bool new_mission_is_part(const ModDataEdit& edit, int32_t story, int32_t slot) {
         case kEditEnemyRoute: {
             char code[16];
             std::snprintf(code, sizeof code, "%c%02d", mission_letter(story), slot + 1);
-            return edit.route_mission == code;
+            return edit.route_mission == code || (!key.empty() && mods_name_equal(edit.route_mission, key));
         }
         default: return false;
     }

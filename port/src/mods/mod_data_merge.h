@@ -58,8 +58,8 @@ using ModDataMessageFn = void (*)(void* context, const char* text);
 
 uint32_t moddata_key_hash(const char* path);
 // Whether an edit belongs to new mission `slot` of a story: its script, key, title, icons, its
-// records in the mission table and its enemy routes.
-bool new_mission_is_part(const ModDataEdit& edit, int32_t story, int32_t slot);
+// records in the mission table and its enemy routes, named by its code or by its key (empty: none).
+bool new_mission_is_part(const ModDataEdit& edit, int32_t story, int32_t slot, const std::string& key);
 ModData* moddata_new();
 void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_name, int32_t mod_index,
                    uint64_t drop_mask, ModDataMessageFn message, void* context);

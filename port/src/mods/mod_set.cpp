@@ -125,9 +125,14 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
         uint64_t mask = 0;
         for (int32_t a = 0; a < kArenaIdCount; ++a)
             if (static_cast<size_t>(record.arena_provider[a]) == k + 1) mask |= uint64_t{1} << a;
-        std::vector<std::pair<std::string, uint64_t>> entries;
+        struct Entry {
+            std::string label;
+            uint64_t arenas;
+            std::string cost;
+        };
+        std::vector<Entry> entries;
         for (const ModFileEntry& file : record.files)
-            if (file.arena_mask & mask) entries.emplace_back("files/" + file.relative_name, file.arena_mask & mask);
+            if (file.arena_mask & mask) entries.push_back({"files/" + file.relative_name, file.arena_mask & mask, {}});
         if (record.data) {
             // An entry may make several edits (an array): it is told and counted once.
             const ModDataEdit* last = nullptr;
@@ -140,7 +145,7 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
                 char label[kModMessageMax + 1];
                 std::snprintf(label, sizeof label, "data/%s line %d: %s", edit.file.c_str(), edit.line,
                               moddata_edit_name(edit));
-                entries.emplace_back(label, used);
+                entries.push_back({label, used, moddata_refusal_cost(edit)});
             }
         }
         const char* name = record.requires_list[k].c_str();
@@ -148,9 +153,9 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
         mods_set_message(&set, mod, kModWarning,
                          "requires \"%s\", which is disabled: %d entr%s that name its arenas %s not loaded", name, n,
                          n == 1 ? "y" : "ies", n == 1 ? "is" : "are");
-        for (const auto& [label, arenas] : entries)
-            mods_set_message(&set, mod, kModRefused, "%s: %s", label.c_str(),
-                             disabled_note("arena " + arena_list(arenas), name).c_str());
+        for (const Entry& entry : entries)
+            mods_set_message(&set, mod, kModRefused, "%s: %s%s", entry.label.c_str(),
+                             disabled_note("arena " + arena_list(entry.arenas), name).c_str(), entry.cost.c_str());
         set.refused += n;
         dropped |= mask;
     }

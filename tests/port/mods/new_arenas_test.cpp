@@ -771,6 +771,14 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaOrMissionNeedsThatModRequired)
                 << said;
             EXPECT_EQ(kind.in(set), way.outcome == Outcome::used);
         }
+        if (way.outcome == Outcome::left_out) {
+            // Left out with its required mod, a new mission's script still says what that costs.
+            EXPECT_NE(said.find("2 data/mission.toml line 2: mission.azmer.22.script: names arena 20, which \"marsh\" "
+                                "defines: not loaded (the mod requires \"marsh\", which is disabled); without a "
+                                "script, mission a23 is not added, nor are the story's new missions after it\n"),
+                      std::string::npos)
+                << said;
+        }
         if (way.note) {
             EXPECT_NE(out.find("props.arena.20.prop.0: arena 20 is not defined for this mod (neither it nor a mod it "
                                "requires has a [new_arena] entry for it)" +

@@ -127,12 +127,14 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
 
 // Two mods that each add a first new mission to a story both number it 22: the later one's
 // mission is played whole, never its script with the earlier one's enemies, and one line says
-// so. A mod that changes a member of the mission without a script of its own changes it.
+// so; its enemy routes go with it, named by its code or by its key. A mod that changes a member
+// of the mission without a script of its own changes it.
 TEST_F(NewMissions, TwoModsNumberingTheSameMissionGiveTheLaterOneWhole) {
     mods_.put("bog/b.lsc", kScript);
     mods_.put("bog/data/bog.toml", "[mission.azmer.22]\nscript = 'b.lsc'\nkey = 'bog'\ntitle = 'The Bog'\n"
                                    "deploy_max = 3\nenemy.1.marshal = 2\nicon.20.image = 3\nicon.20.x = 300\n"
-                                   "[enemy_route.a23.1]\nroute.0.points = [[300, 300]]\n");
+                                   "[enemy_route.a23.1]\nroute.0.points = [[300, 300]]\n"
+                                   "[enemy_route.bog.2]\nroute.0.points = [[310, 300]]\n");
     mods_.put("marsh/m.lsc", kScript);
     mods_.put("marsh/data/marsh.toml", "[mission.azmer.22]\nscript = 'm.lsc'\nkey = 'marsh'\ntitle = 'The Marsh'\n"
                                        "enemy.0.marshal = 1\n");
@@ -148,7 +150,8 @@ TEST_F(NewMissions, TwoModsNumberingTheSameMissionGiveTheLaterOneWhole) {
         if (c.find("mission") != std::string::npos || c.find("text.5335") != std::string::npos) about.push_back(c);
     EXPECT_EQ(about, (std::vector<std::string>{
                          "mission.azmer.22: \"marsh\" (marsh.toml line 2) replaces the whole new mission a23 of "
-                         "\"bog\": none of its 8 entries is used"}));
+                         "\"bog\": none of its 9 entries is used"}));
+    EXPECT_EQ(out.find("[mods] bog: refused"), std::string::npos) << out;
     int64_t value = -1;
     ASSERT_TRUE(moddata_read_path("mission.0.22.deploy_max", &value, nullptr));
     EXPECT_EQ(value, deploy_before) << "bog's deploy_max is gone";
