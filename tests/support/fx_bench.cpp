@@ -90,9 +90,22 @@ Vec placed(Vec p) {
     return p;
 }
 
+// An owner's point, swung on this tick when the options ask: a parabola that
+// starts over every 16 ticks, each point a little wider than the one before.
+// Its steps are exact in single precision, so the path is the same everywhere.
+Vec owner_point(int32_t point) {
+    Vec p = fx_bench_owner_point(point);
+    if (!g_rec.options->swinging_owner || g_rec.tick_number < 0) return p;
+    const float u = static_cast<float>(g_rec.tick_number % 16), k = 1.0f + 0.25f * static_cast<float>(point);
+    p.x += 1.5f * u * k;
+    p.y += 0.125f * u * u * k;
+    p.z -= u;
+    return p;
+}
+
 int point_position(MonsterMask mask, int32_t point, Vec* out) {
     if (mask == 0 || point < 0 || point >= kPoints) return 0;
-    *out = placed(mask == kOwner ? fx_bench_owner_point(point) : fx_bench_target_point(point));
+    *out = placed(mask == kOwner ? owner_point(point) : fx_bench_target_point(point));
     return 1;
 }
 
@@ -447,7 +460,7 @@ int model_set_point(int32_t row, int32_t point, int32_t joint) {
 }
 int model_point_position(int32_t row, int32_t point, Vec* out) {
     if (row < 0 || point < 0 || point >= kPoints) return 0;
-    *out = placed(fx_bench_owner_point(point));
+    *out = placed(owner_point(point));
     return 1;
 }
 int anim_seek(int32_t row, float frame) {

@@ -46,6 +46,10 @@ struct FxBenchOptions {
     // The scene mirrored across z = 0: every monster and point stands on the
     // other side, so that the monsters face the other way.
     bool mirrored = false;
+    // The owner's points swing along a bent path, a new place every tick, so that
+    // the trails and path spawners that follow them sample real curves (fixed
+    // points give them spans of no length).
+    bool swinging_owner = false;
     // Its records are made busy, waiting, before every tick: every spawn into
     // it finds the pool full.
     FxBenchPool full_pool;

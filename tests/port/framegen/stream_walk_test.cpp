@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/base/trace_channels.h"
 #include "port/src/framegen/stream_walk.h"
 #include "port/src/selftest/framegen_stream.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -99,6 +102,28 @@ TEST(StreamWalk, RefusedStreamsLeaveNoMatrixWrites) {
         EXPECT_EQ(w.ok, 0);
         EXPECT_TRUE(w.tick.matrices.empty());
     }
+}
+
+// The display channel (3) is an on-or-off channel: the refusal's line comes at
+// its level 1, and nothing is printed while it is off.
+TEST(StreamWalk, ARefusalIsPrintedOnlyWhileTheDisplayTraceIsOn) {
+    static fgtest_stream s;
+    fgtest_stream_reset(&s);
+    float m[12] = {};
+    fgtest_stream_position_matrix(&s, 0, m);
+    fgtest_stream_draw(&s, 0, 3);
+    std::vector<uint8_t> bytes = bytes_of(s);
+    const size_t at = bytes.size();
+    bytes.push_back(0x18);
+    const std::string line = "[framegen] stream walk failed: unknown opcode at " + std::to_string(at) + " of " +
+                             std::to_string(at + 1) + " (opcode 18)\n";
+    const int32_t saved = trace_level(kTraceDisplay);
+    for (int32_t level : {0, 1}) {
+        trace_set_level(kTraceDisplay, level);
+        const std::string out = test_support::capture_stdout([&] { EXPECT_EQ(walk(bytes).ok, 0); });
+        EXPECT_EQ(out, level == 0 ? std::string() : line) << level;
+    }
+    trace_set_level(kTraceDisplay, saved);
 }
 
 TEST(StreamWalk, ExtensionDrawsAreHashedAndCopiesAreReferences) {

@@ -191,6 +191,12 @@ FxBenchOptions mirrored() {
     return o;
 }
 
+FxBenchOptions swinging() {
+    FxBenchOptions o;
+    o.swinging_owner = true;
+    return o;
+}
+
 FxBenchOptions pool_full(uint32_t offset, uint32_t record_bytes, uint32_t records) {
     FxBenchOptions o;
     o.full_pool = {.offset = offset, .record_bytes = record_bytes, .records = records};
@@ -314,6 +320,34 @@ const std::vector<OptionRun>& option_runs() {
         // Its textured prims from the first drawn (tick 11), the beam's tube among them; b121 draws the tube the
         // same way.
         {"b087.no_textures", "b087", textures_missing(), 10},
+        // The owner's points swing from the first tick they are read: the trails that follow them draw curves,
+        // so these traces hold the order in which each module family sums its spline (b014 to b062 and b094 on
+        // with the linear term taken first, b063 to b090 from the left); b050, b058, b062, b065, b066, b068,
+        // b071, b113 and b148 share the kits of the runs here.
+        {"b014.swinging", "b014", swinging(), 1},
+        {"b039.swinging", "b039", swinging(), 15},
+        {"b041.swinging", "b041", swinging(), 10},
+        {"b044.swinging", "b044", swinging(), 14},
+        {"b047.swinging", "b047", swinging(), 15},
+        {"b049.swinging", "b049", swinging(), 1},
+        {"b051.swinging", "b051", swinging(), 16},
+        {"b054.swinging", "b054", swinging(), 16},
+        {"b055.swinging", "b055", swinging(), 15},
+        {"b057.swinging", "b057", swinging(), 15},
+        {"b063.swinging", "b063", swinging(), 15},
+        {"b067.swinging", "b067", swinging(), 16},
+        {"b069.swinging", "b069", swinging(), 20},
+        {"b075.swinging", "b075", swinging(), 26},
+        {"b083.swinging", "b083", swinging(), 14},
+        {"b090.swinging", "b090", swinging(), 60},
+        {"b094.swinging", "b094", swinging(), 46},
+        {"b097.swinging", "b097", swinging(), 1},
+        {"b103.swinging", "b103", swinging(), 15},
+        {"b145.swinging", "b145", swinging(), 17},
+        {"b154.swinging", "b154", swinging(), 16},
+        {"b159.swinging", "b159", swinging(), 21},
+        {"b165.swinging", "b165", swinging(), 17},
+        {"b174.swinging", "b174", swinging(), 15},
     };
     return runs;
 }
