@@ -347,6 +347,8 @@ void ReplayRecorder::round_start(uint32_t lockstep_tick, int32_t round) {
 
 void ReplayRecorder::round_result(int32_t round, const uint8_t result[12], uint64_t round_hash) {
     if (!streaming()) return;
+    // The pads that led to the result go first: a file cut after it still plays to it.
+    flush_pad_run();
     ReplayBuffer d;
     d.put_u32(tick_);
     d.put_u16(static_cast<uint16_t>(round));

@@ -186,10 +186,13 @@ TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
 
     const ReplayData d = read(recorder_.path());
     EXPECT_EQ(d.role, 1u);
-    ASSERT_EQ(d.pad_runs.size(), 2u);
+    // The round's result cuts the run: the pads before it are written first.
+    ASSERT_EQ(d.pad_runs.size(), 3u);
     EXPECT_EQ(d.pad_runs[1].pads[0].buttons, 2) << "the guest's own pad is player 2's";
     EXPECT_EQ(d.pad_runs[1].pads[1].buttons, 1);
-    EXPECT_EQ(d.pad_runs[1].count, 2u) << "a tick without pads repeats the last ones";
+    EXPECT_EQ(d.pad_runs[1].count, 1u);
+    EXPECT_EQ(d.pad_runs[2].first_tick, 2u);
+    EXPECT_EQ(d.pad_runs[2].pads[0].buttons, 2) << "a tick without pads repeats the last ones";
     std::vector<ReplayRecordType> types;
     for (const ReplayEvent& e : d.events) types.push_back(e.type);
     EXPECT_EQ(types, (std::vector<ReplayRecordType>{ReplayRecordType::Stage, ReplayRecordType::Forfeit,
