@@ -71,4 +71,61 @@ TEST(ReplaysList, ARowsButtonsStandAtTheRightBesideItsTitle) {
     EXPECT_LT(button_top - row_top, line) << "on the title's line, not under the detail line";
 }
 
+// Everything the list page draws as text, one item a line, from a replays folder of its own.
+class ReplaysPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu::replay_page_reset();
+        paths_reset();
+        paths_decide(nullptr, dir_.path().c_str());
+        folder_ = replay_dir();
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        menu::replay_page_reset();
+        paths_reset();
+    }
+    std::string page_text() {
+        const test_support::MenuContext context(ImVec2(900, 200000));
+        replay_register_settings();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 200000));
+        ImGui::Begin("##replays", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::LogToBuffer();
+        test_support::capture_stdout(menu::replay_page_draw);
+        std::string text = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+        ImGui::End();
+        ImGui::EndFrame();
+        return text;
+    }
+    const test_support::TempDir dir_;
+    std::string folder_;
+};
+
+// Past the list's 200 rows the newest are listed and the page says that older ones
+// are left out; an unreadable file's line is its sentence, with no date before it.
+TEST_F(ReplaysPage, AFullListShowsTheNewestAndSaysSomeAreLeftOut) {
+    for (int i = 0; i < 201; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "/2026-01-01 10-%02d-%02d Alice vs Bob.qzreplay", i / 60, i % 60);
+        write_replay(folder_ + name);
+    }
+    test_support::write_text_file(folder_ + "/2026-02-01 10-00-00 bad.qzreplay", "not a replay at all");
+    const std::string text = page_text();
+    EXPECT_NE(text.find("Only the newest 200 of the 202 replays are listed here"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026-02-01 10-00-00 bad.qzreplay\nThis is not a replay file. [ Watch ]"), std::string::npos) << text;
+    size_t rows = 0;
+    for (size_t at = text.find("Alice vs Bob\n"); at != std::string::npos; at = text.find("Alice vs Bob\n", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 199u) << "the newest 199 of Alice's, beside the unreadable one";
+
+    // With room for all, nothing is said to be left out.
+    std::filesystem::remove(folder_ + "/2026-02-01 10-00-00 bad.qzreplay");
+    std::filesystem::remove(folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay");
+    menu::replay_page_reset();
+    EXPECT_EQ(page_text().find("Only the newest"), std::string::npos);
+}
+
 }  // namespace

@@ -496,8 +496,10 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     test_support::write_text_file(folder_ + "/.qzreplay", "");  // the extension alone is no replay
     // A pipe with a replay's name is left out: reading it would wait for ever.
     ASSERT_EQ(mkfifo((folder_ + "/2020-01-05 pipe.qzreplay").c_str(), 0600), 0);
-    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+    size_t found = 0;
+    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200, &found);
     ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(found, 4u);
     EXPECT_EQ(list[0].name, "2020-01-04 bad.qzreplay");
     EXPECT_TRUE(list[0].unreadable);
     EXPECT_NE(list[0].status.find("not a replay"), std::string::npos) << list[0].status;
@@ -507,11 +509,18 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     EXPECT_TRUE(list[3].saved);
     EXPECT_TRUE(list[3].same_build);
     EXPECT_EQ(list[3].player2, "Bob");
-    // Capacity counts in listing order: the saved folder first, each folder oldest first.
-    const auto two = replay_list_folders(folder_ + "/saved", folder_, 2);
+    // A full list keeps the newest of both folders and counts the ones it leaves out.
+    const auto two = replay_list_folders(folder_ + "/saved", folder_, 2, &found);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[0].name, "2020-01-02 cut.qzreplay");
-    EXPECT_EQ(two[1].name, "2020-01-01 won.qzreplay");
+    EXPECT_EQ(two[0].name, "2020-01-04 bad.qzreplay");
+    EXPECT_EQ(two[1].name, "2020-01-03 ended.qzreplay");
+    EXPECT_EQ(found, 4u);
+    write_replay(folder_ + "/saved/2020-01-09 kept.qzreplay", "", true);
+    const auto one = replay_list_folders(folder_ + "/saved", folder_, 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].name, "2020-01-09 kept.qzreplay");
+    EXPECT_TRUE(one[0].saved);
+    std::filesystem::remove(folder_ + "/saved/2020-01-09 kept.qzreplay");
 
     EXPECT_EQ(replay_delete(list[1].path.c_str()), 1);
     EXPECT_FALSE(std::filesystem::exists(list[1].path));
