@@ -156,6 +156,10 @@ void replay_save_section(bool session_ended) {
 }
 
 void replay_save_section_of(const ReplayStatus& status, bool session_ended) {
+    if (!status.write_error.empty()) {
+        ImGui::Spacing();
+        menu_text_warning("%s", status.write_error.c_str());
+    }
     if (status.kind != kReplayStatusRecording && status.kind != kReplayStatusRecorded) return;
     if (session_ended || status.saved) ImGui::Spacing();
     if (status.saved) {

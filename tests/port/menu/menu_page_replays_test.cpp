@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "imgui.h"
@@ -13,6 +14,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_options.h"
+#include "port/src/session/replay_status.h"
 #include "port/src/system/paths.h"
 #include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
@@ -85,7 +87,7 @@ protected:
         menu::replay_page_reset();
         paths_reset();
     }
-    std::string page_text() {
+    std::string page_text(const std::function<void()>& draw = menu::replay_page_draw) {
         const test_support::MenuContext context(ImVec2(900, 200000));
         replay_register_settings();
         ImGui::NewFrame();
@@ -93,7 +95,7 @@ protected:
         ImGui::SetNextWindowSize(ImVec2(800, 200000));
         ImGui::Begin("##replays", nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::LogToBuffer();
-        test_support::capture_stdout(menu::replay_page_draw);
+        test_support::capture_stdout(draw);
         std::string text = GImGui->LogBuffer.c_str();
         ImGui::LogFinish();
         ImGui::End();
@@ -126,6 +128,28 @@ TEST_F(ReplaysPage, AFullListShowsTheNewestAndSaysSomeAreLeftOut) {
     std::filesystem::remove(folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay");
     menu::replay_page_reset();
     EXPECT_EQ(page_text().find("Only the newest"), std::string::npos);
+}
+
+// A replay that could not be written is told on the page where the match ends, also
+// when no file is left to save.
+TEST_F(ReplaysPage, AReplayThatCouldNotBeWrittenIsToldWhereTheMatchEnds) {
+    const std::string why = "This match's replay could not be written (No space left on device), so there is none.";
+    for (const bool session_ended : {false, true}) {
+        SCOPED_TRACE(session_ended ? "the session ended" : "the series is over");
+        ReplayStatus none;
+        none.write_error = why;
+        const std::string text = page_text([&] { menu::replay_save_section_of(none, session_ended); });
+        EXPECT_NE(text.find(why), std::string::npos) << text;
+        EXPECT_EQ(text.find("Save replay"), std::string::npos) << "nothing to save\n" << text;
+        ReplayStatus kept;
+        kept.kind = kReplayStatusRecorded;
+        kept.path = folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay";
+        kept.write_error = "This match's replay could not be written to its end (No space left on device); it is kept "
+                           "up to tick 52.";
+        const std::string kept_text = page_text([&] { menu::replay_save_section_of(kept, session_ended); });
+        EXPECT_NE(kept_text.find(kept.write_error), std::string::npos) << kept_text;
+        EXPECT_NE(kept_text.find("Save replay"), std::string::npos) << kept_text;
+    }
 }
 
 }  // namespace

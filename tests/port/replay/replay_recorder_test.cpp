@@ -7,7 +7,12 @@
 #include "port/src/selftest/selftest_groups.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -353,6 +358,88 @@ TEST_F(Recording, AFailedWriteIsReportedAsAFailure) {
     out = test_support::capture_stdout([&] { blocked.tick_hook(); });
     EXPECT_NE(out.find("could not be made: no replay of this session"), std::string::npos) << out;
     EXPECT_FALSE(blocked.is_open());
+}
+
+// On a full disk (here: files that may not grow past a limit, in a child process)
+// the recording stops at the first failed write; a file that holds nothing to play
+// is removed, one that does is kept, and either way the recorder says why.
+TEST_F(Recording, AFullDiskStopsTheRecordingAndLeavesNoEmptyFile) {
+    const struct {
+        rlim_t limit;
+        bool kept;
+    } cases[] = {{0, false}, {2048, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::filesystem::remove_all(folder_);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string failed;
+            const auto check = [&failed](bool ok, const std::string& what) {
+                if (!ok) failed += what + "\n";
+            };
+            ReplayRecorder r;
+            r.set_folder(folder_);
+            ReplayRecorderLinks l = links();
+            l.lockstep = [&r](ReplayLockstepInfo* info) {
+                if (info) info->next_tick = r.tick();
+                return true;
+            };
+            r.set_links(l);
+            r.arm(0);
+            // The printed lines go through a pipe: a captured file could not grow either.
+            int fds[2];
+            check(pipe(fds) == 0, "no pipe");
+            std::fflush(stdout);
+            const int saved_stdout = dup(1);
+            dup2(fds[1], 1);
+            for (uint16_t t = 0; t < 300; ++t) {
+                const online::LockstepPad pads[2] = {pad(t), pad(0)};  // a new pad run every tick
+                r.tick_hook();
+                r.capture_pads(pads);
+                r.frame_end();
+            }
+            check(!r.is_open(), "the recording still writes after a failed write");
+            r.stop(nullptr);
+            std::fflush(stdout);
+            dup2(saved_stdout, 1);
+            close(fds[1]);
+            std::string out;
+            char piece[4096];
+            for (ssize_t n; (n = ::read(fds[0], piece, sizeof piece)) > 0;) out.append(piece, static_cast<size_t>(n));
+            check(r.stopped(), "the recording goes on");
+            check(out.find("could not be written (") != std::string::npos, "no line says so:\n" + out);
+            const size_t files = [&] {
+                size_t n = 0;
+                for (const auto& e : std::filesystem::directory_iterator(folder_)) n += e.is_regular_file() ? 1 : 0;
+                return n;
+            }();
+            check(files == (c.kept ? 1u : 0u), "files left: " + std::to_string(files));
+            const std::string& why = r.write_error();
+            check(why.rfind("This match's replay could not be written", 0) == 0, "no sentence: " + why);
+            check(why.find(" (File too large)") != std::string::npos, "not the system's reason: " + why);
+            if (c.kept) {
+                ReplayData d;
+                std::string error;
+                check(replay_read_file(r.path().c_str(), &d, error) != 0, "the kept file is damaged: " + error);
+                check(d.input_end_tick > 0 && d.input_end_tick < 300, "kept ticks " + std::to_string(d.input_end_tick));
+                check(why.find("; it is kept up to tick " + std::to_string(d.input_end_tick) + ".") != std::string::npos,
+                      why);
+            } else {
+                check(r.path().empty(), "a removed file is still named: " + r.path());
+                check(why.size() > 20 && why.substr(why.size() - 20) == "), so there is none.", why);
+            }
+            if (!failed.empty()) std::fprintf(stderr, "child: %s", failed.c_str());
+            _exit(failed.empty() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
