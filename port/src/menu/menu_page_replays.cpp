@@ -15,6 +15,7 @@
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
@@ -59,6 +60,10 @@ void refresh() {
     const uint64_t now = port_now_ns();
     if (g_list.filled && !g_list.changed && now - g_list.refreshed_ns <= kRefreshNs) return;
     g_list.entries = replay_list(kReplayListMax, &g_list.found);
+    for (const ReplayListEntry& e : g_list.entries) {
+        menu_name_glyphs_want(e.player1);
+        menu_name_glyphs_want(e.player2);
+    }
     g_list.filled = true;
     g_list.changed = false;
     g_list.refreshed_ns = now;

@@ -8,21 +8,25 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
+#include "port/src/menu/menu_state.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_options.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/system/paths.h"
 #include "tests/support/menu_context.h"
+#include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-// A finished replay of Alice against Bob.
-void write_replay(const std::string& path) {
+// A finished replay of Alice against Bob, or of the players named.
+void write_replay(const std::string& path, const char* player1 = "Alice", const char* player2 = "Bob") {
     ReplayBuffer file, d;
     file.put_header();
     d.put_u8(0);
@@ -31,8 +35,8 @@ void write_replay(const std::string& path) {
     d.put_u32(0);
     d.put_u64(1762000000);
     d.put_text8("v0.1.0");
-    d.put_text8("Alice");
-    d.put_text8("Bob");
+    d.put_text8(player1);
+    d.put_text8(player2);
     file.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
     test_support::write_text_file(path, std::string(file.bytes().begin(), file.bytes().end()));
 }
@@ -150,6 +154,41 @@ TEST_F(ReplaysPage, AReplayThatCouldNotBeWrittenIsToldWhereTheMatchEnds) {
         EXPECT_NE(kept_text.find(kept.write_error), std::string::npos) << kept_text;
         EXPECT_NE(kept_text.find("Save replay"), std::string::npos) << kept_text;
     }
+}
+
+// A name in Chinese is drawn from the system's font when one is installed (only its
+// characters are added to the menu's faces); without one the menu goes on with its
+// faces alone, and the name shows as they draw it.
+TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne) {
+    write_replay(folder_ + "/2026-01-01 10-00-00 Xiaoming vs Bob.qzreplay", "\xE5\xB0\x8F\xE6\x98\x8E", "Bob");
+    const struct {
+        const char* what;
+        std::vector<std::string> fonts;
+        bool drawn;
+    } cases[] = {
+        {"the installed font", {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}, true},
+        {"no font", {dir_.file("no such font.ttf")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu::menu_name_glyphs_reset();
+        menu::menu_name_font_paths_set(c.fonts);
+        menu::replay_page_reset();
+        test_support::MenuPageLayout layout(1280, 960);
+        replay_register_settings();
+        layout.draw(menu::kTabVersus, menu::replay_page_draw, 1);
+        EXPECT_TRUE(menu::menu_name_glyphs_changed()) << "the list did not note the name";
+        test_support::capture_stdout(menu::menu_fonts_check);
+        ImGui::GetIO().Fonts->Build();
+        for (int32_t role : {menu::kFontBody, menu::kFontSmall}) {
+            EXPECT_EQ(menu::menu_font(role)->FindGlyphNoFallback(0x5C0F) != nullptr, c.drawn) << role;
+            EXPECT_NE(menu::menu_font(role)->FindGlyphNoFallback('B'), nullptr) << "the faces' own letters";
+        }
+        const std::string printed = layout.draw(menu::kTabVersus, menu::replay_page_draw, 1);
+        EXPECT_EQ(printed.find("[menu] clipped:"), std::string::npos) << printed;
+    }
+    menu::menu_name_glyphs_reset();
+    menu::menu_name_font_paths_set({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
 }
 
 }  // namespace
