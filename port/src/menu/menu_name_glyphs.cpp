@@ -22,7 +22,7 @@ const char* const kDefaultPaths[] = {"/usr/share/fonts/truetype/droid/DroidSansF
 
 struct NameGlyphs {
     std::set<ImWchar> wanted;
-    bool changed = false;
+    bool changed = false, full = false;
     std::vector<ImWchar> ranges;
     bool font_read = false;
     std::vector<uint8_t> font;
@@ -41,7 +41,14 @@ void menu_name_glyphs_want(std::string_view utf8) {
         if (n <= 0) break;
         at += n;
         if (c < kFacesEnd || c > IM_UNICODE_CODEPOINT_MAX || c == IM_UNICODE_CODEPOINT_INVALID) continue;
-        if (g_glyphs.wanted.size() >= kMostGlyphs) return;
+        if (g_glyphs.wanted.size() >= kMostGlyphs) {
+            if (!g_glyphs.full)
+                std::printf("[menu] players' names hold more than %zu characters the menu's faces lack: the "
+                            "others show as ?\n",
+                            kMostGlyphs);
+            g_glyphs.full = true;
+            return;
+        }
         if (g_glyphs.wanted.insert(static_cast<ImWchar>(c)).second) g_glyphs.changed = true;
     }
 }
