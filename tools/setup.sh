@@ -49,6 +49,8 @@ bookworm_packages=(
     xvfb xauth x11-apps x11-utils imagemagick
     # the menu's icons are cut out of the icon font and its text faces completed at build time
     fonttools
+    # players' names in Chinese, Japanese or Korean are drawn from this face (found at run time)
+    fonts-droid-fallback
     # the build works out the layer libraries' unity batches with a script
     python3
     # window tests: a window manager for fullscreen, key presses from outside

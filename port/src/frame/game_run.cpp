@@ -60,6 +60,7 @@ int g_skip_prim_flush = 0;
 int g_skip_text = 0;
 bool g_wait_frame_shown = false;
 uint64_t g_wait_frame_ns = 0;
+int32_t g_wait_frames = 0;  // frames shown without a tick
 
 struct RunState {
     const PortRunOptions* options;
@@ -517,6 +518,9 @@ void print_run_report(const RunState& run) {
         std::printf("[port] pacing: %llu of %llu ticks ran late, %llu ticks dropped to keep pace\n",
                     (unsigned long long)pacing.late, (unsigned long long)pacing.ticks,
                     (unsigned long long)pacing.dropped);
+    if (g_wait_frames > 0)
+        std::printf("[port] %d frames shown without a tick while the lockstep waited for the other side\n",
+                    g_wait_frames);
     FfStats ff{};
     ff_get_stats(&ff);
     if (ff.activations || ff.blocked_ticks)
@@ -582,7 +586,10 @@ void port_hud_flush(int flag) {
 void port_frame_without_tick(int32_t frame) {
     NetStats stats{};
     net_get_stats(&stats);
-    if (!vso_active() || !stats.waiting) return;
+    // A frame without a tick has no game picture of its own: shown before the waiting
+    // note and its still picture, it would flash black. Until then the window keeps
+    // the last frame of the game.
+    if (!vso_active() || !stats.noticed) return;
     const uint64_t now = port_now_ns();
     const WaitFrameStep step = port_wait_frame_step(g_wait_frame_shown, g_wait_frame_ns, now);
     if (!step.show) return;
@@ -596,6 +603,7 @@ void port_frame_without_tick(int32_t frame) {
     g_wait_frame_shown = true;
     g_wait_frame_ns = now;
     if (!platform_begin_frame()) return;
+    ++g_wait_frames;
     menu_begin_frame(frame);
     menu_frame(frame);
     platform_end_frame();

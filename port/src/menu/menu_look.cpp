@@ -13,6 +13,7 @@
 #include "platform/gpu/render_worker.h"
 #include "port/src/menu/menu_fonts_data.h"
 #include "port/src/menu/menu_layout.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/settings/settings.h"
 
 namespace menu {
@@ -172,6 +173,9 @@ void build_atlas(float scale, float density) {
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
+    // Only the characters of the names met are taken from the system's font.
+    const ImWchar* name_ranges = menu_name_glyph_ranges();
+    const std::vector<uint8_t>* name_font = name_ranges ? menu_name_font() : nullptr;
     for (int32_t role = 0; role < kFontRoleCount; ++role) {
         size_t bytes = 0;
         const uint8_t* data = face_data(kRoles[role].face, &bytes);
@@ -185,6 +189,11 @@ void build_atlas(float scale, float density) {
         float px = menu_font_px(kRoles[role].points, scale, density);
         g_look.fonts[role] = atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(data), static_cast<int>(bytes),
                                                          px / density, &config, kRoles[role].ranges);
+        if (name_font && g_look.fonts[role] && kRoles[role].ranges == kTextSet) {
+            config.MergeMode = true;
+            atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(name_font->data()), static_cast<int>(name_font->size()),
+                                        px / density, &config, name_ranges);
+        }
     }
     if (!g_look.fonts[kFontBody]) atlas->AddFontDefault();
     io.FontDefault = g_look.fonts[kFontBody];
@@ -381,6 +390,12 @@ void menu_fonts_check() {
     auto same = [](float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; };
     if (same(s, g_look.font_scale, kScaleTolerance) && same(d, g_look.font_density, kDensityTolerance)) {
         g_look.pending_since_ns = 0;
+        // A name with characters the faces lack: the fonts are built again with them.
+        if (menu_name_glyphs_changed() && g_look.font_scale > 0.0f && !ImGui::GetIO().Fonts->Locked) {
+            platform::gfx::render_worker::drain();
+            build_atlas(g_look.font_scale, g_look.font_density);
+            std::printf("[menu] fonts rebuilt for the characters of players' names\n");
+        }
         return;
     }
     if (!same(s, g_look.pending_scale, kScaleTolerance) || !same(d, g_look.pending_density, kDensityTolerance) ||

@@ -15,6 +15,7 @@
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_rows.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
@@ -37,6 +38,7 @@ enum PlaybackKind : int32_t { kChecking = 3, kStarting = 4, kPlaying = 5, kVerdi
 
 struct ListState {
     std::vector<ReplayListEntry> entries;
+    size_t found = 0;  // replays in the folders, listed or not
     bool filled = false, changed = false;
     uint64_t refreshed_ns = 0;
     std::string confirm;  // the path that waits for its delete to be confirmed
@@ -57,7 +59,11 @@ void list_shot() {
 void refresh() {
     const uint64_t now = port_now_ns();
     if (g_list.filled && !g_list.changed && now - g_list.refreshed_ns <= kRefreshNs) return;
-    g_list.entries = replay_list(kReplayListMax);
+    g_list.entries = replay_list(kReplayListMax, &g_list.found);
+    for (const ReplayListEntry& e : g_list.entries) {
+        menu_name_glyphs_want(e.player1);
+        menu_name_glyphs_want(e.player2);
+    }
     g_list.filled = true;
     g_list.changed = false;
     g_list.refreshed_ns = now;
@@ -67,7 +73,8 @@ void entry_row(const ReplayListEntry& e) {
     const std::string title = e.unreadable ? e.name : e.player1 + " vs " + e.player2;
     const bool other_build = !e.unreadable && !e.same_build;
     char help[600];
-    std::snprintf(help, sizeof help, "%s, %s. %s.%s%s", title.c_str(), e.date.c_str(), e.status.c_str(),
+    std::snprintf(help, sizeof help, "%s%s%s. %s.%s%s", title.c_str(), e.date.empty() ? "" : ", ", e.date.c_str(),
+                  e.status.c_str(),
                   e.saved ? " Saved: never deleted by itself." : "",
                   other_build ? " Recorded with another build of the game: it plays back only on that build." : "");
     ImGui::PushID(e.path.c_str());
@@ -87,8 +94,11 @@ void entry_row(const ReplayListEntry& e) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(avail - buttons - style.ItemSpacing.x, 1.0f));
     menu_text_plain("%s", title.c_str());
     ImGui::PushFont(menu_font(kFontSmall));
-    menu_text_muted("%s%s%s%s%s%s", e.date.c_str(), kSeparator, e.status.c_str(), e.saved ? kSeparator : "",
-                    e.saved ? "Saved" : "", other_build ? (std::string(kSeparator) + "Other build").c_str() : "");
+    // An unreadable file has no date: its line starts with the reader's sentence.
+    std::string detail = e.date.empty() ? e.status : e.date + kSeparator + e.status;
+    if (e.saved) detail += std::string(kSeparator) + "Saved";
+    if (other_build) detail += std::string(kSeparator) + "Other build";
+    menu_text_muted("%s", detail.c_str());
     ImGui::PopFont();
     ImGui::PopTextWrapPos();
     const float texts_bottom = ImGui::GetCursorScreenPos().y;
@@ -130,6 +140,10 @@ void replay_page_draw() {
         menu_text_muted_path("No replays yet. They are kept in ", replay_dir());
         return;
     }
+    if (g_list.found > g_list.entries.size())
+        menu_text_muted("Only the newest %zu of the %zu replays are listed here; the older ones are still in the "
+                        "folder.",
+                        g_list.entries.size(), g_list.found);
     for (const ReplayListEntry& e : g_list.entries) entry_row(e);
     menu_text_muted_path("Kept in ", replay_dir());
     menu_text_muted("%s", "Watch restarts the game for the playback.");
@@ -147,6 +161,10 @@ void replay_save_section(bool session_ended) {
 }
 
 void replay_save_section_of(const ReplayStatus& status, bool session_ended) {
+    if (!status.write_error.empty()) {
+        ImGui::Spacing();
+        menu_text_warning("%s", status.write_error.c_str());
+    }
     if (status.kind != kReplayStatusRecording && status.kind != kReplayStatusRecorded) return;
     if (session_ended || status.saved) ImGui::Spacing();
     if (status.saved) {

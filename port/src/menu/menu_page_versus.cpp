@@ -327,6 +327,13 @@ void connecting(const VsoView& v) {
         menu_text_muted("%s", "Give both to the other player.");
     }
     vso_menu_connection_line(v);
+    if (v.host && !v.guest_refused.empty()) {
+        std::string said = v.guest_refused + ".";
+        said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
+        ImGui::PushTextWrapPos(0);
+        menu_text_warning("%s", said.c_str());
+        ImGui::PopTextWrapPos();
+    }
     if (main_button("Cancel")) vso_back_to_start();
 }
 

@@ -71,6 +71,18 @@ std::string legible(const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
+std::string net_guest_refusal_text(const std::string& guest_text) {
+    // The guest names itself "this side" and the host "the other": told here, the sides swap.
+    std::string text = guest_text;
+    const auto swap = [&text](const char* from, const char* to) {
+        const size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, std::strlen(from), to);
+    };
+    swap("(this side ", "(the guest ");
+    swap(", the other ", ", this host ");
+    return "a guest could not join: " + text;
+}
+
 const char* net_state_name(NetState state) {
     switch (state) {
     case NetState::Idle: return "idle";
@@ -572,7 +584,14 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
         else end_session(NetEndReason::Refused, "the host could not prove the join code");
         return;
     case HandshakeKind::Refusal:
-        if (is_host_) return;
+        if (is_host_) {
+            // The guest refused this host's greeting (another network version or build):
+            // said here as a wrong join code is, and the host goes on hosting.
+            end_text_ = net_guest_refusal_text(legible(data + 1, std::min(length - 1, kMaxRefusalText)));
+            std::printf("[net] %s\n", end_text_.c_str());
+            if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+            return;
+        }
         end_session(NetEndReason::Refused,
                     fmt::format("the host refused the connection: {}",
                                 legible(data + 1, std::min(length - 1, kMaxRefusalText + 1))));

@@ -34,6 +34,8 @@ enum class NetState : int32_t {
     Ended = 7,
 };
 const char* net_state_name(NetState state);
+// What a host keeps and prints when a guest refuses its greeting, from the guest's refusal text.
+std::string net_guest_refusal_text(const std::string& guest_text);
 
 constexpr uint16_t kDefaultNetPort = 7777;
 constexpr size_t kMaxPlayerName = 32;

@@ -834,6 +834,7 @@ void vso_get_view(VsoView* view) {
     const online::NetStatus status = net.status();
     v.round_trip_ms = status.round_trip_ms;
     v.input_delay = status.input_delay;
+    if (s.state == VsoState::Hosting && net.state() != online::NetState::Ended) v.guest_refused = status.end_text;
     if (net.lockstep().active() && !status.waiting_text.empty()) {
         v.waiting_text = status.waiting_text;
         v.wait_seconds = static_cast<double>(status.current_wait_ms) / 1000.0;

@@ -63,6 +63,7 @@ struct VsoView {
     bool upnp_in_use = false;
     uint32_t upnp_state = 0;
     std::string internet_address, upnp_line;
+    std::string guest_refused;  // while hosting: why the last guest could not join
 };
 
 // The battle's command-menu phases.

@@ -127,20 +127,28 @@ int replay_delete(const char* path) {
 }
 
 std::vector<ReplayListEntry> replay_list_folders(const std::string& saved_folder, const std::string& folder,
-                                                 int32_t capacity) {
-    std::vector<ReplayListEntry> entries;
+                                                 int32_t capacity, size_t* found) {
+    struct Named {
+        const std::string* dir;
+        std::string name;
+        bool saved;
+    };
+    std::vector<Named> names;
     for (int pass = 0; pass < 2; ++pass) {
         const std::string& dir = pass == 0 ? saved_folder : folder;
-        for (const std::string& name : replay_folder_names(dir)) {
-            if (static_cast<int32_t>(entries.size()) >= capacity) break;
-            entries.push_back(entry_of(dir, name, pass == 0));
-        }
+        for (std::string& name : replay_folder_names(dir)) names.push_back({&dir, std::move(name), pass == 0});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const ReplayListEntry& a, const ReplayListEntry& b) { return a.name > b.name; });
+    // Newest first over both folders, so that a full list leaves out the oldest; only those listed are read.
+    std::stable_sort(names.begin(), names.end(), [](const Named& a, const Named& b) { return a.name > b.name; });
+    if (found) *found = names.size();
+    std::vector<ReplayListEntry> entries;
+    for (const Named& n : names) {
+        if (static_cast<int32_t>(entries.size()) >= capacity) break;
+        entries.push_back(entry_of(*n.dir, n.name, n.saved));
+    }
     return entries;
 }
 
-std::vector<ReplayListEntry> replay_list(int32_t capacity) {
-    return replay_list_folders(replay_saved_dir(), replay_dir(), capacity);
+std::vector<ReplayListEntry> replay_list(int32_t capacity, size_t* found) {
+    return replay_list_folders(replay_saved_dir(), replay_dir(), capacity, found);
 }

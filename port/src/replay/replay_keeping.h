@@ -1,7 +1,7 @@
 #pragma once
 // Keeping replays: the replays folder and its "saved" subfolder, pruning the
 // oldest recordings, saving the current one out of the rotation, deleting, and
-// the list that the menu shows (newest first, each file read and checked).
+// the list that the menu shows (the newest, newest first, each file read and checked).
 //
 // Threads: main thread only.
 #include <cstddef>
@@ -41,7 +41,8 @@ void replay_prune_keep(const std::string& folder, const std::string& current, in
 int replay_save(PathText* error);
 // 1 when deleted; the file being recorded is never deleted.
 int replay_delete(const char* path);
-// The saved folder first, then the replays folder, up to capacity; newest first.
+// The newest replays of the saved folder and the replays folder together, up to
+// capacity, newest first; found, when given, counts all of them.
 std::vector<ReplayListEntry> replay_list_folders(const std::string& saved_folder, const std::string& folder,
-                                                 int32_t capacity);
-std::vector<ReplayListEntry> replay_list(int32_t capacity);
+                                                 int32_t capacity, size_t* found = nullptr);
+std::vector<ReplayListEntry> replay_list(int32_t capacity, size_t* found = nullptr);

@@ -39,6 +39,11 @@ void ReplayPlayer::load(const std::string& path) {
     std::printf("[replay] playback of %s\n", path.c_str());
     std::string error;
     if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
+    // A round's end is seen on the tick after the ticks that decided it, before that
+    // tick's pads count; a recording that stops right there plays that tick too.
+    end_tick_ = data_.input_end_tick;
+    for (const ReplayEvent& e : data_.events)
+        if (e.type == ReplayRecordType::RoundResult && e.tick == data_.input_end_tick) end_tick_ = e.tick + 1;
     std::printf("[replay] %s vs %s, recorded by the %s, build %s; %u ticks, %u round results, %zu hash checks%s\n",
                 data_.player1.c_str(), data_.player2.c_str(), data_.role == 1 ? "guest" : "host", data_.build.c_str(),
                 data_.input_end_tick, data_.round_results, data_.hash_checks.size(),
@@ -280,7 +285,7 @@ void ReplayPlayer::tick_end() {
     }
     battle_screenshot(game);
     ++tick_;
-    if (tick_ >= data_.input_end_tick) verdict();
+    if (tick_ >= end_tick_) verdict();
 }
 
 void ReplayPlayer::check_round_result(int32_t round, const uint8_t result[12], uint64_t round_hash) {

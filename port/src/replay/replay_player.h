@@ -110,6 +110,7 @@ private:
     bool quit_at_end_ = false, shots_ = false;
     uint32_t start_frame_ = 0;
     ReplayData data_;
+    uint32_t end_tick_ = 0;  // the tick at which the verdict comes
     int32_t state_ = kReplayPlayNone;
     std::string message_;
     bool ok_ = false;

@@ -1,5 +1,6 @@
 #include "port/src/replay/replay_recorder.h"
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_time.h>
@@ -108,6 +109,33 @@ bool ReplayRecorder::write_record(ReplayRecordType type, const ReplayBuffer& dat
 
 void ReplayRecorder::flush() {
     if (file_ && !SDL_FlushIO(file_.get())) write_failed_ = true;
+    if (write_failed_ && streaming()) give_up_writing();
+}
+
+void ReplayRecorder::give_up_writing() {
+    const std::string why = SDL_GetError();
+    SDL_CloseIO(file_.release());
+    stopped_ = true;
+    after_failed_write(why);
+}
+
+void ReplayRecorder::after_failed_write(const std::string& error) {
+    // The system's reason ("No space left on device"), without the stream's words before it.
+    const size_t colon = error.rfind(": ");
+    const std::string why = colon == std::string::npos ? error : error.substr(colon + 2);
+    ReplayData d;
+    std::string unreadable;
+    const bool kept = replay_read_summary(path_.c_str(), &d, unreadable) != 0;
+    std::printf("[replay] the replay %s could not be written (%s): %s\n", path_.c_str(), why.c_str(),
+                kept ? "it is kept as far as it goes" : "it holds nothing to play and is removed");
+    if (kept) {
+        write_error_ = "This match's replay could not be written to its end (" + why + "); it is kept up to tick " +
+                       std::to_string(d.input_end_tick) + ".";
+    } else {
+        SDL_RemovePath(path_.c_str());
+        path_.clear();
+        write_error_ = "This match's replay could not be written (" + why + "), so there is none.";
+    }
 }
 
 bool ReplayRecorder::ready() {
@@ -169,6 +197,7 @@ void ReplayRecorder::begin() {
     for (const ReplayBuffer& s : queue_) write_record(ReplayRecordType::Stage, s);
     queue_.clear();
     flush();
+    if (!file_) return;
     tick_ = 0;
     captured_flag_ = false;
     previous_[0] = previous_[1] = online::LockstepPad{};
@@ -366,6 +395,8 @@ void ReplayRecorder::round_start(uint32_t lockstep_tick, int32_t round) {
 
 void ReplayRecorder::round_result(int32_t round, const uint8_t result[12], uint64_t round_hash) {
     if (!streaming()) return;
+    // The pads that led to the result go first: a file cut after it still plays to it.
+    flush_pad_run();
     ReplayBuffer d;
     d.put_u32(tick_);
     d.put_u16(static_cast<uint16_t>(round));
@@ -423,12 +454,15 @@ bool ReplayRecorder::stop(const char* reason) {
         // A file taken away while it was written has kept nothing.
         const bool there = exists(path_);
         ok = written && there;
-        if (ok)
+        if (ok) {
             std::printf("[replay] replay written: %s (%u ticks, %d records; %s)\n", path_.c_str(), tick_, records_,
                         reason);
-        else
-            std::printf("[replay] the replay %s could not be written: %s\n", path_.c_str(),
-                        there ? "a record could not be written" : "the file is no longer there");
+        } else if (there) {
+            after_failed_write(SDL_GetError());
+        } else {
+            std::printf("[replay] the replay %s could not be written: the file is no longer there\n", path_.c_str());
+            write_error_ = "This match's replay could not be written: its file is no longer there.";
+        }
     }
     if (started_) stopped_ = true;
     return ok;

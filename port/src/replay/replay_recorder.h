@@ -128,6 +128,8 @@ public:
     bool saved() const { return saved_; }
     const std::string& path() const { return path_; }
     const std::string& desync_report_path() const { return desync_path_; }
+    // Why this match's replay could not be written (empty while nothing failed).
+    const std::string& write_error() const { return write_error_; }
     uint32_t tick() const { return tick_; }
     int32_t record_count() const { return records_; }
     uint64_t start_time() const { return start_time_; }
@@ -152,6 +154,10 @@ private:
     bool open_stream(const std::string& path, const char* mode);
     // Flushes and closes the file; false when a write, the flush or the close failed.
     bool close_stream();
+    // A write failed (a full disk): the recording stops, and a file that holds
+    // nothing to play is removed rather than listed as damaged.
+    void give_up_writing();
+    void after_failed_write(const std::string& error);
     std::string folder() const;
 
     ReplayRecorderLinks links_;
@@ -164,6 +170,7 @@ private:
     std::vector<ReplayBuffer> queue_;
     platform::io::Stream file_;
     bool write_failed_ = false;
+    std::string write_error_;
     bool started_ = false, stopped_ = false, saved_ = false;
     std::string path_, desync_path_;
     uint64_t start_time_ = 0;

@@ -208,6 +208,7 @@ void net_get_stats(NetStats* out) {
     const online::Lockstep& lockstep = session.lockstep();
     out->active = lockstep.active() ? 1 : 0;
     out->waiting = lockstep.active() && lockstep.current_wait_ms() > 0 ? 1 : 0;
+    out->noticed = out->waiting && lockstep.wait_notice_given() ? 1 : 0;
     out->delay = lockstep.delay();
 }
 

@@ -9,6 +9,7 @@
 struct NetStats {
     int32_t active;   // a lockstep session runs
     int32_t waiting;  // the lockstep waits for the other side's pads
+    int32_t noticed;  // ... for long enough that its waiting note shows
     int32_t delay;    // input delay in ticks
 };
 

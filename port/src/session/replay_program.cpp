@@ -324,6 +324,7 @@ void replay_status_get(ReplayStatus* out) {
         out->round = g_player.round();
         return;
     }
+    out->write_error = r.write_error();
     if (r.mode() != kReplayModeRecording || r.path().empty()) return;
     out->kind = r.is_open() ? kReplayStatusRecording : kReplayStatusRecorded;
     out->path = r.path();

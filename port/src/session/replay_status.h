@@ -18,6 +18,7 @@ struct ReplayStatus {
     std::string player1, player2;
     std::string date;     // "%Y-%m-%d %H:%M"
     std::string message;  // the refusal or the verdict
+    std::string write_error;  // why this match's replay could not be written
     bool ok = false;
     uint32_t tick = 0, total_ticks = 0;
     int32_t hash_checks_equal = 0, rounds_equal = 0, round_results = 0, round = 0;

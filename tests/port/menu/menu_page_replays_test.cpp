@@ -6,21 +6,27 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
+#include "port/src/menu/menu_state.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_options.h"
+#include "port/src/session/replay_status.h"
 #include "port/src/system/paths.h"
 #include "tests/support/menu_context.h"
+#include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-// A finished replay of Alice against Bob.
-void write_replay(const std::string& path) {
+// A finished replay of Alice against Bob, or of the players named.
+void write_replay(const std::string& path, const char* player1 = "Alice", const char* player2 = "Bob") {
     ReplayBuffer file, d;
     file.put_header();
     d.put_u8(0);
@@ -29,8 +35,8 @@ void write_replay(const std::string& path) {
     d.put_u32(0);
     d.put_u64(1762000000);
     d.put_text8("v0.1.0");
-    d.put_text8("Alice");
-    d.put_text8("Bob");
+    d.put_text8(player1);
+    d.put_text8(player2);
     file.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
     test_support::write_text_file(path, std::string(file.bytes().begin(), file.bytes().end()));
 }
@@ -69,6 +75,120 @@ TEST(ReplaysList, ARowsButtonsStandAtTheRightBesideItsTitle) {
     ASSERT_LT(row_top, 1e9f) << "no row drawn";
     EXPECT_GT(button_left, 400.0f) << "at the right";
     EXPECT_LT(button_top - row_top, line) << "on the title's line, not under the detail line";
+}
+
+// Everything the list page draws as text, one item a line, from a replays folder of its own.
+class ReplaysPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu::replay_page_reset();
+        paths_reset();
+        paths_decide(nullptr, dir_.path().c_str());
+        folder_ = replay_dir();
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        menu::replay_page_reset();
+        paths_reset();
+    }
+    std::string page_text(const std::function<void()>& draw = menu::replay_page_draw) {
+        const test_support::MenuContext context(ImVec2(900, 200000));
+        replay_register_settings();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 200000));
+        ImGui::Begin("##replays", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::LogToBuffer();
+        test_support::capture_stdout(draw);
+        std::string text = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+        ImGui::End();
+        ImGui::EndFrame();
+        return text;
+    }
+    const test_support::TempDir dir_;
+    std::string folder_;
+};
+
+// Past the list's 200 rows the newest are listed and the page says that older ones
+// are left out; an unreadable file's line is its sentence, with no date before it.
+TEST_F(ReplaysPage, AFullListShowsTheNewestAndSaysSomeAreLeftOut) {
+    for (int i = 0; i < 201; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "/2026-01-01 10-%02d-%02d Alice vs Bob.qzreplay", i / 60, i % 60);
+        write_replay(folder_ + name);
+    }
+    test_support::write_text_file(folder_ + "/2026-02-01 10-00-00 bad.qzreplay", "not a replay at all");
+    const std::string text = page_text();
+    EXPECT_NE(text.find("Only the newest 200 of the 202 replays are listed here"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026-02-01 10-00-00 bad.qzreplay\nThis is not a replay file. [ Watch ]"), std::string::npos) << text;
+    size_t rows = 0;
+    for (size_t at = text.find("Alice vs Bob\n"); at != std::string::npos; at = text.find("Alice vs Bob\n", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 199u) << "the newest 199 of Alice's, beside the unreadable one";
+
+    // With room for all, nothing is said to be left out.
+    std::filesystem::remove(folder_ + "/2026-02-01 10-00-00 bad.qzreplay");
+    std::filesystem::remove(folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay");
+    menu::replay_page_reset();
+    EXPECT_EQ(page_text().find("Only the newest"), std::string::npos);
+}
+
+// A replay that could not be written is told on the page where the match ends, also
+// when no file is left to save.
+TEST_F(ReplaysPage, AReplayThatCouldNotBeWrittenIsToldWhereTheMatchEnds) {
+    const std::string why = "This match's replay could not be written (No space left on device), so there is none.";
+    for (const bool session_ended : {false, true}) {
+        SCOPED_TRACE(session_ended ? "the session ended" : "the series is over");
+        ReplayStatus none;
+        none.write_error = why;
+        const std::string text = page_text([&] { menu::replay_save_section_of(none, session_ended); });
+        EXPECT_NE(text.find(why), std::string::npos) << text;
+        EXPECT_EQ(text.find("Save replay"), std::string::npos) << "nothing to save\n" << text;
+        ReplayStatus kept;
+        kept.kind = kReplayStatusRecorded;
+        kept.path = folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay";
+        kept.write_error = "This match's replay could not be written to its end (No space left on device); it is kept "
+                           "up to tick 52.";
+        const std::string kept_text = page_text([&] { menu::replay_save_section_of(kept, session_ended); });
+        EXPECT_NE(kept_text.find(kept.write_error), std::string::npos) << kept_text;
+        EXPECT_NE(kept_text.find("Save replay"), std::string::npos) << kept_text;
+    }
+}
+
+// A name in Chinese is drawn from the system's font when one is installed (only its
+// characters are added to the menu's faces); without one the menu goes on with its
+// faces alone, and the name shows as they draw it.
+TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne) {
+    write_replay(folder_ + "/2026-01-01 10-00-00 Xiaoming vs Bob.qzreplay", "\xE5\xB0\x8F\xE6\x98\x8E", "Bob");
+    const struct {
+        const char* what;
+        std::vector<std::string> fonts;
+        bool drawn;
+    } cases[] = {
+        {"the installed font", {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}, true},
+        {"no font", {dir_.file("no such font.ttf")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu::menu_name_glyphs_reset();
+        menu::menu_name_font_paths_set(c.fonts);
+        menu::replay_page_reset();
+        test_support::MenuPageLayout layout(1280, 960);
+        replay_register_settings();
+        layout.draw(menu::kTabVersus, menu::replay_page_draw, 1);
+        EXPECT_TRUE(menu::menu_name_glyphs_changed()) << "the list did not note the name";
+        test_support::capture_stdout(menu::menu_fonts_check);
+        ImGui::GetIO().Fonts->Build();
+        for (int32_t role : {menu::kFontBody, menu::kFontSmall}) {
+            EXPECT_EQ(menu::menu_font(role)->FindGlyphNoFallback(0x5C0F) != nullptr, c.drawn) << role;
+            EXPECT_NE(menu::menu_font(role)->FindGlyphNoFallback('B'), nullptr) << "the faces' own letters";
+        }
+        const std::string printed = layout.draw(menu::kTabVersus, menu::replay_page_draw, 1);
+        EXPECT_EQ(printed.find("[menu] clipped:"), std::string::npos) << printed;
+    }
+    menu::menu_name_glyphs_reset();
+    menu::menu_name_font_paths_set({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imgui.h"
@@ -29,7 +31,9 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/online/net_session.h"
 #include "port/src/online/vso_state.h"
+#include "port/src/session/net_options.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_text.h"
@@ -374,6 +378,42 @@ TEST(VersusPage, TheHostReadsItsAddressesAndCodeBesideMutedLabels) {
     EXPECT_GE(vertices_coloured(colours, menu::menu_palette().muted_text),
               glyphs({"Your address:", "Join code:", "Give both to the other player."}));
     EXPECT_GE(vertices_coloured(colours, menu::menu_colour_text()), glyphs({"192.168.1.2:7777", "ABCD-EFGH"}));
+}
+
+// A guest of another build refused the host's greeting: the host's page says so
+// under its waiting line, in the warning colour, and goes on waiting.
+TEST(VersusPage, TheHostSaysWhyAGuestCouldNotJoin) {
+    const PageContext context;
+    vso_session().host = true;
+    online::NetSession& host = online::net_session();
+    online::NetOptions o;
+    online::net_options_default(o);
+    o.join_code = "ABCDEFGH";
+    o.build = "v0.1.0";
+    o.bind_address = "127.0.0.1";
+    std::string error;
+    ASSERT_EQ(test_support::capture_stdout([&] { EXPECT_EQ(host.host(0, o, error), 0) << error; }).find("error"),
+              std::string::npos);
+    online::NetSession other;
+    o.build = "v0.2.0";
+    ASSERT_EQ(other.join("127.0.0.1:" + std::to_string(host.bound_port()), o, error), 0) << error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    test_support::capture_stdout([&] {
+        while (std::chrono::steady_clock::now() < deadline &&
+               (host.status().end_text.empty() || host.state() != online::NetState::WaitingForGuest)) {
+            host.pump();
+            other.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<ImU32> colours;
+    const std::string text = page_drawn(VsoState::Hosting, &colours);
+    host.close();
+    EXPECT_NE(text.find("A guest could not join: different builds of the program (the guest v0.2.0, this host "
+                        "v0.1.0)."),
+              std::string::npos)
+        << text;
+    EXPECT_GT(vertices_coloured(colours, menu::menu_colour_warning()), 0);
 }
 
 // Each row of the host's rules editor is a muted label beside its control, its hint

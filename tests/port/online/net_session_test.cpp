@@ -12,6 +12,7 @@
 
 #include "port/src/session/net_cli.h"
 #include "port/src/session/net_options.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -150,6 +151,33 @@ TEST(NetSession, WrongCodesNeverKeepTheNextGuestOutNorEndHosting) {
     EXPECT_EQ(late.status().end_reason, NetEndReason::Refused);
     EXPECT_EQ(host.state(), NetState::Ended);
     EXPECT_EQ(host.status().end_text, ended);
+}
+
+// A guest of another build or network version refuses the host's greeting: the host
+// says so from its own side, as it says a wrong join code, and goes on hosting.
+TEST(NetSession, AGuestThatRefusesTheHostsGreetingIsToldOnTheHost) {
+    NetSession host, other, right;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH"));
+    NetOptions o = options("Eve", "ABCDEFGH");
+    o.build = "v0.2.0";
+    std::string error;
+    ASSERT_EQ(other.join(address(port), o, error), 0) << error;
+    std::string out;
+    ASSERT_TRUE(pump_until({&host, &other}, [&] {
+        out += test_support::capture_stdout([&] { host.pump(); });
+        return other.state() == NetState::Ended && !host.status().end_text.empty() &&
+               host.state() == NetState::WaitingForGuest;
+    })) << net_state_name(host.state()) << ": " << host.status().end_text;
+    EXPECT_EQ(other.status().end_text, "different builds of the program (this side v0.2.0, the other v0.1.0)");
+    const std::string said = "a guest could not join: different builds of the program (the guest v0.2.0, this host v0.1.0)";
+    EXPECT_EQ(host.status().end_text, said);
+    EXPECT_NE(out.find("[net] " + said + "\n"), std::string::npos) << out;
+    EXPECT_EQ(net_guest_refusal_text("different network versions (this side 4, the other 3): both need the same program"),
+              "a guest could not join: different network versions (the guest 4, this host 3): both need the same program");
+
+    ASSERT_EQ(right.join(address(port), options("Bert", "ABCDEFGH"), error), 0);
+    ASSERT_TRUE(pump_until({&host, &right}, [&] { return right.state() == NetState::Measuring; }))
+        << right.status().end_text;
 }
 
 TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {

@@ -761,6 +761,23 @@ TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
 
 // Keep waiting instead: the stall period starts again, the silent side comes back
 // and the series goes on to its end in step.
+// A frame shown without a tick has no game picture (black but for the overlays): the
+// host waiting 400 ms for a guest that stood still, less than the waiting note's
+// 500 ms, shows none of them and keeps the game's last frame.
+TEST_F(VsoProgram, AShortWaitForTheOtherSideKeepsTheLastFrameOfTheGame) {
+    ProgramResult host, guest;
+    run_pair("", "stall_tick = 300\nstall_ms = 400\n", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    ASSERT_NE(guest.out.find("[vso] test hooks: this side stops for 400 ms at tick 300"), std::string::npos)
+        << guest.out;
+    // A wait that reached the note on a loaded machine may show frames, with the note's still picture.
+    if (host.out.find("going on after a wait of") == std::string::npos)
+        EXPECT_EQ(host.out.find("frames shown without a tick"), std::string::npos) << host.out;
+}
+
 TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = wait\n", "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 5000\n",

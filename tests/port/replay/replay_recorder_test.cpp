@@ -7,7 +7,12 @@
 #include "port/src/selftest/selftest_groups.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -186,10 +191,13 @@ TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
 
     const ReplayData d = read(recorder_.path());
     EXPECT_EQ(d.role, 1u);
-    ASSERT_EQ(d.pad_runs.size(), 2u);
+    // The round's result cuts the run: the pads before it are written first.
+    ASSERT_EQ(d.pad_runs.size(), 3u);
     EXPECT_EQ(d.pad_runs[1].pads[0].buttons, 2) << "the guest's own pad is player 2's";
     EXPECT_EQ(d.pad_runs[1].pads[1].buttons, 1);
-    EXPECT_EQ(d.pad_runs[1].count, 2u) << "a tick without pads repeats the last ones";
+    EXPECT_EQ(d.pad_runs[1].count, 1u);
+    EXPECT_EQ(d.pad_runs[2].first_tick, 2u);
+    EXPECT_EQ(d.pad_runs[2].pads[0].buttons, 2) << "a tick without pads repeats the last ones";
     std::vector<ReplayRecordType> types;
     for (const ReplayEvent& e : d.events) types.push_back(e.type);
     EXPECT_EQ(types, (std::vector<ReplayRecordType>{ReplayRecordType::Stage, ReplayRecordType::Forfeit,
@@ -406,6 +414,88 @@ TEST_F(Recording, AFailedWriteIsReportedAsAFailure) {
     EXPECT_FALSE(blocked.is_open());
 }
 
+// On a full disk (here: files that may not grow past a limit, in a child process)
+// the recording stops at the first failed write; a file that holds nothing to play
+// is removed, one that does is kept, and either way the recorder says why.
+TEST_F(Recording, AFullDiskStopsTheRecordingAndLeavesNoEmptyFile) {
+    const struct {
+        rlim_t limit;
+        bool kept;
+    } cases[] = {{0, false}, {2048, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::filesystem::remove_all(folder_);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::string failed;
+            const auto check = [&failed](bool ok, const std::string& what) {
+                if (!ok) failed += what + "\n";
+            };
+            ReplayRecorder r;
+            r.set_folder(folder_);
+            ReplayRecorderLinks l = links();
+            l.lockstep = [&r](ReplayLockstepInfo* info) {
+                if (info) info->next_tick = r.tick();
+                return true;
+            };
+            r.set_links(l);
+            r.arm(0);
+            // The printed lines go through a pipe: a captured file could not grow either.
+            int fds[2];
+            check(pipe(fds) == 0, "no pipe");
+            std::fflush(stdout);
+            const int saved_stdout = dup(1);
+            dup2(fds[1], 1);
+            for (uint16_t t = 0; t < 300; ++t) {
+                const online::LockstepPad pads[2] = {pad(t), pad(0)};  // a new pad run every tick
+                r.tick_hook();
+                r.capture_pads(pads);
+                r.frame_end();
+            }
+            check(!r.is_open(), "the recording still writes after a failed write");
+            r.stop(nullptr);
+            std::fflush(stdout);
+            dup2(saved_stdout, 1);
+            close(fds[1]);
+            std::string out;
+            char piece[4096];
+            for (ssize_t n; (n = ::read(fds[0], piece, sizeof piece)) > 0;) out.append(piece, static_cast<size_t>(n));
+            check(r.stopped(), "the recording goes on");
+            check(out.find("could not be written (") != std::string::npos, "no line says so:\n" + out);
+            const size_t files = [&] {
+                size_t n = 0;
+                for (const auto& e : std::filesystem::directory_iterator(folder_)) n += e.is_regular_file() ? 1 : 0;
+                return n;
+            }();
+            check(files == (c.kept ? 1u : 0u), "files left: " + std::to_string(files));
+            const std::string& why = r.write_error();
+            check(why.rfind("This match's replay could not be written", 0) == 0, "no sentence: " + why);
+            check(why.find(" (File too large)") != std::string::npos, "not the system's reason: " + why);
+            if (c.kept) {
+                ReplayData d;
+                std::string error;
+                check(replay_read_file(r.path().c_str(), &d, error) != 0, "the kept file is damaged: " + error);
+                check(d.input_end_tick > 0 && d.input_end_tick < 300, "kept ticks " + std::to_string(d.input_end_tick));
+                check(why.find("; it is kept up to tick " + std::to_string(d.input_end_tick) + ".") != std::string::npos,
+                      why);
+            } else {
+                check(r.path().empty(), "a removed file is still named: " + r.path());
+                check(why.size() > 20 && why.substr(why.size() - 20) == "), so there is none.", why);
+            }
+            if (!failed.empty()) std::fprintf(stderr, "child: %s", failed.c_str());
+            _exit(failed.empty() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
 TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
     char safe[64];
     replay_safe_name(safe, sizeof safe, "Al/ice:*");
@@ -548,8 +638,10 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     test_support::write_text_file(folder_ + "/.qzreplay", "");  // the extension alone is no replay
     // A pipe with a replay's name is left out: reading it would wait for ever.
     ASSERT_EQ(mkfifo((folder_ + "/2020-01-05 pipe.qzreplay").c_str(), 0600), 0);
-    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+    size_t found = 0;
+    const auto list = replay_list_folders(folder_ + "/saved", folder_, 200, &found);
     ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(found, 4u);
     EXPECT_EQ(list[0].name, "2020-01-04 bad.qzreplay");
     EXPECT_TRUE(list[0].unreadable);
     EXPECT_NE(list[0].status.find("not a replay"), std::string::npos) << list[0].status;
@@ -560,11 +652,18 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     EXPECT_TRUE(list[3].saved);
     EXPECT_TRUE(list[3].same_build);
     EXPECT_EQ(list[3].player2, "Bob");
-    // Capacity counts in listing order: the saved folder first, each folder oldest first.
-    const auto two = replay_list_folders(folder_ + "/saved", folder_, 2);
+    // A full list keeps the newest of both folders and counts the ones it leaves out.
+    const auto two = replay_list_folders(folder_ + "/saved", folder_, 2, &found);
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[0].name, "2020-01-02 cut.qzreplay");
-    EXPECT_EQ(two[1].name, "2020-01-01 won.qzreplay");
+    EXPECT_EQ(two[0].name, "2020-01-04 bad.qzreplay");
+    EXPECT_EQ(two[1].name, "2020-01-03 ended.qzreplay");
+    EXPECT_EQ(found, 4u);
+    write_replay(folder_ + "/saved/2020-01-09 kept.qzreplay", "", true);
+    const auto one = replay_list_folders(folder_ + "/saved", folder_, 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].name, "2020-01-09 kept.qzreplay");
+    EXPECT_TRUE(one[0].saved);
+    std::filesystem::remove(folder_ + "/saved/2020-01-09 kept.qzreplay");
 
     EXPECT_EQ(replay_delete(list[1].path.c_str()), 1);
     EXPECT_FALSE(std::filesystem::exists(list[1].path));

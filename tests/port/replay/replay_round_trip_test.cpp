@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kTicks = 300;
-constexpr uint32_t kRoundEndTick = 150;
+constexpr uint32_t kRoundEndTick = 160;  // between two hash checks
 
 // A stand-in game whose state is everything its pads ever were.
 struct Game {
@@ -73,7 +73,9 @@ protected:
     }
     void TearDown() override { manifest_free_files(mine_.get()); }
 
-    std::string record(uint32_t ticks = kTicks) {
+    // Records a session; killed_at_result ends the program right after the round's
+    // result, and the file is what a killed program leaves: the bytes written by then.
+    std::string record(uint32_t ticks = kTicks, bool killed_at_result = false) {
         Game game;
         ReplayRecorder recorder;
         recorder.set_folder(dir_.file("replays"));
@@ -100,11 +102,19 @@ protected:
         for (uint32_t t = 0; t < ticks; ++t) {
             recorder.tick_hook();
             if (t == 0) recorder.round_start(0, 1);
+            // As in the program: the versus core sees a round's end before the tick's pads are read.
+            if (t == kRoundEndTick) {
+                recorder.round_result(1, kResult, game.hash);
+                if (killed_at_result) {
+                    const std::string killed = dir_.file("killed.qzreplay");
+                    test_support::write_text_file(killed, test_support::read_text_file(recorder.path()));
+                    return killed;
+                }
+            }
             online::LockstepPad pads[2];
             scripted_pads(t, pads);
             recorder.capture_pads(pads);
             game.step(pads);
-            if (t == kRoundEndTick) recorder.round_result(1, kResult, game.hash);
             recorder.frame_end();
         }
         EXPECT_TRUE(recorder.stop(nullptr));
@@ -144,8 +154,8 @@ protected:
             const online::LockstepPad own = pads[1];
             if (game_.ticks >= diverge_at) pads[1] = late;
             late = own;
+            if (game_.ticks == kRoundEndTick) p.check_round_result(1, kResult, game_.hash);
             game_.step(pads);
-            if (game_.ticks - 1 == kRoundEndTick) p.check_round_result(1, kResult, game_.hash);
             p.tick_end();
             cheats_on_during_play_ |= cheats_enabled() != 0;
         }
@@ -302,6 +312,17 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         ASSERT_EQ(std::filesystem::remove(path), true);
         manifest_free_files(changed.get());
     }
+}
+
+// A program killed right after a round's result leaves the pads that led to it:
+// the playback reaches the result and finds it the same.
+TEST_F(RoundTrip, ACopyKilledRightAfterARoundsResultPlaysToThatResult) {
+    const std::string path = record(kTicks, true);
+    const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+    EXPECT_EQ(player_->data().input_end_tick, kRoundEndTick);
+    EXPECT_TRUE(player_->ok()) << out;
+    EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 5 hash checks equal (the recording stops early, at tick 160)");
+    EXPECT_EQ(player_->exit_code(), kReplayExitOk);
 }
 
 // Without memory for the recorded game check or for the comparison the playback is
