@@ -240,7 +240,11 @@ void ReplayPlayer::tick_end() {
     }
     battle_screenshot(game);
     ++tick_;
-    if (tick_ >= data_.input_end_tick) verdict();
+    if (tick_ >= data_.input_end_tick) {
+        // A leave recorded after the last tick (between rounds) ends the series here, as it did live.
+        events_pump();
+        verdict();
+    }
 }
 
 void ReplayPlayer::check_round_result(int32_t round, const uint8_t result[12], uint64_t round_hash) {

@@ -28,7 +28,9 @@ constexpr size_t kVersusSnapshotBytes = 482456;
 constexpr int32_t kReleasedModel = 9999;
 constexpr int32_t kNoTerrain = 7;
 constexpr int32_t kDvdCategoryGame = 0;
-constexpr uint8_t kBattlePhaseResultsFirst = kPhaseResults;
+// From the verdict on, the battle's outcome is set: the round is decided there, the
+// card may show and a leave no longer forfeits the round.
+constexpr uint8_t kBattlePhaseResultsFirst = kPhaseVerdict;
 constexpr uint8_t kBattlePhaseResultsLast = kPhaseLeave;
 constexpr size_t kHeadingBytes = 160;
 constexpr size_t kScoreboardBytes = 96;
@@ -54,7 +56,7 @@ bool quiet_root() {
            dvd_request_find(kDvdCategoryGame, 1) == nullptr && !dvd_any_pending();
 }
 
-// The battle shows its result phases, where the round result card appears.
+// The battle is past its verdict: the round's result is decided and the card may show it.
 bool in_result_phases() {
     if (!battle_current()) return false;
     const uint8_t phase = battle_state().phase;

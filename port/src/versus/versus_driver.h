@@ -58,7 +58,7 @@ int versus_forfeit_reason();
 const char* versus_forfeit_reason_text(int reason);
 // The player whose forfeit is pending, -1 when none.
 int versus_pending_forfeit();
-// 1 while a round runs whose battle has reached its result phases (the round result
+// 1 while a round runs whose battle has reached its verdict, where its result phases begin (the round result
 // card shows it): a leave then counts the round as decided instead of forfeiting it.
 // ends_series (may be null) is set to 1 when that round decides the series, 0 when
 // the series would go on after it (a leave then forfeits the rest).
