@@ -497,6 +497,9 @@ void vso_shutdown() {
             const std::string rest = rest_forfeited(ends_series, std::string(vso_other_name()) + " wins the series");
             std::printf("[vso] the program was closed after round %d's result: the round counts as it was decided%s\n",
                         core.round, rest.c_str());
+            // This side's replay ends as the other side's does: the round scored, the series over.
+            replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(VersusForfeitReason::Left));
+            versus_close_decided_round(s.side, static_cast<int>(VersusForfeitReason::Left));
         }
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();

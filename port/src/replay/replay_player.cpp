@@ -241,8 +241,10 @@ void ReplayPlayer::tick_end() {
     battle_screenshot(game);
     ++tick_;
     if (tick_ >= data_.input_end_tick) {
-        // A leave recorded after the last tick (between rounds) ends the series here, as it did live.
+        // A leave recorded after the last tick (between rounds, or the recorder's own close once
+        // the round was decided) ends the series here, as it did live.
         events_pump();
+        if (links_.close_decided_round) links_.close_decided_round();
         verdict();
     }
 }

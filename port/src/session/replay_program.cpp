@@ -240,6 +240,11 @@ int replay_start_playback(char* error, size_t error_size) {
     links.start_next_round = [] { return versus_start_next_round() != 0; };
     links.apply_stage = apply_stage;
     links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
+    links.close_decided_round = [] {
+        int reason = 0;
+        const int left = versus_left_after_result(nullptr, &reason);
+        if (left >= 0) versus_close_decided_round(left, reason);
+    };
     links.screenshot = screenshot;
     replay_results_hook_links(&links);
     links.started = [fast] {

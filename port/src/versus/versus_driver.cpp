@@ -445,6 +445,16 @@ int versus_round_decided(int* ends_series) {
     return 1;
 }
 
+int versus_close_decided_round(int p, int reason) {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.forfeit != 0 || (p != 0 && p != 1) ||
+        (d.left != 0 && d.left != p + 1))
+        return 0;
+    if (d.left == 0) versus_forfeit(p, reason);
+    round_end(d.pass);
+    return 1;
+}
+
 int versus_left_after_result(int* round, int* reason) {
     const VersusDriver& d = g_driver;
     if (d.left == 0) return -1;

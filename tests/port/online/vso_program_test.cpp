@@ -441,8 +441,8 @@ protected:
         return test_support::run_talvor(watch, dir_.file("watch"), options);
     }
     // The round's winner is closed some ticks into its verdict or popups (phase 80 or 81):
-    // the round counts as decided on both sides, with the card's own sentences, in the
-    // other side's replay and in its playback, and the leaver's own replay says so too.
+    // the round counts as decided on both sides, with the card's own sentences, in both
+    // sides' replays and in their playbacks.
     void close_winner_at(const std::string& format, int round, const char* phase) {
         SCOPED_TRACE(format + ", round " + std::to_string(round) + ", phase " + phase);
         test_support::write_text_file(dir_.file("rules.txt"), "format = " + format + "\n" + kRules);
@@ -489,13 +489,23 @@ protected:
         EXPECT_EQ(recording.series_text.find(ends_series ? name + " wins " : other_name + " wins: " + name + " left"),
                   0u)
             << recording.series_text;
-        const ProgramResult played = play_replay(replay, side_options({}));
-        ASSERT_FALSE(played.timed_out) << played.out << played.err;
-        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
-        EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round " + r +
-                                              "'s result was decided: the round counts\n",
-                                          "[versus] series over: ", "[replay] replay OK: " + r + " rounds, "}))
-            << played.out;
+        // The leaver's own replay holds the decided round and the same series line, and both play back to them.
+        const std::string own = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
+        ASSERT_FALSE(own.empty()) << winner.out;
+        ReplayData mine{};
+        ASSERT_EQ(replay_read_file(own.c_str(), &mine, error), 1) << error;
+        EXPECT_EQ(mine.series_text, recording.series_text);
+        EXPECT_EQ(mine.round_results, recording.round_results);
+        for (const std::string& file : {replay, own}) {
+            SCOPED_TRACE(file);
+            const ProgramResult played = play_replay(file, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round " + r +
+                                                  "'s result was decided: the round counts\n",
+                                              "[versus] series over: ", "[replay] replay OK: " + r + " rounds, "}))
+                << played.out;
+        }
     }
     std::string iso_;
 };

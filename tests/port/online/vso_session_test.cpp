@@ -268,25 +268,32 @@ TEST_F(VsoSessionTest, ARoundResultIsKeptUntilThisSideReportedThatRoundAndThenCo
 
 TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodStill) {
     VsoSession& s = vso_session();
+    // The versus core's series says what the session decided, also on the side that lost
+    // by its own silence: forfeited by the other (0, the host) or by this side (1, the guest).
     struct Case {
         const char* what;
         uint64_t stood_still_s;  // since the last pump
+        bool they_claimed;
         online::NetEndReason reason;
         VsoState state;
         VsoState after;
         const char* text;  // the end text, or the closing text when closed
+        int forfeiter;     // -1: the series still runs
     } cases[] = {
-        {"lost, running", 0, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::End,
-         "Anna lost the connection: you win the series."},
-        {"left, running", 0, online::NetEndReason::OtherLeft, VsoState::Starting, VsoState::End,
-         "Anna left: you win the series."},
-        {"lost after standing still", 12, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::Closed,
-         "This game stopped responding for 12 s and lost the connection to Anna: Anna wins the series."},
+        {"lost, running", 0, false, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::End,
+         "Anna lost the connection: you win the series.", 0},
+        {"left, running", 0, false, online::NetEndReason::OtherLeft, VsoState::Starting, VsoState::End,
+         "Anna left: you win the series.", 0},
+        {"lost after standing still", 12, false, online::NetEndReason::ConnectionLost, VsoState::Pick,
+         VsoState::Closed, "This game stopped responding for 12 s and lost the connection to Anna: Anna wins the series.",
+         1},
+        {"claimed against this side", 0, true, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::Closed,
+         "Anna claimed the win: this game stopped responding for over 30 s.", 1},
         // Outside a round the forfeit ends the series at once, and its end brings the end state.
-        {"lost in the battle state", 0, online::NetEndReason::ConnectionLost, VsoState::Battle, VsoState::End,
-         "Anna lost the connection: you win the series."},
-        {"out of step", 0, online::NetEndReason::OutOfStep, VsoState::Battle, VsoState::Closed,
-         "The games went out of step."},
+        {"lost in the battle state", 0, false, online::NetEndReason::ConnectionLost, VsoState::Battle, VsoState::End,
+         "Anna lost the connection: you win the series.", 0},
+        {"out of step", 0, false, online::NetEndReason::OutOfStep, VsoState::Battle, VsoState::Closed,
+         "The games went out of step.", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +304,7 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         s.other_name = "Anna";
         s.session_process = true;
         s.lockstep_has_run = true;
+        s.they_claimed = c.they_claimed;
         if (c.stood_still_s) s.last_pump_ns = port_now_ns() - c.stood_still_s * kNsPerSecond;
         s.connection_ended = true;
         s.end_reason = c.reason;
@@ -305,11 +313,11 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         EXPECT_EQ(c.after == VsoState::Closed ? s.closing_text : s.end_text, c.text) << out;
         VersusStatus core{};
         versus_get_status(&core);
-        if (c.after != VsoState::Closed) {
-            ASSERT_NE(core.series, nullptr);
-            EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Forfeited)) << out;
-            EXPECT_EQ(core.series->forfeiter, 0) << "the host forfeits";
-        }
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(c.forfeiter < 0 ? VersusSeriesState::Running
+                                                                             : VersusSeriesState::Forfeited))
+            << out;
+        if (c.forfeiter >= 0) EXPECT_EQ(core.series->forfeiter, c.forfeiter) << out;
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
