@@ -244,7 +244,7 @@ void ReplayPlayer::tick_end() {
         // A leave recorded after the last tick (between rounds, or the recorder's own close once
         // the round was decided) ends the series here, as it did live.
         events_pump();
-        if (links_.close_decided_round) links_.close_decided_round();
+        if (links_.close_decided_round) links_.close_decided_round(data_.role == 1 ? 1 : 0);
         verdict();
     }
 }

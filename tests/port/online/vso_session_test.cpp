@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/byte_order.h"
@@ -317,7 +318,9 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         EXPECT_EQ(core.series->state, static_cast<uint8_t>(c.forfeiter < 0 ? VersusSeriesState::Running
                                                                              : VersusSeriesState::Forfeited))
             << out;
-        if (c.forfeiter >= 0) EXPECT_EQ(core.series->forfeiter, c.forfeiter) << out;
+        if (c.forfeiter >= 0) {
+            EXPECT_EQ(core.series->forfeiter, c.forfeiter) << out;
+        }
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
@@ -330,6 +333,32 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.state, VsoState::End);
     EXPECT_EQ(s.end_text, "Anna has left.");
+}
+
+// After this program stood still, the loss of the connection may be noticed only once the
+// lockstep's wait for the other side runs out, long after the grace timer: the stall stays
+// this side's while that wait lasts, and is forgotten once the other side answers again.
+TEST_F(VsoSessionTest, AStallIsRememberedWhileTheLockstepStillWaitsForTheOtherSide) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Closed;  // the pump's grace timer alone, without a session's messages
+    s.lockstep_has_run = true;
+    const uint64_t long_ago = port_now_ns() - 20 * kNsPerSecond;  // past the grace timer and 5 s
+    s.did_not_run_at_ns = long_ago;
+    s.did_not_run_ms = 12000;
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    test_support::capture_stdout([&] {
+        lockstep.start(1, 2);
+        lockstep.wait();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    s.last_pump_ns = port_now_ns();
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.did_not_run_at_ns, long_ago);
+    EXPECT_EQ(s.did_not_run_ms, 12000u);
+    test_support::capture_stdout([&] { lockstep.wait_done(); });
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.did_not_run_at_ns, 0u);
+    lockstep.stop();
 }
 
 TEST_F(VsoSessionTest, BackToTheStartIsRefusedOnceTheRulesAreBeingAgreed) {
