@@ -1337,6 +1337,11 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
             ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << side << ": " << error;
             EXPECT_EQ(recording.series_text, "Anna wins: Bert lost the connection") << side;
         }
+        const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"player 2 forfeits (lost the connection)\n",
+                                          "[versus] series over: player 2 forfeits; 0-0, ", "[replay] replay OK: 0 rounds, "}))
+            << played.out;
     }
     {
         SCOPED_TRACE("the winner frozen during the popups");
@@ -1374,6 +1379,10 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
                                                                              "round's result")
                 << side;
         }
+        const ProgramResult played =
+            play_replay(last_replay(dir_.file(host_won ? "host" : "guest") + "/replays"), side_options({}));
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {over, "[replay] replay OK: 1 rounds, "})) << played.out;
     }
 }
 
