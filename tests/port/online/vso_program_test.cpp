@@ -1148,10 +1148,12 @@ TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShow
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        // Each leaves after the second series: by the automation once no rematch is left, or by
+        // its press on a page that, the other gone first, offers only Leave.
         EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: the end screen: pressing Enter without moving the navigation\n",
                                       "[vso] test hooks: the press lands on Rematch (0 more allowed)\n",
                                       "[vso] both want a rematch\n", "[vso] stage 2: a new series",
-                                      "[vso] test hooks: the series is over; leaving\n"}))
+                                      "[vso] battle -> end\n", "[vso] leaving the session\n"}))
             << r->out;
         EXPECT_EQ(test_support::Pattern(R"(\[vso\] test hooks: the press lands on Rematch)").count(r->out), 1u)
             << r->out;
