@@ -60,6 +60,8 @@ constexpr uint64_t kWaitingShotMs = 1500, kBannerShotMs = 2500, kBannerMs = 5000
 constexpr uint64_t kEndPressWaitMs = 3500, kClosedPressMs = 2001, kClosedPressGivenUpMs = 8000;
 constexpr uint64_t kLiveStallSleepMs = 2;
 constexpr int kPhaseStallTicks = 29;
+// Far enough into a result phase that the other side, at most the input delay behind, is in it too.
+constexpr int kResultPhaseMarkTicks = 12;
 
 // A screenshot to take when its time comes while the state is still the one it was made for.
 struct PendingShot {
@@ -106,6 +108,9 @@ struct AutoRun {
     MonsterMask acting = 0;
     int pair_ticks = 0;
     int phase_logs = 0;
+    // The verdict or the popups phase of the running round, and the ticks it has lasted.
+    uint8_t result_phase = 0;
+    int result_phase_ticks = 0;
     bool gone_logged = false;
     int next_press = 0, hold_ticks = 0;
     uint16_t held = 0;
@@ -461,6 +466,34 @@ void vso_auto_state_changed(VsoState state) {
     schedule_shot(vso_state_name(state), state, kStateShotMs);
 }
 
+namespace {
+
+// The moments the two-copy tests act on (a close, a frozen process): some ticks into
+// a round's verdict and into its popups, where the round counts as decided on both
+// sides, with the side that wins it. Printed by both sides.
+void mark_result_phase(AutoRun& a, const BattleState& b, const char* label) {
+    if (b.phase != kPhaseVerdict && b.phase != kPhasePopups) {
+        a.result_phase = 0;
+        return;
+    }
+    if (b.phase != a.result_phase) {
+        a.result_phase = b.phase;
+        a.result_phase_ticks = 0;
+    }
+    if (++a.result_phase_ticks != kResultPhaseMarkTicks) return;
+    VersusStatus core{};
+    versus_get_status(&core);
+    const int32_t winner = battle_get_outcome();
+    const VsoSession& s = vso_session();
+    std::printf("[vso] test hooks: round %d has been in phase %02X for %d ticks (%s): %s\n", core.round, b.phase,
+                a.result_phase_ticks, label,
+                winner == s.side       ? "this side wins it"
+                : winner == (s.side ^ 1) ? "the other side wins it"
+                                         : "nobody wins it");
+}
+
+}  // namespace
+
 void vso_auto_tick() {
     AutoRun& a = g_auto;
     if (!a.on) return;
@@ -505,6 +538,7 @@ void vso_auto_tick() {
         std::printf("[vso] test hooks: side %d has been in phase %02X for %d ticks (acting %X, %s): the stall starts\n",
                     f.stall_side, b.phase, a.pair_ticks, b.acting, label);
     }
+    mark_result_phase(a, b, label);
     if (a.file.press_count == 0) return;
     if (a.hold_ticks > 0) {
         hold_pad(a);

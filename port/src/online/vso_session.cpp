@@ -216,6 +216,16 @@ void other_forfeits(VersusForfeitReason reason, const char* what) {
         end_text("%s %s: you win the series.", vso_other_name(), what);
 }
 
+// This side lost by the session's word (its silence was claimed, or it stopped running
+// past the grace timer): its versus core and its replay say the same, so the battle
+// under the closed page does not go on to a result of its own. A round already
+// decided at its verdict still counts, as it does on the other side.
+void this_side_forfeits(VersusForfeitReason reason) {
+    VsoSession& s = g_session;
+    versus_forfeit(s.side, static_cast<int>(reason));
+    replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(reason));
+}
+
 void connection_ended() {
     VsoSession& s = g_session;
     const online::NetEndReason reason = s.end_reason;
@@ -238,15 +248,19 @@ void connection_ended() {
     if (s.they_claimed && decided) {
         vso_close("%s claimed the win: this game stopped responding for over %d s after %s.", other,
                   s.stall_period_ms / 1000, after);
+        this_side_forfeits(VersusForfeitReason::NotResponding);
     } else if (s.they_claimed) {
         vso_close("%s claimed the win: this game stopped responding for over %d s.", other,
                   s.stall_period_ms / 1000);
+        if (running) this_side_forfeits(VersusForfeitReason::NotResponding);
     } else if (reason == online::NetEndReason::ConnectionLost && running && s.did_not_run_at_ns != 0 && decided) {
         vso_close("This game stopped responding for %u s and lost the connection to %s after %s.",
                   s.did_not_run_ms / 1000, other, after);
+        this_side_forfeits(VersusForfeitReason::LostConnection);
     } else if (reason == online::NetEndReason::ConnectionLost && running && s.did_not_run_at_ns != 0) {
         vso_close("This game stopped responding for %u s and lost the connection to %s: %s wins the series.",
                   s.did_not_run_ms / 1000, other, other);
+        this_side_forfeits(VersusForfeitReason::LostConnection);
     } else if (s.state == VsoState::End) {
         char text[kErrorBytes];
         std::snprintf(text, sizeof text, "%s has left.", other);
@@ -347,6 +361,14 @@ void session_pump() {
         s.battle_shown_ns = 0;
     }
     status_line();
+}
+
+// The lockstep still waits for the other side: after this program stood still, the
+// loss of the connection may be noticed only once that wait runs out, and the stall
+// is this side's until the other side is heard again.
+bool still_waiting() {
+    online::NetSession& net = online::net_session();
+    return net.lockstep().active() && net.status().current_wait_ms > 0;
 }
 
 int series_end_observer() { return 0; }
@@ -475,6 +497,9 @@ void vso_shutdown() {
             const std::string rest = rest_forfeited(ends_series, std::string(vso_other_name()) + " wins the series");
             std::printf("[vso] the program was closed after round %d's result: the round counts as it was decided%s\n",
                         core.round, rest.c_str());
+            // This side's replay ends as the other side's does: the round scored, the series over.
+            replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(VersusForfeitReason::Left));
+            versus_close_decided_round(s.side, static_cast<int>(VersusForfeitReason::Left));
         }
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
@@ -495,7 +520,8 @@ void vso_pump() {
         s.did_not_run_at_ns = now;
         s.did_not_run_ms = static_cast<uint32_t>((now - s.last_pump_ns) / kNsPerMs);
         std::printf("[vso] this program did not run for %u ms (longer than the grace timer)\n", s.did_not_run_ms);
-    } else if (s.did_not_run_at_ns != 0 && now - s.did_not_run_at_ns > grace_ns + kGraceForgetExtraMs * kNsPerMs) {
+    } else if (s.did_not_run_at_ns != 0 && now - s.did_not_run_at_ns > grace_ns + kGraceForgetExtraMs * kNsPerMs &&
+               !still_waiting()) {
         s.did_not_run_at_ns = 0;
         s.did_not_run_ms = 0;
     }

@@ -285,7 +285,13 @@ void ReplayPlayer::tick_end() {
     }
     battle_screenshot(game);
     ++tick_;
-    if (tick_ >= end_tick_) verdict();
+    if (tick_ >= end_tick_) {
+        // A leave recorded after the last tick (between rounds, or the recorder's own close once
+        // the round was decided) ends the series here, as it did live.
+        events_pump();
+        if (links_.close_decided_round) links_.close_decided_round(data_.role == 1 ? 1 : 0);
+        verdict();
+    }
 }
 
 void ReplayPlayer::check_round_result(int32_t round, const uint8_t result[12], uint64_t round_hash) {

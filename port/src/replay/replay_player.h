@@ -44,6 +44,10 @@ struct ReplayPlayerLinks {
     std::function<bool()> start_next_round;
     std::function<void(const ReplayEvent&)> apply_stage;
     std::function<void(uint8_t player, uint8_t reason)> forfeit;
+    // At the recording's end: a recorder who closed its program once the running round was
+    // decided scored that round there (versus_close_decided_round); the playback does the same.
+    // Given the recorder's own side (0 host, 1 guest).
+    std::function<void(int side)> close_decided_round;
     std::function<void(const char* name)> screenshot;
     // The battle's skip-results hook: its answer, or -1 without one; and replacing it
     // (kReplayHookNone, kReplayHookAlwaysOne) or putting the saved one back (kReplayHookRestore).

@@ -446,6 +446,14 @@ bool ReplayRecorder::stop(const char* reason) {
     bool ok = true;
     if (file_) {
         flush_pad_run();
+        // A series ended in the pump that stops the recording (a leave between rounds) is
+        // not seen by a later tick's end: its record is written here.
+        ReplayVersusInfo v;
+        if (links_.versus) links_.versus(&v);
+        if (v.state == kReplayVersusOver && last_core_state_ != kReplayVersusOver) {
+            write_series_over(v);
+            last_core_state_ = v.state;
+        }
         ReplayBuffer d;
         d.put_u32(tick_);
         d.put_text8(reason);

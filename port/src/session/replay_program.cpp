@@ -240,6 +240,11 @@ int replay_start_playback(char* error, size_t error_size) {
     links.start_next_round = [] { return versus_start_next_round() != 0; };
     links.apply_stage = apply_stage;
     links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
+    // Only the recorder's own close: a leave of the other side let the recorder's battle run to its end.
+    links.close_decided_round = [](int side) {
+        int reason = 0;
+        if (versus_left_after_result(nullptr, &reason) == side) versus_close_decided_round(side, reason);
+    };
     links.screenshot = screenshot;
     replay_results_hook_links(&links);
     links.started = [fast] {

@@ -28,7 +28,9 @@ constexpr size_t kVersusSnapshotBytes = 482456;
 constexpr int32_t kReleasedModel = 9999;
 constexpr int32_t kNoTerrain = 7;
 constexpr int32_t kDvdCategoryGame = 0;
-constexpr uint8_t kBattlePhaseResultsFirst = kPhaseResults;
+// From the verdict on, the battle's outcome is set: the round is decided there, the
+// card may show and a leave no longer forfeits the round.
+constexpr uint8_t kBattlePhaseResultsFirst = kPhaseVerdict;
 constexpr uint8_t kBattlePhaseResultsLast = kPhaseLeave;
 constexpr size_t kHeadingBytes = 160;
 constexpr size_t kScoreboardBytes = 96;
@@ -54,7 +56,7 @@ bool quiet_root() {
            dvd_request_find(kDvdCategoryGame, 1) == nullptr && !dvd_any_pending();
 }
 
-// The battle shows its result phases, where the round result card appears.
+// The battle is past its verdict: the round's result is decided and the card may show it.
 bool in_result_phases() {
     if (!battle_current()) return false;
     const uint8_t phase = battle_state().phase;
@@ -440,6 +442,16 @@ int versus_round_decided(int* ends_series) {
     const VersusDriver& d = g_driver;
     if (d.state != VersusState::RoundRunning || !d.result_reached) return 0;
     if (ends_series != nullptr) *ends_series = d.result_ends_series ? 1 : 0;
+    return 1;
+}
+
+int versus_close_decided_round(int p, int reason) {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.forfeit != 0 || (p != 0 && p != 1) ||
+        (d.left != 0 && d.left != p + 1))
+        return 0;
+    if (d.left == 0) versus_forfeit(p, reason);
+    round_end(d.pass);
     return 1;
 }
 

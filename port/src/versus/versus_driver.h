@@ -58,11 +58,16 @@ int versus_forfeit_reason();
 const char* versus_forfeit_reason_text(int reason);
 // The player whose forfeit is pending, -1 when none.
 int versus_pending_forfeit();
-// 1 while a round runs whose battle has reached its result phases (the round result
+// 1 while a round runs whose battle has reached its verdict, where its result phases begin (the round result
 // card shows it): a leave then counts the round as decided instead of forfeiting it.
 // ends_series (may be null) is set to 1 when that round decides the series, 0 when
 // the series would go on after it (a leave then forfeits the rest).
 int versus_round_decided(int* ends_series);
+// A player who closes the program once the running round is decided: the round is scored
+// now, as the card shows it, the rest of the series (if any) is forfeited by that player and
+// the series is over. The program's own close, and its playback at the recording's end.
+// 1 when it did so; 0 (nothing changed) outside a decided running round.
+int versus_close_decided_round(int player, int reason);
 // The player who left once a round's result was decided, -1 when none; with the
 // round and the reason (VersusForfeitReason). Kept until a new series.
 int versus_left_after_result(int* round, int* reason);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct Sides {
     std::function<bool(const ProgramResult&)> guest_ready = {};
     std::function<bool(const ProgramResult&)> host_ready = {};  // the same for the host
     std::vector<std::string> host_args = {}, guest_args = {};  // after the disc and the automation file
+    // Called with each side's output so far and its process id, as soon as new output came.
+    std::function<void(const ProgramResult&, int pid)> guest_output = {}, host_output = {};
 };
 
 // The program options of a side, or of the replay of its match.
@@ -352,6 +355,42 @@ private:
     std::thread thread_;
 };
 
+// What a test does to the side that wins a round, some ticks into the round's verdict
+// or popups (the automation's line names the moment and the winner on both sides): it
+// closes that side's program (SIGTERM, as its window's close) or freezes its process
+// for a while (SIGSTOP, then SIGCONT). Set as both sides' output watch; it acts once.
+class WinnerSignal {
+public:
+    WinnerSignal(int round, const char* phase, int signal, int frozen_ms = 0)
+        : line_("[vso] test hooks: round " + std::to_string(round) + " has been in phase " + phase + " for "),
+          signal_(signal), frozen_ms_(frozen_ms) {}
+    // Or at the first line of the output that holds this text, whichever side prints it.
+    WinnerSignal(std::string text, int signal, int frozen_ms)
+        : line_(std::move(text)), any_side_(true), signal_(signal), frozen_ms_(frozen_ms) {}
+    std::function<void(const ProgramResult&, int)> watch() {
+        return [this](const ProgramResult& so_far, int pid) {
+            const size_t at = so_far.out.find(line_);
+            if (at == std::string::npos) return;
+            const size_t end = so_far.out.find('\n', at);
+            if (end == std::string::npos) return;
+            if (!any_side_ && so_far.out.substr(at, end - at).find(": this side wins it") == std::string::npos) return;
+            if (sent_.exchange(true)) return;
+            kill(pid, signal_);
+            if (signal_ != SIGSTOP) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(frozen_ms_));
+            kill(pid, SIGCONT);
+        };
+    }
+    bool sent() const { return sent_; }
+
+private:
+    const std::string line_;
+    const bool any_side_ = false;
+    const int signal_;
+    const int frozen_ms_;
+    std::atomic<bool> sent_{false};
+};
+
 // The last replay by name in a folder.
 std::string last_replay(const std::string& folder) {
     std::string replay;
@@ -381,9 +420,11 @@ protected:
         test_support::write_text_file(dir_.file("guest.auto"), "role = join\nname = Bert\n" + common + guest_lines);
         ProgramOptions options = side_options(sides);
         options.ready = sides.guest_ready;
+        options.on_output = sides.guest_output;
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         host_options.ready = sides.host_ready;
+        host_options.on_output = sides.host_output;
         std::vector<std::string> host_args = {"--disc", iso_, "--vs-auto", dir_.file("host.auto")};
         std::vector<std::string> guest_args = {"--disc", iso_, "--vs-auto", dir_.file("guest.auto")};
         host_args.insert(host_args.end(), sides.host_args.begin(), sides.host_args.end());
@@ -400,6 +441,73 @@ protected:
         watch.insert(watch.end(), more_args.begin(), more_args.end());
         test_support::fast_forward_until(kReplayFramesAtMost, watch);
         return test_support::run_talvor(watch, dir_.file("watch"), options);
+    }
+    // The round's winner is closed some ticks into its verdict or popups (phase 80 or 81):
+    // the round counts as decided on both sides, with the card's own sentences, in both
+    // sides' replays and in their playbacks.
+    void close_winner_at(const std::string& format, int round, const char* phase) {
+        SCOPED_TRACE(format + ", round " + std::to_string(round) + ", phase " + phase);
+        test_support::write_text_file(dir_.file("rules.txt"), "format = " + format + "\n" + kRules);
+        ProgramResult host, guest;
+        const std::string seeds = "seeds = 1234ABCD 5EED0002\n";
+        WinnerSignal close(round, phase, SIGTERM);
+        run_pair(seeds, seeds, host, guest, {.guest_output = close.watch(), .host_output = close.watch()});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(close.sent()) << host.out << guest.out;
+        const std::string mark = "[vso] test hooks: round " + std::to_string(round) + " has been in phase " + phase;
+        const bool host_won = in_order(host.out, {mark, ": this side wins it\n"});
+        const ProgramResult& winner = host_won ? host : guest;
+        const ProgramResult& other = host_won ? guest : host;
+        const std::string name = host_won ? "Anna" : "Bert", other_name = host_won ? "Bert" : "Anna";
+        const std::string player = host_won ? "player 1" : "player 2";
+        const std::string r = std::to_string(round);
+        EXPECT_EQ(other.exit_code, 0) << other.out << other.err;
+        EXPECT_NE(other.out.find("[vso] " + name + " left after round " + r +
+                                 "'s result: the round counts as it was decided"),
+                  std::string::npos)
+            << other.out;
+        EXPECT_EQ(other.out.find("[vso] " + name + " left: you win the series."), std::string::npos) << other.out;
+
+        test_support::Match card;
+        ASSERT_TRUE(test_support::Pattern(R"(\[vsview\] round result card: )" + name + " wins round " + r +
+                                          R"(; [^\n]*; ([^\n]*)\n)")
+                        .search(winner.out, card))
+            << winner.out;
+        const bool ends_series = card[1].find(name + " wins the series") == 0;
+        EXPECT_TRUE(in_order(winner.out, {card[0], mark, "[port] window closed after ",
+                                          "[vso] the program was closed after round " + r +
+                                              "'s result: the round counts as it was decided"}))
+            << winner.out;
+        EXPECT_TRUE(in_order(other.out, {card[0], "[versus] " + player + " left once round " + r +
+                                                      "'s result was decided: the round counts\n",
+                                         "[versus] round " + r + " over after ", "[versus] series over: ",
+                                         "[vso] battle -> end\n"}))
+            << other.out;
+        const std::string replay = last_replay(dir_.file(host_won ? "guest" : "host") + "/replays");
+        ASSERT_FALSE(replay.empty()) << other.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        EXPECT_EQ(recording.series_text.find(ends_series ? name + " wins " : other_name + " wins: " + name + " left"),
+                  0u)
+            << recording.series_text;
+        // The leaver's own replay holds the decided round and the same series line, and both play back to them.
+        const std::string own = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
+        ASSERT_FALSE(own.empty()) << winner.out;
+        ReplayData mine{};
+        ASSERT_EQ(replay_read_file(own.c_str(), &mine, error), 1) << error;
+        EXPECT_EQ(mine.series_text, recording.series_text);
+        EXPECT_EQ(mine.round_results, recording.round_results);
+        for (const std::string& file : {replay, own}) {
+            SCOPED_TRACE(file);
+            const ProgramResult played = play_replay(file, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round " + r +
+                                                  "'s result was decided: the round counts\n",
+                                              "[versus] series over: ", "[replay] replay OK: " + r + " rounds, "}))
+                << played.out;
+        }
     }
     std::string iso_;
 };
@@ -1132,10 +1240,12 @@ TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShow
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        // Each leaves after the second series: by the automation once no rematch is left, or by
+        // its press on a page that, the other gone first, offers only Leave.
         EXPECT_TRUE(in_order(r->out, {"[vso] test hooks: the end screen: pressing Enter without moving the navigation\n",
                                       "[vso] test hooks: the press lands on Rematch (0 more allowed)\n",
                                       "[vso] both want a rematch\n", "[vso] stage 2: a new series",
-                                      "[vso] test hooks: the series is over; leaving\n"}))
+                                      "[vso] battle -> end\n", "[vso] leaving the session\n"}))
             << r->out;
         EXPECT_EQ(test_support::Pattern(R"(\[vso\] test hooks: the press lands on Rematch)").count(r->out), 1u)
             << r->out;
@@ -1276,6 +1386,132 @@ TEST_F(VsoProgram, AGuestClosedInRoundTwoBeforeItsResultForfeitsTheSeries) {
         << host.out;
     EXPECT_EQ(host.out.find("result was decided"), std::string::npos) << host.out;
     EXPECT_EQ(guest.out.find("the round counts as it was decided"), std::string::npos) << guest.out;
+}
+
+// The result is decided at the verdict: a winner closed there, or during the popups
+// that follow, before the card's old place, leaves the round as it was decided.
+TEST_F(VsoProgram, AWinnerClosedAtTheVerdictOrThePopupsOfASingleRoundKeepsItsWin) {
+    for (const char* phase : {"80", "81"}) close_winner_at("single", 1, phase);
+}
+
+TEST_F(VsoProgram, AWinnerClosedAtTheVerdictOrThePopupsOfRoundTwoOfThreeKeepsThatRound) {
+    for (const char* phase : {"80", "81"}) close_winner_at("best_of 3", 2, phase);
+}
+
+// A side whose process is frozen past the transport time-out loses the connection, and
+// the other side wins the series by forfeit; unless the frozen side had already won the
+// round at its verdict, which then counts on both sides and only the rest is forfeited.
+// The frozen side, running again, says what the session decided on its page, in its
+// versus core, on its card and in its replay: its battle, run on alone, decides nothing
+// more, and it remembers its own stall however long its lockstep waited to notice the loss.
+TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\nexpect_closed = 1\n";
+    constexpr int kFrozenMs = 5000;
+    {
+        SCOPED_TRACE("the guest frozen before the verdict");
+        WinnerSignal freeze("[vso] battle at tick 600: ", SIGSTOP, kFrozenMs);
+        ProgramResult host, guest;
+        run_pair(lines, lines, host, guest, {.guest_output = freeze.watch()});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(freeze.sent()) << guest.out;
+        EXPECT_TRUE(in_order(host.out, {"[vso] Bert lost the connection: you win the series.\n",
+                                        "[versus] series over: player 2 forfeits; 0-0, "}))
+            << host.out;
+        EXPECT_TRUE(in_order(guest.out, {"[vso] closed: This game stopped responding for ",
+                                         " s and lost the connection to Anna: Anna wins the series.\n",
+                                         "[versus] player 2 forfeits during round 1",
+                                         "[versus] series over: player 2 forfeits; 0-0, "}))
+            << guest.out;
+        EXPECT_EQ(guest.out.find("[vsview] round result card: "), std::string::npos) << guest.out;
+        for (const char* side : {"host", "guest"}) {
+            ReplayData recording{};
+            std::string error;
+            const std::string replay = last_replay(dir_.file(side) + "/replays");
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << side << ": " << error;
+            EXPECT_EQ(recording.series_text, "Anna wins: Bert lost the connection") << side;
+        }
+        const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"player 2 forfeits (lost the connection)\n",
+                                          "[versus] series over: player 2 forfeits; 0-0, ", "[replay] replay OK: 0 rounds, "}))
+            << played.out;
+    }
+    {
+        SCOPED_TRACE("the winner frozen during the popups");
+        WinnerSignal freeze(1, "81", SIGSTOP, kFrozenMs);
+        ProgramResult host, guest;
+        run_pair(lines, lines, host, guest, {.guest_output = freeze.watch(), .host_output = freeze.watch()});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(freeze.sent()) << host.out << guest.out;
+        const bool host_won = in_order(host.out, {"has been in phase 81 for ", ": this side wins it\n"});
+        const ProgramResult& frozen = host_won ? host : guest;
+        const ProgramResult& other = host_won ? guest : host;
+        const std::string name = host_won ? "Anna" : "Bert", other_name = host_won ? "Bert" : "Anna";
+        const std::string player = host_won ? "player 1" : "player 2";
+        EXPECT_NE(other.out.find("[vso] " + name + " lost the connection after round 1's result: the round counts "
+                                 "as it was decided, and the rest of the series is forfeited: you win the series.\n"),
+                  std::string::npos)
+            << other.out;
+        EXPECT_TRUE(in_order(frozen.out, {"[vso] closed: This game stopped responding for ",
+                                          " s and lost the connection to " + other_name +
+                                              " after round 1's result; that round counts as it was decided, and the "
+                                              "rest of the series is forfeited: " + other_name + " wins the series.\n",
+                                          "[versus] " + player + " lost the connection once round 1's result was "
+                                                                 "decided: the round counts\n"}))
+            << frozen.out;
+        const std::string over = "[versus] series over: " + player + " forfeits; " + (host_won ? "1-0" : "0-1") +
+                                 ", 0 for nobody, 1 rounds played\n";
+        EXPECT_NE(other.out.find(over), std::string::npos) << other.out;
+        EXPECT_NE(frozen.out.find(over), std::string::npos) << frozen.out;
+        for (const char* side : {"host", "guest"}) {
+            ReplayData recording{};
+            std::string error;
+            const std::string replay = last_replay(dir_.file(side) + "/replays");
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << side << ": " << error;
+            EXPECT_EQ(recording.series_text, other_name + " wins: " + name + " lost the connection after the last "
+                                                                             "round's result")
+                << side;
+        }
+        const ProgramResult played =
+            play_replay(last_replay(dir_.file(host_won ? "host" : "guest") + "/replays"), side_options({}));
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {over, "[replay] replay OK: 1 rounds, "})) << played.out;
+    }
+}
+
+// Best of 3, round 1 played, and the guest's program is closed at stage 2's picks: the
+// host wins the series by the forfeit, and its replay ends as the series did, with the
+// series line, and its playback ends the series there too.
+TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    const std::string seeds = "seeds = 1234ABCD\n";
+    WinnerSignal close("[vso] stage 2: between rounds", SIGTERM, 0);
+    ProgramResult host, guest;
+    run_pair(seeds, seeds, host, guest, {.guest_output = close.watch()});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(close.sent()) << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    test_support::Match over;
+    ASSERT_TRUE(test_support::Pattern(R"(\[versus\] series over: player 2 forfeits; ([01]-[01]), 0 for nobody, 1 rounds )"
+                                      R"(played\n)")
+                    .search(host.out, over))
+        << host.out;
+    EXPECT_TRUE(in_order(host.out, {"[vso] round 1: both games have the same result", "[vso] stage 2: between rounds",
+                                    over[0], "[vso] Bert left: you win the series.\n"}))
+        << host.out;
+    const std::string replay = last_replay(dir_.file("host") + "/replays");
+    ASSERT_FALSE(replay.empty()) << host.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_EQ(recording.series_text, "Anna wins: Bert left");
+    const ProgramResult played = play_replay(replay, side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[replay] round 1: the same result as recorded", "player 2 forfeits (left)\n",
+                                      over[0], "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/byte_order.h"
@@ -268,25 +269,32 @@ TEST_F(VsoSessionTest, ARoundResultIsKeptUntilThisSideReportedThatRoundAndThenCo
 
 TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodStill) {
     VsoSession& s = vso_session();
+    // The versus core's series says what the session decided, also on the side that lost
+    // by its own silence: forfeited by the other (0, the host) or by this side (1, the guest).
     struct Case {
         const char* what;
         uint64_t stood_still_s;  // since the last pump
+        bool they_claimed;
         online::NetEndReason reason;
         VsoState state;
         VsoState after;
         const char* text;  // the end text, or the closing text when closed
+        int forfeiter;     // -1: the series still runs
     } cases[] = {
-        {"lost, running", 0, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::End,
-         "Anna lost the connection: you win the series."},
-        {"left, running", 0, online::NetEndReason::OtherLeft, VsoState::Starting, VsoState::End,
-         "Anna left: you win the series."},
-        {"lost after standing still", 12, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::Closed,
-         "This game stopped responding for 12 s and lost the connection to Anna: Anna wins the series."},
+        {"lost, running", 0, false, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::End,
+         "Anna lost the connection: you win the series.", 0},
+        {"left, running", 0, false, online::NetEndReason::OtherLeft, VsoState::Starting, VsoState::End,
+         "Anna left: you win the series.", 0},
+        {"lost after standing still", 12, false, online::NetEndReason::ConnectionLost, VsoState::Pick,
+         VsoState::Closed, "This game stopped responding for 12 s and lost the connection to Anna: Anna wins the series.",
+         1},
+        {"claimed against this side", 0, true, online::NetEndReason::ConnectionLost, VsoState::Pick, VsoState::Closed,
+         "Anna claimed the win: this game stopped responding for over 30 s.", 1},
         // Outside a round the forfeit ends the series at once, and its end brings the end state.
-        {"lost in the battle state", 0, online::NetEndReason::ConnectionLost, VsoState::Battle, VsoState::End,
-         "Anna lost the connection: you win the series."},
-        {"out of step", 0, online::NetEndReason::OutOfStep, VsoState::Battle, VsoState::Closed,
-         "The games went out of step."},
+        {"lost in the battle state", 0, false, online::NetEndReason::ConnectionLost, VsoState::Battle, VsoState::End,
+         "Anna lost the connection: you win the series.", 0},
+        {"out of step", 0, false, online::NetEndReason::OutOfStep, VsoState::Battle, VsoState::Closed,
+         "The games went out of step.", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +305,7 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         s.other_name = "Anna";
         s.session_process = true;
         s.lockstep_has_run = true;
+        s.they_claimed = c.they_claimed;
         if (c.stood_still_s) s.last_pump_ns = port_now_ns() - c.stood_still_s * kNsPerSecond;
         s.connection_ended = true;
         s.end_reason = c.reason;
@@ -305,10 +314,12 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         EXPECT_EQ(c.after == VsoState::Closed ? s.closing_text : s.end_text, c.text) << out;
         VersusStatus core{};
         versus_get_status(&core);
-        if (c.after != VsoState::Closed) {
-            ASSERT_NE(core.series, nullptr);
-            EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Forfeited)) << out;
-            EXPECT_EQ(core.series->forfeiter, 0) << "the host forfeits";
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(c.forfeiter < 0 ? VersusSeriesState::Running
+                                                                             : VersusSeriesState::Forfeited))
+            << out;
+        if (c.forfeiter >= 0) {
+            EXPECT_EQ(core.series->forfeiter, c.forfeiter) << out;
         }
         test_support::capture_stdout([] { versus_end_session(0); });
     }
@@ -322,6 +333,32 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.state, VsoState::End);
     EXPECT_EQ(s.end_text, "Anna has left.");
+}
+
+// After this program stood still, the loss of the connection may be noticed only once the
+// lockstep's wait for the other side runs out, long after the grace timer: the stall stays
+// this side's while that wait lasts, and is forgotten once the other side answers again.
+TEST_F(VsoSessionTest, AStallIsRememberedWhileTheLockstepStillWaitsForTheOtherSide) {
+    VsoSession& s = vso_session();
+    s.state = VsoState::Closed;  // the pump's grace timer alone, without a session's messages
+    s.lockstep_has_run = true;
+    const uint64_t long_ago = port_now_ns() - 20 * kNsPerSecond;  // past the grace timer and 5 s
+    s.did_not_run_at_ns = long_ago;
+    s.did_not_run_ms = 12000;
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    test_support::capture_stdout([&] {
+        lockstep.start(1, 2);
+        lockstep.wait();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    s.last_pump_ns = port_now_ns();
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.did_not_run_at_ns, long_ago);
+    EXPECT_EQ(s.did_not_run_ms, 12000u);
+    test_support::capture_stdout([&] { lockstep.wait_done(); });
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.did_not_run_at_ns, 0u);
+    lockstep.stop();
 }
 
 TEST_F(VsoSessionTest, BackToTheStartIsRefusedOnceTheRulesAreBeingAgreed) {
