@@ -251,20 +251,27 @@ TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
 
 // Some window tools destroy a window outright: the run then ends as a close ends it,
 // by itself, rather than waiting on for good without a window. It does so while it
-// runs, while it sleeps paused (minimised), and on the Null device, where SDL makes
-// its window anew for its own renderer at start (that first window's end is no news).
+// runs, with no window manager to frame it, while it sleeps paused (minimised), and on
+// the Null device, where SDL makes its window anew for its own renderer at start (that
+// first window's end is no news).
 TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
     const struct {
         const char* what;
         bool minimise_first;
         bool null_device;
+        bool window_manager;
     } cases[] = {
-        {"running", false, false},
-        {"paused, minimised", true, false},
-        {"on the Null device", false, true},
+        {"running", false, false, true},
+        {"without a window manager", false, false, false},
+        {"paused, minimised", true, false, true},
+        {"on the Null device", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.window_manager) {
+            delete window_manager_;
+            window_manager_ = nullptr;
+        }
         static std::atomic<bool> window_was_gone;  // the X error handler takes no capture
         window_was_gone = false;
         std::atomic<bool> destroyed = false;
@@ -300,6 +307,10 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
                                             "been closed"))
             << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+        if (window_manager_ == nullptr) {  // the other tests of the suite run framed
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
     }
 }
 
