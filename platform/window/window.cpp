@@ -558,7 +558,7 @@ const PlatformEvent* pump_events() {
             translate_event(event);
             waiting = false;
         } else if (SDL_GetError()[0] != '\0') {
-            kLog.warn("SDL_WaitEventTimeout failed: {}", SDL_GetError());
+            kLog.warn("SDL_WaitEvent failed: {}", SDL_GetError());
             waiting = false;
         }
     }

@@ -27,7 +27,7 @@ std::atomic<uint64_t> g_destroyed{0};
 bool on_x11_event(void*, XEvent* event) {
     const uint64_t watched = g_watched.load();
     if (watched == 0 || event->xany.window != watched) return true;
-    if (event->type == DestroyNotify) {
+    if (event->type == DestroyNotify && event->xdestroywindow.window == watched) {  // itself, not a child
         g_destroyed = watched;
         return true;
     }

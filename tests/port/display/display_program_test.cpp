@@ -250,32 +250,68 @@ TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
 }
 
 // Some window tools destroy a window outright: the run then ends as a close ends it,
-// by itself, rather than waiting on for good without a window.
+// by itself, rather than waiting on for good without a window. It does so while it
+// runs, with no window manager to frame it, while it sleeps paused (minimised), and on
+// the Null device, where SDL makes its window anew for its own renderer at start (that
+// first window's end is no news).
 TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
-    std::atomic<bool> destroyed = false;
-    std::thread tool([&] {
-        const std::string id = game_window_id();
-        if (id.empty()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr) return;
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        XDestroyWindow(display, static_cast<Window>(std::stoul(id)));
-        XSync(display, False);
-        XCloseDisplay(display);
-        destroyed = true;
-    });
-    ProgramOptions options;
-    options.timeout_seconds = 60;
-    ProgramResult r = run({"--log-every", "0"}, options);
-    tool.join();
-    ASSERT_TRUE(destroyed) << "the program's window never appeared:\n" << r.out << r.err;
-    EXPECT_FALSE(r.timed_out) << "the run went on without its window";
-    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
-    EXPECT_TRUE(contains(r.out + r.err, "the window was destroyed by another program: the run ends as if it had been "
-                                        "closed"))
-        << r.out << r.err;
-    EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+    const struct {
+        const char* what;
+        bool minimise_first;
+        bool null_device;
+        bool window_manager;
+    } cases[] = {
+        {"running", false, false, true},
+        {"without a window manager", false, false, false},
+        {"paused, minimised", true, false, true},
+        {"on the Null device", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.window_manager) {
+            delete window_manager_;
+            window_manager_ = nullptr;
+        }
+        static std::atomic<bool> window_was_gone;  // the X error handler takes no capture
+        window_was_gone = false;
+        std::atomic<bool> destroyed = false;
+        std::thread tool([&] {
+            const std::string id = game_window_id();
+            if (id.empty()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            if (c.minimise_first) {
+                xdotool("windowminimize --sync " + id);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            }
+            Display* display = XOpenDisplay(nullptr);
+            if (display == nullptr) return;
+            XSetErrorHandler([](Display*, XErrorEvent* error) {
+                if (error->error_code == BadWindow) window_was_gone = true;
+                return 0;
+            });
+            XDestroyWindow(display, static_cast<Window>(std::stoul(id)));
+            XSync(display, False);
+            XCloseDisplay(display);
+            destroyed = true;
+        });
+        ProgramOptions options;
+        options.timeout_seconds = 60;
+        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+        ProgramResult r = run({"--log-every", "0"}, options);
+        tool.join();
+        ASSERT_TRUE(destroyed) << "the program's window never appeared:\n" << r.out << r.err;
+        EXPECT_FALSE(window_was_gone) << "the run had ended before its window was destroyed:\n" << r.out << r.err;
+        EXPECT_FALSE(r.timed_out) << "the run went on without its window";
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        EXPECT_TRUE(contains(r.out + r.err, "the window was destroyed by another program: the run ends as if it had "
+                                            "been closed"))
+            << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+        if (window_manager_ == nullptr) {  // the other tests of the suite run framed
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
 }
 
 TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {

@@ -141,6 +141,44 @@ TEST(Offline, ATickAfterAGapAndATickNotInterpolatedStayUnpaired) {
     EXPECT_EQ(out[0].matched_partner, -1);
 }
 
+// Every write of the summary's line falls in one column: writes paired by the hash
+// alone, a model drawn twice the same in both ticks (unchanged), and 70 copies of
+// one model that each moved a little, more than the assignment takes at once, so
+// the windowed search keeps each copy with its own.
+TEST(Offline, TheSummaryCountsEveryWriteInOneColumn) {
+    test_support::TempDir dir;
+    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
+    constexpr int32_t kCopies = 70;
+    std::vector<PairsTick> ticks = {tick_of(1, 0, true), tick_of(2, 0.5f, true)};
+    for (int32_t t = 0; t < 2; ++t) {
+        std::vector<FramegenPairRecord>& records = ticks[t].records;
+        for (int32_t i = 0; i < 2; ++i)
+            records.push_back(position(static_cast<uint32_t>(records.size()), 0xD, 100.0f + i,
+                                       static_cast<int32_t>(records.size())));
+        for (int32_t i = 0; i < kCopies; ++i)
+            records.push_back(position(static_cast<uint32_t>(records.size()), 0xC, 10.0f * i + 0.5f * t,
+                                       static_cast<int32_t>(records.size())));
+        ticks[t].header.matrix_writes = static_cast<uint32_t>(records.size());
+    }
+    const std::vector<uint8_t> bytes = pairs_file_build(ticks, 2);
+    FILE* f = std::fopen(in.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::string in_arg = in, out_arg = out;
+    char tool[] = "--framegen-offline";
+    char* argv[] = {tool, in_arg.data(), out_arg.data()};
+    int code = -1;
+    const std::string printed = test_support::capture_stdout([&] { code = framegen_offline_main(3, argv); });
+    EXPECT_EQ(code, 0);
+    // Tick 1 has no previous tick: its 74 writes are left unpaired.
+    EXPECT_NE(printed.find("matrix writes by how they were matched: 2 by draw order and unchanged, 0 by draw order "
+                           "and best by motion, 0 by motion (draw order was wrong), 0 ambiguous, 0 without a partner, "
+                           "70 by draw order in the windowed search, 2 by what was drawn alone, 74 left unpaired (148 "
+                           "matrix writes)\n"),
+              std::string::npos)
+        << printed;
+}
+
 TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
     test_support::TempDir dir;
     const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");

@@ -368,6 +368,65 @@ TEST_F(MouseHit, UnitInfoTilesSelectThePhasesOwnTile) {
     m.hud_counter = 0;
 }
 
+// The map's button rows are buttons, not items: the pointer over one moves no
+// cursor, even over an item drawn under it, and a click presses the row's own
+// button. On the open map the A and Y rows are not buttons (a click there is A at
+// the pointer); a row still fading in holds the click, unless it is drawn solid.
+TEST_F(MouseHit, MapButtonRowsPressTheirOwnButtonAndMoveNoCursor) {
+    constexpr int32_t kCodeA = 0, kCodeY = 3, kCodeZ = 4;
+    game_state().scene_cur = kSceneMap;
+    MapState& m = map_get_state();
+    UnitInfo& info = map_unit_info();
+    map_guide_init();
+    MapGuide& guide = map_guide();
+    guide.shown = 0;
+    HudNoticeList& panel = guide.list[0];
+    panel.x = 100;
+    panel.y = 330;  // over the unit window's monster tiles, which start at y 334
+    const int32_t codes[] = {kCodeY, kCodeZ, kCodeA};
+    for (int32_t n = 0; n < 3; ++n) panel.icons[n] = codes[n], panel.lengths[n] = 4;
+    const struct {
+        const char* what;
+        uint32_t phase;
+        uint8_t opacity;
+        uint32_t solid_rows;
+        float y;
+        int32_t known, buttons, no_item, busy;
+    } cases[] = {
+        {"the Z row", 11, 128, 0, 370, 1, kZ, 0, 0},
+        {"the Y row", 11, 128, 0, 340, 1, kY, 0, 0},
+        {"the A row", 11, 128, 0, 400, 1, kA, 0, 0},
+        {"a row fading in", 11, 100, 0, 370, 1, 0, 1, 1},
+        {"a solid row of a fading panel", 11, 100, 1u << 21, 370, 1, kZ, 0, 0},
+        {"the open map's Y row", 0, 128, 0, 340, 0, 0, 0, 0},
+        {"the open map's Z row", 0, 128, 0, 370, 1, kZ, 0, 0},
+    };
+    for (const auto& c : cases) {
+        info = UnitInfo{};
+        m.mode = kMapModeIdle;
+        m.phase = c.phase;
+        m.hud_counter = 0;
+        panel.color[3] = c.opacity;
+        guide.flags[0] = 1u | c.solid_rows;
+        const MouseHitResult r = test(at(130, c.y));
+        EXPECT_EQ(r.known, c.known) << c.what;
+        EXPECT_EQ(r.buttons, c.buttons) << c.what;
+        EXPECT_EQ(r.has_buttons, c.buttons != 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(r.no_item, c.no_item) << c.what;
+        EXPECT_EQ(r.busy, c.busy) << c.what;
+        EXPECT_EQ(info.monster, 0) << c.what << ": the tile under the row was not selected";
+    }
+    guide.flags[0] = 0;  // hidden, the tile under the pointer is an item again
+    m.phase = 11;
+    test(at(130, 370));
+    EXPECT_EQ(info.monster, 1);
+    map_guide_init();
+    info = UnitInfo{};
+    m.mode = kMapModeIdle;
+    m.phase = 0;
+    m.hud_counter = 0;
+}
+
 }  // namespace
 
 namespace {
