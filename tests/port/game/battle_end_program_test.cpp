@@ -5,7 +5,9 @@
 // Once won under the player's protection, once lost by a team far below the enemy's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/dvd/disc_image/image_writer.h"
@@ -109,6 +111,13 @@ protected:
     // The battle ended with `beaten` (0 the player, 1 the enemy) knocked out, went through
     // the end phases in order, and the map and then the hub came back.
     void expect_played_to_its_end(const ProgramResult& r, int beaten) {
+        // A crash on any thread leaves its report, which the failure shows whole.
+        std::string reports;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(data_dir() + "/crash", ec))
+            reports += entry.path().string() + ":\n" + test_support::read_text_file(entry.path().string()) + "\n";
+        EXPECT_EQ(reports, "") << "signal " << r.signal;
+        EXPECT_EQ(r.exit_code, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
         ASSERT_TRUE(r.ready) << "the hub never came back after the battle:\n" << r.err.substr(0, 4000);
         const std::vector<BattleFrame> frames = battle_frames(r.out);
         ASSERT_FALSE(frames.empty()) << "no battle frame was traced";
