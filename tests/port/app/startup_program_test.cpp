@@ -314,6 +314,21 @@ TEST_F(Program, TheFirstStartWritesTheSettingsFileWithItsDefaults) {
         << refused.err;
     EXPECT_NE(refused.err.find("Cannot open the game disc image."), std::string::npos) << "the start goes on";
 
+    // A pipe nobody writes to, named as the settings file, would hold the start for good:
+    // it is neither read nor written over.
+    const std::string fifo = dir_.file("settings.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const ProgramResult piped = run({"--frames", "2", "--settings", fifo}, no_dialog_answers);
+    EXPECT_FALSE(piped.timed_out);
+    EXPECT_EQ(piped.exit_code, 1);
+    EXPECT_NE(piped.err.find("[settings] the settings file " + fifo +
+                             " is a pipe, a device or a socket, not a file: this run starts from the defaults, and "
+                             "what the menu changes lasts for this run only\n"),
+              std::string::npos)
+        << piped.err;
+    EXPECT_NE(piped.err.find("Cannot open the game disc image."), std::string::npos) << "the start goes on";
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the pipe is left as it was";
+
     fs::remove(ini);
     const ProgramResult tool = run({"--verify-disc"});
     EXPECT_EQ(tool.exit_code, 1);
