@@ -192,6 +192,7 @@ std::vector<uint8_t> build_system_archive() {
             for (int i = kWindowStyles; i < 12; ++i) {
                 if (i == kClockFaceImage) images.push_back(clock_face_image());
                 else if (i == kSlowHandImage || i == kFastHandImage) images.push_back(clock_hand_image(i == kFastHandImage));
+                else if (i == kTargetMarkerImage) images.push_back(target_marker_image());
                 else images.push_back({16, 16, kFormatI4, 0});
             }
         } else if (member == 1) {

@@ -30,7 +30,49 @@ uint16_t half_opaque(uint16_t opaque) {
     return static_cast<uint16_t>(kHalfOpaque | channel(10) << 8 | channel(5) << 4 | channel(0));
 }
 
+// The marker's letters, 5 x 7 dots a row from the top, the highest bit the leftmost.
+struct MarkerGlyph {
+    char letter;
+    uint8_t rows[7];
+};
+constexpr MarkerGlyph kMarkerGlyphs[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+    {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+};
+constexpr int kGlyphColumns = 5, kGlyphRows = 7, kGlyphDot = 5;  // a dot is 5 x 5 texels
+constexpr double kMarkerRingOuter = 31, kMarkerRingInner = 26;
+constexpr uint16_t kMarkerLetter = 0xFFFF;  // opaque white
+constexpr uint16_t kMarkerDisc = 0x3008;    // translucent dark blue behind the letter
+
+bool glyph_dot(char letter, int column, int row) {
+    for (const MarkerGlyph& g : kMarkerGlyphs)
+        if (g.letter == letter) return (g.rows[row] >> (kGlyphColumns - 1 - column)) & 1;
+    return false;
+}
+
 }  // namespace
+
+TplImageSpec target_marker_image() {
+    constexpr int kCells = sizeof kTargetMarkerLetters;
+    TplImageSpec image{static_cast<uint16_t>(kTargetMarkerCell * kCells), kTargetMarkerCell, kFormatRgb5a3, 0};
+    image.texels.assign(size_t{image.width} * image.height, 0);
+    const int glyph_left = (kTargetMarkerCell - kGlyphColumns * kGlyphDot) / 2;
+    const int glyph_top = (kTargetMarkerCell - kGlyphRows * kGlyphDot) / 2;
+    for (int cell = 0; cell < kCells; ++cell)
+        for (int y = 0; y < kTargetMarkerCell; ++y)
+            for (int x = 0; x < kTargetMarkerCell; ++x) {
+                const double r = std::hypot(x + 0.5 - kTargetMarkerCell / 2.0, y + 0.5 - kTargetMarkerCell / 2.0);
+                const int column = (x - glyph_left) / kGlyphDot, row = (y - glyph_top) / kGlyphDot;
+                const bool in_glyph = x >= glyph_left && y >= glyph_top && column < kGlyphColumns && row < kGlyphRows;
+                uint16_t texel = 0;
+                if (in_glyph && glyph_dot(kTargetMarkerLetters[cell], column, row)) texel = kMarkerLetter;
+                else if (r < kMarkerRingInner) texel = kMarkerDisc;
+                else if (r < kMarkerRingOuter) texel = kCursorLight;
+                image.texels[size_t{image.width} * y + size_t(kTargetMarkerCell * cell + x)] = texel;
+            }
+    return image;
+}
 
 TplImageSpec window_frame_image(int style) {
     const uint16_t width = style == 0 ? 48 : 24, height = style == 0 ? 40 : 24;

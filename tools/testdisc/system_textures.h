@@ -40,6 +40,14 @@ inline constexpr uint16_t kTitlePlateWidth = 200, kTitlePlateHeight = 40;
 inline constexpr uint16_t kTitlePlateColour = 0xFC00;  // RGB5A3: opaque red
 std::vector<TplImageSpec> title_pictures();
 
+// The battle's target marker (image 8): one 64 x 64 cell a slot, side by side, each
+// a ring around the letter of the button that picks the monster in that slot: A for
+// slot 0, Y for slot 1, X for slot 2. RGB5A3, transparent outside the ring.
+inline constexpr int kTargetMarkerImage = 8;
+inline constexpr uint16_t kTargetMarkerCell = 64;
+inline constexpr char kTargetMarkerLetters[] = {'A', 'Y', 'X'};
+TplImageSpec target_marker_image();
+
 // Window style 0 (48 x 40, its wide left part holds an icon) or 1 and 2 (24 x 24):
 // C4 with rounded corners.
 TplImageSpec window_frame_image(int style);

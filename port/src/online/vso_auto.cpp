@@ -654,17 +654,20 @@ void vso_auto_pump() {
                     vso_leave();
                     break;
                 }
+                // How often the page was drawn says it was up, which the order of lines cannot.
                 if (g_auto.rules_changed)
-                    std::printf("[vso] test hooks: the rules page is up: the new rules are offered\n");
+                    std::printf("[vso] test hooks: the rules page is up (drawn %d times): the new rules are offered\n",
+                                static_cast<int>(g_menu.rules_frames() - g_auto.rules_frames_at_state));
                 vso_set_rules(g_auto.rules_changed ? f.change_session.rules : f.session.rules);
                 if (vso_offer_rules(error, sizeof error) != 0)
                     refused("the rules were refused", error, kExitVersusRefused);
             } else if (!s.host && s.rules_here && !s.accepted) {
                 if (g_auto.series_ended && !g_auto.rules_review_logged) {
                     g_auto.rules_review_logged = true;
-                    std::printf("[vso] test hooks: the rules page shows the host's new rules (revision %u): format %d, "
-                                "%d rounds, stalemate cap %d\n",
-                                s.revision, s.rules.format, s.rules.rounds, s.rules.stalemate_cap);
+                    std::printf("[vso] test hooks: the rules page (drawn %d times) shows the host's new rules "
+                                "(revision %u): format %d, %d rounds, stalemate cap %d\n",
+                                static_cast<int>(g_menu.rules_frames() - g_auto.rules_frames_at_state), s.revision,
+                                s.rules.format, s.rules.rounds, s.rules.stalemate_cap);
                 }
                 if (!f.shots.empty() && !g_auto.rules_review) {
                     g_auto.rules_review = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "port/src/system/os_services.h"
 #include "port/src/versus/versus_text.h"
 
 namespace {
@@ -159,6 +160,16 @@ bool read_line(std::FILE* file, std::string* line) {
     return any;
 }
 
+// A session file named by a key: its sentence (which names that file) after the
+// automation file's line and the key, so a player sees which of the files is wrong.
+int load_session(const char* path, int line_number, const std::string& key, const std::string& value,
+                 VersusSession* session, char* error, size_t size) {
+    char why[600];
+    if (versus_session_load(value.c_str(), session, why, sizeof why)) return 1;
+    std::snprintf(error, size, "--vs-auto %s line %d: %s: %s", path, line_number, key.c_str(), why);
+    return 0;
+}
+
 }  // namespace
 
 int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
@@ -194,6 +205,13 @@ int vso_auto_parse_presses(const char* text, VsoAutoPress* out) {
 int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size) {
     *out = VsoAutoFile{};
     versus_session_defaults(&out->session);
+    // A pipe nobody writes to would hold the start for ever, as a session file would.
+    const OsPathKind kind = os_path_kind(path);
+    if (kind == OsPathKind::folder || kind == OsPathKind::other) {
+        std::snprintf(error, size, "--vs-auto: %s is %s, not an automation file", path,
+                      kind == OsPathKind::folder ? "a folder" : "a pipe, a device or a socket");
+        return 0;
+    }
     FILE* file = std::fopen(path, "rb");
     if (!file) {
         std::snprintf(error, size, "--vs-auto: cannot read %s", path);
@@ -236,7 +254,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         else if (key == "code") out->code = value;
         else if (key == "name") out->name = value;
         else if (key == "session") {
-            if (!versus_session_load(value.c_str(), &out->session, error, esize)) ok = 0;
+            ok = load_session(path, line_number, key, value, &out->session, error, size);
         } else if (key == "computer") good = read_int(value, &number), out->computer = number != 0;
         else if (key == "change_after") good = read_int(value, &out->change_after);
         else if (key == "change_team") {
@@ -245,7 +263,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         } else if (key == "leave") out->leave = value, out->close_expected = true;
         else if (key == "rematch") good = read_int(value, &out->rematches) && out->rematches >= 0;
         else if (key == "change_rules") {
-            if (!versus_session_load(value.c_str(), &out->change_session, error, esize)) ok = 0;
+            ok = load_session(path, line_number, key, value, &out->change_session, error, size);
             out->change_rules = true;
         }
         else if (key == "again") good = read_int(value, &out->again) && out->again >= 0;

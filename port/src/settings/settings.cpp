@@ -16,6 +16,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/os/file_io.h"
 #include "platform/base/text_copy.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 
 namespace {
@@ -50,6 +51,7 @@ size_t g_pending_count = 0;
 uint32_t g_generation = 0;
 int g_unknown_warnings = 0;
 bool g_file_found = false;  // the last settings_load read a file
+bool g_not_a_file = false;  // the path names no file (a pipe, a folder): it is neither read nor written
 char g_file_path[kFilePathBytes] = {};
 
 bool equals_ignoring_case(const char* a, const char* b) {
@@ -493,8 +495,29 @@ FILE* port_fopen_utf8(const char* path, const char* mode) {
     return std::fopen(path, m.c_str());
 }
 
+namespace {
+
+// What a settings path names when it is no file to read or write: a pipe nobody
+// writes to would hold the start for good, and a folder cannot be one.
+const char* not_a_settings_file(const char* path) {
+    const OsPathKind kind = os_path_kind(path);
+    return kind == OsPathKind::folder ? "a folder" : kind == OsPathKind::other ? "a pipe, a device or a socket" : nullptr;
+}
+
+}  // namespace
+
 int settings_load() {
     const char* path = settings_file_path();
+    g_not_a_file = false;
+    if (const char* what = not_a_settings_file(path)) {
+        g_not_a_file = true;
+        g_file_found = false;
+        std::fprintf(stderr,
+                     "[settings] the settings file %s is %s, not a file: this run starts from the defaults, and what "
+                     "the menu changes lasts for this run only\n",
+                     path, what);
+        return 1;
+    }
     FILE* f = port_fopen_utf8(path, "rb");
     g_file_found = f != nullptr;
     if (!f) return 1;  // a missing file is normal
@@ -600,13 +623,13 @@ bool write_file(const char* path) {
 
 int settings_save() {
     const char* path = settings_file_path();
-    if (write_file(path)) return 1;
+    if (!g_not_a_file && write_file(path)) return 1;
     std::fprintf(stderr, "[settings] cannot write %s\n", path);
     return 0;
 }
 
 int settings_write_first() {
-    if (g_file_found) return 1;
+    if (g_file_found || g_not_a_file) return g_file_found ? 1 : 0;
     const char* path = settings_file_path();
     if (write_file(path)) {
         g_file_found = true;
@@ -646,6 +669,7 @@ void settings_clear() {
     g_pending_count = 0;
     g_unknown_warnings = 0;
     g_file_found = false;
+    g_not_a_file = false;
     g_file_path[0] = '\0';
     ++g_generation;
 }

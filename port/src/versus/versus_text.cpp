@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "port/src/system/os_services.h"
+
 
 namespace {
 
@@ -322,6 +324,12 @@ int versus_session_parse(const char* text, VersusSession* session, char* msg, in
 }
 
 int versus_session_load(const char* path, VersusSession* session, char* msg, int size) {
+    // A folder opens for reading and its size reads as huge; a pipe nobody writes to
+    // would hold the start for ever.
+    const OsPathKind kind = os_path_kind(path);
+    if (kind == OsPathKind::folder) return versus_refuse(msg, size, "%s: is a folder, not a session file", path);
+    if (kind == OsPathKind::other)
+        return versus_refuse(msg, size, "%s: is a pipe, a device or a socket, not a session file", path);
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return versus_refuse(msg, size, "%s: cannot be opened", path);
     long length = -1;
@@ -335,7 +343,10 @@ int versus_session_load(const char* path, VersusSession* session, char* msg, int
     const size_t got = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
     text.resize(got);
-    return versus_session_parse(text.c_str(), session, msg, size);
+    // The line's sentence names the file it is in: a caller may read several.
+    char why[400];
+    if (versus_session_parse(text.c_str(), session, why, sizeof why)) return 1;
+    return versus_refuse(msg, size, "%s: %s", path, why);
 }
 
 int versus_session_format(const VersusSession* s, char* buf, int size) {

@@ -2,6 +2,7 @@
 // Every run keeps its files in a temporary data folder; runs that get as far as the
 // SDK layer's start open their window on a private Xvfb.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -313,6 +314,21 @@ TEST_F(Program, TheFirstStartWritesTheSettingsFileWithItsDefaults) {
         << refused.err;
     EXPECT_NE(refused.err.find("Cannot open the game disc image."), std::string::npos) << "the start goes on";
 
+    // A pipe nobody writes to, named as the settings file, would hold the start for good:
+    // it is neither read nor written over.
+    const std::string fifo = dir_.file("settings.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const ProgramResult piped = run({"--frames", "2", "--settings", fifo}, no_dialog_answers);
+    EXPECT_FALSE(piped.timed_out);
+    EXPECT_EQ(piped.exit_code, 1);
+    EXPECT_NE(piped.err.find("[settings] the settings file " + fifo +
+                             " is a pipe, a device or a socket, not a file: this run starts from the defaults, and "
+                             "what the menu changes lasts for this run only\n"),
+              std::string::npos)
+        << piped.err;
+    EXPECT_NE(piped.err.find("Cannot open the game disc image."), std::string::npos) << "the start goes on";
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the pipe is left as it was";
+
     fs::remove(ini);
     const ProgramResult tool = run({"--verify-disc"});
     EXPECT_EQ(tool.exit_code, 1);
@@ -330,9 +346,10 @@ TEST_F(Program, TheFirstStartsSettingsFileHasEachSettingOnceUnderOneHeadingWithI
     const std::string written = read_text_file(data() + "/talvor_qz.ini");
     ASSERT_FALSE(written.empty());
     std::map<std::string, int> headings, keys;
+    std::map<std::string, std::string> comment_of;  // a setting's comment lines, "one of:" left out
     std::vector<std::string> uncommented;
     bool after_blank = false;
-    int comments = 0;  // of the setting that follows
+    std::string comment;  // of the setting that follows
     std::istringstream in(written);
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) {
@@ -342,16 +359,34 @@ TEST_F(Program, TheFirstStartsSettingsFileHasEachSettingOnceUnderOneHeadingWithI
         if (line.rfind("# ", 0) == 0) {
             if (after_blank) {
                 ++headings[line.substr(2)];
-                comments = 0;
-            } else if (line.rfind("# one of:", 0) != 0) ++comments;
+                comment.clear();
+            } else if (line.rfind("# one of:", 0) != 0) comment += line.substr(2) + "\n";
         } else if (const size_t eq = line.find(" ="); eq != std::string::npos) {
             const std::string key = line.substr(0, eq);
             ++keys[key];
-            if (comments == 0) uncommented.push_back(key);
-            comments = 0;
+            if (comment.empty()) uncommented.push_back(key);
+            comment_of[key] = comment;
+            comment.clear();
         }
         after_blank = false;
     }
+    // Each comment says what its own setting does: no two settings share one (a
+    // keyboard binding carrying its gamepad binding's comment would).
+    std::map<std::string, std::string> setting_of_comment;
+    for (const auto& [key, text] : comment_of) {
+        if (text.empty()) continue;
+        const auto [first, fresh] = setting_of_comment.emplace(text, key);
+        EXPECT_TRUE(fresh) << key << " and " << first->second << " share the comment: " << text;
+    }
+    // A binding's comment names what it binds, of its own kind (a key, or a gamepad input).
+    int bindings = 0;
+    for (const auto& [key, text] : comment_of) {
+        const bool keyboard = key.rfind("input.key.", 0) == 0, gamepad = key.rfind("input.pad.", 0) == 0;
+        if (!keyboard && !gamepad) continue;
+        ++bindings;
+        EXPECT_EQ(text.rfind(keyboard ? "the key for " : "the gamepad input for ", 0), 0u) << key << ": " << text;
+    }
+    EXPECT_EQ(bindings, 40) << "twenty pad inputs, each with a key and a gamepad binding";
     EXPECT_GT(keys.size(), 100u) << written;
     for (const auto& [key, count] : keys) EXPECT_EQ(count, 1) << key;
     for (const auto& [heading, count] : headings) EXPECT_EQ(count, 1) << "# " << heading;
@@ -376,11 +411,19 @@ TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
 TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
+    // A pipe nobody writes to, named where a session file goes, would hold the start for good.
+    const std::string fifo = dir_.file("session.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string automation = dir_.file("lobby.auto");
+    write_text_file(automation, "role = host\nchange_rules = " + fifo + "\n");
+    const std::string not_a_file = ": is a pipe, a device or a socket, not a session file\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"--versus", "s.txt", "--versus-lobby"}, "--versus: s.txt: cannot be opened\n"},
+        {{"--versus", fifo}, "--versus: " + fifo + not_a_file},
+        {{"--vs-auto", automation}, "--versus-lobby: --vs-auto " + automation + " line 2: change_rules: " + fifo + not_a_file},
         {{"--start-battle", "49"}, "--start-battle: arena 49 cannot hold a battle: "},
         {{"--start-mission", "a05,map=2"}, "--start-mission: unknown option 'map=2' "},
     };

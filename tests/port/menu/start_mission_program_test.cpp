@@ -175,6 +175,9 @@ TALVOR_PROGRAM_SUITE(StartMissionTestDisc);
 
 using test_support::earth_share;
 
+// The line of a hub or map script that stopped at a command its scene does not run.
+constexpr char kHeldForGood[] = ", so the script waits here for good\n";
+
 // A middle mission of each story started without map=1 runs its hub part from the
 // title and holds at its briefing, which asks for Diro Veza Du as the retail ones do.
 TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
@@ -184,17 +187,19 @@ TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
         test_support::on_null_device_unpaced(options);
         options.timeout_seconds = 120;
         options.env_set["PORT_TRACE_MAP"] = "1";
+        // A script held for good ends the wait at once: its line is the failure.
         options.ready = [](const test_support::ProgramResult& so_far) {
-            return has(so_far.err, "[hub] to Diro Veza Du\n");
+            return has(so_far.err, "[hub] to Diro Veza Du\n") || has(so_far.err, kHeldForGood);
         };
         const test_support::ProgramResult r = test_support::run_talvor(
             {"--disc", dir_.file("qz.iso"), "--start-mission", mission}, dir_.file(std::string("data-") + mission),
             options);
         ASSERT_TRUE(r.ready) << r.out << r.err;
+        ASSERT_FALSE(has(r.err, kHeldForGood)) << r.err;
+        EXPECT_TRUE(has(r.err, "[hub] to Diro Veza Du\n")) << r.err;
         EXPECT_TRUE(has(r.out, "[missionsel] the mission's hub part is done: ")) << r.out;
         EXPECT_TRUE(has(r.err, std::string("[hub] \"") + mission + ".lsc\": loaded; the script runs from command 0\n"))
             << r.err;
-        EXPECT_FALSE(has(r.err, "waits here for good")) << r.err;
     }
 }
 
@@ -233,7 +238,7 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
             test_support::Screen screen;
             if (earth < 0.9 && has(so_far.err, waiting) && read_screen(&screen))
                 earth = std::max(earth, earth_share(screen));
-            return has(so_far.err, "[map] battle: arena ");
+            return has(so_far.err, "[map] battle: arena ") || has(so_far.err, kHeldForGood);
         };
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission",
                                          std::string(c.mission) + options_text, "--window-pos", "0,0"};
@@ -243,6 +248,7 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
         const test_support::ProgramResult r =
             test_support::run_talvor(args, dir_.file(std::string("data-map-") + c.mission), options);
         ASSERT_TRUE(r.ready) << "no battle: " << r.out << r.err.substr(0, 4000);
+        ASSERT_FALSE(has(r.err, kHeldForGood)) << r.err.substr(0, 4000);
         EXPECT_GE(earth, 0.9) << "the map's middle shows too little of its ground";
         // A start without map=1 goes the player's way, through the briefing's Diro Veza Du.
         if (!input_script.empty()) {
@@ -259,7 +265,6 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
         EXPECT_TRUE(has(r.err, "[map] battle: arena " + std::to_string(testdisc::kDiscMissionArena) + ", time of day "))
             << r.err.substr(0, 4000);
         EXPECT_FALSE(has(r.err, ": refused")) << r.err.substr(0, 4000);
-        EXPECT_FALSE(has(r.err, "waits here for good")) << r.err.substr(0, 4000);
         if (c.guide_mods) {
             EXPECT_TRUE(has(r.out, "[mods] new stage 23 (\"marsh\"): starts as retail stage 0 by reference")) << r.out;
         }

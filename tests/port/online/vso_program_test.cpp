@@ -1208,16 +1208,25 @@ TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesSh
         const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
         EXPECT_GE(same.count(r->out), 2u) << r->out;
     }
+    const std::string offered = "[vso] test hooks: the rules page is up (drawn ";
     EXPECT_TRUE(in_order(host.out, {"[vso] battle -> end\n", "[vso] test hooks: the end screen: Change rules\n",
-                                    "[vso] end -> rules\n",
-                                    "[vso] test hooks: the rules page is up: the new rules are offered\n",
-                                    "[vso] rules offered (revision 2)\n", "[vso] Bert accepts the rules\n", new_series}))
+                                    "[vso] end -> rules\n", offered, "[vso] rules offered (revision 2)\n",
+                                    "[vso] Bert accepts the rules\n", new_series}))
         << host.out;
     // The guest's page shows the rules it accepts: its round result window has gone by then.
-    const std::string review =
-        "[vso] test hooks: the rules page shows the host's new rules (revision 2): format 0, 1 rounds, stalemate cap 2\n";
+    const std::string review = "[vso] test hooks: the rules page (drawn ";
     EXPECT_TRUE(in_order(guest.out, {"[vso] end -> rules\n", review, "[vso] rules accepted\n", new_series}))
         << guest.out;
+    // Each page was drawn, on more than the frame its state began, before its side acted on it.
+    const test_support::Pattern host_page(
+        R"(\[vso\] test hooks: the rules page is up \(drawn (\d+) times\): the new rules are offered\n)");
+    const test_support::Pattern guest_page(R"(\[vso\] test hooks: the rules page \(drawn (\d+) times\) shows the )"
+                                           R"(host's new rules \(revision 2\): format 0, 1 rounds, stalemate cap 2\n)");
+    test_support::Match drawn;
+    ASSERT_TRUE(host_page.search(host.out, drawn)) << host.out;
+    EXPECT_GE(std::stoi(drawn[1]), 2) << "the host offered its rules before its page was drawn";
+    ASSERT_TRUE(guest_page.search(guest.out, drawn)) << guest.out;
+    EXPECT_GE(std::stoi(drawn[1]), 2) << "the guest accepted the rules before its page was drawn";
     const size_t reviewed = guest.out.find(review);
     ASSERT_NE(reviewed, std::string::npos) << guest.out;
     const size_t window = guest.out.rfind("[vsview] win screen for round ", reviewed);

@@ -5,6 +5,7 @@
 #include "port/src/online/vso_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -454,6 +455,35 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
     test_support::write_text_file(dir.file("change.auto"), "role = host\nchange_rules = " + dir.file("none.txt") + "\n");
     EXPECT_FALSE(vso_auto_parse(dir.file("change.auto").c_str(), &f, error, sizeof error));
     EXPECT_NE(std::string(error).find("none.txt"), std::string::npos) << error;
+
+    // A session file's refusal names the automation file's line, the key and the session
+    // file; a pipe or a folder is refused before a read that could wait for ever.
+    const std::string long_line = dir.file("long.txt"), fifo = dir.file("pipe.txt");
+    test_support::write_text_file(long_line, "# " + std::string(600, 'x') + "\n");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string keys = dir.file("keys.auto");
+    const struct {
+        std::string line;
+        std::string error;
+    } session_files[] = {
+        {"session = " + long_line, "--vs-auto " + keys + " line 2: session: " + long_line + ": line 1: too long"},
+        {"change_rules = " + long_line,
+         "--vs-auto " + keys + " line 2: change_rules: " + long_line + ": line 1: too long"},
+        {"session = " + fifo,
+         "--vs-auto " + keys + " line 2: session: " + fifo + ": is a pipe, a device or a socket, not a session file"},
+        {"change_rules = " + fifo, "--vs-auto " + keys + " line 2: change_rules: " + fifo +
+                                       ": is a pipe, a device or a socket, not a session file"},
+        {"session = " + dir.path(),
+         "--vs-auto " + keys + " line 2: session: " + dir.path() + ": is a folder, not a session file"},
+    };
+    for (const auto& c : session_files) {
+        SCOPED_TRACE(c.line);
+        test_support::write_text_file(keys, "role = host\n" + c.line + "\n");
+        EXPECT_FALSE(vso_auto_parse(keys.c_str(), &f, error, sizeof error));
+        EXPECT_EQ(std::string(error), c.error);
+    }
+    EXPECT_FALSE(vso_auto_parse(fifo.c_str(), &f, error, sizeof error));
+    EXPECT_EQ(std::string(error), "--vs-auto: " + fifo + " is a pipe, a device or a socket, not an automation file");
 
     const std::string path = dir.file("bad.auto");
     const struct {

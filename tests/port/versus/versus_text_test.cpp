@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -143,6 +145,19 @@ TEST(VersusText, FilesAreRefusedBeforeTheyAreRead) {
     EXPECT_EQ(std::string(msg), big + ": not a session file (65537 bytes)");
     EXPECT_FALSE(versus_session_load(dir.file("none").c_str(), &s, msg, sizeof msg));
     EXPECT_EQ(std::string(msg), dir.file("none") + ": cannot be opened");
+    // A folder would read as a file of a huge size, and a pipe nobody writes to would
+    // hold the caller for ever: both are refused before they are opened.
+    EXPECT_FALSE(versus_session_load(dir.path().c_str(), &s, msg, sizeof msg));
+    EXPECT_EQ(std::string(msg), dir.path() + ": is a folder, not a session file");
+    const std::string fifo = dir.file("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(versus_session_load(fifo.c_str(), &s, msg, sizeof msg));
+    EXPECT_EQ(std::string(msg), fifo + ": is a pipe, a device or a socket, not a session file");
+    // A line's refusal names the file it is in.
+    const std::string bad = dir.file("bad.txt");
+    test_support::write_text_file(bad, "seed = 7\ncolour = red\n");
+    EXPECT_FALSE(versus_session_load(bad.c_str(), &s, msg, sizeof msg));
+    EXPECT_EQ(std::string(msg), bad + ": line 2: unknown key 'colour'");
     const std::string good = dir.file("good.txt");
     test_support::write_text_file(good, "seed = 7\n");
     ASSERT_TRUE(versus_session_load(good.c_str(), &s, msg, sizeof msg));

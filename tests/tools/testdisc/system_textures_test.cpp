@@ -110,4 +110,41 @@ TEST(SystemTextures, TheCursorEdgeIsOpaqueInTheMiddleAndBandedAlongTheLine) {
     }
 }
 
+// The target marker shows over each foe the button that picks it: A for the monster
+// in slot 0, Y for slot 1, X for slot 2, each in the slot's 64 x 64 cell, white on a
+// translucent disc inside an opaque ring, and clear in the cell's corners.
+TEST(SystemTextures, TheTargetMarkersCellsShowTheButtonsOfTheirSlots) {
+    const std::vector<uint8_t> archive = testdisc::build_system_archive();
+    const Image image = read_image(archive, kMemberOffsets[0], 8);
+    ASSERT_EQ(image.format, tex::kTfRGB5A3);
+    ASSERT_EQ(image.width, 192u);
+    ASSERT_EQ(image.height, 64u);
+    const tex::ConvertedTexture rgba = tex::convert_texture(image.format, image.width, image.height, 1,
+                                                            {image.texels, image.texel_bytes});
+    ASSERT_EQ(rgba.data.length, uint64_t{image.width} * image.height * 4);
+    const auto texel = [&](uint32_t x, uint32_t y) { return rgba.data.data + 4 * (y * image.width + x); };
+    // The letters as 5 x 7 dots of 5 x 5 texels, centred in the cell.
+    const char* const letters[3][7] = {
+        {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // A
+        {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."},  // Y
+        {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"},  // X
+    };
+    constexpr uint32_t kDot = 5, kLeft = (64 - 5 * kDot) / 2, kTop = (64 - 7 * kDot) / 2;
+    for (uint32_t cell = 0; cell < 3; ++cell) {
+        SCOPED_TRACE(cell);
+        const uint32_t x0 = 64 * cell;
+        for (uint32_t row = 0; row < 7; ++row)
+            for (uint32_t column = 0; column < 5; ++column) {
+                const uint8_t* dot = texel(x0 + kLeft + column * kDot + kDot / 2, kTop + row * kDot + kDot / 2);
+                const bool lit = dot[0] == 0xFF && dot[1] == 0xFF && dot[2] == 0xFF && dot[3] == 0xFF;
+                EXPECT_EQ(lit, letters[cell][row][column] == '#') << "dot " << column << "," << row;
+            }
+        EXPECT_EQ(texel(x0, 0)[3], 0) << "the corner";
+        EXPECT_EQ(texel(x0 + 63, 63)[3], 0) << "the corner";
+        EXPECT_EQ(texel(x0 + 32, 3)[3], 0xFF) << "the ring";
+        EXPECT_GT(texel(x0 + 32, 8)[3], 0) << "the disc";
+        EXPECT_LT(texel(x0 + 32, 8)[3], 0xFF) << "the disc";
+    }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/gamedata/sbl_archive.h"
+#include "tests/support/child_row.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/run_program.h"
@@ -641,7 +642,8 @@ const char* g_drawn_row = nullptr;
 // without a joint and chains of sets lie around them: each row loads (leaving
 // out with its line the animations that have no joint to play on) and draws its
 // animations 0..8 at their start, middle and end without a line, or is refused
-// with its line. A draw that reached an unchecked layer would end the program.
+// with its line. A draw that reached an unchecked layer would end the program: each
+// row runs in a process of its own.
 TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
     using J = SblSceneSet::Joint;
     using A = SblSceneSet::Anim;
@@ -711,9 +713,8 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
     SBL_CObjSetInterest(camera, &interest);
     ASSERT_TRUE(SBL_CObjSetCurrent(camera));
     ASSERT_EQ(model_slot_create(5), 1);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.shape);
-        g_drawn_row = row.shape;
+    // One row: its load, and its animations drawn at their start, middle and end.
+    const auto draw_row = [](const auto& row) {
         std::vector<uint8_t> archive = row.archive;
         testing::internal::CaptureStdout();
         const int loaded = model_slot_setup(5, archive.data(), static_cast<uint32_t>(archive.size()));
@@ -751,7 +752,12 @@ TEST_F(ModelSlotTest, EachSetsAnimationsAreCheckedOnTheJointTheyPlayOn) {
         EXPECT_EQ(model_slot(5)->root == nullptr, row.loads == 0);
         model_slot_unload(5);
         model_slot_reset(5);
-        model_slot(5)->ready = -1;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shape);
+        g_drawn_row = row.shape;
+        // A panic ends the process: each row's own, so that it fails that row alone.
+        test_support::run_row_in_child(row.shape, [&] { draw_row(row); });
     }
     SBL_SetPanicHook(nullptr);
     SBL_CObjEndCurrent();
