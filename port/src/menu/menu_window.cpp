@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imgui_internal.h"
+#include "platform/imgui/imgui_glue.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_hints.h"
@@ -110,6 +111,51 @@ void step_tab(int32_t direction) {
     menu_select_tab(next);
 }
 
+// Alt+Enter is the window's full-screen key (the display takes it from the event
+// itself): the library would also press the focused item with its Enter, as it reads
+// the key without the modifiers, and take the Alt let go after it for a tap that moves
+// the navigation to the menu layer. Both are taken until they are let go, so that Alt
+// let go first does not leave a held Enter to press the item after all.
+void keep_alt_enter_from_the_items() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiID owner = ImHashStr("##menu_alt_enter");
+    bool taken = false;
+    for (ImGuiKey key : {ImGuiKey_Enter, ImGuiKey_KeypadEnter}) {
+        if (!g.IO.KeyAlt || !ImGui::IsKeyPressed(key, false)) continue;
+        ImGui::SetKeyOwner(key, owner, ImGuiInputFlags_LockUntilRelease);
+        ImGui::SetKeyOwner(ImGuiMod_Alt, owner, ImGuiInputFlags_LockUntilRelease);
+        taken = true;
+    }
+    // The library's navigation read the key as this frame began, before any owner.
+    if (taken && (g.NavActivateFlags & ImGuiActivateFlags_PreferInput) != 0) {
+        g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = 0;
+        g.NavActivateFlags = ImGuiActivateFlags_None;
+    }
+}
+
+// Letters typed while no text field takes them start the search, or go on with it
+// until the field, asked for with the first, takes the keys a frame or two later. They
+// come as text (kept on while the menu is shown); a letter pressed with no text this
+// frame (the system's text input can miss a key as it starts) comes from its key. The
+// field, on the frame it takes the keys, would drop the text: it is taken here.
+void search_by_typing() {
+    ImGuiIO& io = ImGui::GetIO();
+    std::string letters;
+    for (const ImWchar c : io.InputQueueCharacters)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters += static_cast<char>(c);
+    if (io.InputQueueCharacters.empty())
+        for (int k = ImGuiKey_A; k <= ImGuiKey_Z; ++k)
+            if (pressed(static_cast<ImGuiKey>(k))) letters += static_cast<char>((io.KeyShift ? 'A' : 'a') + (k - ImGuiKey_A));
+    if (letters.empty()) return;
+    io.InputQueueCharacters.resize(0);
+    bool appended = false;
+    for (const char c : letters) appended = menu_search_append(c) || appended;
+    if (!appended) return;
+    g_window.request_search_focus = true;
+    g_window.request_search_end = true;
+    g_window.widget_sound = true;
+}
+
 // Back, categories, entering the page, search; false when the menu closed.
 bool window_keys() {
     ImGuiContext& g = *GImGui;
@@ -169,18 +215,7 @@ bool window_keys() {
         return true;
     }
     const ImGuiIO& io = ImGui::GetIO();
-    if (!io.KeyCtrl && !io.KeyAlt && !io.KeySuper && !io.WantTextInput) {
-        for (int k = ImGuiKey_A; k <= ImGuiKey_Z; ++k) {
-            if (!pressed(static_cast<ImGuiKey>(k))) continue;
-            char c = static_cast<char>((io.KeyShift ? 'A' : 'a') + (k - ImGuiKey_A));
-            if (menu_search_append(c)) {
-                g_window.request_search_focus = true;
-                g_window.request_search_end = true;
-                g_window.widget_sound = true;
-            }
-            break;
-        }
-    }
+    if (!io.KeyCtrl && !io.KeyAlt && !io.KeySuper && !io.WantTextInput && !text_edited()) search_by_typing();
     return true;
 }
 
@@ -667,6 +702,7 @@ void menu_window() {
     }
     st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
+        platform::imgui::keep_text_input(false);
         g_window.right_edge = 0;
         g_window.zone = kZoneNone;
         g_window.widget_sound = false;
@@ -679,6 +715,7 @@ void menu_window() {
         g_window.request_sidebar_cursor = cursor;
     }
     menu_frame_flags() = MenuFrameFlags{};
+    keep_alt_enter_from_the_items();
     // Back belongs to the window, not to the library's own cancel; only a text field
     // being edited keeps them, so that Esc and B clear the search, and an open list or
     // popup, which the library closes with them.
@@ -689,6 +726,7 @@ void menu_window() {
             if (ImGui::TestKeyOwner(key, back_owner)) ImGui::SetKeyOwner(key, back_owner);
     }
     bool shown = st.open && st.panel;
+    platform::imgui::keep_text_input(shown);
     if (shown && !window_keys()) return;
 
     ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -548,6 +548,36 @@ TEST_F(MenuWindowInput, DeleteOrYLeaveARowFocusedByAClickAlone) {
     io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
 }
 
+// Alt+Enter is the window's full-screen key: with the menu open it presses no item,
+// tapped or held (also when Alt is let go before Enter); Enter alone still does.
+TEST_F(MenuWindowInput, AltEnterPressesNoItemOfTheMenu) {
+    press(ImGuiKey_DownArrow);  // Audio
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    for (int i = 0; i < 10 && !nav_on("##audio.mute"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("##audio.mute"));
+    ASSERT_EQ(settings_get_int("audio.mute"), 0);
+    ImGuiIO& io = ImGui::GetIO();
+    for (const ImGuiKey enter : {ImGuiKey_Enter, ImGuiKey_KeypadEnter}) {
+        SCOPED_TRACE(ImGui::GetKeyName(enter));
+        press(enter, ImGuiMod_Alt);
+        frames(2);
+        EXPECT_EQ(settings_get_int("audio.mute"), 0) << "the tap pressed the toggle";
+        io.AddKeyEvent(ImGuiMod_Alt, true);
+        io.AddKeyEvent(enter, true);
+        frames(40);  // past the key's repeat delay
+        io.AddKeyEvent(ImGuiMod_Alt, false);
+        frames(3);
+        io.AddKeyEvent(enter, false);
+        frames(2);
+        EXPECT_EQ(settings_get_int("audio.mute"), 0) << "the held key pressed the toggle";
+        EXPECT_TRUE(nav_on("##audio.mute"));
+    }
+    press(ImGuiKey_Enter);
+    frames(2);
+    EXPECT_EQ(settings_get_int("audio.mute"), 1) << "Enter alone no longer presses the toggle";
+}
+
 // The Window size list steps through the eight presets with left and right, and from a
 // custom size either way to the first; with the size given for this run the row is out
 // of the navigation's reach and "Reset graphics to defaults" leaves the size alone.
