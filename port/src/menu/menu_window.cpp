@@ -156,6 +156,21 @@ void search_by_typing() {
     g_window.widget_sound = true;
 }
 
+// The library gives the highlight to the mouse on a click only: a pointer moved over
+// the panel (or come into the window there) takes it from the keys, so that the row
+// under it lights and shows its help at once. Over the game beside the panel it
+// leaves the keys their cursor.
+void hand_over_to_a_moved_pointer() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiIO& io = g.IO;
+    if (g.NavDisableHighlight || !ImGui::IsMousePosValid(&io.MousePos) || io.MousePos.x >= g_window.right_edge)
+        return;
+    const bool came_in = !ImGui::IsMousePosValid(&io.MousePosPrev);
+    if (!came_in && io.MouseDelta.x == 0 && io.MouseDelta.y == 0) return;
+    g.NavDisableHighlight = true;
+    g.NavDisableMouseHover = false;
+}
+
 // Back, categories, entering the page, search; false when the menu closed.
 bool window_keys() {
     ImGuiContext& g = *GImGui;
@@ -716,6 +731,7 @@ void menu_window() {
     }
     menu_frame_flags() = MenuFrameFlags{};
     keep_alt_enter_from_the_items();
+    hand_over_to_a_moved_pointer();
     // Back belongs to the window, not to the library's own cancel; only a text field
     // being edited keeps them, so that Esc and B clear the search, and an open list or
     // popup, which the library closes with them.

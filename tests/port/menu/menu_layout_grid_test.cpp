@@ -347,10 +347,29 @@ TEST_F(MenuLayoutGrid, MenuSizeIsReachedAndChangedWithTheKeysTheGamepadAndTheMou
                 in_view = MenuAtSize::page()->InnerClipRect.Contains(shown);
             }
             ASSERT_TRUE(in_view) << "the wheel never brought Menu size into view";
-            // A click on the bar, away from the size set (its value text takes the right end).
+            // A click on the bar, away from the size set (its value text takes the right end),
+            // aimed again as the page settles: the pointer over the page shows the help of
+            // the row under it, whose room the page gives.
             const bool larger = menu_size < 1.5f;
-            io.AddMousePosEvent(shown.Min.x + (larger ? 0.55f : 0.1f) * shown.GetWidth(), shown.GetCenter().y);
-            menu.frame();
+            // A bar the grown help line covers is brought back with the wheel.
+            for (int aim = 0; aim < 8; ++aim) {
+                io.AddMousePosEvent(shown.Min.x + (larger ? 0.55f : 0.1f) * shown.GetWidth(), shown.GetCenter().y);
+                menu.frames(3);
+                ImGuiWindow* holder = ImGui::FindWindowByID(card);
+                ASSERT_NE(holder, nullptr);
+                const ImRect now = ImGui::WindowRectRelToAbs(holder, slider);
+                const bool settled = now.Min.y == shown.Min.y && MenuAtSize::page()->InnerClipRect.Contains(now);
+                shown = now;
+                if (settled) break;
+                if (!MenuAtSize::page()->InnerClipRect.Contains(now)) {
+                    io.AddMousePosEvent(over_page.x, over_page.y);  // the wheel turns over the page
+                    menu.frame();
+                    io.AddMouseWheelEvent(0, -1);
+                    menu.frames(2);
+                    shown = ImGui::WindowRectRelToAbs(holder, slider);
+                }
+            }
+            ASSERT_TRUE(MenuAtSize::page()->InnerClipRect.Contains(shown)) << "Menu size went out of view";
             io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
             menu.frame();
             io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
