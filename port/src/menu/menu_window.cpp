@@ -58,6 +58,13 @@ struct Window {
     ImGuiID page_window = 0;
     ImGuiID sidebar_window = 0;
     ImGuiID previous_nav_id = 0;
+    // An up or down move the library was asked for in the page, judged as the next frame begins.
+    ImGuiDir move_dir = ImGuiDir_None;
+    ImGuiID move_from = 0;
+    ImGuiID move_from_window = 0;
+    // The focused item the page was scrolled past by a move that found no row: it may
+    // leave the view, and the page is not brought back to it.
+    ImGuiID scrolled_past = 0;
 };
 
 Window g_window;
@@ -169,6 +176,56 @@ void hand_over_to_a_moved_pointer() {
     if (!came_in && io.MouseDelta.x == 0 && io.MouseDelta.y == 0) return;
     g.NavDisableHighlight = true;
     g.NavDisableMouseHover = false;
+}
+
+bool nav_in_page_window() {
+    const ImGuiContext& g = *GImGui;
+    const ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    for (const ImGuiWindow* w = g.NavWindow; w && page; w = w->ParentWindow)
+        if (w == page) return true;
+    return false;
+}
+
+// The library's move finds no row past the last one it scores (a list or table inside
+// a card counts only while in view; text is no row at all), or takes the search field
+// above the page for the nearest, and it scrolls only the window the navigation is in
+// (a card, which has no scroll of its own). Such a move scrolls the page a step
+// instead, the navigation staying where it was, so that the next press finds the rows
+// (or shows the text) that come into view: Down goes on to the page's end, Up to its
+// top and only then to the search field.
+void page_move_judge() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiDir dir = g_window.move_dir;
+    g_window.move_dir = ImGuiDir_None;
+    if (dir == ImGuiDir_None) return;
+    ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    if (page == nullptr) return;
+    const bool stayed = g.NavId == g_window.move_from;
+    const bool left = !stayed && !nav_in_page_window();
+    const float step = std::max(page->InnerRect.GetHeight() * 0.25f, ImGui::GetFrameHeightWithSpacing());
+    const bool more = dir == ImGuiDir_Down ? page->Scroll.y < page->ScrollMax.y : page->Scroll.y > 0;
+    // The search field lies above the page: Down never goes there, Up only from its top.
+    if (left && (more || dir == ImGuiDir_Down))
+        if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
+            ImGui::SetFocusID(g_window.move_from, from);
+            g.NavDisableHighlight = false;
+        }
+    if (!(stayed || left) || !more) return;
+    const float to = dir == ImGuiDir_Down ? page->Scroll.y + step : page->Scroll.y - step;
+    ImGui::SetScrollY(page, std::clamp(to, 0.0f, page->ScrollMax.y));
+    g_window.scrolled_past = g.NavId;
+}
+
+// An up or down move asked for in the page this frame, for page_move_judge.
+void page_move_note() {
+    const ImGuiContext& g = *GImGui;
+    if (!g.NavMoveSubmitted || (g.NavMoveFlags & ImGuiNavMoveFlags_IsTabbing) != 0 ||
+        (g.NavMoveDir != ImGuiDir_Up && g.NavMoveDir != ImGuiDir_Down) || !nav_in_page_window() || g_window.busy ||
+        g.NavWindow == nullptr)
+        return;
+    g_window.move_dir = g.NavMoveDir;
+    g_window.move_from = g.NavId;
+    g_window.move_from_window = g.NavWindow->ID;
 }
 
 // Back, categories, entering the page, search; false when the menu closed.
@@ -439,8 +496,9 @@ void page(const MenuLayout& layout, float top, float height) {
     else if (g_help.grew || g.NavId != g_window.previous_nav_id) g_help.keep_in_view = kKeepInViewFrames;
     const bool settling = g_help.keep_in_view > 0;
     if (settling) --g_help.keep_in_view;
+    if (g_window.scrolled_past != g.NavId) g_window.scrolled_past = 0;
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
-        g_window.zone == kZonePage) {
+        g_window.zone == kZonePage && g_window.scrolled_past == 0) {
         const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
         if (item.Max.y > page_window->InnerClipRect.Max.y || item.Min.y < page_window->InnerClipRect.Min.y)
             ImGui::ScrollToRectEx(page_window, item, ImGuiScrollFlags_KeepVisibleEdgeY);
@@ -732,6 +790,7 @@ void menu_window() {
     menu_frame_flags() = MenuFrameFlags{};
     keep_alt_enter_from_the_items();
     hand_over_to_a_moved_pointer();
+    page_move_judge();
     // Back belongs to the window, not to the library's own cancel; only a text field
     // being edited keeps them, so that Esc and B clear the search, and an open list or
     // popup, which the library closes with them.
@@ -791,6 +850,7 @@ void menu_window() {
     st.requested_tab = -1;
     navigation_sounds();
     track_focus_zone();
+    page_move_note();
     g_window.previous_nav_id = GImGui->NavId;
 }
 
