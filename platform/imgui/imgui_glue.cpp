@@ -246,6 +246,8 @@ bool layer_wants_capture(uint32_t device_class) {
 
 void set_mouse_capture_forced(bool on) { g_mouse_capture_forced = on; }
 
+void keep_text_input(bool on) { sdl3::keep_text_input(on); }
+
 void render_sdl(const DrawDataRef& snapshot) {
     SDL_Renderer* renderer = window::get_sdl_renderer();
     if (renderer == nullptr) return;

@@ -51,6 +51,8 @@ bool layer_wants_capture(uint32_t device_class);
 // The menu wants the mouse as if the pointer were over it, whatever ImGui says
 // (the self test): the layers below release their buttons and see no mouse event.
 void set_mouse_capture_forced(bool on);
+// Text input on while the menu is shown, whether or not a field is being edited.
+void keep_text_input(bool on);
 // The device class of an SDL input event: 0 keyboard, 1 mouse, 2 anything else.
 uint32_t device_class_of(const SDL_Event& event);
 

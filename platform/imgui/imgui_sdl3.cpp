@@ -21,6 +21,7 @@ struct Glue {
     ImGuiMouseCursor last_cursor = ImGuiMouseCursor_COUNT;
     char* clipboard = nullptr;
     bool text_input = false;
+    bool text_input_kept = false;
 };
 
 Glue g_glue;
@@ -181,13 +182,16 @@ void new_frame() {
     io.DeltaTime = now > g_glue.last_ticks_ns ? static_cast<float>(now - g_glue.last_ticks_ns) / 1e9f : 1e-6f;
     g_glue.last_ticks_ns = now;
 
-    if (g_glue.window != nullptr && io.WantTextInput != g_glue.text_input) {
-        if (io.WantTextInput) SDL_StartTextInput(g_glue.window);
+    const bool text_input = io.WantTextInput || g_glue.text_input_kept;
+    if (g_glue.window != nullptr && text_input != g_glue.text_input) {
+        if (text_input) SDL_StartTextInput(g_glue.window);
         else SDL_StopTextInput(g_glue.window);
-        g_glue.text_input = io.WantTextInput;
+        g_glue.text_input = text_input;
     }
     update_cursor(io);
 }
+
+void keep_text_input(bool on) { g_glue.text_input_kept = on; }
 
 bool process_event(const SDL_Event& event) {
     ImGuiIO& io = ImGui::GetIO();

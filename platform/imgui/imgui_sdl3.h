@@ -14,5 +14,9 @@ void shutdown();
 void new_frame();
 // True when the event was one the library takes in.
 bool process_event(const SDL_Event& event);
+// Text input stays on while kept, also with no text field being edited: a window that
+// starts a field by typing gets each letter as text, even the first ones after the
+// field took the keys (the system's text input misses keys while it starts).
+void keep_text_input(bool on);
 
 }  // namespace platform::imgui::sdl3

@@ -243,8 +243,8 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
     fs::directory_iterator it(folder, error);
     if (error) {
         listing_error = system_text(error);
-        std::printf("[card] %s: cannot list the folder (%s); Platform cannot mount it either (a whole-card error: a "
-                    "notice, nothing changed)\n",
+        std::printf("[card] %s: cannot list the folder (%s); the game cannot open the card either (a whole-card "
+                    "error: a notice, nothing changed)\n",
                     folder_text, listing_error.c_str());
         r.unlistable = 1;
     }
@@ -272,7 +272,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
     }
     if (error && !r.unlistable) {
         listing_error = system_text(error);
-        std::printf("[card] %s: listing the folder stopped (%s); Platform's mount fails the same way (a whole-card "
+        std::printf("[card] %s: listing the folder stopped (%s); the game cannot open the card either (a whole-card "
                     "error: a notice, nothing changed)\n",
                     folder_text, listing_error.c_str());
         r.unlistable = 1;
@@ -295,18 +295,18 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
 
     for (Problem& p : problems) {
         if (!p.set_aside) {
-            std::printf("[card] %s: %s: %s. Left in place: Platform cannot mount the card while it is there, so the "
-                        "game says the card is damaged\n",
+            std::printf("[card] %s: %s: %s. Left in place: the game cannot open the card while it is there, so it "
+                        "says the card is damaged\n",
                         folder_text, p.name.c_str(), p.reason.c_str());
             continue;
         }
         p.moved_to = card_set_aside(folder / p.name, set_aside_folder, &p.error);
         if (!p.moved_to.empty()) {
-            std::printf("[card] %s: %s: %s. Platform would refuse the whole card for it: moved to %s\n", folder_text,
+            std::printf("[card] %s: %s: %s. The game would refuse the whole card for it: moved to %s\n", folder_text,
                         p.name.c_str(), p.reason.c_str(), utf8(p.moved_to).c_str());
             ++r.set_aside;
         } else {
-            std::printf("[card] %s: %s: %s. Platform refuses the whole card for it, and moving it to %s failed (%s): "
+            std::printf("[card] %s: %s: %s. The game refuses the whole card for it, and moving it to %s failed (%s): "
                         "the game will say the card is damaged until the file is removed\n",
                         folder_text, p.name.c_str(), p.reason.c_str(), utf8(set_aside_folder).c_str(), p.error.c_str());
             ++r.not_moved;
@@ -314,7 +314,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
     }
 
     if (r.loaded > int32_t{kCardMaxFiles}) {
-        std::printf("[card] %s: %d files of the card would load, more than the 127 a card holds: Platform reports the "
+        std::printf("[card] %s: %d files of the card would load, more than the 127 a card holds: the game finds the "
                     "card broken (the game offers to format it, which erases nothing on PC). Nothing moved: the "
                     "player chooses which files go\n",
                     folder_text, r.loaded);

@@ -23,7 +23,7 @@ const SettingDesc kCardDirSetting = {
     .key = "card.dir", .type = SettingType::Text, .section = "Memory card", .label = "Memory card folder",
     .help = "empty = the user folder in the game's data folder (the program's folder or the --data-dir folder), or "
             "your per-user folder when the program's folder cannot be written (--print-paths names it); a folder "
-            "here (created if missing) holds the memory card of both slots and Platform's other per-user files "
+            "here (created if missing) holds the memory card of both slots and the program's other per-user files "
             "instead. Test runs use this so that they never touch a real save. Read when the game "
             "starts"};
 

@@ -14,6 +14,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
+#include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/input_settings.h"
@@ -177,13 +178,18 @@ void bindings() {
     ImGui::TextUnformatted("Gamepad");
     for (const Group& group : kGroups) {
         menu_text_muted("%s", group.title);
+        // Each input is found by its name in the search, under its group ("A" in Buttons);
+        // a jump to it lands on its keyboard binding.
+        menu_index_set_group(group.title);
         for (int slot = group.first; slot <= group.last; ++slot) {
             ImGui::SetCursorPosX(x0 + 0.6f * em);
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(input_slot_row(slot)->label);
+            menu_search_index_add(input_slot_row(slot)->label);
             if (label_column > 0) ImGui::SameLine(x0 + label_column);
             else ImGui::SetCursorPosX(x0);
             slot_button(slot, true, width);
+            menu_search_focus_pending();
             ImGui::SameLine();
             slot_button(slot, false, width);
         }

@@ -376,7 +376,7 @@ void menu_page_help() {
     menu_label_value("Show or hide this menu", "%s", code != SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeName(code) : "(none)");
     menu_label_value("Fullscreen", "%s", "Alt+Enter or F11");
     menu_label_value("Back, and close from the sidebar", "%s", "Esc");
-    menu_label_value("Previous or next category", "%s", "Ctrl+Tab");
+    menu_label_value("Previous or next category", "%s", "Ctrl+Shift+Tab or Ctrl+Tab, Ctrl+Page Up or Page Down");
     menu_label_value("Search", "%s", "Ctrl+F, or start typing");
     if (trace_developer_mode()) menu_label_value("Save the flight recorder", "%s", settings_get_string("dev.flight_key"));
     menu_label_value("Gamepad: show or hide this menu", "%s", "Hold Back for a second");

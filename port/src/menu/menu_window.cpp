@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imgui_internal.h"
+#include "platform/imgui/imgui_glue.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_hints.h"
@@ -57,6 +58,13 @@ struct Window {
     ImGuiID page_window = 0;
     ImGuiID sidebar_window = 0;
     ImGuiID previous_nav_id = 0;
+    // An up or down move the library was asked for in the page, judged as the next frame begins.
+    ImGuiDir move_dir = ImGuiDir_None;
+    ImGuiID move_from = 0;
+    ImGuiID move_from_window = 0;
+    // The focused item the page was scrolled past by a move that found no row: it may
+    // leave the view, and the page is not brought back to it.
+    ImGuiID scrolled_past = 0;
 };
 
 Window g_window;
@@ -108,6 +116,116 @@ void step_tab(int32_t direction) {
         g_window.request_sidebar_cursor = true;
     }
     menu_select_tab(next);
+}
+
+// Alt+Enter is the window's full-screen key (the display takes it from the event
+// itself): the library would also press the focused item with its Enter, as it reads
+// the key without the modifiers, and take the Alt let go after it for a tap that moves
+// the navigation to the menu layer. Both are taken until they are let go, so that Alt
+// let go first does not leave a held Enter to press the item after all.
+void keep_alt_enter_from_the_items() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiID owner = ImHashStr("##menu_alt_enter");
+    bool taken = false;
+    for (ImGuiKey key : {ImGuiKey_Enter, ImGuiKey_KeypadEnter}) {
+        if (!g.IO.KeyAlt || !ImGui::IsKeyPressed(key, false)) continue;
+        ImGui::SetKeyOwner(key, owner, ImGuiInputFlags_LockUntilRelease);
+        ImGui::SetKeyOwner(ImGuiMod_Alt, owner, ImGuiInputFlags_LockUntilRelease);
+        taken = true;
+    }
+    // The library's navigation read the key as this frame began, before any owner.
+    if (taken && (g.NavActivateFlags & ImGuiActivateFlags_PreferInput) != 0) {
+        g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = 0;
+        g.NavActivateFlags = ImGuiActivateFlags_None;
+    }
+}
+
+// Letters typed while no text field takes them start the search, or go on with it
+// until the field, asked for with the first, takes the keys a frame or two later. They
+// come as text (kept on while the menu is shown); a letter pressed with no text this
+// frame (the system's text input can miss a key as it starts) comes from its key. The
+// field, on the frame it takes the keys, would drop the text: it is taken here.
+void search_by_typing() {
+    ImGuiIO& io = ImGui::GetIO();
+    std::string letters;
+    for (const ImWchar c : io.InputQueueCharacters)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters += static_cast<char>(c);
+    if (io.InputQueueCharacters.empty())
+        for (int k = ImGuiKey_A; k <= ImGuiKey_Z; ++k)
+            if (pressed(static_cast<ImGuiKey>(k))) letters += static_cast<char>((io.KeyShift ? 'A' : 'a') + (k - ImGuiKey_A));
+    if (letters.empty()) return;
+    io.InputQueueCharacters.resize(0);
+    bool appended = false;
+    for (const char c : letters) appended = menu_search_append(c) || appended;
+    if (!appended) return;
+    g_window.request_search_focus = true;
+    g_window.request_search_end = true;
+    g_window.widget_sound = true;
+}
+
+// The library gives the highlight to the mouse on a click only: a pointer moved over
+// the panel (or come into the window there) takes it from the keys, so that the row
+// under it lights and shows its help at once. Over the game beside the panel it
+// leaves the keys their cursor.
+void hand_over_to_a_moved_pointer() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiIO& io = g.IO;
+    if (g.NavDisableHighlight || !ImGui::IsMousePosValid(&io.MousePos) || io.MousePos.x >= g_window.right_edge)
+        return;
+    const bool came_in = !ImGui::IsMousePosValid(&io.MousePosPrev);
+    if (!came_in && io.MouseDelta.x == 0 && io.MouseDelta.y == 0) return;
+    g.NavDisableHighlight = true;
+    g.NavDisableMouseHover = false;
+}
+
+bool nav_in_page_window() {
+    const ImGuiContext& g = *GImGui;
+    const ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    for (const ImGuiWindow* w = g.NavWindow; w && page; w = w->ParentWindow)
+        if (w == page) return true;
+    return false;
+}
+
+// The library's move finds no row past the last one it scores (a list or table inside
+// a card counts only while in view; text is no row at all), or takes the search field
+// above the page for the nearest, and it scrolls only the window the navigation is in
+// (a card, which has no scroll of its own). Such a move scrolls the page a step
+// instead, the navigation staying where it was, so that the next press finds the rows
+// (or shows the text) that come into view: Down goes on to the page's end, Up to its
+// top and only then to the search field.
+void page_move_judge() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiDir dir = g_window.move_dir;
+    g_window.move_dir = ImGuiDir_None;
+    if (dir == ImGuiDir_None) return;
+    ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    if (page == nullptr) return;
+    const bool stayed = g.NavId == g_window.move_from;
+    const bool left = !stayed && !nav_in_page_window();
+    const float step = std::max(page->InnerRect.GetHeight() * 0.25f, ImGui::GetFrameHeightWithSpacing());
+    const bool more = dir == ImGuiDir_Down ? page->Scroll.y < page->ScrollMax.y : page->Scroll.y > 0;
+    // The search field lies above the page: Down never goes there, Up only from its top.
+    if (left && (more || dir == ImGuiDir_Down))
+        if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
+            ImGui::SetFocusID(g_window.move_from, from);
+            g.NavDisableHighlight = false;
+        }
+    if (!(stayed || left) || !more) return;
+    const float to = dir == ImGuiDir_Down ? page->Scroll.y + step : page->Scroll.y - step;
+    ImGui::SetScrollY(page, std::clamp(to, 0.0f, page->ScrollMax.y));
+    g_window.scrolled_past = g.NavId;
+}
+
+// An up or down move asked for in the page this frame, for page_move_judge.
+void page_move_note() {
+    const ImGuiContext& g = *GImGui;
+    if (!g.NavMoveSubmitted || (g.NavMoveFlags & ImGuiNavMoveFlags_IsTabbing) != 0 ||
+        (g.NavMoveDir != ImGuiDir_Up && g.NavMoveDir != ImGuiDir_Down) || !nav_in_page_window() || g_window.busy ||
+        g.NavWindow == nullptr)
+        return;
+    g_window.move_dir = g.NavMoveDir;
+    g_window.move_from = g.NavId;
+    g_window.move_from_window = g.NavWindow->ID;
 }
 
 // Back, categories, entering the page, search; false when the menu closed.
@@ -169,18 +287,7 @@ bool window_keys() {
         return true;
     }
     const ImGuiIO& io = ImGui::GetIO();
-    if (!io.KeyCtrl && !io.KeyAlt && !io.KeySuper && !io.WantTextInput) {
-        for (int k = ImGuiKey_A; k <= ImGuiKey_Z; ++k) {
-            if (!pressed(static_cast<ImGuiKey>(k))) continue;
-            char c = static_cast<char>((io.KeyShift ? 'A' : 'a') + (k - ImGuiKey_A));
-            if (menu_search_append(c)) {
-                g_window.request_search_focus = true;
-                g_window.request_search_end = true;
-                g_window.widget_sound = true;
-            }
-            break;
-        }
-    }
+    if (!io.KeyCtrl && !io.KeyAlt && !io.KeySuper && !io.WantTextInput && !text_edited()) search_by_typing();
     return true;
 }
 
@@ -389,8 +496,9 @@ void page(const MenuLayout& layout, float top, float height) {
     else if (g_help.grew || g.NavId != g_window.previous_nav_id) g_help.keep_in_view = kKeepInViewFrames;
     const bool settling = g_help.keep_in_view > 0;
     if (settling) --g_help.keep_in_view;
+    if (g_window.scrolled_past != g.NavId) g_window.scrolled_past = 0;
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
-        g_window.zone == kZonePage) {
+        g_window.zone == kZonePage && g_window.scrolled_past == 0) {
         const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
         if (item.Max.y > page_window->InnerClipRect.Max.y || item.Min.y < page_window->InnerClipRect.Min.y)
             ImGui::ScrollToRectEx(page_window, item, ImGuiScrollFlags_KeepVisibleEdgeY);
@@ -667,6 +775,7 @@ void menu_window() {
     }
     st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
+        platform::imgui::keep_text_input(false);
         g_window.right_edge = 0;
         g_window.zone = kZoneNone;
         g_window.widget_sound = false;
@@ -679,6 +788,9 @@ void menu_window() {
         g_window.request_sidebar_cursor = cursor;
     }
     menu_frame_flags() = MenuFrameFlags{};
+    keep_alt_enter_from_the_items();
+    hand_over_to_a_moved_pointer();
+    page_move_judge();
     // Back belongs to the window, not to the library's own cancel; only a text field
     // being edited keeps them, so that Esc and B clear the search, and an open list or
     // popup, which the library closes with them.
@@ -689,6 +801,7 @@ void menu_window() {
             if (ImGui::TestKeyOwner(key, back_owner)) ImGui::SetKeyOwner(key, back_owner);
     }
     bool shown = st.open && st.panel;
+    platform::imgui::keep_text_input(shown);
     if (shown && !window_keys()) return;
 
     ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -737,6 +850,7 @@ void menu_window() {
     st.requested_tab = -1;
     navigation_sounds();
     track_focus_zone();
+    page_move_note();
     g_window.previous_nav_id = GImGui->NavId;
 }
 

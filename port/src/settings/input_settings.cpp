@@ -46,7 +46,7 @@ const SettingDesc kDeadzoneSettings[] = {
     {.key = "input.deadzone", .type = SettingType::Float, .section = "Gamepad", .label = "Main stick deadzone",
      .float_default = 0.2441f, .float_min = 0.0f, .float_max = 0.6f,
      .help = "how far the main stick must move before the game sees it (a fraction of full travel); 0.24 is "
-             "Platform's own default"},
+             "the game's own default"},
     {.key = "input.deadzone_c", .type = SettingType::Float, .section = "Gamepad", .label = "C-stick deadzone",
      .float_default = 0.2441f, .float_min = 0.0f, .float_max = 0.6f, .help = "the same for the C-stick"},
     {.key = "input.deadzone_gc", .type = SettingType::Float, .section = "Gamepad",

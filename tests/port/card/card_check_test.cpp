@@ -74,7 +74,7 @@ TEST_F(CardCheck, ABrokenFileIsSetAsideUnderAFreeNameWithItsBytesUnchanged) {
         const fs::path expected =
             set_aside() / (run == 1 ? std::string("Z9-GQWE-broken.gci") : "Z9-GQWE-broken (" + std::to_string(run) + ").gci");
         EXPECT_EQ(read_bytes(expected), zero_blocks) << expected;
-        EXPECT_NE(output_.find("its header gives 0 blocks. Platform would refuse the whole card for it: moved to " +
+        EXPECT_NE(output_.find("its header gives 0 blocks. The game would refuse the whole card for it: moved to " +
                                expected.string()),
                   std::string::npos)
             << output_;

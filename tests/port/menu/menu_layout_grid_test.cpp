@@ -347,10 +347,29 @@ TEST_F(MenuLayoutGrid, MenuSizeIsReachedAndChangedWithTheKeysTheGamepadAndTheMou
                 in_view = MenuAtSize::page()->InnerClipRect.Contains(shown);
             }
             ASSERT_TRUE(in_view) << "the wheel never brought Menu size into view";
-            // A click on the bar, away from the size set (its value text takes the right end).
+            // A click on the bar, away from the size set (its value text takes the right end),
+            // aimed again as the page settles: the pointer over the page shows the help of
+            // the row under it, whose room the page gives.
             const bool larger = menu_size < 1.5f;
-            io.AddMousePosEvent(shown.Min.x + (larger ? 0.55f : 0.1f) * shown.GetWidth(), shown.GetCenter().y);
-            menu.frame();
+            // A bar the grown help line covers is brought back with the wheel.
+            for (int aim = 0; aim < 8; ++aim) {
+                io.AddMousePosEvent(shown.Min.x + (larger ? 0.55f : 0.1f) * shown.GetWidth(), shown.GetCenter().y);
+                menu.frames(3);
+                ImGuiWindow* holder = ImGui::FindWindowByID(card);
+                ASSERT_NE(holder, nullptr);
+                const ImRect now = ImGui::WindowRectRelToAbs(holder, slider);
+                const bool settled = now.Min.y == shown.Min.y && MenuAtSize::page()->InnerClipRect.Contains(now);
+                shown = now;
+                if (settled) break;
+                if (!MenuAtSize::page()->InnerClipRect.Contains(now)) {
+                    io.AddMousePosEvent(over_page.x, over_page.y);  // the wheel turns over the page
+                    menu.frame();
+                    io.AddMouseWheelEvent(0, -1);
+                    menu.frames(2);
+                    shown = ImGui::WindowRectRelToAbs(holder, slider);
+                }
+            }
+            ASSERT_TRUE(MenuAtSize::page()->InnerClipRect.Contains(shown)) << "Menu size went out of view";
             io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
             menu.frame();
             io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
@@ -506,6 +525,85 @@ TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAnd
                         break;
                     }
                 }
+            }
+        }
+    }
+}
+
+// Every page walked by keys and by the gamepad from the row the page opens on down to
+// its end and back up: each row the navigation reaches is shown whole in the page; past
+// the last row the keys scroll the page on to its end (the text below it), and up
+// past the first back to its top (the first card's heading) before the search field.
+TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+        bool gamepad;
+    } layouts[] = {{{640, 480}, 0.6f, true},  {{640, 480}, 2.5f, true},   {{800, 600}, 1.0f, false},
+                   {{1024, 576}, 1.5f, false}, {{1280, 960}, 1.0f, true},  {{1280, 720}, 2.0f, false},
+                   {{1920, 1080}, 2.5f, false}, {{640, 1080}, 2.0f, false}};
+    constexpr int kMostPresses = 240;
+    // The help line's room moves the page's end by a pixel as the rows change.
+    constexpr float kSlackPx = 2;
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        int32_t tabs[menu::kTabCount];
+        const int32_t n = menu::menu_visible_tabs(tabs);
+        const auto page_at = [] { return MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1.0f; };
+        const auto page_end = [] { return MenuAtSize::page() ? MenuAtSize::page()->ScrollMax.y : -1.0f; };
+        const auto nav_in_page = [] {
+            const ImGuiWindow* page = MenuAtSize::page();
+            for (const ImGuiWindow* w = GImGui->NavWindow; w && page; w = w->ParentWindow)
+                if (w == page) return GImGui->NavId != 0;
+            return false;
+        };
+        const auto focus_shown = [] {
+            const ImGuiWindow* page = MenuAtSize::page();
+            if (!page || !GImGui->NavWindow) return false;
+            ImRect view = page->InnerClipRect;
+            view.Expand(1.5f);
+            return view.Contains(ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]));
+        };
+        // Presses of one key until neither the navigation nor the page moves twice in a
+        // row, or the navigation leaves the page.
+        const auto walk = [&](ImGuiKey key, const char* name) {
+            int still = 0;
+            for (int i = 0; i < kMostPresses && still < 2; ++i) {
+                const ImGuiID nav = GImGui->NavId;
+                const float scroll = page_at();
+                menu.press(key);
+                menu.frames(3);  // the page settles around the row
+                if (!nav_in_page()) break;
+                still = GImGui->NavId == nav && page_at() == scroll ? still + 1 : 0;
+                if (GImGui->NavId != nav)
+                    EXPECT_TRUE(focus_shown()) << name << " press " << i + 1 << " focused a row out of view";
+            }
+        };
+        for (int32_t t = 0; t < n; ++t) {
+            SCOPED_TRACE(menu::menu_tab_info(tabs[t]).title);
+            for (const bool gamepad : {false, true}) {
+                if (gamepad && !l.gamepad) continue;
+                SCOPED_TRACE(gamepad ? "gamepad" : "keyboard");
+                const ImGuiKey down = gamepad ? ImGuiKey_GamepadDpadDown : ImGuiKey_DownArrow;
+                const ImGuiKey up = gamepad ? ImGuiKey_GamepadDpadUp : ImGuiKey_UpArrow;
+                // From the sidebar's button of the tab, into its page.
+                for (int i = 0; i < 2 * n && !menu.nav_in_sidebar(); ++i) {
+                    menu.press(ImGuiKey_Escape);
+                    menu.frames(2);
+                }
+                ASSERT_TRUE(menu.nav_in_sidebar());
+                for (int i = 0; i < n && menu::menu_state().tab != tabs[t]; ++i) menu.press(down);
+                ASSERT_EQ(menu::menu_state().tab, tabs[t]);
+                menu.press(gamepad ? ImGuiKey_GamepadDpadRight : ImGuiKey_RightArrow);
+                menu.frames(3);
+                ASSERT_TRUE(nav_in_page()) << "Right did not enter the page";
+                walk(down, "Down");
+                EXPECT_NEAR(page_at(), page_end(), kSlackPx) << "Down stopped before the page's end";
+                EXPECT_TRUE(nav_in_page()) << "Down left the page";
+                walk(up, "Up");
+                EXPECT_NEAR(page_at(), 0, kSlackPx) << "Up stopped before the page's top";
             }
         }
     }

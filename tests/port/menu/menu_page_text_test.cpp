@@ -78,6 +78,16 @@ TEST_F(MenuPageText, HelpNamesTheDiscsMainDolAndTheCardFolder) {
     EXPECT_NE(text.find("Saves (memory card slot A)"), std::string::npos) << text;
 }
 
+// The Keys group names every key that steps through the categories.
+TEST_F(MenuPageText, HelpNamesEveryCategoryKey) {
+    const std::string text = page_text(menu::menu_page_help);
+    const size_t row = text.find("Previous or next category");
+    ASSERT_NE(row, std::string::npos) << text;
+    const std::string line = text.substr(row, text.find('\n', row) - row);
+    for (const char* key : {"Ctrl+Tab", "Ctrl+Shift+Tab", "Ctrl+Page Up", "Page Down"})
+        EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
+}
+
 TEST_F(MenuPageText, HelpShowsWhatTheCardFolderCheckFoundUnderTheCardFolder) {
     test_support::TempDir damaged;
     // A card file whose header claims no blocks: the folder card would refuse the card for it.

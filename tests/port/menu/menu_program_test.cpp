@@ -2,10 +2,17 @@
 // menu script, driven with key presses like a player, and its change saved.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
@@ -323,6 +330,108 @@ TEST_F(MenuProgram, ACapturedKeyBecomesTheMenuKey) {
     ASSERT_TRUE(r.ready) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "[menu] Menu key: F5\n")) << r.out;
     EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "menu.toggle_key = F5"));
+}
+
+}  // namespace
+
+namespace {
+
+// Real X key and pointer events on the program's window, from xdotool, as a player
+// at the keyboard gives them: each step waits for what the program printed.
+class PlayerKeys {
+public:
+    explicit PlayerKeys(std::function<std::string()> printed) : printed_(std::move(printed)) {}
+    // Finds the window, gives it the keyboard and waits until the frames run.
+    bool start() {
+        for (int i = 0; i < 600 && window_.empty(); ++i) {
+            window_ = output_of("xdotool search --name 'Talvor' 2>/dev/null | head -n 1");
+            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return !window_.empty() && wait_for("entering the frame loop") && run("windowfocus --sync " + window_);
+    }
+    bool run(const std::string& arguments) const {
+        return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str()) == 0;
+    }
+    // The window's keyboard focus again first: the server may have moved it.
+    bool keys(const std::string& arguments) const { return run("windowfocus --sync " + window_ + " " + arguments); }
+    bool wait_for(const std::string& text, size_t after = 0) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            if (printed_().find(text, after) != std::string::npos) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    const std::string& window() const { return window_; }
+
+private:
+    static std::string output_of(const std::string& command) {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char line[128];
+            while (std::fgets(line, sizeof line, pipe)) text += line;
+            pclose(pipe);
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+    std::function<std::string()> printed_;
+    std::string window_;
+};
+
+// What the program printed so far, shared between its run and the thread that types.
+struct Printed {
+    std::mutex mutex;
+    std::string text;
+    std::atomic<bool> done{false};
+    std::string get() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return text;
+    }
+};
+
+// "Search: Ctrl+F, or start typing": every letter typed from the menu reaches the
+// search, at a typist's pace and at one frame apart, so that Down and Enter choose
+// the setting typed.
+TEST_F(MenuProgram, EveryLetterTypedReachesTheSearch) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    Printed printed;
+    options.ready = [&](const ProgramResult& so_far) {
+        std::lock_guard<std::mutex> lock(printed.mutex);
+        printed.text = so_far.out;
+        return printed.done.load();
+    };
+    const int delays_ms[] = {100, 17};
+    std::vector<std::string> chosen;
+    std::string why;
+    std::thread player([&] {
+        PlayerKeys keys([&] { return printed.get(); });
+        if (!keys.start()) why = "the window did not take the keyboard";
+        else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on")) why = "F1 did not open the menu";
+        for (size_t i = 0; why.empty() && i < std::size(delays_ms); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the slide-in, or the jump's settling
+            const size_t before = printed.get().size();
+            keys.keys("type --delay " + std::to_string(delays_ms[i]) + " volume");
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            keys.keys("key Down");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            keys.keys("key Return");
+            if (!keys.wait_for("[menu] search: Audio > ", before)) {
+                why = "no setting chosen after typing at " + std::to_string(delays_ms[i]) + " ms a letter";
+                break;
+            }
+            const std::string out = printed.get();
+            const size_t at = out.find("[menu] search: Audio > ", before);
+            chosen.push_back(out.substr(at, out.find('\n', at) - at));
+        }
+        printed.done = true;
+    });
+    ProgramResult r = run({}, options);
+    printed.done = true;
+    player.join();
+    EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
+    for (const std::string& line : chosen) EXPECT_NE(line.find("olume"), std::string::npos) << line;
 }
 
 }  // namespace

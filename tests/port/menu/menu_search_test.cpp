@@ -15,6 +15,7 @@
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
+#include "port/src/settings/input_settings.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
 
@@ -54,6 +55,25 @@ protected:
     }
 };
 
+// Every binding row is found by the name of its input, under its group.
+TEST_F(MenuSearch, EveryBindingRowIsFoundByTheNameOfItsInput) {
+    const struct {
+        const char* query;
+        const char* label;
+    } cases[] = {
+        {"a buttons", "A"}, {"b", "B"}, {"x", "X"}, {"start", "START"}, {"d-pad up", "D-pad up"},
+        {"main stick left", "Main stick left"}, {"c-stick right", "C-stick right"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(has(labels(c.query), c.label)) << c.query;
+    for (int slot = 0; slot < kInputSlotCount; ++slot) {
+        const char* label = input_slot_row(slot)->label;
+        bool found = false;
+        for (const menu::MenuSearchEntry& e : menu::menu_search_index())
+            found = found || (e.tab == menu::kTabControls && e.label == label);
+        EXPECT_TRUE(found) << label;
+    }
+}
+
 TEST_F(MenuSearch, WordsMatchLabelGroupAndTabInLowerCase) {
     const SettingDesc* vsync = settings_find_descriptor("graphics.vsync");
     ASSERT_NE(vsync, nullptr);
@@ -77,10 +97,12 @@ TEST_F(MenuSearch, AChosenResultScrollsThePageToItsRowAndFocusesIt) {
         const char* name;
         menu::MenuTab tab;
         bool last_of_card;
+        const char* label;  // the row of this name, else one in the middle of the page
     };
     const Case cases[] = {
-        {"a row in the middle of the Controls page, the longest", menu::kTabControls, false},
-        {"the last row of a card on the Audio page", menu::kTabAudio, true},
+        {"a row in the middle of the Controls page, the longest", menu::kTabControls, false, nullptr},
+        {"the last row of a card on the Audio page", menu::kTabAudio, true, nullptr},
+        {"a binding row, by the name of its input", menu::kTabControls, false, "C-stick left"},
     };
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
@@ -94,6 +116,8 @@ TEST_F(MenuSearch, AChosenResultScrollsThePageToItsRowAndFocusesIt) {
         size_t pick = entries.size() / 2;
         if (c.last_of_card)
             while (pick + 1 < entries.size() && entries[pick + 1]->group == entries[pick]->group) ++pick;
+        if (c.label != nullptr)
+            for (pick = 0; pick < entries.size() && entries[pick]->label != c.label;) ++pick;
         ASSERT_LT(pick + 1, entries.size()) << "a card follows the target's";
         const menu::MenuSearchEntry target = *entries[pick];
         const std::string query = target.label + " " + target.group;

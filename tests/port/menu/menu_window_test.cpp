@@ -476,6 +476,54 @@ TEST_F(MenuWindowInput, TheHelpLineTakesRoomOnlyWhileItShowsAText) {
     io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
 }
 
+// After a key opened the menu (its cursor on the sidebar), a pointer moved over the
+// page takes over from the keys without a click: the rows under it light and show
+// their help. A pointer over the game beside the panel leaves the keys their cursor.
+// The pointer comes as the platform hands it over, with nothing else set by hand.
+TEST_F(MenuWindowInput, APointerMovedAfterAKeyOpenedTheMenuLightsRowsAndShowsTheirHelp) {
+    test_support::capture_stdout([] {
+        menu::menu_set_open(false);
+        menu::menu_set_open_ex(true, true);  // as the toggle key does
+    });
+    // The slide-in, on the clock.
+    const auto slid_in = [] {
+        const ImGuiWindow* menu = ImGui::FindWindowByName("##settings_menu");
+        return menu != nullptr && menu->Pos.x >= 0;
+    };
+    for (int i = 0; i < 300 && (i < 3 || !slid_in()); ++i) {
+        frame();
+        SDL_Delay(10);
+    }
+    frames(2);
+    ASSERT_TRUE(nav_in_sidebar());
+    ASSERT_FALSE(GImGui->NavDisableHighlight) << "a key opened the menu: its cursor shows";
+    ImGuiIO& io = ImGui::GetIO();
+    io.AddMousePosEvent(1270, 10);  // the pointer comes into the window over the game
+    frames(2);
+    io.AddMousePosEvent(1260, 20);
+    frames(2);
+    EXPECT_FALSE(GImGui->NavDisableHighlight) << "a pointer over the game took the cursor from the keys";
+    const ImRect page = page_window()->Rect();
+    // Down the page's first rows, the pointer held on each as a reader's is.
+    const auto help_shown_at = [&](ImVec2 at) {
+        io.AddMousePosEvent(at.x, at.y);
+        frames(15);
+        return page_window()->Size.y < page.GetHeight();
+    };
+    ImVec2 helped(0, 0);
+    for (float y = page.Min.y + 8; y < page.Min.y + 300 && helped.y == 0; y += 10)
+        if (help_shown_at(ImVec2(page.Min.x + 24, y))) helped = ImVec2(page.Min.x + 24, y);  // over the rows' labels
+    EXPECT_TRUE(GImGui->NavDisableHighlight) << "the keys kept the cursor under the moving pointer";
+    ASSERT_NE(helped.y, 0) << "no row under the pointer showed its help";
+    // A click on the row keeps its help shown.
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+    frame();
+    io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+    EXPECT_TRUE(help_shown_at(helped)) << "the clicked row shows no help";
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+    frames(2);
+}
+
 // The sounds the menu plays, one game tick per frame, on a clock of 60 frames a second.
 uint64_t g_sound_ns = 0;
 std::vector<uint16_t> g_sounds;
@@ -546,6 +594,36 @@ TEST_F(MenuWindowInput, DeleteOrYLeaveARowFocusedByAClickAlone) {
     }
     EXPECT_EQ(printed().find("reset to its default"), std::string::npos) << printed();
     io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+}
+
+// Alt+Enter is the window's full-screen key: with the menu open it presses no item,
+// tapped or held (also when Alt is let go before Enter); Enter alone still does.
+TEST_F(MenuWindowInput, AltEnterPressesNoItemOfTheMenu) {
+    press(ImGuiKey_DownArrow);  // Audio
+    press(ImGuiKey_RightArrow);
+    frames(2);
+    for (int i = 0; i < 10 && !nav_on("##audio.mute"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("##audio.mute"));
+    ASSERT_EQ(settings_get_int("audio.mute"), 0);
+    ImGuiIO& io = ImGui::GetIO();
+    for (const ImGuiKey enter : {ImGuiKey_Enter, ImGuiKey_KeypadEnter}) {
+        SCOPED_TRACE(ImGui::GetKeyName(enter));
+        press(enter, ImGuiMod_Alt);
+        frames(2);
+        EXPECT_EQ(settings_get_int("audio.mute"), 0) << "the tap pressed the toggle";
+        io.AddKeyEvent(ImGuiMod_Alt, true);
+        io.AddKeyEvent(enter, true);
+        frames(40);  // past the key's repeat delay
+        io.AddKeyEvent(ImGuiMod_Alt, false);
+        frames(3);
+        io.AddKeyEvent(enter, false);
+        frames(2);
+        EXPECT_EQ(settings_get_int("audio.mute"), 0) << "the held key pressed the toggle";
+        EXPECT_TRUE(nav_on("##audio.mute"));
+    }
+    press(ImGuiKey_Enter);
+    frames(2);
+    EXPECT_EQ(settings_get_int("audio.mute"), 1) << "Enter alone no longer presses the toggle";
 }
 
 // The Window size list steps through the eight presets with left and right, and from a
