@@ -390,8 +390,10 @@ void menu_fonts_check() {
     auto same = [](float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; };
     if (same(s, g_look.font_scale, kScaleTolerance) && same(d, g_look.font_density, kDensityTolerance)) {
         g_look.pending_since_ns = 0;
-        // A name with characters the faces lack: the fonts are built again with them.
-        if (menu_name_glyphs_changed() && g_look.font_scale > 0.0f && !ImGui::GetIO().Fonts->Locked) {
+        // A name with characters the faces lack: the fonts are built again with them,
+        // when a font of the system has them (without one a rebuild would change nothing).
+        if (menu_name_glyphs_changed() && menu_name_font() && g_look.font_scale > 0.0f &&
+            !ImGui::GetIO().Fonts->Locked) {
             platform::gfx::render_worker::drain();
             build_atlas(g_look.font_scale, g_look.font_density);
             std::printf("[menu] fonts rebuilt for the characters of players' names\n");

@@ -132,6 +132,21 @@ TEST_F(ReplaysPage, AFullListShowsTheNewestAndSaysSomeAreLeftOut) {
     std::filesystem::remove(folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay");
     menu::replay_page_reset();
     EXPECT_EQ(page_text().find("Only the newest"), std::string::npos);
+
+    // 250 saved replays, all older than one that is not saved: the saved ones do not
+    // fill the list before the newest is looked at.
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ + "/saved");
+    for (int i = 0; i < 250; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "/saved/2025-01-01 10-%02d-%02d Carol vs Dan.qzreplay", i / 60, i % 60);
+        write_replay(folder_ + name, "Carol", "Dan");
+    }
+    write_replay(folder_ + "/2026-03-01 10-00-00 Erin vs Finn.qzreplay", "Erin", "Finn");
+    menu::replay_page_reset();
+    const std::string saved = page_text();
+    EXPECT_NE(saved.find("Only the newest 200 of the 251 replays are listed here"), std::string::npos) << saved;
+    EXPECT_LT(saved.find("Erin vs Finn\n"), saved.find("Carol vs Dan\n")) << "the newest first\n" << saved;
 }
 
 // A replay that could not be written is told on the page where the match ends, also
@@ -161,6 +176,9 @@ TEST_F(ReplaysPage, AReplayThatCouldNotBeWrittenIsToldWhereTheMatchEnds) {
 // faces alone, and the name shows as they draw it.
 TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne) {
     write_replay(folder_ + "/2026-01-01 10-00-00 Xiaoming vs Bob.qzreplay", "\xE5\xB0\x8F\xE6\x98\x8E", "Bob");
+    // Japanese: kana and an ideograph (Sakura, Ken).
+    write_replay(folder_ + "/2026-01-02 10-00-00 Sakura vs Ken.qzreplay", "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89",
+                 "\xE5\x81\xA5");
     const struct {
         const char* what;
         std::vector<std::string> fonts;
@@ -178,10 +196,13 @@ TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne)
         replay_register_settings();
         layout.draw(menu::kTabVersus, menu::replay_page_draw, 1);
         EXPECT_TRUE(menu::menu_name_glyphs_changed()) << "the list did not note the name";
-        test_support::capture_stdout(menu::menu_fonts_check);
+        const std::string checked = test_support::capture_stdout(menu::menu_fonts_check);
+        EXPECT_EQ(checked.find("[menu] fonts rebuilt for the characters of players' names") != std::string::npos, c.drawn)
+            << "a rebuild only when a font has the characters\n" << checked;
         ImGui::GetIO().Fonts->Build();
         for (int32_t role : {menu::kFontBody, menu::kFontSmall}) {
-            EXPECT_EQ(menu::menu_font(role)->FindGlyphNoFallback(0x5C0F) != nullptr, c.drawn) << role;
+            for (const ImWchar c_point : {ImWchar(0x5C0F), ImWchar(0x3055), ImWchar(0x3089), ImWchar(0x5065)})
+                EXPECT_EQ(menu::menu_font(role)->FindGlyphNoFallback(c_point) != nullptr, c.drawn) << role << " " << c_point;
             EXPECT_NE(menu::menu_font(role)->FindGlyphNoFallback('B'), nullptr) << "the faces' own letters";
         }
         const std::string printed = layout.draw(menu::kTabVersus, menu::replay_page_draw, 1);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,8 @@ struct Sides {
     std::vector<std::string> host_args = {}, guest_args = {};  // after the disc and the automation file
     // Called with each side's output so far and its process id, as soon as new output came.
     std::function<void(const ProgramResult&, int pid)> guest_output = {}, host_output = {};
+    // When the guest's program is killed outright (SIGKILL: nothing of it runs after).
+    std::function<bool(const ProgramResult&)> guest_killed = {};
 };
 
 // The program options of a side, or of the replay of its match.
@@ -421,6 +424,12 @@ protected:
         ProgramOptions options = side_options(sides);
         options.ready = sides.guest_ready;
         options.on_output = sides.guest_output;
+        if (sides.guest_killed)
+            options.on_output = [killed = false, when = sides.guest_killed, also = sides.guest_output](
+                                    const ProgramResult& r, int pid) mutable {
+                if (also) also(r, pid);
+                if (!killed && when(r)) killed = kill(pid, SIGKILL) == 0;
+            };
         ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         host_options.ready = sides.host_ready;
@@ -867,8 +876,6 @@ TEST_F(VsoProgram, AHumanSidesScriptedPressesPlayTheBattleInBothGames) {
         << host.out;
 }
 
-// Keep waiting instead: the stall period starts again, the silent side comes back
-// and the series goes on to its end in step.
 // A frame shown without a tick has no game picture (black but for the overlays): the
 // host waiting 400 ms for a guest that stood still, less than the waiting note's
 // 500 ms, shows none of them and keeps the game's last frame.
@@ -882,10 +889,13 @@ TEST_F(VsoProgram, AShortWaitForTheOtherSideKeepsTheLastFrameOfTheGame) {
     ASSERT_NE(guest.out.find("[vso] test hooks: this side stops for 400 ms at tick 300"), std::string::npos)
         << guest.out;
     // A wait that reached the note on a loaded machine may show frames, with the note's still picture.
-    if (host.out.find("going on after a wait of") == std::string::npos)
+    if (host.out.find("going on after a wait of") == std::string::npos) {
         EXPECT_EQ(host.out.find("frames shown without a tick"), std::string::npos) << host.out;
+    }
 }
 
+// Keep waiting instead: the stall period starts again, the silent side comes back
+// and the series goes on to its end in step.
 TEST_F(VsoProgram, KeepWaitingLetsASideThatStoodStillComeBack) {
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = wait\n", "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 5000\n",
@@ -1329,6 +1339,45 @@ TEST_F(VsoProgram, AHostClosedOnceItsCardShowsRoundOneOfThreeForfeitsOnlyTheRest
                                       "[versus] series over: player 1 forfeits; " + score + ", ",
                                       "[replay] replay OK: 1 rounds, "}))
         << played.out;
+}
+
+// The guest's program is killed (SIGKILL) right after both games agreed on round 1's
+// result, and, in a best of 3, between rounds at the stage 2 picks: its replay holds
+// what it wrote by then, and plays back through round 1's result and finds it the same.
+TEST_F(VsoProgram, AGuestKilledAfterARoundsResultOrBetweenRoundsLeavesAReplayThatPlaysToIt) {
+    const struct {
+        const char* format;
+        const char* killed_at;
+    } cases[] = {
+        {"single", "[vso] round 1: both games have the same result"},
+        {"best_of 3", "[vso] stage 2: between rounds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::filesystem::remove_all(dir_.file("guest"));
+        std::filesystem::remove_all(dir_.file("host"));
+        test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
+        ProgramResult host, guest;
+        const std::string killed_at = c.killed_at;
+        run_pair("", "", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
+                     return r.out.find(killed_at) != std::string::npos;
+                 }});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_NE(guest.out.find(killed_at), std::string::npos) << guest.out;
+        // Killed, it wrote no end of its own.
+        EXPECT_EQ(guest.out.find("[replay] replay written: "), std::string::npos) << guest.out;
+        const std::string replay = last_replay(dir_.file("guest") + "/replays");
+        ASSERT_FALSE(replay.empty()) << guest.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        EXPECT_EQ(recording.round_results, 1u);
+        const ProgramResult played = play_replay(replay, side_options({}));
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"[versus] round 1 over after ", "[replay] replay OK: 1 rounds, "}))
+            << played.out;
+    }
 }
 
 // Best of 3, and the guest stops answering once round 1's result is on its card
