@@ -40,10 +40,15 @@ void ReplayPlayer::load(const std::string& path) {
     std::string error;
     if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
     // A round's end is seen on the tick after the ticks that decided it, before that
-    // tick's pads count; a recording that stops right there plays that tick too.
+    // tick's pads count; a recording that stops right there plays that tick too. A
+    // round scored by a leave at the last tick was decided on that tick: no more.
     end_tick_ = data_.input_end_tick;
-    for (const ReplayEvent& e : data_.events)
-        if (e.type == ReplayRecordType::RoundResult && e.tick == data_.input_end_tick) end_tick_ = e.tick + 1;
+    bool left_at_end = false;
+    for (const ReplayEvent& e : data_.events) {
+        if (e.tick != data_.input_end_tick) continue;
+        if (e.type == ReplayRecordType::Forfeit) left_at_end = true;
+        if (e.type == ReplayRecordType::RoundResult && !left_at_end) end_tick_ = e.tick + 1;
+    }
     std::printf("[replay] %s vs %s, recorded by the %s, build %s; %u ticks, %u round results, %zu hash checks%s\n",
                 data_.player1.c_str(), data_.player2.c_str(), data_.role == 1 ? "guest" : "host", data_.build.c_str(),
                 data_.input_end_tick, data_.round_results, data_.hash_checks.size(),
