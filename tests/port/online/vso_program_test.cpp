@@ -1436,33 +1436,45 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
 // series line, and its playback ends the series there too.
 TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
-    const std::string seeds = "seeds = 1234ABCD\n";
-    WinnerSignal close("[vso] stage 2: between rounds", SIGTERM, 0);
-    ProgramResult host, guest;
-    run_pair(seeds, seeds, host, guest, {.guest_output = close.watch()});
-    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
-    ASSERT_TRUE(close.sent()) << guest.out;
-    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
-    test_support::Match over;
-    ASSERT_TRUE(test_support::Pattern(R"(\[versus\] series over: player 2 forfeits; ([01]-[01]), 0 for nobody, 1 rounds )"
-                                      R"(played\n)")
-                    .search(host.out, over))
-        << host.out;
-    EXPECT_TRUE(in_order(host.out, {"[vso] round 1: both games have the same result", "[vso] stage 2: between rounds",
-                                    over[0], "[vso] Bert left: you win the series.\n"}))
-        << host.out;
-    const std::string replay = last_replay(dir_.file("host") + "/replays");
-    ASSERT_FALSE(replay.empty()) << host.out;
-    ReplayData recording{};
-    std::string error;
-    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
-    EXPECT_EQ(recording.series_text, "Anna wins: Bert left");
-    const ProgramResult played = play_replay(replay, side_options({}));
-    ASSERT_FALSE(played.timed_out) << played.out << played.err;
-    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
-    EXPECT_TRUE(in_order(played.out, {"[replay] round 1: the same result as recorded", "player 2 forfeits (left)\n",
-                                      over[0], "[replay] replay OK: 1 rounds, "}))
-        << played.out;
+    // Closed (its leave message reaches the host) or killed (the host notices the lost connection).
+    const struct {
+        int signal;
+        const char* what;
+    } cases[] = {{SIGTERM, "left"}, {SIGKILL, "lost the connection"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string seeds = "seeds = 1234ABCD\ntimeout = 3000\n";
+        WinnerSignal close("[vso] stage 2: between rounds", c.signal, 0);
+        ProgramResult host, guest;
+        run_pair(seeds, seeds, host, guest, {.guest_output = close.watch()});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(close.sent()) << guest.out;
+        EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+        test_support::Match over;
+        ASSERT_TRUE(test_support::Pattern(R"(\[versus\] series over: player 2 forfeits; ([01]-[01]), 0 for nobody, 1 )"
+                                          R"(rounds played\n)")
+                        .search(host.out, over))
+            << host.out;
+        EXPECT_TRUE(in_order(host.out, {"[vso] round 1: both games have the same result",
+                                        "[vso] stage 2: between rounds", over[0],
+                                        "[vso] Bert " + std::string(c.what) + ": you win the series.\n"}))
+            << host.out;
+        const std::string replay = last_replay(dir_.file("host") + "/replays");
+        ASSERT_FALSE(replay.empty()) << host.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        EXPECT_EQ(recording.series_text, "Anna wins: Bert " + std::string(c.what));
+        const ProgramResult played = play_replay(replay, side_options({}));
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"[replay] round 1: the same result as recorded",
+                                          "player 2 forfeits (" + std::string(c.what) + ")\n", over[0],
+                                          "[replay] replay OK: 1 rounds, "}))
+            << played.out;
+        std::filesystem::remove_all(dir_.file("host"));
+        std::filesystem::remove_all(dir_.file("guest"));
+    }
 }
 
 }  // namespace
