@@ -51,6 +51,13 @@ enum class NetEndReason : int32_t {
     NoResources = 7,
 };
 
+// An end that gives neither side the win (a refusal, out of step, a protocol error, no
+// resources): the online session closes, and a round it had not yet decided counts for nobody.
+inline bool net_end_has_no_winner(NetEndReason reason) {
+    return reason == NetEndReason::Refused || reason == NetEndReason::OutOfStep ||
+           reason == NetEndReason::ProtocolError || reason == NetEndReason::NoResources;
+}
+
 constexpr uint32_t kHashInterval = 30;
 constexpr int32_t kMinInputDelay = 1;
 constexpr int32_t kMaxInputDelay = 8;

@@ -271,11 +271,14 @@ void connection_ended() {
         const auto forfeit = left ? VersusForfeitReason::Left : VersusForfeitReason::LostConnection;
         other_forfeits(forfeit, left ? "left" : "lost the connection");
         if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
-    } else if (!s.net_end_text.empty()) {
-        vso_close("%s", s.net_end_text.c_str());
     } else {
-        vso_close("%s", reason == online::NetEndReason::OutOfStep ? "The games went out of step."
-                                                                   : "The connection ended.");
+        if (!s.net_end_text.empty())
+            vso_close("%s", s.net_end_text.c_str());
+        else
+            vso_close("%s", reason == online::NetEndReason::OutOfStep ? "The games went out of step."
+                                                                       : "The connection ended.");
+        // Nobody won: the battle under the closed page does not go on to a result of its own.
+        if (running && online::net_end_has_no_winner(reason)) versus_call_off_round();
     }
 }
 

@@ -181,6 +181,10 @@ void ReplayPlayer::events_pump() {
             std::printf("[replay] tick %u: player %d forfeits (%s)\n", tick_, e.player + 1,
                         versus_forfeit_reason_text(e.reason));
             if (links_.forfeit) links_.forfeit(e.player, e.reason);
+        } else if (e.type == ReplayRecordType::LockstepEnd &&
+                   online::net_end_has_no_winner(static_cast<online::NetEndReason>(e.reason))) {
+            std::printf("[replay] tick %u: the lockstep ended without a winner (%s)\n", tick_, e.text.c_str());
+            if (links_.call_off_round) links_.call_off_round();
         }
     }
 }

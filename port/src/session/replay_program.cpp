@@ -245,6 +245,7 @@ int replay_start_playback(char* error, size_t error_size) {
         int reason = 0;
         if (versus_left_after_result(nullptr, &reason) == side) versus_close_decided_round(side, reason);
     };
+    links.call_off_round = [] { versus_call_off_round(); };
     links.screenshot = screenshot;
     replay_results_hook_links(&links);
     links.started = [fast] {

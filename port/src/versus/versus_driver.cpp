@@ -154,7 +154,7 @@ void round_start(int32_t tick) {
     scene_push(kSceneBattle, 0);
     ++d.round;
     d.state = VersusState::RoundRunning;
-    d.battle_seen = d.stalemate = d.result_reached = d.result_ends_series = false;
+    d.battle_seen = d.stalemate = d.result_reached = d.result_ends_series = d.called_off = false;
     d.start_tick = tick;
     d.acting_mask = 0;
     d.acting_frames = 0;
@@ -169,6 +169,13 @@ void round_end(int32_t tick) {
     for (int side = 0; side < kBattleSides; ++side)
         for (int slot = 0; slot < kBattleSlots; ++slot) d.models[i++] = battle_unit_model(side, slot);
     d.models_recorded = true;
+    if (d.called_off) {
+        d.called_off = false;
+        std::printf("[versus] round %d ended without a result: it was called off\n", d.round);
+        d.series.state = static_cast<uint8_t>(VersusSeriesState::Ended);
+        series_over();
+        return;
+    }
     if (d.forfeit != 0) {
         const int p = d.forfeit - 1;
         d.forfeit = 0;
@@ -246,7 +253,7 @@ int versus_queue_session(const VersusSession* session, int local, char* msg, siz
     d.models_recorded = false;
     d.end_result = 0;
     d.forfeit_reason = 0;
-    d.result_reached = d.result_ends_series = false;
+    d.result_reached = d.result_ends_series = d.called_off = false;
     d.left = 0;
     g_was_battle = false;
     std::printf("[versus] session queued (%s): %s against %s, seed %08X\n", local ? "local" : "online",
@@ -357,7 +364,7 @@ int versus_new_series(const VersusSession* session, char* msg, size_t size) {
     d.forfeit = 0;
     d.reseed = false;
     d.forfeit_reason = 0;
-    d.result_reached = d.result_ends_series = false;
+    d.result_reached = d.result_ends_series = d.called_off = false;
     d.left = 0;
     d.state = VersusState::BetweenRounds;
     std::printf("[versus] new series: %s against %s, seed %08X\n", session->player[0].name,
@@ -370,7 +377,7 @@ void versus_forfeit(int p, int reason) {
     switch (d.state) {
         case VersusState::RoundStarting:
         case VersusState::RoundRunning:
-            if ((p != 0 && p != 1) || d.forfeit != 0 || d.left != 0) return;
+            if ((p != 0 && p != 1) || d.forfeit != 0 || d.left != 0 || d.called_off) return;
             // The round's result is decided and was shown: it counts, and the leave ends the series after it.
             if (d.state == VersusState::RoundRunning && d.result_reached) {
                 d.left = p + 1;
@@ -455,6 +462,20 @@ int versus_close_decided_round(int p, int reason) {
     return 1;
 }
 
+int versus_call_off_round() {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || d.result_reached || d.forfeit != 0 || d.left != 0 || d.called_off)
+        return 0;
+    d.called_off = true;
+    d.back_phase = -1;
+    d.back_lines = 0;
+    d.back_answers = 0;
+    for (int side = 0; side < kBattleSides; ++side) battle_side_set_cpu(side, 1);
+    std::printf("[versus] round %d is called off: the battle ends before the next turn and counts for nobody\n",
+                d.round);
+    return 1;
+}
+
 int versus_left_after_result(int* round, int* reason) {
     const VersusDriver& d = g_driver;
     if (d.left == 0) return -1;
@@ -506,7 +527,9 @@ void versus_cover_texts(char* line, size_t line_size, char* caption, size_t capt
 
 int versus_peek_round_result(VersusRoundResult* result, VersusSeries* series_copy) {
     const VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || !d.battle_seen || d.forfeit != 0 || !in_result_phases()) return 0;
+    if (d.state != VersusState::RoundRunning || !d.battle_seen || d.forfeit != 0 || d.called_off ||
+        !in_result_phases())
+        return 0;
     VersusRoundResult r = read_result(d, d.pass);
     *series_copy = d.series;
     versus_series_add_round(&d.session.rules, series_copy, &r);

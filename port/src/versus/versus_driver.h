@@ -71,6 +71,10 @@ int versus_close_decided_round(int player, int reason);
 // The player who left once a round's result was decided, -1 when none; with the
 // round and the reason (VersusForfeitReason). Kept until a new series.
 int versus_left_after_result(int* round, int* reason);
+// The online session closed without a winner (out of step, a protocol error): a running
+// round not yet decided at its verdict is called off. Its battle ends before the next turn
+// and the series ends for nobody (ended), so no card and no result follow. 1 when it did so.
+int versus_call_off_round();
 int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover.

@@ -39,6 +39,9 @@ struct VersusDriver {
     int left = 0;
     int left_reason = 0;
     int left_round = 0;
+    // The session under the round closed without a winner before its verdict: the battle
+    // ends before the next turn, both sides handed to the computer, and counts for nobody.
+    bool called_off = false;
     bool reseed = false;
     uint32_t reseed_value = 0;
     int guest = 0;

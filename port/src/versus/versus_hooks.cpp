@@ -57,7 +57,7 @@ int32_t pads_mask() { return versus_driver().state != VersusState::None ? kPadMa
 int32_t end_now() {
     VersusDriver& d = versus_driver();
     if (!versus_in_round()) return 0;
-    if (d.forfeit != 0) return unbroken_phase(battle_state().phase) ? 0 : 1;
+    if (d.forfeit != 0 || d.called_off) return unbroken_phase(battle_state().phase) ? 0 : 1;
     const int cap = d.session.rules.stalemate_cap;
     if (cap == 0 || battle_state().queue_rounds <= cap) return 0;
     if (!d.stalemate) {
@@ -90,7 +90,7 @@ int32_t turn_time(int32_t side) {
 
 int32_t menu_back(int32_t side, int32_t phase) {
     VersusDriver& d = versus_driver();
-    if (!versus_in_round() || !valid_side(side) || d.forfeit != side + 1) return 0;
+    if (!versus_in_round() || !valid_side(side) || (d.forfeit != side + 1 && !d.called_off)) return 0;
     const int32_t answer = menu_back_phase(phase) ? 1 : 0;
     d.back_answers += answer;
     if (phase != d.back_phase && d.back_lines <= kMenuBackLogLines) {

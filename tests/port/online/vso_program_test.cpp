@@ -1456,6 +1456,49 @@ TEST_F(VsoProgram, AWinnerClosedAtTheVerdictOrThePopupsOfRoundTwoOfThreeKeepsTha
     for (const char* phase : {"80", "81"}) close_winner_at("best_of 3", 2, phase);
 }
 
+// A winner killed at the verdict or the popups says nothing more: the other side notices
+// the lost connection and still counts the round as it was decided, in its log, its
+// replay and that replay's playback.
+TEST_F(VsoProgram, AWinnerKilledAtTheVerdictOrThePopupsKeepsItsWinOnTheOtherSide) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\n";
+    for (const char* phase : {"80", "81"}) {
+        SCOPED_TRACE(phase);
+        WinnerSignal kill_winner(1, phase, SIGKILL);
+        ProgramResult host, guest;
+        run_pair(lines, lines, host, guest, {.guest_output = kill_winner.watch(), .host_output = kill_winner.watch()});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(kill_winner.sent()) << host.out << guest.out;
+        const bool host_won = in_order(host.out, {"has been in phase " + std::string(phase) + " for ",
+                                                  ": this side wins it\n"});
+        const ProgramResult& other = host_won ? guest : host;
+        const std::string name = host_won ? "Anna" : "Bert";
+        const std::string player = host_won ? "player 1" : "player 2";
+        EXPECT_EQ(other.exit_code, 0) << other.out << other.err;
+        EXPECT_TRUE(in_order(other.out, {"[versus] " + player + " lost the connection once round 1's result was "
+                                                                "decided: the round counts\n",
+                                         "[vso] " + name + " lost the connection after round 1's result: the round "
+                                                           "counts as it was decided.\n",
+                                         "[versus] series over: " + player + " wins; 1-0, 0 for nobody, 1 rounds "
+                                                                             "played\n"}))
+            << other.out;
+        const std::string replay = last_replay(dir_.file(host_won ? "guest" : "host") + "/replays");
+        ASSERT_FALSE(replay.empty()) << other.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        EXPECT_EQ(recording.series_text, name + " wins 1-0; " + name + " lost the connection after the last round's "
+                                                                      "result");
+        const ProgramResult played = play_replay(replay, side_options({}));
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"[versus] series over: " + player + " wins; ", "[replay] replay OK: 1 rounds, "}))
+            << played.out;
+        std::filesystem::remove_all(dir_.file("host"));
+        std::filesystem::remove_all(dir_.file("guest"));
+    }
+}
+
 // A side whose process is frozen past the transport time-out loses the connection, and
 // the other side wins the series by forfeit; unless the frozen side had already won the
 // round at its verdict, which then counts on both sides and only the rest is forfeited.
@@ -1543,33 +1586,45 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
 // series line, and its playback ends the series there too.
 TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
-    const std::string seeds = "seeds = 1234ABCD\n";
-    WinnerSignal close("[vso] stage 2: between rounds", SIGTERM, 0);
-    ProgramResult host, guest;
-    run_pair(seeds, seeds, host, guest, {.guest_output = close.watch()});
-    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
-    ASSERT_TRUE(close.sent()) << guest.out;
-    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
-    test_support::Match over;
-    ASSERT_TRUE(test_support::Pattern(R"(\[versus\] series over: player 2 forfeits; ([01]-[01]), 0 for nobody, 1 rounds )"
-                                      R"(played\n)")
-                    .search(host.out, over))
-        << host.out;
-    EXPECT_TRUE(in_order(host.out, {"[vso] round 1: both games have the same result", "[vso] stage 2: between rounds",
-                                    over[0], "[vso] Bert left: you win the series.\n"}))
-        << host.out;
-    const std::string replay = last_replay(dir_.file("host") + "/replays");
-    ASSERT_FALSE(replay.empty()) << host.out;
-    ReplayData recording{};
-    std::string error;
-    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
-    EXPECT_EQ(recording.series_text, "Anna wins: Bert left");
-    const ProgramResult played = play_replay(replay, side_options({}));
-    ASSERT_FALSE(played.timed_out) << played.out << played.err;
-    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
-    EXPECT_TRUE(in_order(played.out, {"[replay] round 1: the same result as recorded", "player 2 forfeits (left)\n",
-                                      over[0], "[replay] replay OK: 1 rounds, "}))
-        << played.out;
+    // Closed (its leave message reaches the host) or killed (the host notices the lost connection).
+    const struct {
+        int signal;
+        const char* what;
+    } cases[] = {{SIGTERM, "left"}, {SIGKILL, "lost the connection"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string seeds = "seeds = 1234ABCD\ntimeout = 3000\n";
+        WinnerSignal close("[vso] stage 2: between rounds", c.signal, 0);
+        ProgramResult host, guest;
+        run_pair(seeds, seeds, host, guest, {.guest_output = close.watch()});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(close.sent()) << guest.out;
+        EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+        test_support::Match over;
+        ASSERT_TRUE(test_support::Pattern(R"(\[versus\] series over: player 2 forfeits; ([01]-[01]), 0 for nobody, 1 )"
+                                          R"(rounds played\n)")
+                        .search(host.out, over))
+            << host.out;
+        EXPECT_TRUE(in_order(host.out, {"[vso] round 1: both games have the same result",
+                                        "[vso] stage 2: between rounds", over[0],
+                                        "[vso] Bert " + std::string(c.what) + ": you win the series.\n"}))
+            << host.out;
+        const std::string replay = last_replay(dir_.file("host") + "/replays");
+        ASSERT_FALSE(replay.empty()) << host.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        EXPECT_EQ(recording.series_text, "Anna wins: Bert " + std::string(c.what));
+        const ProgramResult played = play_replay(replay, side_options({}));
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"[replay] round 1: the same result as recorded",
+                                          "player 2 forfeits (" + std::string(c.what) + ")\n", over[0],
+                                          "[replay] replay OK: 1 rounds, "}))
+            << played.out;
+        std::filesystem::remove_all(dir_.file("host"));
+        std::filesystem::remove_all(dir_.file("guest"));
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_options.h"
 #include "port/src/online/vso_state.h"
+#include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/run_program.h"
@@ -334,6 +335,59 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.state, VsoState::End);
     EXPECT_EQ(s.end_text, "Anna has left.");
+}
+
+// A session closed without a winner during a round (out of step, a protocol error) calls
+// the round off in the versus core, unless its verdict had already decided it; a leave or
+// a lost connection is a forfeit instead, as the page says.
+TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerdict) {
+    VsoSession& s = vso_session();
+    struct Case {
+        const char* what;
+        online::NetEndReason reason;
+        const char* net_text;
+        bool decided;
+        const char* closing;  // empty: not closed
+        bool called_off;
+        int forfeit;  // the pending forfeit, -1 none
+    } cases[] = {
+        {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false,
+         "The games went out of step at tick 700", true, -1},
+        {"out of step, no text", online::NetEndReason::OutOfStep, "", false, "The games went out of step.", true, -1},
+        {"protocol error", online::NetEndReason::ProtocolError, "", false, "The connection ended.", true, -1},
+        {"out of step after the verdict", online::NetEndReason::OutOfStep, "", true, "The games went out of step.",
+         false, -1},
+        {"the other left", online::NetEndReason::OtherLeft, "", false, "", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        d.result_reached = c.decided;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        s.connection_ended = true;
+        s.end_reason = c.reason;
+        s.net_end_text = c.net_text;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        if (c.closing[0]) {
+            EXPECT_EQ(s.state, VsoState::Closed) << out;
+            EXPECT_EQ(s.closing_text, c.closing) << out;
+        } else {
+            EXPECT_EQ(s.state, VsoState::Battle) << out;
+        }
+        EXPECT_EQ(d.called_off, c.called_off) << out;
+        EXPECT_EQ(versus_pending_forfeit(), c.forfeit) << out;
+        EXPECT_EQ(out.find("is called off") != std::string::npos, c.called_off) << out;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
 }
 
 // After this program stood still, the loss of the connection may be noticed only once the

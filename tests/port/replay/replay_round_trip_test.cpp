@@ -75,17 +75,27 @@ protected:
 
     // Records a session; killed_at_result ends the program right after the round's
     // result, and the file is what a killed program leaves: the bytes written by then.
-    std::string record(uint32_t ticks = kTicks, bool killed_at_result = false) {
+    // From lockstep_end_at on the lockstep has ended with that reason, the round still running.
+    std::string record(uint32_t ticks = kTicks, bool killed_at_result = false, uint32_t lockstep_end_at = UINT32_MAX,
+                       online::NetEndReason end_reason = online::NetEndReason::None) {
         Game game;
         ReplayRecorder recorder;
         recorder.set_folder(dir_.file("replays"));
         ReplayRecorderLinks links;
         links.lockstep = [&](ReplayLockstepInfo* info) {
-            if (info) info->next_tick = recorder.tick();
-            return true;
+            const bool running = recorder.tick() < lockstep_end_at;
+            if (info) {
+                info->next_tick = recorder.tick();
+                if (!running) {
+                    info->end_reason = static_cast<uint8_t>(end_reason);
+                    info->end_text = "the end";
+                }
+            }
+            return running;
         };
         links.game = [&](ReplayGameInfo* g) { game.info(g); };
         links.versus = [](ReplayVersusInfo* v) {
+            v->state = kReplayVersusRoundRunning;
             v->round = 1;
             v->results_hook_set = true;  // the online session's hook skips the results
             v->results_hook_answer = 1;
@@ -100,6 +110,7 @@ protected:
         recorder.set_links(links);
         recorder.arm(0);
         for (uint32_t t = 0; t < ticks; ++t) {
+            recorder.pump();
             recorder.tick_hook();
             if (t == 0) recorder.round_start(0, 1);
             // As in the program: the versus core sees a round's end before the tick's pads are read.
@@ -134,6 +145,7 @@ protected:
             return static_cast<int>(kManifestDone);
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
+        links.call_off_round = [this] { called_off_at_.push_back(player_->tick()); };
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         links.open_menu = [this] { ++menu_opened_; };
@@ -174,6 +186,7 @@ protected:
     bool files_fit_ = true;  // whether the game check with its file lines fits a replay record
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
+    std::vector<uint32_t> called_off_at_;  // the playback ticks at which the round was called off
 };
 
 TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
@@ -198,6 +211,36 @@ TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
     EXPECT_STREQ(cheats_lock_reason(), "off while a replay plays");
     player_->release();
     EXPECT_EQ(cheats_locked(), 0) << "released at the end";
+}
+
+// A lockstep that ended without a winner (out of step, a protocol error) called the running
+// round off live, before the next tick; the playback does it before the same tick. A lockstep
+// ended by a leave or a lost connection is followed by a forfeit record instead.
+TEST_F(RoundTrip, ALockstepEndWithoutAWinnerCallsTheRoundOffAtItsTick) {
+    const struct {
+        online::NetEndReason reason;
+        std::vector<uint32_t> called_off_at;
+    } cases[] = {
+        {online::NetEndReason::OutOfStep, {120}},
+        {online::NetEndReason::ProtocolError, {120}},
+        {online::NetEndReason::OtherLeft, {}},
+        {online::NetEndReason::ConnectionLost, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reason));
+        std::string path;
+        test_support::capture_stdout([&] { path = record(kTicks, false, 120, c.reason); });
+        game_ = Game{};
+        called_off_at_.clear();
+        std::string out;
+        out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        EXPECT_EQ(called_off_at_, c.called_off_at) << out;
+        EXPECT_EQ(out.find("[replay] tick 120: the lockstep ended without a winner (the end)\n") != std::string::npos,
+                  !c.called_off_at.empty())
+            << out;
+        EXPECT_TRUE(player_->ok()) << out;
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(RoundTrip, AGameThatPlaysDifferentlyIsCaughtAtItsFirstCheck) {

@@ -11,9 +11,11 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/src/input/input.h"
 #include "port/src/overlay/menu_calls.h"
+#include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/run_program.h"
@@ -156,6 +158,75 @@ TEST_F(VersusDriverTest, EnteringABattleLeavesThePadToAnOpenMenu) {
     input_set_blocked(false);
     game_state().scene_cur = scene;
     menu_calls_install(before);
+}
+
+int g_round_ends = 0;
+void count_round_end(int32_t, const VersusRoundResult*) { ++g_round_ends; }
+
+// An online session closed without a winner calls off a round not yet decided: its battle
+// ends before the next turn with both sides handed to the computer, shows no card at its
+// verdict, and the series ends for nobody, without a round result. A decided round stays.
+TEST_F(VersusDriverTest, ARoundCalledOffEndsForNobodyWithoutACardOrAResult) {
+    const VersusSession s = session();
+    char msg[300] = "";
+    g_round_ends = 0;
+    const VersusObserver observer{.tick = nullptr, .round_end = count_round_end, .series_end = nullptr};
+    versus_set_observer(&observer);
+    const uint8_t kept_scene = game_state().scene_cur;
+    const BattleState kept_battle = battle_state();
+    test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&s, 0, msg, sizeof msg)); });
+    VersusDriver& d = versus_driver();
+    d.state = VersusState::RoundRunning;
+    d.round = 1;
+    d.battle_seen = true;
+    versus_install_hooks(1);
+    game_state().scene_cur = kSceneBattle;
+    BattleState& b = battle_state();
+    b.phase = kPhaseVerdict;
+    d.result_reached = true;
+    EXPECT_EQ(versus_call_off_round(), 0) << "a round decided at its verdict counts";
+    d.result_reached = false;
+    b.phase = 5;
+    battle_side_set_cpu(0, 0);
+    std::string out = test_support::capture_stdout([] { EXPECT_EQ(versus_call_off_round(), 1); });
+    EXPECT_EQ(out, "[versus] round 1 is called off: the battle ends before the next turn and counts for nobody\n");
+    EXPECT_EQ(battle_side_is_cpu(0), 1);
+    EXPECT_EQ(battle_side_is_cpu(1), 1);
+    EXPECT_EQ(b.battle_stalemate_hook(), 1);
+    b.phase = 17;
+    EXPECT_EQ(b.battle_stalemate_hook(), 0) << "not in the middle of an action";
+    test_support::capture_stdout([&] {
+        for (int side : {0, 1}) EXPECT_EQ(b.menu_back_hook(side, 0x13), 1) << side;
+    });
+    // A forfeit after it changes nothing: nobody wins this round.
+    test_support::capture_stdout([] { versus_forfeit(0, 0); });
+    EXPECT_EQ(versus_pending_forfeit(), -1);
+    b.phase = kPhaseVerdict;
+    VersusRoundResult r{};
+    VersusSeries after{};
+    EXPECT_EQ(versus_peek_round_result(&r, &after), 0) << "no card";
+    // Back at the quiet root, where the round ends.
+    const GameState kept_game = game_state();
+    GameState& g = game_state();
+    g.scene_cur = kSceneNone;
+    g.scene_stack[g.scene_depth] = kSceneNone;
+    g.change_phase = 0;
+    g.card_op = 0;
+    fade_stop_all();
+    out = test_support::capture_stdout([] { versus_frame(900); });
+    EXPECT_NE(out.find("[versus] round 1 ended without a result: it was called off\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[versus] series over: ended; 0-0, 0 for nobody, 0 rounds played\n"), std::string::npos)
+        << out;
+    VersusStatus st{};
+    versus_get_status(&st);
+    EXPECT_EQ(st.state, static_cast<uint8_t>(VersusState::Over));
+    ASSERT_NE(st.series, nullptr);
+    EXPECT_EQ(st.series->state, static_cast<uint8_t>(VersusSeriesState::Ended));
+    EXPECT_EQ(st.series->played, 0);
+    EXPECT_EQ(g_round_ends, 0);
+    game_state() = kept_game;
+    game_state().scene_cur = kept_scene;
+    battle_state() = kept_battle;
 }
 
 TEST_F(VersusDriverTest, ForfeitReasonsReadAsText) {
