@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -78,6 +80,46 @@ std::vector<BattleFrame> battle_frames(const std::string& out) {
     return frames;
 }
 
+// The marshals' experience of the player's teams as the save holds it (the state
+// line's "xp=team:marshal/monster/monster/monster,..."), team by team, on the state line
+// of the last tick before the battle scene and on the first after it.
+struct MarshalsAroundTheBattle {
+    std::map<int, int> before, after;
+};
+
+std::map<int, int> marshal_experience(const std::string& state_line) {
+    const test_support::Pattern team(R"((?:xp=|,)(\d+):(\d+)/)");
+    std::map<int, int> experience;
+    const size_t xp = state_line.find(" xp=");
+    if (xp == std::string::npos) return experience;
+    const std::string field = state_line.substr(xp + 1, state_line.find(' ', xp + 1) - xp - 1);
+    for (const test_support::Match& m : team.find_all(field)) experience[std::stoi(m[1])] = std::stoi(m[2]);
+    return experience;
+}
+
+MarshalsAroundTheBattle marshals_around_the_battle(const std::string& out) {
+    MarshalsAroundTheBattle m;
+    std::string last_before;
+    bool in_battle = false, seen_battle = false;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("@S f=", 0) != 0) continue;
+        const bool battle = line.find(" scene=3 ") != std::string::npos;
+        if (battle && !seen_battle) m.before = marshal_experience(last_before);
+        if (!battle && in_battle) {
+            m.after = marshal_experience(line);
+            break;
+        }
+        seen_battle = seen_battle || battle;
+        in_battle = battle;
+        last_before = line;
+    }
+    return m;
+}
+
+// What the map's entry line says when the map comes back from a battle.
+constexpr char kAfterTheBattle[] = ", after a battle 1,";
+
 class BattleEndProgram : public test_support::ProgramTest {
 protected:
     // The test disc as tools/testdisc writes it.
@@ -101,9 +143,16 @@ protected:
         options.env_set["PORT_TRACE_BATTLE"] = "1";
         options.env_set["PORT_TRACE_MAP"] = "1";
         options.stdin_feed = [&](const ProgramResult& so_far) { return presses.more(so_far); };
+        // A map entered after the battle as if no battle had been ends the wait at once:
+        // it would start the battle again and again, and the hub would never come.
         options.ready = [](const ProgramResult& so_far) {
             const size_t battle = so_far.err.find("[map] battle: arena ");
-            return battle != std::string::npos && so_far.err.find("[hub] enter: ", battle) != std::string::npos;
+            if (battle == std::string::npos) return false;
+            const size_t map = so_far.err.find("[map] enter: ", battle);
+            const size_t end = map == std::string::npos ? map : so_far.err.find('\n', map);
+            if (end != std::string::npos && so_far.err.substr(map, end - map).find(kAfterTheBattle) == std::string::npos)
+                return true;
+            return so_far.err.find("[hub] enter: ", battle) != std::string::npos;
         };
         return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--start-mission", mission, "--autoplay"},
                                         data_dir(), options);
@@ -141,10 +190,24 @@ protected:
         }
         EXPECT_GT(fielded[0], 0);
         EXPECT_GT(fielded[1], 0);
+        // The verdict as the result screen counts it up into the save: only a win gives the
+        // marshal experience at the end (20, and 10 more for a knock-out); a loss gives none,
+        // and nothing else in a battle gives a marshal any.
+        const MarshalsAroundTheBattle marshals = marshals_around_the_battle(r.out);
+        ASSERT_FALSE(marshals.before.empty()) << "no team's experience before the battle";
+        ASSERT_EQ(marshals.after.size(), marshals.before.size()) << "no team's experience after the battle";
+        int gained = 0;
+        for (const auto& [team, experience] : marshals.before) {
+            const auto after = marshals.after.find(team);
+            ASSERT_NE(after, marshals.after.end()) << "team " << team << " is gone after the battle";
+            gained += after->second - experience;
+        }
+        if (beaten == 1) EXPECT_GE(gained, 30) << "the won battle's marshal gained too little";
+        else EXPECT_EQ(gained, 0) << "the lost battle's marshal gained experience";
         // The map comes back after the battle, and the mission's end leads to the hub.
         const size_t map = r.err.find("[map] enter: ", r.err.find("[map] battle: arena "));
         ASSERT_NE(map, std::string::npos) << r.err.substr(0, 4000);
-        EXPECT_EQ(r.err.compare(r.err.find(", after a battle ", map), 19, ", after a battle 1,"), 0)
+        EXPECT_NE(r.err.substr(map, r.err.find('\n', map) - map).find(kAfterTheBattle), std::string::npos)
             << r.err.substr(map, 200);
         EXPECT_NE(r.err.find("[hub] enter: ", map), std::string::npos);
     }
