@@ -1605,8 +1605,9 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
                                           R"(rounds played\n)")
                         .search(host.out, over))
             << host.out;
-        EXPECT_TRUE(in_order(host.out, {"[vso] round 1: both games have the same result",
-                                        "[vso] stage 2: between rounds", over[0],
+        // The host may compare round 1's results only after the leave has come: no order between the two.
+        EXPECT_NE(host.out.find("[vso] round 1: both games have the same result"), std::string::npos) << host.out;
+        EXPECT_TRUE(in_order(host.out, {"[vso] stage 2: between rounds", over[0],
                                         "[vso] Bert " + std::string(c.what) + ": you win the series.\n"}))
             << host.out;
         const std::string replay = last_replay(dir_.file("host") + "/replays");
