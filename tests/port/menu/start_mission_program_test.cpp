@@ -381,4 +381,47 @@ TEST_F(StartMissionTestDisc, AMissionLostAndTriedAgainPlaysOn) {
     play_on(dir_.file("lost.iso"), "a01", p, [](const std::string& second) { return has(second, "[map] battle: "); });
 }
 
+// The debug menu opened over a story mission's map and left again, on a run's second
+// mission (whose map start puts over it the black that its start block then fades
+// out): the map comes back as it stood, its clock running on from where it was, its
+// ground in view and its script going on to its engagement.
+TEST_F(StartMissionTestDisc, AStoryMapLeftForTheDebugMenuGoesOnAsItStood) {
+    const std::string enter = "[map] enter: ";
+    const auto third_enter = [&](const std::string& err) {
+        size_t at = err.find(enter);
+        for (int n = 0; n < 3 && at != std::string::npos; ++n) at = err.find(enter, at + 1);
+        return at;
+    };
+    double earth = 0.0;
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_TRACE_MAP"] = "10";
+    options.env_set["PORT_TRACE_MAP_STATE"] = "1";
+    options.ready = [&](const test_support::ProgramResult& so_far) {
+        const size_t again = third_enter(so_far.err);
+        if (again == std::string::npos) return false;
+        test_support::Screen screen;
+        if (earth < 0.9 && read_screen(&screen)) earth = std::max(earth, earth_share(screen));
+        return earth >= 0.9 && has(so_far.err.substr(again), "[map] battle: ");
+    };
+    // The second map's start block waits from about frame 2930 to 3090: the menu opens
+    // in that wait, past the block's fade in.
+    std::vector<std::string> args = {"--disc",        dir_.file("qz.iso"), "--start-mission",
+                                     "a01,map=1",     "--window-pos",      "0,0",
+                                     "--input-script", two_mission_presses().script, "--menu-script",
+                                     "2950:debugmenu=open,3010:debugmenu=leave"};
+    test_support::fast_forward_until(2900, args);
+    test_support::fast_forward_after(3500, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    const size_t again = third_enter(r.err);
+    ASSERT_NE(again, std::string::npos) << "the map was not entered again\n" << r.out.substr(0, 6000);
+    EXPECT_TRUE(r.ready) << "ground share " << earth << "\n" << r.err.substr(again, 6000);
+    // The menu opened near 12:03 on the map's clock; a map set up anew would start at 12:00.
+    const size_t left = r.out.find("leaving scene -1");
+    const size_t clock = left == std::string::npos ? left : r.out.find("clock day 0 ", left);
+    ASSERT_NE(clock, std::string::npos) << r.out.substr(0, 6000);
+    EXPECT_GE(r.out.substr(clock + 12, 8), "12:02:30") << "the clock went back to the mission's start";
+}
+
 }  // namespace

@@ -60,15 +60,20 @@ void load_done(DvdRequest* request, int32_t ok) {
     if (!ok) std::fprintf(stderr, "[hub] \"%s\": the read failed\n", request->path);
 }
 
+// The mission's map is played from these three files and its briefing from the script:
+// a read that fails shows the disc error and is tried again until it reads.
 void request_files(const HubState& h) {
     char name[48];
     map_terrain_file_name(h.mission_stage, name, sizeof name);
-    dvd_request_file(kDvdCategoryWholeFile, name, map_get_terrain_file(), sizeof(MapTerrain), load_done, nullptr);
+    dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_terrain_file(), sizeof(MapTerrain), load_done,
+                                nullptr);
     map_world_file_name(h.mission_stage, name, sizeof name);
-    dvd_request_file(kDvdCategoryWholeFile, name, map_get_world_file(), sizeof(MapWorld), load_done, nullptr);
+    dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_world_file(), sizeof(MapWorld), load_done,
+                                nullptr);
     map_script_file_name(int32_t(h.story), int32_t(h.mission), name, sizeof name);
     map_script_set_name(name);
-    dvd_request_file(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript), hub_script_loaded, nullptr);
+    dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript),
+                                hub_script_loaded, nullptr);
 }
 
 void window_reset(HubWindow& w, const int32_t* rect) {

@@ -77,15 +77,17 @@ void request_files(bool start_script) {
     const MapState& m = map_get_state();
     char name[48];
     g_load_failed = false;
+    // The map cannot run without its ground or its script: a failed read shows the disc
+    // error and is tried again until it reads, as the console's drive does.
     map_terrain_file_name(m.stage, name, sizeof name);
-    dvd_request_file(kDvdCategoryWholeFile, name, map_get_terrain_file(), sizeof(MapTerrain), load_done, nullptr);
+    dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_terrain_file(), sizeof(MapTerrain), load_done,
+                                nullptr);
     map_world_file_name(m.stage, name, sizeof name);
-    dvd_request_file(kDvdCategoryWholeFile, name, map_get_world_file(), sizeof(MapWorld), load_done, nullptr);
+    dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_world_file(), sizeof(MapWorld), load_done,
+                                nullptr);
     if (story_mission()) map_script_file_name(int32_t(m.story), int32_t(m.mission), name, sizeof name);
     else std::snprintf(name, sizeof name, "dbg.lsc");
     map_script_set_name(name);
-    // The map cannot run without its script: a failed read shows the disc error and is
-    // tried again until it reads, as the console's drive does.
     dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript),
                                 start_script ? map_script_loaded : load_done, nullptr);
 }
@@ -207,6 +209,16 @@ void leave_mission(MapState& m) {
     scene_pop();
 }
 
+// A story map entered again, not from its battle, while its script already runs on the
+// map (the debug menu opened over it and left): the hub hands a map over with its
+// script still in the briefing's mode, so a start or loop mode says the mission is under
+// way. It goes on as it stood; a map start's set-up would put the bases, units, clock
+// and variables back to the header's under the black that its start block faded out.
+bool mission_resumes(int32_t from_battle) {
+    const int32_t mode = map_get_script_ctx()->mode;
+    return !from_battle && story_mission() && (mode == kScriptModeStart || mode == kScriptModeLoop);
+}
+
 bool units_hold(uint32_t mode) {
     return mode == kMapModeScript || mode == kMapModeEnding || mode == kMapModeEngage || mode == kMapModeDebug;
 }
@@ -274,8 +286,9 @@ void map_enter(int32_t from_battle) {
     m.mission_stage = uint16_t(mission_get_stage());
     m.stage = uint8_t(game_config_get(kConfigLocalMap));
     if (trace_level(kTraceMap) >= 1)
-        std::fprintf(stderr, "[map] enter: stage %d, story mission %d, after a battle %d, mode %u\n", m.stage,
-                     story_mission() ? 1 : 0, from_battle, m.mode);
+        std::fprintf(stderr, "[map] enter: stage %d, story mission %d, after a battle %d, mode %u%s\n", m.stage,
+                     story_mission() ? 1 : 0, from_battle, m.mode,
+                     mission_resumes(from_battle) ? ", the mission goes on as it stood" : "");
     asset_release(2, 0);
     asset_host_load(2, 0, m.stage);
     if (m.mode == kMapModeEngage) {
@@ -291,20 +304,19 @@ void map_enter(int32_t from_battle) {
         map_script_file_name(int32_t(m.story), int32_t(m.mission), name, sizeof name);
         map_script_set_name(name);
     }
-    if (from_battle) {
-        back_from_battle(m);
-    } else {
-        fresh_entry(m);
-    }
+    const bool resumes = mission_resumes(from_battle);
+    if (from_battle) back_from_battle(m);
+    else if (!resumes) fresh_entry(m);
     m.flags |= kMapSkyResync | kMapEntered;
     map_models_place();
     const Vec scenery{2.0f, 2.0f, 2.0f}, sky{2.0f, 3.0f, 2.0f};
     for (int32_t row = kScenery[0]; row <= kScenery[1]; ++row) model_set_scale(row, &scenery);
     model_set_scale(kSkyRow, &sky);
-    if (from_battle) {
+    if (from_battle || resumes) {
         map_daycycle_step();
         map_fog_step();
-        for (int32_t i = 0; i < m.unit_count[0]; ++i) unit_build_from_formation(0, i, -1, 0);
+        if (from_battle)
+            for (int32_t i = 0; i < m.unit_count[0]; ++i) unit_build_from_formation(0, i, -1, 0);
     } else {
         map_daycycle_init();
         shadow_set_distance_limit(kShadowRange);
