@@ -395,7 +395,7 @@ TEST_F(MenuProgram, EveryLetterTypedReachesTheSearch) {
         printed.text = so_far.out;
         return printed.done.load();
     };
-    const int delays_ms[] = {100, 17};
+    const int delays_ms[] = {100, 150, 17};
     std::vector<std::string> chosen;
     std::string why;
     std::thread player([&] {
@@ -425,6 +425,67 @@ TEST_F(MenuProgram, EveryLetterTypedReachesTheSearch) {
     player.join();
     EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
     for (const std::string& line : chosen) EXPECT_NE(line.find("olume"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+Enter is the window's full-screen key: with the menu open on the Help page and
+// its focus on "Change disc...", it switches to full screen and back and opens no file
+// dialog; Enter alone then does open it, so the focus was on the button all along.
+TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    // The dialog's answer comes from here and says so on the console: no real dialog.
+    options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+    Printed printed;
+    options.ready = [&](const ProgramResult& so_far) {
+        std::lock_guard<std::mutex> lock(printed.mutex);
+        printed.text = so_far.out;
+        return printed.done.load();
+    };
+    const std::string kDialog = "[disc] Change disc: answered";
+    std::string why;
+    std::string after_alt_enter;
+    std::thread player([&] {
+        PlayerKeys keys([&] { return printed.get(); });
+        if (!keys.start()) why = "the window did not take the keyboard";
+        else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics")) why = "F1 did not open the menu";
+        if (why.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the slide-in
+            keys.keys("key ctrl+shift+Tab");  // from the first category back to the last, Help
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            keys.keys("key Right");  // into the page, on its first button
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The window server here has no window manager to make the window fill the
+            // screen: the setting, saved as it changes, says what the key did.
+            for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
+                keys.keys("key alt+Return");
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!has(test_support::read_text_file(settings_file()), state) &&
+                       std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!has(test_support::read_text_file(settings_file()), state)) {
+                    why = std::string("Alt+Enter did not make it ") + state;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a press answers a frame later
+            after_alt_enter = printed.get();
+            keys.keys("key Return");
+            if (why.empty() && !keys.wait_for(kDialog, after_alt_enter.size()))
+                why = "Enter alone did not press Change disc...: the focus was elsewhere";
+        }
+        printed.done = true;
+    });
+    ProgramResult r = run({}, options);
+    printed.done = true;
+    player.join();
+    EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
+    EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
+    const size_t first = r.out.find(kDialog);
+    EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
 }
 
 }  // namespace
