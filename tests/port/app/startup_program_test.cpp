@@ -338,7 +338,7 @@ TEST_F(Program, TheFirstStartWritesTheSettingsFileWithItsDefaults) {
 // The file the first start writes reads as a list of the settings: each under the one
 // heading of its section, each once, each with a line saying what it does (a choice's
 // "one of:" line alone says nothing), and no line speaks of another system's folders
-// or graphics interfaces.
+// or graphics interfaces, nor names the SDK layer, which a player does not know.
 TEST_F(Program, TheFirstStartsSettingsFileHasEachSettingOnceUnderOneHeadingWithItsComment) {
     ProgramOptions no_dialog_answers;
     no_dialog_answers.env_unset.push_back("PORT_DISC_DIALOG");
@@ -393,7 +393,7 @@ TEST_F(Program, TheFirstStartsSettingsFileHasEachSettingOnceUnderOneHeadingWithI
     for (const char* heading : {"Graphics", "Keyboard", "Gamepad", "Developer", "Mouse"})
         EXPECT_EQ(headings.count(heading), 1u) << heading;
     EXPECT_TRUE(uncommented.empty()) << "no comment: " << ::testing::PrintToString(uncommented);
-    for (const char* untrue : {"next to the executable", "in the game's folder", "Direct3D 12 first"})
+    for (const char* untrue : {"next to the executable", "in the game's folder", "Direct3D 12 first", "Platform"})
         EXPECT_EQ(written.find(untrue), std::string::npos) << untrue;
 }
 

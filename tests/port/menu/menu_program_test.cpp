@@ -402,7 +402,7 @@ TEST_F(MenuProgram, EveryLetterTypedReachesTheSearch) {
         printed.text = so_far.out;
         return printed.done.load();
     };
-    const int delays_ms[] = {100, 17};
+    const int delays_ms[] = {100, 150, 17};
     std::vector<std::string> chosen;
     std::string why;
     std::thread player([&] {
@@ -432,6 +432,143 @@ TEST_F(MenuProgram, EveryLetterTypedReachesTheSearch) {
     player.join();
     EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
     for (const std::string& line : chosen) EXPECT_NE(line.find("olume"), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+Enter is the window's full-screen key: with the menu open on the Help page and
+// its focus on "Change disc...", it switches to full screen and back and opens no file
+// dialog; Enter alone then does open it, so the focus was on the button all along.
+TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    // The dialog's answer comes from here and says so on the console: no real dialog.
+    options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+    Printed printed;
+    options.ready = [&](const ProgramResult& so_far) {
+        std::lock_guard<std::mutex> lock(printed.mutex);
+        printed.text = so_far.out;
+        return printed.done.load();
+    };
+    const std::string kDialog = "[disc] Change disc: answered";
+    std::string why;
+    std::string after_alt_enter;
+    std::thread player([&] {
+        PlayerKeys keys([&] { return printed.get(); });
+        if (!keys.start()) why = "the window did not take the keyboard";
+        else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics")) why = "F1 did not open the menu";
+        if (why.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the slide-in
+            keys.keys("key ctrl+shift+Tab");  // from the first category back to the last, Help
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            keys.keys("key Right");  // into the page, on its first button
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The window server here has no window manager to make the window fill the
+            // screen: the setting, saved as it changes, says what the key did.
+            for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
+                keys.keys("key alt+Return");
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!has(test_support::read_text_file(settings_file()), state) &&
+                       std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!has(test_support::read_text_file(settings_file()), state)) {
+                    why = std::string("Alt+Enter did not make it ") + state;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a press answers a frame later
+            after_alt_enter = printed.get();
+            keys.keys("key Return");
+            if (why.empty() && !keys.wait_for(kDialog, after_alt_enter.size()))
+                why = "Enter alone did not press Change disc...: the focus was elsewhere";
+        }
+        printed.done = true;
+    });
+    ProgramResult r = run({}, options);
+    printed.done = true;
+    player.join();
+    EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
+    EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
+    const size_t first = r.out.find(kDialog);
+    EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels unlike between two screens in a rectangle.
+size_t unlike_in(const test_support::Screen& a, const test_support::Screen& b, int x0, int y0, int x1, int y1) {
+    size_t n = 0;
+    for (int y = std::max(y0, 0); y < y1 && y < static_cast<int>(std::min(a.height, b.height)); ++y)
+        for (int x = std::max(x0, 0); x < x1 && x < static_cast<int>(std::min(a.width, b.width)); ++x)
+            n += test_support::near(a.at(x, y), b.at(x, y), 8) ? 0 : 1;
+    return n;
+}
+
+// After F1 opened the menu, a pointer only moved over the page (no click) lights the
+// row under it and shows the row's help in the footer, and a click then keeps it, with
+// real X pointer events.
+TEST_F(MenuProgram, APointerMovedAfterF1ShowsTheHelpOfTheRowUnderIt) {
+    ProgramOptions options;
+    test_support::on_null_device(options);  // the menu is still drawn, over it
+    Printed printed;
+    options.ready = [&](const ProgramResult& so_far) {
+        std::lock_guard<std::mutex> lock(printed.mutex);
+        printed.text = so_far.out;
+        return printed.done.load();
+    };
+    std::string why;
+    bool helped = false, clicked_helped = false;
+    std::thread player([&] {
+        PlayerKeys keys([&] { return printed.get(); });
+        test_support::Screen before, after;
+        // The screen is read from the server while the program draws: a read may fail.
+        const auto grab = [&](test_support::Screen* screen) {
+            for (int i = 0; i < 5; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+                if (read_screen(screen)) return true;
+            return false;
+        };
+        int left = 0, top = 0;
+        if (!keys.start()) why = "the window did not take the keyboard";
+        else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on")) why = "F1 did not open the menu";
+        else if (FILE* pipe = popen(("xdotool getwindowgeometry --shell " + keys.window()).c_str(), "r")) {
+            char line[64];
+            while (std::fgets(line, sizeof line, pipe)) {
+                std::sscanf(line, "X=%d", &left);
+                std::sscanf(line, "Y=%d", &top);
+            }
+            pclose(pipe);
+        }
+        // The pointer over the game beside the panel first, as it was when F1 was pressed.
+        keys.run("mousemove --window " + keys.window() + " 600 240");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the slide-in
+        if (why.empty() && !grab(&before)) why = "the screen cannot be read";
+        // Down the page's rows over their labels; the footer (help line and hints) of
+        // the panel, left of the frame rate, changes once a row's help shows.
+        for (int y = 110; why.empty() && !helped && y < 330; y += 12) {
+            keys.run("mousemove --window " + keys.window() + " 110 " + std::to_string(y));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (!grab(&after)) why = "the screen cannot be read";
+            else helped = unlike_in(before, after, left + 60, top + 480 - 120, left + 300, top + 480 - 20) > 30;
+        }
+        // A click on the row's label then keeps its help shown.
+        if (helped) {
+            keys.run("click 1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            if (!grab(&after)) why = "the screen cannot be read";
+            else clicked_helped = unlike_in(before, after, left + 60, top + 480 - 120, left + 300, top + 480 - 20) > 30;
+        }
+        printed.done = true;
+    });
+    ProgramResult r = run({}, options);
+    printed.done = true;
+    player.join();
+    EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
+    EXPECT_TRUE(helped) << "no row under the moving pointer showed its help";
+    EXPECT_TRUE(clicked_helped) << "the row clicked shows no help";
 }
 
 }  // namespace
