@@ -579,8 +579,9 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                 menu.frames(3);  // the page settles around the row
                 if (!nav_in_page()) break;
                 still = GImGui->NavId == nav && page_at() == scroll ? still + 1 : 0;
-                if (GImGui->NavId != nav)
+                if (GImGui->NavId != nav) {
                     EXPECT_TRUE(focus_shown()) << name << " press " << i + 1 << " focused a row out of view";
+                }
             }
         };
         for (int32_t t = 0; t < n; ++t) {
