@@ -460,11 +460,12 @@ TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
         if (!keys.start()) why = "the window did not take the keyboard";
         else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics")) why = "F1 did not open the menu";
         if (why.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the slide-in
+            // Each step waits long enough for a loaded machine's frames to show it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in
             keys.keys("key ctrl+shift+Tab");  // from the first category back to the last, Help
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             keys.keys("key Right");  // into the page, on its first button
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             // The window server here has no window manager to make the window fill the
             // screen: the setting, saved as it changes, says what the key did.
             for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
