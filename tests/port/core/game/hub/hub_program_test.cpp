@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/core_mission_script.h"
+#include "tests/support/disc_error_run.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
@@ -72,42 +72,16 @@ TEST_F(HubProgram, TheHubLoadsTheMissionAndPlaysItsBriefing) {
 // message's window and text) and is tried again. The debug menu's hub row opens story
 // 0's first mission, a01 on stage 0.
 TEST_F(HubProgram, AMissionFileThatCannotBeReadShowsTheDiscError) {
-    // The retry message (disc error 6, text 46 + 6) centred in 24-unit glyphs of 12 units
-    // each, its window 16 wider and 8 higher, the text 8 right and 4 below its corner.
-    constexpr int kGlyph = 24, kHalfGlyph = 12, kFillDarkLevel = 100;
-    const std::string text = "Message 52";
-    const int window_width = kHalfGlyph * int(text.size()) + 16, window_height = kGlyph + 8;
-    const int text_x = 320 - window_width / 2 + 8, text_y = 240 - window_height / 2 + 4;
     std::string script;
     for (int i = 0; i < 5; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "180:A/2";
     for (const char* missing : {"a01.lsc", "map000_map_000.dat", "map000W.dat"}) {
         SCOPED_TRACE(missing);
-        platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
-        ASSERT_EQ(std::erase_if(content.files, [&](const platform::dvd::disc_image::GcmFile& f) {
-                      return f.path == missing;
-                  }),
-                  1u);
-        std::string error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
-        const std::string cannot = std::string("[dvd] \"") + missing + "\" cannot be read";
-        test_support::TextCheck seen;
-        test_support::ProgramOptions options;
-        options.timeout_seconds = 120;
-        options.env_set["PORT_TURBO"] = "1";
-        options.ready = [&](const test_support::ProgramResult& so_far) {
-            if (!test_support::has(so_far.err, cannot)) return false;
-            test_support::Screen screen;
-            if (!read_screen(&screen)) return false;
-            seen = {};
-            test_support::check_half_width_text(screen, 1, text_x, text_y, text, kFillDarkLevel, &seen);
-            return seen.passed();
-        };
-        const test_support::ProgramResult r =
-            test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--window", "640x480",
-                                      "--window-pos", "0,0", "--input-script", script},
-                                     data_dir(), options);
-        EXPECT_TRUE(r.ready) << "no disc error drawn: " << seen.summary() << "\n" << r.err.substr(0, 4000);
+        const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+            missing, dir_.file("qz.iso"), data_dir(),
+            {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", script},
+            [&](test_support::Screen* screen) { return read_screen(screen); });
+        EXPECT_TRUE(run.drawn) << "no disc error drawn: " << run.seen << "\n" << run.result.err.substr(0, 4000);
     }
 }
 

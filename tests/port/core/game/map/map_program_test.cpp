@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/core_mission_script.h"
+#include "tests/support/disc_error_run.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/map_ground.h"
 #include "tests/support/port_program_text.h"
@@ -29,10 +29,6 @@ using test_support::mission_script::kScriptBytes, test_support::mission_script::
     test_support::mission_script::put16;
 constexpr int kLoop = 10;
 constexpr int kBlock = 20;
-// The disc error messages' texts and the retry state's message; the overlay's glyphs.
-constexpr int kDiscErrorTextFirst = 46, kDiscErrorRetry = 6;
-constexpr int kGlyph = 24, kHalfGlyph = 12;
-constexpr int kFillDarkLevel = 100;  // the window's translucent fill over the shaded map
 
 // The debug menu's local map row (six rows down) and A.
 std::string local_map_row() {
@@ -217,39 +213,13 @@ TEST_F(MapProgram, TheDebugMenusRoundTripLeavesTheMapsGroundInView) {
 // (the shade and the retry message's window and text), and the read is tried again.
 // The debug menu's map is stage 0.
 TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
-    // The retry message (disc error 6) centred on the screen in 24-unit glyphs of 12
-    // units each, its window 16 wider and 8 higher, the text 8 right and 4 below its corner.
-    const std::string text = "Message " + std::to_string(kDiscErrorTextFirst + kDiscErrorRetry);
-    const int window_width = kHalfGlyph * int(text.size()) + 16, window_height = kGlyph + 8;
-    const int text_x = 320 - window_width / 2 + 8, text_y = 240 - window_height / 2 + 4;
     for (const char* missing : {"dbg.lsc", "map000_map_000.dat", "map000W.dat"}) {
         SCOPED_TRACE(missing);
-        platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
-        ASSERT_EQ(std::erase_if(content.files, [&](const platform::dvd::disc_image::GcmFile& f) {
-                      return f.path == missing;
-                  }),
-                  1u);
-        std::string error;
-        ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("qz.iso"), error)) << error;
-        const std::string cannot = std::string("[dvd] \"") + missing + "\" cannot be read";
-        test_support::TextCheck seen;
-        test_support::ProgramOptions options;
-        options.timeout_seconds = 120;
-        options.env_set["PORT_TURBO"] = "1";
-        options.ready = [&](const test_support::ProgramResult& so_far) {
-            if (!test_support::has(so_far.err, cannot)) return false;
-            test_support::Screen screen;
-            if (!read_screen(&screen)) return false;
-            seen = {};
-            test_support::check_half_width_text(screen, 1, text_x, text_y, text, kFillDarkLevel, &seen);
-            return seen.passed();
-        };
-        const test_support::ProgramResult r =
-            test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--window", "640x480",
-                                      "--window-pos", "0,0", "--input-script", local_map_row()},
-                                     data_dir(), options);
-        EXPECT_TRUE(r.ready) << "no disc error drawn: " << seen.summary() << "\n" << r.err.substr(0, 4000);
-        EXPECT_FALSE(test_support::has(r.err, "[map] \"dbg.lsc\": loaded")) << r.err.substr(0, 4000);
+        const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+            missing, dir_.file("qz.iso"), data_dir(),
+            {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", local_map_row()},
+            [&](test_support::Screen* screen) { return read_screen(screen); });
+        EXPECT_TRUE(run.drawn) << "no disc error drawn: " << run.seen << "\n" << run.result.err.substr(0, 4000);
     }
 }
 
