@@ -172,8 +172,9 @@ void hand_over_to_a_moved_pointer() {
     const ImGuiIO& io = g.IO;
     if (g.NavDisableHighlight || !ImGui::IsMousePosValid(&io.MousePos) || io.MousePos.x >= g_window.right_edge)
         return;
-    const bool came_in = !ImGui::IsMousePosValid(&io.MousePosPrev);
-    if (!came_in && io.MouseDelta.x == 0 && io.MouseDelta.y == 0) return;
+    // Only a move counts: a pointer that was resting where a window or page appeared
+    // (the window gets it with no move) leaves the keys their cursor, so Enter still presses.
+    if (!ImGui::IsMousePosValid(&io.MousePosPrev) || (io.MouseDelta.x == 0 && io.MouseDelta.y == 0)) return;
     g.NavDisableHighlight = true;
     g.NavDisableMouseHover = false;
 }
