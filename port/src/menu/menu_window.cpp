@@ -65,7 +65,19 @@ struct Window {
     // The focused item the page was scrolled past by a move that found no row: it may
     // leave the view, and the page is not brought back to it.
     ImGuiID scrolled_past = 0;
+    // The kind of that move: an arrow's step, Tab's, or a page key's jump.
+    enum class MoveKind { step, tab, jump } move_kind = MoveKind::step;
+    float move_from_y = 0;
+    bool jump_held = false;
+    bool jump_up = false;
+    // Home or End: a view of text alone at the page's edge gives way to its last row.
+    bool jump_whole = false;
+    bool jump_in_view = false;
 };
+
+// Home, End, Page Up and Page Down are the window's in the page: the library would
+// move them within the card the navigation is in, which has no scroll of its own.
+constexpr ImGuiKey kPageKeys[] = {ImGuiKey_Home, ImGuiKey_End, ImGuiKey_PageUp, ImGuiKey_PageDown};
 
 Window g_window;
 
@@ -187,6 +199,112 @@ bool nav_in_page_window() {
     return false;
 }
 
+// The focused item's top in the page's content.
+float nav_y_in_page(const ImGuiWindow* page) {
+    const ImGuiContext& g = *GImGui;
+    if (g.NavWindow == nullptr || g.NavId == 0) return 0;
+    const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+    return item.Min.y - page->InnerRect.Min.y + page->Scroll.y;
+}
+
+void page_jump_submit(ImGuiWindow* page, bool up);
+
+// A page key's jump landed on the row nearest the edge of the page's new view; a row
+// outside the view (the view shows only text) is not taken, and the page stays where
+// the key put it.
+void page_jump_judge(ImGuiWindow* page) {
+    ImGuiContext& g = *GImGui;
+    const ImRect view = page->InnerClipRect;
+    const ImRect item = g.NavWindow != nullptr && g.NavId != 0
+                            ? ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0])
+                            : ImRect();
+    const bool shown = nav_in_page_window() && g.NavId != 0 && item.Max.y > view.Min.y && item.Min.y < view.Max.y;
+    // Page Up and Down go first to the row at the edge of the view as it is, and only
+    // from there a screen on.
+    if (g_window.jump_in_view) {
+        g_window.jump_in_view = false;
+        const float y = nav_y_in_page(page);
+        if (shown && (g_window.jump_up ? y < g_window.move_from_y : y > g_window.move_from_y)) return;
+        if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) ImGui::SetFocusID(g_window.move_from, from);
+        const float screen = std::max(view.GetHeight() - ImGui::GetFrameHeightWithSpacing(), view.GetHeight() * 0.5f);
+        const float to = g_window.jump_up ? page->Scroll.y - screen : page->Scroll.y + screen;
+        ImGui::SetScrollY(page, std::clamp(to, 0.0f, page->ScrollMax.y));
+        page_jump_submit(page, g_window.jump_up);
+        return;
+    }
+    if (shown) {
+        // The page stays where the key put it; the library's scroll to the row, worked
+        // out for its card, would move it on (a row not whole in view is settled later).
+        page->ScrollTarget.y = FLT_MAX;
+        return;
+    }
+    if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
+        ImGui::SetFocusID(g_window.move_from, from);
+        g.NavDisableHighlight = false;
+    }
+    g_window.scrolled_past = g_window.move_from;
+    const bool back = g_window.jump_up ? page->Scroll.y < page->ScrollMax.y : page->Scroll.y > 0;
+    if (!g_window.jump_whole || !back) return;
+    // Views a line apart overlap, so that no row is stepped over.
+    const float step = std::max(view.GetHeight() - ImGui::GetFrameHeightWithSpacing(), view.GetHeight() * 0.5f);
+    const float to = g_window.jump_up ? page->Scroll.y + step : page->Scroll.y - step;
+    ImGui::SetScrollY(page, std::clamp(to, 0.0f, page->ScrollMax.y));
+    page_jump_submit(page, g_window.jump_up);
+}
+
+// The move of a page key's jump, scored from a line across the page view's leading
+// edge among the rows drawn at the scroll the key gave: going up the first row the view
+// shows, going down the last. It is asked of the page, not of the card the navigation
+// is in: the library takes the best row of the navigation's own window before any
+// other, and scores the rows of the page's cards only where they are in view.
+void page_jump_submit(ImGuiWindow* page, bool up) {
+    ImGuiContext& g = *GImGui;
+    const ImGuiDir dir = up ? ImGuiDir_Down : ImGuiDir_Up;
+    g_window.move_dir = dir;
+    g_window.move_kind = Window::MoveKind::jump;
+    g_window.jump_up = up;
+    ImGui::SetNavWindow(page);
+    // Held off while the page is drawn, or the library, meeting the focused row, would
+    // give the navigation back to its card and drop the move (page_jump_end).
+    g_window.jump_held = true;
+    g.NavId = 0;
+    ImGui::NavMoveRequestSubmit(dir, dir, ImGuiNavMoveFlags_AllowCurrentNavId, ImGuiScrollFlags_KeepVisibleEdgeY);
+    const ImRect clip = page->InnerClipRect;
+    const float edge = up ? clip.Min.y : clip.Max.y;
+    g.NavScoringRect = ImRect(clip.Min.x, edge, clip.Max.x, edge);
+    g.NavScoringNoClipRect = clip;
+    // The row the navigation is on may leave the view: it is not brought back.
+    g_window.scrolled_past = g_window.move_from;
+}
+
+// Home and End scroll the page to its top or end and put the navigation on the row at
+// the view's leading edge (its first row going up, its last going down); Page Up and
+// Down go to that row of the view as it is, or from there a view less a line on.
+void page_jump(ImGuiKey key) {
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    if (page == nullptr || g.NavWindow == nullptr || g.NavId == 0) return;
+    g_window.jump_whole = key == ImGuiKey_Home || key == ImGuiKey_End;
+    g_window.jump_in_view = !g_window.jump_whole;
+    if (key == ImGuiKey_Home) ImGui::SetScrollY(page, 0);
+    if (key == ImGuiKey_End) ImGui::SetScrollY(page, page->ScrollMax.y);
+    g_window.move_from_y = nav_y_in_page(page);
+    g_window.move_from = g.NavId;
+    g_window.move_from_window = g.NavWindow->ID;
+    page_jump_submit(page, key == ImGuiKey_Home || key == ImGuiKey_PageUp);
+}
+
+// The page is drawn: the navigation is the row's again until the jump lands.
+void page_jump_end() {
+    ImGuiContext& g = *GImGui;
+    if (!g_window.jump_held) return;
+    g_window.jump_held = false;
+    if (g.NavId != 0) return;
+    g.NavId = g_window.move_from;
+    g.NavIdIsAlive = true;
+    if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) g.NavWindow = from;
+}
+
 // The library's move finds no row past the last one it scores (a list or table inside
 // a card counts only while in view; text is no row at all), or takes the search field
 // above the page for the nearest, and it scrolls only the window the navigation is in
@@ -201,15 +319,28 @@ void page_move_judge() {
     if (dir == ImGuiDir_None) return;
     ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
     if (page == nullptr) return;
+    const Window::MoveKind kind = g_window.move_kind;
+    g_window.move_kind = Window::MoveKind::step;
+    if (kind == Window::MoveKind::jump) {
+        page_jump_judge(page);
+        return;
+    }
     const bool stayed = g.NavId == g_window.move_from;
-    const bool left = !stayed && !nav_in_page_window();
+    // Tab past the last item the library scores wraps to the page's first row.
+    const bool wrapped = kind == Window::MoveKind::tab && !stayed && nav_in_page_window() &&
+                         (dir == ImGuiDir_Down ? nav_y_in_page(page) < g_window.move_from_y
+                                               : nav_y_in_page(page) > g_window.move_from_y);
+    const bool left = (!stayed && !nav_in_page_window()) || wrapped;
     const float step = std::max(page->InnerRect.GetHeight() * 0.25f, ImGui::GetFrameHeightWithSpacing());
     const bool more = dir == ImGuiDir_Down ? page->Scroll.y < page->ScrollMax.y : page->Scroll.y > 0;
     // The search field lies above the page: Down never goes there, Up only from its top.
-    if (left && (more || dir == ImGuiDir_Down))
+    if (left && (more || (dir == ImGuiDir_Down && !wrapped)))
         if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
             ImGui::SetFocusID(g_window.move_from, from);
             g.NavDisableHighlight = false;
+            // Tab would also have started editing the search field it reached.
+            g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = 0;
+            g.NavActivateFlags = ImGuiActivateFlags_None;
         }
     if (!(stayed || left) || !more) return;
     const float to = dir == ImGuiDir_Down ? page->Scroll.y + step : page->Scroll.y - step;
@@ -220,11 +351,17 @@ void page_move_judge() {
 // An up or down move asked for in the page this frame, for page_move_judge.
 void page_move_note() {
     const ImGuiContext& g = *GImGui;
-    if (!g.NavMoveSubmitted || (g.NavMoveFlags & ImGuiNavMoveFlags_IsTabbing) != 0 ||
-        (g.NavMoveDir != ImGuiDir_Up && g.NavMoveDir != ImGuiDir_Down) || !nav_in_page_window() || g_window.busy ||
-        g.NavWindow == nullptr)
+    if (g_window.move_kind == Window::MoveKind::jump) return;  // page_jump noted its own
+    const bool tab = (g.NavMoveFlags & ImGuiNavMoveFlags_IsTabbing) != 0;
+    if (!g.NavMoveSubmitted || (!tab && g.NavMoveDir != ImGuiDir_Up && g.NavMoveDir != ImGuiDir_Down) ||
+        !nav_in_page_window() || g_window.busy || g.NavWindow == nullptr) {
+        g_window.move_kind = Window::MoveKind::step;
         return;
-    g_window.move_dir = g.NavMoveDir;
+    }
+    if (tab) g_window.move_kind = Window::MoveKind::tab;
+    // Tab goes down the page, Shift+Tab up it.
+    g_window.move_dir = tab ? g.NavMoveClipDir : g.NavMoveDir;
+    if (const ImGuiWindow* page = ImGui::FindWindowByID(g_window.page_window)) g_window.move_from_y = nav_y_in_page(page);
     g_window.move_from = g.NavId;
     g_window.move_from_window = g.NavWindow->ID;
 }
@@ -281,6 +418,12 @@ bool window_keys() {
         return true;
     }
     if (g_window.busy) return true;
+    if (g_window.zone == kZonePage && !ctrl_held())
+        for (const ImGuiKey key : kPageKeys)
+            if (pressed(key, key == ImGuiKey_PageUp || key == ImGuiKey_PageDown)) {
+                page_jump(key);
+                break;
+            }
     if (g_window.zone == kZoneSidebar && (pressed(ImGuiKey_RightArrow, true) || pressed(ImGuiKey_GamepadDpadRight, true)))
         g_window.request_page = true;
     if (ctrl_held() && pressed(ImGuiKey_F)) {
@@ -839,6 +982,7 @@ void menu_window() {
     sidebar(layout, display.y);
     float page_height = std::max(display.y - page_top - footer_height, 1.0f);
     page(layout, page_top, page_height);
+    page_jump_end();
     bool focus_search = g_window.request_search_focus, to_end = g_window.request_search_end;
     g_window.request_search_focus = g_window.request_search_end = false;
     menu_search_box(ImVec2(layout.sidebar + layout.margin, 18 * scale), layout.content, focus_search, to_end);
@@ -852,6 +996,13 @@ void menu_window() {
     navigation_sounds();
     track_focus_zone();
     page_move_note();
+    // Owned while the page has the keys, so that the library, reading them as the next
+    // frame begins, leaves them to page_jump.
+    const ImGuiID owner = ImHashStr("##menu_page_keys");
+    const bool own_page_keys = g_window.zone == kZonePage && !g_window.busy;
+    for (const ImGuiKey key : kPageKeys)
+        if (ImGui::GetKeyOwner(key) == ImGuiKeyOwner_None || ImGui::GetKeyOwner(key) == owner)
+            ImGui::SetKeyOwner(key, own_page_keys ? owner : ImGuiKeyOwner_None);
     g_window.previous_nav_id = GImGui->NavId;
 }
 

@@ -534,6 +534,8 @@ TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAnd
 // its end and back up: each row the navigation reaches is shown whole in the page; past
 // the last row the keys scroll the page on to its end (the text below it), and up
 // past the first back to its top (the first card's heading) before the search field.
+// From there End and Home reach the last and the first row at once, Page Down and Up,
+// Tab and Shift+Tab pressed again and again, each row they land on shown.
 TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
     const struct {
         ImVec2 window;
@@ -600,11 +602,52 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                 menu.press(gamepad ? ImGuiKey_GamepadDpadRight : ImGuiKey_RightArrow);
                 menu.frames(3);
                 ASSERT_TRUE(nav_in_page()) << "Right did not enter the page";
+                const ImGuiID first = GImGui->NavId;
                 walk(down, "Down");
                 EXPECT_NEAR(page_at(), page_end(), kSlackPx) << "Down stopped before the page's end";
                 EXPECT_TRUE(nav_in_page()) << "Down left the page";
+                const ImGuiID last = GImGui->NavId;
                 walk(up, "Up");
                 EXPECT_NEAR(page_at(), 0, kSlackPx) << "Up stopped before the page's top";
+                // The page keys are the keyboard's: the pad's shoulders are the categories'.
+                if (gamepad) continue;
+                if (!nav_in_page()) {
+                    menu.press(down);  // back from the search field
+                    menu.frames(3);
+                }
+                ASSERT_EQ(GImGui->NavId, first);
+                // Each key from the other end of the page; a key that goes a screen or a
+                // row at a time is pressed again until it gets there.
+                const struct {
+                    ImGuiKey key;
+                    bool shift;
+                    bool to_end;
+                    bool once;
+                } jumps[] = {{ImGuiKey_End, false, true, true},      {ImGuiKey_Home, false, false, true},
+                             {ImGuiKey_PageDown, false, true, false}, {ImGuiKey_PageUp, false, false, false},
+                             {ImGuiKey_Tab, false, true, false},      {ImGuiKey_Tab, true, false, false}};
+                for (const auto& j : jumps) {
+                    SCOPED_TRACE(std::string(j.shift ? "Shift+" : "") + ImGui::GetKeyName(j.key));
+                    const ImGuiID target = j.to_end ? last : first;
+                    const auto there = [&] { return GImGui->NavId == target; };
+                    for (int i = 0; i < (j.once ? 1 : kMostPresses) && !there(); ++i) {
+                        const ImGuiID nav = GImGui->NavId;
+                        menu.press_with(j.key, false, j.shift);
+                        // Past a view of text alone a jump looks on, a view a frame.
+                        for (int f = 0, still = 0; f < 60 && still < 3; ++f) {
+                            const ImGuiID was = GImGui->NavId;
+                            const float scroll = page_at();
+                            menu.frame();
+                            still = GImGui->NavId == was && page_at() == scroll ? still + 1 : 0;
+                        }
+                        ASSERT_TRUE(nav_in_page()) << "press " << i + 1 << " left the page";
+                        if (GImGui->NavId != nav) {
+                            EXPECT_TRUE(focus_shown()) << "press " << i + 1 << " focused a row out of view";
+                        }
+                    }
+                    EXPECT_EQ(GImGui->NavId, target) << "not on the page's " << (j.to_end ? "last" : "first") << " row";
+                    EXPECT_TRUE(focus_shown()) << "the row it ended on is out of view";
+                }
             }
         }
     }
