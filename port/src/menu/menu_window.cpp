@@ -65,8 +65,8 @@ struct Window {
     // The focused item the page was scrolled past by a move that found no row: it may
     // leave the view, and the page is not brought back to it.
     ImGuiID scrolled_past = 0;
-    // The kind of that move: an arrow's step, Tab's, or a page key's jump.
-    enum class MoveKind { step, tab, jump } move_kind = MoveKind::step;
+    // The kind of that move: an arrow's step or a page key's jump.
+    enum class MoveKind { step, jump } move_kind = MoveKind::step;
     float move_from_y = 0;
     bool jump_held = false;
     bool jump_up = false;
@@ -315,32 +315,25 @@ void page_jump_end() {
 void page_move_judge() {
     ImGuiContext& g = *GImGui;
     const ImGuiDir dir = g_window.move_dir;
+    const Window::MoveKind kind = g_window.move_kind;
     g_window.move_dir = ImGuiDir_None;
+    g_window.move_kind = Window::MoveKind::step;
     if (dir == ImGuiDir_None) return;
     ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
     if (page == nullptr) return;
-    const Window::MoveKind kind = g_window.move_kind;
-    g_window.move_kind = Window::MoveKind::step;
     if (kind == Window::MoveKind::jump) {
         page_jump_judge(page);
         return;
     }
     const bool stayed = g.NavId == g_window.move_from;
-    // Tab past the last item the library scores wraps to the page's first row.
-    const bool wrapped = kind == Window::MoveKind::tab && !stayed && nav_in_page_window() &&
-                         (dir == ImGuiDir_Down ? nav_y_in_page(page) < g_window.move_from_y
-                                               : nav_y_in_page(page) > g_window.move_from_y);
-    const bool left = (!stayed && !nav_in_page_window()) || wrapped;
+    const bool left = !stayed && !nav_in_page_window();
     const float step = std::max(page->InnerRect.GetHeight() * 0.25f, ImGui::GetFrameHeightWithSpacing());
     const bool more = dir == ImGuiDir_Down ? page->Scroll.y < page->ScrollMax.y : page->Scroll.y > 0;
     // The search field lies above the page: Down never goes there, Up only from its top.
-    if (left && (more || (dir == ImGuiDir_Down && !wrapped)))
+    if (left && (more || dir == ImGuiDir_Down))
         if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
             ImGui::SetFocusID(g_window.move_from, from);
             g.NavDisableHighlight = false;
-            // Tab would also have started editing the search field it reached.
-            g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = 0;
-            g.NavActivateFlags = ImGuiActivateFlags_None;
         }
     if (!(stayed || left) || !more) return;
     const float to = dir == ImGuiDir_Down ? page->Scroll.y + step : page->Scroll.y - step;
@@ -352,16 +345,11 @@ void page_move_judge() {
 void page_move_note() {
     const ImGuiContext& g = *GImGui;
     if (g_window.move_kind == Window::MoveKind::jump) return;  // page_jump noted its own
-    const bool tab = (g.NavMoveFlags & ImGuiNavMoveFlags_IsTabbing) != 0;
-    if (!g.NavMoveSubmitted || (!tab && g.NavMoveDir != ImGuiDir_Up && g.NavMoveDir != ImGuiDir_Down) ||
-        !nav_in_page_window() || g_window.busy || g.NavWindow == nullptr) {
-        g_window.move_kind = Window::MoveKind::step;
+    if (!g.NavMoveSubmitted || (g.NavMoveFlags & ImGuiNavMoveFlags_IsTabbing) != 0 ||
+        (g.NavMoveDir != ImGuiDir_Up && g.NavMoveDir != ImGuiDir_Down) || !nav_in_page_window() || g_window.busy ||
+        g.NavWindow == nullptr)
         return;
-    }
-    if (tab) g_window.move_kind = Window::MoveKind::tab;
-    // Tab goes down the page, Shift+Tab up it.
-    g_window.move_dir = tab ? g.NavMoveClipDir : g.NavMoveDir;
-    if (const ImGuiWindow* page = ImGui::FindWindowByID(g_window.page_window)) g_window.move_from_y = nav_y_in_page(page);
+    g_window.move_dir = g.NavMoveDir;
     g_window.move_from = g.NavId;
     g_window.move_from_window = g.NavWindow->ID;
 }
