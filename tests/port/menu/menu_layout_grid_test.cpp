@@ -22,6 +22,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/app/command_line.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
@@ -196,6 +197,7 @@ protected:
         test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
     }
     void TearDown() override {
+        cheats_set_enabled(0);
         game_state().scene_cur = scene_;
         std::memset(&save_ctx(), 0, sizeof(SaveCtx));
         monster_flags_reset();
@@ -203,6 +205,7 @@ protected:
         test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
     }
     static constexpr uint8_t kCheatsScene = 5;
+    static constexpr uint8_t kBattleScene = 0;
     uint8_t scene_ = 0;
 };
 
@@ -535,7 +538,10 @@ TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAnd
 // the last row the keys scroll the page on to its end (the text below it), and up
 // past the first back to its top (the first card's heading) before the search field.
 // From there End and Home reach the last and the first row at once, Page Down and Up,
-// Tab and Shift+Tab pressed again and again, each row they land on shown.
+// Tab and Shift+Tab pressed again and again, each row they land on shown. Up takes as
+// many rows as Down did, so none is stepped over (a binding row's key or pad button
+// may take it either way). Cheats are on, so the Cheats page's rows are live; it is
+// walked out of a battle and in one, where other rows are.
 TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
     const struct {
         ImVec2 window;
@@ -553,6 +559,10 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
         ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         int32_t tabs[menu::kTabCount];
         const int32_t n = menu::menu_visible_tabs(tabs);
+        cheats_set_enabled(1);
+        std::vector<std::pair<int32_t, bool>> stops;  // a tab, in a battle
+        for (int32_t t = 0; t < n; ++t) stops.emplace_back(tabs[t], false);
+        stops.emplace_back(menu::kTabCheats, true);
         const auto page_at = [] { return MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1.0f; };
         const auto page_end = [] { return MenuAtSize::page() ? MenuAtSize::page()->ScrollMax.y : -1.0f; };
         const auto nav_in_page = [] {
@@ -569,8 +579,9 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
             return view.Contains(ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]));
         };
         // Presses of one key until neither the navigation nor the page moves twice in a
-        // row, or the navigation leaves the page.
+        // row, or the navigation leaves the page; the rows it took, counted.
         const auto walk = [&](ImGuiKey key, const char* name) {
+            std::vector<ImGuiID> taken{GImGui->NavId};
             int still = 0;
             for (int i = 0; i < kMostPresses && still < 2; ++i) {
                 const ImGuiID nav = GImGui->NavId;
@@ -579,12 +590,17 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                 menu.frames(3);  // the page settles around the row
                 if (!nav_in_page()) break;
                 still = GImGui->NavId == nav && page_at() == scroll ? still + 1 : 0;
-                if (GImGui->NavId != nav)
+                if (GImGui->NavId != nav) {
                     EXPECT_TRUE(focus_shown()) << name << " press " << i + 1 << " focused a row out of view";
+                    if (nav_in_page()) taken.push_back(GImGui->NavId);
+                }
             }
+            std::sort(taken.begin(), taken.end());
+            return static_cast<size_t>(std::unique(taken.begin(), taken.end()) - taken.begin());
         };
-        for (int32_t t = 0; t < n; ++t) {
-            SCOPED_TRACE(menu::menu_tab_info(tabs[t]).title);
+        for (const auto& [tab, battle] : stops) {
+            SCOPED_TRACE(std::string(menu::menu_tab_info(tab).title) + (battle ? " in a battle" : ""));
+            game_state().scene_cur = battle ? kBattleScene : kCheatsScene;
             for (const bool gamepad : {false, true}) {
                 if (gamepad && !l.gamepad) continue;
                 SCOPED_TRACE(gamepad ? "gamepad" : "keyboard");
@@ -596,17 +612,19 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                     menu.frames(2);
                 }
                 ASSERT_TRUE(menu.nav_in_sidebar());
-                for (int i = 0; i < n && menu::menu_state().tab != tabs[t]; ++i) menu.press(down);
-                ASSERT_EQ(menu::menu_state().tab, tabs[t]);
+                const auto place = [&](int32_t of) { return std::find(tabs, tabs + n, of) - tabs; };
+                for (int i = 0; i < n && menu::menu_state().tab != tab; ++i)
+                    menu.press(place(tab) < place(menu::menu_state().tab) ? up : down);
+                ASSERT_EQ(menu::menu_state().tab, tab);
                 menu.press(gamepad ? ImGuiKey_GamepadDpadRight : ImGuiKey_RightArrow);
                 menu.frames(3);
                 ASSERT_TRUE(nav_in_page()) << "Right did not enter the page";
                 const ImGuiID first = GImGui->NavId;
-                walk(down, "Down");
+                const size_t rows_down = walk(down, "Down");
                 EXPECT_NEAR(page_at(), page_end(), kSlackPx) << "Down stopped before the page's end";
                 EXPECT_TRUE(nav_in_page()) << "Down left the page";
                 const ImGuiID last = GImGui->NavId;
-                walk(up, "Up");
+                EXPECT_EQ(walk(up, "Up"), rows_down) << "Up took another number of rows than Down";
                 EXPECT_NEAR(page_at(), 0, kSlackPx) << "Up stopped before the page's top";
                 // The page keys are the keyboard's: the pad's shoulders are the categories'.
                 if (gamepad) continue;
