@@ -231,12 +231,18 @@ void page_jump_judge(ImGuiWindow* page) {
         page_jump_submit(page, g_window.jump_up);
         return;
     }
-    if (shown) {
+    // A screen on that lands back on the row it left has no other row in view (the row
+    // lies at the view's trailing edge, under text or rows that take no focus): the
+    // view is of text, or the row, settled whole into view, would pull the page back
+    // where it was at every press.
+    const bool came_back = !g_window.jump_whole && g.NavId == g_window.move_from;
+    if (shown && !came_back) {
         // The page stays where the key put it; the library's scroll to the row, worked
         // out for its card, would move it on (a row not whole in view is settled later).
         page->ScrollTarget.y = FLT_MAX;
         return;
     }
+    if (came_back) page->ScrollTarget.y = FLT_MAX;
     if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
         ImGui::SetFocusID(g_window.move_from, from);
         g.NavDisableHighlight = false;

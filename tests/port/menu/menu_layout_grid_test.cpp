@@ -185,7 +185,9 @@ private:
 class MenuLayoutGrid : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene_ = game_state().scene_cur;
+        // The game's configuration as the program starts it: the Developer page's
+        // debug menu rows follow its scene stack.
+        game_config_init();
         game_state().scene_cur = kCheatsScene;
         textbank_install();
         monster_flags_reset();
@@ -198,7 +200,7 @@ protected:
     }
     void TearDown() override {
         cheats_set_enabled(0);
-        game_state().scene_cur = scene_;
+        game_config_init();
         std::memset(&save_ctx(), 0, sizeof(SaveCtx));
         monster_flags_reset();
         textbank_install();
@@ -206,7 +208,6 @@ protected:
     }
     static constexpr uint8_t kCheatsScene = 5;
     static constexpr uint8_t kBattleScene = 0;
-    uint8_t scene_ = 0;
 };
 
 // The smallest window, two of the game's shape, three wide ones (two of them of the
