@@ -579,6 +579,15 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
             view.Expand(1.5f);
             return view.Contains(ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]));
         };
+        // The focused row out of view, or cut by the view's edge, only on the near side of
+        // the text the page's end (above it) or top (below it) shows.
+        const auto focus_before_edge_text = [](bool end) {
+            const ImGuiWindow* page = MenuAtSize::page();
+            if (!page || !GImGui->NavWindow) return false;
+            const ImRect view = page->InnerClipRect;
+            const ImRect item = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+            return end ? item.Min.y < view.Min.y : item.Max.y > view.Max.y;
+        };
         // Presses of one key until neither the navigation nor the page moves twice in a
         // row, or the navigation leaves the page; the rows it took, counted.
         const auto walk = [&](ImGuiKey key, const char* name) {
@@ -648,8 +657,12 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                     SCOPED_TRACE(std::string(j.shift ? "Shift+" : "") + ImGui::GetKeyName(j.key));
                     const ImGuiID target = j.to_end ? last : first;
                     const auto there = [&] { return GImGui->NavId == target; };
-                    for (int i = 0; i < (j.once ? 1 : kMostPresses) && !there(); ++i) {
+                    // Home and End are pressed even on the row they go to: the page's
+                    // edge may be text past it.
+                    bool pressed = false;
+                    for (int i = 0; i < (j.once ? 1 : kMostPresses) && (j.once || !there()); ++i) {
                         const ImGuiID nav = GImGui->NavId;
+                        pressed = true;
                         menu.press_with(j.key, false, j.shift);
                         // Past a view of text alone a jump looks on, a view a frame.
                         for (int f = 0, still = 0; f < 60 && still < 3; ++f) {
@@ -660,11 +673,21 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                         }
                         ASSERT_TRUE(nav_in_page()) << "press " << i + 1 << " left the page";
                         if (GImGui->NavId != nav) {
-                            EXPECT_TRUE(focus_shown()) << "press " << i + 1 << " focused a row out of view";
+                            EXPECT_TRUE(focus_shown() || (j.once && focus_before_edge_text(j.to_end)))
+                                << "press " << i + 1 << " focused a row out of view";
                         }
                     }
                     EXPECT_EQ(GImGui->NavId, target) << "not on the page's " << (j.to_end ? "last" : "first") << " row";
-                    EXPECT_TRUE(focus_shown()) << "the row it ended on is out of view";
+                    // A row Home or End left out of view past text stays so until a key moves.
+                    if (pressed) {
+                        EXPECT_TRUE(focus_shown() || (j.once && focus_before_edge_text(j.to_end)))
+                            << "the row it ended on is out of view";
+                    }
+                    // Home and End show the page's top and end, text past its edge rows too.
+                    if (j.once) {
+                        EXPECT_NEAR(page_at(), j.to_end ? page_end() : 0, kSlackPx)
+                            << "the page is not at its " << (j.to_end ? "end" : "top");
+                    }
                 }
             }
         }
