@@ -38,6 +38,10 @@ struct Remembered {
     ImGuiID window = 0;
 };
 
+// The frames after the navigation moved or the help line grew, while the page settles
+// around the focused item (a row can grow a line of text when it takes the focus).
+constexpr int32_t kKeepInViewFrames = 4;
+
 struct Window {
     float right_edge = 0;
     int32_t zone = kZoneNone;
@@ -70,9 +74,14 @@ struct Window {
     float move_from_y = 0;
     bool jump_held = false;
     bool jump_up = false;
-    // Home or End: a view of text alone at the page's edge gives way to its last row.
+    // Home or End: views of text alone at the page's edge are looked past for its
+    // first or last row, which takes the focus while the page stays at its edge.
     bool jump_whole = false;
     bool jump_in_view = false;
+    // Home or End landed: the page is held at its top or end while it settles (the help
+    // line the row brings back takes its room and moves the end).
+    int32_t edge_hold_frames = 0;
+    bool edge_hold_end = false;
 };
 
 // Home, End, Page Up and Page Down are the window's in the page: the library would
@@ -232,12 +241,27 @@ void page_jump_judge(ImGuiWindow* page) {
         page_jump_submit(page, g_window.jump_up);
         return;
     }
-    if (shown) {
+    // A screen on that lands back on the row it left has no other row in view (the row
+    // lies at the view's trailing edge, under text or rows that take no focus): the
+    // view is of text, or the row, settled whole into view, would pull the page back
+    // where it was at every press.
+    const bool came_back = !g_window.jump_whole && g.NavId == g_window.move_from;
+    if (shown && !came_back && g_window.jump_whole) {
+        // Home and End show the page's top or end, text past the row too: a view stepped
+        // back to find the row is given up, and the row may stay out of view.
+        ImGui::SetScrollY(page, g_window.jump_up ? 0 : page->ScrollMax.y);
+        g_window.scrolled_past = g.NavId;
+        g_window.edge_hold_frames = kKeepInViewFrames;
+        g_window.edge_hold_end = !g_window.jump_up;
+        return;
+    }
+    if (shown && !came_back) {
         // The page stays where the key put it; the library's scroll to the row, worked
         // out for its card, would move it on (a row not whole in view is settled later).
         page->ScrollTarget.y = FLT_MAX;
         return;
     }
+    if (came_back) page->ScrollTarget.y = FLT_MAX;
     if (ImGuiWindow* from = ImGui::FindWindowByID(g_window.move_from_window)) {
         ImGui::SetFocusID(g_window.move_from, from);
         g.NavDisableHighlight = false;
@@ -285,6 +309,7 @@ void page_jump(ImGuiKey key) {
     ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
     if (page == nullptr || g.NavWindow == nullptr || g.NavId == 0) return;
     g_window.jump_whole = key == ImGuiKey_Home || key == ImGuiKey_End;
+    g_window.edge_hold_frames = 0;
     g_window.jump_in_view = !g_window.jump_whole;
     if (key == ImGuiKey_Home) ImGui::SetScrollY(page, 0);
     if (key == ImGuiKey_End) ImGui::SetScrollY(page, page->ScrollMax.y);
@@ -350,6 +375,7 @@ void page_move_note() {
         g.NavWindow == nullptr)
         return;
     g_window.move_dir = g.NavMoveDir;
+    g_window.edge_hold_frames = 0;
     g_window.move_from = g.NavId;
     g_window.move_from_window = g.NavWindow->ID;
 }
@@ -541,10 +567,6 @@ struct HelpRoom {
     ImVec2 hovered_at;
 };
 
-// The frames after the navigation moved or the help line grew, while the page settles
-// around the focused item (a row can grow a line of text when it takes the focus).
-constexpr int32_t kKeepInViewFrames = 4;
-
 HelpRoom g_help;
 
 int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int32_t limit) {
@@ -629,6 +651,11 @@ void page(const MenuLayout& layout, float top, float height) {
     const bool settling = g_help.keep_in_view > 0;
     if (settling) --g_help.keep_in_view;
     if (g_window.scrolled_past != g.NavId) g_window.scrolled_past = 0;
+    if (g_window.scrolled_past == 0) g_window.edge_hold_frames = 0;
+    if (g_window.edge_hold_frames > 0) {
+        --g_window.edge_hold_frames;
+        ImGui::SetScrollY(page_window, g_window.edge_hold_end ? page_window->ScrollMax.y : 0);
+    }
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
         g_window.zone == kZonePage && g_window.scrolled_past == 0) {
         const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);

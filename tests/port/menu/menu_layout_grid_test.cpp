@@ -22,6 +22,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/app/command_line.h"
+#include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
@@ -184,7 +185,9 @@ private:
 class MenuLayoutGrid : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene_ = game_state().scene_cur;
+        // The game's configuration as the program starts it: the Developer page's
+        // debug menu rows follow its scene stack.
+        game_config_init();
         game_state().scene_cur = kCheatsScene;
         textbank_install();
         monster_flags_reset();
@@ -196,14 +199,15 @@ protected:
         test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
     }
     void TearDown() override {
-        game_state().scene_cur = scene_;
+        cheats_set_enabled(0);
+        game_config_init();
         std::memset(&save_ctx(), 0, sizeof(SaveCtx));
         monster_flags_reset();
         textbank_install();
         test_support::capture_stdout([] { menu::cheats_window_drop_levels(); });
     }
     static constexpr uint8_t kCheatsScene = 5;
-    uint8_t scene_ = 0;
+    static constexpr uint8_t kBattleScene = 0;
 };
 
 // The smallest window, two of the game's shape, three wide ones (two of them of the
@@ -535,7 +539,10 @@ TEST_F(MenuLayoutGrid, TheCategoryKeysWalkEveryTabBothWaysFromTheSidebarAPageAnd
 // the last row the keys scroll the page on to its end (the text below it), and up
 // past the first back to its top (the first card's heading) before the search field.
 // From there End and Home reach the last and the first row at once, Page Down and Up,
-// Tab and Shift+Tab pressed again and again, each row they land on shown.
+// Tab and Shift+Tab pressed again and again, each row they land on shown. Up takes as
+// many rows as Down did, so none is stepped over (a binding row's key or pad button
+// may take it either way). Cheats are on, so the Cheats page's rows are live; it is
+// walked out of a battle and in one, where other rows are.
 TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
     const struct {
         ImVec2 window;
@@ -553,6 +560,10 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
         ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
         int32_t tabs[menu::kTabCount];
         const int32_t n = menu::menu_visible_tabs(tabs);
+        cheats_set_enabled(1);
+        std::vector<std::pair<int32_t, bool>> stops;  // a tab, in a battle
+        for (int32_t t = 0; t < n; ++t) stops.emplace_back(tabs[t], false);
+        stops.emplace_back(menu::kTabCheats, true);
         const auto page_at = [] { return MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1.0f; };
         const auto page_end = [] { return MenuAtSize::page() ? MenuAtSize::page()->ScrollMax.y : -1.0f; };
         const auto nav_in_page = [] {
@@ -568,9 +579,19 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
             view.Expand(1.5f);
             return view.Contains(ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]));
         };
+        // The focused row out of view, or cut by the view's edge, only on the near side of
+        // the text the page's end (above it) or top (below it) shows.
+        const auto focus_before_edge_text = [](bool end) {
+            const ImGuiWindow* page = MenuAtSize::page();
+            if (!page || !GImGui->NavWindow) return false;
+            const ImRect view = page->InnerClipRect;
+            const ImRect item = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+            return end ? item.Min.y < view.Min.y : item.Max.y > view.Max.y;
+        };
         // Presses of one key until neither the navigation nor the page moves twice in a
-        // row, or the navigation leaves the page.
+        // row, or the navigation leaves the page; the rows it took, counted.
         const auto walk = [&](ImGuiKey key, const char* name) {
+            std::vector<ImGuiID> taken{GImGui->NavId};
             int still = 0;
             for (int i = 0; i < kMostPresses && still < 2; ++i) {
                 const ImGuiID nav = GImGui->NavId;
@@ -581,11 +602,15 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                 still = GImGui->NavId == nav && page_at() == scroll ? still + 1 : 0;
                 if (GImGui->NavId != nav) {
                     EXPECT_TRUE(focus_shown()) << name << " press " << i + 1 << " focused a row out of view";
+                    if (nav_in_page()) taken.push_back(GImGui->NavId);
                 }
             }
+            std::sort(taken.begin(), taken.end());
+            return static_cast<size_t>(std::unique(taken.begin(), taken.end()) - taken.begin());
         };
-        for (int32_t t = 0; t < n; ++t) {
-            SCOPED_TRACE(menu::menu_tab_info(tabs[t]).title);
+        for (const auto& [tab, battle] : stops) {
+            SCOPED_TRACE(std::string(menu::menu_tab_info(tab).title) + (battle ? " in a battle" : ""));
+            game_state().scene_cur = battle ? kBattleScene : kCheatsScene;
             for (const bool gamepad : {false, true}) {
                 if (gamepad && !l.gamepad) continue;
                 SCOPED_TRACE(gamepad ? "gamepad" : "keyboard");
@@ -597,17 +622,19 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                     menu.frames(2);
                 }
                 ASSERT_TRUE(menu.nav_in_sidebar());
-                for (int i = 0; i < n && menu::menu_state().tab != tabs[t]; ++i) menu.press(down);
-                ASSERT_EQ(menu::menu_state().tab, tabs[t]);
+                const auto place = [&](int32_t of) { return std::find(tabs, tabs + n, of) - tabs; };
+                for (int i = 0; i < n && menu::menu_state().tab != tab; ++i)
+                    menu.press(place(tab) < place(menu::menu_state().tab) ? up : down);
+                ASSERT_EQ(menu::menu_state().tab, tab);
                 menu.press(gamepad ? ImGuiKey_GamepadDpadRight : ImGuiKey_RightArrow);
                 menu.frames(3);
                 ASSERT_TRUE(nav_in_page()) << "Right did not enter the page";
                 const ImGuiID first = GImGui->NavId;
-                walk(down, "Down");
+                const size_t rows_down = walk(down, "Down");
                 EXPECT_NEAR(page_at(), page_end(), kSlackPx) << "Down stopped before the page's end";
                 EXPECT_TRUE(nav_in_page()) << "Down left the page";
                 const ImGuiID last = GImGui->NavId;
-                walk(up, "Up");
+                EXPECT_EQ(walk(up, "Up"), rows_down) << "Up took another number of rows than Down";
                 EXPECT_NEAR(page_at(), 0, kSlackPx) << "Up stopped before the page's top";
                 // The page keys are the keyboard's: the pad's shoulders are the categories'.
                 if (gamepad) continue;
@@ -630,8 +657,12 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                     SCOPED_TRACE(std::string(j.shift ? "Shift+" : "") + ImGui::GetKeyName(j.key));
                     const ImGuiID target = j.to_end ? last : first;
                     const auto there = [&] { return GImGui->NavId == target; };
-                    for (int i = 0; i < (j.once ? 1 : kMostPresses) && !there(); ++i) {
+                    // Home and End are pressed even on the row they go to: the page's
+                    // edge may be text past it.
+                    bool pressed = false;
+                    for (int i = 0; i < (j.once ? 1 : kMostPresses) && (j.once || !there()); ++i) {
                         const ImGuiID nav = GImGui->NavId;
+                        pressed = true;
                         menu.press_with(j.key, false, j.shift);
                         // Past a view of text alone a jump looks on, a view a frame.
                         for (int f = 0, still = 0; f < 60 && still < 3; ++f) {
@@ -642,11 +673,21 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                         }
                         ASSERT_TRUE(nav_in_page()) << "press " << i + 1 << " left the page";
                         if (GImGui->NavId != nav) {
-                            EXPECT_TRUE(focus_shown()) << "press " << i + 1 << " focused a row out of view";
+                            EXPECT_TRUE(focus_shown() || (j.once && focus_before_edge_text(j.to_end)))
+                                << "press " << i + 1 << " focused a row out of view";
                         }
                     }
                     EXPECT_EQ(GImGui->NavId, target) << "not on the page's " << (j.to_end ? "last" : "first") << " row";
-                    EXPECT_TRUE(focus_shown()) << "the row it ended on is out of view";
+                    // A row Home or End left out of view past text stays so until a key moves.
+                    if (pressed) {
+                        EXPECT_TRUE(focus_shown() || (j.once && focus_before_edge_text(j.to_end)))
+                            << "the row it ended on is out of view";
+                    }
+                    // Home and End show the page's top and end, text past its edge rows too.
+                    if (j.once) {
+                        EXPECT_NEAR(page_at(), j.to_end ? page_end() : 0, kSlackPx)
+                            << "the page is not at its " << (j.to_end ? "end" : "top");
+                    }
                 }
             }
         }
