@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/dvd/dvd_main_dol.h"
-#include "port/src/system/os_services.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -42,8 +41,6 @@ int marshal_set_slot(int32_t, int32_t, int32_t) { return 0; }
 Formation* formation_set(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return nullptr; }
 BattleUnit* unit_build_from_formation(int32_t, int32_t, int32_t, int32_t) { return nullptr; }
 int battle_side_set_unit(int32_t, int32_t) { return 0; }
-// The fuzzer hands the replay reader a file it wrote, never a folder or a pipe.
-OsPathKind os_path_kind(const char*) { return OsPathKind::file; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
