@@ -462,8 +462,8 @@ TEST_F(Recording, AFullDiskStopsTheRecordingAndLeavesNoEmptyFile) {
             dup2(saved_stdout, 1);
             close(fds[1]);
             std::string out;
-            char piece[4096];
-            for (ssize_t n; (n = ::read(fds[0], piece, sizeof piece)) > 0;) out.append(piece, static_cast<size_t>(n));
+            char chunk[4096];
+            for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<size_t>(n));
             check(r.stopped(), "the recording goes on");
             check(out.find("could not be written (") != std::string::npos, "no line says so:\n" + out);
             const size_t files = [&] {
