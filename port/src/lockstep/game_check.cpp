@@ -146,21 +146,21 @@ void compare_files(const ManifestMod& mine, const ManifestMod& theirs, const cha
     while (i < a.size() || j < b.size()) {
         const int order = i == a.size()   ? 1
                           : j == b.size() ? -1
-                                          : std::strcmp(a[i].path, b[j].path);
+                                          : a[i].path.compare(b[j].path);
         if (order < 0) {
             std::snprintf(after, sizeof after, " is only on your side.");
-            line(a[i].path);
+            line(a[i].path.c_str());
             ++i;
         } else if (order > 0) {
             std::snprintf(after, sizeof after, " is only on %s's side.", name);
-            line(b[j].path);
+            line(b[j].path.c_str());
             ++j;
         } else {
             if (a[i].size != b[j].size || std::strcmp(a[i].sha256, b[j].sha256) != 0) {
                 std::snprintf(after, sizeof after, " differs (%llu bytes on your side, %llu on %s's).",
                               static_cast<unsigned long long>(a[i].size), static_cast<unsigned long long>(b[j].size),
                               name);
-                line(a[i].path);
+                line(a[i].path.c_str());
             }
             ++i;
             ++j;

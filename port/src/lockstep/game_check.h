@@ -8,7 +8,9 @@
 #include "port/src/system/text_wrap.h"
 
 constexpr int32_t kGameCheckMaxDifferences = 48;
-constexpr int32_t kGameCheckTextBytes = 400;
+// A line that names a mod's file holds the whole path beside the mod's name and the sizes.
+constexpr int32_t kGameCheckTextBytes = 2048;
+static_assert(kGameCheckTextBytes > static_cast<int32_t>(kFolderHashPathMax) + 512);
 
 enum GameCheckSection : int32_t {
     kGameCheckRelease = 0,

@@ -219,6 +219,7 @@ bool replay_overlay_of(const ReplayStatus& s) {
         default:
             menu_text_warning("%s", "This replay cannot be played here.");
             menu_text_warning("%s", s.message.c_str());
+            for (const std::string& line : s.message_lines) menu_text_warning("%s", line.c_str());
             break;
     }
     ImGui::Spacing();

@@ -333,7 +333,7 @@ int folder_hash(HashCache* cache, const char* folder, FolderHash* out, HashStats
     sha256_init(&ctx);
     for (const std::string& rel : walk.files) {
         FolderFile file;
-        file.path = rel.substr(0, kFolderHashRelativeMax);
+        file.path = rel;
         for (char& c : file.path)
             if (static_cast<unsigned char>(c) <= 32 || c == 127) c = ' ';
         const std::string full = root + "/" + rel;

@@ -15,7 +15,6 @@ constexpr int32_t kFolderHashFilesMax = 100000;
 constexpr int32_t kFolderHashDepthMax = 32;
 constexpr int32_t kFolderHashFoldersMax = 100000;
 constexpr size_t kFolderHashPathMax = 1399;
-constexpr size_t kFolderHashRelativeMax = 259;
 
 enum HashCacheKind : char { kHashDisc = 'D', kHashFile = 'F' };
 
@@ -49,7 +48,7 @@ struct HashStats {
 };
 
 struct FolderFile {
-    std::string path;    // relative, control bytes turned into spaces
+    std::string path;    // relative and whole, control bytes turned into spaces
     uint64_t size = 0;
     char sha256[kHashHexBytes] = {};
 };

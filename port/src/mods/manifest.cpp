@@ -218,7 +218,7 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
             mod.files->reserve(hash.files.size());
             for (const FolderFile& f : hash.files) {
                 ManifestFile file{};
-                put(file.path, f.path.c_str());
+                file.path = f.path;
                 file.size = f.size;
                 put(file.sha256, f.sha256);
                 mod.files->push_back(file);

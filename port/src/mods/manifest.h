@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "port/core/src/gamedata/dol_tables.h"
@@ -26,7 +27,7 @@ constexpr size_t kManifestFirstCapacity = 4096;
 constexpr int32_t kManifestDolTables = 17;
 
 struct ManifestFile {
-    char path[260];
+    std::string path;   // whole, as the folder walk found it: a report names the file that differs
     uint64_t size;
     char sha256[65];
 };
@@ -93,6 +94,8 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
                    std::atomic<float>* progress);
 // Copies a text into a field: bytes of 32 and below and 127 become spaces, cut to the field.
 void manifest_put_text(char* out, size_t size, const char* text);
+// The same for a text of any length.
+std::string manifest_clean_text(const std::string& text);
 void manifest_add_setting(GameManifest* manifest, const char* key, const char* label, const char* value);
 void manifest_behaviour_settings(GameManifest* manifest);
 void manifest_copy(GameManifest* destination, const GameManifest& source);

@@ -75,6 +75,13 @@ void manifest_put_text(char* out, size_t size, const char* text) {
     out[n] = '\0';
 }
 
+std::string manifest_clean_text(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) <= 32 || c == 127) c = ' ';
+    return out;
+}
+
 void manifest_add_setting(GameManifest* manifest, const char* key, const char* label, const char* value) {
     if (!manifest || !key) return;
     ManifestSetting* row = nullptr;
@@ -133,7 +140,7 @@ char* manifest_to_text(const GameManifest& m, bool with_files, size_t* length) {
                static_cast<unsigned long long>(mod.total_size));
         if (with_files && mod.files)
             for (const ManifestFile& f : *mod.files)
-                t.line("file\t%s\t%llu\t%s\n", f.sha256, static_cast<unsigned long long>(f.size), f.path);
+                t.line("file\t%s\t%llu\t%s\n", f.sha256, static_cast<unsigned long long>(f.size), f.path.c_str());
     }
     for (int32_t i = 0; i < m.setting_count; ++i)
         t.line("setting\t%s\t%s\t%s\n", m.settings[i].key, m.settings[i].label, m.settings[i].value);
@@ -211,7 +218,7 @@ int manifest_parse(const char* text, size_t length, GameManifest* m, char* error
             ManifestFile file{};
             put(file.sha256, f[1].c_str());
             file.size = size;
-            put(file.path, f[3].c_str());
+            file.path = manifest_clean_text(f[3]);
             current->files->push_back(file);
             continue;
         }

@@ -22,6 +22,7 @@
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/relaunch.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/online/vso_options.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_win_screen.h"
@@ -72,7 +73,7 @@ void reset() {
 }
 
 std::string player_name(const char* name) {
-    std::string n = name ? std::string(name).substr(0, kNameMax) : std::string();
+    std::string n = name ? std::string(text_cut_at_character(name, kNameMax)) : std::string();
     return n.empty() ? "Player" : n;
 }
 
@@ -314,7 +315,7 @@ void session_pump() {
     VersusStatus core{};
     versus_get_status(&core);
     if (net.lockstep().active()) s.lockstep_has_run = true;
-    if (!status.other_name.empty()) s.other_name = status.other_name.substr(0, kNameMax);
+    if (!status.other_name.empty()) s.other_name = text_cut_at_character(status.other_name, kNameMax);
 
     std::vector<std::vector<uint8_t>> inbox;
     inbox.swap(s.inbox);

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr size_t kMessageMax = 399;
+constexpr const char* kNoFileList =
+    "The replay kept no list of this mod's files (it was too long for the recording), so the files that differ "
+    "cannot be named.";
 
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_text(const char* format, ...) {
@@ -36,6 +39,7 @@ void ReplayPlayer::load(const std::string& path) {
     if (!cheat_lock_held_) cheats_lock("off while a replay plays");
     cheat_lock_held_ = true;
     path_ = path;
+    refusal_lines_.clear();
     std::printf("[replay] playback of %s\n", path.c_str());
     std::string error;
     if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
@@ -67,8 +71,9 @@ void ReplayPlayer::release() {
     cheat_lock_held_ = false;
 }
 
-void ReplayPlayer::refuse(const std::string& text) {
+void ReplayPlayer::refuse(const std::string& text, std::vector<std::string> lines) {
     message_ = text.substr(0, kMessageMax);
+    refusal_lines_ = std::move(lines);
     state_ = kReplayPlayRefused;
     std::printf("[replay] refused: %s\n", message_.c_str());
     if (links_.open_menu) links_.open_menu();
@@ -84,39 +89,40 @@ void ReplayPlayer::finish_after(uint32_t frames) { finish_frame_ = frame() + fra
 namespace {
 
 // The refusal for another game names its first difference; when that is a mod whose
-// files differ, the lines that name its files follow, one a line, as many as the
-// message holds whole, and a last line counts the files left out.
-std::string another_game_refusal(const GameCheckResult& result) {
-    std::string message = format_text("This replay was recorded with another game: %s A replay plays back only with "
-                                      "the same program, disc, mods and settings.",
-                                      result.differences[0].text);
+// files differ, the lines that name its files follow it, each whole on a line of its
+// own, then a line that counts the files the comparison did not name. A recording
+// that kept no list of the mod's files says so instead.
+struct AnotherGameRefusal {
+    std::string message;
+    std::vector<std::string> lines;
+};
+
+AnotherGameRefusal another_game_refusal(const GameCheckResult& result, const GameManifest& recorded) {
+    AnotherGameRefusal refusal;
+    refusal.message = format_text("This replay was recorded with another game: %s A replay plays back only with "
+                                  "the same program, disc, mods and settings.",
+                                  result.differences[0].text);
     const char* first = result.differences[0].text;
     const char* opening = std::strchr(first, '"');
     const char* closing = opening ? std::strchr(opening + 1, '"') : nullptr;
     if (result.differences[0].section != kGameCheckMods || std::strncmp(first, "Mod \"", 5) != 0 || !closing)
-        return message;
+        return refusal;
+    const std::string name(opening + 1, closing);
     const std::string prefix = std::string(first, closing + 1) + ":";
-    std::vector<std::string> lines;
     int32_t more = 0;  // files the comparison counted past the lines it made
     for (int32_t i = 1; i < result.count; ++i) {
         const GameCheckDifference& d = result.differences[i];
         if (d.section != kGameCheckMods || std::strncmp(d.text, prefix.c_str(), prefix.size()) != 0) break;
         int32_t counted = 0;
         if (std::sscanf(d.text + prefix.size(), " %d more file(s) differ", &counted) == 1) more += counted;
-        else lines.emplace_back(d.text);
+        else refusal.lines.emplace_back(d.text);
     }
-    auto left_out = [](int32_t files) {
-        return files > 0 ? format_text("\n%d more file(s) of the mod differ.", files) : std::string();
-    };
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int32_t after = static_cast<int32_t>(lines.size() - i - 1) + more;
-        if (message.size() + 1 + lines[i].size() + left_out(after).size() > kMessageMax) {
-            more += static_cast<int32_t>(lines.size() - i);
-            break;
-        }
-        message += "\n" + lines[i];
-    }
-    return message + left_out(more);
+    if (more > 0) refusal.lines.push_back(format_text("%d more file(s) of the mod differ.", more));
+    if (!refusal.lines.empty() || !std::strstr(first, " has different files (")) return refusal;
+    for (int32_t i = 0; i < recorded.mod_count; ++i)
+        if (name == recorded.mods[i].name && !recorded.mods[i].files)
+            refusal.lines.push_back(kNoFileList);
+    return refusal;
 }
 
 }  // namespace
@@ -137,8 +143,8 @@ void ReplayPlayer::check_game() {
         return refuse(format_text("The replay's game check is damaged: %s", why));
     }
     gamecheck_compare(*mine, *recorded, "the replay", result.get());
-    manifest_free_files(recorded.get());
     if (result->same) {
+        manifest_free_files(recorded.get());
         std::printf("[replay] the game check: the same game as the recording\n");
         state_ = kReplayPlayStarting;
         return;
@@ -146,7 +152,11 @@ void ReplayPlayer::check_game() {
     for (int32_t i = 0; i < result->count; ++i)
         std::printf("[replay]   %s: %s\n", gamecheck_section_name(result->differences[i].section),
                     result->differences[i].text);
-    refuse(another_game_refusal(*result));
+    AnotherGameRefusal refusal = another_game_refusal(*result, *recorded);
+    manifest_free_files(recorded.get());
+    // The file lines are the differences printed above; only the missing list is new here.
+    if (!refusal.lines.empty() && refusal.lines.back() == kNoFileList) std::printf("[replay]   %s\n", kNoFileList);
+    refuse(refusal.message, std::move(refusal.lines));
 }
 
 void ReplayPlayer::pump() {

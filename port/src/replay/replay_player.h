@@ -89,6 +89,8 @@ public:
 
     int32_t state() const { return state_; }
     const std::string& message() const { return message_; }
+    // The lines under a refusal that name what differs, each whole (a mod's files).
+    const std::vector<std::string>& refusal_lines() const { return refusal_lines_; }
     bool ok() const { return ok_; }
     uint32_t tick() const { return tick_; }
     int32_t hash_checks_equal() const { return hashes_equal_; }
@@ -101,7 +103,7 @@ public:
     int32_t exit_code() const { return exit_code_; }
 
 private:
-    void refuse(const std::string& text);
+    void refuse(const std::string& text, std::vector<std::string> lines = {});
     void check_game();
     void events_pump();
     void events_tick();
@@ -119,6 +121,7 @@ private:
     uint32_t end_tick_ = 0;  // the tick at which the verdict comes
     int32_t state_ = kReplayPlayNone;
     std::string message_;
+    std::vector<std::string> refusal_lines_;
     bool ok_ = false;
     uint32_t tick_ = 0;
     size_t next_run_ = 0, next_hash_ = 0, next_event_ = 0, next_result_ = 0;

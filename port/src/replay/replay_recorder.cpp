@@ -123,9 +123,11 @@ void ReplayRecorder::after_failed_write(const std::string& error) {
     // The system's reason ("No space left on device"), without the stream's words before it.
     const size_t colon = error.rfind(": ");
     const std::string why = colon == std::string::npos ? error : error.substr(colon + 2);
+    // Kept only with something to play: its game check and at least one tick.
     ReplayData d;
     std::string unreadable;
-    const bool kept = replay_read_summary(path_.c_str(), &d, unreadable) != 0;
+    const bool kept = replay_read_file(path_.c_str(), &d, unreadable) != 0 && !d.game_check.empty() &&
+                      d.input_end_tick > 0;
     std::printf("[replay] the replay %s could not be written (%s): %s\n", path_.c_str(), why.c_str(),
                 kept ? "it is kept as far as it goes" : "it holds nothing to play and is removed");
     if (kept) {

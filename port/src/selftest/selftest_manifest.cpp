@@ -294,7 +294,7 @@ void manifests(SelftestReporter& r) {
     r.detail("manifest: first build %d file(s) hashed, %d cached, %.3f s", stats.hashed, stats.cached, stats.seconds);
     r.check(stats.hashed == 7 && stats.cached == 0, "first build hashes the program and 3 files per mod (Thumbs.db left out)");
     r.check(m1->mod_count == 2 && m1->mods[0].file_count == 3 && m1->mods[1].file_count == 3 && m1->mods[0].files &&
-                std::strcmp((*m1->mods[0].files)[0].path, "data/monsters.toml") == 0,
+                (*m1->mods[0].files)[0].path == "data/monsters.toml",
             "mod lines: 3 files each, sorted relative paths");
     r.check(std::strcmp(m1->version, "selftest") == 0 && m1->program_sha256[0], "program line: version and build id");
     r.check(m1->table_count > 10 && m1->tables[0].name[0] && m1->tables[0].sha256[0],

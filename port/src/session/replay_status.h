@@ -3,6 +3,7 @@
 // replay it plays. Main thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum ReplayStatusKind : int32_t {
     kReplayStatusNone = 0,
@@ -18,6 +19,7 @@ struct ReplayStatus {
     std::string player1, player2;
     std::string date;     // "%Y-%m-%d %H:%M"
     std::string message;  // the refusal or the verdict
+    std::vector<std::string> message_lines;  // under a refusal: what differs, a line each (a mod's files)
     std::string write_error;  // why this match's replay could not be written
     bool ok = false;
     uint32_t tick = 0, total_ticks = 0;

@@ -119,6 +119,13 @@ std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const 
     return lines;
 }
 
+std::string_view text_cut_at_character(std::string_view text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    size_t cut = max_bytes;
+    while (cut > 0 && is_continuation_byte(text[cut])) --cut;
+    return text.substr(0, cut);
+}
+
 float text_character_count(std::string_view text) {
     float count = 0;
     for (char c : text) count += is_continuation_byte(c) ? 0 : 1;

@@ -63,6 +63,10 @@ using TextMeasure = std::function<float(std::string_view)>;
 std::vector<TextLine> text_wrap_lines(std::string_view text, float width, const TextMeasure& measure,
                                       const std::vector<TextSpan>& paths = {});
 
+// The longest start of text of at most max_bytes bytes that ends between two UTF-8
+// characters: a name cut to its field never ends inside a letter.
+std::string_view text_cut_at_character(std::string_view text, size_t max_bytes);
+
 // The number of characters (UTF-8 code points) of a piece of text: the measure of a
 // text whose width is counted in characters.
 float text_character_count(std::string_view text);

@@ -338,6 +338,11 @@ int versus_session_load(const char* path, VersusSession* session, char* msg, int
         std::fclose(file);
         return versus_refuse(msg, size, "%s: not a session file (%ld bytes)", path, length);
     }
+    // A system file (under /proc) tells no size and would read as a session of the default rules.
+    if (length == 0) {
+        std::fclose(file);
+        return versus_refuse(msg, size, "%s: is empty or tells no size (a system file), not a session file", path);
+    }
     std::rewind(file);
     std::string text(static_cast<size_t>(length), '\0');
     const size_t got = std::fread(text.data(), 1, text.size(), file);

@@ -58,7 +58,7 @@ std::vector<std::string> compare(const Manifest& a, const Manifest& b, const cha
 void add_file(ManifestMod& mod, const char* path, uint64_t size, const char* sha) {
     if (!mod.files) mod.files = new std::vector<ManifestFile>();
     ManifestFile f{};
-    std::snprintf(f.path, sizeof f.path, "%s", path);
+    f.path = path;
     f.size = size;
     std::snprintf(f.sha256, sizeof f.sha256, "%s", sha);
     mod.files->push_back(f);
@@ -150,8 +150,11 @@ TEST(GameCheck, AModFilesLineMarksItsPath) {
     add_file(mine, "data/My Missions/a crossing.toml", 10, "x");
     add_file(theirs, "data/My Missions/a crossing.toml", 11, "y");
     add_file(theirs, "files/their stage.bin", 1, "z");
+    // As long as a mod's folder walk takes a path, a letter of two bytes at its end.
+    const std::string deep = "files/" + std::string(kFolderHashPathMax - 20, 'w') + "/é.bin";
+    add_file(theirs, deep.c_str(), 1, "z");
     mine.file_count = 1;
-    theirs.file_count = 2;
+    theirs.file_count = 3;
     auto result = std::make_unique<GameCheckResult>();
     *result = GameCheckResult{};
     gamecheck_compare(*a.m, *b.m, "Bob", result.get());
@@ -160,7 +163,8 @@ TEST(GameCheck, AModFilesLineMarksItsPath) {
         const GameCheckDifference& d = result->differences[i];
         named.push_back(std::string(d.text).substr(d.path.begin, d.path.end - d.path.begin));
     }
-    EXPECT_EQ(named, (std::vector<std::string>{"", "data/My Missions/a crossing.toml", "files/their stage.bin"}));
+    EXPECT_EQ(named, (std::vector<std::string>{"", "data/My Missions/a crossing.toml", "files/their stage.bin", deep}));
+    EXPECT_EQ(std::string(result->differences[3].text), "Mod \"M\": " + deep + " is only on Bob's side.");
 }
 
 TEST(GameCheck, SettingsAndCheats) {

@@ -17,6 +17,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_options.h"
+#include "port/src/replay/replay_player.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/system/paths.h"
 #include "tests/support/menu_context.h"
@@ -169,6 +170,20 @@ TEST_F(ReplaysPage, AReplayThatCouldNotBeWrittenIsToldWhereTheMatchEnds) {
         EXPECT_NE(kept_text.find(kept.write_error), std::string::npos) << kept_text;
         EXPECT_NE(kept_text.find("Save replay"), std::string::npos) << kept_text;
     }
+}
+
+// A refused playback shows its sentence, then the lines that name what differs, each
+// on a line of its own whatever its length.
+TEST_F(ReplaysPage, ARefusedPlaybackShowsEachFileThatDiffersOnItsOwnLine) {
+    ReplayStatus s;
+    s.kind = kReplayPlayRefused;
+    s.path = folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay";
+    s.message = "This replay was recorded with another game: Mod \"Tiles\" (1.0 on both sides) has different files.";
+    const std::string deep = "Mod \"Tiles\": " + std::string(600, 'd') + "/é.png differs (1 bytes on your side, 2 on "
+                             "the replay's).";
+    s.message_lines = {deep, "3 more file(s) of the mod differ."};
+    const std::string text = page_text([&] { menu::replay_overlay_of(s); });
+    EXPECT_NE(text.find(s.message + "\n" + deep + "\n3 more file(s) of the mod differ."), std::string::npos) << text;
 }
 
 // A name in Chinese is drawn from the system's font when one is installed (only its

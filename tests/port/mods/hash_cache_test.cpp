@@ -1,12 +1,15 @@
 // The file hash cache: its file, what makes an entry stale, and folder digests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "port/src/mods/hash_cache.h"
+#include "port/src/mods/manifest.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 
@@ -133,3 +136,44 @@ TEST(HashCache, FolderWalkKeepsLinksInsideTheModAndOutOfLoops) {
 }
 
 }  // namespace
+
+// A path of more than 259 bytes is kept whole, also where a cut would fall inside a
+// letter of two bytes: two files that share a long beginning are two files, and the
+// manifest's text carries each back as it was found.
+TEST(HashCache, LongPathsAreKeptWholeThroughTheManifestText) {
+    ModsFolder dir;
+    std::string deep;
+    for (int i = 0; i < 8; ++i) deep += "dossier très long numéro " + std::to_string(i) + " des cartes/";
+    ASSERT_GT(deep.size(), 259u);
+    const std::vector<std::string> names = {deep + "carte è.png", deep + "carte é.png"};  // in byte order
+    for (const std::string& name : names) dir.put("m/" + name, name);
+    FolderHash hash;
+    ASSERT_TRUE(folder_hash(nullptr, (dir.path() + "/m").c_str(), &hash, nullptr));
+    std::vector<std::string> paths;
+    for (const FolderFile& f : hash.files) paths.push_back(f.path);
+    EXPECT_EQ(paths, names);
+
+    ManifestPtr m = manifest_new();
+    ASSERT_TRUE(m);
+    m->format = kManifestFormat;
+    m->mod_count = 1;
+    ManifestMod& mod = m->mods[0];
+    std::snprintf(mod.folder, sizeof mod.folder, "m");
+    std::snprintf(mod.digest, sizeof mod.digest, "%s", hash.digest);
+    mod.file_count = static_cast<int32_t>(hash.files.size());
+    mod.files = new std::vector<ManifestFile>();
+    for (const FolderFile& f : hash.files) mod.files->push_back({f.path, f.size, {}});
+    for (ManifestFile& f : *mod.files) std::snprintf(f.sha256, sizeof f.sha256, "%s", hash.files[0].sha256);
+    size_t length = 0;
+    char* text = manifest_to_text(*m, true, &length);
+    ASSERT_NE(text, nullptr);
+    ManifestPtr back = manifest_new();
+    char error[200];
+    const int parsed = manifest_parse(text, length, back.get(), error, sizeof error);
+    std::free(text);
+    ASSERT_EQ(parsed, 1) << error;
+    ASSERT_TRUE(back->mods[0].files);
+    paths.clear();
+    for (const ManifestFile& f : *back->mods[0].files) paths.push_back(f.path);
+    EXPECT_EQ(paths, names);
+}

@@ -418,12 +418,15 @@ TEST_F(Recording, AFailedWriteIsReportedAsAFailure) {
 // the recording stops at the first failed write; a file that holds nothing to play
 // is removed, one that does is kept, and either way the recorder says why.
 TEST_F(Recording, AFullDiskStopsTheRecordingAndLeavesNoEmptyFile) {
+    // The file cut before any tick, or inside its game check (one of 6,000 bytes), holds
+    // nothing to play and goes.
     const struct {
         rlim_t limit;
+        size_t check_bytes;
         bool kept;
-    } cases[] = {{0, false}, {2048, true}};
+    } cases[] = {{0, 8, false}, {2048, 8, true}, {2048, 6000, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.limit);
+        SCOPED_TRACE(std::to_string(c.limit) + " bytes, a check of " + std::to_string(c.check_bytes));
         std::filesystem::remove_all(folder_);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -438,6 +441,11 @@ TEST_F(Recording, AFullDiskStopsTheRecordingAndLeavesNoEmptyFile) {
             ReplayRecorder r;
             r.set_folder(folder_);
             ReplayRecorderLinks l = links();
+            const size_t check_bytes = c.check_bytes;
+            l.manifest_text = [check_bytes](bool, size_t* length) {
+                *length = check_bytes;
+                return static_cast<char*>(std::memset(std::malloc(check_bytes), 'm', check_bytes));
+            };
             l.lockstep = [&r](ReplayLockstepInfo* info) {
                 if (info) info->next_tick = r.tick();
                 return true;

@@ -303,42 +303,51 @@ void add_tiles_mod(GameManifest* m, const std::vector<std::string>& paths, size_
     mod.files = new std::vector<ManifestFile>(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         ManifestFile& f = (*mod.files)[i];
-        std::snprintf(f.path, sizeof f.path, "%s", paths[i].c_str());
+        f.path = paths[i];
         f.size = 10;
         std::snprintf(f.sha256, sizeof f.sha256, "%064d", i + changed >= paths.size() ? digits : 3);
     }
 }
 
 // A mod whose files changed since the recording: the refusal names the mod, and when
-// the recording holds the mod's file lines (they fit its record), also the files,
-// where it is shown: as many lines as the refusal holds whole, then a count of the
-// files it leaves out.
+// the recording holds the mod's file lines (they fit its record), the lines under it
+// name the files, each whole however long its path, then count the files the
+// comparison did not name; a recording without them says it kept no list.
 TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
     const std::string kLong = "textures/monsters/the gatekeeper/skin with a long name ";
     std::vector<std::string> many;
     for (int i = 0; i < 8; ++i) many.push_back(kLong + std::to_string(i) + ".png");
+    std::string deep = "textures/";
+    for (int i = 0; i < 7; ++i) deep += "les créatures de la porte de l'est, numéro " + std::to_string(i) + "/";
+    deep += "peau é.png";
+    ASSERT_GT(deep.size(), 259u);
     auto refusal = [](int files) {
         return "This replay was recorded with another game: Mod \"Tiles\" (1.0 on both sides) has different files (" +
                std::to_string(files) + " file(s) on your side, " + std::to_string(files) +
                " on the replay's). A replay plays back only with the same program, disc, mods and settings.";
     };
     auto differs = [](const std::string& path) {
-        return "\nMod \"Tiles\": " + path + " differs (10 bytes on your side, 10 on the replay's).";
+        return "Mod \"Tiles\": " + path + " differs (10 bytes on your side, 10 on the replay's).";
     };
+    using Lines = std::vector<std::string>;
+    const Lines no_list = {"The replay kept no list of this mod's files (it was too long for the recording), so "
+                           "the files that differ cannot be named."};
     struct Case {
         bool files_fit;
         std::vector<std::string> paths;
         size_t changed;
-        std::string message;
+        Lines lines;
     } cases[] = {
-        {true, {"tex/a.png", "tex/b.png"}, 1, refusal(2) + differs("tex/b.png")},
-        {false, {"tex/a.png", "tex/b.png"}, 1, refusal(2)},
-        // Eight files differ: the comparison names six and counts two; the refusal
-        // holds one of the six whole.
-        {true, many, 8, refusal(8) + differs(many[0]) + "\n7 more file(s) of the mod differ."},
+        {true, {"tex/a.png", "tex/b.png"}, 1, {differs("tex/b.png")}},
+        {true, {"tex/a.png", deep}, 1, {differs(deep)}},
+        {false, {"tex/a.png", "tex/b.png"}, 1, no_list},
+        // Eight files differ: the comparison names six and counts two.
+        {true, many, 8,
+         {differs(many[0]), differs(many[1]), differs(many[2]), differs(many[3]), differs(many[4]), differs(many[5]),
+          "2 more file(s) of the mod differ."}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.lines[0]);
         manifest_free_files(mine_.get());
         add_tiles_mod(mine_.get(), c.paths, c.changed, 4);
         auto changed = manifest("v0.1.0");
@@ -347,11 +356,12 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         const std::string path = record();
         std::string out = test_support::capture_stdout([&] { play(path, changed.get()); });
         EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
-        EXPECT_EQ(player_->message(), c.message) << out;
-        EXPECT_LE(player_->message().size(), 399u);
+        EXPECT_EQ(player_->message(), refusal(static_cast<int>(c.paths.size()))) << out;
+        EXPECT_EQ(player_->refusal_lines(), c.lines) << out;
         game_ = Game{};
         out = test_support::capture_stdout([&] { play(path, mine_.get()); });
         EXPECT_TRUE(player_->ok()) << "the same mods play it, with or without the file lines: " << out;
+        EXPECT_TRUE(player_->refusal_lines().empty());
         ASSERT_EQ(std::filesystem::remove(path), true);
         manifest_free_files(changed.get());
     }

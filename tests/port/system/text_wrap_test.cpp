@@ -105,3 +105,20 @@ TEST(TextWrap, CharactersAreCountedNotBytes) {
 }
 
 }  // namespace
+
+// A name cut to the bytes of its field ends between two characters, never inside one.
+TEST(TextWrap, ACutEndsBetweenCharacters) {
+    const struct {
+        std::string text;
+        size_t max;
+        std::string kept;
+    } cases[] = {
+        {"Bert", 23, "Bert"},
+        {std::string(22, 'a') + "\xC3\xA9", 23, std::string(22, 'a')},               // é at bytes 22-23
+        {std::string(21, 'a') + "\xE2\x82\xAC" "b", 23, std::string(21, 'a')},        // € at bytes 21-23
+        {std::string(20, 'a') + "\xE2\x82\xAC" "b", 23, std::string(20, 'a') + "\xE2\x82\xAC"},
+        {std::string(20, 'a') + "\xF0\x9F\x98\x80", 23, std::string(20, 'a')},        // an emoji of four bytes
+        {"\xC3\xA9", 1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_cut_at_character(c.text, c.max), c.kept) << c.text;
+}

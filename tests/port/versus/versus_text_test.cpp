@@ -153,6 +153,13 @@ TEST(VersusText, FilesAreRefusedBeforeTheyAreRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(versus_session_load(fifo.c_str(), &s, msg, sizeof msg));
     EXPECT_EQ(std::string(msg), fifo + ": is a pipe, a device or a socket, not a session file");
+    // An empty file, and a system file that tells no size, are no session of the default rules.
+    const std::string empty = dir.file("empty.txt");
+    test_support::write_text_file(empty, "");
+    for (const std::string& nothing : {empty, std::string("/proc/self/status")}) {
+        EXPECT_FALSE(versus_session_load(nothing.c_str(), &s, msg, sizeof msg));
+        EXPECT_EQ(std::string(msg), nothing + ": is empty or tells no size (a system file), not a session file");
+    }
     // A line's refusal names the file it is in.
     const std::string bad = dir.file("bad.txt");
     test_support::write_text_file(bad, "seed = 7\ncolour = red\n");
