@@ -24,6 +24,7 @@ pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(MINIUPNPC REQUIRED IMPORTED_TARGET miniupnpc)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 
 # Dawn's WebGPU library has no SONAME; the program finds it through its rpath.
 set(TALVOR_DAWN_LIBRARY ${TALVOR_DEPS_DIR}/npm/node_modules/bun-webgpu-linux-x64/libwebgpu_wrapper.so)

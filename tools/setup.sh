@@ -49,8 +49,10 @@ bookworm_packages=(
     xvfb xauth x11-apps x11-utils imagemagick
     # the menu's icons are cut out of the icon font and its text faces completed at build time
     fonttools
-    # players' names in Chinese, Japanese or Korean are drawn from this face (found at run time)
-    fonts-droid-fallback
+    # players' names in other scripts are drawn from these faces (found at run time): Chinese,
+    # Japanese and Korean; Cyrillic, Greek, Arabic, Hebrew and combining marks; emoji. Names
+    # written right to left are put in the order they are drawn, their letters joined, by FriBidi.
+    fonts-droid-fallback fonts-dejavu-core fonts-symbola libfribidi-dev
     # the build works out the layer libraries' unity batches with a script
     python3
     # window tests: a window manager for fullscreen, key presses from outside

@@ -9,6 +9,8 @@ struct SDL_IOStream;
 #define IMGUI_DISABLE_DEFAULT_FILE_FUNCTIONS
 #define IMGUI_DISABLE_OBSOLETE_FUNCTIONS
 #define IMGUI_ENABLE_FREETYPE
+// Players' names may hold emoji, whose code points lie past the first 65,536.
+#define IMGUI_USE_WCHAR32
 
 // The library's checks stay on in every build (imgui_checks.cpp): a failed one is
 // logged and counted instead of stopping the program.

@@ -175,7 +175,7 @@ void build_atlas(float scale, float density) {
     atlas->Clear();
     // Only the characters of the names met are taken from the system's font.
     const ImWchar* name_ranges = menu_name_glyph_ranges();
-    const std::vector<uint8_t>* name_font = name_ranges ? menu_name_font() : nullptr;
+    const std::vector<std::vector<uint8_t>>* name_fonts = name_ranges ? menu_name_fonts() : nullptr;
     for (int32_t role = 0; role < kFontRoleCount; ++role) {
         size_t bytes = 0;
         const uint8_t* data = face_data(kRoles[role].face, &bytes);
@@ -189,10 +189,12 @@ void build_atlas(float scale, float density) {
         float px = menu_font_px(kRoles[role].points, scale, density);
         g_look.fonts[role] = atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(data), static_cast<int>(bytes),
                                                          px / density, &config, kRoles[role].ranges);
-        if (name_font && g_look.fonts[role] && kRoles[role].ranges == kTextSet) {
+        if (name_fonts && g_look.fonts[role] && kRoles[role].ranges == kTextSet) {
+            // Merged in order: a character comes from the first font that has it.
             config.MergeMode = true;
-            atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(name_font->data()), static_cast<int>(name_font->size()),
-                                        px / density, &config, name_ranges);
+            for (const std::vector<uint8_t>& font : *name_fonts)
+                atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(font.data()), static_cast<int>(font.size()),
+                                            px / density, &config, name_ranges);
         }
     }
     if (!g_look.fonts[kFontBody]) atlas->AddFontDefault();
@@ -392,7 +394,7 @@ void menu_fonts_check() {
         g_look.pending_since_ns = 0;
         // A name with characters the faces lack: the fonts are built again with them,
         // when a font of the system has them (without one a rebuild would change nothing).
-        if (menu_name_glyphs_changed() && menu_name_font() && g_look.font_scale > 0.0f &&
+        if (menu_name_glyphs_changed() && menu_name_fonts() && g_look.font_scale > 0.0f &&
             !ImGui::GetIO().Fonts->Locked) {
             platform::gfx::render_worker::drain();
             build_atlas(g_look.font_scale, g_look.font_density);

@@ -1,5 +1,7 @@
 #include "port/src/menu/menu_name_glyphs.h"
 
+#include <fribidi.h>
+
 #include <cstdio>
 #include <set>
 
@@ -16,16 +18,22 @@ constexpr unsigned kFacesEnd = 0x100;
 // many scripts is held to this many.
 constexpr size_t kMostGlyphs = 4096;
 
-// Debian's fonts-droid-fallback, which tools/setup.sh installs: the CJK
-// ideographs and kana in one face.
-const char* const kDefaultPaths[] = {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+// Debian's faces that tools/setup.sh installs: fonts-droid-fallback (the CJK
+// ideographs and kana), fonts-dejavu-core (Cyrillic, Greek, Arabic with its joined
+// forms, Hebrew, combining marks, which draw over the letter before them) and
+// fonts-symbola (emoji, in outline).
+const char* const kDefaultPaths[] = {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                     "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"};
+// A name is short; a longer text is shown as it is.
+constexpr size_t kShownMaxBytes = 1024;
 
 struct NameGlyphs {
     std::set<ImWchar> wanted;
     bool changed = false, full = false;
     std::vector<ImWchar> ranges;
-    bool font_read = false;
-    std::vector<uint8_t> font;
+    bool fonts_read = false;
+    std::vector<std::vector<uint8_t>> fonts;
     std::vector<std::string> paths{std::begin(kDefaultPaths), std::end(kDefaultPaths)};
 };
 NameGlyphs g_glyphs;
@@ -55,24 +63,44 @@ void menu_name_glyphs_want(std::string_view utf8) {
 
 bool menu_name_glyphs_changed() { return g_glyphs.changed; }
 
-const std::vector<uint8_t>* menu_name_font() {
-    if (!g_glyphs.font_read) {
-        g_glyphs.font_read = true;
+const std::vector<std::vector<uint8_t>>* menu_name_fonts() {
+    if (!g_glyphs.fonts_read) {
+        g_glyphs.fonts_read = true;
         for (const std::string& path : g_glyphs.paths) {
-            if (auto bytes = platform::io::read_file(platform::io::utf8_to_path(path))) {
-                g_glyphs.font = std::move(*bytes);
+            if (auto bytes = platform::io::read_file(platform::io::utf8_to_path(path)); bytes && !bytes->empty()) {
+                g_glyphs.fonts.push_back(std::move(*bytes));
                 std::printf("[menu] names in other scripts are drawn from %s\n", path.c_str());
-                break;
             }
         }
     }
-    return g_glyphs.font.empty() ? nullptr : &g_glyphs.font;
+    return g_glyphs.fonts.empty() ? nullptr : &g_glyphs.fonts;
+}
+
+std::string menu_name_shown(std::string_view utf8) {
+    if (utf8.empty() || utf8.size() > kShownMaxBytes) return std::string(utf8);
+    std::vector<FriBidiChar> logical(utf8.size() + 1);
+    const FriBidiStrIndex length = fribidi_charset_to_unicode(
+        FRIBIDI_CHAR_SET_UTF8, utf8.data(), static_cast<FriBidiStrIndex>(utf8.size()), logical.data());
+    bool right_to_left = false;
+    for (FriBidiStrIndex i = 0; i < length; ++i)
+        if (FRIBIDI_IS_RTL(fribidi_get_bidi_type(logical[i]))) right_to_left = true;
+    if (!right_to_left) return std::string(utf8);
+    std::vector<FriBidiChar> visual(static_cast<size_t>(length) + 1);
+    FriBidiParType base = FRIBIDI_PAR_ON;
+    // Reorders and, for Arabic, joins the letters into their presentation forms.
+    if (!fribidi_log2vis(logical.data(), length, &base, visual.data(), nullptr, nullptr, nullptr))
+        return std::string(utf8);
+    std::string shown(static_cast<size_t>(length) * 4 + 1, '\0');
+    const FriBidiStrIndex bytes =
+        fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, visual.data(), length, shown.data());
+    shown.resize(static_cast<size_t>(bytes));
+    return shown;
 }
 
 const ImWchar* menu_name_glyph_ranges() {
     g_glyphs.changed = false;
     g_glyphs.ranges.clear();
-    if (g_glyphs.wanted.empty() || !menu_name_font()) return nullptr;
+    if (g_glyphs.wanted.empty() || !menu_name_fonts()) return nullptr;
     for (ImWchar c : g_glyphs.wanted) {
         if (!g_glyphs.ranges.empty() && g_glyphs.ranges.back() + 1 == c) {
             g_glyphs.ranges.back() = c;
@@ -87,8 +115,8 @@ const ImWchar* menu_name_glyph_ranges() {
 
 void menu_name_font_paths_set(std::vector<std::string> paths) {
     g_glyphs.paths = std::move(paths);
-    g_glyphs.font_read = false;
-    g_glyphs.font.clear();
+    g_glyphs.fonts_read = false;
+    g_glyphs.fonts.clear();
 }
 
 void menu_name_glyphs_reset() {

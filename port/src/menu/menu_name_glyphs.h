@@ -1,9 +1,11 @@
 #pragma once
 // Players' names in scripts that the menu's own faces lack (Chinese, Japanese,
-// Korean and others): the characters of the names met are collected, and when a
-// font of the system that has them is installed, only those characters are drawn
-// from it, merged into the text faces at the next rebuild of the fonts. Without
-// such a font the names show as the faces draw them ("?" for a missing glyph).
+// Korean, Cyrillic, Greek, Arabic, Hebrew, emoji and others): the characters of the
+// names met are collected, and of the fonts of the system that are installed, only
+// those characters are drawn, merged into the text faces at the next rebuild of the
+// fonts (a character from the first font that has it). Without such a font the names
+// show as the faces draw them ("?" for a missing glyph). A name written right to left
+// is shown with its letters in the order they are drawn, joined as the script joins them.
 //
 // Threads: main thread only.
 #include <cstdint>
@@ -22,9 +24,13 @@ bool menu_name_glyphs_changed();
 // The glyph ranges of the noted characters for a build of the fonts (null when
 // none, or when no font has them); stays valid until the next call.
 const ImWchar* menu_name_glyph_ranges();
-// The bytes of the system font that the names' characters are drawn from, read
-// once when first needed; null when none is installed.
-const std::vector<uint8_t>* menu_name_font();
+// The bytes of the system fonts that the names' characters are drawn from, in
+// order, read once when first needed; null when none is installed.
+const std::vector<std::vector<uint8_t>>* menu_name_fonts();
+// The name as the menu draws it: letters of a right-to-left script (Arabic, Hebrew)
+// in the order drawn from the left, Arabic letters in their joined forms; any other
+// name unchanged.
+std::string menu_name_shown(std::string_view utf8);
 // The font files looked for, in order; tests name their own.
 void menu_name_font_paths_set(std::vector<std::string> paths);
 void menu_name_glyphs_reset();

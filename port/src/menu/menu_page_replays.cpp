@@ -60,7 +60,9 @@ void refresh() {
     const uint64_t now = port_now_ns();
     if (g_list.filled && !g_list.changed && now - g_list.refreshed_ns <= kRefreshNs) return;
     g_list.entries = replay_list(kReplayListMax, &g_list.found);
-    for (const ReplayListEntry& e : g_list.entries) {
+    for (ReplayListEntry& e : g_list.entries) {
+        e.player1 = menu_name_shown(e.player1);
+        e.player2 = menu_name_shown(e.player2);
         menu_name_glyphs_want(e.player1);
         menu_name_glyphs_want(e.player2);
     }

@@ -194,12 +194,18 @@ TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne)
     // Japanese: kana and an ideograph (Sakura, Ken).
     write_replay(folder_ + "/2026-01-02 10-00-00 Sakura vs Ken.qzreplay", "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89",
                  "\xE5\x81\xA5");
+    // Arabic (Ali), an emoji, and an e with a combining acute accent.
+    write_replay(folder_ + "/2026-01-03 10-00-00 Ali vs Zoe.qzreplay", "\xD8\xB9\xD9\x84\xD9\x8A",
+                 "Zoe\xCC\x81 \xF0\x9F\x98\x80");
     const struct {
         const char* what;
         std::vector<std::string> fonts;
         bool drawn;
     } cases[] = {
-        {"the installed font", {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"}, true},
+        {"the installed fonts",
+         {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"},
+         true},
         {"no font", {dir_.file("no such font.ttf")}, false},
     };
     for (const auto& c : cases) {
@@ -216,7 +222,10 @@ TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne)
             << "a rebuild only when a font has the characters\n" << checked;
         ImGui::GetIO().Fonts->Build();
         for (int32_t role : {menu::kFontBody, menu::kFontSmall}) {
-            for (const ImWchar c_point : {ImWchar(0x5C0F), ImWchar(0x3055), ImWchar(0x3089), ImWchar(0x5065)})
+            // Ali's letters in their joined forms, the accent, the emoji.
+            for (const ImWchar c_point : {ImWchar(0x5C0F), ImWchar(0x3055), ImWchar(0x3089), ImWchar(0x5065),
+                                          ImWchar(0xFEF2), ImWchar(0xFEE0), ImWchar(0xFECB), ImWchar(0x0301),
+                                          ImWchar(0x1F600)})
                 EXPECT_EQ(menu::menu_font(role)->FindGlyphNoFallback(c_point) != nullptr, c.drawn) << role << " " << c_point;
             EXPECT_NE(menu::menu_font(role)->FindGlyphNoFallback('B'), nullptr) << "the faces' own letters";
         }
@@ -224,7 +233,27 @@ TEST_F(ReplaysPage, NamesInOtherScriptsAreDrawnFromTheSystemsFontWhenThereIsOne)
         EXPECT_EQ(printed.find("[menu] clipped:"), std::string::npos) << printed;
     }
     menu::menu_name_glyphs_reset();
-    menu::menu_name_font_paths_set({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"});
+    menu::menu_name_font_paths_set({"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
+}
+
+// A name written right to left is shown in the order it is drawn from the left, its
+// Arabic letters joined; every other name is shown as it is.
+TEST(MenuNameShown, RightToLeftNamesAreDrawnInTheirOrderAndJoined) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"Bob", "Bob"},
+        {"Zoe\xCC\x81 \xF0\x9F\x98\x80", "Zoe\xCC\x81 \xF0\x9F\x98\x80"},
+        {"\xE5\xB0\x8F\xE6\x98\x8E", "\xE5\xB0\x8F\xE6\x98\x8E"},
+        // Ali: ain, lam, yeh; drawn yeh (final), lam (medial), ain (initial).
+        {"\xD8\xB9\xD9\x84\xD9\x8A", "\xEF\xBB\xB2\xEF\xBB\xA0\xEF\xBB\x8B"},
+        // Hebrew (Dana): dalet, nun, he, drawn from the last; no joined forms.
+        {"\xD7\x93\xD7\xA0\xD7\x94", "\xD7\x94\xD7\xA0\xD7\x93"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(menu::menu_name_shown(c.name), c.shown) << c.name;
 }
 
 }  // namespace
