@@ -48,7 +48,8 @@ struct ReplayPlayerLinks {
     // decided scored that round there (versus_close_decided_round); the playback does the same.
     // Given the recorder's own side (0 host, 1 guest).
     std::function<void(int side)> close_decided_round;
-    // A lockstep end that gave nobody the win called the running round off live; the same here.
+    // A lockstep end that gave nobody the win called the running round off live, or scored it
+    // when its verdict had decided it; the same here.
     std::function<void()> call_off_round;
     std::function<void(const char* name)> screenshot;
     // The battle's skip-results hook: its answer, or -1 without one; and replacing it

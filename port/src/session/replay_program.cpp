@@ -245,7 +245,9 @@ int replay_start_playback(char* error, size_t error_size) {
         int reason = 0;
         if (versus_left_after_result(nullptr, &reason) == side) versus_close_decided_round(side, reason);
     };
-    links.call_off_round = [] { versus_call_off_round(); };
+    links.call_off_round = [] {
+        if (!versus_call_off_round()) versus_close_decided_round_for_nobody();
+    };
     links.screenshot = screenshot;
     replay_results_hook_links(&links);
     links.started = [fast] {

@@ -476,6 +476,20 @@ int versus_call_off_round() {
     return 1;
 }
 
+int versus_close_decided_round_for_nobody() {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.forfeit != 0 || d.left != 0 || d.called_off)
+        return 0;
+    const int32_t round = d.round;
+    round_end(d.pass);
+    if (d.state != VersusState::Over) {
+        std::printf("[versus] the series ends after round %d's result for nobody\n", round);
+        d.series.state = static_cast<uint8_t>(VersusSeriesState::Ended);
+        series_over();
+    }
+    return 1;
+}
+
 int versus_left_after_result(int* round, int* reason) {
     const VersusDriver& d = g_driver;
     if (d.left == 0) return -1;

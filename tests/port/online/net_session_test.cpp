@@ -180,15 +180,19 @@ TEST(NetSession, AGuestThatRefusesTheHostsGreetingIsToldOnTheHost) {
         << right.status().end_text;
 }
 
-TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {
+// The side that refuses a message tells the other, and both end with the same sentence,
+// named by the refusing side's player: neither takes it for a lost connection.
+TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSessionAlikeOnBothSides) {
     struct Case {
         const char* what;
         bool replay;  // else the last byte is changed
+        const char* detail;
         const char* text;
     };
     const Case cases[] = {
-        {"replayed", true, "a message was replayed or reordered"},
-        {"changed", false, "a message failed its authentication (changed on the way)"},
+        {"replayed", true, "a message was replayed or reordered", "Bert's game received a message that it could not read"},
+        {"changed", false, "a message failed its authentication (changed on the way)",
+         "Bert's game received a message that was changed on the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,10 +214,16 @@ TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {
         } else {
             frame[n - 1] ^= 1;
         }
-        guest.receive_for_test(frame, n);
+        std::string out = test_support::capture_stdout([&] { guest.receive_for_test(frame, n); });
         EXPECT_EQ(guest.state(), NetState::Ended);
         EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError);
         EXPECT_EQ(guest.status().end_text, c.text);
+        EXPECT_EQ(guest.status().refused_text, c.detail);
+        EXPECT_NE(out.find(std::string("[net] refused: ") + c.detail + "\n"), std::string::npos) << out;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] { return host.state() == NetState::Ended; }));
+        EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
+        EXPECT_EQ(host.status().end_text, c.text);
+        EXPECT_EQ(host.status().refused_text, "");
     }
 }
 

@@ -36,6 +36,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tampering_relay.h"
 #include "tests/support/text_pattern.h"
 
 using test_support::ProgramOptions;
@@ -48,6 +49,10 @@ constexpr const char* kRules =
     "arena = 3\ntime = evening\nstalemate_cap = 1\nfusions = on\n"
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
+
+// A tick of round 1 (from its start) some ticks after its verdict, with the seed 1234ABCD and
+// the rules above, while its popups show.
+constexpr const char* kDesyncAfterVerdict = "700";
 
 // More frames than the playback of a recorded match runs (a round of the rules
 // above lasts under 2,000 ticks).
@@ -416,7 +421,7 @@ protected:
     // Runs both sides at once, each with its automation file's own lines after the common ones.
     void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
                   ProgramResult& guest, Sides sides = {}) {
-        const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
+        const int port = session_port();
         const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
                                    "\ncomputer = 1\nturbo = 1\n";
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
@@ -443,6 +448,8 @@ protected:
         host_thread.join();
         guest_thread.join();
     }
+    // The port the host of run_pair listens on.
+    static int session_port() { return 20000 + static_cast<int>((getpid() * 7) % 20000); }
     // Plays a recording back to its end, with fast forward held through the whole of it.
     ProgramResult play_replay(const std::string& replay, const ProgramOptions& options,
                               const std::vector<std::string>& more_args = {}) {
@@ -1629,3 +1636,141 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
 }
 
 }  // namespace
+
+// A relay between the two copies changes one message on its way to one side, in round 1's
+// battle or after its verdict: the side whose game refuses it tells the other, and both
+// close alike, with the same sentence, never a lost connection. Before the verdict the round
+// counts for nobody on both sides; after it the round counts as the card said, in both
+// replays too, and each replay plays back to what its page said.
+TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
+    using Direction = test_support::TamperingRelay::Direction;
+    struct Case {
+        const char* what;
+        Direction toward;
+        const char* moment;  // the line of either side's output that arms the relay
+        bool decided;
+    } cases[] = {
+        {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", false},
+        {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", false},
+        {"to the host, after the verdict", Direction::ToHost, "[vso] test hooks: round 1 has been in phase 80 for ",
+         true},
+        {"to the guest, after the verdict", Direction::ToGuest, "[vso] test hooks: round 1 has been in phase 80 for ",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        test_support::TamperingRelay relay(session_port() + 1, session_port(), c.toward, false);
+        ASSERT_TRUE(relay.ready());
+        const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
+            if (so_far.out.find(moment) != std::string::npos) relay.arm();
+        };
+        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
+        ProgramResult host, guest;
+        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(session_port() + 1) + "\n", host, guest,
+                 {.guest_output = arm, .host_output = arm});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(relay.tampered()) << host.out << guest.out;
+        const ProgramResult& refusing = c.toward == Direction::ToHost ? host : guest;
+        EXPECT_NE(refusing.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
+                  std::string::npos)
+            << refusing.out;
+        const std::string said = std::string("[vso] closed: ") + (c.toward == Direction::ToHost ? "Anna" : "Bert") +
+                                 "'s game received a message that was changed on the way" +
+                                 (c.decided ? " after round 1's result: that round counts as it was decided.\n"
+                                            : ": round 1 is called off and counts for nobody.\n");
+        std::string series_text[2];
+        uint32_t rounds[2] = {};
+        int i = 0;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            EXPECT_NE(r->out.find(said), std::string::npos) << r->out;
+            EXPECT_EQ(r->out.find("lost the connection"), std::string::npos) << r->out;
+            EXPECT_EQ(r->out.find("forfeit"), std::string::npos) << r->out;
+            EXPECT_NE(r->out.find(c.decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
+                      std::string::npos)
+                << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            series_text[i] = recording.series_text;
+            rounds[i++] = recording.round_results;
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (c.decided ? "1" : "0") + " rounds, "),
+                      std::string::npos)
+                << played.out;
+        }
+        EXPECT_EQ(rounds[0], c.decided ? 1u : 0u);
+        EXPECT_EQ(rounds[1], rounds[0]);
+        if (c.decided) {
+            EXPECT_EQ(series_text[0], series_text[1]);
+            EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
+                << series_text[0];
+        } else {
+            // No winner on either side (a series line is written only once the called-off battle has ended).
+            for (const std::string& text : series_text) EXPECT_EQ(text.find(" wins"), std::string::npos) << text;
+        }
+    }
+}
+
+// --net-test-desync reaches an online versus session: the host draws one extra random number
+// at that tick of round 1 (counted from its start), and the two games go out of step. Both
+// close with the same sentence; a round not yet decided at its verdict counts for nobody,
+// one decided counts as both cards said, on both sides and in both replays.
+TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDecided) {
+    struct Case {
+        const char* what;
+        const char* tick;  // of round 1, with the seed below
+        bool decided;
+    } cases[] = {
+        {"in the battle", "300", false},
+        {"after the verdict", kDesyncAfterVerdict, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
+        ProgramResult host, guest;
+        run_pair(lines, lines, host, guest, {.host_args = {"--net-test-desync", c.tick}});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        EXPECT_NE(host.out.find("[net] test: one extra SBL_Rand draw before tick "), std::string::npos) << host.out;
+        test_support::Match went;
+        ASSERT_TRUE(test_support::Pattern(R"(\[vso\] closed: (The games went out of step at tick \d+))").search(host.out, went))
+            << host.out;
+        const std::string said = "[vso] closed: " + went[1] +
+                                 (c.decided ? " after round 1's result: that round counts as it was decided.\n"
+                                            : ": round 1 is called off and counts for nobody.\n");
+        std::string series_text[2];
+        uint32_t rounds[2] = {};
+        int i = 0;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            EXPECT_NE(r->out.find(said), std::string::npos) << r->out;
+            EXPECT_NE(r->out.find(c.decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
+                      std::string::npos)
+                << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            series_text[i] = recording.series_text;
+            rounds[i++] = recording.round_results;
+        }
+        EXPECT_EQ(rounds[0], c.decided ? 1u : 0u);
+        EXPECT_EQ(rounds[1], rounds[0]);
+        if (c.decided) {
+            EXPECT_EQ(series_text[0], series_text[1]);
+            EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
+                << series_text[0];
+        } else {
+            for (const std::string& text : series_text) EXPECT_EQ(text.find(" wins"), std::string::npos) << text;
+        }
+    }
+}

@@ -337,27 +337,40 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
     EXPECT_EQ(s.end_text, "Anna has left.");
 }
 
-// A session closed without a winner during a round (out of step, a protocol error) calls
-// the round off in the versus core, unless its verdict had already decided it; a leave or
-// a lost connection is a forfeit instead, as the page says.
-TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerdict) {
+// A session closed without a winner during a round (out of step, a refused message) calls
+// the round off in the versus core before its verdict, and scores it from its verdict on,
+// ending for nobody a series it does not decide; a leave or a lost connection is a forfeit
+// instead, as the page says.
+TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerdictAndScoresItAfter) {
     VsoSession& s = vso_session();
+    const char* const changed = "Anna's game received a message that was changed on the way";
     struct Case {
         const char* what;
         online::NetEndReason reason;
         const char* net_text;
-        bool decided;
+        bool decided, ends_series;
         const char* closing;  // empty: not closed
         bool called_off;
-        int forfeit;  // the pending forfeit, -1 none
+        int forfeit;     // the pending forfeit, -1 none
+        int played;      // rounds the series has played after it
     } cases[] = {
-        {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false,
-         "The games went out of step at tick 700", true, -1},
-        {"out of step, no text", online::NetEndReason::OutOfStep, "", false, "The games went out of step.", true, -1},
-        {"protocol error", online::NetEndReason::ProtocolError, "", false, "The connection ended.", true, -1},
-        {"out of step after the verdict", online::NetEndReason::OutOfStep, "", true, "The games went out of step.",
-         false, -1},
-        {"the other left", online::NetEndReason::OtherLeft, "", false, "", false, 0},
+        {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false, false,
+         "The games went out of step at tick 700: round 1 is called off and counts for nobody.", true, -1, 0},
+        {"out of step, no text", online::NetEndReason::OutOfStep, "", false, false,
+         "The games went out of step: round 1 is called off and counts for nobody.", true, -1, 0},
+        {"a refused message", online::NetEndReason::ProtocolError, changed, false, false,
+         "Anna's game received a message that was changed on the way: round 1 is called off and counts for nobody.",
+         true, -1, 0},
+        {"out of step after the verdict", online::NetEndReason::OutOfStep, "", true, false,
+         "The games went out of step after round 1's result: that round counts as it was decided, and the rest of "
+         "the series is played by nobody.",
+         false, -1, 1},
+        {"a refused message after the verdict of the series' last round", online::NetEndReason::ProtocolError,
+         changed, true, true,
+         "Anna's game received a message that was changed on the way after round 1's result: that round counts as "
+         "it was decided.",
+         false, -1, 1},
+        {"the other left", online::NetEndReason::OtherLeft, "", false, false, "", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +380,7 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         d.round = 1;
         d.battle_seen = true;
         d.result_reached = c.decided;
+        d.result_ends_series = c.ends_series;
         vso_session() = VsoSession{};
         s.state = VsoState::Battle;
         s.side = 1;
@@ -386,8 +400,27 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         EXPECT_EQ(d.called_off, c.called_off) << out;
         EXPECT_EQ(versus_pending_forfeit(), c.forfeit) << out;
         EXPECT_EQ(out.find("is called off") != std::string::npos, c.called_off) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->played, c.played) << out;
+        if (c.decided) {
+            EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
+            EXPECT_NE(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+        }
         test_support::capture_stdout([] { versus_end_session(0); });
     }
+
+    // After the series, a refused message is said on the end page as it is on the other side.
+    vso_session() = VsoSession{};
+    s.state = VsoState::End;
+    s.other_name = "Anna";
+    s.connection_ended = true;
+    s.end_reason = online::NetEndReason::ProtocolError;
+    s.net_end_text = changed;
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.state, VsoState::End);
+    EXPECT_EQ(s.end_text, std::string(changed) + ".");
 }
 
 // After this program stood still, the loss of the connection may be noticed only once the
