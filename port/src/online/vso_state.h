@@ -53,6 +53,7 @@ struct VsoSession {
     // sends the file lines of those mods alone, for the report to name the files.
     ManifestPtr other_lists;
     bool lists_wanted = false, lists_received = false;
+    std::string lists_unreadable;  // why the other side's file lines that came could not be read
 
     // Rules.
     VersusRules rules{};

@@ -104,11 +104,16 @@ constexpr const char* kCheatsPeerCode = "CHEATSON";
 // as one that does not lock them in online versus would be. It answers the
 // program's own game check with the cheats row turned on, so that this row is the
 // only difference, and stays until the program ends the connection.
+// Given a change, it answers with that change instead, and given file lines, it sends
+// them as its second game check once the program's own lines came.
 class CheatsOnPeer {
 public:
+    using Change = std::function<void(GameManifest&)>;
     // Hosting, it listens at once; joining, it waits until the program listens.
-    CheatsOnPeer(bool host, int port, const std::atomic<bool>& program_listens)
-        : thread_([this, host, port, &program_listens] { run(host, port, program_listens); }) {}
+    CheatsOnPeer(bool host, int port, const std::atomic<bool>& program_listens, Change change = {},
+                 std::vector<uint8_t> lines = {})
+        : change_(std::move(change)), lines_(std::move(lines)),
+          thread_([this, host, port, &program_listens] { run(host, port, program_listens); }) {}
     ~CheatsOnPeer() { finish(); }
     void finish() {
         stop_ = true;
@@ -116,7 +121,7 @@ public:
     }
     // Read after finish().
     std::string error, program_cheats;
-    bool answered = false;
+    bool answered = false, lines_sent = false;
 
 private:
     void run(bool host, int port, const std::atomic<bool>& program_listens) {
@@ -139,9 +144,12 @@ private:
         if (started != 0) return;
         while (!stop_ && net.state() != online::NetState::Ended && std::chrono::steady_clock::now() < deadline) {
             net.pump();
-            for (const std::vector<uint8_t>& m : inbox)
-                if (!answered && !m.empty() && m[0] == static_cast<uint8_t>(VsoMessageType::GameCheck))
-                    answer(net, m);
+            for (const std::vector<uint8_t>& m : inbox) {
+                if (m.empty() || m[0] != static_cast<uint8_t>(VsoMessageType::GameCheck)) continue;
+                if (!answered) answer(net, m);
+                else if (!lines_.empty() && !lines_sent)
+                    lines_sent = net.send_session_message(lines_.data(), lines_.size()) == 0;
+            }
             inbox.clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -157,7 +165,8 @@ private:
         }
         for (int32_t i = 0; i < manifest->setting_count; ++i)
             if (std::strcmp(manifest->settings[i].key, "cheats") == 0) program_cheats = manifest->settings[i].value;
-        manifest_add_setting(manifest.get(), "cheats", "Cheats", "on");
+        if (change_) change_(*manifest);
+        else manifest_add_setting(manifest.get(), "cheats", "Cheats", "on");
         size_t length = 0;
         char* text = manifest_to_text(*manifest, true, &length);
         std::vector<uint8_t> message(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
@@ -165,6 +174,8 @@ private:
         std::free(text);
         answered = net.send_session_message(message.data(), message.size()) == 0;
     }
+    const Change change_;
+    const std::vector<uint8_t> lines_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -749,6 +760,41 @@ TEST_F(VsoProgram, CheatsOnOnTheOtherSideRefuseTheSeries) {
             << r.out;
         EXPECT_EQ(r.out.find("-> rules"), std::string::npos) << r.out;
     }
+}
+
+// The other side's file lines of a mod whose files differ arrive but cannot be read: the
+// report says so, not that that game could not send them, and names the mod alone.
+TEST_F(VsoProgram, FileLinesThatArriveButCannotBeReadAreSaidAsSuch) {
+    test_support::ModsFolder mods;
+    mods.put("notes/mod.ini", "name = Notes\nversion = 1.0\n");
+    mods.put("notes/docs/page.txt", "page");
+    const int port = session_port();
+    const std::string file = dir_.file("host.auto");
+    test_support::write_text_file(file, "role = host\nname = Anna\nport = " + std::to_string(port) + "\ncode = " +
+                                            kCheatsPeerCode + "\nsession = " + dir_.file("rules.txt") +
+                                            "\ncomputer = 1\nturbo = 1\nexpect_closed = 1\n");
+    const std::string unreadable = "not a game check";
+    std::vector<uint8_t> lines(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
+    lines.insert(lines.end(), unreadable.begin(), unreadable.end());
+    const std::atomic<bool> hosting{true};
+    CheatsOnPeer peer(
+        false, port, hosting,
+        [](GameManifest& m) {
+            for (int32_t i = 0; i < m.mod_count; ++i) std::snprintf(m.mods[i].digest, sizeof m.mods[i].digest, "%064d", 7);
+        },
+        lines);
+    ProgramOptions options = side_options({});
+    const ProgramResult r =
+        test_support::run_talvor({"--disc", iso_, "--vs-auto", file, "--mods-dir", mods.path()}, dir_.file("host"), options);
+    peer.finish();
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(peer.error, "") << r.out;
+    EXPECT_TRUE(peer.lines_sent) << r.out;
+    EXPECT_TRUE(in_order(r.out, {"[vso] the file lists of the differing mods sent (",
+                                 "[vso] Cara's file lists could not be read (",
+                                 "[vso]   Mods: Mod \"Notes\": Cara's file list arrived but could not be read ("}))
+        << r.out;
+    EXPECT_EQ(r.out.find("could not send its file list"), std::string::npos) << r.out;
 }
 
 // A side that stops answering in the battle: the other side's stall period

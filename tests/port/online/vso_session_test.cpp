@@ -423,6 +423,44 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
     EXPECT_EQ(s.end_text, std::string(changed) + ".");
 }
 
+// The other side's file lines come once, while the check waits for them: lines that came but
+// cannot be read are said as such, and a game check message at any other time (a second one,
+// or one mid-battle) is unexpected rather than read.
+TEST_F(VsoSessionTest, FileLinesAreTakenOnlyWhileTheCheckWaitsForThem) {
+    VsoSession& s = vso_session();
+    const std::string text = "not a game check";
+    std::vector<uint8_t> lines(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
+    lines.insert(lines.end(), text.begin(), text.end());
+    const char* const unexpected = "Bert's game sent something this one does not expect.";
+
+    vso_session() = VsoSession{};
+    s.state = VsoState::Check;
+    s.check_received = true;
+    s.other_name = "Bert";
+    std::string out = receive(lines);
+    EXPECT_TRUE(s.lists_received);
+    EXPECT_FALSE(s.lists_unreadable.empty());
+    EXPECT_NE(out.find("[vso] Bert's file lists could not be read (" + s.lists_unreadable + ")"), std::string::npos)
+        << out;
+    EXPECT_EQ(s.state, VsoState::Check) << out;
+    out = receive(lines);
+    EXPECT_EQ(s.state, VsoState::Closed) << out;
+    EXPECT_EQ(s.closing_text, unexpected);
+
+    for (VsoState state : {VsoState::Rules, VsoState::Battle}) {
+        SCOPED_TRACE(vso_state_name(state));
+        vso_session() = VsoSession{};
+        s.state = state;
+        s.check_received = true;
+        s.other_name = "Bert";
+        out = receive(lines);
+        EXPECT_EQ(out.find("file lists"), std::string::npos) << out;
+        EXPECT_FALSE(s.lists_received);
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, unexpected);
+    }
+}
+
 // After this program stood still, the loss of the connection may be noticed only once the
 // lockstep's wait for the other side runs out, long after the grace timer: the stall stays
 // this side's while that wait lasts, and is forgotten once the other side answers again.
