@@ -82,9 +82,7 @@ void Lockstep::start(int port, int32_t delay) {
     next_ = 0;
     exchanged_ = false;
     next_input_ = d;
-    other_leaves_ = false;
-    other_leave_kind_ = LeaveKind::Leaving;
-    other_leave_tick_ = 0;
+    forget_leave();
     checks_passed_ = 0;
     desync_tick_ = 0;
     wait_start_ns_ = 0;

@@ -117,6 +117,13 @@ public:
     // Starts with this side's port (0 host, 1 guest) and the agreed delay.
     void start(int port, int32_t delay);
     void stop() { running_ = false; }
+    // A new session: no leave or refusal of the other side's is announced in it yet (the
+    // last session's inputs and hashes stay for its report).
+    void forget_leave() {
+        other_leaves_ = false;
+        other_leave_kind_ = LeaveKind::Leaving;
+        other_leave_tick_ = 0;
+    }
     bool active() const { return running_; }
     bool ready();
     // Both ports' pads of the next tick, sending this side's pad for the tick D ahead.

@@ -189,6 +189,7 @@ void NetSession::reset(bool keep_queues) {
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
     lockstep_.stop();
+    lockstep_.forget_leave();
     fragments_.forget();
 }
 
