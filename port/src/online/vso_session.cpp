@@ -288,7 +288,8 @@ void connection_ended() {
             // The battle under the closed page does not go on to a result of its own.
             vso_close("%s: round %d is called off and counts for nobody.", why.c_str(), core.round);
         } else {
-            vso_close("%s%s", why.c_str(), s.net_end_text.empty() ? "." : "");
+            // Outside a round (at the picks, between rounds): the sentence alone, whole.
+            vso_close("%s.", why.c_str());
         }
     }
 }

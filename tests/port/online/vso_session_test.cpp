@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/byte_order.h"
@@ -408,6 +409,35 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
             EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
             EXPECT_NE(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
         }
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+
+    // Between rounds (or at the picks) no round runs: both sides close with the sentence
+    // alone, as one full sentence, and nobody is given the series.
+    for (const auto& [what, reason, text] : {
+             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed},
+             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100"},
+         }) {
+        SCOPED_TRACE(std::string(what) + " between rounds");
+        queue_series();
+        versus_driver().state = VersusState::BetweenRounds;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Pick;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        s.connection_ended = true;
+        s.end_reason = reason;
+        s.net_end_text = text;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, std::string(text) + ".") << out;
+        EXPECT_EQ(versus_pending_forfeit(), -1) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
