@@ -1684,27 +1684,35 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
 }  // namespace
 
 // A relay between the two copies changes one message on its way to one side, in round 1's
-// battle or after its verdict: the side whose game refuses it tells the other, and both
-// close alike, with the same sentence, never a lost connection. Before the verdict the round
-// counts for nobody on both sides; after it the round counts as the card said, in both
-// replays too, and each replay plays back to what its page said.
+// battle, after its verdict or between the rounds of a best of 3: the side whose game
+// refuses it tells the other, and both close alike, with the same sentence, never a lost
+// connection. Before the verdict the round counts for nobody on both sides; after it the
+// round counts as the card said, in both replays too; between rounds round 1 stands and
+// nobody wins the series; each replay plays back to what its page said.
 TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
     using Direction = test_support::TamperingRelay::Direction;
+    enum class Phase { Battle, Verdict, BetweenRounds };
     struct Case {
         const char* what;
         Direction toward;
         const char* moment;  // the line of either side's output that arms the relay
-        bool decided;
+        Phase phase;
     } cases[] = {
-        {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", false},
-        {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", false},
+        {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle},
+        {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", Phase::Battle},
         {"to the host, after the verdict", Direction::ToHost, "[vso] test hooks: round 1 has been in phase 80 for ",
-         true},
+         Phase::Verdict},
         {"to the guest, after the verdict", Direction::ToGuest, "[vso] test hooks: round 1 has been in phase 80 for ",
-         true},
+         Phase::Verdict},
+        {"to the host, between rounds", Direction::ToHost, "[vso] stage 2: between rounds", Phase::BetweenRounds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool decided = c.phase != Phase::Battle;
+        test_support::write_text_file(dir_.file("rules.txt"),
+                                      std::string(c.phase == Phase::BetweenRounds ? "format = best_of 3\n"
+                                                                                  : "format = single\n") +
+                                          kRules);
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
         test_support::TamperingRelay relay(session_port() + 1, session_port(), c.toward, false);
         ASSERT_TRUE(relay.ready());
@@ -1723,8 +1731,9 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             << refusing.out;
         const std::string said = std::string("[vso] closed: ") + (c.toward == Direction::ToHost ? "Anna" : "Bert") +
                                  "'s game received a message that was changed on the way" +
-                                 (c.decided ? " after round 1's result: that round counts as it was decided.\n"
-                                            : ": round 1 is called off and counts for nobody.\n");
+                                 (c.phase == Phase::Verdict ? " after round 1's result: that round counts as it was decided.\n"
+                                  : c.phase == Phase::Battle ? ": round 1 is called off and counts for nobody.\n"
+                                                             : ".\n");
         std::string series_text[2];
         uint32_t rounds[2] = {};
         int i = 0;
@@ -1734,7 +1743,7 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(r->out.find(said), std::string::npos) << r->out;
             EXPECT_EQ(r->out.find("lost the connection"), std::string::npos) << r->out;
             EXPECT_EQ(r->out.find("forfeit"), std::string::npos) << r->out;
-            EXPECT_NE(r->out.find(c.decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
+            EXPECT_NE(r->out.find(decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
                       std::string::npos)
                 << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
@@ -1747,14 +1756,14 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             const ProgramResult played = play_replay(replay, side_options({}));
             ASSERT_FALSE(played.timed_out) << played.out << played.err;
             EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
-            EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (c.decided ? "1" : "0") + " rounds, "),
+            EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (decided ? "1" : "0") + " rounds, "),
                       std::string::npos)
                 << played.out;
         }
-        EXPECT_EQ(rounds[0], c.decided ? 1u : 0u);
+        EXPECT_EQ(rounds[0], decided ? 1u : 0u);
         EXPECT_EQ(rounds[1], rounds[0]);
-        if (c.decided) {
-            EXPECT_EQ(series_text[0], series_text[1]);
+        EXPECT_EQ(series_text[0], series_text[1]);
+        if (c.phase == Phase::Verdict) {
             EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
                 << series_text[0];
         } else {
