@@ -332,6 +332,10 @@ void session_pump() {
     inbox.swap(s.inbox);
     for (const auto& message : inbox)
         if (s.state != VsoState::Closed) vso_receive(message.data(), message.size());
+    // The other side stopped at a later tick (it left, or refused a message): a round's start
+    // it had not agreed to by now will not be agreed, so the hold for it gives way and the
+    // ticks run on to that side's end, where the session ends as it did there.
+    if (net.lockstep().held() && net.lockstep().leave_announced()) net.lockstep().release();
 
     if (s.connection_ended) connection_ended();
     upnp_watch();

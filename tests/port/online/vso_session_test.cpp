@@ -517,6 +517,30 @@ TEST_F(VsoSessionTest, AStallIsRememberedWhileTheLockstepStillWaitsForTheOtherSi
     lockstep.stop();
 }
 
+// The host holds the lockstep at the tick it proposed for the next round until the guest
+// agrees. Once the guest has stopped at a later tick (a refused message, a leave), that word
+// cannot come: the hold gives way, so that the ticks run to the guest's end and the session
+// ends there alike, instead of standing at the hold until the guest is taken for silent.
+TEST_F(VsoSessionTest, AHoldForTheNextRoundGivesWayOnceTheOtherSideHasStopped) {
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the guest stopped past the hold" : "the guest plays on");
+        vso_session() = VsoSession{};
+        s.state = VsoState::Closed;  // the pump alone, without a stage's own steps
+        s.host = true;
+        s.lockstep_has_run = true;
+        test_support::capture_stdout([&] { lockstep.start(0, 2); });
+        lockstep.hold(5);
+        if (stopped) EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, 7));
+        test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(lockstep.held(), !stopped);
+        lockstep.release();
+        lockstep.stop();
+        lockstep.forget_leave();
+    }
+}
+
 TEST_F(VsoSessionTest, BackToTheStartIsRefusedOnceTheRulesAreBeingAgreed) {
     VsoSession& s = vso_session();
     s.state = VsoState::Rules;
