@@ -279,12 +279,18 @@ void connection_ended() {
                                 : reason == online::NetEndReason::OutOfStep ? "The games went out of step"
                                                                             : "The connection ended";
         const bool no_winner = running && online::net_end_has_no_winner(reason);
-        if (no_winner && decided && versus_close_decided_round_for_nobody()) {
+        // Out of step, a verdict counts only when a hash check after it still found the two
+        // games alike (the states it came from were the same); the sides know it alike, at
+        // whichever tick each of them stopped.
+        const uint32_t parted = online::net_session().lockstep().desync_tick();
+        const bool verdict_agreed = reason != online::NetEndReason::OutOfStep ||
+                                    (s.verdict_tick != 0 && s.verdict_tick + online::kHashInterval <= parted);
+        if (no_winner && decided && verdict_agreed && versus_close_decided_round_for_nobody()) {
             // Nobody won the session, but the round's verdict was in on both sides: it counts
             // as its card says, here and in the replay, and a series it does not decide ends there.
             vso_close("%s after round %d's result: that round counts as it was decided%s.", why.c_str(), core.round,
                       ends_series ? "" : ", and the rest of the series is played by nobody");
-        } else if (no_winner && versus_call_off_round()) {
+        } else if (no_winner && (decided ? versus_call_off_decided_round() : versus_call_off_round())) {
             // The battle under the closed page does not go on to a result of its own.
             vso_close("%s: round %d is called off and counts for nobody.", why.c_str(), core.round);
         } else {
@@ -557,6 +563,8 @@ void vso_tick_hook() {
     VsoSession& s = g_session;
     vso_auto_tick();
     online::NetSession& net = online::net_session();
+    if (s.state != VsoState::Off && s.verdict_tick == 0 && net.lockstep().active() && versus_round_decided(nullptr))
+        s.verdict_tick = net.lockstep().next_tick();
     if (s.state == VsoState::Off || !s.start_agreed || !net.lockstep().active()) return;
     const uint32_t tick = net.lockstep().next_tick();
     if (tick < s.start_tick) return;
@@ -573,6 +581,7 @@ void vso_tick_hook() {
     VersusStatus core{};
     versus_get_status(&core);
     replay_recorder().round_start(tick, core.round);
+    s.verdict_tick = 0;
     if (!s.first_round_started) {
         s.first_round_started = true;
         s.first_round_tick = tick;

@@ -447,24 +447,27 @@ int versus_pending_forfeit() { return g_driver.forfeit - 1; }
 
 int versus_round_decided(int* ends_series) {
     const VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || !d.result_reached) return 0;
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.called_off) return 0;
     if (ends_series != nullptr) *ends_series = d.result_ends_series ? 1 : 0;
     return 1;
 }
 
 int versus_close_decided_round(int p, int reason) {
     VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || !d.result_reached || d.forfeit != 0 || (p != 0 && p != 1) ||
-        (d.left != 0 && d.left != p + 1))
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.called_off || d.forfeit != 0 ||
+        (p != 0 && p != 1) || (d.left != 0 && d.left != p + 1))
         return 0;
     if (d.left == 0) versus_forfeit(p, reason);
     round_end(d.pass);
     return 1;
 }
 
-int versus_call_off_round() {
+namespace {
+
+int call_off_round(bool decided_too) {
     VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || d.result_reached || d.forfeit != 0 || d.left != 0 || d.called_off)
+    if (d.state != VersusState::RoundRunning || (d.result_reached && !decided_too) || d.forfeit != 0 || d.left != 0 ||
+        d.called_off)
         return 0;
     d.called_off = true;
     d.back_phase = -1;
@@ -475,6 +478,11 @@ int versus_call_off_round() {
                 d.round);
     return 1;
 }
+
+}  // namespace
+
+int versus_call_off_round() { return call_off_round(false); }
+int versus_call_off_decided_round() { return call_off_round(true); }
 
 int versus_close_decided_round_for_nobody() {
     VersusDriver& d = g_driver;

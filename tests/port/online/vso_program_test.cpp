@@ -53,6 +53,9 @@ constexpr const char* kRules =
 // A tick of round 1 (from its start) some ticks after its verdict, with the seed 1234ABCD and
 // the rules above, while its popups show.
 constexpr const char* kDesyncAfterVerdict = "700";
+// One a few ticks before that verdict (about tick 671), within the last stretch of ticks
+// before it that no hash check covers.
+constexpr const char* kDesyncBeforeVerdict = "665";
 
 // More frames than the playback of a recorded match runs (a round of the rules
 // above lasts under 2,000 ticks).
@@ -1785,6 +1788,9 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
     } cases[] = {
         {"in the battle", "300", false},
         {"after the verdict", kDesyncAfterVerdict, true},
+        // The games part a few ticks before the verdict and find it at the next hash check,
+        // after it: each card may name another winner, so the round counts for nobody.
+        {"before the verdict, found after it", kDesyncBeforeVerdict, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1817,6 +1823,14 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
             ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
             series_text[i] = recording.series_text;
             rounds[i++] = recording.round_results;
+            // The host's extra draw is the test's, not in its replay: the guest's plays back.
+            if (r == &host) continue;
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (c.decided ? "1" : "0") + " rounds, "),
+                      std::string::npos)
+                << played.out;
         }
         EXPECT_EQ(rounds[0], c.decided ? 1u : 0u);
         EXPECT_EQ(rounds[1], rounds[0]);

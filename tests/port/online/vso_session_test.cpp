@@ -354,6 +354,8 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         bool called_off;
         int forfeit;     // the pending forfeit, -1 none
         int played;      // rounds the series has played after it
+        // Out of step: the tick whose start saw the verdict, and the tick the hashes differed at.
+        uint32_t verdict_tick = 0, parted = 0;
     } cases[] = {
         {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false, false,
          "The games went out of step at tick 700: round 1 is called off and counts for nobody.", true, -1, 0},
@@ -365,7 +367,10 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         {"out of step after the verdict", online::NetEndReason::OutOfStep, "", true, false,
          "The games went out of step after round 1's result: that round counts as it was decided, and the rest of "
          "the series is played by nobody.",
-         false, -1, 1},
+         false, -1, 1, 620, 659},
+        // A verdict no hash check came after: the two cards may have named different winners.
+        {"out of step just after the verdict", online::NetEndReason::OutOfStep, "", true, false,
+         "The games went out of step: round 1 is called off and counts for nobody.", true, -1, 0, 640, 659},
         {"a refused message after the verdict of the series' last round", online::NetEndReason::ProtocolError,
          changed, true, true,
          "Anna's game received a message that was changed on the way after round 1's result: that round counts as "
@@ -391,6 +396,9 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         s.connection_ended = true;
         s.end_reason = c.reason;
         s.net_end_text = c.net_text;
+        s.verdict_tick = c.verdict_tick;
+        if (c.parted != 0)
+            test_support::capture_stdout([&] { online::net_session().lockstep().on_leave(online::LeaveKind::OutOfStep, c.parted); });
         const std::string out = test_support::capture_stdout([] { vso_pump(); });
         if (c.closing[0]) {
             EXPECT_EQ(s.state, VsoState::Closed) << out;
@@ -405,7 +413,7 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         versus_get_status(&core);
         ASSERT_NE(core.series, nullptr);
         EXPECT_EQ(core.series->played, c.played) << out;
-        if (c.decided) {
+        if (c.decided && !c.called_off) {
             EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
             EXPECT_NE(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
         }
