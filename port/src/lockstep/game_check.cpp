@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "port/core/src/gamedata/dol_tables.h"
+#include "port/src/mods/printable_text.h"
 
 namespace {
 
@@ -40,14 +43,16 @@ void gamecheck_add(GameCheckResult* result, int32_t section, const char* format,
 namespace {
 
 // A line that names a mod's file, the file's path marked: its names may hold blanks.
+// A path the other side sent may be any bytes: it is shown escaped where it is not UTF-8.
 void gamecheck_add_file(GameCheckResult* result, const char* mod, const char* path, const char* after) {
     const int32_t before_count = result->count;
     const std::string before = "Mod \"" + std::string(mod) + "\": ";
-    gamecheck_add(result, kGameCheckMods, "%s%s%s", before.c_str(), path, after);
+    const std::string shown = printable_text(path);
+    gamecheck_add(result, kGameCheckMods, "%s%s%s", before.c_str(), shown.c_str(), after);
     if (result->count == before_count) return;
     GameCheckDifference& d = result->differences[result->count - 1];
     const size_t kept = std::strlen(d.text);
-    d.path = {std::min(before.size(), kept), std::min(before.size() + std::strlen(path), kept)};
+    d.path = {std::min(before.size(), kept), std::min(before.size() + shown.size(), kept)};
 }
 
 bool same_id(const char* a, const char* b) {
@@ -362,8 +367,14 @@ char* gamecheck_report_text(const GameManifest& mine, const GameManifest* theirs
         out.append("(out of memory)\n");
     if (theirs) {
         out.append("\n--- the other game ---\n");
-        if (their_text)
-            out.append(their_text, their_length);
+        std::string shown;
+        try {
+            if (their_text) shown = printable_text(std::string_view(their_text, their_length), true);
+        } catch (const std::bad_alloc&) {
+            shown.clear();
+        }
+        if (!shown.empty())
+            out.append(shown.c_str(), shown.size());
         else
             out.append("(out of memory)\n");
     }

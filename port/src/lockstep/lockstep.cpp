@@ -61,6 +61,11 @@ bool operator==(const LockstepPad& a, const LockstepPad& b) {
     return std::memcmp(x, y, sizeof x) == 0;
 }
 
+std::string refused_message_text(LeaveKind kind, const std::string& refusing_player) {
+    return fmt::format("{}'s game received a message {}", refusing_player,
+                       kind == LeaveKind::ChangedMessage ? "that was changed on the way" : "that it could not read");
+}
+
 void Lockstep::start(int port, int32_t delay) {
     port_ = port & 1;
     delay_ = (delay >= kMinInputDelay && delay <= kMaxInputDelay) ? delay : kDefaultInputDelay;
@@ -77,8 +82,7 @@ void Lockstep::start(int port, int32_t delay) {
     next_ = 0;
     exchanged_ = false;
     next_input_ = d;
-    other_leaves_ = false;
-    other_leave_tick_ = 0;
+    forget_leave();
     checks_passed_ = 0;
     desync_tick_ = 0;
     wait_start_ns_ = 0;
@@ -93,6 +97,10 @@ void Lockstep::start(int port, int32_t delay) {
 bool Lockstep::ready() {
     if (!running_) return true;
     if (other_leaves_ && next_ >= other_leave_tick_) {
+        if (leave_is_refusal(other_leave_kind_)) {
+            link_.end_session(NetEndReason::ProtocolError, refused_message_text(other_leave_kind_, link_.other_player()));
+            return true;
+        }
         const std::string text =
             fmt::format("{} left the game at tick {}", link_.other_player(), other_leave_tick_);
         link_.end_session(NetEndReason::OtherLeft, text);
@@ -260,6 +268,15 @@ bool Lockstep::on_leave(LeaveKind kind, uint32_t tick) {
     if (kind == LeaveKind::OutOfStep) {
         desync(tick, 0, 0);
         link_.end_session(NetEndReason::OutOfStep, fmt::format("The games went out of step at tick {}", tick));
+        return true;
+    }
+    if (leave_is_refusal(kind)) {
+        other_leaves_ = true;
+        other_leave_kind_ = kind;
+        other_leave_tick_ = tick;
+        // Already past the tick it stopped at (or no lockstep runs): the session ends now.
+        if (!running_ || tick <= next_)
+            link_.end_session(NetEndReason::ProtocolError, refused_message_text(kind, link_.other_player()));
         return true;
     }
     if (running_ && tick > next_) {

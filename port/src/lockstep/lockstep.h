@@ -37,7 +37,14 @@ enum class NetMessageType : uint8_t {
     Inputs = 0x28,
     Fragment = 0x29,
 };
-enum class LeaveKind : uint8_t { Leaving = 0, OutOfStep = 1 };
+// Why a side leaves: it goes; the hashes differ; or it refused a message of the other's,
+// changed on the way (its authentication failed) or one it could not read.
+enum class LeaveKind : uint8_t { Leaving = 0, OutOfStep = 1, ChangedMessage = 2, UnreadableMessage = 3 };
+constexpr bool leave_is_refusal(LeaveKind kind) {
+    return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage;
+}
+// What both sides say of a message that one side refused, named by that side's player.
+std::string refused_message_text(LeaveKind kind, const std::string& refusing_player);
 
 // How a session ends (the reason numbers travel to callers and reports).
 enum class NetEndReason : int32_t {
@@ -110,6 +117,13 @@ public:
     // Starts with this side's port (0 host, 1 guest) and the agreed delay.
     void start(int port, int32_t delay);
     void stop() { running_ = false; }
+    // A new session: no leave or refusal of the other side's is announced in it yet (the
+    // last session's inputs and hashes stay for its report).
+    void forget_leave() {
+        other_leaves_ = false;
+        other_leave_kind_ = LeaveKind::Leaving;
+        other_leave_tick_ = 0;
+    }
     bool active() const { return running_; }
     bool ready();
     // Both ports' pads of the next tick, sending this side's pad for the tick D ahead.
@@ -128,15 +142,18 @@ public:
     void on_input(const uint8_t* plain, size_t length);
     void on_inputs(const uint8_t* plain, size_t length);
     void on_hash(const uint8_t* plain, size_t length);
-    // LEAVE: the other side's desync notice, or its leave at a later tick. False when
-    // the leave is not one the lockstep carries on through (the session ends then).
+    // LEAVE: the other side's desync notice, its leave at a later tick, or its refusal of
+    // a message of this side's (the ticks before the one it stopped at still run here,
+    // so that both games end on the same tick). False when the leave is not one the
+    // lockstep carries on through (the session ends then).
     bool on_leave(LeaveKind kind, uint32_t tick);
 
     // The report of the last 12 hash checks and 300 ticks of input: false when the file cannot be written.
     bool write_report(const char* path, const LockstepReportInfo& info) const;
 
-    // Whether the other side announced that it leaves at a later tick.
+    // Whether the other side announced that it leaves at a later tick, or that it refused a message.
     bool leave_announced() const { return other_leaves_; }
+    bool refusal_announced() const { return other_leaves_ && leave_is_refusal(other_leave_kind_); }
     uint32_t next_tick() const { return next_; }
     int32_t delay() const { return delay_; }
     uint32_t hash_checks_passed() const { return checks_passed_; }
@@ -177,6 +194,7 @@ private:
     LockstepPad current_[2]{};
     uint32_t next_input_ = 0;
     bool other_leaves_ = false;
+    LeaveKind other_leave_kind_ = LeaveKind::Leaving;
     uint32_t other_leave_tick_ = 0;
     HashSlot hashes_[2][kHashSlots]{};  // [0] this side, [1] the other
     HashSlot hash_log_[kHashLogRows][2]{};

@@ -1,5 +1,7 @@
 #include "port/src/mods/mod_catalog.h"
 
+#include "port/src/mods/printable_text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
@@ -38,22 +40,8 @@ std::string unquote(const std::string& text) {
     return text;
 }
 
-// A folder name or a line of mod.ini as the log may show it: control bytes (a line break,
-// an escape code, a NUL) as \xNN.
-std::string printable_name(const std::string& name) {
-    std::string out;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            out += c;
-            continue;
-        }
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-        out += escaped;
-    }
-    return out;
-}
+// A folder name or a line of mod.ini as the log may show it.
+std::string printable_name(const std::string& name) { return printable_text(name); }
 
 std::string join_path(const std::string& folder, const std::string& name) {
     const bool has_separator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');

@@ -173,6 +173,7 @@ void NetSession::reset(bool keep_queues) {
     state_ = NetState::Idle;
     end_reason_ = NetEndReason::None;
     end_text_.clear();
+    refused_text_.clear();
     state_since_ns_ = now_ns();
     connect_deadline_ns_ = 0;
     bytes_sent_ = bytes_received_ = 0;
@@ -188,6 +189,7 @@ void NetSession::reset(bool keep_queues) {
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
     lockstep_.stop();
+    lockstep_.forget_leave();
     fragments_.forget();
 }
 
@@ -538,6 +540,7 @@ void NetSession::receive(const uint8_t* data, size_t length) {
         }
         break;
     case OpenResult::Ignored: break;
+    case OpenResult::Forged: refuse_message(LeaveKind::ChangedMessage, open_result_text(result)); break;
     default: end_session(NetEndReason::ProtocolError, open_result_text(result)); break;
     }
 }
@@ -676,8 +679,8 @@ void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
                 lockstep_.on_leave(LeaveKind::OutOfStep, tick);
                 return;
             }
-            if (plain[1] == static_cast<uint8_t>(LeaveKind::Leaving) && lockstep_.on_leave(LeaveKind::Leaving, tick))
-                return;
+            const auto kind = static_cast<LeaveKind>(plain[1]);
+            if ((kind == LeaveKind::Leaving || leave_is_refusal(kind)) && lockstep_.on_leave(kind, tick)) return;
         }
         end_session(NetEndReason::OtherLeft, fmt::format("{} left the game", other_player()));
         return;
@@ -752,7 +755,31 @@ void NetSession::on_fragment(const uint8_t* plain, size_t length) {
     }
 }
 
+void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
+    if (state_ == NetState::Idle || state_ == NetState::Ended) return;
+    refused_text_ = detail.substr(0, 159);
+    std::printf("[net] refused: %s\n", refused_text_.c_str());
+    // The other side is told, at the tick this side stops at, so that it ends the same
+    // way rather than take the silence for a lost connection.
+    if (keys_.secure && peer_ != nullptr) {
+        uint8_t leave[kLeaveBytes];
+        leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
+        leave[1] = static_cast<uint8_t>(kind);
+        platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
+        send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+    }
+    finish(NetEndReason::ProtocolError, refused_message_text(kind, name_));
+}
+
 void NetSession::end_session(NetEndReason reason, const std::string& text) {
+    // A message this side could not read; the other side's own refusal comes here too,
+    // with its sentence already made.
+    if (reason == NetEndReason::ProtocolError && !lockstep_.refusal_announced())
+        return refuse_message(LeaveKind::UnreadableMessage, text);
+    finish(reason, text);
+}
+
+void NetSession::finish(NetEndReason reason, const std::string& text) {
     if (state_ == NetState::Idle || state_ == NetState::Ended) return;
     end_reason_ = reason;
     end_text_ = text.substr(0, 159);
@@ -844,6 +871,7 @@ NetStatus NetSession::status() const {
     s.join_code = join_code_;
     s.other_name = other_name_;
     s.end_text = end_text_;
+    s.refused_text = refused_text_;
     const RoundTrip rt = round_trip_of(samples_oldest_first());
     s.round_trip_ms = rt.median_ms;
     s.jitter_ms = rt.jitter_ms;

@@ -72,6 +72,7 @@ struct NetStatus {
     NetEndReason end_reason = NetEndReason::None;
     bool host = false;
     std::string join_code, other_name, end_text, waiting_text;
+    std::string refused_text;  // what was wrong with a message this side refused (end_text says it refused one)
     double round_trip_ms = 0, jitter_ms = 0;
     int32_t input_delay = 0;
     uint32_t next_tick = 0;
@@ -190,6 +191,10 @@ private:
     void decide_delay();
     std::vector<PingSample> samples_oldest_first() const;
     void on_fragment(const uint8_t* plain, size_t length);
+    // This side refuses a message of the other's (detail: what was wrong, for the log): it
+    // tells the other side, which ends with the same sentence, and ends the session.
+    void refuse_message(LeaveKind kind, const std::string& detail);
+    void finish(NetEndReason reason, const std::string& text);
 
     NetCallbacks callbacks_;
     std::function<uint64_t()> hash_;
@@ -199,7 +204,7 @@ private:
     int32_t sim_latency_ms_ = 0, sim_jitter_ms_ = 0, sim_loss_percent_ = 0;
     NetState state_ = NetState::Idle;
     NetEndReason end_reason_ = NetEndReason::None;
-    std::string end_text_;
+    std::string end_text_, refused_text_;
     uint64_t state_since_ns_ = 0;
     uint64_t connect_deadline_ns_ = 0;
     bool network_started_ = false;

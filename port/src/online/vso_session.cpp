@@ -264,7 +264,10 @@ void connection_ended() {
         this_side_forfeits(VersusForfeitReason::LostConnection);
     } else if (s.state == VsoState::End) {
         char text[kErrorBytes];
-        std::snprintf(text, sizeof text, "%s has left.", other);
+        if (online::net_end_has_no_winner(reason) && !s.net_end_text.empty())
+            std::snprintf(text, sizeof text, "%s.", s.net_end_text.c_str());
+        else
+            std::snprintf(text, sizeof text, "%s has left.", other);
         s.end_text = text;
     } else if (running && (reason == online::NetEndReason::OtherLeft ||
                            reason == online::NetEndReason::ConnectionLost)) {
@@ -273,13 +276,28 @@ void connection_ended() {
         other_forfeits(forfeit, left ? "left" : "lost the connection");
         if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     } else {
-        if (!s.net_end_text.empty())
-            vso_close("%s", s.net_end_text.c_str());
-        else
-            vso_close("%s", reason == online::NetEndReason::OutOfStep ? "The games went out of step."
-                                                                       : "The connection ended.");
-        // Nobody won: the battle under the closed page does not go on to a result of its own.
-        if (running && online::net_end_has_no_winner(reason)) versus_call_off_round();
+        const std::string why = !s.net_end_text.empty()                     ? s.net_end_text
+                                : reason == online::NetEndReason::OutOfStep ? "The games went out of step"
+                                                                            : "The connection ended";
+        const bool no_winner = running && online::net_end_has_no_winner(reason);
+        // Out of step, a verdict counts only when a hash check after it still found the two
+        // games alike (the states it came from were the same); the sides know it alike, at
+        // whichever tick each of them stopped.
+        const uint32_t parted = online::net_session().lockstep().desync_tick();
+        const bool verdict_agreed = reason != online::NetEndReason::OutOfStep ||
+                                    (s.verdict_tick != 0 && s.verdict_tick + online::kHashInterval <= parted);
+        if (no_winner && decided && verdict_agreed && versus_close_decided_round_for_nobody()) {
+            // Nobody won the session, but the round's verdict was in on both sides: it counts
+            // as its card says, here and in the replay, and a series it does not decide ends there.
+            vso_close("%s after round %d's result: that round counts as it was decided%s.", why.c_str(), core.round,
+                      ends_series ? "" : ", and the rest of the series is played by nobody");
+        } else if (no_winner && (decided ? versus_call_off_decided_round() : versus_call_off_round())) {
+            // The battle under the closed page does not go on to a result of its own.
+            vso_close("%s: round %d is called off and counts for nobody.", why.c_str(), core.round);
+        } else {
+            // Outside a round (at the picks, between rounds): the sentence alone, whole.
+            vso_close("%s.", why.c_str());
+        }
     }
 }
 
@@ -321,6 +339,10 @@ void session_pump() {
     inbox.swap(s.inbox);
     for (const auto& message : inbox)
         if (s.state != VsoState::Closed) vso_receive(message.data(), message.size());
+    // The other side stopped at a later tick (it left, or refused a message): a round's start
+    // it had not agreed to by now will not be agreed, so the hold for it gives way and the
+    // ticks run on to that side's end, where the session ends as it did there.
+    if (net.lockstep().held() && net.lockstep().leave_announced()) net.lockstep().release();
 
     if (s.connection_ended) connection_ended();
     upnp_watch();
@@ -542,6 +564,8 @@ void vso_tick_hook() {
     VsoSession& s = g_session;
     vso_auto_tick();
     online::NetSession& net = online::net_session();
+    if (s.state != VsoState::Off && s.verdict_tick == 0 && net.lockstep().active() && versus_round_decided(nullptr))
+        s.verdict_tick = net.lockstep().next_tick();
     if (s.state == VsoState::Off || !s.start_agreed || !net.lockstep().active()) return;
     const uint32_t tick = net.lockstep().next_tick();
     if (tick < s.start_tick) return;
@@ -558,12 +582,22 @@ void vso_tick_hook() {
     VersusStatus core{};
     versus_get_status(&core);
     replay_recorder().round_start(tick, core.round);
+    s.verdict_tick = 0;
+    if (!s.first_round_started) {
+        s.first_round_started = true;
+        s.first_round_tick = tick;
+    }
     std::printf("[vso] round starts at lockstep tick %u\n", tick);
     menu_calls().set_open(false);
     vso_set_state(VsoState::Battle);
 }
 
 int vso_active() { return g_session.state != VsoState::Off ? 1 : 0; }
+bool vso_first_round_tick(uint32_t* tick) {
+    if (g_session.state == VsoState::Off || !g_session.first_round_started) return false;
+    *tick = g_session.first_round_tick;
+    return true;
+}
 VsoState vso_state() { return g_session.state; }
 int vso_my_side() { return g_session.state != VsoState::Off ? g_session.side : -1; }
 int vso_needs_real_time() { return g_session.state != VsoState::Off && !vso_auto_turbo() ? 1 : 0; }

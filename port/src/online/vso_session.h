@@ -85,6 +85,8 @@ void vso_round_start_check();
 void vso_tick_hook();
 
 int vso_active();
+// The lockstep tick the session's first round started on; false before it started.
+bool vso_first_round_tick(uint32_t* tick);
 VsoState vso_state();
 int vso_my_side();
 int vso_needs_real_time();

@@ -17,6 +17,7 @@
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/mods/printable_text.h"
 #include "port/src/system/os_services.h"
 #include "port/src/versus/versus_text.h"
 
@@ -63,14 +64,19 @@ void receive_file_lists(const VsoMessage& m) {
         std::printf("[vso] %s's file lists of the differing mods are here\n", vso_other_name());
         return;
     }
+    s.lists_unreadable = s.other_lists ? printable_text(error) : "out of memory";
     std::printf("[vso] %s's file lists could not be read (%s): the report names the mods, not their files\n",
-                vso_other_name(), s.other_lists ? error : "out of memory");
+                vso_other_name(), s.lists_unreadable.c_str());
     s.other_lists.reset();
 }
 
-void receive_game_check(const VsoMessage& m) {
+void receive_game_check(const VsoMessage& m, const uint8_t* bytes, size_t size) {
     VsoSession& s = vso_session();
-    if (s.check_received) return receive_file_lists(m);
+    // The file lines come once, while the check waits for them; not in a later stage.
+    if (s.check_received) {
+        if (s.state != VsoState::Check || s.lists_received) return unexpected(bytes, size);
+        return receive_file_lists(m);
+    }
     char error[kParseErrorBytes] = "";
     if (!s.other_manifest) s.other_manifest = manifest_new();
     const bool ok = s.other_manifest &&
@@ -313,7 +319,7 @@ void vso_receive(const uint8_t* bytes, size_t size) {
     }
     if (m.staged && m.stage_valid && m.stage != s.stage && m.stage != s.stage + 1) return stage_differs(m);
     switch (m.type) {
-        case VsoMessageType::GameCheck: return receive_game_check(m);
+        case VsoMessageType::GameCheck: return receive_game_check(m, bytes, size);
         case VsoMessageType::RulesOffer: {
             if (s.host) return;
             char reason[kCheckTextBytes];
@@ -433,7 +439,12 @@ void compare_with_file_lists(const GameManifest& mine) {
         const ManifestMod& mod = mine.mods[i];
         if (!gamecheck_files_differ(mod, theirs)) continue;
         const ManifestMod* other = gamecheck_find_mod(theirs, mod.folder);
-        if (other && !other->files)
+        if (other && !other->files && !s.lists_unreadable.empty())
+            gamecheck_add(&s.check, kGameCheckMods,
+                          "Mod \"%s\": %s's file list arrived but could not be read (%s), so the files that differ "
+                          "are not named here (Copy details lists this game's files).",
+                          mod.name, s.other_name.c_str(), s.lists_unreadable.c_str());
+        else if (other && !other->files)
             gamecheck_add(&s.check, kGameCheckMods,
                           "Mod \"%s\": %s's game could not send its file list, so the files that differ are not "
                           "named here (Copy details lists this game's files).",

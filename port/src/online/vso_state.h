@@ -53,6 +53,7 @@ struct VsoSession {
     // sends the file lines of those mods alone, for the report to name the files.
     ManifestPtr other_lists;
     bool lists_wanted = false, lists_received = false;
+    std::string lists_unreadable;  // why the other side's file lines that came could not be read
 
     // Rules.
     VersusRules rules{};
@@ -87,6 +88,10 @@ struct VsoSession {
     uint32_t proposed_tick = 0;
     bool start_agreed = false;
     uint32_t start_tick = 0;
+    // The lockstep tick whose start first saw the running round decided at its verdict; 0 none.
+    uint32_t verdict_tick = 0;
+    bool first_round_started = false;
+    uint32_t first_round_tick = 0;  // the lockstep tick the session's first round started on
     std::string team_refusal;
 
     // Round results.

@@ -194,7 +194,10 @@ void ReplayPlayer::events_pump() {
         } else if (e.type == ReplayRecordType::LockstepEnd &&
                    online::net_end_has_no_winner(static_cast<online::NetEndReason>(e.reason))) {
             std::printf("[replay] tick %u: the lockstep ended without a winner (%s)\n", tick_, e.text.c_str());
-            if (links_.call_off_round) links_.call_off_round();
+            bool recorded = false;
+            for (const ReplayEvent& r : data_.events)
+                recorded = recorded || (r.type == ReplayRecordType::RoundResult && r.number == round_);
+            if (links_.call_off_round) links_.call_off_round(recorded);
         }
     }
 }

@@ -48,8 +48,10 @@ struct ReplayPlayerLinks {
     // decided scored that round there (versus_close_decided_round); the playback does the same.
     // Given the recorder's own side (0 host, 1 guest).
     std::function<void(int side)> close_decided_round;
-    // A lockstep end that gave nobody the win called the running round off live; the same here.
-    std::function<void()> call_off_round;
+    // A lockstep end that gave nobody the win called the running round off live, or scored it
+    // when its verdict had decided it; the same here.
+    // Given whether the recording holds the running round's result (then it was scored live).
+    std::function<void(bool result_recorded)> call_off_round;
     std::function<void(const char* name)> screenshot;
     // The battle's skip-results hook: its answer, or -1 without one; and replacing it
     // (kReplayHookNone, kReplayHookAlwaysOne) or putting the saved one back (kReplayHookRestore).

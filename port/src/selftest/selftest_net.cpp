@@ -119,7 +119,7 @@ size_t sealed_ping(Pair& pair, uint8_t (&frame)[kMaxSealedFrame]) {
 bool ended_by_bad_message(const NetSession& session, const char* word) {
     const NetStatus status = session.status();
     return status.state == NetState::Ended && status.end_reason == NetEndReason::ProtocolError &&
-           status.end_text.find(word) != std::string::npos;
+           status.refused_text.find(word) != std::string::npos;
 }
 
 void close_both(Pair& pair) {

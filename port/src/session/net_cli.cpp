@@ -14,6 +14,7 @@
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/pacing/loop_state.h"
 #include "port/src/online/net_session.h"
+#include "port/src/online/vso_session.h"
 #include "port/src/session/pad_hook.h"
 #include "port/src/system/os_services.h"
 #include "port/src/session/net_options.h"
@@ -91,6 +92,9 @@ uint64_t net_cli_state_hash() {
 
 int net_start() {
     const NetCommandLine& cli = net_command_line();
+    // The test's extra draw is for whichever session this run plays: the command line's,
+    // the automation's or the one the menu starts.
+    g_cli.test_desync = cli.test_desync;
     if (!cli.host && !cli.joining) return kExitOk;
     if (cli.host && cli.joining) {
         std::fprintf(stderr, "--net-host and --net-join cannot both be given\n");
@@ -192,14 +196,16 @@ int net_wait_for_peer() {
 
 void net_test_desync_hook() {
     online::Lockstep& lockstep = online::net_session().lockstep();
-    if (g_cli.test_desync < 0 || !lockstep.active() ||
-        lockstep.next_tick() != static_cast<uint32_t>(g_cli.test_desync))
-        return;
+    if (g_cli.test_desync < 0 || !lockstep.active()) return;
+    // An online versus session counts from its first round's start, which both sides agree
+    // on (the lockstep runs through the picks before it, for as long as they take).
+    uint32_t from = 0;
+    if (vso_active() && !vso_first_round_tick(&from)) return;
+    if (lockstep.next_tick() != from + static_cast<uint32_t>(g_cli.test_desync)) return;
     VsStateSnapshot snapshot{};
     vs_state_snapshot(&snapshot);
     vs_random_set(snapshot.sbl_rand_state * kSblRandMultiplier + kSblRandIncrement, snapshot.rand_seed);
-    std::printf("[net] test: one extra SBL_Rand draw before tick %ld on this side\n",
-                static_cast<long>(g_cli.test_desync));
+    std::printf("[net] test: one extra SBL_Rand draw before tick %u on this side\n", lockstep.next_tick());
     g_cli.test_desync = -1;
 }
 

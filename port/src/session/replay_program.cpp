@@ -245,7 +245,11 @@ int replay_start_playback(char* error, size_t error_size) {
         int reason = 0;
         if (versus_left_after_result(nullptr, &reason) == side) versus_close_decided_round(side, reason);
     };
-    links.call_off_round = [] { versus_call_off_round(); };
+    links.call_off_round = [](bool result_recorded) {
+        if (versus_call_off_round()) return;
+        if (result_recorded) versus_close_decided_round_for_nobody();
+        else versus_call_off_decided_round();
+    };
     links.screenshot = screenshot;
     replay_results_hook_links(&links);
     links.started = [fast] {

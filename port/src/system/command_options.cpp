@@ -82,7 +82,8 @@ constexpr CommandOption kOptions[] = {
     {"--net-sim", true, kStart},
     {"--net-log", true, kStart},
     {"--net-report", true, kStart},
-    {"--net-test-desync", true, kStart},
+    // A test's: a relaunched copy keeps it, so that the session the menu starts gets it too.
+    {"--net-test-desync", true, kRun},
     // Answered before anything runs.
     {"--help", false, kStart},
     {"-h", false, kStart},

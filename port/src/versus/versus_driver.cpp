@@ -447,24 +447,27 @@ int versus_pending_forfeit() { return g_driver.forfeit - 1; }
 
 int versus_round_decided(int* ends_series) {
     const VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || !d.result_reached) return 0;
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.called_off) return 0;
     if (ends_series != nullptr) *ends_series = d.result_ends_series ? 1 : 0;
     return 1;
 }
 
 int versus_close_decided_round(int p, int reason) {
     VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || !d.result_reached || d.forfeit != 0 || (p != 0 && p != 1) ||
-        (d.left != 0 && d.left != p + 1))
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.called_off || d.forfeit != 0 ||
+        (p != 0 && p != 1) || (d.left != 0 && d.left != p + 1))
         return 0;
     if (d.left == 0) versus_forfeit(p, reason);
     round_end(d.pass);
     return 1;
 }
 
-int versus_call_off_round() {
+namespace {
+
+int call_off_round(bool decided_too) {
     VersusDriver& d = g_driver;
-    if (d.state != VersusState::RoundRunning || d.result_reached || d.forfeit != 0 || d.left != 0 || d.called_off)
+    if (d.state != VersusState::RoundRunning || (d.result_reached && !decided_too) || d.forfeit != 0 || d.left != 0 ||
+        d.called_off)
         return 0;
     d.called_off = true;
     d.back_phase = -1;
@@ -473,6 +476,25 @@ int versus_call_off_round() {
     for (int side = 0; side < kBattleSides; ++side) battle_side_set_cpu(side, 1);
     std::printf("[versus] round %d is called off: the battle ends before the next turn and counts for nobody\n",
                 d.round);
+    return 1;
+}
+
+}  // namespace
+
+int versus_call_off_round() { return call_off_round(false); }
+int versus_call_off_decided_round() { return call_off_round(true); }
+
+int versus_close_decided_round_for_nobody() {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || !d.result_reached || d.forfeit != 0 || d.left != 0 || d.called_off)
+        return 0;
+    const int32_t round = d.round;
+    round_end(d.pass);
+    if (d.state != VersusState::Over) {
+        std::printf("[versus] the series ends after round %d's result for nobody\n", round);
+        d.series.state = static_cast<uint8_t>(VersusSeriesState::Ended);
+        series_over();
+    }
     return 1;
 }
 

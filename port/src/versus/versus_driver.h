@@ -75,6 +75,13 @@ int versus_left_after_result(int* round, int* reason);
 // round not yet decided at its verdict is called off. Its battle ends before the next turn
 // and the series ends for nobody (ended), so no card and no result follow. 1 when it did so.
 int versus_call_off_round();
+// The same for a round decided at its verdict that cannot count: the two games went out of
+// step before that verdict, so their cards may name different winners. 1 when it did so.
+int versus_call_off_decided_round();
+// The same close once the running round was decided at its verdict: that round is scored
+// now, as its card shows it, and a series it does not decide ends there for nobody.
+// 1 when it did so; 0 (nothing changed) outside a decided running round or after a leave.
+int versus_close_decided_round_for_nobody();
 int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover.

@@ -167,6 +167,36 @@ TEST(GameCheck, AModFilesLineMarksItsPath) {
     EXPECT_EQ(std::string(result->differences[3].text), "Mod \"M\": " + deep + " is only on Bob's side.");
 }
 
+// A path the other side sent may be any bytes: its line, its marked path and the report for
+// the clipboard show the bytes of no UTF-8 character escaped, and a UTF-8 name as it is.
+TEST(GameCheck, AFilePathThatIsNotUtf8IsShownEscaped) {
+    Manifest a, b;
+    ManifestMod& mine = a.mod("m", "M", "2", "one");
+    ManifestMod& theirs = b.mod("m", "M", "2", "two");
+    add_file(mine, "files/caf\xC3\xA9.bin", 1, "x");
+    add_file(theirs, "files/caf\xC3\xA9.bin", 2, "y");
+    add_file(theirs, "files/st\xFF" "age\x1B.bin", 1, "z");
+    mine.file_count = 1;
+    theirs.file_count = 2;
+    auto result = std::make_unique<GameCheckResult>();
+    *result = GameCheckResult{};
+    gamecheck_compare(*a.m, *b.m, "Bob", result.get());
+    std::vector<std::string> named;
+    for (int32_t i = 0; i < result->count; ++i) {
+        const GameCheckDifference& d = result->differences[i];
+        named.push_back(std::string(d.text).substr(d.path.begin, d.path.end - d.path.begin));
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"", "files/caf\xC3\xA9.bin", "files/st\\xFFage\\x1B.bin"}));
+    char* report = gamecheck_report_text(*a.m, b.m.get(), result.get());
+    ASSERT_NE(report, nullptr);
+    const std::string text = report;
+    std::free(report);
+    EXPECT_EQ(text.find('\xFF'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+    EXPECT_NE(text.find("the other game ---\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("files/st\\xFFage\\x1B.bin", text.find("the other game ---")), std::string::npos) << text;
+}
+
 TEST(GameCheck, SettingsAndCheats) {
     Manifest a, b;
     a.setting("cheats", "Cheats", "on (2)");

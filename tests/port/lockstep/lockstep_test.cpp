@@ -226,6 +226,82 @@ TEST(Lockstep, ALeaveAnnouncedAheadLetsTheTicksBeforeItRun) {
     EXPECT_EQ(p.host_link.end_text, "Rival left the game at tick 500");
 }
 
+// The other side refused a message of this side's and stopped at a tick: the ticks before
+// it still run here, and the session then ends with the refusal's sentence, as it did there;
+// a refusal for a tick already run, or with no lockstep running, ends it at once.
+TEST(Lockstep, ARefusalAnnouncedByTheOtherSideEndsAtItsTickWithItsSentence) {
+    struct Case {
+        const char* what;
+        LeaveKind kind;
+        uint32_t tick;
+        uint32_t ends_at;
+        const char* text;
+    } cases[] = {
+        {"changed, ahead", LeaveKind::ChangedMessage, 495, 495, "Rival's game received a message that was changed on the way"},
+        {"unreadable, ahead", LeaveKind::UnreadableMessage, 493, 493, "Rival's game received a message that it could not read"},
+        {"changed, already run", LeaveKind::ChangedMessage, 480, 490, "Rival's game received a message that was changed on the way"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair p(3);
+        p.run(490);
+        EXPECT_TRUE(p.host.on_leave(c.kind, c.tick));
+        EXPECT_TRUE(p.host.refusal_announced());
+        // The guest's pads arrived up to 492; the rest as its last INPUTs would have.
+        for (uint32_t t = 490; t < c.ends_at; ++t) {
+            ASSERT_TRUE(p.host.ready());
+            ASSERT_EQ(p.host_link.reason, NetEndReason::None) << t;
+            LockstepPad both[2];
+            p.host.exchange(LockstepPad{}, both);
+            p.host.end_tick();
+            if (t + 3 < c.ends_at) deliver(p.host, input(t + 3, 0));
+        }
+        EXPECT_TRUE(p.host.ready());
+        EXPECT_EQ(p.host.next_tick(), c.ends_at);
+        EXPECT_EQ(p.host_link.reason, NetEndReason::ProtocolError);
+        EXPECT_EQ(p.host_link.end_text, c.text);
+    }
+    FakeLink link;
+    Lockstep idle{link};
+    EXPECT_TRUE(idle.on_leave(LeaveKind::UnreadableMessage, 0));
+    EXPECT_EQ(link.reason, NetEndReason::ProtocolError);
+    EXPECT_EQ(link.end_text, "Rival's game received a message that it could not read");
+}
+
+// The other side stopped past a tick this side holds at (the next round's start, which it
+// would have to agree to): nothing will release the hold, so the session ends there with the
+// other side's sentence instead of waiting for a release that cannot come.
+TEST(Lockstep, AnEndAnnouncedPastAHoldEndsTheSessionAtTheHold) {
+    const struct {
+        const char* what;
+        LeaveKind kind;
+        NetEndReason reason;
+        const char* text;
+    } cases[] = {
+        {"refused", LeaveKind::ChangedMessage, NetEndReason::ProtocolError,
+         "Rival's game received a message that was changed on the way"},
+        {"left", LeaveKind::Leaving, NetEndReason::OtherLeft, "Rival left the game at tick 494"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair p(3);
+        p.run(490);
+        p.host.hold(492);
+        EXPECT_TRUE(p.host.on_leave(c.kind, 494));
+        for (uint32_t t = 490; t < 492; ++t) {
+            ASSERT_TRUE(p.host.ready());
+            ASSERT_EQ(p.host_link.reason, NetEndReason::None) << t;
+            LockstepPad both[2];
+            p.host.exchange(LockstepPad{}, both);
+            p.host.end_tick();
+        }
+        EXPECT_TRUE(p.host.ready());
+        EXPECT_EQ(p.host.next_tick(), 492u);
+        EXPECT_EQ(p.host_link.reason, c.reason);
+        EXPECT_EQ(p.host_link.end_text, c.text);
+    }
+}
+
 TEST(Lockstep, AHoldStopsTheTickUntilReleasedAndWaitsAreReported) {
     Pair p(2);
     p.run(10);

@@ -180,15 +180,19 @@ TEST(NetSession, AGuestThatRefusesTheHostsGreetingIsToldOnTheHost) {
         << right.status().end_text;
 }
 
-TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {
+// The side that refuses a message tells the other, and both end with the same sentence,
+// named by the refusing side's player: neither takes it for a lost connection.
+TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSessionAlikeOnBothSides) {
     struct Case {
         const char* what;
         bool replay;  // else the last byte is changed
+        const char* detail;
         const char* text;
     };
     const Case cases[] = {
-        {"replayed", true, "a message was replayed or reordered"},
-        {"changed", false, "a message failed its authentication (changed on the way)"},
+        {"replayed", true, "a message was replayed or reordered", "Bert's game received a message that it could not read"},
+        {"changed", false, "a message failed its authentication (changed on the way)",
+         "Bert's game received a message that was changed on the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,10 +214,50 @@ TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSession) {
         } else {
             frame[n - 1] ^= 1;
         }
-        guest.receive_for_test(frame, n);
+        std::string out = test_support::capture_stdout([&] { guest.receive_for_test(frame, n); });
         EXPECT_EQ(guest.state(), NetState::Ended);
         EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError);
         EXPECT_EQ(guest.status().end_text, c.text);
+        EXPECT_EQ(guest.status().refused_text, c.detail);
+        EXPECT_NE(out.find(std::string("[net] refused: ") + c.detail + "\n"), std::string::npos) << out;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] { return host.state() == NetState::Ended; }));
+        EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
+        EXPECT_EQ(host.status().end_text, c.text);
+        EXPECT_EQ(host.status().refused_text, "");
+    }
+}
+
+// A game told of the other's refusal plays again in the same run: in the new session a
+// message it cannot read is told to the other side as before, not kept to itself as if
+// the other had announced a refusal again.
+TEST(NetSession, ARefusalOfAnEarlierSessionIsForgottenByTheNext) {
+    NetSession host, guest;
+    for (const char* session : {"first", "second"}) {
+        SCOPED_TRACE(session);
+        const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+        std::string error;
+        ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+        }));
+        // The first time the guest refuses a changed message, the second time the host one
+        // it has taken already.
+        NetSession& refusing = std::string(session) == "first" ? guest : host;
+        NetSession& told = &refusing == &guest ? host : guest;
+        const uint8_t ping[13] = {static_cast<uint8_t>(NetMessageType::Ping)};
+        uint8_t frame[kMaxSealedFrame];
+        refusing.set_receive_counter_for_test(told.send_counter_for_test());
+        const size_t n = told.seal_for_test(ping, sizeof ping, frame);
+        ASSERT_GT(n, 0u);
+        if (&refusing == &guest) frame[n - 1] ^= 1;
+        else refusing.receive_for_test(frame, n);
+        test_support::capture_stdout([&] { refusing.receive_for_test(frame, n); });
+        ASSERT_EQ(refusing.state(), NetState::Ended);
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] { return told.state() == NetState::Ended; }));
+        EXPECT_EQ(told.status().end_reason, NetEndReason::ProtocolError) << told.status().end_text;
+        EXPECT_EQ(told.status().end_text, refusing.status().end_text);
+        host.close();
+        guest.close();
     }
 }
 

@@ -36,6 +36,7 @@
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tampering_relay.h"
 #include "tests/support/text_pattern.h"
 
 using test_support::ProgramOptions;
@@ -48,6 +49,13 @@ constexpr const char* kRules =
     "arena = 3\ntime = evening\nstalemate_cap = 1\nfusions = on\n"
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
+
+// A tick of round 1 (from its start) some ticks after its verdict, with the seed 1234ABCD and
+// the rules above, while its popups show.
+constexpr const char* kDesyncAfterVerdict = "700";
+// One a few ticks before that verdict (about tick 671), within the last stretch of ticks
+// before it that no hash check covers.
+constexpr const char* kDesyncBeforeVerdict = "665";
 
 // More frames than the playback of a recorded match runs (a round of the rules
 // above lasts under 2,000 ticks).
@@ -99,11 +107,16 @@ constexpr const char* kCheatsPeerCode = "CHEATSON";
 // as one that does not lock them in online versus would be. It answers the
 // program's own game check with the cheats row turned on, so that this row is the
 // only difference, and stays until the program ends the connection.
+// Given a change, it answers with that change instead, and given file lines, it sends
+// them as its second game check once the program's own lines came.
 class CheatsOnPeer {
 public:
+    using Change = std::function<void(GameManifest&)>;
     // Hosting, it listens at once; joining, it waits until the program listens.
-    CheatsOnPeer(bool host, int port, const std::atomic<bool>& program_listens)
-        : thread_([this, host, port, &program_listens] { run(host, port, program_listens); }) {}
+    CheatsOnPeer(bool host, int port, const std::atomic<bool>& program_listens, Change change = {},
+                 std::vector<uint8_t> lines = {})
+        : change_(std::move(change)), lines_(std::move(lines)),
+          thread_([this, host, port, &program_listens] { run(host, port, program_listens); }) {}
     ~CheatsOnPeer() { finish(); }
     void finish() {
         stop_ = true;
@@ -111,7 +124,7 @@ public:
     }
     // Read after finish().
     std::string error, program_cheats;
-    bool answered = false;
+    bool answered = false, lines_sent = false;
 
 private:
     void run(bool host, int port, const std::atomic<bool>& program_listens) {
@@ -134,9 +147,12 @@ private:
         if (started != 0) return;
         while (!stop_ && net.state() != online::NetState::Ended && std::chrono::steady_clock::now() < deadline) {
             net.pump();
-            for (const std::vector<uint8_t>& m : inbox)
-                if (!answered && !m.empty() && m[0] == static_cast<uint8_t>(VsoMessageType::GameCheck))
-                    answer(net, m);
+            for (const std::vector<uint8_t>& m : inbox) {
+                if (m.empty() || m[0] != static_cast<uint8_t>(VsoMessageType::GameCheck)) continue;
+                if (!answered) answer(net, m);
+                else if (!lines_.empty() && !lines_sent)
+                    lines_sent = net.send_session_message(lines_.data(), lines_.size()) == 0;
+            }
             inbox.clear();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -152,7 +168,8 @@ private:
         }
         for (int32_t i = 0; i < manifest->setting_count; ++i)
             if (std::strcmp(manifest->settings[i].key, "cheats") == 0) program_cheats = manifest->settings[i].value;
-        manifest_add_setting(manifest.get(), "cheats", "Cheats", "on");
+        if (change_) change_(*manifest);
+        else manifest_add_setting(manifest.get(), "cheats", "Cheats", "on");
         size_t length = 0;
         char* text = manifest_to_text(*manifest, true, &length);
         std::vector<uint8_t> message(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
@@ -160,6 +177,8 @@ private:
         std::free(text);
         answered = net.send_session_message(message.data(), message.size()) == 0;
     }
+    const Change change_;
+    const std::vector<uint8_t> lines_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -416,7 +435,7 @@ protected:
     // Runs both sides at once, each with its automation file's own lines after the common ones.
     void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
                   ProgramResult& guest, Sides sides = {}) {
-        const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
+        const int port = session_port();
         const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
                                    "\ncomputer = 1\nturbo = 1\n";
         test_support::write_text_file(dir_.file("host.auto"), "role = host\nname = Anna\n" + common + host_lines);
@@ -443,6 +462,8 @@ protected:
         host_thread.join();
         guest_thread.join();
     }
+    // The port the host of run_pair listens on.
+    static int session_port() { return 20000 + static_cast<int>((getpid() * 7) % 20000); }
     // Plays a recording back to its end, with fast forward held through the whole of it.
     ProgramResult play_replay(const std::string& replay, const ProgramOptions& options,
                               const std::vector<std::string>& more_args = {}) {
@@ -742,6 +763,41 @@ TEST_F(VsoProgram, CheatsOnOnTheOtherSideRefuseTheSeries) {
             << r.out;
         EXPECT_EQ(r.out.find("-> rules"), std::string::npos) << r.out;
     }
+}
+
+// The other side's file lines of a mod whose files differ arrive but cannot be read: the
+// report says so, not that that game could not send them, and names the mod alone.
+TEST_F(VsoProgram, FileLinesThatArriveButCannotBeReadAreSaidAsSuch) {
+    test_support::ModsFolder mods;
+    mods.put("notes/mod.ini", "name = Notes\nversion = 1.0\n");
+    mods.put("notes/docs/page.txt", "page");
+    const int port = session_port();
+    const std::string file = dir_.file("host.auto");
+    test_support::write_text_file(file, "role = host\nname = Anna\nport = " + std::to_string(port) + "\ncode = " +
+                                            kCheatsPeerCode + "\nsession = " + dir_.file("rules.txt") +
+                                            "\ncomputer = 1\nturbo = 1\nexpect_closed = 1\n");
+    const std::string unreadable = "not a game check";
+    std::vector<uint8_t> lines(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
+    lines.insert(lines.end(), unreadable.begin(), unreadable.end());
+    const std::atomic<bool> hosting{true};
+    CheatsOnPeer peer(
+        false, port, hosting,
+        [](GameManifest& m) {
+            for (int32_t i = 0; i < m.mod_count; ++i) std::snprintf(m.mods[i].digest, sizeof m.mods[i].digest, "%064d", 7);
+        },
+        lines);
+    ProgramOptions options = side_options({});
+    const ProgramResult r =
+        test_support::run_talvor({"--disc", iso_, "--vs-auto", file, "--mods-dir", mods.path()}, dir_.file("host"), options);
+    peer.finish();
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(peer.error, "") << r.out;
+    EXPECT_TRUE(peer.lines_sent) << r.out;
+    EXPECT_TRUE(in_order(r.out, {"[vso] the file lists of the differing mods sent (",
+                                 "[vso] Cara's file lists could not be read (",
+                                 "[vso]   Mods: Mod \"Notes\": Cara's file list arrived but could not be read ("}))
+        << r.out;
+    EXPECT_EQ(r.out.find("could not send its file list"), std::string::npos) << r.out;
 }
 
 // A side that stops answering in the battle: the other side's stall period
@@ -1629,3 +1685,161 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
 }
 
 }  // namespace
+
+// A relay between the two copies changes one message on its way to one side, in round 1's
+// battle, after its verdict or between the rounds of a best of 3: the side whose game
+// refuses it tells the other, and both close alike, with the same sentence, never a lost
+// connection. Before the verdict the round counts for nobody on both sides; after it the
+// round counts as the card said, in both replays too; between rounds round 1 stands and
+// nobody wins the series; each replay plays back to what its page said.
+TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
+    using Direction = test_support::TamperingRelay::Direction;
+    enum class Phase { Battle, Verdict, BetweenRounds };
+    struct Case {
+        const char* what;
+        Direction toward;
+        const char* moment;  // the line of either side's output that arms the relay
+        Phase phase;
+    } cases[] = {
+        {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle},
+        {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", Phase::Battle},
+        {"to the host, after the verdict", Direction::ToHost, "[vso] test hooks: round 1 has been in phase 80 for ",
+         Phase::Verdict},
+        {"to the guest, after the verdict", Direction::ToGuest, "[vso] test hooks: round 1 has been in phase 80 for ",
+         Phase::Verdict},
+        {"to the host, between rounds", Direction::ToHost, "[vso] stage 2: between rounds", Phase::BetweenRounds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool decided = c.phase != Phase::Battle;
+        test_support::write_text_file(dir_.file("rules.txt"),
+                                      std::string(c.phase == Phase::BetweenRounds ? "format = best_of 3\n"
+                                                                                  : "format = single\n") +
+                                          kRules);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        test_support::TamperingRelay relay(session_port() + 1, session_port(), c.toward, false);
+        ASSERT_TRUE(relay.ready());
+        const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
+            if (so_far.out.find(moment) != std::string::npos) relay.arm();
+        };
+        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
+        ProgramResult host, guest;
+        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(session_port() + 1) + "\n", host, guest,
+                 {.guest_output = arm, .host_output = arm});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(relay.tampered()) << host.out << guest.out;
+        const ProgramResult& refusing = c.toward == Direction::ToHost ? host : guest;
+        EXPECT_NE(refusing.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
+                  std::string::npos)
+            << refusing.out;
+        const std::string said = std::string("[vso] closed: ") + (c.toward == Direction::ToHost ? "Anna" : "Bert") +
+                                 "'s game received a message that was changed on the way" +
+                                 (c.phase == Phase::Verdict ? " after round 1's result: that round counts as it was decided.\n"
+                                  : c.phase == Phase::Battle ? ": round 1 is called off and counts for nobody.\n"
+                                                             : ".\n");
+        std::string series_text[2];
+        uint32_t rounds[2] = {};
+        int i = 0;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            EXPECT_NE(r->out.find(said), std::string::npos) << r->out;
+            EXPECT_EQ(r->out.find("lost the connection"), std::string::npos) << r->out;
+            EXPECT_EQ(r->out.find("forfeit"), std::string::npos) << r->out;
+            EXPECT_NE(r->out.find(decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
+                      std::string::npos)
+                << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            series_text[i] = recording.series_text;
+            rounds[i++] = recording.round_results;
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (decided ? "1" : "0") + " rounds, "),
+                      std::string::npos)
+                << played.out;
+        }
+        EXPECT_EQ(rounds[0], decided ? 1u : 0u);
+        EXPECT_EQ(rounds[1], rounds[0]);
+        EXPECT_EQ(series_text[0], series_text[1]);
+        if (c.phase == Phase::Verdict) {
+            EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
+                << series_text[0];
+        } else {
+            // No winner on either side (a series line is written only once the called-off battle has ended).
+            for (const std::string& text : series_text) EXPECT_EQ(text.find(" wins"), std::string::npos) << text;
+        }
+    }
+}
+
+// --net-test-desync reaches an online versus session: the host draws one extra random number
+// at that tick of round 1 (counted from its start), and the two games go out of step. Both
+// close with the same sentence; a round not yet decided at its verdict counts for nobody,
+// one decided counts as both cards said, on both sides and in both replays.
+TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDecided) {
+    struct Case {
+        const char* what;
+        const char* tick;  // of round 1, with the seed below
+        bool decided;
+    } cases[] = {
+        {"in the battle", "300", false},
+        {"after the verdict", kDesyncAfterVerdict, true},
+        // The games part a few ticks before the verdict and find it at the next hash check,
+        // after it: each card may name another winner, so the round counts for nobody.
+        {"before the verdict, found after it", kDesyncBeforeVerdict, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
+        ProgramResult host, guest;
+        run_pair(lines, lines, host, guest, {.host_args = {"--net-test-desync", c.tick}});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        EXPECT_NE(host.out.find("[net] test: one extra SBL_Rand draw before tick "), std::string::npos) << host.out;
+        test_support::Match went;
+        ASSERT_TRUE(test_support::Pattern(R"(\[vso\] closed: (The games went out of step at tick \d+))").search(host.out, went))
+            << host.out;
+        const std::string said = "[vso] closed: " + went[1] +
+                                 (c.decided ? " after round 1's result: that round counts as it was decided.\n"
+                                            : ": round 1 is called off and counts for nobody.\n");
+        std::string series_text[2];
+        uint32_t rounds[2] = {};
+        int i = 0;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            EXPECT_NE(r->out.find(said), std::string::npos) << r->out;
+            EXPECT_NE(r->out.find(c.decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
+                      std::string::npos)
+                << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            series_text[i] = recording.series_text;
+            rounds[i++] = recording.round_results;
+            // The host's extra draw is the test's, not in its replay: the guest's plays back.
+            if (r == &host) continue;
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (c.decided ? "1" : "0") + " rounds, "),
+                      std::string::npos)
+                << played.out;
+        }
+        EXPECT_EQ(rounds[0], c.decided ? 1u : 0u);
+        EXPECT_EQ(rounds[1], rounds[0]);
+        if (c.decided) {
+            EXPECT_EQ(series_text[0], series_text[1]);
+            EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
+                << series_text[0];
+        } else {
+            for (const std::string& text : series_text) EXPECT_EQ(text.find(" wins"), std::string::npos) << text;
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/byte_order.h"
@@ -337,27 +338,45 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
     EXPECT_EQ(s.end_text, "Anna has left.");
 }
 
-// A session closed without a winner during a round (out of step, a protocol error) calls
-// the round off in the versus core, unless its verdict had already decided it; a leave or
-// a lost connection is a forfeit instead, as the page says.
-TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerdict) {
+// A session closed without a winner during a round (out of step, a refused message) calls
+// the round off in the versus core before its verdict, and scores it from its verdict on,
+// ending for nobody a series it does not decide; a leave or a lost connection is a forfeit
+// instead, as the page says.
+TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerdictAndScoresItAfter) {
     VsoSession& s = vso_session();
+    const char* const changed = "Anna's game received a message that was changed on the way";
     struct Case {
         const char* what;
         online::NetEndReason reason;
         const char* net_text;
-        bool decided;
+        bool decided, ends_series;
         const char* closing;  // empty: not closed
         bool called_off;
-        int forfeit;  // the pending forfeit, -1 none
+        int forfeit;     // the pending forfeit, -1 none
+        int played;      // rounds the series has played after it
+        // Out of step: the tick whose start saw the verdict, and the tick the hashes differed at.
+        uint32_t verdict_tick = 0, parted = 0;
     } cases[] = {
-        {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false,
-         "The games went out of step at tick 700", true, -1},
-        {"out of step, no text", online::NetEndReason::OutOfStep, "", false, "The games went out of step.", true, -1},
-        {"protocol error", online::NetEndReason::ProtocolError, "", false, "The connection ended.", true, -1},
-        {"out of step after the verdict", online::NetEndReason::OutOfStep, "", true, "The games went out of step.",
-         false, -1},
-        {"the other left", online::NetEndReason::OtherLeft, "", false, "", false, 0},
+        {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false, false,
+         "The games went out of step at tick 700: round 1 is called off and counts for nobody.", true, -1, 0},
+        {"out of step, no text", online::NetEndReason::OutOfStep, "", false, false,
+         "The games went out of step: round 1 is called off and counts for nobody.", true, -1, 0},
+        {"a refused message", online::NetEndReason::ProtocolError, changed, false, false,
+         "Anna's game received a message that was changed on the way: round 1 is called off and counts for nobody.",
+         true, -1, 0},
+        {"out of step after the verdict", online::NetEndReason::OutOfStep, "", true, false,
+         "The games went out of step after round 1's result: that round counts as it was decided, and the rest of "
+         "the series is played by nobody.",
+         false, -1, 1, 620, 659},
+        // A verdict no hash check came after: the two cards may have named different winners.
+        {"out of step just after the verdict", online::NetEndReason::OutOfStep, "", true, false,
+         "The games went out of step: round 1 is called off and counts for nobody.", true, -1, 0, 640, 659},
+        {"a refused message after the verdict of the series' last round", online::NetEndReason::ProtocolError,
+         changed, true, true,
+         "Anna's game received a message that was changed on the way after round 1's result: that round counts as "
+         "it was decided.",
+         false, -1, 1},
+        {"the other left", online::NetEndReason::OtherLeft, "", false, false, "", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +386,7 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         d.round = 1;
         d.battle_seen = true;
         d.result_reached = c.decided;
+        d.result_ends_series = c.ends_series;
         vso_session() = VsoSession{};
         s.state = VsoState::Battle;
         s.side = 1;
@@ -376,6 +396,9 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         s.connection_ended = true;
         s.end_reason = c.reason;
         s.net_end_text = c.net_text;
+        s.verdict_tick = c.verdict_tick;
+        if (c.parted != 0)
+            test_support::capture_stdout([&] { online::net_session().lockstep().on_leave(online::LeaveKind::OutOfStep, c.parted); });
         const std::string out = test_support::capture_stdout([] { vso_pump(); });
         if (c.closing[0]) {
             EXPECT_EQ(s.state, VsoState::Closed) << out;
@@ -386,7 +409,93 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         EXPECT_EQ(d.called_off, c.called_off) << out;
         EXPECT_EQ(versus_pending_forfeit(), c.forfeit) << out;
         EXPECT_EQ(out.find("is called off") != std::string::npos, c.called_off) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->played, c.played) << out;
+        if (c.decided && !c.called_off) {
+            EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
+            EXPECT_NE(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+        }
         test_support::capture_stdout([] { versus_end_session(0); });
+    }
+
+    // Between rounds (or at the picks) no round runs: both sides close with the sentence
+    // alone, as one full sentence, and nobody is given the series.
+    for (const auto& [what, reason, text] : {
+             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed},
+             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100"},
+         }) {
+        SCOPED_TRACE(std::string(what) + " between rounds");
+        queue_series();
+        versus_driver().state = VersusState::BetweenRounds;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Pick;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        s.connection_ended = true;
+        s.end_reason = reason;
+        s.net_end_text = text;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, std::string(text) + ".") << out;
+        EXPECT_EQ(versus_pending_forfeit(), -1) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+
+    // After the series, a refused message is said on the end page as it is on the other side.
+    vso_session() = VsoSession{};
+    s.state = VsoState::End;
+    s.other_name = "Anna";
+    s.connection_ended = true;
+    s.end_reason = online::NetEndReason::ProtocolError;
+    s.net_end_text = changed;
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.state, VsoState::End);
+    EXPECT_EQ(s.end_text, std::string(changed) + ".");
+}
+
+// The other side's file lines come once, while the check waits for them: lines that came but
+// cannot be read are said as such, and a game check message at any other time (a second one,
+// or one mid-battle) is unexpected rather than read.
+TEST_F(VsoSessionTest, FileLinesAreTakenOnlyWhileTheCheckWaitsForThem) {
+    VsoSession& s = vso_session();
+    const std::string text = "not a game check";
+    std::vector<uint8_t> lines(1, static_cast<uint8_t>(VsoMessageType::GameCheck));
+    lines.insert(lines.end(), text.begin(), text.end());
+    const char* const unexpected = "Bert's game sent something this one does not expect.";
+
+    vso_session() = VsoSession{};
+    s.state = VsoState::Check;
+    s.check_received = true;
+    s.other_name = "Bert";
+    std::string out = receive(lines);
+    EXPECT_TRUE(s.lists_received);
+    EXPECT_FALSE(s.lists_unreadable.empty());
+    EXPECT_NE(out.find("[vso] Bert's file lists could not be read (" + s.lists_unreadable + ")"), std::string::npos)
+        << out;
+    EXPECT_EQ(s.state, VsoState::Check) << out;
+    out = receive(lines);
+    EXPECT_EQ(s.state, VsoState::Closed) << out;
+    EXPECT_EQ(s.closing_text, unexpected);
+
+    for (VsoState state : {VsoState::Rules, VsoState::Battle}) {
+        SCOPED_TRACE(vso_state_name(state));
+        vso_session() = VsoSession{};
+        s.state = state;
+        s.check_received = true;
+        s.other_name = "Bert";
+        out = receive(lines);
+        EXPECT_EQ(out.find("file lists"), std::string::npos) << out;
+        EXPECT_FALSE(s.lists_received);
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, unexpected);
     }
 }
 
@@ -414,6 +523,30 @@ TEST_F(VsoSessionTest, AStallIsRememberedWhileTheLockstepStillWaitsForTheOtherSi
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.did_not_run_at_ns, 0u);
     lockstep.stop();
+}
+
+// The host holds the lockstep at the tick it proposed for the next round until the guest
+// agrees. Once the guest has stopped at a later tick (a refused message, a leave), that word
+// cannot come: the hold gives way, so that the ticks run to the guest's end and the session
+// ends there alike, instead of standing at the hold until the guest is taken for silent.
+TEST_F(VsoSessionTest, AHoldForTheNextRoundGivesWayOnceTheOtherSideHasStopped) {
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the guest stopped past the hold" : "the guest plays on");
+        vso_session() = VsoSession{};
+        s.state = VsoState::Closed;  // the pump alone, without a stage's own steps
+        s.host = true;
+        s.lockstep_has_run = true;
+        test_support::capture_stdout([&] { lockstep.start(0, 2); });
+        lockstep.hold(5);
+        if (stopped) EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, 7));
+        test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(lockstep.held(), !stopped);
+        lockstep.release();
+        lockstep.stop();
+        lockstep.forget_leave();
+    }
 }
 
 TEST_F(VsoSessionTest, BackToTheStartIsRefusedOnceTheRulesAreBeingAgreed) {

@@ -145,7 +145,7 @@ protected:
             return static_cast<int>(kManifestDone);
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
-        links.call_off_round = [this] { called_off_at_.push_back(player_->tick()); };
+        links.call_off_round = [this](bool) { called_off_at_.push_back(player_->tick()); };
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         links.open_menu = [this] { ++menu_opened_; };

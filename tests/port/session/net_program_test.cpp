@@ -4,12 +4,6 @@
 // message that was changed on the way.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <enet/enet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -19,117 +13,13 @@
 
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tampering_relay.h"
 #include "tests/support/text_pattern.h"
 
 using test_support::ProgramOptions;
 using test_support::ProgramResult;
 
 namespace {
-
-constexpr uint8_t kSealedOrdered = 0x10;
-constexpr size_t kSealedHeader = 25;
-
-// A UDP relay on loopback between a guest and its host that changes the last
-// ciphertext byte of the first sealed ordered message the guest sends (its name,
-// right after the handshake). It reads the transport's datagrams with the
-// transport library's own protocol header, so it touches only a message's bytes.
-class TamperingRelay {
-public:
-    TamperingRelay(int listen_port, int host_port) {
-        front_ = bound_socket(listen_port);
-        back_ = bound_socket(0);
-        sockaddr_in host = loopback(host_port);
-        connected_ = front_ >= 0 && back_ >= 0 &&
-                     connect(back_, reinterpret_cast<const sockaddr*>(&host), sizeof host) == 0;
-        if (connected_) thread_ = std::thread([this] { run(); });
-    }
-    ~TamperingRelay() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (front_ >= 0) close(front_);
-        if (back_ >= 0) close(back_);
-    }
-    bool ready() const { return connected_; }
-    bool tampered() const { return tampered_; }
-
-private:
-    static sockaddr_in loopback(int port) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return a;
-    }
-    static int bound_socket(int port) {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a = loopback(port);
-        if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-    // Changes the first sealed ordered message among the datagram's commands.
-    bool tamper(uint8_t* data, size_t size) {
-        if (size < 2) return false;
-        const uint16_t peer = ntohs(*reinterpret_cast<const uint16_t*>(data));
-        if (peer & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
-        size_t at = (peer & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
-        while (at + sizeof(ENetProtocolCommandHeader) <= size) {
-            const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
-            const size_t fixed = enet_protocol_command_size(command);
-            if (fixed == 0 || at + fixed > size) return false;
-            size_t length = 0;
-            if (command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
-                length = ntohs(reinterpret_cast<const ENetProtocolSendReliable*>(data + at)->dataLength);
-            else if (command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
-                length = ntohs(reinterpret_cast<const ENetProtocolSendUnreliable*>(data + at)->dataLength);
-            else if (command == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
-                length = ntohs(reinterpret_cast<const ENetProtocolSendUnsequenced*>(data + at)->dataLength);
-            else if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
-                     command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
-                length = ntohs(reinterpret_cast<const ENetProtocolSendFragment*>(data + at)->dataLength);
-            uint8_t* message = data + at + fixed;
-            if (at + fixed + length > size) return false;
-            if (command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && length > kSealedHeader &&
-                message[0] == kSealedOrdered) {
-                message[length - 1] ^= 0x01;
-                return true;
-            }
-            at += fixed + length;
-        }
-        return false;
-    }
-    void run() {
-        sockaddr_in guest{};
-        socklen_t guest_size = 0;
-        uint8_t buffer[2048];
-        while (!stop_) {
-            pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
-            if (poll(fds, 2, 50) <= 0) continue;
-            if (fds[0].revents & POLLIN) {
-                socklen_t from_size = sizeof guest;
-                const ssize_t n = recvfrom(front_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&guest),
-                                           &from_size);
-                if (n > 0) {
-                    guest_size = from_size;
-                    if (!tampered_ && tamper(buffer, static_cast<size_t>(n))) tampered_ = true;
-                    send(back_, buffer, static_cast<size_t>(n), 0);
-                }
-            }
-            if (fds[1].revents & POLLIN) {
-                const ssize_t n = recv(back_, buffer, sizeof buffer, 0);
-                if (n > 0 && guest_size > 0)
-                    sendto(front_, buffer, static_cast<size_t>(n), 0, reinterpret_cast<const sockaddr*>(&guest),
-                           guest_size);
-            }
-        }
-    }
-    int front_ = -1, back_ = -1;
-    bool connected_ = false;
-    std::atomic<bool> stop_{false}, tampered_{false};
-    std::thread thread_;
-};
 
 class NetProgram : public test_support::ProgramTest {
 protected:
@@ -213,13 +103,13 @@ TEST_F(NetProgram, AnExtraRandomDrawOnOneSideEndsBothOutOfStepWithReports) {
 // and the guest, whose host has gone, ends too.
 TEST_F(NetProgram, AMessageChangedOnTheWayEndsTheSession) {
     const int relay_port = host_port() + 1;
-    TamperingRelay relay(relay_port, host_port());
+    test_support::TamperingRelay relay(relay_port, host_port());
     ASSERT_TRUE(relay.ready());
     ProgramResult host, guest;
     run_pair({"--frames", "150"}, {"--frames", "150"}, host, guest, relay_port);
     EXPECT_TRUE(relay.tampered());
     EXPECT_NE(host.out.find("[net] secure channel up (host)\n"), std::string::npos) << host.out;
-    EXPECT_NE(host.out.find("[net] session ended: a message failed its authentication (changed on the way)\n"),
+    EXPECT_NE(host.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
               std::string::npos)
         << host.out << host.err;
     for (const ProgramResult* r : {&host, &guest}) {

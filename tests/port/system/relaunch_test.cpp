@@ -42,7 +42,7 @@ TEST(Relaunch, ANewCopyKeepsTheRunsChoicesAndTakesOnlyItsOwnMode) {
                          "--set", "display.vsync=false", "--window", "800x600", "--fullscreen", "--mute"};
     const Args after = {"--mods-dir", "m", "--card-dir", "c", "--cache-dir", "k", "--no-mods", "--window-pos", "5,5",
                         "--aspect", "wide", "--no-mouse", "--minimized", "--developer", "--frames", "300",
-                        "--log-every", "0"};
+                        "--log-every", "0", "--net-test-desync", "40"};
     const struct {
         const char* what;
         Args mode;
@@ -54,7 +54,7 @@ TEST(Relaunch, ANewCopyKeepsTheRunsChoicesAndTakesOnlyItsOwnMode) {
         {"the harness's host",
          {"--net-host", "7777", "--net-code", "SECRET-42", "--net-name", "Ann", "--net-bind", "0.0.0.0", "--net-delay",
           "2", "--net-timeout", "500", "--net-stall-timeout", "900", "--net-sim", "lat=5,jitter=1,loss=0", "--net-log",
-          "n.log", "--net-report", "r.txt", "--net-test-desync", "40"}},
+          "n.log", "--net-report", "r.txt"}},
         {"the harness's guest", {"--net-join", "10.0.0.2:7777", "--net-code", "SECRET-42"}},
         {"a replay", {"--replay", "old.qzreplay", "--replay-quit", "--replay-shots", "shots"}},
         {"a battle", {"--start-battle", "3"}},
