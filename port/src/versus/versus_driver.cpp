@@ -462,6 +462,13 @@ int versus_close_decided_round(int p, int reason) {
     return 1;
 }
 
+int versus_close_forfeited_round(int p) {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || (p != 0 && p != 1) || d.forfeit != p + 1) return 0;
+    round_end(d.pass);
+    return 1;
+}
+
 int versus_call_off_round() {
     VersusDriver& d = g_driver;
     if (d.state != VersusState::RoundRunning || d.result_reached || d.forfeit != 0 || d.left != 0 || d.called_off)

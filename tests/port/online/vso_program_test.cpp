@@ -750,7 +750,8 @@ TEST_F(VsoProgram, CheatsOnOnTheOtherSideRefuseTheSeries) {
 TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = claim\n",
-             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 6000\nexpect_closed = 1\n", host, guest);
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 6000\nexpect_closed = 1\nclosed_after = 0\n", host,
+             guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -770,6 +771,19 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win: this game stopped responding for over 3 s.\n"),
               std::string::npos)
         << guest.out;
+    // The claimed side left its closed page at once: its replay ends the series as the claim did, and plays so.
+    for (const char* side : {"host", "guest"}) {
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(last_replay(dir_.file(side) + "/replays").c_str(), &recording, error), 1)
+            << side << ": " << error;
+        EXPECT_EQ(recording.series_text, "Anna wins: Bert was not responding") << side;
+    }
+    const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"player 2 forfeits (was not responding)\n",
+                                      "[versus] series over: player 2 forfeits; 0-0, ", "[replay] replay OK: 0 rounds, "}))
+        << played.out;
 }
 
 // A best of 3 between rounds: each round is a stage of its own, both sides keep
@@ -1388,8 +1402,8 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
     ProgramResult host, guest;
     const std::string seeds = "seeds = 1234ABCD\nstall_timeout = 3000\n";
-    run_pair(seeds + "not_responding = claim\n", seeds + "stall_tick = 780\nstall_ms = 6000\nexpect_closed = 1\n",
-             host, guest);
+    run_pair(seeds + "not_responding = claim\n",
+             seeds + "stall_tick = 780\nstall_ms = 6000\nexpect_closed = 1\nclosed_after = 0\n", host, guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -1420,6 +1434,53 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
                             "decided, and the rest of the series is forfeited: you win the series.\n"),
               std::string::npos)
         << host.out;
+    // The claimed side, leaving its closed page at once, keeps the round and the series line the host keeps.
+    ReplayData hosts{}, guests{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("host") + "/replays").c_str(), &hosts, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("guest") + "/replays").c_str(), &guests, error), 1) << error;
+    EXPECT_EQ(hosts.series_text, "Anna wins: Bert was not responding after the last round's result");
+    EXPECT_EQ(guests.series_text, hosts.series_text);
+    EXPECT_EQ(guests.round_results, 1u);
+    const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] series over: player 2 forfeits; " + score,
+                                      "[replay] replay OK: 1 rounds, "}))
+        << played.out;
+}
+
+// The guest presses Back to the game while its own popups show round 1's result: the
+// round counts as it was decided on both sides, and the guest's replay holds it and the
+// series line, and plays back to them.
+TEST_F(VsoProgram, ASideThatLeavesDuringItsPopupsKeepsTheDecidedRoundInItsReplay) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    const std::string seeds = "seeds = 1234ABCD\ntimeout = 3000\n";
+    ProgramResult host, guest;
+    run_pair(seeds, seeds + "leave = popups\n", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    const std::string counted = "[versus] player 2 left once round 1's result was decided: the round counts\n";
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: Back to the game during the popups\n", counted,
+                                     "[versus] round 1 over after ", "[versus] series over: ",
+                                     "[vso] left after round 1's result: the round counts as it was decided\n",
+                                     "[replay] replay written: "}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {counted, "[versus] round 1 over after ", "[versus] series over: "})) << host.out;
+    ReplayData hosts{}, guests{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("host") + "/replays").c_str(), &hosts, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("guest") + "/replays").c_str(), &guests, error), 1) << error;
+    EXPECT_EQ(guests.round_results, 1u);
+    EXPECT_EQ(hosts.round_results, 1u);
+    EXPECT_NE(guests.series_text.find("after the last round's result"), std::string::npos) << guests.series_text;
+    EXPECT_EQ(guests.series_text, hosts.series_text);
+    const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {counted, "[versus] series over: ", "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 // Best of 3, and the guest's program is closed as soon as round 2's battle begins,
@@ -1507,7 +1568,9 @@ TEST_F(VsoProgram, AWinnerKilledAtTheVerdictOrThePopupsKeepsItsWinOnTheOtherSide
 // more, and it remembers its own stall however long its lockstep waited to notice the loss.
 TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
-    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\nexpect_closed = 1\n";
+    // The closed page is left at once, long before the battle under it ends: the replay
+    // holds what the session decided all the same.
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\nexpect_closed = 1\nclosed_after = 0\n";
     constexpr int kFrozenMs = 5000;
     {
         SCOPED_TRACE("the guest frozen before the verdict");
@@ -1578,6 +1641,9 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
             play_replay(last_replay(dir_.file(host_won ? "host" : "guest") + "/replays"), side_options({}));
         EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
         EXPECT_TRUE(in_order(played.out, {over, "[replay] replay OK: 1 rounds, "})) << played.out;
+        EXPECT_TRUE(in_order(frozen.out, {"[vso] closed: This game stopped responding for ", over,
+                                          "[vso] back to the game (from closed)\n"}))
+            << frozen.out;
     }
 }
 
