@@ -239,6 +239,15 @@ bool own_decided_round_closed(VersusForfeitReason reason) {
     return versus_close_decided_round(s.side, static_cast<int>(reason)) != 0;
 }
 
+// The running round, decided at its verdict, already ends the series other than as a
+// win of this player's: a claim by that player ends the series as the round decided it.
+bool claim_cannot_win(int claimant, VersusSeries* after) {
+    int ends_series = 0;
+    VersusRoundResult result{};
+    if (!versus_round_decided(&ends_series) || !ends_series || !versus_peek_round_result(&result, after)) return false;
+    return after->state != static_cast<uint8_t>(VersusSeriesState::Won) || after->winner != claimant;
+}
+
 void connection_ended() {
     VsoSession& s = g_session;
     const online::NetEndReason reason = s.end_reason;
@@ -258,8 +267,10 @@ void connection_ended() {
     char after[kErrorBytes];
     std::snprintf(after, sizeof after, "round %d's result; that round counts as it was decided%s", core.round,
                   rest_forfeited(ends_series, std::string(other) + " wins the series").c_str());
+    static VersusSeries series_after;  // large: kept out of the stack
     if (s.they_claimed && decided) {
-        vso_close("%s claimed the win: this game stopped responding for over %d s after %s.", other,
+        vso_close("%s %s: this game stopped responding for over %d s after %s.", other,
+                  claim_cannot_win(s.side ^ 1, &series_after) ? "ended the series" : "claimed the win",
                   s.stall_period_ms / 1000, after);
         this_side_forfeits(VersusForfeitReason::NotResponding);
     } else if (s.they_claimed) {
@@ -804,11 +815,8 @@ std::string choosing_text() {
 // The words of a claim: the round under way, decided at its verdict, may already end the
 // series against this side (or drawn); a claim then ends it as that round decided.
 void claim_words(VsoView* v) {
-    int ends_series = 0;
-    VersusRoundResult result{};
     static VersusSeries after;  // large: kept out of the stack
-    if (!versus_round_decided(&ends_series) || !ends_series || !versus_peek_round_result(&result, &after)) return;
-    if (after.state == static_cast<uint8_t>(VersusSeriesState::Won) && after.winner == g_session.side) return;
+    if (!claim_cannot_win(g_session.side, &after)) return;
     v->claim_wins = false;
     v->decided_round = v->versus.round;
     const VersusSession* session = v->versus.session;

@@ -492,7 +492,7 @@ int versus_left_after_result(int* round, int* reason) {
 }
 int versus_end_value() { return g_driver.end_value; }
 
-int versus_cover_active() { return g_driver.local && versus_outside_battle() ? 1 : 0; }
+int versus_cover_active() { return versus_outside_battle(); }
 
 int versus_outside_battle() { return g_driver.state != VersusState::None && !battle_current() ? 1 : 0; }
 

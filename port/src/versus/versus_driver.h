@@ -84,7 +84,8 @@ int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover.
 void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size);
-// 1 while a local series is set and none of its battles is on: the cover hides the game's root.
+// 1 while a series is set (local, online or played back) and none of its battles is on: the
+// cover hides the game's root, the debug menu the rounds are played from.
 int versus_cover_active();
 void versus_forfeit_heading(char* text, size_t size);
 // For the win screen: the running round's result as it would be recorded and the

@@ -58,6 +58,7 @@ struct Sides {
     bool draw = false;     // on the CPU rasteriser, for screenshots (unshaded); else on the Null device
     bool effects = false;  // the game's effect modules; else the stub
     bool host_draws = false;  // the host alone draws
+    bool shaded = false;      // what draws is shaded, as a player sees it (slow: for a test that looks at a picture)
     std::map<std::string, std::string> host_env = {};
     // When the guest's program is closed (as its window is), asked with its output so far.
     std::function<bool(const ProgramResult&)> guest_ready = {};
@@ -74,9 +75,9 @@ ProgramOptions side_options(Sides sides) {
     ProgramOptions options;
     options.timeout_seconds = 600;
     options.env_set["PORT_TURBO"] = "1";  // with the automation file's turbo: the sides tick unpaced
-    // The screenshots must be taken and saved; no test looks at their pixels.
-    if (sides.draw) test_support::without_shading(options);
-    else test_support::on_null_device(options);
+    // The screenshots must be taken and saved; only a shaded side's pixels are looked at.
+    if (sides.draw && !sides.shaded) test_support::without_shading(options);
+    else if (!sides.draw) test_support::on_null_device(options);
     if (!sides.effects) options.env_set["PORT_EFFECTS"] = "stub";
     return options;
 }
@@ -430,7 +431,8 @@ protected:
                 if (also) also(r, pid);
                 if (!killed && when(r)) killed = kill(pid, SIGKILL) == 0;
             };
-        ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
+        ProgramOptions host_options =
+            side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects, .shaded = sides.shaded});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         host_options.ready = sides.host_ready;
         host_options.on_output = sides.host_output;
@@ -1447,6 +1449,67 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
     EXPECT_TRUE(in_order(played.out, {"[versus] series over: player 2 forfeits; " + score,
                                       "[replay] replay OK: 1 rounds, "}))
         << played.out;
+}
+
+// A single round, and its winner freezes during the popups: the other player lost the
+// round that decides the series, so the box offers to end the series as it was decided,
+// not to claim a win; pressed, it ends so on both sides.
+TEST_F(VsoProgram, AStallAfterTheDecisiveRoundIsOfferedAsTheEndOfTheSeriesToItsLoser) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    const std::string lines = "seeds = 1234ABCD\nstall_timeout = 3000\nnot_responding = claim\nexpect_closed = 1\n";
+    WinnerSignal freeze(1, "81", SIGSTOP, 6000);
+    ProgramResult host, guest;
+    run_pair(lines, lines, host, guest, {.guest_output = freeze.watch(), .host_output = freeze.watch()});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(freeze.sent()) << host.out << guest.out;
+    const bool host_won = in_order(host.out, {"has been in phase 81 for ", ": this side wins it\n"});
+    const ProgramResult& frozen = host_won ? host : guest;
+    const ProgramResult& loser = host_won ? guest : host;
+    const std::string name = host_won ? "Anna" : "Bert", other_name = host_won ? "Bert" : "Anna";
+    const std::string player = host_won ? "player 1" : "player 2";
+    EXPECT_EQ(loser.exit_code, 0) << loser.out << loser.err;
+    EXPECT_TRUE(in_order(loser.out, {"[vso] test hooks: " + name + " is not responding (3 s): pressing End the series "
+                                                                   "(direct, press 1)\n",
+                                     "[vso] " + name + " was not responding after round 1's result: the round counts "
+                                                       "as it was decided.\n",
+                                     "[versus] series over: " + player + " wins; "}))
+        << loser.out;
+    EXPECT_EQ(loser.out.find("pressing Claim the win"), std::string::npos) << loser.out;
+    EXPECT_NE(frozen.out.find("[vso] closed: " + other_name + " ended the series: this game stopped responding for "
+                              "over 3 s after round 1's result; that round counts as it was decided.\n"),
+              std::string::npos)
+        << frozen.out;
+    EXPECT_NE(frozen.out.find("[versus] series over: " + player + " wins; "), std::string::npos) << frozen.out;
+}
+
+// After the battle the round result card shows at the root of the game's debug menu,
+// where the rounds are played from: the host's picture there (shaded, as a player sees
+// it) has the series cover all around the card, never the debug menu's scene (on the
+// test disc, its black cleared window).
+TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
+    const std::string shots = dir_.file("shots");
+    std::filesystem::create_directories(shots);
+    ProgramResult host, guest;
+    run_pair("", "", host, guest, {.host_draws = true, .shaded = true, .host_env = {{"PORT_VS_VIEW_SHOTS", shots}}});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    std::string picture;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        if (entry.path().filename().string().find("_win_root.png") != std::string::npos) picture = entry.path();
+    ASSERT_FALSE(picture.empty()) << host.out;
+    test_support::Screen screen;
+    ASSERT_TRUE(test_support::read_png(picture, &screen)) << picture;
+    ASSERT_GT(screen.height, 0u) << picture;
+    const test_support::Rgb cover = screen.at(0, 0);
+    EXPECT_FALSE(test_support::near(cover, {0, 0, 0}, 8))
+        << picture << ": the game's own black root around the card, not the cover";
+    // Above and below the card (it takes the middle half of the window's height) only the cover shows.
+    size_t unlike = 0;
+    for (uint32_t y = 0; y < screen.height; ++y) {
+        if (y >= screen.height / 5 && y < screen.height * 4 / 5) continue;
+        for (uint32_t x = 0; x < screen.width; ++x) unlike += !test_support::near(screen.at(x, y), cover, 4);
+    }
+    EXPECT_EQ(unlike, 0u) << picture << ": something else shows around the card";
 }
 
 // The guest presses Back to the game while its own popups show round 1's result: the
