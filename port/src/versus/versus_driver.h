@@ -69,9 +69,9 @@ int versus_round_decided(int* ends_series);
 // 1 when it did so; 0 (nothing changed) outside a decided running round.
 int versus_close_decided_round(int player, int reason);
 // A player whose forfeit the session decided (its silence was claimed, or it lost the
-// connection): the series ends now, forfeited by that player, while the battle under the
-// page ends by itself without a result. 1 when it did so; 0 without that player's pending
-// forfeit in a running round.
+// connection): the series ends now, forfeited by that player, and the battle under the
+// page, left to run on, scores nothing more. 1 when it did so; 0 without that player's
+// pending forfeit in a running round.
 int versus_close_forfeited_round(int player);
 // The player who left once a round's result was decided, -1 when none; with the
 // round and the reason (VersusForfeitReason). Kept until a new series.

@@ -32,6 +32,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_format.h"
+#include "port/src/replay/replay_recorder.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
@@ -1396,6 +1397,34 @@ TEST_F(VsoProgram, AGuestKilledAfterARoundsResultOrBetweenRoundsLeavesAReplayTha
     }
 }
 
+// The guest's program stands still some ticks after round 1's verdict (at lockstep tick
+// 671 with these seeds), before the next hash check, and is killed there (SIGKILL): its
+// replay holds the pads up to the verdict, so that it plays to the decided round.
+TEST_F(VsoProgram, AGuestKilledJustAfterARoundsVerdictKeepsThePadsUpToItInItsReplay) {
+    ProgramResult host, guest;
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\n";
+    run_pair(lines, lines + "stall_tick = 680\nstall_ms = 60000\n", host, guest,
+             {.guest_killed = [](const ProgramResult& r) {
+                 return r.out.find("[vso] test hooks: this side stops for 60000 ms at tick 680\n") != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    test_support::Match mark;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vso\] test hooks: phase [0-9A-F]+ -> 80, acting [0-9A-F]+ \(tick (\d+)\))")
+                    .search(guest.out, mark))
+        << guest.out;
+    const uint32_t verdict = static_cast<uint32_t>(std::stoul(mark[1]));
+    // The stall is past the verdict, and the last hash check before it wrote the pads only up to before the verdict.
+    constexpr uint32_t kStallTick = 680, kLastHashCheckEnd = kStallTick / kReplayHashEveryTicks * kReplayHashEveryTicks;
+    ASSERT_LT(verdict, kStallTick) << mark[0];
+    ASSERT_GE(verdict, kLastHashCheckEnd) << mark[0];
+    const std::string replay = last_replay(dir_.file("guest") + "/replays");
+    ASSERT_FALSE(replay.empty()) << guest.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_GT(recording.input_end_tick, verdict) << "the pads up to the verdict at tick " << verdict;
+}
+
 // Best of 3, and the guest stops answering once round 1's result is on its card
 // (the battle reaches its result at lockstep tick 753 with these seeds): the host's
 // claim scores that round and wins only the rest of the series, and the silent side,
@@ -1634,7 +1663,9 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
     // The closed page is left at once, long before the battle under it ends: the replay
     // holds what the session decided all the same.
     const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\nexpect_closed = 1\nclosed_after = 0\n";
-    constexpr int kFrozenMs = 5000;
+    // Well past the 3 s time-out: on a loaded machine the other side's transport may take
+    // some seconds more to give the connection up.
+    constexpr int kFrozenMs = 8000;
     {
         SCOPED_TRACE("the guest frozen before the verdict");
         WinnerSignal freeze("[vso] battle at tick 600: ", SIGSTOP, kFrozenMs);
