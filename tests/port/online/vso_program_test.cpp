@@ -1423,6 +1423,15 @@ TEST_F(VsoProgram, AGuestKilledJustAfterARoundsVerdictKeepsThePadsUpToItInItsRep
     std::string error;
     ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
     EXPECT_GT(recording.input_end_tick, verdict) << "the pads up to the verdict at tick " << verdict;
+    // Its playback goes on past the verdict before it stops where the recording does.
+    const ProgramResult played = play_replay(replay, side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    test_support::Match stop;
+    ASSERT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: [^\n]*\(the recording stops early, at tick (\d+)\))")
+                    .search(played.out, stop))
+        << played.out;
+    EXPECT_GT(std::stoul(stop[1]), verdict) << stop[0];
 }
 
 // Best of 3, and the guest stops answering once round 1's result is on its card
@@ -1465,6 +1474,10 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
                             "decided, and the rest of the series is forfeited: you win the series.\n"),
               std::string::npos)
         << host.out;
+    // The claim decides the series on the claimed side as soon as it learns of it, not when it leaves the page.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] closed: Anna claimed the win: ", "[versus] series over: player 2 forfeits; ",
+                                     "[vso] back to the game (from closed)\n"}))
+        << guest.out;
     // The claimed side, leaving its closed page at once, keeps the round and the series line the host keeps.
     ReplayData hosts{}, guests{};
     std::string error;
@@ -1511,34 +1524,54 @@ TEST_F(VsoProgram, AStallAfterTheDecisiveRoundIsOfferedAsTheEndOfTheSeriesToItsL
     EXPECT_NE(frozen.out.find("[versus] series over: " + player + " wins; "), std::string::npos) << frozen.out;
 }
 
-// After the battle the round result card shows at the root of the game's debug menu,
-// where the rounds are played from: the host's picture there (shaded, as a player sees
-// it) has the series cover all around the card, never the debug menu's scene (on the
-// test disc, its black cleared window).
-TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
-    const std::string shots = dir_.file("shots");
-    std::filesystem::create_directories(shots);
-    ProgramResult host, guest;
-    run_pair("", "", host, guest, {.host_draws = true, .shaded = true, .host_env = {{"PORT_VS_VIEW_SHOTS", shots}}});
-    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
-    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+// The picture of the round result card at the root of the game's debug menu, in the
+// folder of a run's view screenshots: the series cover shows all around the card, never
+// the debug menu's scene (on the test disc, its black cleared window). The rows above
+// `from_row` may hold a banner of the run's own (a playback's line).
+void expect_the_cover_around_the_card(const std::string& shots, const std::string& out, double from_row = 0) {
     std::string picture;
     for (const auto& entry : std::filesystem::directory_iterator(shots))
         if (entry.path().filename().string().find("_win_root.png") != std::string::npos) picture = entry.path();
-    ASSERT_FALSE(picture.empty()) << host.out;
+    ASSERT_FALSE(picture.empty()) << out;
     test_support::Screen screen;
     ASSERT_TRUE(test_support::read_png(picture, &screen)) << picture;
     ASSERT_GT(screen.height, 0u) << picture;
-    const test_support::Rgb cover = screen.at(0, 0);
+    const test_support::Rgb cover = screen.at(0, screen.height - 1);
     EXPECT_FALSE(test_support::near(cover, {0, 0, 0}, 8))
         << picture << ": the game's own black root around the card, not the cover";
     // Above and below the card (it takes the middle half of the window's height) only the cover shows.
     size_t unlike = 0;
-    for (uint32_t y = 0; y < screen.height; ++y) {
+    for (auto y = static_cast<uint32_t>(from_row * screen.height); y < screen.height; ++y) {
         if (y >= screen.height / 5 && y < screen.height * 4 / 5) continue;
         for (uint32_t x = 0; x < screen.width; ++x) unlike += !test_support::near(screen.at(x, y), cover, 4);
     }
     EXPECT_EQ(unlike, 0u) << picture << ": something else shows around the card";
+}
+
+// After the battle the round result card shows at the root of the game's debug menu,
+// where the rounds are played from: the host's picture there (shaded, as a player sees
+// it) has the series cover all around the card, and so has the picture of the host's
+// replay played back.
+TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
+    const std::string shots = dir_.file("shots"), played_shots = dir_.file("played_shots");
+    std::filesystem::create_directories(shots);
+    std::filesystem::create_directories(played_shots);
+    ProgramResult host, guest;
+    run_pair("", "", host, guest, {.host_draws = true, .shaded = true, .host_env = {{"PORT_VS_VIEW_SHOTS", shots}}});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    {
+        SCOPED_TRACE("the host's session");
+        expect_the_cover_around_the_card(shots, host.out);
+    }
+    ProgramOptions options = side_options({.draw = true, .shaded = true});
+    options.env_set["PORT_VS_VIEW_SHOTS"] = played_shots;
+    const ProgramResult played = play_replay(last_replay(dir_.file("host") + "/replays"), options);
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    SCOPED_TRACE("the host's replay played back");
+    // The playback's own line takes the top tenth of the window.
+    expect_the_cover_around_the_card(played_shots, played.out, 0.1);
 }
 
 // The guest presses Back to the game while its own popups show round 1's result: the
