@@ -139,15 +139,20 @@ void vso_stall_box(const VsoView& v, const char* text) {
         ImGui::PopFont();
         ImGui::Dummy(ImVec2(0, 2 * s));
         const char* other = v.other_name.c_str();
-        menu::menu_text_muted("Keep waiting gives %s another %d s. Claim the win ends the series: %s forfeits it.",
-                              other, static_cast<int>(v.stall_seconds), other);
+        if (v.claim_wins)
+            menu::menu_text_muted("Keep waiting gives %s another %d s. Claim the win ends the series: %s forfeits it.",
+                                  other, static_cast<int>(v.stall_seconds), other);
+        else
+            menu::menu_text_muted("Keep waiting gives %s another %d s. End the series ends it as round %d decided "
+                                  "it: %s.",
+                                  other, static_cast<int>(v.stall_seconds), v.decided_round, v.claim_outcome.c_str());
         ImGui::PopTextWrapPos();
         ImGui::Dummy(ImVec2(0, 4 * s));
         if (!o.box_shown) ImGui::SetKeyboardFocusHere();
         o.focused = -1;
         if (stall_button(0, "Keep waiting", s)) vso_keep_waiting();
         ImGui::SameLine();
-        if (stall_button(1, "Claim the win", s)) vso_claim_win();
+        if (stall_button(1, v.claim_wins ? "Claim the win" : "End the series", s)) vso_claim_win();
         // The kit's key hint: the key's cap, then the action.
         const char* key = menu::menu_input_is_gamepad() ? "A" : "Enter";
         const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -42,7 +42,7 @@ constexpr uint64_t kReconnectWaitMs = 1000;
 constexpr uint64_t kMismatchLeaveMs = 2501;
 constexpr uint64_t kBattleLeaveMs = 6001;
 constexpr uint64_t kEndPageMs = 2500;
-constexpr uint64_t kClosedPageMs = 2000;
+constexpr uint64_t kClosedPageMs = kVsoClosedPageMs;
 constexpr uint64_t kAnswerAfterMs = 500;
 constexpr int kPressHoldTicks = 3;
 constexpr int kPressAfterTicks = 20;
@@ -230,7 +230,7 @@ void pump_closed() {
     if (since_state_ms() >= kClosedPageMs && go_again("the session ended", true)) return;
     const VsoPressVia via = a.file.closed_press;
     if (via == VsoPressVia::Direct) {
-        if (since_state_ms() >= kClosedPageMs) vso_back_to_game();
+        if (since_state_ms() >= static_cast<uint64_t>(a.file.closed_after_ms)) vso_back_to_game();
         return;
     }
     if (!a.panel_pressed) {
@@ -403,7 +403,8 @@ void answer_stall(const VsoView& v) {
     static constexpr const char* kWayNames[] = {"direct", "key", "pad", "mouse"};
     const bool claim = a.file.not_responding == 2;
     std::printf("[vso] test hooks: %s is not responding (%d s): pressing %s (%s, press %d)\n", v.other_name.c_str(),
-                static_cast<int>(v.wait_seconds), claim ? "Claim the win" : "Keep waiting",
+                static_cast<int>(v.wait_seconds),
+                !claim ? "Keep waiting" : v.can_claim && !v.claim_wins ? "End the series" : "Claim the win",
                 kWayNames[static_cast<int>(via)], ++a.answers);
     if (via != VsoPressVia::Direct) {
         g_menu.stall_press(claim ? 1 : 0, via);
@@ -688,6 +689,12 @@ void vso_auto_pump() {
             if (vso_lock_in(error, sizeof error) != 0) refused("lock in refused", error, kExitVersusRefused);
             break;
         case VsoState::Battle:
+            if (f.leave == "popups" && game_current_scene() == kSceneBattle && g_auto.result_phase == kPhasePopups &&
+                g_auto.result_phase_ticks >= kResultPhaseMarkTicks) {
+                std::printf("[vso] test hooks: Back to the game during the popups\n");
+                vso_back_to_game();
+                break;
+            }
             if (f.leave == "battle" && game_current_scene() == kSceneBattle &&
                 online::net_session().lockstep().active() && since_state_ms() >= kBattleLeaveMs) {
                 std::printf("[vso] test hooks: Leave during the battle\n");

@@ -26,6 +26,9 @@ constexpr int kVsoAutoPressesMax = 8;
 // "[!]PHASE:BUTTON,..." (hexadecimal phase; A B X Y Z L R START UP DOWN LEFT RIGHT): the count, or -1.
 int vso_auto_parse_presses(const char* text, VsoAutoPress* out);
 
+// How long the closed page shows before the automation leaves it, unless its file says otherwise.
+constexpr int32_t kVsoClosedPageMs = 2000;
+
 struct VsoAutoFile {
     int role = 0;  // 0 none, 1 host, 2 join
     int port = 47821;
@@ -35,7 +38,7 @@ struct VsoAutoFile {
     int change_after = 0;
     bool has_change_team = false;
     VersusTeam change_team{};
-    std::string leave;  // "rules", "pick" or "battle"
+    std::string leave;  // "rules", "pick", "battle" or "popups" (Back to the game in the round's popups)
     bool close_expected = false;
     int rematches = 0;
     // The host's Change rules on the end page, once: the session whose rules it then offers.
@@ -52,6 +55,8 @@ struct VsoAutoFile {
     int not_responding = 0;  // 0 no answer, 1 Keep waiting, 2 Claim the win
     std::vector<VsoPressVia> ways;  // how each answer is pressed, in turn (beyond the list its last)
     VsoPressVia end_press = VsoPressVia::Direct, closed_press = VsoPressVia::Direct;  // key or pad, else none
+    // Without closed_press, the closed page's Back to the game comes this long after the page shows.
+    int32_t closed_after_ms = kVsoClosedPageMs;
     std::string shots;       // the folder of the state screenshots, empty for none
     VsoAutoPress presses[kVsoAutoPressesMax];
     int press_count = 0;

@@ -274,6 +274,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         else if (key == "seeds") good = parse_seeds(value, out) != 0;
         else if (key == "stall_tick") good = parse_stall_point(value, out);
         else if (key == "stall_ms") good = read_int(value, &out->stall_ms);
+        else if (key == "closed_after") good = read_int(value, &out->closed_after_ms) && out->closed_after_ms >= 0;
         else if (key == "stall_live") good = read_int(value, &number), out->stall_live = number != 0;
         else if (key == "press_via") good = parse_ways(value, out);
         else if (key == "end_press" || key == "closed_press") {

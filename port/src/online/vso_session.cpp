@@ -220,11 +220,33 @@ void other_forfeits(VersusForfeitReason reason, const char* what) {
 // This side lost by the session's word (its silence was claimed, or it stopped running
 // past the grace timer): its versus core and its replay say the same, so the battle
 // under the closed page does not go on to a result of its own. A round already
-// decided at its verdict still counts, as it does on the other side.
+// decided at its verdict still counts, as it does on the other side. The session has
+// decided the series here: the round and the series line are scored now, so the
+// replay holds them however soon the player leaves the page.
 void this_side_forfeits(VersusForfeitReason reason) {
     VsoSession& s = g_session;
     versus_forfeit(s.side, static_cast<int>(reason));
     replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(reason));
+    if (!versus_close_decided_round(s.side, static_cast<int>(reason))) versus_close_forfeited_round(s.side);
+}
+
+// This side leaves (its program closed, or Back to the game) once the running round was
+// decided at its verdict: the round counts as the card says, as the other side counts
+// it, and this side's replay holds the leave, the round and the series line. 1 when it did so.
+bool own_decided_round_closed(VersusForfeitReason reason) {
+    VsoSession& s = g_session;
+    if (!versus_round_decided(nullptr) || !series_running()) return false;
+    replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(reason));
+    return versus_close_decided_round(s.side, static_cast<int>(reason)) != 0;
+}
+
+// The running round, decided at its verdict, already ends the series other than as a
+// win of this player's: a claim by that player ends the series as the round decided it.
+bool claim_cannot_win(int claimant, VersusSeries* after) {
+    int ends_series = 0;
+    VersusRoundResult result{};
+    if (!versus_round_decided(&ends_series) || !ends_series || !versus_peek_round_result(&result, after)) return false;
+    return after->state != static_cast<uint8_t>(VersusSeriesState::Won) || after->winner != claimant;
 }
 
 void connection_ended() {
@@ -246,8 +268,10 @@ void connection_ended() {
     char after[kErrorBytes];
     std::snprintf(after, sizeof after, "round %d's result; that round counts as it was decided%s", core.round,
                   rest_forfeited(ends_series, std::string(other) + " wins the series").c_str());
+    static VersusSeries series_after;  // large: kept out of the stack
     if (s.they_claimed && decided) {
-        vso_close("%s claimed the win: this game stopped responding for over %d s after %s.", other,
+        vso_close("%s %s: this game stopped responding for over %d s after %s.", other,
+                  claim_cannot_win(s.side ^ 1, &series_after) ? "ended the series" : "claimed the win",
                   s.stall_period_ms / 1000, after);
         this_side_forfeits(VersusForfeitReason::NotResponding);
     } else if (s.they_claimed) {
@@ -518,14 +542,12 @@ void vso_shutdown() {
         VersusStatus core{};
         versus_get_status(&core);
         int ends_series = 1;
-        if (versus_round_decided(&ends_series) && core.series != nullptr &&
-            core.series->state == static_cast<uint8_t>(VersusSeriesState::Running)) {
+        if (versus_round_decided(&ends_series) && series_running()) {
             const std::string rest = rest_forfeited(ends_series, std::string(vso_other_name()) + " wins the series");
             std::printf("[vso] the program was closed after round %d's result: the round counts as it was decided%s\n",
                         core.round, rest.c_str());
             // This side's replay ends as the other side's does: the round scored, the series over.
-            replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(VersusForfeitReason::Left));
-            versus_close_decided_round(s.side, static_cast<int>(VersusForfeitReason::Left));
+            own_decided_round_closed(VersusForfeitReason::Left);
         }
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
@@ -743,6 +765,9 @@ void vso_back_to_game() {
     if (net.state() != online::NetState::Idle) net.cancel();
     net.lockstep().release();
     upnp_stop();
+    int round = 0;
+    if (own_decided_round_closed(VersusForfeitReason::Left) && versus_left_after_result(&round, nullptr) == s.side)
+        std::printf("[vso] left after round %d's result: the round counts as it was decided\n", round);
     replay_record_stop("left the session");
     if (vso_auto_ends_the_run()) {
         vso_set_exit(vso_auto_exit_code());
@@ -750,8 +775,11 @@ void vso_back_to_game() {
     }
     VersusStatus core{};
     versus_get_status(&core);
+    // A battle still under the page (its round scored or forfeited by the session) is left
+    // by starting the game anew too.
     if (core.state == static_cast<uint8_t>(VersusState::RoundStarting) ||
-        core.state == static_cast<uint8_t>(VersusState::RoundRunning)) {
+        core.state == static_cast<uint8_t>(VersusState::RoundRunning) ||
+        (core.state != static_cast<uint8_t>(VersusState::None) && game_current_scene() == kSceneBattle)) {
         relaunch_request(kRelaunchGame);
         s.quit_requested = true;
         return;
@@ -817,6 +845,20 @@ std::string choosing_text() {
         !core.session->player[other].hide_menu)
         return "";
     return std::string(vso_other_name()) + " is choosing...";
+}
+
+// The words of a claim: the round under way, decided at its verdict, may already end the
+// series against this side (or drawn); a claim then ends it as that round decided.
+void claim_words(VsoView* v) {
+    static VersusSeries after;  // large: kept out of the stack
+    if (!claim_cannot_win(g_session.side, &after)) return;
+    v->claim_wins = false;
+    v->decided_round = v->versus.round;
+    const VersusSession* session = v->versus.session;
+    if (after.state == static_cast<uint8_t>(VersusSeriesState::Won) && after.winner <= 1 && session != nullptr)
+        v->claim_outcome = std::string(session->player[after.winner].name) + " wins the series";
+    else
+        v->claim_outcome = "the series is drawn";
 }
 
 bool not_responding(uint64_t wait_ms) {
@@ -905,6 +947,7 @@ void vso_get_view(VsoView* view) {
         v.stall_seconds = s.stall_period_ms / 1000.0;
         v.not_responding = not_responding(status.current_wait_ms);
         v.can_claim = v.not_responding && vso_can_claim();
+        if (v.can_claim) claim_words(&v);
     }
     v.choosing = choosing_text();
     if (s.upnp_in_use) {

@@ -57,6 +57,11 @@ struct VsoView {
     std::string waiting_text;
     double wait_seconds = 0, stall_seconds = 0;
     bool not_responding = false, can_claim = false;
+    // A claim wins the series unless the running round, decided at its verdict, already
+    // decides it otherwise: the box then offers to end the series as that round decided it.
+    bool claim_wins = true;
+    int32_t decided_round = 0;
+    std::string claim_outcome;  // then: "<name> wins the series" or "the series is drawn"
     uint64_t battle_shown_ns = 0;  // when the battle scene first showed in the battle state, 0 outside
     std::string choosing;          // "%s is choosing..." while the other side picks in a menu hidden here
     // UPnP while hosting: in use, the mapping's state, "address:port" when the router gave one, the line shown.

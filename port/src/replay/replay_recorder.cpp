@@ -334,6 +334,13 @@ void ReplayRecorder::frame_end() {
 
         ReplayVersusInfo v;
         if (links_.versus) links_.versus(&v);
+        // The pads up to a round's verdict are written there: a copy killed during the verdict,
+        // the popups or the card leaves a replay that plays to the decided round.
+        if (v.decided && !verdict_written_) {
+            flush_pad_run();
+            flush();
+        }
+        verdict_written_ = v.decided;
         ReplayGameInfo game;
         if (links_.game) links_.game(&game);
         if (game.scene == kReplayBattleScene) {

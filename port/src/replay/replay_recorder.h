@@ -65,6 +65,8 @@ struct ReplayVersusInfo {
     bool has_series = false;
     ReplaySeriesHeader series{0, 255, 255, {0, 0}};
     uint8_t forfeit_reason = 0;
+    // The running round has reached its verdict: its result is decided.
+    bool decided = false;
     // A player who left once the last round's result was decided (255 none), and why.
     uint8_t left_player = 255;
     uint8_t left_reason = 0;
@@ -183,6 +185,7 @@ private:
     bool run_pending_ = false;
     ReplayHashSlot ring_[kReplayHashRing]{};
     bool results_hook_written_ = false;
+    bool verdict_written_ = false;
     uint32_t last_core_state_ = 0xFFFFFFFFu;
     bool lockstep_end_written_ = false;
     int32_t records_ = 0;

@@ -90,6 +90,7 @@ void versus_info(ReplayVersusInfo* v) {
         v->series = {status.series->state, status.series->winner, status.series->forfeiter,
                      {status.series->wins[0], status.series->wins[1]}};
     v->forfeit_reason = static_cast<uint8_t>(versus_forfeit_reason());
+    v->decided = versus_round_decided(nullptr) != 0;
     int left_reason = 0;
     const int left = versus_left_after_result(nullptr, &left_reason);
     v->left_player = static_cast<uint8_t>(left >= 0 ? left : 255);
@@ -241,9 +242,11 @@ int replay_start_playback(char* error, size_t error_size) {
     links.apply_stage = apply_stage;
     links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
     // Only the recorder's own close: a leave of the other side let the recorder's battle run to its end.
+    // A forfeit of the recorder's own side, decided by the session, ended its series there too.
     links.close_decided_round = [](int side) {
         int reason = 0;
         if (versus_left_after_result(nullptr, &reason) == side) versus_close_decided_round(side, reason);
+        else versus_close_forfeited_round(side);
     };
     links.call_off_round = [](bool result_recorded) {
         if (versus_call_off_round()) return;

@@ -462,6 +462,13 @@ int versus_close_decided_round(int p, int reason) {
     return 1;
 }
 
+int versus_close_forfeited_round(int p) {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::RoundRunning || (p != 0 && p != 1) || d.forfeit != p + 1) return 0;
+    round_end(d.pass);
+    return 1;
+}
+
 namespace {
 
 int call_off_round(bool decided_too) {
@@ -507,7 +514,7 @@ int versus_left_after_result(int* round, int* reason) {
 }
 int versus_end_value() { return g_driver.end_value; }
 
-int versus_cover_active() { return g_driver.local && versus_outside_battle() ? 1 : 0; }
+int versus_cover_active() { return versus_outside_battle(); }
 
 int versus_outside_battle() { return g_driver.state != VersusState::None && !battle_current() ? 1 : 0; }
 

@@ -68,6 +68,11 @@ int versus_round_decided(int* ends_series);
 // the series is over. The program's own close, and its playback at the recording's end.
 // 1 when it did so; 0 (nothing changed) outside a decided running round.
 int versus_close_decided_round(int player, int reason);
+// A player whose forfeit the session decided (its silence was claimed, or it lost the
+// connection): the series ends now, forfeited by that player, and the battle under the
+// page, left to run on, scores nothing more. 1 when it did so; 0 without that player's
+// pending forfeit in a running round.
+int versus_close_forfeited_round(int player);
 // The player who left once a round's result was decided, -1 when none; with the
 // round and the reason (VersusForfeitReason). Kept until a new series.
 int versus_left_after_result(int* round, int* reason);
@@ -86,7 +91,8 @@ int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover.
 void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size);
-// 1 while a local series is set and none of its battles is on: the cover hides the game's root.
+// 1 while a series is set (local, online or played back) and none of its battles is on: the
+// cover hides the game's root, the debug menu the rounds are played from.
 int versus_cover_active();
 void versus_forfeit_heading(char* text, size_t size);
 // For the win screen: the running round's result as it would be recorded and the

@@ -32,6 +32,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_format.h"
+#include "port/src/replay/replay_recorder.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/mod_folder.h"
@@ -66,6 +67,7 @@ struct Sides {
     bool draw = false;     // on the CPU rasteriser, for screenshots (unshaded); else on the Null device
     bool effects = false;  // the game's effect modules; else the stub
     bool host_draws = false;  // the host alone draws
+    bool shaded = false;      // what draws is shaded, as a player sees it (slow: for a test that looks at a picture)
     std::map<std::string, std::string> host_env = {};
     // When the guest's program is closed (as its window is), asked with its output so far.
     std::function<bool(const ProgramResult&)> guest_ready = {};
@@ -82,9 +84,9 @@ ProgramOptions side_options(Sides sides) {
     ProgramOptions options;
     options.timeout_seconds = 600;
     options.env_set["PORT_TURBO"] = "1";  // with the automation file's turbo: the sides tick unpaced
-    // The screenshots must be taken and saved; no test looks at their pixels.
-    if (sides.draw) test_support::without_shading(options);
-    else test_support::on_null_device(options);
+    // The screenshots must be taken and saved; only a shaded side's pixels are looked at.
+    if (sides.draw && !sides.shaded) test_support::without_shading(options);
+    else if (!sides.draw) test_support::on_null_device(options);
     if (!sides.effects) options.env_set["PORT_EFFECTS"] = "stub";
     return options;
 }
@@ -449,7 +451,8 @@ protected:
                 if (also) also(r, pid);
                 if (!killed && when(r)) killed = kill(pid, SIGKILL) == 0;
             };
-        ProgramOptions host_options = side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects});
+        ProgramOptions host_options =
+            side_options({.draw = sides.draw || sides.host_draws, .effects = sides.effects, .shaded = sides.shaded});
         for (const auto& [key, value] : sides.host_env) host_options.env_set[key] = value;
         host_options.ready = sides.host_ready;
         host_options.on_output = sides.host_output;
@@ -806,7 +809,8 @@ TEST_F(VsoProgram, FileLinesThatArriveButCannotBeReadAreSaidAsSuch) {
 TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     ProgramResult host, guest;
     run_pair("stall_timeout = 3000\nnot_responding = claim\n",
-             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 6000\nexpect_closed = 1\n", host, guest);
+             "stall_timeout = 3000\nstall_tick = 300\nstall_ms = 6000\nexpect_closed = 1\nclosed_after = 0\n", host,
+             guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -826,6 +830,19 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win: this game stopped responding for over 3 s.\n"),
               std::string::npos)
         << guest.out;
+    // The claimed side left its closed page at once: its replay ends the series as the claim did, and plays so.
+    for (const char* side : {"host", "guest"}) {
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(last_replay(dir_.file(side) + "/replays").c_str(), &recording, error), 1)
+            << side << ": " << error;
+        EXPECT_EQ(recording.series_text, "Anna wins: Bert was not responding") << side;
+    }
+    const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"player 2 forfeits (was not responding)\n",
+                                      "[versus] series over: player 2 forfeits; 0-0, ", "[replay] replay OK: 0 rounds, "}))
+        << played.out;
 }
 
 // A best of 3 between rounds: each round is a stage of its own, both sides keep
@@ -1436,6 +1453,43 @@ TEST_F(VsoProgram, AGuestKilledAfterARoundsResultOrBetweenRoundsLeavesAReplayTha
     }
 }
 
+// The guest's program stands still some ticks after round 1's verdict (at lockstep tick
+// 671 with these seeds), before the next hash check, and is killed there (SIGKILL): its
+// replay holds the pads up to the verdict, so that it plays to the decided round.
+TEST_F(VsoProgram, AGuestKilledJustAfterARoundsVerdictKeepsThePadsUpToItInItsReplay) {
+    ProgramResult host, guest;
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\n";
+    run_pair(lines, lines + "stall_tick = 680\nstall_ms = 60000\n", host, guest,
+             {.guest_killed = [](const ProgramResult& r) {
+                 return r.out.find("[vso] test hooks: this side stops for 60000 ms at tick 680\n") != std::string::npos;
+             }});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    test_support::Match mark;
+    ASSERT_TRUE(test_support::Pattern(R"(\[vso\] test hooks: phase [0-9A-F]+ -> 80, acting [0-9A-F]+ \(tick (\d+)\))")
+                    .search(guest.out, mark))
+        << guest.out;
+    const uint32_t verdict = static_cast<uint32_t>(std::stoul(mark[1]));
+    // The stall is past the verdict, and the last hash check before it wrote the pads only up to before the verdict.
+    constexpr uint32_t kStallTick = 680, kLastHashCheckEnd = kStallTick / kReplayHashEveryTicks * kReplayHashEveryTicks;
+    ASSERT_LT(verdict, kStallTick) << mark[0];
+    ASSERT_GE(verdict, kLastHashCheckEnd) << mark[0];
+    const std::string replay = last_replay(dir_.file("guest") + "/replays");
+    ASSERT_FALSE(replay.empty()) << guest.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    EXPECT_GT(recording.input_end_tick, verdict) << "the pads up to the verdict at tick " << verdict;
+    // Its playback goes on past the verdict before it stops where the recording does.
+    const ProgramResult played = play_replay(replay, side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    test_support::Match stop;
+    ASSERT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: [^\n]*\(the recording stops early, at tick (\d+)\))")
+                    .search(played.out, stop))
+        << played.out;
+    EXPECT_GT(std::stoul(stop[1]), verdict) << stop[0];
+}
+
 // Best of 3, and the guest stops answering once round 1's result is on its card
 // (the battle reaches its result at lockstep tick 753 with these seeds): the host's
 // claim scores that round and wins only the rest of the series, and the silent side,
@@ -1444,8 +1498,8 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
     ProgramResult host, guest;
     const std::string seeds = "seeds = 1234ABCD\nstall_timeout = 3000\n";
-    run_pair(seeds + "not_responding = claim\n", seeds + "stall_tick = 780\nstall_ms = 6000\nexpect_closed = 1\n",
-             host, guest);
+    run_pair(seeds + "not_responding = claim\n",
+             seeds + "stall_tick = 780\nstall_ms = 6000\nexpect_closed = 1\nclosed_after = 0\n", host, guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
         EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
@@ -1476,6 +1530,138 @@ TEST_F(VsoProgram, AGuestSilentOnceItsCardShowsRoundOneOfThreeLosesOnlyTheRestTo
                             "decided, and the rest of the series is forfeited: you win the series.\n"),
               std::string::npos)
         << host.out;
+    // The claim decides the series on the claimed side as soon as it learns of it, not when it leaves the page.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] closed: Anna claimed the win: ", "[versus] series over: player 2 forfeits; ",
+                                     "[vso] back to the game (from closed)\n"}))
+        << guest.out;
+    // The claimed side, leaving its closed page at once, keeps the round and the series line the host keeps.
+    ReplayData hosts{}, guests{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("host") + "/replays").c_str(), &hosts, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("guest") + "/replays").c_str(), &guests, error), 1) << error;
+    EXPECT_EQ(hosts.series_text, "Anna wins: Bert was not responding after the last round's result");
+    EXPECT_EQ(guests.series_text, hosts.series_text);
+    EXPECT_EQ(guests.round_results, 1u);
+    const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] series over: player 2 forfeits; " + score,
+                                      "[replay] replay OK: 1 rounds, "}))
+        << played.out;
+}
+
+// A single round, and its winner freezes during the popups: the other player lost the
+// round that decides the series, so the box offers to end the series as it was decided,
+// not to claim a win; pressed, it ends so on both sides.
+TEST_F(VsoProgram, AStallAfterTheDecisiveRoundIsOfferedAsTheEndOfTheSeriesToItsLoser) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    const std::string lines = "seeds = 1234ABCD\nstall_timeout = 3000\nnot_responding = claim\nexpect_closed = 1\n";
+    WinnerSignal freeze(1, "81", SIGSTOP, 6000);
+    ProgramResult host, guest;
+    run_pair(lines, lines, host, guest, {.guest_output = freeze.watch(), .host_output = freeze.watch()});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(freeze.sent()) << host.out << guest.out;
+    const bool host_won = in_order(host.out, {"has been in phase 81 for ", ": this side wins it\n"});
+    const ProgramResult& frozen = host_won ? host : guest;
+    const ProgramResult& loser = host_won ? guest : host;
+    const std::string name = host_won ? "Anna" : "Bert", other_name = host_won ? "Bert" : "Anna";
+    const std::string player = host_won ? "player 1" : "player 2";
+    EXPECT_EQ(loser.exit_code, 0) << loser.out << loser.err;
+    EXPECT_TRUE(in_order(loser.out, {"[vso] test hooks: " + name + " is not responding (3 s): pressing End the series "
+                                                                   "(direct, press 1)\n",
+                                     "[vso] " + name + " was not responding after round 1's result: the round counts "
+                                                       "as it was decided.\n",
+                                     "[versus] series over: " + player + " wins; "}))
+        << loser.out;
+    EXPECT_EQ(loser.out.find("pressing Claim the win"), std::string::npos) << loser.out;
+    EXPECT_NE(frozen.out.find("[vso] closed: " + other_name + " ended the series: this game stopped responding for "
+                              "over 3 s after round 1's result; that round counts as it was decided.\n"),
+              std::string::npos)
+        << frozen.out;
+    EXPECT_NE(frozen.out.find("[versus] series over: " + player + " wins; "), std::string::npos) << frozen.out;
+}
+
+// The picture of the round result card at the root of the game's debug menu, in the
+// folder of a run's view screenshots: the series cover shows all around the card, never
+// the debug menu's scene (on the test disc, its black cleared window). The rows above
+// `from_row` may hold a banner of the run's own (a playback's line).
+void expect_the_cover_around_the_card(const std::string& shots, const std::string& out, double from_row = 0) {
+    std::string picture;
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        if (entry.path().filename().string().find("_win_root.png") != std::string::npos) picture = entry.path();
+    ASSERT_FALSE(picture.empty()) << out;
+    test_support::Screen screen;
+    ASSERT_TRUE(test_support::read_png(picture, &screen)) << picture;
+    ASSERT_GT(screen.height, 0u) << picture;
+    const test_support::Rgb cover = screen.at(0, screen.height - 1);
+    EXPECT_FALSE(test_support::near(cover, {0, 0, 0}, 8))
+        << picture << ": the game's own black root around the card, not the cover";
+    // Above and below the card (it takes the middle half of the window's height) only the cover shows.
+    size_t unlike = 0;
+    for (auto y = static_cast<uint32_t>(from_row * screen.height); y < screen.height; ++y) {
+        if (y >= screen.height / 5 && y < screen.height * 4 / 5) continue;
+        for (uint32_t x = 0; x < screen.width; ++x) unlike += !test_support::near(screen.at(x, y), cover, 4);
+    }
+    EXPECT_EQ(unlike, 0u) << picture << ": something else shows around the card";
+}
+
+// After the battle the round result card shows at the root of the game's debug menu,
+// where the rounds are played from: the host's picture there (shaded, as a player sees
+// it) has the series cover all around the card, and so has the picture of the host's
+// replay played back.
+TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
+    const std::string shots = dir_.file("shots"), played_shots = dir_.file("played_shots");
+    std::filesystem::create_directories(shots);
+    std::filesystem::create_directories(played_shots);
+    ProgramResult host, guest;
+    run_pair("", "", host, guest, {.host_draws = true, .shaded = true, .host_env = {{"PORT_VS_VIEW_SHOTS", shots}}});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    {
+        SCOPED_TRACE("the host's session");
+        expect_the_cover_around_the_card(shots, host.out);
+    }
+    ProgramOptions options = side_options({.draw = true, .shaded = true});
+    options.env_set["PORT_VS_VIEW_SHOTS"] = played_shots;
+    const ProgramResult played = play_replay(last_replay(dir_.file("host") + "/replays"), options);
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    SCOPED_TRACE("the host's replay played back");
+    // The playback's own line takes the top tenth of the window.
+    expect_the_cover_around_the_card(played_shots, played.out, 0.1);
+}
+
+// The guest presses Back to the game while its own popups show round 1's result: the
+// round counts as it was decided on both sides, and the guest's replay holds it and the
+// series line, and plays back to them.
+TEST_F(VsoProgram, ASideThatLeavesDuringItsPopupsKeepsTheDecidedRoundInItsReplay) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
+    const std::string seeds = "seeds = 1234ABCD\ntimeout = 3000\n";
+    ProgramResult host, guest;
+    run_pair(seeds, seeds + "leave = popups\n", host, guest);
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+    }
+    const std::string counted = "[versus] player 2 left once round 1's result was decided: the round counts\n";
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: Back to the game during the popups\n", counted,
+                                     "[versus] round 1 over after ", "[versus] series over: ",
+                                     "[vso] left after round 1's result: the round counts as it was decided\n",
+                                     "[replay] replay written: "}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {counted, "[versus] round 1 over after ", "[versus] series over: "})) << host.out;
+    ReplayData hosts{}, guests{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("host") + "/replays").c_str(), &hosts, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("guest") + "/replays").c_str(), &guests, error), 1) << error;
+    EXPECT_EQ(guests.round_results, 1u);
+    EXPECT_EQ(hosts.round_results, 1u);
+    EXPECT_NE(guests.series_text.find("after the last round's result"), std::string::npos) << guests.series_text;
+    EXPECT_EQ(guests.series_text, hosts.series_text);
+    const ProgramResult played = play_replay(last_replay(dir_.file("guest") + "/replays"), side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {counted, "[versus] series over: ", "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 // Best of 3, and the guest's program is closed as soon as round 2's battle begins,
@@ -1563,8 +1749,12 @@ TEST_F(VsoProgram, AWinnerKilledAtTheVerdictOrThePopupsKeepsItsWinOnTheOtherSide
 // more, and it remembers its own stall however long its lockstep waited to notice the loss.
 TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
-    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\nexpect_closed = 1\n";
-    constexpr int kFrozenMs = 5000;
+    // The closed page is left at once, long before the battle under it ends: the replay
+    // holds what the session decided all the same.
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\nexpect_closed = 1\nclosed_after = 0\n";
+    // Well past the 3 s time-out: on a loaded machine the other side's transport may take
+    // some seconds more to give the connection up.
+    constexpr int kFrozenMs = 8000;
     {
         SCOPED_TRACE("the guest frozen before the verdict");
         WinnerSignal freeze("[vso] battle at tick 600: ", SIGSTOP, kFrozenMs);
@@ -1634,6 +1824,9 @@ TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
             play_replay(last_replay(dir_.file(host_won ? "host" : "guest") + "/replays"), side_options({}));
         EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
         EXPECT_TRUE(in_order(played.out, {over, "[replay] replay OK: 1 rounds, "})) << played.out;
+        EXPECT_TRUE(in_order(frozen.out, {"[vso] closed: This game stopped responding for ", over,
+                                          "[vso] back to the game (from closed)\n"}))
+            << frozen.out;
     }
 }
 

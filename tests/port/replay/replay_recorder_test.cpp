@@ -60,6 +60,7 @@ protected:
             v->has_series = versus_state_ == kReplayVersusOver;
             v->series = series_;
             v->session = &session_;
+            v->decided = decided_;
         };
         l.game = [this](ReplayGameInfo* g) {
             g->state_hash = 0x1000 + recorder_.tick();
@@ -112,6 +113,7 @@ protected:
     uint8_t versus_state_ = kReplayVersusBetweenRounds;
     ReplaySeriesHeader series_{kReplaySeriesWon, 1, 255, {0, 1}};  // once over: player 2 won 1-0
     int32_t scene_ = 0;
+    bool decided_ = false;  // the running round is past its verdict
 };
 
 TEST_F(Recording, StagesQueueUntilTheLockstepThenRunsAndHashChecksStream) {
@@ -308,6 +310,32 @@ TEST_F(Recording, AKilledRecordingIsListedPrunedAndPlaysAsFarAsItGoes) {
     const std::string out = test_support::capture_stdout(
         [&] { replay_prune_keep(folder_, folder_ + "/2099-01-01 new.qzreplay", 1); });
     EXPECT_NE(out.find("deleted the old replay " + name), std::string::npos) << out;
+}
+
+// A program killed during a round's verdict, its popups or its card has written the
+// pads up to the verdict, between two hash checks: its replay plays to the decided round.
+TEST_F(Recording, AKilledRecordingKeepsThePadsUpToARoundsVerdict) {
+    std::string path;
+    {
+        ReplayRecorder killed;
+        killed.set_folder(folder_);
+        killed.set_links(links());
+        killed.arm(0);
+        lockstep_ = true;
+        versus_state_ = kReplayVersusRoundRunning;
+        const online::LockstepPad pads[2] = {pad(0x100), pad(0)};
+        for (int t = 0; t < 55; ++t) {
+            decided_ = t >= 37;  // the verdict is seen on tick 37; the card shows until the kill
+            killed.tick_hook();
+            killed.capture_pads(pads);
+            killed.frame_end();
+        }
+        path = killed.path();
+    }
+    const ReplayData d = read(path);
+    EXPECT_EQ(d.input_end_tick, 38u) << "the pads up to the verdict were never written";
+    ASSERT_FALSE(d.pad_runs.empty());
+    EXPECT_EQ(d.pad_runs.back().pads[0].buttons, 0x100);
 }
 
 // The game check is kept with the mods' file lines while a record holds them, so
