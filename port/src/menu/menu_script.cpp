@@ -4,6 +4,7 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
 
 #include <cctype>
@@ -50,6 +51,24 @@ struct ScriptPad {
 
 ScriptPad g_pad;
 
+// The modifiers the script's keys hold down, carried in every key event as the
+// keyboard does: Left Alt down, then Return, is Alt+Return.
+SDL_Keymod g_held_mods = SDL_KMOD_NONE;
+
+SDL_Keymod modifier_of(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_LCTRL: return SDL_KMOD_LCTRL;
+        case SDL_SCANCODE_RCTRL: return SDL_KMOD_RCTRL;
+        case SDL_SCANCODE_LSHIFT: return SDL_KMOD_LSHIFT;
+        case SDL_SCANCODE_RSHIFT: return SDL_KMOD_RSHIFT;
+        case SDL_SCANCODE_LALT: return SDL_KMOD_LALT;
+        case SDL_SCANCODE_RALT: return SDL_KMOD_RALT;
+        case SDL_SCANCODE_LGUI: return SDL_KMOD_LGUI;
+        case SDL_SCANCODE_RGUI: return SDL_KMOD_RGUI;
+        default: return SDL_KMOD_NONE;
+    }
+}
+
 uint32_t window_id() {
     SDL_Window* window = platform_get_window();
     return window ? SDL_GetWindowID(window) : 0;
@@ -61,7 +80,12 @@ void push_key(int32_t scancode, bool down) {
     e.key.timestamp = SDL_GetTicksNS();
     e.key.windowID = window_id();
     e.key.scancode = static_cast<SDL_Scancode>(scancode);
-    e.key.key = SDL_GetKeyFromScancode(e.key.scancode, SDL_KMOD_NONE, false);
+    // As SDL does for the keyboard: the key from the modifiers held before it, the
+    // event's modifiers with it.
+    e.key.key = SDL_GetKeyFromScancode(e.key.scancode, g_held_mods, true);
+    const SDL_Keymod modifier = modifier_of(e.key.scancode);
+    g_held_mods = static_cast<SDL_Keymod>(down ? g_held_mods | modifier : g_held_mods & ~modifier);
+    e.key.mod = g_held_mods;
     e.key.down = down;
     SDL_PushEvent(&e);
 }
@@ -73,6 +97,20 @@ void push_mouse(int32_t x, int32_t y) {
     e.motion.windowID = window_id();
     e.motion.x = static_cast<float>(x);
     e.motion.y = static_cast<float>(y);
+    SDL_PushEvent(&e);
+}
+
+// The left button at a point of the window, as the mouse sends it.
+void push_button(int32_t x, int32_t y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+    e.button.timestamp = SDL_GetTicksNS();
+    e.button.windowID = window_id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.down = down;
+    e.button.clicks = 1;
+    e.button.x = static_cast<float>(x);
+    e.button.y = static_cast<float>(y);
     SDL_PushEvent(&e);
 }
 
@@ -148,6 +186,11 @@ void run_item(const MenuScriptItem& item) {
         case MenuScriptOp::Disc: disc(item.first_number); break;
         case MenuScriptOp::Search: menu_set_search(item.text); break;
         case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
+        case MenuScriptOp::MouseDown:
+            push_mouse(item.first_number, item.second_number);
+            push_button(item.first_number, item.second_number, true);
+            break;
+        case MenuScriptOp::MouseUp: push_button(item.first_number, item.second_number, false); break;
         case MenuScriptOp::Cheat: {
             char error[kCheatMessageBytes];
             if (cheat_command_run(item.text, error, sizeof error) != 0) std::printf("%s\n", error);
@@ -302,17 +345,22 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Versus, 0, 0, arg));
     } else if (op == "search") g_items.push_back(make_item(frame, MenuScriptOp::Search, 0, 0, arg));
-    else if (op == "mouse") {
+    else if (op == "mouse" || op == "click") {
         // Read whole, as the frame is, with a minus sign allowed (a place left of or above
         // the window): sscanf would wrap 4294967297 to 1 and take blanks.
         const size_t colon = arg.find(':');
         int32_t x = 0, y = 0;
         if (colon == std::string::npos || !read_signed_whole_number(arg.substr(0, colon).c_str(), &x) ||
             !read_signed_whole_number(arg.substr(colon + 1).c_str(), &y)) {
-            std::snprintf(message, size, "menu script: mouse=X:Y");
+            std::snprintf(message, size, "menu script: %s=X:Y", op.c_str());
             return false;
         }
-        g_items.push_back(make_item(frame, MenuScriptOp::Mouse, x, y));
+        if (op == "mouse") g_items.push_back(make_item(frame, MenuScriptOp::Mouse, x, y));
+        else {
+            // The button goes down where the pointer moved to and up two frames later, as a key does.
+            g_items.push_back(make_item(frame, MenuScriptOp::MouseDown, x, y));
+            g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::MouseUp, x, y));
+        }
     } else {
         std::snprintf(message, size, "menu script: unknown op '%s'", op.c_str());
         return false;
@@ -324,6 +372,7 @@ bool parse_item(const std::string& item, char* message, size_t size) {
 
 int menu_script_parse(const char* text, char* message, size_t message_size) {
     g_items.clear();
+    g_held_mods = SDL_KMOD_NONE;
     if (!text) return 0;
     const char* p = text;
     while (*p) {

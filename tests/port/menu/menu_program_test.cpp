@@ -500,6 +500,37 @@ TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
 
 namespace {
 
+// The script's keys carry the modifiers it holds, and the Help page's Change disc... is
+// pressed by its own button: F1, Ctrl+Shift+Tab from the first category back to the
+// last (Help), Right onto the page's first button; Alt+Enter there switches to full
+// screen and presses nothing, and Enter alone then opens the disc dialog.
+TEST_F(MenuProgram, ScriptKeysCarryHeldModifiersAndEnterPressesChangeDisc) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    // The dialog's answer comes from here and says so on the console: no real dialog.
+    options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    ProgramResult r = run({"--menu-script",
+                           "20:key=F1,60:key=Left Ctrl:down,60:key=Left Shift:down,62:key=Tab,"
+                           "66:key=Left Shift:up,66:key=Left Ctrl:up,90:key=Right,"
+                           "120:key=Left Alt:down,122:key=Return,126:key=Left Alt:up,150:toast=alt enter done,"
+                           "170:key=Return,220:toast=done"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
+    const size_t alt_enter = r.out.find("[menu] alt enter done\n");
+    ASSERT_NE(alt_enter, std::string::npos) << r.out;
+    const std::string kDialog = "[disc] Change disc: answered";
+    EXPECT_FALSE(has(r.out.substr(0, alt_enter), kDialog)) << "Alt+Enter pressed Change disc...\n" << r.out;
+    EXPECT_TRUE(has(r.out.substr(alt_enter), kDialog)) << "Enter did not press Change disc...\n" << r.out;
+    EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "display.fullscreen = true"))
+        << "Alt+Enter did not switch to full screen";
+}
+
+}  // namespace
+
+namespace {
+
 // The pixels unlike between two screens in a rectangle.
 size_t unlike_in(const test_support::Screen& a, const test_support::Screen& b, int x0, int y0, int x1, int y1) {
     size_t n = 0;
