@@ -203,6 +203,31 @@ TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
     }
 }
 
+// In a01's hub the Cheats page is used with the keys alone, as a player does: Right
+// onto "Enable cheats", Space turns it on, Down twice from the amount field's step
+// buttons to the gold buttons under them (Max, the nearest), and Space sets the
+// game's gold to the most it shows.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysTheGoldCardSetsTheGold) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+    test_support::without_shading(options);
+    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    // The hub is ready near frame 700; the menu opens well after it.
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01", "--menu-script",
+                                     "1500:tab=cheats,1520:key=Right,1540:key=Space,1560:key=Down,1580:key=Down,"
+                                     "1600:key=Space,1640:toast=done"};
+    test_support::fast_forward_until(1480, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+    const size_t hub = r.out.find("[missionsel] the mission's hub part is done");
+    const size_t opened = r.out.find("[menu] opened on Cheats");
+    ASSERT_NE(hub, std::string::npos) << r.out;
+    ASSERT_LT(hub, opened) << "the menu opened before the hub was ready\n" << r.out;
+    EXPECT_TRUE(has(r.out.substr(opened), "[menu] Cheats are on for this run\n")) << r.out.substr(opened);
+    EXPECT_TRUE(has(r.out.substr(opened), "[menu] Gold set to 9999999.\n")) << r.out.substr(opened);
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
