@@ -85,6 +85,10 @@ struct Window {
     // line the row brings back takes its room and moves the end).
     int32_t edge_hold_frames = 0;
     bool edge_hold_end = false;
+    // The page was drawn with the focused row unable to give its help: held off for a
+    // jump, or with its ring taken while out of view. The help line keeps the room it
+    // had, or the page would grow by it, move the row, and shrink again after.
+    bool row_muted = false;
 };
 
 // Home, End, Page Up and Page Down are the window's in the page: the library would
@@ -329,6 +333,7 @@ void page_jump_end() {
     ImGuiContext& g = *GImGui;
     if (!g_window.jump_held) return;
     g_window.jump_held = false;
+    g_window.row_muted = true;
     if (g.NavId != 0) return;
     g.NavId = g_window.move_from;
     g.NavIdIsAlive = true;
@@ -616,6 +621,7 @@ void page(const MenuLayout& layout, float top, float height) {
     ImGui::BeginChild(id, ImVec2(layout.content + 0.8f * layout.margin, height), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NavFlattened);
     g_window.page_window = ImGui::GetCurrentWindow()->ID;
+    g_window.row_muted = g_window.ring_hidden != 0;
     if (st.scroll_request >= 0) {
         ImGui::SetScrollY(st.scroll_request);
         st.scroll_request = -1;
@@ -805,7 +811,7 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
         }
     }
     std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
-    g_help.shown = 0;
+    if (!g_window.row_muted || !help.empty()) g_help.shown = 0;
     if (!help.empty()) {
         const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
         g_help.shown = std::min(std::max(static_cast<int32_t>(std::ceil(needed / small_size - 0.01f)), 1), help_limit);
