@@ -21,6 +21,7 @@
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
@@ -51,44 +52,12 @@ struct ScriptPad {
 
 ScriptPad g_pad;
 
-// The modifiers the script's keys hold down, carried in every key event as the
-// keyboard does: Left Alt down, then Return, is Alt+Return.
-SDL_Keymod g_held_mods = SDL_KMOD_NONE;
-
-SDL_Keymod modifier_of(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_LCTRL: return SDL_KMOD_LCTRL;
-        case SDL_SCANCODE_RCTRL: return SDL_KMOD_RCTRL;
-        case SDL_SCANCODE_LSHIFT: return SDL_KMOD_LSHIFT;
-        case SDL_SCANCODE_RSHIFT: return SDL_KMOD_RSHIFT;
-        case SDL_SCANCODE_LALT: return SDL_KMOD_LALT;
-        case SDL_SCANCODE_RALT: return SDL_KMOD_RALT;
-        case SDL_SCANCODE_LGUI: return SDL_KMOD_LGUI;
-        case SDL_SCANCODE_RGUI: return SDL_KMOD_RGUI;
-        default: return SDL_KMOD_NONE;
-    }
-}
-
 uint32_t window_id() {
     SDL_Window* window = platform_get_window();
     return window ? SDL_GetWindowID(window) : 0;
 }
 
-void push_key(int32_t scancode, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    e.key.windowID = window_id();
-    e.key.scancode = static_cast<SDL_Scancode>(scancode);
-    // As SDL does for the keyboard: the key from the modifiers held before it, the
-    // event's modifiers with it.
-    e.key.key = SDL_GetKeyFromScancode(e.key.scancode, g_held_mods, true);
-    const SDL_Keymod modifier = modifier_of(e.key.scancode);
-    g_held_mods = static_cast<SDL_Keymod>(down ? g_held_mods | modifier : g_held_mods & ~modifier);
-    e.key.mod = g_held_mods;
-    e.key.down = down;
-    SDL_PushEvent(&e);
-}
+void push_key(int32_t scancode, bool down) { menu::key_event_push(static_cast<SDL_Scancode>(scancode), down); }
 
 void push_mouse(int32_t x, int32_t y) {
     SDL_Event e{};
@@ -372,7 +341,7 @@ bool parse_item(const std::string& item, char* message, size_t size) {
 
 int menu_script_parse(const char* text, char* message, size_t message_size) {
     g_items.clear();
-    g_held_mods = SDL_KMOD_NONE;
+    menu::key_events_forget_modifiers();
     if (!text) return 0;
     const char* p = text;
     while (*p) {
