@@ -228,6 +228,44 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysTheGoldCardSetsTheGold) {
     EXPECT_TRUE(has(r.out.substr(opened), "[menu] Gold set to 9999999.\n")) << r.out.substr(opened);
 }
 
+// The Cheats page's other cards in a01's hub, each pressed by the keys alone: Right onto
+// "Enable cheats", Space turns it on, Down row by row to a button or switch of the card
+// (past the gold card's amount, its Max, the list of monsters, ...), and Space presses
+// it; the game raises the monsters or the marshal, or writes the cleared story.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysEachCardsControlActs) {
+    const struct {
+        const char* card;
+        int downs;
+        const char* line;
+    } cases[] = {
+        {"Monster levels: Raise every monster I own", 4, "[menu] 3 monster(s) raised to level 99.\n"},
+        {"Marshal levels: Raise every unlocked marshal", 8, "[menu] 1 marshal(s) raised to level 99.\n"},
+        {"Story: the second cleared-story switch", 20, "[menu] Cleared stories set to Vael.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+        test_support::without_shading(options);
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::string script = "1500:tab=cheats,1520:key=Right,1540:key=Space";
+        int frame = 1560;
+        for (int i = 0; i < c.downs; ++i, frame += 8) script += "," + std::to_string(frame) + ":key=Down";
+        script += "," + std::to_string(frame + 12) + ":key=Space," + std::to_string(frame + 50) + ":toast=done";
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01", "--menu-script",
+                                         script};
+        test_support::fast_forward_until(1480, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+        const size_t opened = r.out.find("[menu] opened on Cheats");
+        ASSERT_NE(opened, std::string::npos) << r.out;
+        const std::string after = r.out.substr(opened);
+        EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
+        EXPECT_TRUE(has(after, c.line)) << after;
+    }
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
