@@ -266,6 +266,42 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysEachCardsControlActs) {
     }
 }
 
+// The Developer page's own buttons for what the menu script's debugmenu and vscheck do
+// directly, pressed by the keys in a01's hub: Right onto the page's first row, Down to
+// "Open the debug menu" (under Save settings now) or on to "Build this game's check",
+// and Space; the debug menu opens on top of the hub, or the game's check is built.
+TEST_F(StartMissionTestDisc, TheDeveloperPagesButtonsPressedByKeysOpenTheDebugMenuAndBuildTheCheck) {
+    const struct {
+        const char* button;
+        int downs;
+        const char* line;
+    } cases[] = {
+        {"Open the debug menu", 3, "[port] debug menu: frame "},
+        {"Build this game's check", 9, "[manifest] built in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+        test_support::without_shading(options);
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::string script = "1500:tab=developer,1520:key=Right";
+        int frame = 1540;
+        for (int i = 0; i < c.downs; ++i, frame += 8) script += "," + std::to_string(frame) + ":key=Down";
+        // The debug menu opens at the hub's next quiet moment, the check within a second.
+        script += "," + std::to_string(frame + 12) + ":key=Space," + std::to_string(frame + 240) + ":toast=done";
+        std::vector<std::string> args = {"--developer", "--disc", dir_.file("qz.iso"), "--start-mission", "a01",
+                                         "--menu-script", script};
+        test_support::fast_forward_until(1480, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+        const size_t opened = r.out.find("[menu] opened on Developer");
+        ASSERT_NE(opened, std::string::npos) << r.out;
+        EXPECT_TRUE(has(r.out.substr(opened), c.line)) << r.out.substr(opened);
+    }
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
