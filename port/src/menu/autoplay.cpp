@@ -34,6 +34,7 @@
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/autoplay_groups.h"
 #include "port/src/menu/cheat_actions.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/system/screenshot.h"
@@ -87,18 +88,6 @@ bool two_ints(const char* text, int32_t* a, int32_t* b) {
 
 void set_pad(const AutoplayPad& p) {
     input_set_pad_override(p.buttons, p.stick_x, p.stick_y, p.cstick_x, p.cstick_y, p.trigger_l, p.trigger_r);
-}
-
-void push_key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    SDL_Window* window = platform_get_window();
-    e.key.windowID = window ? SDL_GetWindowID(window) : 0;
-    e.key.scancode = code;
-    e.key.key = SDL_GetKeyFromScancode(code, SDL_KMOD_NONE, false);
-    e.key.down = down;
-    SDL_PushEvent(&e);
 }
 
 constexpr int32_t kMarshalLast = 56;
@@ -333,8 +322,8 @@ int autoplay_command(const char* raw) {
         if (code == SDL_SCANCODE_UNKNOWN) {
             print_flush("[autoplay] KEY: unknown key name '%s'\n", name.c_str());
         } else {
-            push_key(code, true);
-            push_key(code, false);
+            menu::key_event_push(code, true);
+            menu::key_event_push(code, false);
         }
     } else if (keyword(line, "SHOT ")) {
         std::string path = argument(line + 5);

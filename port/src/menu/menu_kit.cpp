@@ -58,9 +58,10 @@ struct Kit {
     bool card_open = false;
     ImGuiWindow* card_window = nullptr;
     // Disabled blocks: the depth when the card began, and those a page opened in one
-    // card and closes in a later one (each card must end with the depth it began with).
+    // card and closes in a later one (each card must end with the depth it began with),
+    // outermost first, each as it was opened: greyed or not.
     int disabled_at_card = 0;
-    int carried_disabled = 0;
+    std::vector<bool> carried_disabled;
     float last_row_bottom = kNoRowYet;
     float preferred = -1, minimum = -1;
     bool label_coloured = false;
@@ -96,20 +97,27 @@ void close_card() {
         ImVec2(card->DC.CursorStartPos.x, std::max(card->DC.CursorPos.y, g_kit.last_row_bottom)));
     ImGui::Dummy(ImVec2(0, 0));
     const int opened = GImGui->DisabledStackSize - g_kit.disabled_at_card;
-    for (int i = 0; i < opened; ++i) ImGui::EndDisabled();
+    // The innermost block ends first; a block opened as not disabled (BeginDisabled(false))
+    // greys nothing, and must not grey the next card either.
+    g_kit.carried_disabled.assign(std::max(opened, 0), false);
+    for (int i = opened - 1; i >= 0; --i) {
+        g_kit.carried_disabled[i] = (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0;
+        ImGui::EndDisabled();
+    }
     // A block the page opened before the card and closed inside it stays closed after it.
     for (int i = 0; i < -opened; ++i) ImGui::BeginDisabled();
     ImGui::PopTextWrapPos();
     ImGui::EndChild();
     for (int i = 0; i < -opened; ++i) ImGui::EndDisabled();
-    g_kit.carried_disabled = std::max(opened, 0);
     g_kit.card_open = false;
     g_kit.card_window = nullptr;
     g_kit.row.open = false;
 }
 
+// Outer blocks are open again as they were, so a block's flag with them is its own state.
 void reopen_carried_disabled() {
-    for (; g_kit.carried_disabled > 0; --g_kit.carried_disabled) ImGui::BeginDisabled();
+    for (const bool disabled : g_kit.carried_disabled) ImGui::BeginDisabled(disabled);
+    g_kit.carried_disabled.clear();
 }
 
 // The width of the last line of a text wrapped at wrap (the library's word wrap),
@@ -293,7 +301,7 @@ void menu_page_begin(int32_t tab, float card_width) {
     g_kit.card_width = card_width;
     g_kit.headings.clear();
     g_kit.row.open = false;
-    g_kit.carried_disabled = 0;
+    g_kit.carried_disabled.clear();
     menu_index_begin_tab(tab);
 }
 

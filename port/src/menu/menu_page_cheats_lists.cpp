@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_lists.h"
 #include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/overlay/notices.h"
 
@@ -90,12 +92,20 @@ void monster_label(char* out, size_t size, int32_t id, int32_t card, const char*
 void cheats_window_monster_table(int32_t target) {
     keep_fresh();
     const float line = ImGui::GetFontSize();
-    // As tall as its rows and the header, up to 11 lines; past that it scrolls.
+    // As tall as its rows and the header, up to 11 lines and never taller than the
+    // least view of the page, so that the keys that reach it show it whole; past that
+    // it scrolls.
     const ImGuiStyle& style = ImGui::GetStyle();
     const float row = line + 2 * style.CellPadding.y;
     const float rows = static_cast<float>(g_lists.monsters.size() + 1);
-    const float height = std::min(kTableHeightLines * line, rows * row + 2 * style.WindowPadding.y + 2);
+    const float least_view = kPageMinRows * kPageRowUnits * menu_scale();
+    const float height =
+        std::min({kTableHeightLines * line, rows * row + 2 * style.WindowPadding.y + 2, least_view});
     ImGui::BeginChild("##monsters", ImVec2(0, height), ImGuiChildFlags_Border);
+    // The list is a stop of the keys in view or not. Out of view its table draws no
+    // row, and the library then takes the list for no stop at all: Down from above
+    // would step over it onto the next card, where Up from below stops on it.
+    ImGui::GetCurrentWindow()->DC.NavLayersActiveMaskNext |= 1 << ImGuiNavLayer_Main;
     constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp |
                                        ImGuiTableFlags_ScrollY;
     if (menu_table_begin("##montable", 3, kFlags)) {

@@ -4,6 +4,7 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
 
 #include <cctype>
@@ -20,6 +21,7 @@
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
@@ -55,16 +57,7 @@ uint32_t window_id() {
     return window ? SDL_GetWindowID(window) : 0;
 }
 
-void push_key(int32_t scancode, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    e.key.windowID = window_id();
-    e.key.scancode = static_cast<SDL_Scancode>(scancode);
-    e.key.key = SDL_GetKeyFromScancode(e.key.scancode, SDL_KMOD_NONE, false);
-    e.key.down = down;
-    SDL_PushEvent(&e);
-}
+void push_key(int32_t scancode, bool down) { menu::key_event_push(static_cast<SDL_Scancode>(scancode), down); }
 
 void push_mouse(int32_t x, int32_t y) {
     SDL_Event e{};
@@ -73,6 +66,20 @@ void push_mouse(int32_t x, int32_t y) {
     e.motion.windowID = window_id();
     e.motion.x = static_cast<float>(x);
     e.motion.y = static_cast<float>(y);
+    SDL_PushEvent(&e);
+}
+
+// The left button at a point of the window, as the mouse sends it.
+void push_button(int32_t x, int32_t y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+    e.button.timestamp = SDL_GetTicksNS();
+    e.button.windowID = window_id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.down = down;
+    e.button.clicks = 1;
+    e.button.x = static_cast<float>(x);
+    e.button.y = static_cast<float>(y);
     SDL_PushEvent(&e);
 }
 
@@ -148,6 +155,11 @@ void run_item(const MenuScriptItem& item) {
         case MenuScriptOp::Disc: disc(item.first_number); break;
         case MenuScriptOp::Search: menu_set_search(item.text); break;
         case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
+        case MenuScriptOp::MouseDown:
+            push_mouse(item.first_number, item.second_number);
+            push_button(item.first_number, item.second_number, true);
+            break;
+        case MenuScriptOp::MouseUp: push_button(item.first_number, item.second_number, false); break;
         case MenuScriptOp::Cheat: {
             char error[kCheatMessageBytes];
             if (cheat_command_run(item.text, error, sizeof error) != 0) std::printf("%s\n", error);
@@ -302,17 +314,22 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Versus, 0, 0, arg));
     } else if (op == "search") g_items.push_back(make_item(frame, MenuScriptOp::Search, 0, 0, arg));
-    else if (op == "mouse") {
+    else if (op == "mouse" || op == "click") {
         // Read whole, as the frame is, with a minus sign allowed (a place left of or above
         // the window): sscanf would wrap 4294967297 to 1 and take blanks.
         const size_t colon = arg.find(':');
         int32_t x = 0, y = 0;
         if (colon == std::string::npos || !read_signed_whole_number(arg.substr(0, colon).c_str(), &x) ||
             !read_signed_whole_number(arg.substr(colon + 1).c_str(), &y)) {
-            std::snprintf(message, size, "menu script: mouse=X:Y");
+            std::snprintf(message, size, "menu script: %s=X:Y", op.c_str());
             return false;
         }
-        g_items.push_back(make_item(frame, MenuScriptOp::Mouse, x, y));
+        if (op == "mouse") g_items.push_back(make_item(frame, MenuScriptOp::Mouse, x, y));
+        else {
+            // The button goes down where the pointer moved to and up two frames later, as a key does.
+            g_items.push_back(make_item(frame, MenuScriptOp::MouseDown, x, y));
+            g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::MouseUp, x, y));
+        }
     } else {
         std::snprintf(message, size, "menu script: unknown op '%s'", op.c_str());
         return false;
@@ -324,6 +341,7 @@ bool parse_item(const std::string& item, char* message, size_t size) {
 
 int menu_script_parse(const char* text, char* message, size_t message_size) {
     g_items.clear();
+    menu::key_events_forget_modifiers();
     if (!text) return 0;
     const char* p = text;
     while (*p) {

@@ -3,7 +3,6 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
-#include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_timer.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/system/screenshot.h"
 
 namespace {
@@ -58,16 +58,7 @@ uint32_t window_id() {
     return window ? SDL_GetWindowID(window) : 0;
 }
 
-void key(SDL_Scancode scancode, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    e.key.windowID = window_id();
-    e.key.scancode = scancode;
-    e.key.key = SDL_GetKeyFromScancode(scancode, SDL_KMOD_NONE, false);
-    e.key.down = down;
-    SDL_PushEvent(&e);
-}
+void key(SDL_Scancode scancode, bool down) { menu::key_event_push(scancode, down); }
 
 void mouse_move(float x, float y) {
     SDL_Event e{};

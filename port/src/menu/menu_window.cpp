@@ -69,6 +69,9 @@ struct Window {
     // The focused item the page was scrolled past by a move that found no row: it may
     // leave the view, and the page is not brought back to it.
     ImGuiID scrolled_past = 0;
+    // That item while it lies wholly out of the view: its ring is taken away, so that no
+    // key presses a row the player cannot see, and given back once it is in view again.
+    ImGuiID ring_hidden = 0;
     // The kind of that move: an arrow's step or a page key's jump.
     enum class MoveKind { step, jump } move_kind = MoveKind::step;
     float move_from_y = 0;
@@ -82,6 +85,10 @@ struct Window {
     // line the row brings back takes its room and moves the end).
     int32_t edge_hold_frames = 0;
     bool edge_hold_end = false;
+    // The page was drawn with the focused row unable to give its help: held off for a
+    // jump, or with its ring taken while out of view. The help line keeps the room it
+    // had, or the page would grow by it, move the row, and shrink again after.
+    bool row_muted = false;
 };
 
 // Home, End, Page Up and Page Down are the window's in the page: the library would
@@ -191,6 +198,8 @@ void search_by_typing() {
 void hand_over_to_a_moved_pointer() {
     ImGuiContext& g = *GImGui;
     const ImGuiIO& io = g.IO;
+    // A ring taken from a row out of view stays with the pointer once it moves.
+    if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) g_window.ring_hidden = 0;
     if (g.NavDisableHighlight || !ImGui::IsMousePosValid(&io.MousePos) || io.MousePos.x >= g_window.right_edge)
         return;
     // Only a move counts: a pointer that was resting where a window or page appeared
@@ -324,6 +333,7 @@ void page_jump_end() {
     ImGuiContext& g = *GImGui;
     if (!g_window.jump_held) return;
     g_window.jump_held = false;
+    g_window.row_muted = true;
     if (g.NavId != 0) return;
     g.NavId = g_window.move_from;
     g.NavIdIsAlive = true;
@@ -582,6 +592,26 @@ int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int3
     return lines;
 }
 
+
+// A row the page was scrolled past (by Home, End, Page Up or Down, or a step over text)
+// may lie wholly out of the view: the library would still press it with Space, Enter or
+// A, unseen and with no ring. Its ring goes while it is out of view and comes back with it.
+void keep_no_ring_out_of_view(const ImGuiWindow* page_window) {
+    ImGuiContext& g = *GImGui;
+    if (g_window.ring_hidden != 0 && g_window.ring_hidden != g.NavId) g_window.ring_hidden = 0;
+    if (g.NavId == 0 || g.NavWindow == nullptr || g_window.zone != kZonePage) return;
+    const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+    const ImRect view = page_window->InnerClipRect;
+    const bool out = item.Max.y <= view.Min.y || item.Min.y >= view.Max.y;
+    if (out && !g.NavDisableHighlight && g_window.scrolled_past == g.NavId) {
+        g.NavDisableHighlight = true;
+        g_window.ring_hidden = g.NavId;
+    } else if (!out && g_window.ring_hidden == g.NavId) {
+        g.NavDisableHighlight = false;
+        g_window.ring_hidden = 0;
+    }
+}
+
 void page(const MenuLayout& layout, float top, float height) {
     MenuState& st = menu_state();
     ImGuiContext& g = *GImGui;
@@ -591,6 +621,7 @@ void page(const MenuLayout& layout, float top, float height) {
     ImGui::BeginChild(id, ImVec2(layout.content + 0.8f * layout.margin, height), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NavFlattened);
     g_window.page_window = ImGui::GetCurrentWindow()->ID;
+    g_window.row_muted = g_window.ring_hidden != 0;
     if (st.scroll_request >= 0) {
         ImGui::SetScrollY(st.scroll_request);
         st.scroll_request = -1;
@@ -656,6 +687,7 @@ void page(const MenuLayout& layout, float top, float height) {
         --g_window.edge_hold_frames;
         ImGui::SetScrollY(page_window, g_window.edge_hold_end ? page_window->ScrollMax.y : 0);
     }
+    keep_no_ring_out_of_view(page_window);
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
         g_window.zone == kZonePage && g_window.scrolled_past == 0) {
         const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
@@ -779,7 +811,7 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
         }
     }
     std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
-    g_help.shown = 0;
+    if (!g_window.row_muted || !help.empty()) g_help.shown = 0;
     if (!help.empty()) {
         const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
         g_help.shown = std::min(std::max(static_cast<int32_t>(std::ceil(needed / small_size - 0.01f)), 1), help_limit);

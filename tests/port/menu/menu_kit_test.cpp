@@ -1059,10 +1059,12 @@ TEST_F(MenuKit, AFocusedSettingRowShowsItsHelpAndItsControlOpensTheResetMenu) {
 // Disabled blocks may span cards: one opened in a card and closed in a later one, one
 // opened before the first card and closed inside one, one left open past the page's
 // end; every row between keeps disabled, and the library's checks find every card
-// ending with the depth it began with.
+// ending with the depth it began with. A block opened as not disabled (a page's switch
+// that is on) spans cards as well and greys none of their rows.
 TEST_F(MenuKit, DisabledBlocksSpanCardsAndEveryCardEndsBalanced) {
-    enum class Span { AcrossTwoCards, FromBeforeTheFirstCard, PastThePageEnd };
-    for (const Span span : {Span::AcrossTwoCards, Span::FromBeforeTheFirstCard, Span::PastThePageEnd}) {
+    enum class Span { AcrossTwoCards, FromBeforeTheFirstCard, PastThePageEnd, NotDisabledAcrossTwoCards };
+    for (const Span span :
+         {Span::AcrossTwoCards, Span::FromBeforeTheFirstCard, Span::PastThePageEnd, Span::NotDisabledAcrossTwoCards}) {
         std::vector<bool> disabled;
         int depth_after = -1;
         int failures = 0;
@@ -1070,6 +1072,7 @@ TEST_F(MenuKit, DisabledBlocksSpanCardsAndEveryCardEndsBalanced) {
             menu::menu_label_plain(label);
             disabled.push_back((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0);
         };
+        const bool greys = span != Span::NotDisabledAcrossTwoCards;
         // Cards are hidden on their first frame; the second draws every row.
         for (int frame = 0; frame < 2; ++frame) kit_frame([&] {
             failures = talvor_imgui_check_failures();
@@ -1077,7 +1080,7 @@ TEST_F(MenuKit, DisabledBlocksSpanCardsAndEveryCardEndsBalanced) {
             menu::menu_page_begin(0, 0);
             if (span == Span::FromBeforeTheFirstCard) ImGui::BeginDisabled();
             menu::menu_section_heading("One");
-            if (span != Span::FromBeforeTheFirstCard) ImGui::BeginDisabled();
+            if (span != Span::FromBeforeTheFirstCard) ImGui::BeginDisabled(greys);
             row("a");
             menu::menu_section_heading("Two");
             row("b");
@@ -1090,11 +1093,45 @@ TEST_F(MenuKit, DisabledBlocksSpanCardsAndEveryCardEndsBalanced) {
             depth_after = GImGui->DisabledStackSize;
         });
         const std::vector<bool> expected = span == Span::PastThePageEnd ? std::vector<bool>{true, true, true, true}
-                                                                        : std::vector<bool>{true, true, false, false};
+                                           : greys ? std::vector<bool>{true, true, false, false}
+                                                   : std::vector<bool>{false, false, false, false};
         EXPECT_EQ(disabled, expected) << static_cast<int>(span);
         EXPECT_EQ(depth_after, 0) << static_cast<int>(span);
         EXPECT_EQ(talvor_imgui_check_failures(), failures) << "a card ended unbalanced, case " << static_cast<int>(span);
     }
+}
+
+// A block opened as not disabled around cards whose own rows open disabled blocks of
+// their own, as the Cheats page with its switch on: a button of a later card takes a
+// click and draws at full opacity.
+TEST_F(MenuKit, AButtonInACardUnderANotDisabledBlockTakesAClick) {
+    int presses = 0;
+    float alpha = 0;
+    ImVec2 centre;
+    // Two frames to lay the cards out, then the pointer over the button, down and up.
+    for (int frame = 0; frame < 6; ++frame) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (frame >= 2) io.AddMousePosEvent(centre.x, centre.y);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, frame == 3);
+        kit_frame([&] {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Switch");
+            ImGui::BeginDisabled(false);
+            menu::menu_section_heading("Gold");
+            ImGui::BeginDisabled(true);
+            menu::menu_button("Greyed");
+            ImGui::EndDisabled();
+            menu::menu_section_heading("Levels");
+            if (menu::menu_button("Raise")) ++presses;
+            centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                            (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+            alpha = ImGui::GetStyle().Alpha;
+            ImGui::EndDisabled();
+            menu::menu_page_end();
+        });
+    }
+    EXPECT_EQ(presses, 1);
+    EXPECT_FLOAT_EQ(alpha, 1.0f) << "the button is drawn greyed";
 }
 
 // A row's hint keeps full opacity in a disabled block (it says why the row is grey),

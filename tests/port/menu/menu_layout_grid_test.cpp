@@ -694,6 +694,107 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
     }
 }
 
+// With cheats on, the cards below the Cheats page's switch take the keys: Down from the
+// switch reaches rows in the cards of gold and levels, gifts, the map, the battle and
+// the story, and Space on the switch again turns the cheats off.
+TEST_F(MenuLayoutGrid, WithCheatsOnDownReachesTheRowsOfEveryCheatsCard) {
+    MenuAtSize menu(1280, 960, 1.0f);
+    for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
+        menu.press(ImGuiKey_DownArrow);
+    ASSERT_EQ(menu::menu_state().tab, menu::kTabCheats);
+    menu.press(ImGuiKey_RightArrow);
+    menu.frames(3);
+    ASSERT_TRUE(MenuAtSize::nav_on("##cheats_master"));
+    menu.press(ImGuiKey_Space);
+    menu.frames(2);
+    ASSERT_EQ(cheats_enabled(), 1) << "Space did not turn the switch on";
+    // The cards the navigation stood in, by the heading each card's window is named after.
+    std::vector<std::string> cards;
+    for (int i = 0; i < 240; ++i) {
+        const ImGuiID was = GImGui->NavId;
+        menu.press(ImGuiKey_DownArrow);
+        menu.frames(3);
+        const std::string name = GImGui->NavWindow ? GImGui->NavWindow->Name : "";
+        if (std::find(cards.begin(), cards.end(), name) == cards.end()) cards.push_back(name);
+        if (GImGui->NavId == was && MenuAtSize::page()->Scroll.y >= MenuAtSize::page()->ScrollMax.y - 1) break;
+    }
+    std::string seen;
+    for (const std::string& c : cards) seen += c + "\n";
+    // The page's cards: the switch's own, Gold, the two levels, three of gifts, Map,
+    // Battle and the story's; every one but the switch's holds rows that take the keys.
+    EXPECT_GE(cards.size(), 9u) << seen;
+}
+
+// A page key that scrolls the focused row out of view leaves no row to press unseen. At
+// 640 x 480 and the largest menu size the Cheats page's top shows only its first card's
+// text: Home from "Enable cheats" shows that top, and Space, Enter and the pad's A then
+// leave the switch off; Down brings the switch into view and its ring with it. After End, Page Up
+// and Page Down from the switch too, the row with the navigation is in view or shows
+// no ring.
+TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
+    MenuAtSize menu(640, 480, 2.5f);
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    const auto ring_in_view = [] {
+        const ImGuiWindow* page = MenuAtSize::page();
+        if (!page || !GImGui->NavWindow || GImGui->NavId == 0 || GImGui->NavDisableHighlight) return false;
+        const ImRect item = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+        return item.Max.y > page->InnerClipRect.Min.y && item.Min.y < page->InnerClipRect.Max.y;
+    };
+    const auto settle = [&] {
+        for (int f = 0, still = 0; f < 60 && still < 3; ++f) {
+            const ImGuiID was = GImGui->NavId;
+            const float scroll = MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1;
+            menu.frame();
+            still = GImGui->NavId == was && MenuAtSize::page() && MenuAtSize::page()->Scroll.y == scroll ? still + 1 : 0;
+        }
+    };
+    const auto onto_the_switch = [&] {
+        for (int i = 0; i < 20 && !menu.nav_in_sidebar(); ++i) menu.press(ImGuiKey_Escape);
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabCheats);
+        menu.press(ImGuiKey_RightArrow);
+        settle();
+        ASSERT_TRUE(MenuAtSize::nav_on("##cheats_master")) << "Right did not put the ring on Enable cheats";
+        ASSERT_TRUE(ring_in_view());
+    };
+    ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+    menu.press(ImGuiKey_Home);
+    settle();
+    ASSERT_NEAR(MenuAtSize::page()->Scroll.y, 0, 1) << "Home did not show the page's top";
+    for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter, ImGuiKey_GamepadFaceDown}) {
+        menu.press(key);
+        settle();
+        EXPECT_EQ(cheats_enabled(), 0) << ImGui::GetKeyName(key) << " pressed a switch out of view";
+        if (cheats_enabled()) cheats_set_enabled(0);
+    }
+    // Down scrolls the text away a step at a time; the ring comes back on the switch
+    // once it is in view, and not before.
+    for (int i = 0; i < 10 && !ring_in_view(); ++i) {
+        menu.press(ImGuiKey_DownArrow);
+        settle();
+        EXPECT_TRUE(ring_in_view() || GImGui->NavDisableHighlight) << "Down " << i + 1 << " left a ring out of view";
+    }
+    EXPECT_TRUE(ring_in_view()) << "Down did not bring the ring back in view";
+    EXPECT_TRUE(MenuAtSize::nav_on("##cheats_master")) << "Down stepped over the switch";
+
+    for (const ImGuiKey key : {ImGuiKey_End, ImGuiKey_PageDown, ImGuiKey_PageUp}) {
+        SCOPED_TRACE(ImGui::GetKeyName(key));
+        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+        if (key == ImGuiKey_PageUp) {
+            menu.press(ImGuiKey_End);
+            settle();
+        }
+        for (int i = 0; i < 8; ++i) {
+            menu.press(key);
+            settle();
+            EXPECT_TRUE(ring_in_view() || GImGui->NavDisableHighlight) << "press " << i + 1 << " left a ring out of view";
+        }
+        menu.press(ImGuiKey_Home);
+        settle();
+    }
+}
+
 // A menu script's tab, given while the keys are on another of the sidebar's buttons,
 // stays the tab drawn, and the keys go on from its button.
 TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {

@@ -500,6 +500,78 @@ TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
 
 namespace {
 
+// The script's keys carry the modifiers it holds, and the Help page's Change disc... is
+// pressed by its own button: F1, Ctrl+Shift+Tab from the first category back to the
+// last (Help), Right onto the page's first button; Alt+Enter there switches to full
+// screen and presses nothing, and Enter alone then opens the disc dialog.
+TEST_F(MenuProgram, ScriptKeysCarryHeldModifiersAndEnterPressesChangeDisc) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    // The dialog's answer comes from here and says so on the console: no real dialog.
+    options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    ProgramResult r = run({"--menu-script",
+                           "20:key=F1,60:key=Left Ctrl:down,60:key=Left Shift:down,62:key=Tab,"
+                           "66:key=Left Shift:up,66:key=Left Ctrl:up,90:key=Right,"
+                           "120:key=Left Alt:down,122:key=Return,126:key=Left Alt:up,150:toast=alt enter done,"
+                           "170:key=Return,220:toast=done"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[menu] opened on Graphics\n")) << r.out;
+    const size_t alt_enter = r.out.find("[menu] alt enter done\n");
+    ASSERT_NE(alt_enter, std::string::npos) << r.out;
+    const std::string kDialog = "[disc] Change disc: answered";
+    EXPECT_FALSE(has(r.out.substr(0, alt_enter), kDialog)) << "Alt+Enter pressed Change disc...\n" << r.out;
+    EXPECT_TRUE(has(r.out.substr(alt_enter), kDialog)) << "Enter did not press Change disc...\n" << r.out;
+    EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "display.fullscreen = true"))
+        << "Alt+Enter did not switch to full screen";
+}
+
+}  // namespace
+
+namespace {
+
+// The controls a player uses for what the menu script's capture, cancel and shot do
+// directly, pressed by the keys: on the Controls page the menu key's button (its first
+// row), Space and then F5 or Esc; on the Developer page Take screenshot, left of Save
+// settings now under the page's first two rows.
+TEST_F(MenuProgram, ThePagesOwnControlsDoWhatTheScriptsShortcutsDo) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string script;
+        std::string line;
+        bool bound;  // F5 is the menu key in the settings file after
+        bool drawn;  // a picture to take: not on the null device
+    } cases[] = {
+        {"a capture takes the next key", {}, "20:tab=controls,40:key=Right,70:key=Space,100:key=F5", "[menu] Menu key: F5\n",
+         true, false},
+        {"Esc cancels a capture", {}, "20:tab=controls,40:key=Right,70:key=Space,100:key=Escape",
+         "[menu] Rebinding cancelled\n", false, false},
+        {"Take screenshot",
+         {"--developer", "--set", "dev.screenshot_dir=" + dir_.file("shots")},
+         "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left,120:key=Space",
+         "[menu] Screenshot saved: " + dir_.file("shots") + "/talvor_qz_", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(settings_file());
+        ProgramOptions options;
+        if (!c.drawn) test_support::on_null_device_unpaced(options);
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--menu-script", c.script + ",160:toast=done,180:close"});
+        ProgramResult r = run(args, options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, c.line)) << r.out;
+        EXPECT_EQ(has(test_support::read_text_file(settings_file()), "menu.toggle_key = F5"), c.bound);
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The pixels unlike between two screens in a rectangle.
 size_t unlike_in(const test_support::Screen& a, const test_support::Screen& b, int x0, int y0, int x1, int y1) {
     size_t n = 0;

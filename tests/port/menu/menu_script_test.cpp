@@ -7,7 +7,9 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_init.h>
+#include <SDL3/SDL_mouse.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,7 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:disc=eject", "menu script: disc=change|verify, not 'eject'"},
         {"1:versus=go", "versus=start or versus=back"},
         {"1:mouse=5", "menu script: mouse=X:Y"},
+        {"1:click=5:y", "menu script: click=X:Y"},
         {"1:mouse=5:6:7", "menu script: mouse=X:Y"},
         // Read whole, as the frame is: sscanf would queue 4294967297 as 1 and take blanks.
         {"5:mouse=4294967297:0", "menu script: mouse=X:Y"},
@@ -242,6 +245,74 @@ TEST_F(MenuScriptRun, KeyAndMouseItemsBecomeSdlEvents) {
     ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 1);
     EXPECT_EQ(e[0].type, SDL_EVENT_KEY_UP);
     EXPECT_FALSE(e[0].key.down);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A modifier the script holds goes with every key event until it is let go, as the
+// keyboard's does: Left Alt down then Return is Alt+Return, Ctrl and Shift held make
+// Ctrl+Shift+Tab. Items of a frame run in the order written, a key's release after it.
+TEST_F(MenuScriptRun, HeldModifiersGoWithTheKeysPressedWhileTheyAreDown) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    parse_and_run("1:key=Left Alt:down,1:key=Return,1:key=Left Alt:up,1:key=Return,"
+                  "1:key=Left Ctrl:down,1:key=Left Shift:down,1:key=Tab,1:key=Left Shift:up,1:key=Left Ctrl:up",
+                  9);
+    const struct {
+        SDL_Scancode code;
+        bool down;
+        SDL_Keymod mod;
+    } expected[] = {
+        {SDL_SCANCODE_LALT, true, SDL_KMOD_LALT},
+        {SDL_SCANCODE_RETURN, true, SDL_KMOD_LALT},
+        {SDL_SCANCODE_RETURN, false, SDL_KMOD_LALT},
+        {SDL_SCANCODE_LALT, false, SDL_KMOD_NONE},
+        {SDL_SCANCODE_RETURN, true, SDL_KMOD_NONE},
+        {SDL_SCANCODE_RETURN, false, SDL_KMOD_NONE},
+        {SDL_SCANCODE_LCTRL, true, SDL_KMOD_LCTRL},
+        {SDL_SCANCODE_LSHIFT, true, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT},
+        {SDL_SCANCODE_TAB, true, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT},
+        {SDL_SCANCODE_TAB, false, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT},
+        {SDL_SCANCODE_LSHIFT, false, SDL_KMOD_LCTRL},
+        {SDL_SCANCODE_LCTRL, false, SDL_KMOD_NONE},
+    };
+    SDL_Event e[16];
+    const int count = SDL_PeepEvents(e, 16, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP);
+    ASSERT_EQ(count, static_cast<int>(std::size(expected)));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(e[i].key.scancode, expected[i].code);
+        EXPECT_EQ(e[i].key.down, expected[i].down);
+        EXPECT_EQ(e[i].key.mod, expected[i].mod);
+    }
+    // A new script starts with no modifier held.
+    parse_and_run("1:key=Left Alt:down", 1);
+    parse_and_run("1:key=Return", 1);
+    ASSERT_EQ(SDL_PeepEvents(e, 16, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP), 2);
+    EXPECT_EQ(e[1].key.mod, SDL_KMOD_NONE);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A click is the pointer moved to its point and the left button down there at its
+// frame, up two frames later.
+TEST_F(MenuScriptRun, AClickMovesThePointerAndPressesTheLeftButtonThere) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    parse_and_run("4:click=120:-3", 4);
+    SDL_Event e[4];
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 2);
+    EXPECT_EQ(e[0].type, SDL_EVENT_MOUSE_MOTION);
+    EXPECT_EQ(e[0].motion.x, 120.0f);
+    EXPECT_EQ(e[0].motion.y, -3.0f);
+    EXPECT_EQ(e[1].type, SDL_EVENT_MOUSE_BUTTON_DOWN);
+    EXPECT_EQ(e[1].button.button, SDL_BUTTON_LEFT);
+    EXPECT_EQ(e[1].button.x, 120.0f);
+    EXPECT_EQ(e[1].button.y, -3.0f);
+    run(5);
+    EXPECT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 0);
+    run(6);
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 1);
+    EXPECT_EQ(e[0].type, SDL_EVENT_MOUSE_BUTTON_UP);
+    EXPECT_EQ(e[0].button.x, 120.0f);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

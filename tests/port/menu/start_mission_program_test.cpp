@@ -203,6 +203,105 @@ TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
     }
 }
 
+// In a01's hub the Cheats page is used with the keys alone, as a player does: Right
+// onto "Enable cheats", Space turns it on, Down twice from the amount field's step
+// buttons to the gold buttons under them (Max, the nearest), and Space sets the
+// game's gold to the most it shows.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysTheGoldCardSetsTheGold) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+    test_support::without_shading(options);
+    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    // The hub is ready near frame 700; the menu opens well after it.
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01", "--menu-script",
+                                     "1500:tab=cheats,1520:key=Right,1540:key=Space,1560:key=Down,1580:key=Down,"
+                                     "1600:key=Space,1640:toast=done"};
+    test_support::fast_forward_until(1480, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+    const size_t hub = r.out.find("[missionsel] the mission's hub part is done");
+    const size_t opened = r.out.find("[menu] opened on Cheats");
+    ASSERT_NE(hub, std::string::npos) << r.out;
+    ASSERT_LT(hub, opened) << "the menu opened before the hub was ready\n" << r.out;
+    EXPECT_TRUE(has(r.out.substr(opened), "[menu] Cheats are on for this run\n")) << r.out.substr(opened);
+    EXPECT_TRUE(has(r.out.substr(opened), "[menu] Gold set to 9999999.\n")) << r.out.substr(opened);
+}
+
+// The Cheats page's other cards in a01's hub, each pressed by the keys alone: Right onto
+// "Enable cheats", Space turns it on, Down row by row to a button or switch of the card
+// (past the gold card's amount, its Max, the list of monsters, ...), and Space presses
+// it; the game raises the monsters or the marshal, or writes the cleared story.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysEachCardsControlActs) {
+    const struct {
+        const char* card;
+        int downs;
+        const char* line;
+    } cases[] = {
+        {"Monster levels: Raise every monster I own", 4, "[menu] 3 monster(s) raised to level 99.\n"},
+        {"Marshal levels: Raise every unlocked marshal", 8, "[menu] 1 marshal(s) raised to level 99.\n"},
+        {"Story: the second cleared-story switch", 20, "[menu] Cleared stories set to Vael.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+        test_support::without_shading(options);
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::string script = "1500:tab=cheats,1520:key=Right,1540:key=Space";
+        int frame = 1560;
+        for (int i = 0; i < c.downs; ++i, frame += 8) script += "," + std::to_string(frame) + ":key=Down";
+        script += "," + std::to_string(frame + 12) + ":key=Space," + std::to_string(frame + 50) + ":toast=done";
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01", "--menu-script",
+                                         script};
+        test_support::fast_forward_until(1480, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+        const size_t opened = r.out.find("[menu] opened on Cheats");
+        ASSERT_NE(opened, std::string::npos) << r.out;
+        const std::string after = r.out.substr(opened);
+        EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
+        EXPECT_TRUE(has(after, c.line)) << after;
+    }
+}
+
+// The Developer page's own buttons for what the menu script's debugmenu and vscheck do
+// directly, pressed by the keys in a01's hub: Right onto the page's first row, Down to
+// "Open the debug menu" (under Save settings now) or on to "Build this game's check",
+// and Space; the debug menu opens on top of the hub, or the game's check is built.
+TEST_F(StartMissionTestDisc, TheDeveloperPagesButtonsPressedByKeysOpenTheDebugMenuAndBuildTheCheck) {
+    const struct {
+        const char* button;
+        int downs;
+        const char* line;
+    } cases[] = {
+        {"Open the debug menu", 3, "[port] debug menu: frame "},
+        {"Build this game's check", 9, "[manifest] built in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+        test_support::without_shading(options);
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::string script = "1500:tab=developer,1520:key=Right";
+        int frame = 1540;
+        for (int i = 0; i < c.downs; ++i, frame += 8) script += "," + std::to_string(frame) + ":key=Down";
+        // The debug menu opens at the hub's next quiet moment, the check within a second.
+        script += "," + std::to_string(frame + 12) + ":key=Space," + std::to_string(frame + 240) + ":toast=done";
+        std::vector<std::string> args = {"--developer", "--disc", dir_.file("qz.iso"), "--start-mission", "a01",
+                                         "--menu-script", script};
+        test_support::fast_forward_until(1480, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+        const size_t opened = r.out.find("[menu] opened on Developer");
+        ASSERT_NE(opened, std::string::npos) << r.out;
+        EXPECT_TRUE(has(r.out.substr(opened), c.line)) << r.out.substr(opened);
+    }
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
