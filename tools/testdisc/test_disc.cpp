@@ -401,12 +401,6 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
         }
     }
     for (uint32_t i = 0; i < 30; ++i) fill_unit(*this, kStartUnits + 17 * i, int(i) + 500);
-    // Each story's starting team, the one its missions require, holds three monsters,
-    // as the teams that the runs through the stories were played with did.
-    for (uint32_t story = 0; story < 3; ++story) {
-        const uint32_t third = kStartUnits + 17 * (10 * story + kStoryStartTeam) + 2 + 5 * 2 + 1;
-        if (at(third)[0] == 255) put8(third, uint8_t((3 * (10 * story + kStoryStartTeam + 500) + 2) % 177));
-    }
     // The challenge's opponents: set 0 the seven battles of a challenge, set 1 the
     // ten of a ranked one, each foe stronger than the last and in an arena that can
     // hold a battle (0..18); set 0's last three entries are never fought and have
