@@ -48,12 +48,15 @@ tour_stops=1000,1400,1650,1950,2400,2862,3045,3700
 tour_frames=3710
 tour=0
 if [ "$test_disc" = 1 ]; then
-    disc=build/test_disc.iso
     if has_option --debug-menu; then
+        disc=build/test_disc.iso
         build/talvor_testdisc "$disc"
         args=(--disc "$disc" "${args[@]+"${args[@]}"}")
     else
         tour=1
+        # An image of its own: the tour's second mission only waits, so the plain
+        # disc's name must not end up on it.
+        disc=build/test_disc_tour.iso
         build/talvor_testdisc --tour "$disc"
         args=(--disc "$disc" --window 640x480 --input-script "$tour_script" "${args[@]+"${args[@]}"}")
     fi

@@ -149,6 +149,7 @@ void new_frame(const PlatformWindowSize& size) {
     io.DisplayFramebufferScale = scale;
     io.DisplaySize = display;
     ImGui::NewFrame();
+    sdl3::frame_began();
     // The library's first frame focuses its implicit window, which nothing here draws
     // in; with keyboard navigation on, that focus would claim the keyboard for the next
     // frame and a key pressed then would go to the menu layer instead of the game.

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include <cfloat>
+#include <vector>
 
 #include "imgui.h"
 
@@ -22,6 +23,12 @@ struct Glue {
     char* clipboard = nullptr;
     bool text_input = false;
     bool text_input_kept = false;
+    // Keyboard events held for the next frame (see hold_for_the_next_frame), in their
+    // order; whether a key other than a modifier changed in this frame; the modifiers
+    // the library was last given.
+    std::vector<SDL_Event> held;
+    bool key_changed = false;
+    SDL_Keymod mods = SDL_KMOD_NONE;
 };
 
 Glue g_glue;
@@ -84,7 +91,29 @@ ImGuiKey key_for(SDL_Keycode key) {
     }
 }
 
+constexpr SDL_Keymod kLibraryMods = SDL_KMOD_CTRL | SDL_KMOD_SHIFT | SDL_KMOD_ALT | SDL_KMOD_GUI;
+
+bool is_modifier(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT:
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: return true;
+    default: return false;
+    }
+}
+
+// The library takes every key change of a frame at once and reads the modifiers as
+// they are at its end: a modifier pressed or let go after a key in the same frame
+// (a quick Alt+Enter, or any combination while the frames run slowly) would change
+// what that key's press meant, Alt+Enter becoming Enter and Ctrl+Shift+Tab Ctrl+Tab.
+// From such a change on, the keyboard's events wait for the next frame, in order.
+bool hold_for_the_next_frame(const SDL_Event& event) {
+    if (!g_glue.held.empty()) return true;
+    if (event.type != SDL_EVENT_KEY_DOWN && event.type != SDL_EVENT_KEY_UP) return false;
+    return g_glue.key_changed && (event.key.mod & kLibraryMods) != g_glue.mods;
+}
+
 void add_modifiers(ImGuiIO& io, SDL_Keymod mods) {
+    g_glue.mods = mods & kLibraryMods;
     io.AddKeyEvent(ImGuiMod_Ctrl, (mods & SDL_KMOD_CTRL) != 0);
     io.AddKeyEvent(ImGuiMod_Shift, (mods & SDL_KMOD_SHIFT) != 0);
     io.AddKeyEvent(ImGuiMod_Alt, (mods & SDL_KMOD_ALT) != 0);
@@ -191,6 +220,13 @@ void new_frame() {
     update_cursor(io);
 }
 
+void frame_began() {
+    g_glue.key_changed = false;
+    std::vector<SDL_Event> held;
+    held.swap(g_glue.held);
+    for (const SDL_Event& event : held) process_event(event);
+}
+
 void keep_text_input(bool on) { g_glue.text_input_kept = on; }
 
 bool process_event(const SDL_Event& event) {
@@ -216,15 +252,24 @@ bool process_event(const SDL_Event& event) {
     }
     case SDL_EVENT_TEXT_INPUT:
         if (!ours(event.text.windowID)) return false;
+        if (hold_for_the_next_frame(event)) {
+            g_glue.held.push_back(event);
+            return true;
+        }
         io.AddInputCharactersUTF8(event.text.text);
         return true;
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_KEY_UP: {
         if (!ours(event.key.windowID)) return false;
+        if (hold_for_the_next_frame(event)) {
+            g_glue.held.push_back(event);
+            return true;
+        }
         add_modifiers(io, event.key.mod);
         const ImGuiKey key = key_for(event.key.key);
         io.AddKeyEvent(key, event.type == SDL_EVENT_KEY_DOWN);
         io.SetKeyEventNativeData(key, static_cast<int>(event.key.key), static_cast<int>(event.key.scancode));
+        if (!is_modifier(event.key.key)) g_glue.key_changed = true;
         return true;
     }
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:
@@ -234,6 +279,9 @@ bool process_event(const SDL_Event& event) {
     case SDL_EVENT_WINDOW_FOCUS_GAINED:
     case SDL_EVENT_WINDOW_FOCUS_LOST:
         if (!ours(event.window.windowID)) return false;
+        // The library lets go of every key as the focus goes; a held press must not
+        // come after that.
+        if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST) g_glue.held.clear();
         io.AddFocusEvent(event.type == SDL_EVENT_WINDOW_FOCUS_GAINED);
         return true;
     default:

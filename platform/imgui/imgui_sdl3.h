@@ -12,6 +12,9 @@ namespace platform::imgui::sdl3 {
 bool init(SDL_Window* window);
 void shutdown();
 void new_frame();
+// After the library's frame began, having taken the events given so far: the keyboard
+// events held back for it are given now.
+void frame_began();
 // True when the event was one the library takes in.
 bool process_event(const SDL_Event& event);
 // Text input stays on while kept, also with no text field being edited: a window that

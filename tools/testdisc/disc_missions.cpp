@@ -20,6 +20,10 @@ constexpr int16_t kEnemyX = -400;
 constexpr uint16_t kEngageRadius = 400;
 constexpr int kHubIcons = 20;
 constexpr int kStoryMessageStride = 32;  // each story's missions name messages of their own
+// Story v starts with a team of two monsters: its enemies are two as well, as an escape
+// from a battle weighs each side's monsters against the other's.
+constexpr int kPairStory = 1;
+constexpr uint8_t kNoMonster = 255;
 
 MissionSpec ending(int story) {
     MissionSpec m;
@@ -65,7 +69,8 @@ MissionSpec disc_mission(int story, int number) {
            {{3, kEnemySlot}, {4, kEnemyLevel}, {5, kEnemyMarshal},
             {6, kEnemyLevel}, {7, 1}, {8, kNoCard}, {9, kNoCard}, {10, kNoCard},
             {11, kEnemyLevel}, {12, 2}, {13, kNoCard}, {14, kNoCard}, {15, kNoCard},
-            {16, kEnemyLevel}, {17, 3}, {18, kNoCard}, {19, kNoCard}, {20, kNoCard}}),
+            {16, kEnemyLevel}, {17, story == kPairStory ? kNoMonster : uint8_t(3)}, {18, kNoCard}, {19, kNoCard},
+            {20, kNoCard}}),
         op(s + 6, kUnitActivate, {}, {{2, kEnemySide}, {3, kEnemySlot}}),
         op(s + 7, kUnitPlace, {{6, s16(kEnemyX)}, {8, 0}},
            {{2, kEnemySide}, {3, kEnemySlot}, {4, kOnMap}, {5, 0}, {10, kPlayerSide}, {11, kPlayerSlot}}),

@@ -37,6 +37,7 @@ constexpr uint32_t kMissionCounts = 0x8015AFFC;
 constexpr uint32_t kMissionStories[3] = {0x80159118, 0x80159D4C, 0x8015A8F4};
 constexpr int kMissionCount[3] = {22, 21, 10};
 constexpr uint32_t kStartUnits = 0x8015B000;
+constexpr int kStoryStartTeam = 0;
 constexpr uint32_t kDebugDuels = 0x8015AE80;
 constexpr uint8_t kNoMarshal = 57;
 constexpr uint32_t kArenas = 0x8015B230;
@@ -393,7 +394,9 @@ TestDol::TestDol() : text_(kTextBytes, 0), data_(kDataBytes, 0) {
             put8(a, uint8_t(mission % kRetailMapStages));
             put8(a + 1, uint8_t(1 + mission % 10));
             put16(a + 2, uint16_t(0xFFFF >> (mission % 4)));
-            put16(a + 4, uint16_t(1 << (mission % 3)));
+            // The team a new game of every story owns from the start: a required team
+            // that is not owned deploys nothing, and an army of no unit never ends its map.
+            put16(a + 4, uint16_t(1u << kStoryStartTeam));
             for (int u = 0; u < 8; ++u) fill_unit(*this, a + 6 + 17 * uint32_t(u), mission * 8 + u);
         }
     }

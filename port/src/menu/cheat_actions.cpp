@@ -152,8 +152,21 @@ int32_t cheats_gold_add(int32_t delta) {
         cheats_set_message("%s", refusal);
         return -1;
     }
-    int64_t gold = static_cast<int64_t>(cheats_current_gold()) + delta;
-    return cheats_gold_set(static_cast<uint32_t>(std::clamp<int64_t>(gold, 0, kCheatGoldMax)));
+    const int64_t before = cheats_current_gold();
+    const int64_t gold = std::clamp<int64_t>(before + delta, 0, kCheatGoldMax);
+    const int32_t set = cheats_gold_set(static_cast<uint32_t>(gold));
+    if (set != 1) return set;
+    // What the press did, not only where the gold ended: an amount held at either end
+    // says so.
+    const int64_t moved = gold - before;
+    const char* held = gold != before + delta ? gold == 0 ? ", down to none" : ", up to the most the game shows" : "";
+    if (moved >= 0)
+        cheats_set_message("Added %lld gold%s: %lld now.", static_cast<long long>(moved), held,
+                           static_cast<long long>(gold));
+    else
+        cheats_set_message("Took %lld gold%s: %lld now.", static_cast<long long>(-moved), held,
+                           static_cast<long long>(gold));
+    return set;
 }
 
 int32_t cheats_monster_in_team(uint32_t id) {

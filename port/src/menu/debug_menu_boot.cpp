@@ -53,6 +53,18 @@ void leave(int32_t n) {
     }
 }
 
+// Why the menu cannot open over the scene shown, where waiting would not help
+// (null: it can, once the game is idle). Read only between scene changes.
+const char* open_refusal() {
+    const GameState& game = game_state();
+    const int32_t current = game_current_scene();
+    if (game.change_phase != 0 || current != debug_menu_top_scene()) return nullptr;
+    if (current == kSceneBattle)
+        return "a battle is running, and it would start again from the debug values when you came back";
+    if (game.scene_depth >= kDebugMenuMaxOpenDepth) return "the game's scene stack has no room for it";
+    return nullptr;
+}
+
 }  // namespace
 
 void debug_menu_register_settings() { settings_register(&kDebugMenuBootSetting); }
@@ -143,6 +155,10 @@ void debug_menu_frame(int32_t n) {
                 scene_push(kSceneDebugMenu, 0);
                 g_request = kDebugMenuNone;
             } else if (game_current_scene() == kSceneDebugMenu) {
+                g_request = kDebugMenuNone;
+            } else if (const char* why = open_refusal()) {
+                std::printf("[port] debug menu: frame %d, not opened over scene %d: %s\n", n, game_current_scene(),
+                            why);
                 g_request = kDebugMenuNone;
             }
             break;

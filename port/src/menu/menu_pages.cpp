@@ -64,8 +64,11 @@ void window_size_row() {
     bool fullscreen = settings_get_int("display.fullscreen") != 0;
     bool editable = !fullscreen && !run_only;
     int32_t width = settings_get_int("display.width"), height = settings_get_int("display.height");
-    // A window resized by hand has that size now, though the settings take it only at exit.
-    if (editable) display_window_size(&width, &height);
+    const int32_t started_width = width, started_height = height;
+    // A window resized by hand has that size now, though the settings take it only at
+    // exit (and a size given for this run keeps its saved one).
+    if (!fullscreen) display_window_size(&width, &height);
+    const bool resized = width != started_width || height != started_height;
     if (!editable) ImGui::BeginDisabled();
     menu_label_set_widths(-1, -1);
     menu_label("Window size",
@@ -75,7 +78,7 @@ void window_size_row() {
     int32_t index = menu_window_preset_index(width, height);
     char preview[64];
     if (index >= 0) std::snprintf(preview, sizeof preview, "%d %s %d", width, kTimes, height);
-    else std::snprintf(preview, sizeof preview, "Custom");
+    else std::snprintf(preview, sizeof preview, "%d %s %d (custom)", width, kTimes, height);
     int32_t chosen = index;
     if (menu_combo_begin("##preset", preview)) {
         for (int32_t i = 0; i < kWindowPresets; ++i) {
@@ -93,10 +96,16 @@ void window_size_row() {
     else if (stepped != index) chosen = stepped;
     if (chosen != index && chosen >= 0) display_choose_window_size(kPresets[chosen].width, kPresets[chosen].height);
     if (!editable) ImGui::EndDisabled();
+    char started[160];
+    std::snprintf(started, sizeof started,
+                  "This run was started with a window of %d %s %d and the window has been resized since; your saved "
+                  "size is not changed.",
+                  started_width, kTimes, started_height);
     const char* help = editable ? "The size of the window's picture when not fullscreen. Dragging the window's edge "
                                   "works too; the size is remembered when the game exits."
-                       : run_only ? "This run keeps the window size the game was started with; your saved size is "
-                                    "not changed."
+                       : run_only ? resized ? started
+                                            : "This run keeps the window size the game was started with; your saved "
+                                              "size is not changed."
                                   : "Not used while fullscreen.";
     menu_item_help(help);
     menu_row_highlight();

@@ -29,6 +29,20 @@ struct Hint {
 
 Hint g_hint;
 
+// The menu size is taken when its slider is let go: applied on every frame of the
+// drag, it would rescale the slider under the pointer, which then points at another
+// value again. The value the drag holds, and the frame that last drew it.
+struct HeldDrag {
+    std::string key;
+    float value = 0.0f;
+    int frame = -1;
+};
+
+HeldDrag g_held;
+
+// Settings whose change lays the menu out anew.
+bool rescales_the_menu(const char* key) { return std::strcmp(key, "menu.scale") == 0; }
+
 struct SettingRow {
     const SettingDesc* desc = nullptr;
     bool run_only = false;
@@ -323,11 +337,23 @@ bool menu_setting_slider_float(const char* key, const char* label, const char* f
     if (desc) menu_label_fit_slider_float(desc->float_min * factor, desc->float_max * factor, format);
     if (!row_begin(row, key, label)) return false;
     const SettingDesc* d = row.desc;
-    float value = settings_get_float(key) * factor;
+    // A drag not drawn on the frame before was left with the page (the menu closed).
+    const bool holding = g_held.key == key && g_held.frame >= ImGui::GetFrameCount() - 1;
+    float value = holding ? g_held.value : settings_get_float(key) * factor;
     float min = d->float_min * factor, max = d->float_max * factor;
     float step = factor == kPercentFactor ? 5.0f : (max - min) / 50;
     bool changed = menu_slider_float(row.id, &value, min, max, format, step);
-    if (changed) settings_set_float(key, value / factor);
+    const bool dragged = ImGui::IsItemActive() && GImGui->ActiveIdSource == ImGuiInputSource_Mouse;
+    if (rescales_the_menu(key) && dragged) {
+        g_held = HeldDrag{key, value, ImGui::GetFrameCount()};
+        changed = false;
+    } else {
+        if (g_held.key == key) {
+            g_held = HeldDrag{};
+            changed = changed || holding;
+        }
+        if (changed) settings_set_float(key, value / factor);
+    }
     row_end(row);
     return changed;
 }

@@ -5,6 +5,7 @@
 #include <SDL3/SDL_iostream.h>
 
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -136,6 +137,72 @@ TEST_F(ImguiGlueTest, OnlyAFocusedWindowClaimsTheKeyboard) {
     platform::imgui::new_frame(size);
     EXPECT_TRUE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceKeyboard));
     platform::imgui::take_draw_data();
+}
+
+SDL_Event key_event(SDL_Keycode key, bool down, SDL_Keymod mods) {
+    SDL_Event e{};
+    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    e.key.key = key;
+    e.key.mod = mods;
+    e.key.down = down;
+    return e;
+}
+
+// A combination typed quickly, or while the frames run slowly, brings its modifier's
+// release in the frame of its key's press, and may split anywhere across frames: the
+// key's press is read with the modifiers it was pressed with, and every key is let go
+// a few frames on.
+TEST_F(ImguiGlueTest, AModifierLetGoInTheFrameOfAKeysPressStillHoldsForThatPress) {
+    const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
+    const SDL_Keymod ctrl = SDL_KMOD_LCTRL, ctrl_shift = SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT, alt = SDL_KMOD_LALT;
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> events;
+        ImGuiKey key;
+        bool ctrl, shift, alt;
+    } cases[] = {
+        {"Alt+Enter",
+         {key_event(SDLK_LALT, true, alt), key_event(SDLK_RETURN, true, alt), key_event(SDLK_LALT, false, 0),
+          key_event(SDLK_RETURN, false, 0)},
+         ImGuiKey_Enter, false, false, true},
+        {"Ctrl+Shift+Tab",
+         {key_event(SDLK_LCTRL, true, ctrl), key_event(SDLK_LSHIFT, true, ctrl_shift),
+          key_event(SDLK_TAB, true, ctrl_shift), key_event(SDLK_LSHIFT, false, ctrl), key_event(SDLK_LCTRL, false, 0),
+          key_event(SDLK_TAB, false, 0)},
+         ImGuiKey_Tab, true, true, false},
+        {"Enter, then Alt pressed at once",
+         {key_event(SDLK_RETURN, true, 0), key_event(SDLK_LALT, true, alt), key_event(SDLK_RETURN, false, alt),
+          key_event(SDLK_LALT, false, 0)},
+         ImGuiKey_Enter, false, false, false},
+    };
+    for (const auto& c : cases) {
+        // Every place where a frame may begin among the events.
+        for (size_t split = 0; split < c.events.size(); ++split) {
+            SCOPED_TRACE(testing::Message() << c.what << ", a frame after event " << split);
+            int presses = 0;
+            const auto frame = [&] {
+                platform::imgui::new_frame(size);
+                const ImGuiIO& io = ImGui::GetIO();
+                if (ImGui::IsKeyPressed(c.key, false)) {
+                    ++presses;
+                    EXPECT_EQ(io.KeyCtrl, c.ctrl);
+                    EXPECT_EQ(io.KeyShift, c.shift);
+                    EXPECT_EQ(io.KeyAlt, c.alt);
+                }
+                platform::imgui::take_draw_data();
+            };
+            frame();
+            for (size_t i = 0; i < c.events.size(); ++i) {
+                if (i == split) frame();
+                platform::imgui::layer_handle_event(platform::imgui::kDeviceKeyboard, 0, &c.events[i]);
+            }
+            for (int i = 0; i < 6; ++i) frame();
+            EXPECT_EQ(presses, 1);
+            const ImGuiIO& io = ImGui::GetIO();
+            EXPECT_FALSE(ImGui::IsKeyDown(c.key)) << "the key was never let go";
+            EXPECT_FALSE(io.KeyCtrl || io.KeyShift || io.KeyAlt) << "a modifier was never let go";
+        }
+    }
 }
 
 TEST_F(ImguiGlueTest, InputLayerTakesKeyboardAndMouseOnly) {

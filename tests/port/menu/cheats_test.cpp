@@ -195,6 +195,12 @@ TEST_F(Cheats, EveryCommandLeavesItsOwnSentence) {
         {"invincible:1", "Cheats are off: turn on \"Enable cheats\" first."},
         {"on", "Cheats are on."},
         {"gold_set:12", "Gold set to 12."},
+        // Adding says what it added and what the gold is now, also where an end holds it.
+        {"gold_add:5000", "Added 5000 gold: 5012 now."},
+        {"gold_add:-12", "Took 12 gold: 5000 now."},
+        {"gold_add:-6000", "Took 5000 gold, down to none: 0 now."},
+        {"gold_set:9999000", "Gold set to 9999000."},
+        {"gold_add:5000", "Added 999 gold, up to the most the game shows: 9999999 now."},
         {"invincible:1", "invincible is 1."},
         {"dmg_mine:4", "dmg_mine is 4."},
         {"dmg_enemy:75", "dmg_enemy is 100."},

@@ -155,9 +155,33 @@ TEST_F(DebugMenu, OpenWaitsForAnIdleGameAndNeverOpensInBattle) {
     game_state().change_phase = 0;
     EXPECT_EQ(printed([] { debug_menu_frame(13); }), "[port] debug menu: frame 13, opening on top of scene 6 (depth 1)\n");
 
-    show(3, 1);
+    // Over a battle, or with the scene stack full, waiting would not help: the request
+    // says why once and is dropped, so that a later leave does not stand in for it.
+    const struct {
+        int32_t scene;
+        uint8_t depth;
+        const char* said;
+    } refused[] = {
+        {kSceneBattle, 1,
+         "[port] debug menu: frame 5, not opened over scene 3: a battle is running, and it would start again from "
+         "the debug values when you came back\n"},
+        {kSceneMap, kDebugMenuMaxOpenDepth,
+         "[port] debug menu: frame 5, not opened over scene 6: the game's scene stack has no room for it\n"},
+    };
+    for (const auto& c : refused) {
+        show(c.scene, c.depth);
+        debug_menu_request(kDebugMenuOpen);
+        EXPECT_EQ(printed([] { debug_menu_frame(5); }), c.said);
+        EXPECT_EQ(debug_menu_pending_request(), kDebugMenuNone);
+        EXPECT_EQ(game_state().scene_step, 0) << "the menu opened";
+        EXPECT_EQ(printed([] { debug_menu_frame(6); }), "") << "said twice";
+    }
+    // A battle still being entered (its scene change runs): the request waits for it.
+    show(kSceneMap, 1);
+    game_state().change_phase = 2;
+    game_state().scene_cur = kSceneBattle;
     debug_menu_request(kDebugMenuOpen);
-    for (int32_t n = 0; n < 3; ++n) EXPECT_EQ(printed([n] { debug_menu_frame(n); }), "");
+    EXPECT_EQ(printed([] { debug_menu_frame(7); }), "");
     EXPECT_EQ(debug_menu_pending_request(), kDebugMenuOpen);
 
     show(-1, 0);  // already in the menu: the request is done

@@ -13,6 +13,7 @@
 #include <thread>
 #include <chrono>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -1562,6 +1563,67 @@ TEST_F(MenuKit, AChangedSliderKeepsItsOwnHelpWhileDraggedAndTheResetButtonHasIts
     EXPECT_EQ(help, "Reset to the default, 100%.");
     io.AddMousePosEvent(-100, -100);
     kit_frame(page);
+}
+
+// The menu size slider dragged by the mouse, with the style following the size in
+// force every frame as the program's frame does: the knob stays under the pointer for
+// the whole drag and the size let go is the one under the pointer, not one that ran
+// away as the slider was rescaled under it.
+TEST_F(MenuKit, TheMenuSizeSliderKeepsItsKnobUnderThePointerAndTakesTheSizeWhenLetGo) {
+    struct LayoutWindow {
+        LayoutWindow() { menu::menu_layout_window_set(1280, 960); }
+        ~LayoutWindow() { menu::menu_layout_window_set(0, 0); }
+    } layout;
+    ImRect bar;
+    float knob_x = 0;
+    auto page = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("This menu");
+        menu::menu_setting_slider_float("menu.scale", "Menu size", "%.0f%%", 100.0f);
+        const ImDrawList& list = *ImGui::GetWindowDrawList();
+        bar = coloured_box(list, menu::menu_colour_u32(menu::menu_palette().frame_active));
+        knob_x = coloured_box(list, IM_COL32_WHITE).GetCenter().x;
+        menu::menu_page_end();
+    };
+    // Each frame lays the menu out at the size in force, as the program's frame does.
+    auto frame = [&] {
+        menu::menu_style_apply_scale();
+        kit_frame(page);
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    const SettingDesc* d = settings_find_descriptor("menu.scale");
+    ASSERT_NE(d, nullptr);
+    for (const float moved : {11.0f, 41.0f, -15.0f}) {
+        SCOPED_TRACE(moved);
+        settings_set_float("menu.scale", 1.0f);
+        io.AddMousePosEvent(-100, -100);
+        for (int i = 0; i < 3; ++i) frame();
+        ASSERT_GT(bar.GetWidth(), 50);
+        const float start_x = knob_x, y = bar.GetCenter().y, span = bar.GetWidth();
+        const float ratio = (1.0f - d->float_min) / (d->float_max - d->float_min);
+        ASSERT_NEAR(start_x, bar.Min.x + ratio * span, 1.0f) << "the knob is not at 100 %";
+        io.AddMousePosEvent(start_x, y);
+        frame();
+        io.AddMouseButtonEvent(0, true);
+        frame();
+        // The drag in steps of a few pixels, a frame each.
+        const int steps = static_cast<int>(std::fabs(moved) / 3) + 1;
+        for (int k = 1; k <= steps; ++k) {
+            io.AddMousePosEvent(start_x + moved * k / steps, y);
+            frame();
+            EXPECT_NEAR(knob_x, start_x + moved * k / steps, 1.5f) << "the knob left the pointer at step " << k;
+        }
+        ASSERT_NE(GImGui->ActiveId, 0u) << "the slider is not being dragged";
+        EXPECT_FLOAT_EQ(settings_get_float("menu.scale"), 1.0f) << "the size changed during the drag";
+        io.AddMouseButtonEvent(0, false);
+        frame();
+        const float expected = 100.0f + 100.0f * moved / span * (d->float_max - d->float_min);
+        EXPECT_NEAR(100.0f * settings_get_float("menu.scale"), expected, 1.01f) << "span " << span;
+    }
+    io.AddMousePosEvent(-100, -100);
+    settings_set_float("menu.scale", 1.0f);
+    menu::menu_style_apply_scale();
+    frame();
 }
 
 // Where a label leaves the control, by the label's and the control's widths: side by

@@ -341,13 +341,18 @@ namespace {
 class PlayerKeys {
 public:
     explicit PlayerKeys(std::function<std::string()> printed) : printed_(std::move(printed)) {}
-    // Finds the window, gives it the keyboard and waits until the frames run.
+    // Waits until the frames run, then finds the window shown and gives it the keyboard.
+    // Only a window on the screen counts: the one made hidden at the start is replaced
+    // by another when the graphics take it, and the first one found may be gone.
     bool start() {
-        for (int i = 0; i < 600 && window_.empty(); ++i) {
-            window_ = output_of("xdotool search --name 'Talvor' 2>/dev/null | head -n 1");
-            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!wait_for("entering the frame loop")) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            window_ = output_of("xdotool search --onlyvisible --name 'Talvor' 2>/dev/null | head -n 1");
+            if (!window_.empty() && run("windowfocus --sync " + window_)) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return !window_.empty() && wait_for("entering the frame loop") && run("windowfocus --sync " + window_);
     }
     bool run(const std::string& arguments) const {
         return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str()) == 0;

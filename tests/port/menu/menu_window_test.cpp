@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -705,6 +706,82 @@ TEST_F(MenuWindowInput, TheWindowSizeListShowsTheSizeTheWindowWasResizedTo) {
     frames(2);
     EXPECT_EQ(settings_get_int("display.width"), 960) << "the list stepped from the size in the settings";
     EXPECT_EQ(settings_get_int("display.height"), 720);
+    display_reset();
+}
+
+// The glyphs drawn in every window of the menu, whatever their colour, as lines of
+// text with their boxes: a glyph left of the one before starts a line. ASCII only,
+// and blanks draw nothing.
+struct GlyphLine {
+    std::string text;
+    ImRect box;
+};
+std::vector<GlyphLine> glyph_lines() {
+    std::map<std::pair<float, float>, char> by_corner;
+    for (const ImFont* font : ImGui::GetIO().Fonts->Fonts)
+        for (const ImFontGlyph& g : font->Glyphs)
+            if (g.Visible && g.Codepoint < 128) by_corner.emplace(std::make_pair(g.U0, g.V0), static_cast<char>(g.Codepoint));
+    std::vector<GlyphLine> lines;
+    for (const ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active && !w->WasActive) continue;
+        const ImVector<ImDrawVert>& v = w->DrawList->VtxBuffer;
+        float last_left = FLT_MAX;
+        for (int i = 0; i + 3 < v.Size; ++i) {
+            if (v[i].col != v[i + 1].col || v[i].col != v[i + 2].col || v[i].col != v[i + 3].col) continue;
+            const auto glyph = by_corner.find(std::make_pair(v[i].uv.x, v[i].uv.y));
+            if (glyph == by_corner.end()) continue;
+            const float left = std::min(v[i].pos.x, v[i + 2].pos.x);
+            if (lines.empty() || left < last_left) lines.push_back({"", ImRect(v[i].pos, v[i].pos)});
+            lines.back().text += glyph->second;
+            lines.back().box.Add(v[i].pos);
+            lines.back().box.Add(v[i + 2].pos);
+            last_left = left;
+            i += 3;
+        }
+    }
+    return lines;
+}
+
+// A window given its size on the command line and then resized by hand: the greyed
+// Window size row shows the size the window has now, and its help says the run was
+// started at another.
+TEST_F(MenuWindowInput, AWindowSizeSetForThisRunShowsTheSizeTheWindowWasResizedTo) {
+    ASSERT_EQ(settings_set_from_text("display.width", "640", SettingSource::CommandLine, nullptr, 0), 1);
+    ASSERT_EQ(settings_set_from_text("display.height", "480", SettingSource::CommandLine, nullptr, 0), 1);
+    PlatformEvent resized{};
+    resized.type = kPlatformEventWindowResized;
+    const PlatformWindowSize size{800, 600, 800, 600, 800, 600, 1.0f};
+    std::memcpy(resized.payload, &size, sizeof size);
+    display_on_event(&resized);
+    press(ImGuiKey_RightArrow);  // onto the Graphics page
+    frames(3);
+    // The row's label, its hint, then the list's value (the sign between its numbers
+    // draws no ASCII glyph).
+    const std::vector<GlyphLine> lines = glyph_lines();
+    std::string page;
+    for (const GlyphLine& line : lines) page += line.text;
+    EXPECT_NE(page.find("WindowsizeSetforthisrunbyhowthegamewasstarted800600Exactsize"), std::string::npos)
+        << "the row does not show the window's size: " << page;
+    size_t at = 0;
+    while (at < lines.size() && lines[at].text != "Windowsize") ++at;
+    while (at < lines.size() && lines[at].text.find("800600") == std::string::npos) ++at;
+    ASSERT_LT(at, lines.size()) << page;
+    const GlyphLine shown = lines[at];
+    // The help of the greyed list, under the pointer over its value.
+    ImGuiIO& io = ImGui::GetIO();
+    // Moved there from beside it, as a pointer comes, and rested a moment.
+    io.AddMousePosEvent(shown.box.Max.x - 12, shown.box.GetCenter().y);
+    frames(2);
+    io.AddMousePosEvent(shown.box.Max.x - 2, shown.box.GetCenter().y);
+    frames(30);
+    std::string all;
+    for (const GlyphLine& line : glyph_lines()) all += line.text;
+    // (The first letter of a line may share its place in the atlas with another role's.)
+    EXPECT_NE(all.find("runwasstartedwithawindowof640480andthewindowhasbeenresizedsince;yoursavedsizeisnotchanged."),
+              std::string::npos)
+        << all;
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+    frames(2);
     display_reset();
 }
 

@@ -87,16 +87,23 @@ void window_open(HubWindow& w, uint32_t extra) {
     w.flags |= kHubWindowShown | kHubWindowOpening | extra;
 }
 
-// A marshal without monsters cannot go to the map; an empty slot does not block.
-bool army_ready() {
+// Whether the army may set out: a marshal without monsters cannot go to the map (an
+// empty slot does not block), and neither can an army of no unit, whose map would wait
+// for ever with nothing of the player's on it.
+enum class ArmyCheck { ready, marshal_without_monsters, no_unit };
+
+ArmyCheck army_check() {
+    bool any_unit = false;
     for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
         const BattleUnit* u = unit_get(0, slot);
         if (u == nullptr) continue;
         const Formation* f = formation_get(0, u->side_team & 0x0F);
         if (f == nullptr || f->marshal > kMarshalLast) continue;
-        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster) return false;
+        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster)
+            return ArmyCheck::marshal_without_monsters;
+        any_unit = true;
     }
-    return true;
+    return any_unit ? ArmyCheck::ready : ArmyCheck::no_unit;
 }
 
 void menu_input(HubState& h) {
@@ -120,10 +127,14 @@ void menu_input(HubState& h) {
         h.host.flags |= kHubSaveBriefing;
         h.menu_rebuild = true;
     } else if (pressed(kPadButtonStart)) {
-        if (army_ready()) {
+        const ArmyCheck check = army_check();
+        if (check == ArmyCheck::ready) {
             snd_play(kSoundChoose);
             h.host.flags |= kHubStartMission;
         } else {
+            if (check == ArmyCheck::no_unit)
+                std::fprintf(stderr, "[hub] START refused: no unit is deployed, and a map without one of the "
+                                     "player's units can never end; choose a team in Diro Veza Du (A)\n");
             snd_play(kSoundRefused);
             window_open(h.warning, 0);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "port/core/src/game/event/event_player.h"
@@ -61,11 +62,33 @@ TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
     EXPECT_TRUE(hub().warning.flags & kHubWindowClosing) << "A closes the warning, it does not go on";
     EXPECT_FALSE(hub().host.flags & kHubWantsChallenge);
 
+    // One unit with a monster, the other slots empty: the army sets out.
     SetUp();
     waiting_menu();
+    formation_set(0, 1, 3, 5, 0xFFFF, 0xFFFF);
+    unit_get(0, 0)->side_team = 1;
+    for (int32_t slot = 1; slot < 8; ++slot) unit_get(0, slot)->side_team = 10;
     press(kStart);
     EXPECT_TRUE(hub().host.flags & kHubStartMission) << "empty slots do not block";
     EXPECT_FALSE(hub().warning.flags & kHubWindowShown);
+}
+
+// An army of no unit (Diro Veza Du left with no team deployed) would set out onto a map
+// that can never end: START is refused with the warning, as for a marshal without
+// monsters, and the log says why.
+TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
+    waiting_menu();
+    for (int32_t slot = 0; slot < 8; ++slot) unit_get(0, slot)->side_team = 10;
+    testing::internal::CaptureStderr();
+    press(kStart);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(hub().host.flags & kHubStartMission);
+    EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
+    EXPECT_EQ(said, "[hub] START refused: no unit is deployed, and a map without one of the player's units can never "
+                    "end; choose a team in Diro Veza Du (A)\n");
+    press(kA);
+    EXPECT_TRUE(hub().warning.flags & kHubWindowClosing);
+    EXPECT_FALSE(hub().host.flags & kHubWantsChallenge) << "A closes the warning, it does not go on";
 }
 
 TEST_F(HubScene, TheMenuWaitsForTheBriefing) {
