@@ -439,8 +439,20 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::snprintf(out, size, "%s/talvor_qz_%04d%02d%02d_%02d%02d%02d.png", folder.c_str(), local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "talvor_qz_%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // Shots taken within one second keep their own files: the later ones are numbered.
+    constexpr int32_t kScreenshotsPerSecond = 999;
+    std::snprintf(out, size, "%s/%s.png", folder.c_str(), stem);
+    for (int32_t n = 2; os_path_kind(out) != OsPathKind::missing; ++n) {
+        if (n > kScreenshotsPerSecond) {
+            why->add("the folder ").add_path(folder).add(" already holds " + std::to_string(kScreenshotsPerSecond) +
+                                                         " screenshots of this second");
+            return false;
+        }
+        std::snprintf(out, size, "%s/%s_%d.png", folder.c_str(), stem, n);
+    }
     return true;
 }
 
