@@ -376,11 +376,20 @@ void menu_page_help() {
     menu_label_value("Show or hide this menu", "%s", code != SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeName(code) : "(none)");
     menu_label_value("Fullscreen", "%s", "Alt+Enter or F11");
     menu_label_value("Back, and close from the sidebar", "%s", "Esc");
+    menu_label_value("Previous or next setting", "%s", "Up or Down, Shift+Tab or Tab");
+    menu_label_value("Top or end of the page", "%s", "Home or End");
+    menu_label_value("A screen up or down", "%s", "Page Up or Page Down");
+    menu_label_value("Press a button or a switch", "%s", "Enter or Space");
+    menu_label_value("Change a slider or a list", "%s", "Left or Right");
+    menu_label_value("Reset a changed setting", "%s", "Delete, or right-click it");
     menu_label_value("Previous or next category", "%s", "Ctrl+Shift+Tab or Ctrl+Tab, Ctrl+Page Up or Page Down");
     menu_label_value("Search", "%s", "Ctrl+F, or start typing");
     if (trace_developer_mode()) menu_label_value("Save the flight recorder", "%s", settings_get_string("dev.flight_key"));
     menu_label_value("Gamepad: show or hide this menu", "%s", "Hold Back for a second");
     menu_label_value("Gamepad: back, close from the sidebar", "%s", "B");
+    menu_label_value("Gamepad: move, change a slider or a list", "%s", "D-pad");
+    menu_label_value("Gamepad: press a button or a switch", "%s", "A");
+    menu_label_value("Gamepad: reset a changed setting", "%s", "Y");
     menu_label_value("Gamepad: previous or next category", "%s", "LB, RB");
     if (settings_get_int("input.card_jumps")) {
         menu_spacer();
