@@ -108,18 +108,6 @@ void close_card() {
     g_kit.row.open = false;
 }
 
-// The library draws the ring of a focused item that its window's view cuts under a
-// clip of the ring's own, which reaches out of the view: a button just scrolled above
-// the page would show its ring as a bar under the page's title. Such a ring is not
-// drawn; the item is out of view, or is brought back into it whole.
-void hide_ring_out_of_view() {
-    ImGuiContext& g = *GImGui;
-    ImGuiWindow* window = g.CurrentWindow;
-    if (g.NavWindow != window || g.NavId == 0 || g.NavLayer != ImGuiNavLayer_Main) return;
-    const ImRect item = ImGui::WindowRectRelToAbs(window, window->NavRectRel[ImGuiNavLayer_Main]);
-    if (!window->ClipRect.Contains(item)) window->DC.NavHideHighlightOneFrame = true;
-}
-
 void reopen_carried_disabled() {
     for (; g_kit.carried_disabled > 0; --g_kit.carried_disabled) ImGui::BeginDisabled();
 }
@@ -300,13 +288,29 @@ bool menu_check_overflow(const char* where) {
     return true;
 }
 
+namespace {
+
+// The library draws the ring of a focused item that its window's view cuts under a
+// clip of the ring's own, which reaches out of the view: a button just scrolled above
+// the page would show its ring as a bar under the page's title. Such a ring is not
+// drawn; the item is out of view, or is brought back into it whole.
+void hide_ring_out_of_view() {
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = g.CurrentWindow;
+    if (g.NavWindow != window || g.NavId == 0 || g.NavLayer != ImGuiNavLayer_Main) return;
+    const ImRect item = ImGui::WindowRectRelToAbs(window, window->NavRectRel[ImGuiNavLayer_Main]);
+    if (!window->ClipRect.Contains(item)) window->DC.NavHideHighlightOneFrame = true;
+}
+
+}  // namespace
+
 void menu_page_begin(int32_t tab, float card_width) {
+    hide_ring_out_of_view();
     g_kit.in_page = true;
     g_kit.card_width = card_width;
     g_kit.headings.clear();
     g_kit.row.open = false;
     g_kit.carried_disabled = 0;
-    hide_ring_out_of_view();
     menu_index_begin_tab(tab);
 }
 
@@ -344,9 +348,9 @@ void menu_section_heading(const char* text) {
                           ImGuiWindowFlags_NavFlattened);
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
+    hide_ring_out_of_view();
     g_kit.card_open = true;
     g_kit.card_window = ImGui::GetCurrentWindow();
-    hide_ring_out_of_view();
     g_kit.disabled_at_card = GImGui->DisabledStackSize;
     reopen_carried_disabled();
     g_kit.last_row_bottom = kNoRowYet;
