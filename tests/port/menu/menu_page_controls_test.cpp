@@ -15,6 +15,7 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "platform/input/gamepad.h"
 #include "port/src/input/input.h"
@@ -218,6 +219,16 @@ TEST(MenuPageControls, ABindingTooLongForItsButtonEndsInAnEllipsis) {
             EXPECT_EQ(binding.compare(0, text.shown.size(), text.shown), 0) << "shows \"" << text.shown << "\"";
         }
         EXPECT_GT(cut, 0) << "no binding was too long for its button: the case tests little";
+        // Under the pointer, a cut binding is read whole in the help line.
+        for (int slot = 0; slot < kInputSlotCount; ++slot) {
+            const ImVec2 centre = buttons[slot].GetCenter();
+            if (button_text(*card->DrawList, ink, buttons[slot]).shown == bindings[slot]) continue;
+            ImGui::GetIO().AddMousePosEvent(centre.x, centre.y);
+            layout.draw(menu::kTabControls, menu::menu_page_controls);
+            const std::string help = without_blanks(menu::menu_help_line_take());
+            EXPECT_EQ(help.rfind(bindings[slot] + ".Click,", 0), 0u) << help;
+            break;
+        }
         pad.detach();
         test_support::pump_input();
         input_refresh_bindings();
