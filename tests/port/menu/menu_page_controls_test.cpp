@@ -131,7 +131,8 @@ ButtonText button_text(const ImDrawList& list, ImU32 colour, const ImRect& butto
     for (const ImFont* font : ImGui::GetIO().Fonts->Fonts) {
         for (const ImFontGlyph& g : font->Glyphs)
             if (g.Visible)
-                by_corner.emplace(std::make_pair(ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V1)), static_cast<ImWchar>(g.Codepoint));
+                by_corner.emplace(std::make_pair(ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V1)),
+                                  static_cast<ImWchar>(g.Codepoint));
         ellipses.push_back(font->EllipsisChar);
     }
     ButtonText text;
