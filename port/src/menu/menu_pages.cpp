@@ -452,9 +452,17 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     std::snprintf(stem, sizeof stem, "talvor_qz_%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     // Shots taken within one second keep their own files: the later ones are numbered.
+    // The name is taken by making its file at once, so that a shot not yet written (or
+    // another copy of the game choosing in the same folder) never gets it twice.
     constexpr int32_t kScreenshotsPerSecond = 999;
     std::snprintf(out, size, "%s/%s.png", folder.c_str(), stem);
-    for (int32_t n = 2; os_path_kind(out) != OsPathKind::missing; ++n) {
+    for (int32_t n = 2;; ++n) {
+        int error = 0;
+        if (os_write_new_file(out, "", 0, &error)) return true;
+        if (error != EEXIST) {
+            why->add("the file ").add_path(out).add(" cannot be made (" + std::string(std::strerror(error)) + ")");
+            return false;
+        }
         if (n > kScreenshotsPerSecond) {
             why->add("the folder ").add_path(folder).add(" already holds " + std::to_string(kScreenshotsPerSecond) +
                                                          " screenshots of this second");
@@ -462,7 +470,6 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
         }
         std::snprintf(out, size, "%s/%s_%d.png", folder.c_str(), stem, n);
     }
-    return true;
 }
 
 PathText menu_screenshot_toast(const char* path, bool saved, const char* why) {

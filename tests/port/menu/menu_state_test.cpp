@@ -211,6 +211,8 @@ TEST_F(MenuCore, AScreenshotIsTakenOnTheFourthFrameWithTheMenuHiddenUntilThen) {
     const std::string out = frame(5);
     EXPECT_FALSE(menu::menu_ui_hidden());
     EXPECT_EQ(out.rfind("[menu] Screenshot failed: ", 0), 0u) << out;  // no picture was presented here
+    // The name the shot took is given back: no empty file stays for it.
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.file("shots"))) << "a failed shot left a file";
     ASSERT_EQ(menu_toast_count(), 2);
     EXPECT_NE(menu_toast_at(0)->expires_ns, 0u) << "the notice is drawn again, its clock started";
     EXPECT_EQ(frame(6), "");
@@ -220,6 +222,8 @@ TEST_F(MenuCore, AScreenshotIsTakenOnTheFourthFrameWithTheMenuHiddenUntilThen) {
 
 // A screenshot taken in a second that has one already (presses of Take screenshot
 // within one second) gets a numbered file of its own: the shots before it are kept.
+// Each name is asked before any shot is written, as a shot on its way or another copy
+// of the game in the same folder asks it: a name chosen is taken at once.
 TEST_F(MenuCore, AShotInASecondThatHasOneAlreadyGetsANumberedFileOfItsOwn) {
     const std::string folder = dir_.file("shots");
     settings_set_string("dev.screenshot_dir", folder.c_str());
@@ -244,9 +248,9 @@ TEST_F(MenuCore, AShotInASecondThatHasOneAlreadyGetsANumberedFileOfItsOwn) {
         char path[1024];
         PathText why;
         ASSERT_TRUE(menu_screenshot_path(path, sizeof path, &why)) << why.text;
-        EXPECT_FALSE(std::filesystem::exists(path)) << path << " would be written over";
         EXPECT_TRUE(expected.count(path)) << path << " is not a numbered shot of its second";
-        std::ofstream(path) << "shot";
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << " is not taken";
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << path << " holds an earlier shot";
         taken.insert(path);
     }
     EXPECT_EQ(taken.size(), 3u) << "two shots were given one file";
