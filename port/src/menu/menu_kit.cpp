@@ -296,7 +296,24 @@ bool menu_check_overflow(const char* where) {
     return true;
 }
 
+namespace {
+
+// The library draws the ring of a focused item that its window's view cuts under a
+// clip of the ring's own, which reaches out of the view: a button just scrolled above
+// the page would show its ring as a bar under the page's title. Such a ring is not
+// drawn; the item is out of view, or is brought back into it whole.
+void hide_ring_out_of_view() {
+    ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = g.CurrentWindow;
+    if (g.NavWindow != window || g.NavId == 0 || g.NavLayer != ImGuiNavLayer_Main) return;
+    const ImRect item = ImGui::WindowRectRelToAbs(window, window->NavRectRel[ImGuiNavLayer_Main]);
+    if (!window->ClipRect.Contains(item)) window->DC.NavHideHighlightOneFrame = true;
+}
+
+}  // namespace
+
 void menu_page_begin(int32_t tab, float card_width) {
+    hide_ring_out_of_view();
     g_kit.in_page = true;
     g_kit.card_width = card_width;
     g_kit.headings.clear();
@@ -339,6 +356,7 @@ void menu_section_heading(const char* text) {
                           ImGuiWindowFlags_NavFlattened);
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
+    hide_ring_out_of_view();
     g_kit.card_open = true;
     g_kit.card_window = ImGui::GetCurrentWindow();
     g_kit.disabled_at_card = GImGui->DisabledStackSize;
@@ -510,19 +528,35 @@ bool menu_label(const char* label, const char* hint, const ImVec4& hint_colour) 
     return hovered;
 }
 
+namespace {
+
+// The open row's lit area: its whole width, into the card's padding.
+ImRect row_light(const Row& row) {
+    return ImRect(row.left - 8 * s(), row.top + 2 * s(), row.right + 8 * s(), row.bottom - 2 * s());
+}
+
+}  // namespace
+
+bool menu_row_hovered() {
+    const Row& row = g_kit.row;
+    if (!row.open || row.window != ImGui::GetCurrentWindow()) return false;
+    const ImRect light = row_light(row);
+    return ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+           ImGui::IsMouseHoveringRect(light.Min, light.Max, false);
+}
+
 void menu_row_highlight() {
     const Row& row = g_kit.row;
     if (!row.open) return;
     ImGuiContext& g = *GImGui;
-    ImVec2 a(row.left - 8 * s(), row.top + 2 * s()), b(row.right + 8 * s(), row.bottom - 2 * s());
+    const ImRect light = row_light(row);
+    const ImVec2 a = light.Min, b = light.Max;
     ImDrawList* list = ImGui::GetWindowDrawList();
     // The fill and the outline reach into the card's padding: clip them to the card
     // itself, not to its content.
     const ImRect card = ImGui::GetCurrentWindow()->OuterRectClipped;
     list->PushClipRect(card.Min, card.Max, false);
-    if (g.NavDisableHighlight && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
-        ImGui::IsMouseHoveringRect(a, b, false))
-        list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
+    if (g.NavDisableHighlight && menu_row_hovered()) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
         list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
     list->PopClipRect();
@@ -1208,6 +1242,8 @@ void menu_item_help(const char* text) {
 }
 
 void menu_item_help_row(const char* text, bool row_hovered) {
+    // Over the whole row that lights, not only over its label and its control.
+    row_hovered = row_hovered || menu_row_hovered();
     if (row_hovered && text && *text && GImGui->NavDisableHighlight) g_kit.hovered_help = text;
     menu_item_help(text);
 }

@@ -35,6 +35,9 @@ bool menu_label_plain(const char* label);
 // pixel's slack above and below; false when no row is open here.
 bool menu_row_contains(ImVec2 min, ImVec2 max);
 bool menu_row_marker(const char* id, bool focused);
+// Whether the pointer is on the row open in this window, where it lights: over its
+// whole width, the gaps between its label and its control too.
+bool menu_row_hovered();
 // The end of the current row's label (or of its note): its last line's right end and that line's middle.
 void menu_row_label_end(float* x, float* y);
 void menu_row_highlight();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <SDL3/SDL_keyboard.h>
 
@@ -50,12 +51,29 @@ bool capturing(int32_t slot, bool keyboard) {
     return menu_capture_active() && menu_capture_slot() == slot && menu_capture_keyboard() == keyboard;
 }
 
+// A text cut to fit a width with an ellipsis after it, at a whole character.
+std::string fitted(const char* text, float width) {
+    constexpr const char* kEllipsis = "\xE2\x80\xA6";
+    const float room = width - ImGui::CalcTextSize(kEllipsis).x;
+    size_t end = std::strlen(text);
+    while (end > 0 && ImGui::CalcTextSize(text, text + end).x > room) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return std::string(text, end) + kEllipsis;
+}
+
 // A button that reads as a running capture: accent fill, deep-accent text. Its id is
 // the suffix alone ("###"): the text changes as the capture starts and ends, and the
 // navigation must stay on the button through it.
-bool capture_button(const char* text, const char* id_suffix, bool running, float width) {
-    char id[kButtonText + 32];
-    std::snprintf(id, sizeof id, "%s###%s", text, id_suffix);
+// A text wider than the button is cut with an ellipsis (cut tells so), where the
+// library would cut it inside a letter ("Right stick up (Defa").
+bool capture_button(const char* text, const char* id_suffix, bool running, float width, bool* cut = nullptr) {
+    const float room = width - 2 * ImGui::GetStyle().FramePadding.x;
+    const bool too_wide = ImGui::CalcTextSize(text).x > room + 0.5f;
+    if (cut != nullptr) *cut = too_wide;
+    const std::string id = (too_wide ? fitted(text, room) : std::string(text)) + "###" + id_suffix;
     // The accent in every state of the button: the capture starts with a click, so
     // the pointer is on it, and the plain hover grey would leave the deep text unreadable.
     if (running) {
@@ -64,7 +82,7 @@ bool capture_button(const char* text, const char* id_suffix, bool running, float
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, menu_colour_accent());
         ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().deep_accent);
     }
-    bool clicked = ImGui::Button(id, ImVec2(width, 0));
+    bool clicked = ImGui::Button(id.c_str(), ImVec2(width, 0));
     if (running) ImGui::PopStyleColor(4);
     return clicked;
 }
@@ -147,7 +165,8 @@ void slot_button(int slot, bool keyboard, float width) {
     }
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, "%s_%s", row->id, keyboard ? "kb" : "pad");
-    if (capture_button(text, suffix, running, width)) {
+    bool cut = false;
+    if (capture_button(text, suffix, running, width, &cut)) {
         menu_capture_cancel();
         if (!running) menu_capture_start(slot, keyboard);
     }
@@ -155,10 +174,12 @@ void slot_button(int slot, bool keyboard, float width) {
         menu_capture_cancel();
         input_clear_slot(slot, !keyboard);
     }
-    menu_item_help(keyboard ? "Click, then press the key or mouse button for this input (Esc cancels). Right-click "
-                              "clears it."
-                            : "Click, then press the gamepad button (or pull the stick) for this input (Esc "
-                              "cancels). Right-click goes back to the controller's default.");
+    const char* help = keyboard ? "Click, then press the key or mouse button for this input (Esc cancels). "
+                                  "Right-click clears it."
+                                : "Click, then press the gamepad button (or pull the stick) for this input (Esc "
+                                  "cancels). Right-click goes back to the controller's default.";
+    // A binding cut short on its button is read whole in the help line.
+    menu_item_help(cut ? (std::string(text) + ". " + help).c_str() : help);
 }
 
 void bindings() {

@@ -47,6 +47,19 @@ void text_cut(ImDrawList* list, ImVec2 at, float right, float height, ImU32 colo
     ImGui::PopStyleColor();
 }
 
+// After a text line drawn from top, room down to where the other text would have
+// ended, when that one wraps to more lines.
+void reserve_taller_line(float top, const char* other) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGuiContext& g = *GImGui;
+    const float width = ImGui::CalcWrapWidthForPos(ImVec2(window->DC.CursorPos.x, top),
+                                                   window->DC.TextWrapPos >= 0 ? window->DC.TextWrapPos : 0.0f);
+    const float other_bottom = top + static_cast<float>(menu_wrap_lines(g.Font, g.FontSize, other, width).size()) *
+                                         g.FontSize + g.Style.ItemSpacing.y;
+    const float now = ImGui::GetCursorScreenPos().y;
+    if (other_bottom > now + 0.5f) ImGui::Dummy(ImVec2(0, other_bottom - now - g.Style.ItemSpacing.y));
+}
+
 }  // namespace
 
 void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
@@ -155,19 +168,29 @@ void apply_section() {
                                    counts.text_edits, counts.conflicts)
                                   .c_str());
     else menu_text_muted("%s", "No mods loaded this run.");
-    if (!mods_changed()) return;
+    // The lines stand whether or not there is something to apply, as tall either way,
+    // so that the rows below stay where a click on one of them found them.
+    const bool changed = mods_changed() != 0;
     ImGui::Spacing();
-    menu_text_warning("%s", "The list below differs from what is loaded.");
+    const char* const kDiffers = "The list below differs from what is loaded.";
+    const char* const kSame = "The list below is what is loaded.";
+    const float before = ImGui::GetCursorScreenPos().y;
+    if (changed) menu_text_warning("%s", kDiffers);
+    else menu_text_muted("%s", kSame);
+    reserve_taller_line(before, changed ? kSame : kDiffers);
+    ImGui::BeginDisabled(!changed);
     if (menu_button("Apply now")) {
         char text[kModsApplyTextBytes];
         if (mods_apply(text, sizeof text)) menu_toast("%s", "Mods applied: files the game loads from now on use them");
         else menu_toast("%s", text);
     }
-    menu_item_help("Changes the mods for every file the game opens from now on. Models, pictures and files that are "
-                   "already in memory keep their old contents until their scene is loaded again; a restart applies "
-                   "everything at once.");
+    menu_item_help(changed ? "Changes the mods for every file the game opens from now on. Models, pictures and files "
+                             "that are already in memory keep their old contents until their scene is loaded again; a "
+                             "restart applies everything at once."
+                           : "Nothing to apply: the game uses the mods of the list below.");
     ImGui::SameLine();
     menu_text_muted("%s", "or restart the game");
+    ImGui::EndDisabled();
 }
 
 }  // namespace

@@ -385,11 +385,20 @@ void menu_page_help() {
     menu_label_value("Show or hide this menu", "%s", code != SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeName(code) : "(none)");
     menu_label_value("Fullscreen", "%s", "Alt+Enter or F11");
     menu_label_value("Back, and close from the sidebar", "%s", "Esc");
+    menu_label_value("Previous or next setting", "%s", "Up or Down, Shift+Tab or Tab");
+    menu_label_value("Top or end of the page", "%s", "Home or End");
+    menu_label_value("A screen up or down", "%s", "Page Up or Page Down");
+    menu_label_value("Press a button or a switch", "%s", "Enter or Space");
+    menu_label_value("Change a slider or a list", "%s", "Left or Right");
+    menu_label_value("Reset a changed setting", "%s", "Delete, or right-click it");
     menu_label_value("Previous or next category", "%s", "Ctrl+Shift+Tab or Ctrl+Tab, Ctrl+Page Up or Page Down");
     menu_label_value("Search", "%s", "Ctrl+F, or start typing");
     if (trace_developer_mode()) menu_label_value("Save the flight recorder", "%s", settings_get_string("dev.flight_key"));
     menu_label_value("Gamepad: show or hide this menu", "%s", "Hold Back for a second");
     menu_label_value("Gamepad: back, close from the sidebar", "%s", "B");
+    menu_label_value("Gamepad: move, change a slider or a list", "%s", "D-pad");
+    menu_label_value("Gamepad: press a button or a switch", "%s", "A");
+    menu_label_value("Gamepad: reset a changed setting", "%s", "Y");
     menu_label_value("Gamepad: previous or next category", "%s", "LB, RB");
     if (settings_get_int("input.card_jumps")) {
         menu_spacer();
@@ -448,9 +457,28 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::snprintf(out, size, "%s/talvor_qz_%04d%02d%02d_%02d%02d%02d.png", folder.c_str(), local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return true;
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "talvor_qz_%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // Shots taken within one second keep their own files: the later ones are numbered.
+    // The name is taken by making its file at once, so that a shot not yet written (or
+    // another copy of the game choosing in the same folder) never gets it twice.
+    constexpr int32_t kScreenshotsPerSecond = 999;
+    std::snprintf(out, size, "%s/%s.png", folder.c_str(), stem);
+    for (int32_t n = 2;; ++n) {
+        int error = 0;
+        if (os_write_new_file(out, "", 0, &error)) return true;
+        if (error != EEXIST) {
+            why->add("the file ").add_path(out).add(" cannot be made (" + std::string(std::strerror(error)) + ")");
+            return false;
+        }
+        if (n > kScreenshotsPerSecond) {
+            why->add("the folder ").add_path(folder).add(" already holds " + std::to_string(kScreenshotsPerSecond) +
+                                                         " screenshots of this second");
+            return false;
+        }
+        std::snprintf(out, size, "%s/%s_%d.png", folder.c_str(), stem, n);
+    }
 }
 
 PathText menu_screenshot_toast(const char* path, bool saved, const char* why) {

@@ -44,8 +44,10 @@ const WindowPreset& menu_window_preset(int32_t index);
 }  // namespace menu
 
 // The path of a screenshot taken now: dev.screenshot_dir, else "screenshots" in
-// the folder the program writes into (made when missing). False, with a sentence in
-// why (the folder marked as a path), when that folder cannot be made.
+// the folder the program writes into (made when missing), numbered after the first
+// of its second. The name is taken: its file is made, empty, for the shot to fill or
+// remove. False, with a sentence in why (the path marked), when that folder or file
+// cannot be made.
 bool menu_screenshot_path(char* out, size_t size, PathText* why);
 // The toast of a screenshot taken to path: saved, or failed with the capture's why,
 // whose file, where the sentence starts with it ("<path> cannot be written: ..."),

@@ -198,7 +198,10 @@ void row_end(SettingRow& row) {
     bool reset = false;
     char popup[kIdBytes + 8];
     std::snprintf(popup, sizeof popup, "%s_reset", row.id);
-    if (ImGui::BeginPopupContextItem(popup)) {
+    // A right-click anywhere on the row, its label too, as on its control; not on a
+    // greyed row, which cannot change.
+    if (!greyed && menu_row_hovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) ImGui::OpenPopup(popup);
+    if (ImGui::BeginPopup(popup)) {
         if (ImGui::MenuItem("Reset to default")) settings_reset(key);
         ImGui::EndPopup();
     }

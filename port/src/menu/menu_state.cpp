@@ -140,6 +140,7 @@ void screenshot_frame() {
         menu_toast_path(PathText().add("Screenshot failed: ").add(folder_why));
     } else {
         const bool saved = screenshot_save_png(path, why, sizeof why) != 0;
+        if (!saved) std::remove(path);  // the name taken for it, empty
         menu_toast_path(menu_screenshot_toast(path, saved, why));
     }
     g_core.ui_hidden = false;

@@ -564,17 +564,19 @@ void sidebar(const MenuLayout& layout, float height) {
 // The help line takes the room of the text it shows, up to what the page can give,
 // and no room while it shows none. While the mouse or the navigation is in the page
 // and a text is shown, the room does not shrink to a shorter one, so that the page
-// does not jump as the focus moves between rows with help. A row under a still mouse
-// that the grown footer covers keeps its text in the help line: it would lose its
-// help, the room would go, and the page would grow back under the mouse again.
+// does not jump as the focus moves between rows with help. While the pointer is over
+// the page, the last text a row under it gave stays in the help line until another
+// row gives one: over a gap between rows or cards, or on the footer that covers the
+// row, the room would go and the page would grow back under the pointer (and at its
+// end scroll its rows down).
 struct HelpRoom {
     int32_t lines = 0;  // this frame's room
     int32_t shown = 0;  // the lines the last help text needed
     bool grew = false;
     // Frames left in which the focused item is kept whole in view.
     int32_t keep_in_view = 0;
-    std::string hovered;  // the last text a row under the mouse gave, and where the mouse was
-    ImVec2 hovered_at;
+    std::string hovered;  // the last text a row under the pointer gave
+    bool pointer_in_page = false;
 };
 
 HelpRoom g_help;
@@ -584,6 +586,7 @@ int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int3
     const float left = window_x + layout.sidebar + layout.margin;
     const bool mouse_in_page = ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.x >= left &&
                                io.MousePos.x < left + layout.content + layout.margin && io.MousePos.y >= page_top;
+    g_help.pointer_in_page = mouse_in_page;
     const bool held = mouse_in_page || (g_window.zone == kZonePage && !GImGui->NavDisableHighlight);
     const bool kept = held && g_help.shown > 0;
     const int32_t lines = std::min(kept ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
@@ -795,20 +798,10 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
     std::string taken = menu_help_line_take();
-    const ImGuiIO& io = ImGui::GetIO();
+    if (!g_help.pointer_in_page) g_help.hovered.clear();
     if (GImGui->NavDisableHighlight) {
-        // The room the help line took from the page, which the text's row lay in, from
-        // a pixel above: the library rounds the page's height down.
-        const float room = menu_footer_height(two_rows, g_help.lines, small_size, s()) -
-                           menu_footer_height(two_rows, 0, small_size, s());
-        const ImRect band(x, y - 1, x + layout.content + layout.margin, y + room + 1);
-        if (!taken.empty()) {
-            g_help.hovered = taken;
-            g_help.hovered_at = io.MousePos;
-        } else if (g_help.lines > 0 && !g_help.hovered.empty() && io.MousePos.x == g_help.hovered_at.x &&
-                   io.MousePos.y == g_help.hovered_at.y && band.Contains(io.MousePos)) {
-            taken = g_help.hovered;
-        }
+        if (!taken.empty()) g_help.hovered = taken;
+        else if (g_help.lines > 0 && g_help.pointer_in_page) taken = g_help.hovered;
     }
     std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
     if (!g_window.row_muted || !help.empty()) g_help.shown = 0;

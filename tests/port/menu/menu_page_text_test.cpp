@@ -88,6 +88,32 @@ TEST_F(MenuPageText, HelpNamesEveryCategoryKey) {
         EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
 }
 
+// The Keys group names the keys and buttons that walk a page, press, change and reset
+// its rows, each on its row.
+TEST_F(MenuPageText, HelpNamesTheKeysThatWalkAPageAndResetARow) {
+    const std::string text = page_text(menu::menu_page_help);
+    const struct {
+        const char* row;
+        std::vector<const char*> keys;
+    } rows[] = {
+        {"Previous or next setting", {"Up", "Down", "Shift+Tab", "Tab"}},
+        {"Top or end of the page", {"Home", "End"}},
+        {"A screen up or down", {"Page Up", "Page Down"}},
+        {"Press a button or a switch", {"Enter", "Space"}},
+        {"Change a slider or a list", {"Left", "Right"}},
+        {"Reset a changed setting", {"Delete", "right-click"}},
+        {"Gamepad: move, change a slider or a list", {"D-pad"}},
+        {"Gamepad: press a button or a switch", {"A"}},
+        {"Gamepad: reset a changed setting", {"Y"}},
+    };
+    for (const auto& r : rows) {
+        const size_t at = text.find(r.row);
+        ASSERT_NE(at, std::string::npos) << r.row << "\n" << text;
+        const std::string line = text.substr(at + std::strlen(r.row), text.find('\n', at) - at - std::strlen(r.row));
+        for (const char* key : r.keys) EXPECT_NE(line.find(key), std::string::npos) << key << " in " << r.row << line;
+    }
+}
+
 TEST_F(MenuPageText, HelpShowsWhatTheCardFolderCheckFoundUnderTheCardFolder) {
     test_support::TempDir damaged;
     // A card file whose header claims no blocks: the folder card would refuse the card for it.

@@ -2,6 +2,7 @@
 // menu script, driven with key presses like a player, and its change saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -119,6 +120,30 @@ TEST_F(MenuProgram, TheDeveloperTabTakesAScreenshotIntoItsFolder) {
     std::string path = r.out.substr(at + std::strlen("[menu] Screenshot saved: "));
     path = path.substr(0, path.find('\n'));
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+}
+
+// Shots taken quickly one after another (four within two seconds, so two share a
+// second) each keep a file of their own, named in their own toast.
+TEST_F(MenuProgram, ScreenshotsInOneSecondEachKeepAFileOfTheirOwn) {
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] closed\n"); };
+    const std::string shots = dir_.file("shots");
+    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script",
+                           "20:tab=developer,40:shot,52:shot,64:shot,76:shot,110:close"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    const std::string said = "[menu] Screenshot saved: ";
+    std::vector<std::string> paths;
+    for (size_t at = r.out.find(said); at != std::string::npos; at = r.out.find(said, at + 1)) {
+        const size_t from = at + said.size();
+        paths.push_back(r.out.substr(from, r.out.find('\n', from) - from));
+    }
+    ASSERT_EQ(paths.size(), 4u) << r.out;
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end()) << "two toasts name one file\n" << r.out;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 4u) << "a shot was written over another";
 }
 
 // A screenshot folder that cannot be made fails with the reason.

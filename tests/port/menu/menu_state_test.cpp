@@ -1,13 +1,17 @@
 // The menu's core with a real menu library context: set-up, opening and closing with
 // the pad's blocking, a tab opened by request and the line that names it, the
 // settings saved on closing, what the toggle key answers to, and a screenshot taken
-// without the menu in it.
+// without the menu in it, into a file of its own.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_events.h>
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "imgui.h"
@@ -18,6 +22,7 @@
 #include "platform/window/events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/menu/menu_look.h"
@@ -206,11 +211,49 @@ TEST_F(MenuCore, AScreenshotIsTakenOnTheFourthFrameWithTheMenuHiddenUntilThen) {
     const std::string out = frame(5);
     EXPECT_FALSE(menu::menu_ui_hidden());
     EXPECT_EQ(out.rfind("[menu] Screenshot failed: ", 0), 0u) << out;  // no picture was presented here
+    // The name the shot took is given back: no empty file stays for it.
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.file("shots"))) << "a failed shot left a file";
     ASSERT_EQ(menu_toast_count(), 2);
     EXPECT_NE(menu_toast_at(0)->expires_ns, 0u) << "the notice is drawn again, its clock started";
     EXPECT_EQ(frame(6), "");
     EXPECT_FALSE(menu::menu_ui_hidden()) << "one shot for the two requests";
     menu_toasts_clear();
+}
+
+// A screenshot taken in a second that has one already (presses of Take screenshot
+// within one second) gets a numbered file of its own: the shots before it are kept.
+// Each name is asked before any shot is written, as a shot on its way or another copy
+// of the game in the same folder asks it: a name chosen is taken at once.
+TEST_F(MenuCore, AShotInASecondThatHasOneAlreadyGetsANumberedFileOfItsOwn) {
+    const std::string folder = dir_.file("shots");
+    settings_set_string("dev.screenshot_dir", folder.c_str());
+    std::filesystem::create_directories(folder);
+    const auto name_at = [&](std::time_t t, const std::string& number) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char name[64];
+        std::snprintf(name, sizeof name, "talvor_qz_%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        return folder + "/" + name + number + ".png";
+    };
+    // Whatever second the shots fall in, it has its first shot already.
+    const std::time_t now = std::time(nullptr);
+    std::set<std::string> expected;
+    for (std::time_t t = now; t <= now + 2; ++t) {
+        std::ofstream(name_at(t, "")) << "first";
+        for (const char* number : {"_2", "_3", "_4"}) expected.insert(name_at(t, number));
+    }
+    std::set<std::string> taken;
+    for (int shot = 0; shot < 3; ++shot) {
+        char path[1024];
+        PathText why;
+        ASSERT_TRUE(menu_screenshot_path(path, sizeof path, &why)) << why.text;
+        EXPECT_TRUE(expected.count(path)) << path << " is not a numbered shot of its second";
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << " is not taken";
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << path << " holds an earlier shot";
+        taken.insert(path);
+    }
+    EXPECT_EQ(taken.size(), 3u) << "two shots were given one file";
 }
 
 // On a narrow window the open menu takes most of the width: a long toast wraps short

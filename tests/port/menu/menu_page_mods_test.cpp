@@ -1,0 +1,56 @@
+// The Mods page as it is drawn: its mods' rows stand in one place whether or not the
+// list differs from what is loaded, so that a second click lands on the row the
+// first one found.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "port/src/menu/menu_pages.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/mods/mods_services.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/menu_page_layout.h"
+#include "tests/support/mod_folder.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+constexpr float kColumnUnits = 300;
+
+TEST(MenuPageMods, TheRowsStayInPlaceWhetherOrNotThereIsSomethingToApply) {
+    test_support::ModsFolder mods;
+    mods.folder("Alpha Pack/files");
+    mods.folder("Beta Pack/files");
+    test_support::TempDir none;
+    // The last one a column where one of the two lines about applying wraps and the other does not.
+    const struct {
+        float width, height, menu_size, column_units;
+    } displays[] = {{640, 480, 2.5f, 0}, {640, 480, 1, 0}, {1280, 960, 1, 0}, {1280, 960, 1, kColumnUnits}};
+    for (const auto& d : displays) {
+        SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)) + " at menu size " +
+                     std::to_string(int(d.menu_size * 100)) + " %" +
+                     (d.column_units > 0 ? ", a narrow column" : ""));
+        test_support::MenuPageLayout layout(d.width, d.height, d.menu_size);
+        if (d.column_units > 0) layout.narrow_column(d.column_units);
+        settings_set_string("mods.dir", mods.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+        float rows_top[2] = {};
+        // Mods switched on and none loaded yet: Apply now is there to press; switched
+        // off, the list is what is loaded.
+        for (const bool on : {true, false}) {
+            settings_set_int("mods.enabled", on ? 1 : 0);
+            ASSERT_EQ(mods_changed() != 0, on);
+            layout.draw(menu::kTabMods, menu::menu_page_mods);
+            const ImGuiWindow* rows = layout.card("Installed mods (load order)");
+            ASSERT_NE(rows, nullptr);
+            rows_top[on] = rows->Pos.y;
+        }
+        EXPECT_EQ(rows_top[false], rows_top[true]) << "the rows moved as Apply now came or went";
+        settings_set_string("mods.dir", none.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+    }
+}
+
+}  // namespace
