@@ -278,13 +278,15 @@ TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewIm
     const std::string iso = dir_.file("qz.iso"), good = dir_.file("good.iso");
     std::string error;
     ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
-    std::string menu = "300:key=F1";
-    for (int frame = 360; frame <= 450; frame += 10) menu += "," + std::to_string(frame) + ":key=Down";
-    menu += ",480:key=Right,510:key=Return";
+    // The disc error shows from about frame 190; the menu opens well after, once the
+    // screen had the time to be read without the menu over it.
+    std::string menu = "450:key=F1";
+    for (int frame = 510; frame <= 600; frame += 10) menu += "," + std::to_string(frame) + ":key=Down";
+    menu += ",630:key=Right,660:key=Return";
     const std::string started = "[relaunch] started the game on the disc image chosen (process ";
     const test_support::DiscErrorRun run = test_support::run_until_disc_error(
         {"map000W.dat"}, iso, data_dir(),
-        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--frames", "800", "--input-script",
+        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--frames", "950", "--input-script",
          local_map_row(), "--menu-script", menu},
         [&](test_support::Screen* screen) { return read_screen(screen); },
         [&](const test_support::ProgramResult& so_far) {
