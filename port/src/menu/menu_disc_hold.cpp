@@ -14,6 +14,7 @@
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/settings/settings.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ ImVec2 game_point(float gx, float gy, float w, float h) {
 
 }  // namespace
 
-PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key) {
+PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key, bool pad_opens) {
     PathText text;
     text.add("\"").add(held.path).add("\" ");
     switch (held.why) {
@@ -50,11 +51,21 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* 
         }
         default: text.add("cannot be read from the disc image ").add_path(image); break;
     }
-    text.add(", and the game cannot go on without it. Check the image with talvor_qz --verify-disc --disc ")
+    // Quoted, the command can be pasted whatever blanks the image's folders hold.
+    text.add(", and the game cannot go on without it. Check the image with talvor_qz --verify-disc --disc \"")
         .add_path(image)
-        .add(", or give another one with Change disc... on the Help page of the menu");
-    if (menu_key != nullptr && *menu_key != 0) text.add(" (").add(menu_key).add(")");
-    return text.add(": the program then starts again with it.");
+        .add("\", or give another one with Change disc... on the Help page of the menu");
+    const bool key = menu_key != nullptr && *menu_key != 0;
+    if (key || pad_opens) {
+        text.add(" (");
+        if (key) text.add(menu_key);
+        if (key && pad_opens) text.add(", or ");
+        if (pad_opens) text.add("hold the gamepad's Back button for a second");
+        text.add(")");
+    }
+    // A new start begins at the title: what the player must know before choosing.
+    return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
+                    "card is lost.");
 }
 
 void menu_draw_disc_hold() {
@@ -63,7 +74,8 @@ void menu_draw_disc_hold() {
         g_printed = DvdHeldFile{};
         return;
     }
-    const PathText text = disc_hold_text(held, disc_image_path(), menu_toggle_key_name());
+    const PathText text = disc_hold_text(held, disc_image_path(), menu_toggle_key_name(),
+                                         settings_get_int("menu.gamepad_open") != 0);
     if (held.why != g_printed.why || std::strcmp(held.path, g_printed.path) != 0) {
         g_printed = held;
         std::printf("[menu] under the disc error: %s\n", text.text.c_str());

@@ -10,8 +10,9 @@
 struct DvdHeldFile;
 
 // The note for a held file of the image at `image`; `menu_key` names the key that
-// opens the menu (empty: none does).
-PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key);
+// opens the menu (empty: none does), and `pad_opens` says that holding the gamepad's
+// Back button does too.
+PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key, bool pad_opens);
 // Draws the note while a file holds the game, and prints it once for each file it is
 // drawn for.
 void menu_draw_disc_hold();

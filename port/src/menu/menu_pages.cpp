@@ -144,7 +144,8 @@ void game_disc_group() {
     if (menu_button("Change disc...")) disc_change_begin(platform_get_window());
     ImGui::EndDisabled();
     menu_item_help("Choose another disc image (the USA disc). The game uses it from the next start; while a disc "
-                   "error holds the game, the program starts again with it at once.");
+                   "error holds the game, the program starts again with it at once, at the title (what was not "
+                   "saved on the memory card is lost).");
     DiscVerifyResult verify{};
     disc_verify_status(&verify);
     menu_same_line_if_fits("Verify disc");

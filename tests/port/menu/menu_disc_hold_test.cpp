@@ -30,9 +30,10 @@ DvdHeldFile held(DvdHeld why, const char* path, int64_t length = 0) {
 TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
     const char* const image = "/home/me/My Games/talvor.iso";
     const std::string what_to_do = ", and the game cannot go on without it. Check the image with talvor_qz "
-                                   "--verify-disc --disc /home/me/My Games/talvor.iso, or give another one with "
-                                   "Change disc... on the Help page of the menu (F1): the program then starts "
-                                   "again with it.";
+                                   "--verify-disc --disc \"/home/me/My Games/talvor.iso\", or give another one "
+                                   "with Change disc... on the Help page of the menu (F1, or hold the gamepad's "
+                                   "Back button for a second): the program then starts again with it, at the "
+                                   "title, and what was not saved on the memory card is lost.";
     const struct {
         DvdHeldFile file;
         std::string says;
@@ -47,15 +48,26 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.path);
-        const PathText note = disc_hold_text(c.file, image, "F1");
+        const PathText note = disc_hold_text(c.file, image, "F1", true);
         EXPECT_EQ(note.text, c.says);
         // Both mentions of the image are paths, which break only between folders.
         ASSERT_EQ(note.paths.size(), 2u);
         for (const TextSpan& p : note.paths) EXPECT_EQ(note.text.substr(p.begin, p.end - p.begin), image);
     }
-    // Without a menu key the note names none.
-    const std::string keyless = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, "").text;
-    EXPECT_NE(keyless.find("on the Help page of the menu: the program"), std::string::npos) << keyless;
+    // The ways to the menu that are not set are not named.
+    const struct {
+        const char* key;
+        bool pad;
+        const char* says;
+    } ways[] = {
+        {"F1", false, "on the Help page of the menu (F1): the program"},
+        {"", true, "on the Help page of the menu (hold the gamepad's Back button for a second): the program"},
+        {"", false, "on the Help page of the menu: the program"},
+    };
+    for (const auto& w : ways) {
+        const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, w.key, w.pad).text;
+        EXPECT_NE(note.find(w.says), std::string::npos) << note;
+    }
 }
 
 class DiscHoldBox : public ::testing::Test {
@@ -89,7 +101,7 @@ TEST_F(DiscHoldBox, StandsUnderTheGamesMessageWindow) {
         mouse_game_to_window(gx, gy, window_w, window_h, display_aspect_mode(), &x, &y);
         return ImVec2(x * kWidth / window_w, y * kHeight / window_h);
     };
-    const PathText note = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), "/discs/qz.iso", "F1");
+    const PathText note = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), "/discs/qz.iso", "F1", true);
     for (int frame = 0; frame < 2; ++frame) {  // an auto-sized window takes its size on its second frame
         ImGui::NewFrame();
         menu_draw_disc_hold_box(note, window_w, window_h);

@@ -92,15 +92,14 @@ void unlink(DvdRequest* request) {
 void hold_for_retry(DvdRequest* request) {
     if (request->entry > 0) DVDCloseFile(&g_dvd.file);
     if (request->held == kDvdHeldNone) request->held = kDvdHeldReadFailed;
-    if (!(request->flags & (kReadFailed | kRefused))) {
-        ++g_dvd.failing;
-        if (request->held == kDvdHeldWrongSize) {
-            request->flags |= kRefused;
-        } else {
-            request->flags |= kReadFailed;
-            std::fprintf(stderr, "[dvd] \"%s\" cannot be read: the disc error shows while it is read again\n",
-                         request->path);
-        }
+    if (!(request->flags & (kReadFailed | kRefused))) ++g_dvd.failing;
+    if (request->held == kDvdHeldWrongSize) {
+        // Refused for good even when an earlier try failed to read: counted once still.
+        request->flags = static_cast<uint8_t>((request->flags & ~kReadFailed) | kRefused);
+    } else if (!(request->flags & kReadFailed)) {
+        request->flags |= kReadFailed;
+        std::fprintf(stderr, "[dvd] \"%s\" cannot be read: the disc error shows while it is read again\n",
+                     request->path);
     }
     request->entry = 0;
     request->size = request->asked_size;

@@ -301,4 +301,31 @@ TEST_F(GameDvd, AFileOfTheWrongSizeIsRefusedOnceAndHoldsTheGame) {
     EXPECT_EQ(part.ok, 1);
 }
 
+// A file that could not be read and is then found of the wrong size (another image
+// put in meanwhile) is refused once as well: its earlier failure does not keep it
+// tried again, and it is never said to be read.
+TEST_F(GameDvd, AFileThatFailedAndIsThenFoundOfTheWrongSizeIsRefusedOnce) {
+    Done done;
+    std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0);
+    ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, "map/m02.lsc", buffer.data(), -1, record, &done),
+              nullptr);
+    EXPECT_EQ(test_support::capture_stderr([] { dvd_pump(); }),
+              "[dvd] \"map/m02.lsc\" cannot be read: the disc error shows while it is read again\n");
+    di::GcmContent content = content_;
+    content.files.push_back({"map/m02.lsc", pattern(100, 3)});
+    std::string error;
+    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("short.gcm"), error)) << error;
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir_.file("short.gcm").c_str()));
+    std::string said;
+    for (int pump = 0; pump < 120; ++pump) said += test_support::capture_stderr([] { dvd_pump(); });
+    EXPECT_EQ(said, "[file] \"map/m02.lsc\": 100 bytes, a mission script has 16688: refused\n");
+    EXPECT_EQ(done.calls, 0);
+    EXPECT_EQ(dvd_drive_status(), kDvdStateRetry);
+    DvdHeldFile held{};
+    ASSERT_TRUE(dvd_held_file(&held));
+    EXPECT_EQ(held.why, kDvdHeldWrongSize);
+    EXPECT_EQ(held.length, 100);
+}
+
 }  // namespace

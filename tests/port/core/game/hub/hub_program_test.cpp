@@ -88,7 +88,7 @@ TEST_F(HubProgram, AMissionFileThatCannotBeReadShowsTheDiscError) {
         EXPECT_TRUE(test_support::has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                                           "\" is not on the disc image " + iso +
                                                           ", and the game cannot go on without it. Check the image "
-                                                          "with talvor_qz --verify-disc --disc " + iso))
+                                                          "with talvor_qz --verify-disc --disc \"" + iso + "\""))
             << run.result.out.substr(0, 4000);
     }
 }

@@ -227,9 +227,11 @@ TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
         EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                             "\" is not on the disc image " + iso +
                                             ", and the game cannot go on without it. Check the image with talvor_qz "
-                                            "--verify-disc --disc " + iso +
-                                            ", or give another one with Change disc... on the Help page of the menu "
-                                            "(F1): the program then starts again with it.\n"))
+                                            "--verify-disc --disc \"" + iso +
+                                            "\", or give another one with Change disc... on the Help page of the menu "
+                                            "(F1, or hold the gamepad's Back button for a second): the program then "
+                                            "starts again with it, at the title, and what was not saved on the "
+                                            "memory card is lost.\n"))
             << run.result.out.substr(0, 4000);
     }
 }
