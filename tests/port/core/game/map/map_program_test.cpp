@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,39 +274,66 @@ TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
         << run.result.out.substr(0, 4000);
 }
 
-// Change disc..., reached as a player does while the disc error holds the map (F1, down
-// the sidebar to Help, into its page and Enter on its first button), saves the image
-// given and starts the program again with it at once: the next copy plays the new
-// image, the run's options but its disc kept, and reads no file the old one lacked.
+// Change disc..., reached as a player does while the disc error holds the map, by keys
+// (F1, down the sidebar to Help, into its page and Enter on its first button) or by the
+// gamepad (Back held for a second, then the same moves on its pad and A), saves the
+// image given and starts the program again with it at once: the next copy plays the
+// new image, the run's options but its disc kept, and reads no file the old one lacked.
 TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewImage) {
-    const std::string iso = dir_.file("qz.iso"), good = dir_.file("good.iso");
+    const std::string good = dir_.file("good.iso");
     std::string error;
     ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
     // The disc error shows from about frame 190; the menu opens well after, once the
     // screen had the time to be read without the menu over it.
-    std::string menu = "450:key=F1";
-    for (int frame = 510; frame <= 600; frame += 10) menu += "," + std::to_string(frame) + ":key=Down";
-    menu += ",630:key=Right,660:key=Return";
+    const auto moves = [](const std::function<std::string(int, const char*)>& press, const std::string& open) {
+        std::string menu = open;
+        for (int frame = 560; frame <= 650; frame += 10) menu += "," + press(frame, "down");
+        return menu + "," + press(680, "right") + "," + press(710, "a");
+    };
+    const auto key = [](int frame, const char* move) {
+        const std::string name = std::strcmp(move, "a") == 0 ? "Return" : std::strcmp(move, "down") == 0 ? "Down"
+                                                                                                          : "Right";
+        return std::to_string(frame) + ":key=" + name;
+    };
+    // A button is let go two frames after it is pressed.
+    const auto button = [](int frame, const char* move) {
+        const std::string name = std::strcmp(move, "a") == 0 ? "a" : std::string("dp") + move;
+        return std::to_string(frame) + ":vpad=down:" + name + "," + std::to_string(frame + 2) + ":vpad=up:" + name;
+    };
+    const struct {
+        const char* way;
+        std::string menu;
+    } ways[] = {
+        {"keys", moves(key, "450:key=F1")},
+        // Back held for a second of real time: the run is paced.
+        {"gamepad", moves(button, "440:vpad=attach,450:vpad=down:back,530:vpad=up:back")},
+    };
     const std::string started = "[relaunch] started the game on the disc image chosen (process ";
-    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
-        {"map000W.dat"}, iso, data_dir(),
-        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--frames", "950", "--input-script",
-         local_map_row(), "--menu-script", menu},
-        [&](test_support::Screen* screen) { return read_screen(screen); },
-        [&](const test_support::ProgramResult& so_far) {
-            const size_t at = so_far.out.find(started);
-            const std::string plays = "[disc] " + good + " (from the command line";
-            return at != std::string::npos && so_far.out.find(plays, at) != std::string::npos;
-        },
-        {{"PORT_DISC_DIALOG", good}, {"PORT_TURBO", "0"}});
-    const std::string& out = run.result.out;
-    ASSERT_TRUE(run.result.ready) << run.seen << "\n" << out.substr(out.size() > 6000 ? out.size() - 6000 : 0)
-                                  << run.result.err.substr(0, 4000);
-    EXPECT_TRUE(has(out, "[menu] Change disc: Saved: the program starts again now with " + good)) << out;
-    EXPECT_TRUE(has(out, " frames to start again on the disc image chosen\n")) << out;
-    const size_t at = out.find(started);
-    EXPECT_FALSE(has(out.substr(at), "[disc] " + iso)) << "the next copy played the old image";
-    EXPECT_TRUE(has(test_support::read_text_file(data_dir() + "/talvor_qz.ini"), "disc.path = " + good));
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const std::string& menu = w.menu;
+        const std::string iso = dir_.file(std::string("qz-") + w.way + ".iso"),
+                          data = dir_.file(std::string("data-") + w.way);
+        const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+            {"map000W.dat"}, iso, data,
+            {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--frames", "1000", "--input-script",
+             local_map_row(), "--menu-script", menu},
+            [&](test_support::Screen* screen) { return read_screen(screen); },
+            [&](const test_support::ProgramResult& so_far) {
+                const size_t at = so_far.out.find(started);
+                const std::string plays = "[disc] " + good + " (from the command line";
+                return at != std::string::npos && so_far.out.find(plays, at) != std::string::npos;
+            },
+            {{"PORT_DISC_DIALOG", good}, {"PORT_TURBO", "0"}});
+        const std::string& out = run.result.out;
+        ASSERT_TRUE(run.result.ready) << run.seen << "\n" << out.substr(out.size() > 6000 ? out.size() - 6000 : 0)
+                                      << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(has(out, "[menu] Change disc: Saved: the program starts again now with " + good)) << out;
+        EXPECT_TRUE(has(out, " frames to start again on the disc image chosen\n")) << out;
+        const size_t at = out.find(started);
+        EXPECT_FALSE(has(out.substr(at), "[disc] " + iso)) << "the next copy played the old image";
+        EXPECT_TRUE(has(test_support::read_text_file(data + "/talvor_qz.ini"), "disc.path = " + good));
+    }
 }
 
 // A debug script whose start block leaves the script's mode: the map waits in its
