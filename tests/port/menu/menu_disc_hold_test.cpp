@@ -7,15 +7,20 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/app/command_line.h"
 #include "port/src/display/display.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/core_mission_script.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -68,6 +73,65 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, w.key, w.pad).text;
         EXPECT_NE(note.find(w.says), std::string::npos) << note;
     }
+}
+
+// The note prints once for each file that holds the game: not again while it holds,
+// but again for the same file held a second time in the run and for another file.
+TEST(DiscHoldNote, PrintsOnceForEachTimeAFileHoldsTheGame) {
+    namespace di = platform::dvd::disc_image;
+    settings_clear();
+    port_register_settings();
+    test_support::TempDir dir;
+    di::GcmContent content;
+    content.game_code = "GQWE";
+    content.maker_code = "Z9";
+    content.title = "hold";
+    std::string error;
+    di::DolLayout dol;
+    dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
+    dol.entry_point = 0x80003100;
+    ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
+    content.files = {{"a.bin", std::vector<uint8_t>(40, 1)}};
+    ASSERT_TRUE(di::write_gcm_file(content, dir.file("without.gcm"), error)) << error;
+    content.files.push_back({"m01.lsc", std::vector<uint8_t>(test_support::mission_script::kScriptBytes, 0)});
+    ASSERT_TRUE(di::write_gcm_file(content, dir.file("with.gcm"), error)) << error;
+    ASSERT_TRUE(dvd_open_disc(dir.file("without.gcm").c_str()));
+    ASSERT_EQ(dvd_init(), 1);
+    std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0);
+    const auto hold = [&](const char* path) {
+        dvd_request_file_until_read(kDvdCategoryWholeFile, path, buffer.data(), -1, nullptr, nullptr);
+        test_support::capture_stderr([] { dvd_pump(); });
+    };
+    const auto frames = [](int count) {
+        return test_support::capture_stdout([&] {
+            for (int i = 0; i < count; ++i) menu_draw_disc_hold();
+        });
+    };
+    const auto notes = [](const std::string& out, const char* path) {
+        size_t n = 0;
+        const std::string line = std::string("[menu] under the disc error: \"") + path + "\"";
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+        return n;
+    };
+    hold("m01.lsc");
+    EXPECT_EQ(notes(frames(5), "m01.lsc"), 1u);
+    // Read from another image: the note goes; held again later, it prints again.
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir.file("with.gcm").c_str()));
+    for (int pump = 0; pump < 40 && dvd_any_pending(); ++pump) test_support::capture_stderr([] { dvd_pump(); });
+    ASSERT_FALSE(dvd_any_pending());
+    EXPECT_EQ(frames(2), "");
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir.file("without.gcm").c_str()));
+    hold("m01.lsc");
+    EXPECT_EQ(notes(frames(3), "m01.lsc"), 1u);
+    dvd_shutdown();
+    ASSERT_EQ(dvd_init(), 1);
+    hold("b.dat");
+    EXPECT_EQ(notes(frames(3), "b.dat"), 1u);
+    dvd_shutdown();
+    dvd_close_disc();
+    settings_clear();
 }
 
 class DiscHoldBox : public ::testing::Test {
