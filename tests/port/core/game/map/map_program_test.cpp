@@ -242,36 +242,50 @@ TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
 // long the map waits, the map holds under the disc error, and the note says what is
 // wrong with the file.
 TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
-    const std::string iso = dir_.file("qz.iso");
-    size_t status_lines = std::string::npos;
     const auto count_status = [](const std::string& out) {
         size_t n = 0;
         const std::string status = "[port] frame ";
         for (size_t at = out.find(status); at != std::string::npos; at = out.find(status, at + 1)) ++n;
         return n;
     };
-    // Past the note, four status lines of 30 frames: three tries again would have been due.
-    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
-        {"map000W.dat", 1300}, iso, data_dir(),
-        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--log-every", "30", "--input-script",
-         local_map_row()},
-        [&](test_support::Screen* screen) { return read_screen(screen); },
-        [&](const test_support::ProgramResult& so_far) {
-            if (status_lines == std::string::npos) status_lines = count_status(so_far.out);
-            return count_status(so_far.out) >= status_lines + 4;
-        });
-    ASSERT_TRUE(run.result.ready) << run.seen << "\n"
-                                  << run.result.out.substr(0, 4000) << run.result.err.substr(0, 4000);
-    EXPECT_TRUE(run.noted) << run.seen;
-    const std::string refused = "[file] \"map000W.dat\": 1300 bytes, a world map file has 1236: refused\n";
-    const size_t first = run.result.err.find(refused);
-    ASSERT_NE(first, std::string::npos) << run.result.err.substr(0, 4000);
-    EXPECT_EQ(run.result.err.find(refused, first + 1), std::string::npos) << "refused again:\n" << run.result.err;
-    EXPECT_FALSE(has(run.result.err, "cannot be read")) << run.result.err.substr(0, 4000);
-    EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"map000W.dat\" on the disc image " + iso +
-                                        " is 1300 bytes long, where a world map file has 1236: it is not read again, "
-                                        "and the game cannot go on without it."))
-        << run.result.out.substr(0, 4000);
+    const struct {
+        test_support::DiscFault fault;  // one longer than its kind's size, one shorter
+        const char* kind;
+        int size;
+    } cases[] = {
+        {{"map000W.dat", 1300}, "a world map file", 1236},
+        {{"map000_map_000.dat", 40000}, "a terrain file", 41248},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault.path);
+        const std::string iso = dir_.file("qz.iso"), length = std::to_string(c.fault.wrong_size);
+        size_t status_lines = std::string::npos;
+        // Past the note, four status lines of 30 frames: three tries again would have been due.
+        const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+            c.fault, iso, data_dir(),
+            {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--log-every", "30", "--input-script",
+             local_map_row()},
+            [&](test_support::Screen* screen) { return read_screen(screen); },
+            [&](const test_support::ProgramResult& so_far) {
+                if (status_lines == std::string::npos) status_lines = count_status(so_far.out);
+                return count_status(so_far.out) >= status_lines + 4;
+            });
+        ASSERT_TRUE(run.result.ready) << run.seen << "\n"
+                                      << run.result.out.substr(0, 4000) << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(run.noted) << run.seen;
+        const std::string refused = "[file] \"" + c.fault.path + "\": " + length + " bytes, " + c.kind + " has " +
+                                    std::to_string(c.size) + ": refused\n";
+        const size_t first = run.result.err.find(refused);
+        ASSERT_NE(first, std::string::npos) << run.result.err.substr(0, 4000);
+        EXPECT_EQ(run.result.err.find(refused, first + 1), std::string::npos) << "refused again:\n"
+                                                                              << run.result.err;
+        EXPECT_FALSE(has(run.result.err, "cannot be read")) << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + c.fault.path + "\" on the disc image " +
+                                            iso + " is " + length + " bytes long, where " + c.kind + " has " +
+                                            std::to_string(c.size) +
+                                            ": it is not read again, and the game cannot go on without it."))
+            << run.result.out.substr(0, 4000);
+    }
 }
 
 // Change disc..., reached as a player does while the disc error holds the map, by keys
