@@ -19,6 +19,7 @@
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
+#include "port/src/system/relaunch.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ bool disc_change_pending() {
     return g_change_pending != 0;
 }
 
-int disc_change_poll(char* message, size_t size, TextSpan* path) {
+int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_again) {
     DiscDialogAnswer& answer = disc_dialog_answer();
     const DiscDialogState state = answer.state.load();
     if (g_change_pending == 0 || state == DiscDialogState::Waiting) return 0;
@@ -265,9 +266,14 @@ int disc_change_poll(char* message, size_t size, TextSpan* path) {
     char title[kDiscTitleBytes];
     if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size)) {
         disc_save_choice(answer.path);
-        const char* const kBefore = "Saved: the game starts with ";
-        std::snprintf(message, size, "%s%s from the next start (its game data is checked then).", kBefore,
-                      answer.path);
+        // The game cannot go on while a file holds it, and the files it has read already
+        // (its main.dol's tables, the mods' checks of the image) came from the old image:
+        // only a new start plays the new one soundly.
+        if (start_again) relaunch_with_disc(answer.path);
+        const char* const kBefore =
+            start_again ? "Saved: the program starts again now with " : "Saved: the game starts with ";
+        std::snprintf(message, size, "%s%s%s (its game data is checked then).", kBefore, answer.path,
+                      start_again ? "" : " from the next start");
         *path = {std::strlen(kBefore), std::strlen(kBefore) + std::strlen(answer.path)};
         return 1;
     }

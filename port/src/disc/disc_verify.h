@@ -1,7 +1,7 @@
 #pragma once
 // Checking a whole disc image against the retail disc (SHA-1 and length), at once or
 // on the "disc-verify" thread, and Change disc: another image picked from the menu,
-// checked and saved as disc.path for the next start.
+// checked and saved as disc.path for the next start, or to start again with at once.
 //
 // Threads: disc_verify, disc_verify_now and disc_verify_run on any thread; the rest on
 // the main thread. The background thread shares its record only through copies
@@ -60,5 +60,7 @@ struct SDL_Window;
 void disc_change_begin(SDL_Window* window);
 bool disc_change_pending();
 // 0 nothing yet, 1 saved, -1 refused or cancelled; the message says which, and path
-// (when given) where it names the chosen file ({0, 0} when it names none).
-int disc_change_poll(char* message, size_t size, TextSpan* path = nullptr);
+// (when given) where it names the chosen file ({0, 0} when it names none). With
+// start_again (the game cannot go on with the image it has), an image saved also ends
+// the run, to start the program again with it at once.
+int disc_change_poll(char* message, size_t size, TextSpan* path = nullptr, bool start_again = false);

@@ -405,6 +405,8 @@ const char* end_reason(const RunState& run) {
     if (replay_ended()) return "[port] the replay ended the run after %d frames\n";
     if (vso_ended()) return "[port] the online versus session ended the run after %d frames\n";
     if (autoplay_ended()) return "[port] the autoplay controller ended the run after %d frames\n";
+    if (relaunch_disc_change_due())
+        return "[port] the run ends after %d frames to start again on the disc image chosen\n";
     if (net_session_ended()) return "[port] the online session ended the run after %d frames\n";
     const PortRunOptions& options = *run.options;
     if (options.frame_limit > 0 && run.n >= options.frame_limit) return "[port] frame limit reached (%d frames)\n";

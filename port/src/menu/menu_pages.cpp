@@ -14,6 +14,7 @@
 
 #include "imgui.h"
 #include "platform/start/platform.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_check.h"
@@ -151,7 +152,9 @@ void game_disc_group() {
     ImGui::BeginDisabled(disc_change_pending());
     if (menu_button("Change disc...")) disc_change_begin(platform_get_window());
     ImGui::EndDisabled();
-    menu_item_help("Choose another disc image (the USA disc). The game uses it from the next start.");
+    menu_item_help("Choose another disc image (the USA disc). The game uses it from the next start; while a disc "
+                   "error holds the game, the program starts again with it at once, at the title (what was not "
+                   "saved on the memory card is lost).");
     DiscVerifyResult verify{};
     disc_verify_status(&verify);
     menu_same_line_if_fits("Verify disc");
@@ -261,7 +264,9 @@ const char* menu_backend_name() {
 void menu_disc_change_poll() {
     char text[kDiscAnswerBytes];
     TextSpan path{};
-    int answer = disc_change_poll(text, sizeof text, &path);
+    // While a file holds the game, the image given is played at once by a new start.
+    DvdHeldFile held{};
+    int answer = disc_change_poll(text, sizeof text, &path, dvd_held_file(&held));
     if (answer == 0) return;
     const std::string_view said(text);
     g_disc_answer = DiscAnswer{PathText()

@@ -20,6 +20,7 @@ constexpr double kLeastSecondsLeft = 0.001;
 
 int g_kind = kRelaunchNone;
 std::string g_replay_path;
+std::string g_disc_path;
 RelaunchRunUsed g_used;
 std::vector<std::string> g_test_args;
 
@@ -60,6 +61,7 @@ const char* kind_text(int kind) {
     switch (kind) {
         case kRelaunchLobby: return "an online versus session";
         case kRelaunchReplay: return "a replay's playback";
+        case kRelaunchGame: return g_disc_path.empty() ? "the game" : "the game on the disc image chosen";
         default: return "the game";
     }
 }
@@ -68,6 +70,7 @@ const char* kind_text(int kind) {
 
 void relaunch_request(int kind) {
     g_kind = kind;
+    g_disc_path.clear();  // a role of its own plays the run's disc
 }
 
 void relaunch_set_test_args(std::vector<std::string> args) { g_test_args = std::move(args); }
@@ -81,10 +84,18 @@ void relaunch_set_replay_path(const char* path) {
     if (g_replay_path.size() > kReplayPathBytes - 1) g_replay_path.resize(kReplayPathBytes - 1);
 }
 
+void relaunch_with_disc(const char* path) {
+    g_disc_path = path ? path : "";
+    g_kind = kRelaunchGame;
+}
+
+bool relaunch_disc_change_due() { return g_kind == kRelaunchGame && !g_disc_path.empty(); }
+
 void relaunch_note_run(const RelaunchRunUsed& used) { g_used = used; }
 
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
-                                       int kind, const std::string& replay_path, const RelaunchRunUsed& used) {
+                                       int kind, const std::string& replay_path, const RelaunchRunUsed& used,
+                                       const std::string& disc_path) {
     RelaunchCommand command;
     command.argv.push_back(executable);
     for (size_t i = 1; i < old_args.size(); ++i) {
@@ -94,7 +105,8 @@ RelaunchCommand relaunch_build_command(const std::string& executable, const std:
         const bool has_value = option->takes_value && i + 1 < old_args.size();
         // A value option given last is ignored: there is nothing to carry.
         if (option->takes_value && !has_value) continue;
-        if (option->kind == OptionKind::Run) {
+        const bool other_disc = !disc_path.empty() && old_args[i] == "--disc";
+        if (option->kind == OptionKind::Run && !other_disc) {
             command.argv.push_back(old_args[i]);
             const bool length = old_args[i] == "--frames" || old_args[i] == "--seconds";
             if (has_value)
@@ -105,6 +117,10 @@ RelaunchCommand relaunch_build_command(const std::string& executable, const std:
     for (const CommandOption& option : command_options())
         if (option.kind != OptionKind::Run && option.env != kNoEnvSwitch)
             command.env_taken.emplace_back(platform::env_switch_info(option.env).name);
+    if (!disc_path.empty()) {
+        command.argv.push_back("--disc");
+        command.argv.push_back(disc_path);
+    }
     if (kind == kRelaunchReplay) {
         command.argv.push_back("--replay");
         command.argv.push_back(replay_path);
@@ -122,7 +138,7 @@ int relaunch_run() {
         std::fprintf(stderr, "[relaunch] the command line could not be read\n");
         return -1;
     }
-    RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path, g_used);
+    RelaunchCommand command = relaunch_build_command(executable, old_args, g_kind, g_replay_path, g_used, g_disc_path);
     command.argv.insert(command.argv.end(), g_test_args.begin(), g_test_args.end());
     int error_number = 0;
     long pid = os_spawn(executable, command.argv, command.env_taken, &error_number);

@@ -10,6 +10,11 @@ enum RelaunchKind : int { kRelaunchNone = 0, kRelaunchLobby = 1, kRelaunchGame =
 void relaunch_request(int kind);
 int relaunch_kind();
 void relaunch_set_replay_path(const char* path);
+// Ends the run at once to start the game again on another disc image: the next copy
+// plays `path` in place of the run's own --disc.
+void relaunch_with_disc(const char* path);
+// Whether relaunch_with_disc asked for the run to end.
+bool relaunch_disc_change_due();
 // Arguments the next copy gets after its role's own: the online test automation's,
 // which the relaunch would otherwise drop as a test's, when it plays on there.
 void relaunch_set_test_args(std::vector<std::string> args);
@@ -37,9 +42,11 @@ struct RelaunchCommand {
 // the sound's file) are taken out of the environment the new process inherits.
 // A limit of --frames or --seconds becomes what is left of it after `used` (at least
 // one frame, a thousandth of a second), so that the copies together end where the
-// first was told to; a value that sets no limit (0 or less) is kept as it is.
+// first was told to; a value that sets no limit (0 or less) is kept as it is. A
+// disc_path given takes the place of the run's --disc.
 RelaunchCommand relaunch_build_command(const std::string& executable, const std::vector<std::string>& old_args,
-                                       int kind, const std::string& replay_path, const RelaunchRunUsed& used = {});
+                                       int kind, const std::string& replay_path, const RelaunchRunUsed& used = {},
+                                       const std::string& disc_path = {});
 
 // The longest command line, terminator included, as the system's own launcher takes it.
 constexpr size_t kRelaunchLineChars = 32768;

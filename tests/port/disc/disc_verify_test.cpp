@@ -14,6 +14,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/relaunch.h"
 #include "platform/base/sha.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/wia_writer.h"
@@ -255,6 +256,31 @@ TEST_F(ChangeDisc, SavesOnlyAnAcceptedImage) {
     EXPECT_EQ(message, "Saved: the game starts with " + dir_.file("qz.iso") +
                            " from the next start (its game data is checked then).");
     EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
+}
+
+// While a file holds the game, an image saved ends the run to start again with it at
+// once, in place of the run's own; a cancel or a refusal leaves the run going.
+TEST_F(ChangeDisc, AnImageSavedWhileTheGameCannotGoOnStartsTheProgramAgainWithIt) {
+    write_disc(dir_.file("qz.iso"));
+    for (const std::string& kept : {std::string("cancel"), dir_.file("missing.iso")}) {
+        SCOPED_TRACE(kept);
+        setenv("PORT_DISC_DIALOG", kept.c_str(), 1);
+        disc_change_begin(nullptr);
+        char text[400] = {};
+        EXPECT_EQ(disc_change_poll(text, sizeof text, nullptr, true), -1) << text;
+        EXPECT_FALSE(relaunch_disc_change_due());
+    }
+    setenv("PORT_DISC_DIALOG", dir_.file("qz.iso").c_str(), 1);
+    disc_change_begin(nullptr);
+    char text[400] = {};
+    TextSpan path{};
+    EXPECT_EQ(disc_change_poll(text, sizeof text, &path, true), 1);
+    EXPECT_EQ(std::string(text),
+              "Saved: the program starts again now with " + dir_.file("qz.iso") + " (its game data is checked then).");
+    EXPECT_EQ(std::string(text).substr(path.begin, path.end - path.begin), dir_.file("qz.iso"));
+    EXPECT_TRUE(relaunch_disc_change_due());
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
+    relaunch_request(kRelaunchNone);
 }
 
 // The answer marks where it names the chosen file, so that the menu breaks a path whose

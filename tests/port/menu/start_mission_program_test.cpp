@@ -436,6 +436,9 @@ void StartMissionTestDisc::play_on(const std::string& disc, const char* first, c
         test_support::run_talvor(args, dir_.file(std::string("data-run-") + first), options);
     ASSERT_TRUE(r.ready) << r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0) << r.err.substr(0, 6000);
     const std::string second = r.err.substr(second_map(r.err));
+    // Its entry line names the mode it starts in, not the one the first map ended in.
+    const std::string entry = second.substr(0, second.find('\n'));
+    EXPECT_TRUE(has(entry, ", mode 0")) << entry;
     EXPECT_GE(earth, 0.9) << "the second map's middle shows too little of its ground";
     for (const int pc : {testdisc::kDiscMissionMapStart + 1, testdisc::kDiscMissionWait, testdisc::kDiscMissionLoop})
         EXPECT_TRUE(test_support::Pattern(R"(\[map\] script [avl]\d\d\.lsc: pc )" + std::to_string(pc) + " ")

@@ -118,6 +118,22 @@ TEST(Relaunch, ValuesGoWithTheirOptions) {
                   with_executable(c.expected));
 }
 
+// A copy started again on another disc image plays it in place of the run's --disc,
+// whether the run had one or took its image elsewhere, and keeps the run's other choices.
+TEST(Relaunch, AnotherDiscTakesThePlaceOfTheRunsDisc) {
+    const struct {
+        Args old_args;
+        Args expected;
+    } cases[] = {
+        {{"qz", "--disc", "/old.iso", "--mute", "--input-script", "10:A"}, {"--mute", "--disc", "/new image.iso"}},
+        {{"qz", "--mute", "--disc", "/a.iso", "--disc", "/b.iso"}, {"--mute", "--disc", "/new image.iso"}},
+        {{"qz", "--frames", "50"}, {"--frames", "50", "--disc", "/new image.iso"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(relaunch_build_command("/opt/qz/talvor_qz", c.old_args, kRelaunchGame, "", {}, "/new image.iso").argv,
+                  with_executable(c.expected));
+}
+
 // A copy started again goes on with what is left of the run's length, so that all
 // copies together end where the first was told to; a limit used up leaves the least
 // one (0 would be none), and a value that sets no limit stays.

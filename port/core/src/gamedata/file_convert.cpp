@@ -169,17 +169,25 @@ int32_t mission_script_convert(uint8_t* script) {
     return count;
 }
 
+size_t file_convert_size(int32_t kind) {
+    static constexpr size_t kSizes[4] = {0, kMissionScriptBytes, kTerrainBytes, kWorldMapBytes};
+    return kind > kFileOther && kind <= kFileWorldMap ? kSizes[kind] : 0;
+}
+
+const char* file_convert_kind_text(int32_t kind) {
+    static constexpr const char* kWhat[4] = {"", "a mission script", "a terrain file", "a world map file"};
+    return kind > kFileOther && kind <= kFileWorldMap ? kWhat[kind] : "";
+}
+
 int32_t file_convert_loaded(const char* name, uint8_t* bytes, size_t size, int32_t* count) {
     if (count != nullptr) *count = 0;
     const int32_t kind = file_convert_kind(name);
     if (kind == kFileOther) return 0;
-    static constexpr size_t kSizes[4] = {0, kMissionScriptBytes, kTerrainBytes, kWorldMapBytes};
-    static constexpr const char* kWhat[4] = {"", "a mission script", "a terrain file", "a world map file"};
-    if (size != kSizes[kind] || bytes == nullptr) {
+    if (size != file_convert_size(kind) || bytes == nullptr) {
         // Used unconverted, the game would read every number byte-swapped: the read is refused.
         // Standard output carries the autoplay protocol: warnings go to standard error.
-        std::fprintf(stderr, "[file] \"%s\": %zu bytes, %s has %u: refused\n", name, size, kWhat[kind],
-                     unsigned(kSizes[kind]));
+        std::fprintf(stderr, "[file] \"%s\": %zu bytes, %s has %zu: refused\n", name, size,
+                     file_convert_kind_text(kind), file_convert_size(kind));
         return -1;
     }
     int32_t swapped = 0;

@@ -30,6 +30,10 @@ struct MissionOpInfo {
 };
 
 int32_t file_convert_kind(const char* name);
+// The size a file of that kind has, and what it is in words ("a terrain file"); 0 and
+// "" for a file of no known kind.
+size_t file_convert_size(int32_t kind);
+const char* file_convert_kind_text(int32_t kind);
 // The kind converted; 0 for a file of no known kind; -1 for a file of a known
 // kind whose size is wrong, which is refused and left as read.
 int32_t file_convert_loaded(const char* name, uint8_t* bytes, size_t size, int32_t* count);

@@ -20,6 +20,7 @@ constexpr uint8_t kStarted = 0x4;
 constexpr uint8_t kAllocatedDest = 0x1;
 constexpr uint8_t kUntilRead = 0x2;
 constexpr uint8_t kReadFailed = 0x4;  // its last try failed: counted in `failing`
+constexpr uint8_t kRefused = 0x8;     // of the wrong size: never served again, counted in `failing`
 // About a second of game ticks between two tries of a read that failed.
 constexpr int32_t kRetryPumps = 30;
 constexpr int32_t kPumpMax = 256;
@@ -85,12 +86,18 @@ void unlink(DvdRequest* request) {
 }
 
 // A failed read of a request tried again: the file is closed, the request stays
-// queued as new and waits its turn; the layer reports the retry state meanwhile.
+// queued as new and waits its turn; the layer reports the retry state meanwhile. A
+// refused file stays queued too, holding the game, but is not served again: its
+// refusal was said once.
 void hold_for_retry(DvdRequest* request) {
     if (request->entry > 0) DVDCloseFile(&g_dvd.file);
-    if (!(request->flags & kReadFailed)) {
+    if (request->held == kDvdHeldNone) request->held = kDvdHeldReadFailed;
+    if (!(request->flags & (kReadFailed | kRefused))) ++g_dvd.failing;
+    if (request->held == kDvdHeldWrongSize) {
+        // Refused for good even when an earlier try failed to read: counted once still.
+        request->flags = static_cast<uint8_t>((request->flags & ~kReadFailed) | kRefused);
+    } else if (!(request->flags & kReadFailed)) {
         request->flags |= kReadFailed;
-        ++g_dvd.failing;
         std::fprintf(stderr, "[dvd] \"%s\" cannot be read: the disc error shows while it is read again\n",
                      request->path);
     }
@@ -108,6 +115,7 @@ void end_request(DvdRequest* request, int32_t ok) {
         hold_for_retry(request);
         return;
     }
+    request->held = kDvdHeldNone;
     if (request->flags & kReadFailed) {
         --g_dvd.failing;
         std::fprintf(stderr, "[dvd] \"%s\" was read: the game goes on\n", request->path);
@@ -165,10 +173,18 @@ int64_t grown_length(const char* path, int64_t disc_length) {
 }
 
 bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
-    if ((request->id & 0xF0000000u) != kDvdCategoryWholeFile || request->offset != 0 || bytes != file_length)
-        return true;
+    if ((request->id & 0xF0000000u) != kDvdCategoryWholeFile || request->offset != 0) return true;
+    // A file the game waits for whole is refused when it is longer than the read too:
+    // cut to the record's size, it would be handed over unconverted.
+    const bool cut = bytes != file_length;
+    if (cut && (!(request->flags & kUntilRead) || file_convert_kind(request->path) == kFileOther)) return true;
     int32_t count = 0;
-    const int32_t kind = file_convert_loaded(request->path, static_cast<uint8_t*>(request->dest), bytes, &count);
+    const int32_t kind = file_convert_loaded(request->path, cut ? nullptr : static_cast<uint8_t*>(request->dest),
+                                             static_cast<size_t>(file_length), &count);
+    if (kind < 0) {
+        request->held = kDvdHeldWrongSize;
+        request->held_length = file_length;
+    }
     static const char* const kKinds[] = {"", "mission script", "terrain", "world map"};
     if (tracing() && kind >= kFileMissionScript && kind <= kFileWorldMap)
         std::printf("[file] \"%s\": %s, %u multi-byte value(s) converted to host order\n", request->path,
@@ -180,15 +196,19 @@ bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
 DvdRequest* next_to_serve() {
     DvdRequest* best = nullptr;
     for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
-        if (r->entry >= 0 && r->retry_wait == 0 && (best == nullptr || r->priority > best->priority)) best = r;
+        if (r->entry >= 0 && r->retry_wait == 0 && !(r->flags & kRefused) &&
+            (best == nullptr || r->priority > best->priority))
+            best = r;
     return best;
 }
 
 void start_request(DvdRequest* request) {
+    request->held = kDvdHeldNone;  // this try says anew why it fails
     if (request->entry <= 0) {
         request->entry = DVDPathToEntry(request->path);
         if (request->entry < 0) {
             if (tracing()) std::printf("[dvd] not on the disc: \"%s\"\n", request->path);
+            request->held = kDvdHeldNotOnDisc;
             end_request(request, 0);
             return;
         }
@@ -330,7 +350,7 @@ int32_t dvd_pump() {
     os_threads_run();
     if (!(g_dvd.flags & kStarted) || g_dvd.head == nullptr) return 0;
     for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
-        if (r->retry_wait > 0) --r->retry_wait;
+        if (r->retry_wait > 0 && !(r->flags & kRefused)) --r->retry_wait;
     int32_t count = 0;
     // Requests waiting for their next try stay queued: the pump ends when none is due.
     while ((g_dvd.flags & kStarted) && next_to_serve() != nullptr && count < kPumpMax) {
@@ -394,6 +414,18 @@ int32_t dvd_set_hold(int32_t on) {
         g_dvd.flags &= static_cast<uint8_t>(~kHeld);
     }
     return old;
+}
+
+bool dvd_held_file(DvdHeldFile* out) {
+    for (const DvdRequest* r = g_dvd.head; r != nullptr; r = r->next) {
+        if (!(r->flags & (kReadFailed | kRefused))) continue;
+        out->why = static_cast<DvdHeld>(r->held);
+        std::memcpy(out->path, r->path, sizeof out->path);
+        out->length = r->held_length;
+        return true;
+    }
+    *out = DvdHeldFile{};
+    return false;
 }
 
 int32_t dvd_drive_status() { return g_dvd.failing > 0 ? kDvdStateRetry : DVDDriveState(); }

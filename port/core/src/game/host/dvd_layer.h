@@ -26,10 +26,27 @@ struct DvdRequest {
     void* dest;
     DvdRequestCallback callback;
     void* argument;
-    uint8_t flags;  // bit 0: dest was allocated here; bit 1: tried again until it reads; bit 2: its last try failed
+    uint8_t flags;  // bit 0: dest was allocated here; bit 1: tried again until it reads; bit 2: its last try failed;
+                    // bit 3: refused for good
     int32_t retry_wait;  // pumps before a failed read that is tried again is served again
     int32_t asked_size;  // `size` as queued: a try again asks for it anew
+    uint8_t held;        // a DvdHeld: why a request tried until it reads holds the game
+    int64_t held_length;  // for kDvdHeldWrongSize: the file's length
     DvdRequest* next;
+};
+
+// Why a file the game cannot go on without holds it.
+enum DvdHeld : uint8_t {
+    kDvdHeldNone = 0,
+    kDvdHeldNotOnDisc = 1,   // the image has no such file: tried again
+    kDvdHeldReadFailed = 2,  // the image did not give its bytes: tried again
+    kDvdHeldWrongSize = 3,   // a mission script, terrain or world map file of the wrong size: refused for good
+};
+
+struct DvdHeldFile {
+    DvdHeld why;
+    char path[kDvdPathChars + 1];
+    int64_t length;  // kDvdHeldWrongSize: the file's length on the image
 };
 
 int32_t dvd_init();
@@ -42,8 +59,12 @@ DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t 
 // but leaves it queued, to be tried again about once a second; until it reads, the
 // drive reports the retry state, whose disc error freezes the game. The callback
 // runs once, with ok = 1, when the read succeeds.
+// A file of the wrong size is no read error: its refusal holds the game the same way,
+// but for good, without another try (the image would give the same file again).
 DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* dest, int32_t size,
                                         DvdRequestCallback callback, void* argument);
+// The first queued file that holds the game and why; false when none does.
+bool dvd_held_file(DvdHeldFile* out);
 int32_t dvd_pump();
 DvdRequest* dvd_request_find(int32_t key, int32_t by_category);
 bool dvd_any_pending();
@@ -52,7 +73,7 @@ int32_t dvd_file_exists(const char* path);
 int64_t dvd_file_length(const char* path);
 int32_t dvd_set_hold(int32_t on);
 int32_t dvd_serve_one();
-// The disc service's drive state, or the retry state while a read tried again fails.
+// The disc service's drive state, or the retry state while a file holds the game.
 int32_t dvd_drive_status();
 inline constexpr int32_t kDvdStateRetry = 11;
 // Whether a request is queued or being served (the status line).

@@ -285,10 +285,6 @@ void map_enter(int32_t from_battle) {
     m.mission = uint32_t(save_get_mission());
     m.mission_stage = uint16_t(mission_get_stage());
     m.stage = uint8_t(game_config_get(kConfigLocalMap));
-    if (trace_level(kTraceMap) >= 1)
-        std::fprintf(stderr, "[map] enter: stage %d, story mission %d, after a battle %d, mode %u%s\n", m.stage,
-                     story_mission() ? 1 : 0, from_battle, m.mode,
-                     mission_resumes(from_battle) ? ", the mission goes on as it stood" : "");
     asset_release(2, 0);
     asset_host_load(2, 0, m.stage);
     if (m.mode == kMapModeEngage) {
@@ -307,6 +303,10 @@ void map_enter(int32_t from_battle) {
     const bool resumes = mission_resumes(from_battle);
     if (from_battle) back_from_battle(m);
     else if (!resumes) fresh_entry(m);
+    // The mode the map starts in, not the one the last map left.
+    if (trace_level(kTraceMap) >= 1)
+        std::fprintf(stderr, "[map] enter: stage %d, story mission %d, after a battle %d, mode %u%s\n", m.stage,
+                     story_mission() ? 1 : 0, from_battle, m.mode, resumes ? ", the mission goes on as it stood" : "");
     m.flags |= kMapSkyResync | kMapEntered;
     map_models_place();
     const Vec scenery{2.0f, 2.0f, 2.0f}, sky{2.0f, 3.0f, 2.0f};

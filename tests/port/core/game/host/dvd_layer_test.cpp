@@ -43,7 +43,7 @@ void record(DvdRequest* request, int32_t ok) {
 class GameDvd : public ::testing::Test {
 protected:
     void SetUp() override {
-        di::GcmContent content;
+        di::GcmContent& content = content_;
         content.game_code = "GQWE";
         content.maker_code = "Z9";
         content.title = "dvd";
@@ -65,6 +65,7 @@ protected:
         dvd_close_disc();
     }
     test_support::TempDir dir_;
+    di::GcmContent content_;  // the disc's files, for a test's other image
     std::vector<uint8_t> file_ = pattern(100, 7);
     // A world map file: 309 big-endian floats 0, 1, 2 ...
     std::vector<uint8_t> world_ = [] {
@@ -205,23 +206,23 @@ TEST_F(GameDvd, AMissionScriptOfTheWrongSizeIsRefusedNotHandedOverUnconverted) {
 }
 
 // A file the game cannot go on without: its failed read stays queued while the drive
-// reports the retry state, is tried again about once a second, and calls back once
-// when it reads.
+// reports the retry state and says which file holds the game, is tried again about once
+// a second, and calls back once when it reads (here from an image put in meanwhile).
 TEST_F(GameDvd, AReadTriedAgainShowsTheRetryStateUntilItReads) {
-    static bool grown = false;
-    grown = false;
-    test_support::FakePortServices port;
-    port.services.file_length = [](const char*, int64_t length) {
-        return grown ? int64_t{test_support::mission_script::kScriptBytes} : length;
-    };
     Done done;
     std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0xEE);
-    ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, "map/m01.lsc", buffer.data(), -1, record, &done),
+    ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, "map/m02.lsc", buffer.data(), -1, record, &done),
               nullptr);
     const int32_t drive = dvd_drive_status();
-    dvd_pump();
+    DvdHeldFile held{};
+    EXPECT_FALSE(dvd_held_file(&held)) << "nothing was tried yet";
+    const std::string said = test_support::capture_stderr([] { dvd_pump(); });
+    EXPECT_EQ(said, "[dvd] \"map/m02.lsc\" cannot be read: the disc error shows while it is read again\n");
     EXPECT_EQ(done.calls, 0) << "a failed try calls nobody back";
     EXPECT_EQ(dvd_drive_status(), kDvdStateRetry);
+    ASSERT_TRUE(dvd_held_file(&held));
+    EXPECT_EQ(held.why, kDvdHeldNotOnDisc);
+    EXPECT_STREQ(held.path, "map/m02.lsc");
     EXPECT_TRUE(dvd_any_pending());
     // Another request is served meanwhile; the failed one waits its turn.
     Done other;
@@ -229,18 +230,102 @@ TEST_F(GameDvd, AReadTriedAgainShowsTheRetryStateUntilItReads) {
     dvd_request_read(0x40000002, 0, "map/a.bin", bytes.data(), -1, 0, record, &other);
     EXPECT_EQ(dvd_pump(), 1);
     EXPECT_EQ(other.ok, 1);
-    grown = true;  // the mods now give the script its whole size: the next try reads
+    // An image that has the script: the next try reads it.
+    di::GcmContent content = content_;
+    content.files.push_back({"map/m02.lsc", std::vector<uint8_t>(test_support::mission_script::kScriptBytes, 0)});
+    std::string error;
+    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("other.gcm"), error)) << error;
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir_.file("other.gcm").c_str()));
     int pumps = 2;
+    std::string again;
     while (done.calls == 0 && pumps < 60) {
-        dvd_pump();
+        again += test_support::capture_stderr([] { dvd_pump(); });
         ++pumps;
     }
     EXPECT_GE(pumps, 30) << "tried again at once";
     EXPECT_LE(pumps, 31);
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(done.ok, 1);
+    EXPECT_EQ(again, "[dvd] \"map/m02.lsc\" was read: the game goes on\n");
     EXPECT_EQ(dvd_drive_status(), drive);
+    EXPECT_FALSE(dvd_held_file(&held));
     EXPECT_FALSE(dvd_any_pending());
+}
+
+// A file the game waits for whole that is shorter or longer than its kind's record is
+// refused once, in one line: it holds the game as a disc error does, but is never read
+// again, and says its length. Reads that may take part of a file are left as they were.
+TEST_F(GameDvd, AFileOfTheWrongSizeIsRefusedOnceAndHoldsTheGame) {
+    const struct {
+        const char* path;
+        int64_t length;
+        const char* line;
+    } cases[] = {
+        {"map/m01.lsc", 100, "[file] \"map/m01.lsc\": 100 bytes, a mission script has 16688: refused\n"},
+        {"map/map001w.dat", 1300, "[file] \"map/map001w.dat\": 1300 bytes, a world map file has 1236: refused\n"},
+    };
+    di::GcmContent content = content_;
+    for (di::GcmFile& f : content.files)
+        if (f.path == "map/map001w.dat") f.data.resize(1300);
+    std::string error;
+    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("long.gcm"), error)) << error;
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir_.file("long.gcm").c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Done done;
+        std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0);
+        const int32_t size = c.length == 100 ? -1 : 1236;
+        ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, c.path, buffer.data(), size, record, &done),
+                  nullptr);
+        std::string said;
+        for (int pump = 0; pump < 100; ++pump) said += test_support::capture_stderr([] { dvd_pump(); });
+        EXPECT_EQ(said, c.line);
+        EXPECT_EQ(done.calls, 0);
+        EXPECT_EQ(dvd_drive_status(), kDvdStateRetry);
+        DvdHeldFile held{};
+        ASSERT_TRUE(dvd_held_file(&held));
+        EXPECT_EQ(held.why, kDvdHeldWrongSize);
+        EXPECT_STREQ(held.path, c.path);
+        EXPECT_EQ(held.length, c.length);
+        EXPECT_TRUE(dvd_any_pending()) << "the game waits for it";
+        dvd_shutdown();
+        ASSERT_EQ(dvd_init(), 1);
+    }
+    // The first 64 bytes of the long world map file, asked for as such, are read.
+    Done part;
+    std::vector<uint8_t> bytes(64, 0);
+    dvd_request_read(kDvdCategoryWholeFile, 0, "map/map001w.dat", bytes.data(), 64, 0, record, &part);
+    dvd_pump();
+    EXPECT_EQ(part.ok, 1);
+}
+
+// A file that could not be read and is then found of the wrong size (another image
+// put in meanwhile) is refused once as well: its earlier failure does not keep it
+// tried again, and it is never said to be read.
+TEST_F(GameDvd, AFileThatFailedAndIsThenFoundOfTheWrongSizeIsRefusedOnce) {
+    Done done;
+    std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0);
+    ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, "map/m02.lsc", buffer.data(), -1, record, &done),
+              nullptr);
+    EXPECT_EQ(test_support::capture_stderr([] { dvd_pump(); }),
+              "[dvd] \"map/m02.lsc\" cannot be read: the disc error shows while it is read again\n");
+    di::GcmContent content = content_;
+    content.files.push_back({"map/m02.lsc", pattern(100, 3)});
+    std::string error;
+    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("short.gcm"), error)) << error;
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir_.file("short.gcm").c_str()));
+    std::string said;
+    for (int pump = 0; pump < 120; ++pump) said += test_support::capture_stderr([] { dvd_pump(); });
+    EXPECT_EQ(said, "[file] \"map/m02.lsc\": 100 bytes, a mission script has 16688: refused\n");
+    EXPECT_EQ(done.calls, 0);
+    EXPECT_EQ(dvd_drive_status(), kDvdStateRetry);
+    DvdHeldFile held{};
+    ASSERT_TRUE(dvd_held_file(&held));
+    EXPECT_EQ(held.why, kDvdHeldWrongSize);
+    EXPECT_EQ(held.length, 100);
 }
 
 }  // namespace

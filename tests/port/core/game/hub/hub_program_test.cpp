@@ -69,19 +69,27 @@ TEST_F(HubProgram, TheHubLoadsTheMissionAndPlaysItsBriefing) {
 
 // The hub reads the mission's map files and script for the map and the briefing: one
 // that cannot be read shows the disc error over the hub (the shade and the retry
-// message's window and text) and is tried again. The debug menu's hub row opens story
-// 0's first mission, a01 on stage 0.
+// message's window and text), with the menu's note under it naming the file and the
+// image and what to do, and is tried again. The debug menu's hub row opens story 0's
+// first mission, a01 on stage 0.
 TEST_F(HubProgram, AMissionFileThatCannotBeReadShowsTheDiscError) {
     std::string script;
     for (int i = 0; i < 5; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
     script += "180:A/2";
     for (const char* missing : {"a01.lsc", "map000_map_000.dat", "map000W.dat"}) {
         SCOPED_TRACE(missing);
+        const std::string iso = dir_.file("qz.iso");
         const test_support::DiscErrorRun run = test_support::run_until_disc_error(
-            missing, dir_.file("qz.iso"), data_dir(),
+            {missing}, iso, data_dir(),
             {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", script},
             [&](test_support::Screen* screen) { return read_screen(screen); });
         EXPECT_TRUE(run.drawn) << "no disc error drawn: " << run.seen << "\n" << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
+        EXPECT_TRUE(test_support::has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
+                                                          "\" is not on the disc image " + iso +
+                                                          ", and the game cannot go on without it. Check the image "
+                                                          "with talvor_qz --verify-disc --disc \"" + iso + "\""))
+            << run.result.out.substr(0, 4000);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 class MapProgram : public test_support::ProgramTest {};
 TALVOR_PROGRAM_SUITE(MapProgram);
 
+using test_support::has;
 using test_support::mission_script::kScriptBytes, test_support::mission_script::offset_of,
     test_support::mission_script::put16;
 constexpr int kLoop = 10;
@@ -210,16 +213,140 @@ TEST_F(MapProgram, TheDebugMenusRoundTripLeavesTheMapsGroundInView) {
 }
 
 // Without its script or its ground the map cannot start: the disc error shows over it
-// (the shade and the retry message's window and text), and the read is tried again.
-// The debug menu's map is stage 0.
+// (the shade and the retry message's window and text), the menu's note under it names
+// the file and the image and says what to do, and the read is tried again. The debug
+// menu's map is stage 0.
 TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
     for (const char* missing : {"dbg.lsc", "map000_map_000.dat", "map000W.dat"}) {
         SCOPED_TRACE(missing);
+        const std::string iso = dir_.file("qz.iso");
         const test_support::DiscErrorRun run = test_support::run_until_disc_error(
-            missing, dir_.file("qz.iso"), data_dir(),
+            {missing}, iso, data_dir(),
             {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", local_map_row()},
             [&](test_support::Screen* screen) { return read_screen(screen); });
         EXPECT_TRUE(run.drawn) << "no disc error drawn: " << run.seen << "\n" << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
+        EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
+                                            "\" is not on the disc image " + iso +
+                                            ", and the game cannot go on without it. Check the image with talvor_qz "
+                                            "--verify-disc --disc \"" + iso +
+                                            "\", or give another one with Change disc... on the Help page of the menu "
+                                            "(F1, or hold the gamepad's Back button for a second): the program then "
+                                            "starts again with it, at the title, and what was not saved on the "
+                                            "memory card is lost.\n"))
+            << run.result.out.substr(0, 4000);
+    }
+}
+
+// A map file of the wrong size is no read error: it is refused in one line, however
+// long the map waits, the map holds under the disc error, and the note says what is
+// wrong with the file.
+TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
+    const auto count_status = [](const std::string& out) {
+        size_t n = 0;
+        const std::string status = "[port] frame ";
+        for (size_t at = out.find(status); at != std::string::npos; at = out.find(status, at + 1)) ++n;
+        return n;
+    };
+    const struct {
+        test_support::DiscFault fault;  // one longer than its kind's size, one shorter
+        const char* kind;
+        int size;
+    } cases[] = {
+        {{"map000W.dat", 1300}, "a world map file", 1236},
+        {{"map000_map_000.dat", 40000}, "a terrain file", 41248},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault.path);
+        const std::string iso = dir_.file("qz.iso"), length = std::to_string(c.fault.wrong_size);
+        size_t status_lines = std::string::npos;
+        // Past the note, four status lines of 30 frames: three tries again would have been due.
+        const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+            c.fault, iso, data_dir(),
+            {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--log-every", "30", "--input-script",
+             local_map_row()},
+            [&](test_support::Screen* screen) { return read_screen(screen); },
+            [&](const test_support::ProgramResult& so_far) {
+                if (status_lines == std::string::npos) status_lines = count_status(so_far.out);
+                return count_status(so_far.out) >= status_lines + 4;
+            });
+        ASSERT_TRUE(run.result.ready) << run.seen << "\n"
+                                      << run.result.out.substr(0, 4000) << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(run.noted) << run.seen;
+        const std::string refused = "[file] \"" + c.fault.path + "\": " + length + " bytes, " + c.kind + " has " +
+                                    std::to_string(c.size) + ": refused\n";
+        const size_t first = run.result.err.find(refused);
+        ASSERT_NE(first, std::string::npos) << run.result.err.substr(0, 4000);
+        EXPECT_EQ(run.result.err.find(refused, first + 1), std::string::npos) << "refused again:\n"
+                                                                              << run.result.err;
+        EXPECT_FALSE(has(run.result.err, "cannot be read")) << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + c.fault.path + "\" on the disc image " +
+                                            iso + " is " + length + " bytes long, where " + c.kind + " has " +
+                                            std::to_string(c.size) +
+                                            ": it is not read again, and the game cannot go on without it."))
+            << run.result.out.substr(0, 4000);
+    }
+}
+
+// Change disc..., reached as a player does while the disc error holds the map, by keys
+// (F1, down the sidebar to Help, into its page and Enter on its first button) or by the
+// gamepad (Back held for a second, then the same moves on its pad and A), saves the
+// image given and starts the program again with it at once: the next copy plays the
+// new image, the run's options but its disc kept, and reads no file the old one lacked.
+TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewImage) {
+    const std::string good = dir_.file("good.iso");
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
+    // The disc error shows from about frame 190; the menu opens well after, once the
+    // screen had the time to be read without the menu over it.
+    const auto moves = [](const std::function<std::string(int, const char*)>& press, const std::string& open) {
+        std::string menu = open;
+        for (int frame = 560; frame <= 650; frame += 10) menu += "," + press(frame, "down");
+        return menu + "," + press(680, "right") + "," + press(710, "a");
+    };
+    const auto key = [](int frame, const char* move) {
+        const std::string name = std::strcmp(move, "a") == 0 ? "Return" : std::strcmp(move, "down") == 0 ? "Down"
+                                                                                                          : "Right";
+        return std::to_string(frame) + ":key=" + name;
+    };
+    // A button is let go two frames after it is pressed.
+    const auto button = [](int frame, const char* move) {
+        const std::string name = std::strcmp(move, "a") == 0 ? "a" : std::string("dp") + move;
+        return std::to_string(frame) + ":vpad=down:" + name + "," + std::to_string(frame + 2) + ":vpad=up:" + name;
+    };
+    const struct {
+        const char* way;
+        std::string menu;
+    } ways[] = {
+        {"keys", moves(key, "450:key=F1")},
+        // Back held for a second of real time: the run is paced.
+        {"gamepad", moves(button, "440:vpad=attach,450:vpad=down:back,530:vpad=up:back")},
+    };
+    const std::string started = "[relaunch] started the game on the disc image chosen (process ";
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const std::string& menu = w.menu;
+        const std::string iso = dir_.file(std::string("qz-") + w.way + ".iso"),
+                          data = dir_.file(std::string("data-") + w.way);
+        const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+            {"map000W.dat"}, iso, data,
+            {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--frames", "1000", "--input-script",
+             local_map_row(), "--menu-script", menu},
+            [&](test_support::Screen* screen) { return read_screen(screen); },
+            [&](const test_support::ProgramResult& so_far) {
+                const size_t at = so_far.out.find(started);
+                const std::string plays = "[disc] " + good + " (from the command line";
+                return at != std::string::npos && so_far.out.find(plays, at) != std::string::npos;
+            },
+            {{"PORT_DISC_DIALOG", good}, {"PORT_TURBO", "0"}});
+        const std::string& out = run.result.out;
+        ASSERT_TRUE(run.result.ready) << run.seen << "\n" << out.substr(out.size() > 6000 ? out.size() - 6000 : 0)
+                                      << run.result.err.substr(0, 4000);
+        EXPECT_TRUE(has(out, "[menu] Change disc: Saved: the program starts again now with " + good)) << out;
+        EXPECT_TRUE(has(out, " frames to start again on the disc image chosen\n")) << out;
+        const size_t at = out.find(started);
+        EXPECT_FALSE(has(out.substr(at), "[disc] " + iso)) << "the next copy played the old image";
+        EXPECT_TRUE(has(test_support::read_text_file(data + "/talvor_qz.ini"), "disc.path = " + good));
     }
 }
 

@@ -2,6 +2,9 @@
 // table, units from the save and their placements; and the update's own steps.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/base/trace_channels.h"
 #include "port/core/include/game/sbl/mtx.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_scene.h"
@@ -9,8 +12,10 @@
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/light_slots.h"
 #include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/game_state.h"
 #include "tests/port/core/game/map/map_field_fixture.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -262,3 +267,39 @@ TEST_F(MapSetup, TheRoutesPickBeforeTheShopsDraw) {
 }
 
 }  // namespace
+
+// The entry's trace line names the mode the map starts in: a mission's map starts in
+// the free cursor whatever mode the map before it ended in, a debug map in its script
+// (or the debug mode), and a return from a battle in the engagement it left.
+TEST_F(MapSetup, TheEntryTraceNamesTheModeTheMapStartsIn) {
+    const int32_t traced = trace_level(kTraceMap);
+    const uint32_t time = game_config_get(kConfigTime);
+    trace_set_level(kTraceMap, 1);
+    const struct {
+        const char* what;
+        uint32_t save_flags, mode_before, time;
+        int32_t after_battle;
+        uint32_t mode;
+    } cases[] = {
+        {"a mission's map after a mission that ended", kSaveStoryMission, kMapModeEnding, 0, 0, kMapModeIdle},
+        {"a debug map after a mission that ended", 0, kMapModeEnding, 0, 0, kMapModeScript},
+        {"a debug map at the debug time of day", 0, kMapModeIdle, 3, 0, kMapModeDebug},
+        {"a mission's map back from its battle", kSaveStoryMission, kMapModeEngage, 0, 1, kMapModeEngage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        save_set_flags(c.save_flags);
+        game_config_set(kConfigTime, c.time);
+        state().mode = c.mode_before;
+        state().engage_unit = state().engage_target = kMapNone;
+        const std::string err = test_support::capture_stderr([&] { map_enter(c.after_battle); });
+        const std::string line = ", after a battle " + std::to_string(c.after_battle) + ", mode " +
+                                 std::to_string(c.mode) + "\n";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(state().mode, c.mode);
+    }
+    trace_set_level(kTraceMap, traced);
+    game_config_set(kConfigTime, time);
+    shadow_params_reset();
+    evt_stop();
+}

@@ -1,0 +1,108 @@
+#include "port/src/menu/menu_disc_hold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "imgui.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/gamedata/file_convert.h"
+#include "port/src/disc/disc_choice.h"
+#include "port/src/display/display.h"
+#include "port/src/input/mouse_play.h"
+#include "port/src/menu/menu_kit.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_state.h"
+#include "port/src/settings/settings.h"
+
+namespace {
+
+constexpr float kBoxAlpha = 0.96f;
+// Game units: the game's message window reaches 16 below the screen's middle; the
+// note's top lies a little below it and its text is at most this wide.
+constexpr float kBoxTopY = -28.0f;
+constexpr float kBoxTextWidth = 560.0f;
+
+// The last file the note was printed for, so that it prints once for each.
+DvdHeldFile g_printed{};
+
+ImVec2 game_point(float gx, float gy, float w, float h) {
+    float x = 0, y = 0;
+    mouse_game_to_window(gx, gy, w, h, display_aspect_mode(), &x, &y);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    return ImVec2(x * display.x / w, y * display.y / h);
+}
+
+}  // namespace
+
+PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key, bool pad_opens) {
+    PathText text;
+    text.add("\"").add(held.path).add("\" ");
+    switch (held.why) {
+        case kDvdHeldNotOnDisc: text.add("is not on the disc image ").add_path(image); break;
+        case kDvdHeldWrongSize: {
+            const int32_t kind = file_convert_kind(held.path);
+            char sizes[128];
+            std::snprintf(sizes, sizeof sizes, " is %lld bytes long, where %s has %zu: it is not read again",
+                          static_cast<long long>(held.length), file_convert_kind_text(kind), file_convert_size(kind));
+            text.add("on the disc image ").add_path(image).add(sizes);
+            break;
+        }
+        default: text.add("cannot be read from the disc image ").add_path(image); break;
+    }
+    // Quoted, the command can be pasted whatever blanks the image's folders hold.
+    text.add(", and the game cannot go on without it. Check the image with talvor_qz --verify-disc --disc \"")
+        .add_path(image)
+        .add("\", or give another one with Change disc... on the Help page of the menu");
+    const bool key = menu_key != nullptr && *menu_key != 0;
+    if (key || pad_opens) {
+        text.add(" (");
+        if (key) text.add(menu_key);
+        if (key && pad_opens) text.add(", or ");
+        if (pad_opens) text.add("hold the gamepad's Back button for a second");
+        text.add(")");
+    }
+    // A new start begins at the title: what the player must know before choosing.
+    return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
+                    "card is lost.");
+}
+
+void menu_draw_disc_hold() {
+    DvdHeldFile held{};
+    if (!dvd_held_file(&held)) {
+        g_printed = DvdHeldFile{};
+        return;
+    }
+    const PathText text = disc_hold_text(held, disc_image_path(), menu_toggle_key_name(),
+                                         settings_get_int("menu.gamepad_open") != 0);
+    if (held.why != g_printed.why || std::strcmp(held.path, g_printed.path) != 0) {
+        g_printed = held;
+        std::printf("[menu] under the disc error: %s\n", text.text.c_str());
+    }
+    float w = 0, h = 0;
+    mouse_get_window_size(&w, &h);
+    menu_draw_disc_hold_box(text, w, h);
+}
+
+void menu_draw_disc_hold_box(const PathText& text, float window_w, float window_h) {
+    if (menu::menu_ui_hidden() || window_w <= 0 || window_h <= 0) return;
+    const float s = menu::menu_scale();
+    const ImVec2 top = game_point(0, kBoxTopY, window_w, window_h);
+    const float wrap = game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
+                       game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
+    ImGui::SetNextWindowPos(ImVec2(std::round(top.x), std::round(top.y)), ImGuiCond_Always, ImVec2(0.5f, 0));
+    ImGui::SetNextWindowBgAlpha(kBoxAlpha);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16 * s, 10 * s));
+    ImGui::Begin("##disc_hold", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImGui::PushTextWrapPos(std::max(wrap, 120 * s));
+    menu::menu_text_wrapped(text.text.c_str(), text.paths);
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}

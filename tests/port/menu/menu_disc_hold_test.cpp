@@ -1,0 +1,197 @@
+// The note under the game's disc error: what it says for each reason a file holds the
+// game, with the image's paths marked, and where its box stands.
+#include "port/src/menu/menu_disc_hold.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "imgui_internal.h"
+#include "platform/dvd/disc_image/image_writer.h"
+#include "platform/dvd/dvd_disc.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/src/app/command_line.h"
+#include "port/src/display/display.h"
+#include "port/src/input/mouse_play.h"
+#include "port/src/menu/menu_look.h"
+#include "port/src/settings/settings.h"
+#include "tests/support/core_mission_script.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+DvdHeldFile held(DvdHeld why, const char* path, int64_t length = 0) {
+    DvdHeldFile h{};
+    h.why = why;
+    std::snprintf(h.path, sizeof h.path, "%s", path);
+    h.length = length;
+    return h;
+}
+
+TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
+    const char* const image = "/home/me/My Games/talvor.iso";
+    const std::string what_to_do = ", and the game cannot go on without it. Check the image with talvor_qz "
+                                   "--verify-disc --disc \"/home/me/My Games/talvor.iso\", or give another one "
+                                   "with Change disc... on the Help page of the menu (F1, or hold the gamepad's "
+                                   "Back button for a second): the program then starts again with it, at the "
+                                   "title, and what was not saved on the memory card is lost.";
+    const struct {
+        DvdHeldFile file;
+        std::string says;
+    } cases[] = {
+        {held(kDvdHeldNotOnDisc, "map000W.dat"),
+         "\"map000W.dat\" is not on the disc image /home/me/My Games/talvor.iso" + what_to_do},
+        {held(kDvdHeldReadFailed, "a01.lsc"),
+         "\"a01.lsc\" cannot be read from the disc image /home/me/My Games/talvor.iso" + what_to_do},
+        {held(kDvdHeldWrongSize, "map000_map_000.dat", 40000),
+         "\"map000_map_000.dat\" on the disc image /home/me/My Games/talvor.iso is 40000 bytes long, where a terrain "
+         "file has 41248: it is not read again" + what_to_do},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.path);
+        const PathText note = disc_hold_text(c.file, image, "F1", true);
+        EXPECT_EQ(note.text, c.says);
+        // Both mentions of the image are paths, which break only between folders.
+        ASSERT_EQ(note.paths.size(), 2u);
+        for (const TextSpan& p : note.paths) EXPECT_EQ(note.text.substr(p.begin, p.end - p.begin), image);
+    }
+    // The ways to the menu that are not set are not named.
+    const struct {
+        const char* key;
+        bool pad;
+        const char* says;
+    } ways[] = {
+        {"F1", false, "on the Help page of the menu (F1): the program"},
+        {"", true, "on the Help page of the menu (hold the gamepad's Back button for a second): the program"},
+        {"", false, "on the Help page of the menu: the program"},
+    };
+    for (const auto& w : ways) {
+        const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, w.key, w.pad).text;
+        EXPECT_NE(note.find(w.says), std::string::npos) << note;
+    }
+}
+
+// The note prints once for each file that holds the game: not again while it holds,
+// but again for the same file held a second time in the run and for another file.
+TEST(DiscHoldNote, PrintsOnceForEachTimeAFileHoldsTheGame) {
+    namespace di = platform::dvd::disc_image;
+    settings_clear();
+    port_register_settings();
+    test_support::TempDir dir;
+    di::GcmContent content;
+    content.game_code = "GQWE";
+    content.maker_code = "Z9";
+    content.title = "hold";
+    std::string error;
+    di::DolLayout dol;
+    dol.text.push_back({0x80003100, std::vector<uint8_t>(64, 0x60)});
+    dol.entry_point = 0x80003100;
+    ASSERT_TRUE(di::build_dol(dol, content.main_dol, error)) << error;
+    content.files = {{"a.bin", std::vector<uint8_t>(40, 1)}};
+    ASSERT_TRUE(di::write_gcm_file(content, dir.file("without.gcm"), error)) << error;
+    content.files.push_back({"m01.lsc", std::vector<uint8_t>(test_support::mission_script::kScriptBytes, 0)});
+    ASSERT_TRUE(di::write_gcm_file(content, dir.file("with.gcm"), error)) << error;
+    ASSERT_TRUE(dvd_open_disc(dir.file("without.gcm").c_str()));
+    ASSERT_EQ(dvd_init(), 1);
+    std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0);
+    const auto hold = [&](const char* path) {
+        dvd_request_file_until_read(kDvdCategoryWholeFile, path, buffer.data(), -1, nullptr, nullptr);
+        test_support::capture_stderr([] { dvd_pump(); });
+    };
+    const auto frames = [](int count) {
+        return test_support::capture_stdout([&] {
+            for (int i = 0; i < count; ++i) menu_draw_disc_hold();
+        });
+    };
+    const auto notes = [](const std::string& out, const char* path) {
+        size_t n = 0;
+        const std::string line = std::string("[menu] under the disc error: \"") + path + "\"";
+        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
+        return n;
+    };
+    hold("m01.lsc");
+    EXPECT_EQ(notes(frames(5), "m01.lsc"), 1u);
+    // Read from another image: the note goes; held again later, it prints again.
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir.file("with.gcm").c_str()));
+    for (int pump = 0; pump < 40 && dvd_any_pending(); ++pump) test_support::capture_stderr([] { dvd_pump(); });
+    ASSERT_FALSE(dvd_any_pending());
+    EXPECT_EQ(frames(2), "");
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir.file("without.gcm").c_str()));
+    hold("m01.lsc");
+    EXPECT_EQ(notes(frames(3), "m01.lsc"), 1u);
+    dvd_shutdown();
+    ASSERT_EQ(dvd_init(), 1);
+    hold("b.dat");
+    EXPECT_EQ(notes(frames(3), "b.dat"), 1u);
+    dvd_shutdown();
+    dvd_close_disc();
+    settings_clear();
+}
+
+class DiscHoldBox : public ::testing::Test {
+protected:
+    static constexpr float kWidth = 1280, kHeight = 720;
+    void SetUp() override {
+        settings_clear();
+        port_register_settings();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DeltaTime = 1.0f / 60;
+        io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+    }
+    void TearDown() override {
+        ImGui::DestroyContext();
+        settings_clear();
+    }
+};
+
+// The box's top is centred 28 game units under the screen's middle, below the game's
+// message window (16 units under it), and its text is at most 560 game units wide;
+// game points map through the window's pixels to the menu library's display, here
+// half as large as the window. Without a window size nothing is drawn.
+TEST_F(DiscHoldBox, StandsUnderTheGamesMessageWindow) {
+    const float window_w = 2 * kWidth, window_h = 2 * kHeight;
+    const auto display_point = [&](float gx, float gy) {
+        float x = 0, y = 0;
+        mouse_game_to_window(gx, gy, window_w, window_h, display_aspect_mode(), &x, &y);
+        return ImVec2(x * kWidth / window_w, y * kHeight / window_h);
+    };
+    const PathText note = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), "/discs/qz.iso", "F1", true);
+    for (int frame = 0; frame < 2; ++frame) {  // an auto-sized window takes its size on its second frame
+        ImGui::NewFrame();
+        menu_draw_disc_hold_box(note, window_w, window_h);
+        ImGui::EndFrame();
+    }
+    const ImGuiWindow* box = ImGui::FindWindowByName("##disc_hold");
+    ASSERT_NE(box, nullptr);
+    const ImRect r = box->Rect();
+    const ImVec2 top = display_point(0, -28);
+    EXPECT_NEAR(r.GetCenter().x, top.x, 1.0f);
+    EXPECT_NEAR(r.Min.y, std::round(top.y), 1.0f);
+    EXPECT_GT(r.Min.y, display_point(0, -16).y) << "under the game's window";
+    const float text_width = display_point(280, 0).x - display_point(-280, 0).x;
+    EXPECT_LE(r.GetWidth(), text_width + 2 * 16 * menu::menu_scale() + 1);
+    EXPECT_GT(r.GetHeight(), 2 * ImGui::GetTextLineHeight()) << "the note wraps onto lines of its own";
+
+    ImGui::DestroyContext();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
+    ImGui::GetIO().Fonts->AddFontDefault();
+    ImGui::GetIO().Fonts->Build();
+    ImGui::NewFrame();
+    menu_draw_disc_hold_box(note, 0, 0);
+    EXPECT_EQ(ImGui::FindWindowByName("##disc_hold"), nullptr) << "no window size, no box";
+    ImGui::EndFrame();
+}
+
+}  // namespace
