@@ -89,6 +89,24 @@ TEST_F(ModDataFolders, ReadsTheTomlFilesInNameOrderAndListsTheirProblems) {
     EXPECT_TRUE(none.empty());
 }
 
+// A file saved with CR line ends sets what it says; a file that cannot be read is left out
+// with a sentence that shows the byte at fault and says that none of its entries count.
+TEST_F(ModDataFolders, ACrFileSetsItsEntriesAndAnUnreadableOneSaysItIsLeftOut) {
+    mods_.put("m/data/marsh.toml", "# The Marsh\r[monster.6]\rluck = 2\r\r[monster.7]\rbase_hp = 200\r");
+    mods_.put("m/data/nul.toml", std::string("[monster.8]\nluck = 3\0\nbase_hp = 200\n", 36));
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> paths;
+    for (const ModDataEdit& e : folder->edits) paths.push_back(e.file + ":" + std::to_string(e.line) + " " + e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"marsh.toml:3 monster.6.luck", "marsh.toml:6 monster.7.base_hp"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "2 data/nul.toml: line 2: unsupported value \"3\\x00\" (a number, true, false, a "
+                            "\"string\" or an array was expected); the file is left out (none of its entries are "
+                            "used)"}));
+    moddata_folder_free(folder);
+}
+
 // A refusal that names the members fits the mod's message after its file and line:
 // whole when there is room, else in whole names with the rest counted.
 TEST_F(ModDataFolders, AnUnknownMembersRefusalIsNeverCutMidWord) {
