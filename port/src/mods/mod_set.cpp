@@ -102,7 +102,7 @@ std::string unrequired_note(const ModSet& set, const ModCatalog& catalog, int32_
     const int32_t owner_index = set.mods[static_cast<size_t>(owner)].catalog_index;
     const auto& required = record.requires_index;
     if (std::find(required.begin(), required.end(), owner_index) != required.end()) return "";
-    const std::string hint = mods_require_hint(set.mods[static_cast<size_t>(owner)].folder_name, what);
+    const std::string hint = mods_require_hint(record, set.mods[static_cast<size_t>(owner)].folder_name, what);
     return record.requires_missing.empty() ? hint : record.requires_missing + "; " + hint;
 }
 
