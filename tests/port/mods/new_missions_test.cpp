@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -69,7 +71,8 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
                                           "[mission.0.23]\nscript = 'M2.lsc'\n"
                                           "[mission.0.25]\nscript = 'm4.lsc'\n"
                                           "[mission.1.21]\nscript = 'short.lsc'\n"
-                                          "[mission.0.3]\nkey = 'x'\n");
+                                          "[mission.0.3]\nkey = 'x'\n"
+                                          "[mission.lumo.11]\nscript = 'm4.lsc'\n");
     ModSet* set = nullptr;
     const std::string out = install(&set);
     EXPECT_NE(out.find("[mods] mission a23 (new, from \"tales\"): key \"first\"\n"), std::string::npos) << out;
@@ -86,9 +89,17 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
         << out;
     bool gap = false;
     for (const std::string& c : set->conflicts)
-        gap = gap || c.find("mission.0.25.script (\"tales\", missions.toml line 11): story 0's new missions end at "
-                            "mission 23 (no script for mission 24), so this one is not added") != std::string::npos;
+        gap = gap || c.find("mission.0.25.script (\"tales\", missions.toml line 11): mission a26 is not added, nor any "
+                            "of its other entries: Azmer's story's new missions end at a24 (no script for a25)") !=
+                         std::string::npos;
     EXPECT_TRUE(gap);
+    bool none_before = false;
+    for (const std::string& c : set->conflicts)
+        none_before = none_before ||
+                      c.find("mission.lumo.11.script (\"tales\", missions.toml line 17): mission l12 is not added, nor "
+                             "any of its other entries: Lumo's story has no new mission before it (no script for "
+                             "l11)") != std::string::npos;
+    EXPECT_TRUE(none_before) << "a story without new missions says so in the same names";
     const auto has = [&](const std::string& part) { return out.find(part) != std::string::npos; };
     EXPECT_TRUE(has("[mods] tales: refused: data/missions.toml line 13: mission.1.21.script: short.lsc has 100 bytes; a mission script has "
                     "exactly 16688 (0x4130)"));
@@ -287,6 +298,40 @@ TEST_F(NewMissions, ApplyingASetThatDropsTheMissionBeingPlayedIsRefused) {
     EXPECT_NE(std::string(text).find("which this change removes or replaces."), std::string::npos) << text;
     game_state().scene_cur = 2;  // the title screen
     EXPECT_EQ(mods_apply_mission_check(none, no_hashes, text, sizeof text), 1);
+    game_state().scene_cur = saved_scene;
+    save_set_mission(0);
+}
+
+// On a won mission's last screen (its reward window up on the map) the story goes on at the
+// next mission: a change that turns that one into the ending is refused and says so.
+TEST_F(NewMissions, ApplyingOnAWonMissionsRewardWindowKeepsTheNextMission) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/m2.lsc", kScript);
+    mods_.put("tales/data/missions.toml",
+              "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    save_set_story(0);
+    save_set_mission(22);
+    const int32_t first_only[3] = {1, 0, 0};
+    uint64_t first_hashes[3][kNewMissionsMax] = {};
+    first_hashes[0][0] = mission_key_hash("one");
+    const int32_t saved_scene = game_state().scene_cur;
+    const uint32_t saved_flags = map_get_state().flags;
+    game_state().scene_cur = kSceneMap;
+    char text[300] = {};
+    EXPECT_EQ(mods_apply_mission_check(first_only, first_hashes, text, sizeof text), 1)
+        << "during the mission, a23 itself stays";
+    map_get_state().flags |= kMapMissionWon;
+    EXPECT_EQ(mods_apply_mission_check(first_only, first_hashes, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Apply refused: mission 23 of Azmer's story is won and the game goes on at mission 24, which "
+                       "this change turns into or out of the story's ending. Return to the title screen after the "
+                       "mission, or restart the game.");
+    const int32_t both[3] = {2, 0, 0};
+    uint64_t both_hashes[3][kNewMissionsMax] = {};
+    both_hashes[0][0] = mission_key_hash("one");
+    both_hashes[0][1] = mission_key_hash("two");
+    EXPECT_EQ(mods_apply_mission_check(both, both_hashes, text, sizeof text), 1);
+    map_get_state().flags = saved_flags;
     game_state().scene_cur = saved_scene;
     save_set_mission(0);
 }
