@@ -224,7 +224,7 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
              "[mods] mission a23 (new, from \"marsh\"): key \"marsh\"\n",
              "[mods] new monster 200 (0xC8) \"drake\" from \"drake\": donor 6,",
              "[routes] 1 enemy unit(s) of the installed mods have routes\n",
-             "5 enabled; 5 whole-file override(s), 21 record override(s), 52 data edit(s), 4 text edit(s), 0 "
+             "5 enabled; 5 whole-file override(s), 21 record override(s), 55 data edit(s), 4 text edit(s), 0 "
              "conflict(s), 0 refused\n[mods]   1. drake\n[mods]   2. ironhide\n[mods]   3. marsh\n[mods]   4. "
              "marsh-statues\n[mods]   5. rebalance\n",
          })
