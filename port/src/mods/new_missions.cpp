@@ -131,12 +131,12 @@ int32_t new_missions_count(const ModData* data, int32_t story, NewMissionMessage
         const ModDataEdit& edit = *moddata_item(data, i, nullptr, &mod_name);
         if (edit.kind != kEditMission || edit.mission_member != kMissionScript || edit.value / 256 != story) continue;
         if (edit.value % 256 <= retail + count) continue;
-        // Said in the mission names the other lines use (a23), the entry as the mod wrote it.
+        // Said in the mission names the other lines use (a23).
         char text[kSentenceBytes];
         const char letter = mission_letter(story);
         const int written = std::snprintf(
             text, sizeof text, "%s (\"%s\", %s line %d): mission %c%02d is not added, nor any of its other entries: ",
-            edit.written.empty() ? moddata_edit_name(edit) : edit.written.c_str(), mod_name, edit.file.c_str(),
+            moddata_edit_name(edit), mod_name, edit.file.c_str(),
             edit.line, letter, static_cast<int>(edit.value % 256) + 1);
         const size_t at = std::min(sizeof text - 1, static_cast<size_t>(std::max(written, 0)));
         if (count == 0)

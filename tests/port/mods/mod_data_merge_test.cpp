@@ -190,6 +190,28 @@ TEST_F(ModDataFolders, LaterModsReplacePathsAndOwnLinesMoveToFreeRanges) {
     moddata_folder_free(b);
 }
 
+// A conflict line names the entry as the later mod wrote it, a story by its name too; one
+// element of a list written whole is named by its own path.
+TEST_F(ModDataFolders, AConflictLineNamesTheEntryAsTheModWroteIt) {
+    mods_.put("a/data/t.toml", "[mission.0.3]\ndeploy_max = 2\n[monster.5]\naff = [1, 2, 3]\n");
+    mods_.put("b/data/t.toml", "[mission.azmer.3]\ndeploy_max = 4\n[monster.5]\naff = [1, 5, 3]\n");
+    std::vector<std::string> scan;
+    ModDataFolder* a = load("a", &scan);
+    ModDataFolder* b = load("b", &scan);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ModData* data = moddata_new();
+    std::vector<std::string> sentences;
+    moddata_merge_all(data, a, "a", 0, collect_text, &sentences);
+    moddata_merge_all(data, b, "b", 1, collect_text, &sentences);
+    ASSERT_FALSE(sentences.empty());
+    EXPECT_EQ(sentences[0], "mission.azmer.3.deploy_max: \"b\" (t.toml line 2) replaces \"a\"");
+    EXPECT_EQ(sentences.back(), "monster.5.aff.2: \"b\" (t.toml line 4) replaces \"a\"");
+    moddata_free(data);
+    moddata_folder_free(a);
+    moddata_folder_free(b);
+}
+
 // A new mission's title and a new stage's base text are messages: a later mod that sets one
 // is told about by the message's path, as any other way of setting it would be.
 TEST_F(ModDataFolders, ANewMissionsTitleAndANewStagesBaseTextAreMergedAsTheirMessages) {
