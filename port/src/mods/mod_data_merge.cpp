@@ -97,6 +97,7 @@ void replace_new_missions(ModData& data, const ModDataFolder& folder, const char
         };
         data.items.erase(std::remove_if(data.items.begin(), data.items.end(), part), data.items.end());
         reindex(data);
+        if (!key.empty()) data.replaced_missions.push_back({key, owner, mod_name, story, slot});
         std::string with;
         for (const std::string& other : others)
             with += (with.empty() ? " (with the changes of \"" : ", \"") + other + "\"";

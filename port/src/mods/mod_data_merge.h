@@ -29,8 +29,18 @@ struct ModDataItem {
 
 struct PropsPlan;
 
+// A new mission that a later mod's mission of the same place replaced whole.
+struct ReplacedMission {
+    std::string key;       // the replaced mission's key
+    std::string owner;     // the mod whose mission it was
+    std::string replacer;  // the mod whose mission took its place
+    int32_t story = 0;
+    int32_t slot = 0;
+};
+
 struct ModData {
     std::vector<ModDataItem> items;
+    std::vector<ReplacedMission> replaced_missions;
     std::vector<int32_t> index;          // item numbers by path hash, -1 free; a power of two, at most half full
     std::vector<int32_t> own_first;      // per mod index: first message of its own lines, -1 none
     std::vector<int32_t> own_count;
