@@ -486,7 +486,9 @@ TEST_F(NewArenas, TerrainCellEntriesMayNameTheModsOwnArenasAndThoseItRequires) {
     EXPECT_EQ(out.find("[mods] user: refused"), std::string::npos) << out;
     EXPECT_NE(out.find("[mods] alone: refused: data/stage.toml line 2: new_stage.26.terrain.cells entry 1: id 20: arena "
                        "20 is not defined for this mod (neither it nor a mod it requires has a [new_arena] entry for "
-                       "it); \"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
+                       "it); \"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it; none "
+                       "of the list is applied: the stage keeps the terrain it starts from (its vanilla stage's or its "
+                       "own file's)\n"),
               std::string::npos)
         << out;
     testing::internal::CaptureStdout();
