@@ -332,7 +332,21 @@ int save_mission_check(uint8_t* save, const uint8_t* prefix) {
     }
     if (mission >= retail + marker.count) return save_mission_clamp(save);
     const int32_t k = mission - retail;
-    if (k < installed && now[k] == marker.hash[k]) return 0;
+    if (k < installed && now[k] == marker.hash[k]) {
+        // The save goes on where it stands; a new mission before it that the mods changed is
+        // said, or the player would not know the story they played is not the installed one.
+        for (int32_t i = 0; i < k; ++i) {
+            if (now[i] == marker.hash[i]) continue;
+            std::snprintf(text, sizeof text,
+                          "The save is at mission %d of %s story, which the installed mods still have; mission %d "
+                          "before it is another one with them (a mod changed or replaced it): the save goes on at "
+                          "mission %d",
+                          mission + 1, kPossessive[story], retail + i + 1, mission + 1);
+            save_notice(text);
+            break;
+        }
+        return 0;
+    }
     int32_t target = retail - 1;
     for (int32_t i = k - 1; i >= 0; --i)
         if (i < installed && now[i] == marker.hash[i]) {

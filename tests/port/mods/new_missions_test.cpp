@@ -257,6 +257,33 @@ TEST_F(NewMissions, ASaveOnANewMissionFollowsItsKeyOrFallsBack) {
     EXPECT_EQ(save.mission(), 23);
 }
 
+// A save whose own mission still matches goes on there unchanged, and says that a new mission
+// before it is another one now.
+TEST_F(NewMissions, ASaveWhoseMissionMatchesSaysThatAnEarlierOneChanged) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/m2.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n"
+                                          "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    SaveImage save;
+    save.at(0, 23);
+    save_mission_marker_write(save.prefix.data(), save.data.data());
+    EXPECT_EQ(test_support::capture_stdout([&] { save_mission_check(save.data.data(), save.prefix.data()); }), "");
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'uno'\n"
+                                          "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    int changed = -1;
+    const std::string said =
+        "The save is at mission 24 of Azmer's story, which the installed mods still have; mission 23 before it is "
+        "another one with them (a mod changed or replaced it): the save goes on at mission 24\n";
+    // In the log, and on the screen as a notice.
+    EXPECT_EQ(test_support::capture_stdout(
+                  [&] { changed = save_mission_check(save.data.data(), save.prefix.data()); }),
+              "[save] " + said + "[menu] notice: " + said);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(save.mission(), 23);
+}
+
 TEST_F(NewMissions, ASaveBeyondTheInstalledMissionsIsClamped) {
     SaveImage save;
     save.at(2, 30);
