@@ -729,6 +729,11 @@ std::vector<std::string> mods_split_names(const char* value) {
 }
 
 ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled) {
+    return mods_resolve_checked(catalog, order, disabled, mods_enabled, nullptr, nullptr);
+}
+
+ModSet* mods_resolve_checked(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled,
+                             ModSetCheck check, void* context) {
     auto* set = new ModSet;
     g_sets_alive.fetch_add(1, std::memory_order_relaxed);
     set->mods_enabled = mods_enabled ? 1 : 0;
@@ -801,6 +806,8 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
                       set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
+    // A set that will not be installed is not made: building the props' models alone takes time.
+    if (check != nullptr && !check(set, context)) return set;
     new_monsters_resolve(set->data.get(), merge_conflict, set);
     add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);

@@ -123,12 +123,24 @@ void mods_shutdown() {
 int mods_load(char* text, size_t text_size) {
     if (text && text_size) text[0] = '\0';
     ModCatalog* current = catalog();
-    ModSet* set = mods_or_out_of_memory([&] {
-        return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
-    });
     // An Apply must not take away the mission being played, whether or not a set was
-    // installed before: mods turned on in play change the missions as much.
-    if (text && text_size && !mission_position_allows(set, text, text_size)) {
+    // installed before: mods turned on in play change the missions as much. The check comes
+    // before the set is made, so that a refused Apply builds nothing.
+    struct Check {
+        char* text;
+        size_t size;
+        bool refused;
+    } check{text, text_size, false};
+    const auto allows = [](const ModSet* s, void* context) {
+        auto& c = *static_cast<Check*>(context);
+        c.refused = !mission_position_allows(s, c.text, c.size);
+        return !c.refused;
+    };
+    ModSet* set = mods_or_out_of_memory([&] {
+        return mods_resolve_checked(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0,
+                                    text && text_size ? +allows : nullptr, &check);
+    });
+    if (check.refused) {
         std::printf("[mods] %s\n", text);
         mods_set_release(set);
         return 0;

@@ -365,6 +365,33 @@ TEST_F(NewMissions, ApplyingOnAWonMissionsRewardWindowKeepsTheNextMission) {
 
 // Mods off at start, turned on at a story's ending: the Apply that would make the ending a new
 // mission is refused, and says so in the log as well as to the page.
+// A refused Apply makes nothing of the set it refuses (its mission scripts, new arenas, the
+// props' models): the check sees the mods' merged data, and a set it refuses is not made.
+TEST_F(NewMissions, ASetItsCheckRefusesIsNotMade) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\n[new_arena.20]\ndonor = 2\n");
+    ModCatalog* catalog = nullptr;
+    test_support::capture_stdout([&] { catalog = mods_scan(mods_.path().c_str()); });
+    static int32_t checked_with = -1;
+    const auto refuse = [](const ModSet* set, void*) {
+        checked_with = new_missions_count(set->data.get(), 0, nullptr, nullptr);
+        return false;
+    };
+    ModSet* refused = nullptr;
+    ModSet* made = nullptr;
+    test_support::capture_stdout([&] {
+        refused = mods_resolve_checked(catalog, "", "", 1, refuse, nullptr);
+        made = mods_resolve_checked(catalog, "", "", 1, [](const ModSet*, void*) { return true; }, nullptr);
+    });
+    EXPECT_EQ(checked_with, 1) << "the check sees the new mission";
+    EXPECT_TRUE(refused->files.empty());
+    EXPECT_FALSE(made->files.empty());
+    EXPECT_NE(mods_file_override_find(made, "newmission/a23.lsc"), nullptr);
+    mods_set_release(refused);
+    mods_set_release(made);
+    mods_catalog_free(catalog);
+}
+
 TEST_F(NewMissions, AnApplyWithNoSetInstalledBeforeStillKeepsTheMissionInPlay) {
     mods_.put("tales/m1.lsc", kScript);
     mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\n");
