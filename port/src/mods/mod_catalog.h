@@ -74,8 +74,9 @@ struct ModInfo {
     int32_t enabled;
     int32_t whole_files;
     int32_t records;
-    int32_t table_edits;
+    int32_t table_edits;    // of an enabled mod: those the set uses
     int32_t text_edits;
+    int32_t unused_edits;   // of an enabled mod: its edits the set does not use (replaced, left out)
     int32_t refused;
     int32_t warnings;
     int32_t winning_changes;

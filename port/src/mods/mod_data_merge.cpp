@@ -292,6 +292,16 @@ int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index) {
     return count;
 }
 
+void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count) {
+    int32_t d = 0, t = 0;
+    for (int32_t i = 0; i < moddata_count(data); ++i) {
+        const ModDataItem& item = data->items[static_cast<size_t>(i)];
+        if (item.mod == mod_index) ++(item.edit.kind == kEditText ? t : d);
+    }
+    if (data_count) *data_count = d;
+    if (text_count) *text_count = t;
+}
+
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count) {
     int32_t d = 0, t = 0;
     for (int32_t i = 0; i < moddata_count(data); ++i) ++(data->items[static_cast<size_t>(i)].edit.kind == kEditText ? t : d);

@@ -87,6 +87,8 @@ int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index);
 // Whether the installed mod set's merged data has an item of exactly that path.
 int moddata_installed_has_path(const char* path);
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count);
+// As moddata_counts, for the edits of one mod (its index in the merge).
+void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count);
 
 int moddata_own_lines_allot(ModData* data, const ModDataEditList& edits, const char* mod_name, int32_t mod_index,
                             ModDataMessageFn message, void* context);

@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_misc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/base/trace_channels.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mods_memory.h"
 #include "port/src/mods/new_missions.h"
@@ -190,7 +192,14 @@ int mods_get_info(int32_t n, ModInfo* out) {
     if (!out || n < 0 || n >= static_cast<int32_t>(set->mods.size())) return 0;
     const ModSetMod& mod = set->mods[n];
     mod_info_fill(g_mods.catalog->mods[mod.catalog_index], out);
-    if (mod.enabled) add_made_files(*set, n, g_mods.catalog->mods[mod.catalog_index], out);
+    if (mod.enabled) {
+        add_made_files(*set, n, g_mods.catalog->mods[mod.catalog_index], out);
+        // The row counts what the set uses of the mod, as the page's top line counts the set:
+        // a mission another mod replaces, a member a later mod sets, are the other mod's.
+        const int32_t written = out->table_edits + out->text_edits;
+        moddata_counts_of_mod(set->data.get(), n, &out->table_edits, &out->text_edits);
+        out->unused_edits = std::max(0, written - out->table_edits - out->text_edits);
+    }
     out->enabled = mod.enabled;
     out->winning_changes = mod.winning_changes;
     for (const ModSetMessage& m : set->messages) {

@@ -365,6 +365,43 @@ TEST_F(NewMissions, ApplyingOnAWonMissionsRewardWindowKeepsTheNextMission) {
 
 // Mods off at start, turned on at a story's ending: the Apply that would make the ending a new
 // mission is refused, and says so in the log as well as to the page.
+// The Mods page's rows count what the set uses of each mod, so that they add up to its top line:
+// a mission a later mod replaces and a member a later mod sets are counted once, as the later
+// mod's, and the earlier mod's row says how many of its edits are not used.
+TEST_F(NewMissions, TheModRowsEditCountsAddUpToTheSetsWhenAMissionIsReplaced) {
+    mods_.put("bog/b.lsc", kScript);
+    mods_.put("bog/data/m.toml", "[mission.0.22]\nscript = 'b.lsc'\nkey = 'bog'\ndeploy_max = 3\n[monster.5]\n"
+                                 "luck = 3\nbase_hp = 200\n[text]\n183 = 'Bog'\n");
+    mods_.put("marsh/m.lsc", kScript);
+    mods_.put("marsh/data/m.toml", "[mission.azmer.22]\nscript = 'm.lsc'\nkey = 'marsh'\n[monster.5]\nluck = 4\n");
+    settings_clear();
+    mods_register_settings();
+    settings_set_string("mods.dir", mods_.path().c_str());
+    const int32_t saved_scene = game_state().scene_cur;
+    game_state().scene_cur = kSceneTitle;
+    char text[300] = {};
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        ASSERT_EQ(mods_apply(text, sizeof text), 1) << text;
+    });
+    ModCounts counts{};
+    ASSERT_TRUE(mods_installed_counts(&counts));
+    ASSERT_EQ(mods_count(), 2);
+    ModInfo bog{}, marsh{};
+    ASSERT_TRUE(mods_get_info(0, &bog));
+    ASSERT_TRUE(mods_get_info(1, &marsh));
+    ASSERT_STREQ(bog.folder, "bog");
+    EXPECT_EQ(bog.table_edits + marsh.table_edits, counts.data_edits);
+    EXPECT_EQ(bog.text_edits + marsh.text_edits, counts.text_edits);
+    EXPECT_EQ(bog.table_edits, 1) << "base_hp; its mission and its luck are marsh's";
+    EXPECT_EQ(bog.text_edits, 1);
+    EXPECT_EQ(bog.unused_edits, 4);
+    EXPECT_EQ(marsh.unused_edits, 0);
+    game_state().scene_cur = saved_scene;
+    mods_shutdown();
+    settings_clear();
+}
+
 // A refused Apply makes nothing of the set it refuses (its mission scripts, new arenas, the
 // props' models): the check sees the mods' merged data, and a set it refuses is not made.
 TEST_F(NewMissions, ASetItsCheckRefusesIsNotMade) {
