@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -23,7 +24,9 @@
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/new_missions.h"
+#include "tests/support/fake_port_services.h"
 #include "tests/support/run_program.h"
+#include "tests/support/sbl_heap.h"
 #include "tests/support/screen.h"
 #include "tools/testdisc/disc_missions.h"
 #include "tools/testdisc/test_disc.h"
@@ -160,8 +163,38 @@ TEST(ModsGuide, TheApplyRefusalTheMissionsPageQuotesIsTheProgramsForItsExample) 
     std::string quoted;
     std::istringstream lines(test_support::read_text_file(kGuideRoot / "docs/new-missions.md"));
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("    Apply refused:", 0) == 0) quoted = line.substr(4);
+        if (quoted.empty() && line.rfind("    Apply refused:", 0) == 0) quoted = line.substr(4);
     EXPECT_EQ(quoted, text);
+}
+
+// The Marsh's mission places the icon the guide says, and the hub turns it on at a23's
+// first visit though the script (the test disc's first mission) turns on no icon 20 to 31.
+TEST(ModsGuide, TheMarshsIconIsOnTheHubAtItsMission) {
+    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    doldata_read_all(dol.data(), dol.size());
+    events_read_image(dol.data(), dol.size());
+    gamedata_init_once();
+    ModData* data = moddata_new();
+    ModDataFolder* folder = moddata_load_folder((kExamples / "marsh").string().c_str(), nullptr, nullptr);
+    ASSERT_NE(folder, nullptr);
+    moddata_merge_all(data, folder, "marsh", 0, nullptr, nullptr);
+    moddata_folder_free(folder);
+    test_support::capture_stdout([&] { moddata_install(data); });
+    int32_t x = 0, y = 0, image = 0;
+    EXPECT_EQ(mission_new_icon(0, 22, 20, &x, &y, &image), 1);
+    EXPECT_EQ(std::vector<int32_t>({x, y, image}), std::vector<int32_t>({300, 260, 5}));
+    sbl_test_reset_memory();
+    test_support::FakePortServices port;
+    port.services.mission_new_icon = mission_new_icon;
+    hub_get_state() = HubState{};
+    save_set_story(0);
+    save_set_mission(22);
+    hub_enter(0);
+    EXPECT_EQ(hub_get_state().host.icon_mask, 1u << 20);
+    hub_get_state() = HubState{};
+    save_set_mission(0);
+    test_support::capture_stdout([&] { moddata_install(nullptr); });
+    moddata_free(data);
 }
 
 TALVOR_PROGRAM_SUITE(ModsGuideProgram);
@@ -191,7 +224,7 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
              "[mods] mission a23 (new, from \"marsh\"): key \"marsh\"\n",
              "[mods] new monster 200 (0xC8) \"drake\" from \"drake\": donor 6,",
              "[routes] 1 enemy unit(s) of the installed mods have routes\n",
-             "5 enabled; 5 whole-file override(s), 21 record override(s), 52 data edit(s), 4 text edit(s), 0 "
+             "5 enabled; 5 whole-file override(s), 21 record override(s), 55 data edit(s), 4 text edit(s), 0 "
              "conflict(s), 0 refused\n[mods]   1. drake\n[mods]   2. ironhide\n[mods]   3. marsh\n[mods]   4. "
              "marsh-statues\n[mods]   5. rebalance\n",
          })

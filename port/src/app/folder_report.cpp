@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/env_switches.h"
 #include "port/src/card/card_folder.h"
@@ -208,10 +209,12 @@ int port_tool_mode(int argc, char** argv) {
     const char* dump_dir = nullptr;
     const char* mods_dir_arg = nullptr;
     bool verify = false, no_mods = false;
+    std::vector<const char*> sets;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         bool has_value = i + 1 < argc;
         if (is(arg, "--disc") && has_value) disc_arg = argv[++i];
+        else if (is(arg, "--set") && has_value) sets.push_back(argv[++i]);
         else if (is(arg, "--settings") && has_value) settings_set_file_path(argv[++i]);
         else if (is(arg, "--dump-data") && has_value) dump_dir = argv[++i];
         else if (is(arg, "--mods-dir") && has_value) mods_dir_arg = argv[++i];
@@ -219,11 +222,21 @@ int port_tool_mode(int argc, char** argv) {
         else if (is(arg, "--no-mods")) no_mods = true;
     }
 
-    disc_register_settings();
-    mods_register_settings();
+    // Every setting is known, so that a --set for any of them is checked as a start checks it;
+    // those of the mods (mods.disabled) change what a dump writes.
+    port_register_settings();
     settings_load();
     settings_apply_environment();
-    if (mods_dir_arg && !port_set_option_as("--mods-dir", "mods.dir", mods_dir_arg)) return 2;
+    if (mods_dir_arg && !port_set_option_as("--mods-dir", "mods.dir", mods_dir_arg)) return kExitBadCommandLine;
+    for (const char* item : sets) {
+        const char* eq = std::strchr(item, '=');
+        if (eq == nullptr) {
+            std::fprintf(stderr, "--set expects key=value\n");
+            return kExitBadCommandLine;
+        }
+        if (!port_set_option(std::string(item, static_cast<size_t>(eq - item)).c_str(), eq + 1))
+            return kExitBadCommandLine;
+    }
     const char* env_mods = platform::env_switch(platform::EnvSwitch::Mods);
     if (no_mods || (env_mods && std::strcmp(env_mods, "0") == 0)) port_set_option("mods.enabled", "false");
 

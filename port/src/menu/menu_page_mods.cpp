@@ -144,6 +144,11 @@ void mod_details(int32_t index) {
                                info.whole_files, info.records, info.table_edits, info.text_edits,
                                info.winning_changes)
                               .c_str());
+    if (info.unused_edits > 0)
+        menu_text_muted("%s", tidy("%d more of its edit(s) are not used: a later mod's take their place, or what they "
+                                   "name is not loaded (see the conflicts and the lines below).",
+                                   info.unused_edits)
+                                  .c_str());
     if (info.message_count > 0) ImGui::Spacing();
     for (int32_t m = 0; m < info.message_count; ++m) {
         int32_t severity = 0;

@@ -61,6 +61,16 @@ void resolve_plurals(std::string& t) {
 
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
+// A sentence opens with a capital, unless its first word is a name as the user wrote it (an
+// entry `new_stage.24`, a file `mod.ini`): that one is shown as written.
+void capitalise_first(std::string& t) {
+    if (t.empty() || !std::islower(static_cast<unsigned char>(t[0]))) return;
+    const size_t word_end = t.find_first_of(" :,;", 0);
+    const std::string word = t.substr(0, word_end);
+    if (word.find_first_of("._/\\=[]0123456789") != std::string::npos) return;
+    t[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+}
+
 }  // namespace
 
 std::string menu_typeset(const char* text) {
@@ -94,7 +104,7 @@ std::string menu_help_tidy(const char* text) {
     drop_docs_references(t);
     for (size_t at; (at = t.find("EXPERIMENTAL")) != std::string::npos;) t.replace(at, 12, "Experimental");
     resolve_plurals(t);
-    if (!t.empty() && std::islower(static_cast<unsigned char>(t[0]))) t[0] = static_cast<char>(std::toupper(t[0]));
+    capitalise_first(t);
     if (!t.empty() && std::strchr(".?!)", t.back()) == nullptr) t += '.';
     return t;
 }
@@ -105,8 +115,7 @@ PathText menu_help_tidy_path(const PathText& text) {
         drop_docs_references(plain);
         for (size_t at; (at = plain.find("EXPERIMENTAL")) != std::string::npos;) plain.replace(at, 12, "Experimental");
         resolve_plurals(plain);
-        if (out.text.empty() && !plain.empty() && std::islower(static_cast<unsigned char>(plain[0])))
-            plain[0] = static_cast<char>(std::toupper(plain[0]));
+        if (out.text.empty()) capitalise_first(plain);
         out.add(plain);
     };
     size_t at = 0;

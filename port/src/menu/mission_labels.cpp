@@ -12,6 +12,7 @@
 #include "port/src/menu/mission_select.h"
 #include "port/src/mods/content_ids.h"
 #include "port/src/mods/mod_install.h"
+#include "port/src/mods/new_missions.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ struct LabelCache {
 
 LabelCache g_cache[kStoryCount];
 
+// A message as a name; a message of blanks names nothing.
+void read_name(int32_t message, char (&name)[kNameBytes]) {
+    menu_message_ascii(message, kNameGlyphs, name, kNameBytes);
+    for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
+}
+
 void build(int32_t story, int32_t count) {
     LabelCache& cache = g_cache[story];
     std::memset(cache.labels, 0, sizeof cache.labels);
@@ -38,10 +45,12 @@ void build(int32_t story, int32_t count) {
     cache.built_with = mods_install_generation();
     for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
         char name[kNameBytes] = "";
-        if (const auto script = missionsel_read_script(story, m))
-            if (script->win_msg[0] != kNoName) menu_message_ascii(script->win_msg[0], kNameGlyphs, name, kNameBytes);
-        // A message of blanks names nothing.
-        for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
+        // A new mission is named by its title, as the hub names it; without one, and for a
+        // disc mission, by its script's victory message.
+        if (mission_is_new(story, m)) read_name(new_mission_title_message(story, m), name);
+        if (name[0] == '\0')
+            if (const auto script = missionsel_read_script(story, m))
+                if (script->win_msg[0] != kNoName) read_name(script->win_msg[0], name);
         std::snprintf(cache.labels[m], kLabelBytes, "%c%02d%s%s%s", kStoryCodes[story], m + 1,
                       m >= mission_retail_count(story) ? " (mod)" : "", name[0] ? ": " : "", name);
     }

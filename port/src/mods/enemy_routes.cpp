@@ -88,6 +88,17 @@ struct Builder {
                     return 1;
                 }
         }
+        // The mission may be there in a mod and have been replaced: that is what the modder needs.
+        if (data != nullptr)
+            for (auto it = data->replaced_missions.rbegin(); it != data->replaced_missions.rend(); ++it) {
+                if (strcasecmp(it->key.c_str(), mission.c_str()) != 0) continue;
+                std::snprintf(reason, size,
+                              "\"%s\" has a new mission with the key \"%s\", but \"%s\", later in the load order, "
+                              "replaces it whole with its own mission %c%02d",
+                              it->owner.c_str(), mission.c_str(), it->replacer.c_str(), mission_letter(it->story),
+                              it->slot + 1);
+                return 0;
+            }
         std::snprintf(reason, size, "no installed mod has a new mission with the key \"%s\"", mission.c_str());
         return 0;
     }

@@ -40,9 +40,6 @@ std::string unquote(const std::string& text) {
     return text;
 }
 
-// A folder name or a line of mod.ini as the log may show it.
-std::string printable_name(const std::string& name) { return printable_text(name); }
-
 std::string join_path(const std::string& folder, const std::string& name) {
     const bool has_separator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
     std::string joined = folder + (has_separator ? "" : "/") + name;
@@ -51,14 +48,22 @@ std::string join_path(const std::string& folder, const std::string& name) {
     return joined;
 }
 
-void add_requires(ModRecord* mod, const std::string& value) {
+// The mods a requires value names, in its order.
+std::vector<std::string> requires_items(const std::string& value) {
+    std::vector<std::string> items;
     size_t start = 0;
     while (start <= value.size()) {
         size_t comma = value.find(',', start);
         if (comma == std::string::npos) comma = value.size();
-        const std::string item = trim(unquote(trim(mods_cut(value.substr(start, comma - start), kModFolderNameMax))));
+        std::string item = trim(unquote(trim(mods_cut(value.substr(start, comma - start), kModFolderNameMax))));
         start = comma + 1;
-        if (item.empty()) continue;
+        if (!item.empty()) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void add_requires(ModRecord* mod, const std::string& value) {
+    for (const std::string& item : requires_items(value)) {
         bool listed = false;
         for (const std::string& name : mod->requires_list) listed = listed || mods_name_equal(name, item);
         if (listed) continue;
@@ -108,6 +113,10 @@ void resolve_requires(ModCatalog& catalog, int32_t self) {
             mod.requires_list[r] = catalog.mods[found].folder_name;
             mod.requires_index[r] = found;
         }
+    }
+    for (std::string& unread : mod.requires_unread) {
+        const int32_t found = find_required(catalog, unread);
+        if (found >= 0) unread = catalog.mods[found].folder_name;
     }
     if (!missing.empty()) mod.requires_missing = "the mod requires " + missing + ", which is not installed";
 }
@@ -162,7 +171,7 @@ void set_arena_notes(const ModCatalog& catalog, size_t self, const std::vector<A
                                                 static_cast<int32_t>(other)) != mod.requires_index.end();
                 if (other == self || required || !defines_arena(preread[other], a)) continue;
                 const std::string hint =
-                    mods_require_hint(catalog.mods[other].folder_name, "arena " + std::to_string(a));
+                    mods_require_hint(mod, catalog.mods[other].folder_name, "arena " + std::to_string(a));
                 note += (note.empty() ? "" : "; ") + mods_cut(hint, kArenaNoteMax);
                 break;
             }
@@ -214,7 +223,14 @@ void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
 
 }  // namespace
 
-std::string mods_require_hint(const std::string& owner, const std::string& what) {
+std::string mods_require_hint(const ModRecord& mod, const std::string& owner, const std::string& what) {
+    // A requires line past the limit is in the file but not read: telling the modder to add it
+    // would send them to a line they already have.
+    for (const std::string& unread : mod.requires_unread)
+        if (mods_name_equal(unread, owner))
+            return "\"" + owner + "\" defines " + what + ": this mod's mod.ini requires it at line " +
+                   std::to_string(mod.requires_unread_line) + ", past its first " + std::to_string(kModIniBytes) +
+                   " bytes, which is not read (move the line up or make the file smaller)";
     return "\"" + owner + "\" defines " + what + ": add `requires = " + owner + "` to this mod's mod.ini to use it";
 }
 
@@ -265,57 +281,108 @@ void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& mes
     if (static_cast<int32_t>(mod->messages.size()) < kModMessagesStored) mod->messages.push_back(std::move(kept));
 }
 
+namespace {
+
+// Where the line that starts at `start` ends, and (in `next`) where the next one starts: lines
+// end in LF, CRLF or a lone CR (an old editor's).
+size_t ini_line_end(const std::string& text, size_t start, size_t* next) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    *next = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    return end;
+}
+
+// The key and the value of a key = value line, false for another line.
+bool ini_key_value(const std::string& line, std::string* key, std::string* value) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return false;
+    *key = trim(mods_cut(line.substr(0, equals), kModIniKeyMax));
+    *value = unquote(trim(line.substr(equals + 1)));
+    return true;
+}
+
+// Past the limit, a file is read this far more only to name what it leaves out.
+constexpr size_t kModIniLookPast = size_t{1} << 20;
+constexpr size_t kModIniLineShown = 40;
+
+// A file past the limit keeps its whole lines within it; the first line left out is named, and
+// the mods its unread requires lines name are kept for the advice the refusals give.
+void cut_past_limit(ModRecord* mod, std::string& text) {
+    std::string kept = text.substr(0, kModIniBytes);
+    // A line cut at the limit would be read as another value: only whole lines count.
+    const size_t last_end = kept.find_last_of("\r\n");
+    kept.resize(last_end == std::string::npos ? 0 : last_end + 1);
+    // A CRLF split by the limit is one line end, not two.
+    if (!kept.empty() && kept.back() == '\r' && text.size() > kept.size() && text[kept.size()] == '\n')
+        kept += '\n';
+    int32_t number = 1;
+    for (size_t start = 0; start < kept.size(); ++number) ini_line_end(kept, start, &start);
+    size_t next = kept.size();
+    const std::string first = trim(text.substr(kept.size(), ini_line_end(text, kept.size(), &next) - kept.size()));
+    std::string shown = printable_text(mods_cut(first, kModIniLineShown));
+    if (first.size() > kModIniLineShown) shown += "...";
+    mod_scan_message(mod, kModWarning,
+                     "mod.ini: the file is larger than %zu bytes: only the lines within its first %zu bytes are "
+                     "read; line %d (\"%s\") and the lines after it are left out",
+                     kModIniBytes, kModIniBytes, number, shown.c_str());
+    for (size_t start = kept.size(); start < text.size(); ++number) {
+        const size_t line_start = start;
+        const std::string line = trim(text.substr(line_start, ini_line_end(text, line_start, &start) - line_start));
+        std::string key, value;
+        if (line.empty() || line[0] == '#' || line[0] == ';' || !ini_key_value(line, &key, &value) ||
+            !mods_name_equal(key, "requires"))
+            continue;
+        if (mod->requires_unread.empty()) mod->requires_unread_line = number;
+        for (std::string& item : requires_items(value)) mod->requires_unread.push_back(std::move(item));
+    }
+    text = std::move(kept);
+}
+
+}  // namespace
+
 void mod_ini_read(ModRecord* mod, const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return;
-    // One byte past the limit tells a file that is cut from one that just fills it.
+    // One byte past the limit tells a file that is cut from one that just fills it; the bytes
+    // after it are read only to name what the file leaves out.
     std::string text(kModIniBytes + 1, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), file));
-    std::fclose(file);
     if (text.size() > kModIniBytes) {
-        // A line cut at the limit would be read as another value: only whole lines count.
-        text.resize(kModIniBytes);
-        const size_t last_end = text.find_last_of("\r\n");
-        text.resize(last_end == std::string::npos ? 0 : last_end + 1);
-        mod_scan_message(mod, kModWarning,
-                         "mod.ini: the file is larger than %zu bytes: only the lines within its first %zu bytes are "
-                         "read",
-                         kModIniBytes, kModIniBytes);
+        const size_t before = text.size();
+        text.resize(before + kModIniLookPast);
+        text.resize(before + std::fread(text.data() + before, 1, kModIniLookPast, file));
     }
+    std::fclose(file);
+    if (text.size() > kModIniBytes) cut_past_limit(mod, text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     size_t start = 0;
     int32_t number = 0;
     while (start < text.size()) {
-        // Lines end in LF, CRLF or a lone CR (an old editor's).
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = trim(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        const size_t line_start = start;
+        const std::string line = trim(text.substr(line_start, ini_line_end(text, line_start, &start) - line_start));
         ++number;
         if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') continue;
         // A line the file cannot mean is said, as a data file's is: a mistyped key would
         // otherwise drop the name or a requirement without a word.
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) {
+        std::string key, value;
+        if (!ini_key_value(line, &key, &value)) {
             mod_scan_message(mod, kModRefused, "mod.ini line %d: \"%s\" is not a key = value line (keys: %s)", number,
-                             printable_name(mods_cut(line, kModIniKeyMax)).c_str(), kModIniKeys);
+                             printable_text(mods_cut(line, kModIniKeyMax)).c_str(), kModIniKeys);
             continue;
         }
-        const std::string key = trim(mods_cut(line.substr(0, equals), kModIniKeyMax));
-        const std::string value = unquote(trim(line.substr(equals + 1)));
         const bool known = mods_name_equal(key, "name") || mods_name_equal(key, "author") ||
                            mods_name_equal(key, "version") || mods_name_equal(key, "description") ||
                            mods_name_equal(key, "requires");
         if (!known) {
             mod_scan_message(mod, kModRefused, "mod.ini line %d: unknown key \"%s\" (keys: %s)", number,
-                             printable_name(key).c_str(), kModIniKeys);
+                             printable_text(key).c_str(), kModIniKeys);
             continue;
         }
         // The texts are kept zero-terminated: a NUL would cut the value where nobody sees it.
         if (value.find('\0') != std::string::npos) {
             mod_scan_message(mod, kModRefused,
                              "mod.ini line %d: the value of \"%s\" holds a NUL byte (\"%s\"); the line is not used",
-                             number, key.c_str(), printable_name(value).c_str());
+                             number, key.c_str(), printable_text(value).c_str());
             continue;
         }
         if (mods_name_equal(key, "name")) mod->name = mods_cut(value, kModNameMax);
@@ -347,7 +414,7 @@ ModCatalog* mods_scan(const char* folder) {
         if (name.empty() || name[0] == '.' || name[0] == '_') continue;
         const std::string joined = join_path(catalog->folder, name);
         if (joined.size() > kJoinedPathMax || !os_is_directory(joined.c_str())) continue;
-        const std::string shown = printable_name(name);
+        const std::string shown = printable_text(name);
         if (name.size() > kModFolderNameMax) {
             std::printf("[mods] ignored a folder with a name longer than %d characters: %s\n",
                         static_cast<int>(kModFolderNameMax), shown.c_str());

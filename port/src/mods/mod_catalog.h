@@ -53,6 +53,8 @@ struct ModRecord {
     std::vector<std::string> requires_list;
     std::vector<int32_t> requires_index;    // catalogue index, -1 when the entry cannot be used
     std::string requires_missing;           // "the mod requires "x", which is not installed", or empty
+    std::vector<std::string> requires_unread;  // mods named by requires lines past mod.ini's limit
+    int32_t requires_unread_line = 0;       // the first such line
     uint8_t arena_provider[kArenaIdCount] = {};  // per arena: 0, or the requires entry (from 1) giving it
 };
 
@@ -72,8 +74,9 @@ struct ModInfo {
     int32_t enabled;
     int32_t whole_files;
     int32_t records;
-    int32_t table_edits;
+    int32_t table_edits;    // of an enabled mod: those the set uses
     int32_t text_edits;
+    int32_t unused_edits;   // of an enabled mod: its edits the set does not use (replaced, left out)
     int32_t refused;
     int32_t warnings;
     int32_t winning_changes;
@@ -101,8 +104,8 @@ void mod_info_fill(const ModRecord& mod, ModInfo* out);
 // ASCII case-insensitive order and equality of folder names.
 int mods_name_compare(const std::string& a, const std::string& b);
 bool mods_name_equal(const std::string& a, const std::string& b);
-// The note of an entry that uses what the mod `owner` adds (`what`: "arena 20") while the mod
-// does not require it: the line to add.
-std::string mods_require_hint(const std::string& owner, const std::string& what);
+// The note of an entry of `mod` that uses what the mod `owner` adds (`what`: "arena 20") while
+// the mod does not require it: the line to add, or where its unread requires line stands.
+std::string mods_require_hint(const ModRecord& mod, const std::string& owner, const std::string& what);
 // Cuts a text to at most `max` bytes.
 std::string mods_cut(std::string text, size_t max);

@@ -630,6 +630,13 @@ int moddata_new_stage_entry(Context& c, const std::vector<std::string>& parts, c
         ok = new_stage_scenery(c, id, parts, value);
     } else if (member == "terrain") {
         ok = moddata_terrain_entry(c, id, parts, value);
+        // A refused list changes no cell at all: said, or the modder looks for half of it on the map.
+        if (!ok && c.error != nullptr && c.error[0] != '\0') {
+            const size_t used = std::strlen(c.error);
+            std::snprintf(c.error + used, c.error_size - used, "%s",
+                          "; none of the list is applied: the stage keeps the terrain it starts from (its vanilla "
+                          "stage's or its own file's)");
+        }
     } else if (member == "base") {
         ok = new_stage_base(c, id, parts, value);
     } else {

@@ -331,7 +331,11 @@ void read_toml(const Reader& reader, const ModDataFileRead& read, const std::str
                const std::string& mod_folder, const std::string& final_mod, ModDataFolder& folder) {
     if (!read.regular) return;
     if (!read.inside) return reader.say(kModRefused, "data/%s: a link that leaves the data folder", name.c_str());
-    if (!read.loaded) return reader.say(kModRefused, "data/%s: %s", name.c_str(), read.error.c_str());
+    // One fault keeps every entry of the file out: the sentence says so, or a modder looks for
+    // the next line's value in the game.
+    if (!read.loaded)
+        return reader.say(kModRefused, "data/%s: %s; the file is left out (none of its entries are used)",
+                          name.c_str(), read.error.c_str());
     const TomlDoc& doc = read.doc;
     char error[kModMessageMax + 1];
     if (doc.entries.empty()) return reader.say(kModWarning, "data/%s: the file sets nothing", name.c_str());

@@ -58,6 +58,14 @@ void grow_index(ModData& data) {
         data.index[slot_of(data, merge_key(data.items[i].edit, data.items[i].mod))] = static_cast<int32_t>(i);
 }
 
+// An entry of a conflict line as the later mod wrote it (`mission.azmer.3.deploy_max`) where that
+// names the one member the line is about; the member's path for one element of a list written
+// whole, or a member that is a message.
+std::string conflict_name(const ModDataEdit& edit) {
+    const auto dots = [](const std::string& s) { return std::count(s.begin(), s.end(), '.'); };
+    return !edit.written.empty() && dots(edit.written) == dots(edit.path) ? edit.written : edit.path;
+}
+
 void reindex(ModData& data) {
     std::fill(data.index.begin(), data.index.end(), -1);
     for (size_t i = 0; i < data.items.size(); ++i)
@@ -89,6 +97,7 @@ void replace_new_missions(ModData& data, const ModDataFolder& folder, const char
         };
         data.items.erase(std::remove_if(data.items.begin(), data.items.end(), part), data.items.end());
         reindex(data);
+        if (!key.empty()) data.replaced_missions.push_back({key, owner, mod_name, story, slot});
         std::string with;
         for (const std::string& other : others)
             with += (with.empty() ? " (with the changes of \"" : ", \"") + other + "\"";
@@ -225,9 +234,9 @@ void moddata_merge(ModData* data, const ModDataFolder* folder, const char* mod_n
         ModDataItem& item = data->items[static_cast<size_t>(found)];
         if (item.mod == mod_index)
             say(message, context, "%s: \"%s\" sets it twice (%s line %d and %s line %d); the last is used",
-                edit.path.c_str(), mod_name, item.edit.file.c_str(), item.edit.line, edit.file.c_str(), edit.line);
+                conflict_name(edit).c_str(), mod_name, item.edit.file.c_str(), item.edit.line, edit.file.c_str(), edit.line);
         else
-            say(message, context, "%s: \"%s\" (%s line %d) replaces \"%s\"", edit.path.c_str(), mod_name,
+            say(message, context, "%s: \"%s\" (%s line %d) replaces \"%s\"", conflict_name(edit).c_str(), mod_name,
                 edit.file.c_str(), edit.line, item.mod_name.c_str());
         item = {std::move(edit), mod_index, mod_name};
     }
@@ -281,6 +290,16 @@ int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index) {
     int32_t count = 0;
     for (int32_t i = 0; i < moddata_count(data); ++i) count += data->items[static_cast<size_t>(i)].mod == mod_index;
     return count;
+}
+
+void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count) {
+    int32_t d = 0, t = 0;
+    for (int32_t i = 0; i < moddata_count(data); ++i) {
+        const ModDataItem& item = data->items[static_cast<size_t>(i)];
+        if (item.mod == mod_index) ++(item.edit.kind == kEditText ? t : d);
+    }
+    if (data_count) *data_count = d;
+    if (text_count) *text_count = t;
 }
 
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count) {

@@ -29,8 +29,18 @@ struct ModDataItem {
 
 struct PropsPlan;
 
+// A new mission that a later mod's mission of the same place replaced whole.
+struct ReplacedMission {
+    std::string key;       // the replaced mission's key
+    std::string owner;     // the mod whose mission it was
+    std::string replacer;  // the mod whose mission took its place
+    int32_t story = 0;
+    int32_t slot = 0;
+};
+
 struct ModData {
     std::vector<ModDataItem> items;
+    std::vector<ReplacedMission> replaced_missions;
     std::vector<int32_t> index;          // item numbers by path hash, -1 free; a power of two, at most half full
     std::vector<int32_t> own_first;      // per mod index: first message of its own lines, -1 none
     std::vector<int32_t> own_count;
@@ -77,6 +87,8 @@ int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index);
 // Whether the installed mod set's merged data has an item of exactly that path.
 int moddata_installed_has_path(const char* path);
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count);
+// As moddata_counts, for the edits of one mod (its index in the merge).
+void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count);
 
 int moddata_own_lines_allot(ModData* data, const ModDataEditList& edits, const char* mod_name, int32_t mod_index,
                             ModDataMessageFn message, void* context);

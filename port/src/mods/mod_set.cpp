@@ -102,7 +102,7 @@ std::string unrequired_note(const ModSet& set, const ModCatalog& catalog, int32_
     const int32_t owner_index = set.mods[static_cast<size_t>(owner)].catalog_index;
     const auto& required = record.requires_index;
     if (std::find(required.begin(), required.end(), owner_index) != required.end()) return "";
-    const std::string hint = mods_require_hint(set.mods[static_cast<size_t>(owner)].folder_name, what);
+    const std::string hint = mods_require_hint(record, set.mods[static_cast<size_t>(owner)].folder_name, what);
     return record.requires_missing.empty() ? hint : record.requires_missing + "; " + hint;
 }
 
@@ -134,18 +134,45 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
         for (const ModFileEntry& file : record.files)
             if (file.arena_mask & mask) entries.push_back({"files/" + file.relative_name, file.arena_mask & mask, {}});
         if (record.data) {
-            // An entry may make several edits (an array): it is told and counted once.
+            // An entry may make several edits (an array): it is told and counted once. A prop is
+            // one thing of several entries (asset, pos, ...): it is told once, at its first line.
             const ModDataEdit* last = nullptr;
+            struct Prop {
+                std::string key;  // its file and section
+                size_t entry;
+                const ModDataEdit* first;
+            };
+            std::vector<Prop> props;
             for (const ModDataEdit& edit : record.data->edits) {
                 const uint64_t used = edit.arena_mask & mask;
                 const bool same_entry = last && last->file == edit.file && last->line == edit.line &&
                                         (last->arena_mask & mask) == used;
                 last = used ? &edit : nullptr;
                 if (!used || same_entry) continue;
+                std::string name = moddata_edit_name(edit);
+                if (edit.kind == kEditProps && name.rfind('.') != std::string::npos) {
+                    name.resize(name.rfind('.'));
+                    const std::string prop = edit.file + "|" + name;
+                    const auto told =
+                        std::find_if(props.begin(), props.end(), [&](const Prop& p) { return p.key == prop; });
+                    if (told != props.end()) {
+                        entries[told->entry].arenas |= used;
+                        if (edit.line < told->first->line) told->first = &edit;
+                        continue;
+                    }
+                    props.push_back({prop, entries.size(), &edit});
+                }
                 char label[kModMessageMax + 1];
-                std::snprintf(label, sizeof label, "data/%s line %d: %s", edit.file.c_str(), edit.line,
-                              moddata_edit_name(edit));
+                std::snprintf(label, sizeof label, "data/%s line %d: %s", edit.file.c_str(), edit.line, name.c_str());
                 entries.push_back({label, used, moddata_refusal_cost(edit)});
+            }
+            for (const Prop& prop : props) {
+                std::string name = moddata_edit_name(*prop.first);
+                name.resize(name.rfind('.'));
+                char label[kModMessageMax + 1];
+                std::snprintf(label, sizeof label, "data/%s line %d: %s", prop.first->file.c_str(), prop.first->line,
+                              name.c_str());
+                entries[prop.entry].label = label;
             }
         }
         const char* name = record.requires_list[k].c_str();
@@ -702,6 +729,11 @@ std::vector<std::string> mods_split_names(const char* value) {
 }
 
 ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled) {
+    return mods_resolve_checked(catalog, order, disabled, mods_enabled, nullptr, nullptr);
+}
+
+ModSet* mods_resolve_checked(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled,
+                             ModSetCheck check, void* context) {
     auto* set = new ModSet;
     g_sets_alive.fetch_add(1, std::memory_order_relaxed);
     set->mods_enabled = mods_enabled ? 1 : 0;
@@ -774,6 +806,8 @@ ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* d
                       set);
     }
     for (int32_t i = 0; i < count; ++i) set->mods[i].winning_changes += moddata_items_of_mod(set->data.get(), i);
+    // A set that will not be installed is not made: building the props' models alone takes time.
+    if (check != nullptr && !check(set, context)) return set;
     new_monsters_resolve(set->data.get(), merge_conflict, set);
     add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);

@@ -99,6 +99,12 @@ struct ModCounts {
 };
 
 ModSet* mods_resolve(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled);
+// As mods_resolve, with a check of the set once its mods' data is merged, before anything is
+// made of it (new monsters, stages, arenas, the props' models, the routes): when the check
+// refuses, the set is returned as it stands then, for release only.
+using ModSetCheck = bool (*)(const ModSet* set, void* context);
+ModSet* mods_resolve_checked(const ModCatalog* catalog, const char* order, const char* disabled, int32_t mods_enabled,
+                             ModSetCheck check, void* context);
 // While one is held, resolving a set prints nothing of what it finds: the Mods page's previews
 // show their messages on the page, and the set an Apply installs prints them once.
 class ModsResolveQuiet {

@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_misc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/base/trace_channels.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/mods_memory.h"
 #include "port/src/mods/new_missions.h"
@@ -123,12 +125,24 @@ void mods_shutdown() {
 int mods_load(char* text, size_t text_size) {
     if (text && text_size) text[0] = '\0';
     ModCatalog* current = catalog();
-    ModSet* set = mods_or_out_of_memory([&] {
-        return mods_resolve(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0);
-    });
     // An Apply must not take away the mission being played, whether or not a set was
-    // installed before: mods turned on in play change the missions as much.
-    if (text && text_size && !mission_position_allows(set, text, text_size)) {
+    // installed before: mods turned on in play change the missions as much. The check comes
+    // before the set is made, so that a refused Apply builds nothing.
+    struct Check {
+        char* text;
+        size_t size;
+        bool refused;
+    } check{text, text_size, false};
+    const auto allows = [](const ModSet* s, void* context) {
+        auto& c = *static_cast<Check*>(context);
+        c.refused = !mission_position_allows(s, c.text, c.size);
+        return !c.refused;
+    };
+    ModSet* set = mods_or_out_of_memory([&] {
+        return mods_resolve_checked(current, setting_text(kOrderKey), setting_text(kDisabledKey), mods_on() ? 1 : 0,
+                                    text && text_size ? +allows : nullptr, &check);
+    });
+    if (check.refused) {
         std::printf("[mods] %s\n", text);
         mods_set_release(set);
         return 0;
@@ -178,7 +192,14 @@ int mods_get_info(int32_t n, ModInfo* out) {
     if (!out || n < 0 || n >= static_cast<int32_t>(set->mods.size())) return 0;
     const ModSetMod& mod = set->mods[n];
     mod_info_fill(g_mods.catalog->mods[mod.catalog_index], out);
-    if (mod.enabled) add_made_files(*set, n, g_mods.catalog->mods[mod.catalog_index], out);
+    if (mod.enabled) {
+        add_made_files(*set, n, g_mods.catalog->mods[mod.catalog_index], out);
+        // The row counts what the set uses of the mod, as the page's top line counts the set:
+        // a mission another mod replaces, a member a later mod sets, are the other mod's.
+        const int32_t written = out->table_edits + out->text_edits;
+        moddata_counts_of_mod(set->data.get(), n, &out->table_edits, &out->text_edits);
+        out->unused_edits = std::max(0, written - out->table_edits - out->text_edits);
+    }
     out->enabled = mod.enabled;
     out->winning_changes = mod.winning_changes;
     for (const ModSetMessage& m : set->messages) {

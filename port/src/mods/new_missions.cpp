@@ -7,8 +7,10 @@
 
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/overlay/notices.h"
@@ -35,7 +37,7 @@ constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr uint32_t kFnvPrime = 16777619u;
 
 // Scenes in which the mission being played must not change under the game.
-constexpr int32_t kPlayScenes[] = {1, 3, 5, 6, 254};
+constexpr int32_t kPlayScenes[] = {kSceneTeam, kSceneBattle, kSceneHub, kSceneMap, 254};
 
 enum class SlotKind { retail = 0, ending = 1, fresh = 2, after = 3 };
 
@@ -129,12 +131,20 @@ int32_t new_missions_count(const ModData* data, int32_t story, NewMissionMessage
         const ModDataEdit& edit = *moddata_item(data, i, nullptr, &mod_name);
         if (edit.kind != kEditMission || edit.mission_member != kMissionScript || edit.value / 256 != story) continue;
         if (edit.value % 256 <= retail + count) continue;
+        // Said in the mission names the other lines use (a23).
         char text[kSentenceBytes];
-        std::snprintf(text, sizeof text,
-                      "%s (\"%s\", %s line %d): story %d's new missions end at mission %d (no script for mission %d), so "
-                      "this one is not added",
-                      moddata_edit_name(edit), mod_name, edit.file.c_str(), edit.line, story, retail + count - 1,
-                      retail + count);
+        const char letter = mission_letter(story);
+        const int written = std::snprintf(
+            text, sizeof text, "%s (\"%s\", %s line %d): mission %c%02d is not added, nor any of its other entries: ",
+            moddata_edit_name(edit), mod_name, edit.file.c_str(),
+            edit.line, letter, static_cast<int>(edit.value % 256) + 1);
+        const size_t at = std::min(sizeof text - 1, static_cast<size_t>(std::max(written, 0)));
+        if (count == 0)
+            std::snprintf(text + at, sizeof text - at, "%s story has no new mission before it (no script for %c%02d)",
+                          kPossessive[story], letter, retail + 1);
+        else
+            std::snprintf(text + at, sizeof text - at, "%s story's new missions end at %c%02d (no script for %c%02d)",
+                          kPossessive[story], letter, retail + count, letter, retail + count + 1);
         message(context, text);
     }
     return count;
@@ -322,7 +332,21 @@ int save_mission_check(uint8_t* save, const uint8_t* prefix) {
     }
     if (mission >= retail + marker.count) return save_mission_clamp(save);
     const int32_t k = mission - retail;
-    if (k < installed && now[k] == marker.hash[k]) return 0;
+    if (k < installed && now[k] == marker.hash[k]) {
+        // The save goes on where it stands; a new mission before it that the mods changed is
+        // said, or the player would not know the story they played is not the installed one.
+        for (int32_t i = 0; i < k; ++i) {
+            if (now[i] == marker.hash[i]) continue;
+            std::snprintf(text, sizeof text,
+                          "The save is at mission %d of %s story, which the installed mods still have; mission %d "
+                          "before it is another one with them (a mod changed or replaced it): the save goes on at "
+                          "mission %d",
+                          mission + 1, kPossessive[story], retail + i + 1, mission + 1);
+            save_notice(text);
+            break;
+        }
+        return 0;
+    }
     int32_t target = retail - 1;
     for (int32_t i = k - 1; i >= 0; --i)
         if (i < installed && now[i] == marker.hash[i]) {
@@ -347,17 +371,29 @@ int mods_apply_mission_check(const int32_t counts[3], const uint64_t hashes[3][k
     const int32_t story = save_get_story();
     const int32_t mission = save_get_mission();
     if (!story_ok(story)) return 1;
-    uint64_t before_hash = 0, after_hash = 0;
-    const SlotKind before = slot_kind(story, mission, g_installed.count[story], g_installed.hash[story], &before_hash);
-    const SlotKind after =
-        slot_kind(story, mission, std::clamp(counts[story], 0, kNewMissionsMax), hashes[story], &after_hash);
-    if (before == after && before_hash == after_hash) return 1;
-    if (text && size)
-        std::snprintf(text, size,
-                      "Apply refused: the game is in mission %d of %s story, which this change %s. Return to the title "
-                      "screen, or restart the game.",
-                      mission + 1, kPossessive[story],
-                      before == SlotKind::ending || after == SlotKind::ending ? "turns into or out of the story's ending"
-                                                                              : "removes or replaces");
-    return 0;
+    // With a won mission's reward window up on the map, the story goes on at the next
+    // mission when the window closes: that one must not change either.
+    const bool won = scene == kSceneMap && (map_get_state().flags & kMapMissionWon) != 0;
+    for (int32_t slot = mission; slot <= mission + (won ? 1 : 0); ++slot) {
+        uint64_t before_hash = 0, after_hash = 0;
+        const SlotKind before = slot_kind(story, slot, g_installed.count[story], g_installed.hash[story], &before_hash);
+        const SlotKind after =
+            slot_kind(story, slot, std::clamp(counts[story], 0, kNewMissionsMax), hashes[story], &after_hash);
+        if (before == after && before_hash == after_hash) continue;
+        const char* change = before == SlotKind::ending || after == SlotKind::ending
+                                 ? "turns into or out of the story's ending"
+                                 : "removes or replaces";
+        if (text && size && slot == mission)
+            std::snprintf(text, size,
+                          "Apply refused: the game is in mission %d of %s story, which this change %s. Return to the "
+                          "title screen, or restart the game.",
+                          mission + 1, kPossessive[story], change);
+        else if (text && size)
+            std::snprintf(text, size,
+                          "Apply refused: mission %d of %s story is won and the game goes on at mission %d, which this "
+                          "change %s. Return to the title screen after the mission, or restart the game.",
+                          mission + 1, kPossessive[story], slot + 1, change);
+        return 0;
+    }
+    return 1;
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/base/error_text.h"
+#include "port/src/mods/printable_text.h"
 
 namespace {
 
@@ -36,16 +37,18 @@ struct Parser {
     void skip_blanks() {
         while (!at_end() && (*p == ' ' || *p == '\t')) ++p;
     }
+    // A lone CR ends a line as LF and CRLF do: an old editor's file is not one long line.
+    bool at_line_end() const { return !at_end() && (*p == '\n' || *p == '\r'); }
     void skip_comment() {
-        while (!at_end() && *p != '\n') ++p;
+        while (!at_end() && !at_line_end()) ++p;
     }
     // Spaces, line ends and comments, counting lines.
     void skip_space_lines() {
         while (!at_end()) {
-            if (*p == '\n') {
+            if (at_line_end()) {
                 ++line;
-                ++p;
-            } else if (*p == ' ' || *p == '\t' || *p == '\r') {
+                p += *p == '\r' && peek(1) == '\n' ? 2 : 1;
+            } else if (*p == ' ' || *p == '\t') {
                 ++p;
             } else if (*p == '#') {
                 skip_comment();
@@ -144,7 +147,7 @@ bool parse_string(Parser& ps, TomlValue& v) {
         }
         // A full string refuses any further byte, a line end too.
         if (s.size() >= kTomlMaxString) return ps.fail("string longer than %d bytes", int(kTomlMaxString));
-        if (c == '\n') return ps.fail("unterminated string");
+        if (c == '\n' || c == '\r') return ps.fail("unterminated string");
         if (uint8_t(c) < 0x20 && c != '\t') return ps.fail("a control character inside a string");
         if (c == '\\' && quote == '"') {
             const char e = ps.peek(1);
@@ -193,6 +196,8 @@ bool parse_scalar(Parser& ps, TomlValue& v) {
     while (!ps.at_end() && !std::isspace(uint8_t(*ps.p)) && *ps.p != '#' && *ps.p != ',' && *ps.p != ']') ++ps.p;
     const std::string token(start, ps.p);
     if (token.empty()) return ps.fail("a value is missing");
+    // A NUL or another control byte is shown, not left to end the message where it stands.
+    const std::string shown = printable_text(token);
     if (token.size() >= 80) return ps.fail("unsupported value");
     if (token == "true" || token == "false") {
         v.kind = kTomlBoolean;
@@ -214,7 +219,7 @@ bool parse_scalar(Parser& ps, TomlValue& v) {
         base = token[i + 1] == 'x' ? 16 : token[i + 1] == 'o' ? 8 : 2;
         i += 2;
     }
-    if (i >= token.size()) return ps.fail("unsupported value \"%s\"", token.c_str());
+    if (i >= token.size()) return ps.fail("unsupported value \"%s\"", shown.c_str());
     std::string digits;
     bool is_float = false;
     for (; i < token.size(); ++i) {
@@ -234,22 +239,22 @@ bool parse_scalar(Parser& ps, TomlValue& v) {
                 digits += c;
             } else {
                 return ps.fail("unsupported value \"%s\" (a number, true, false, a \"string\" or an array was expected)",
-                               token.c_str());
+                               shown.c_str());
             }
         } else if (base == 16) {
             if (!hex_digit(c))
                 return ps.fail("unsupported value \"%s\" (a number, true, false, a \"string\" or an array was expected)",
-                               token.c_str());
+                               shown.c_str());
             digits += c;
         } else {
             if (!std::isdigit(uint8_t(c)))
                 return ps.fail("unsupported value \"%s\" (a number, true, false, a \"string\" or an array was expected)",
-                               token.c_str());
-            if (c - '0' >= base) return ps.fail("bad digit in the number \"%s\"", token.c_str());
+                               shown.c_str());
+            if (c - '0' >= base) return ps.fail("bad digit in the number \"%s\"", shown.c_str());
             digits += c;
         }
     }
-    if (digits.empty()) return ps.fail("unsupported value \"%s\"", token.c_str());
+    if (digits.empty()) return ps.fail("unsupported value \"%s\"", shown.c_str());
     if (is_float) {
         for (size_t k = 0; k < digits.size(); ++k) {
             if (digits[k] != '.') continue;
@@ -259,21 +264,21 @@ bool parse_scalar(Parser& ps, TomlValue& v) {
         errno = 0;
         char* rest = nullptr;
         const double d = std::strtod(digits.c_str(), &rest);
-        if (*rest != 0 || std::isinf(d) || errno == ERANGE) return ps.fail("bad number \"%s\"", token.c_str());
+        if (*rest != 0 || std::isinf(d) || errno == ERANGE) return ps.fail("bad number \"%s\"", shown.c_str());
         v.kind = kTomlFloat;
         v.number = negative ? -d : d;
         return true;
     }
     if (base == 10 && digits.size() > 1 && digits[0] == '0')
-        return ps.fail("leading zeros are not allowed in \"%s\"", token.c_str());
+        return ps.fail("leading zeros are not allowed in \"%s\"", shown.c_str());
     uint64_t value = 0;
     for (char c : digits) {
         const uint64_t digit = uint64_t(std::isdigit(uint8_t(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
-        if (value > (UINT64_MAX - digit) / uint64_t(base)) return ps.fail("the number \"%s\" is too large", token.c_str());
+        if (value > (UINT64_MAX - digit) / uint64_t(base)) return ps.fail("the number \"%s\" is too large", shown.c_str());
         value = value * uint64_t(base) + digit;
     }
     const uint64_t limit = negative ? 9223372036854775808ull : 9223372036854775807ull;
-    if (value > limit) return ps.fail("the number \"%s\" is too large", token.c_str());
+    if (value > limit) return ps.fail("the number \"%s\" is too large", shown.c_str());
     v.kind = kTomlInteger;
     v.integer = negative ? int64_t(0 - value) : int64_t(value);
     return true;
@@ -318,7 +323,7 @@ bool parse_value(Parser& ps, TomlValue& v, int depth) {
 bool end_of_statement(Parser& ps) {
     ps.skip_blanks();
     if (ps.peek() == '#') ps.skip_comment();
-    if (ps.at_end() || *ps.p == '\n' || *ps.p == '\r') return true;
+    if (ps.at_end() || ps.at_line_end()) return true;
     return ps.fail("unexpected text after the value");
 }
 

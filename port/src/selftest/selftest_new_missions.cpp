@@ -213,8 +213,8 @@ void mods_road(const SelftestModsContext& c) {
             "index)");
     char label[40];
     missionsel_mission_label(0, 22, label, sizeof label);
-    r.check(std::strncmp(label, "a23 (mod): Win the test", std::strlen("a23 (mod): Win the test")) == 0,
-            "mods: the Cheats tab's mission select lists the new mission with its victory text");
+    r.check(std::strncmp(label, "a23 (mod): First New", std::strlen("a23 (mod): First New")) == 0,
+            "mods: the Cheats tab's mission select lists the new mission by its title");
     missionsel_cancel();
     char message[200];
     const bool a24 = missionsel_parse_start_mission("a24", message, sizeof message) == 1 && missionsel_pending();

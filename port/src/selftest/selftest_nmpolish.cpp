@@ -207,8 +207,8 @@ void texts(const SelftestModsContext& c) {
             "text: ModB's whole-file a05.lsc is rewritten the same way (0x4001 -> 0x4003, 0x4000 -> 0x4002), its "
             "retail id stays");
     r.check(label_begins(1, 21, "v22 (mod): B wins"),
-            "text: the mission select names ModB's mission with its own victory line");
-    r.check(label_begins(0, 22, "a23 (mod): A wins"), "text: and ModA's with its own");
+            "text: the mission select names ModB's mission, which has no title, with its own victory line");
+    r.check(label_begins(0, 22, "a23 (mod): A's mission"), "text: and ModA's by its title");
     r.check(std::strcmp(new_mission_key_text(0, 0), "moda/missions/one.lsc") == 0 &&
                 std::strcmp(new_mission_key_text(1, 0), "ModB-first") == 0 &&
                 new_mission_key_hash(0, 0) == mission_key_hash("moda/missions/one.lsc"),

@@ -40,6 +40,9 @@ TEST(MenuHelpText, TidiesReferencesPluralsAndMarkers) {
         {"read docs/mouse.md first", "Read  first."},
         {"several item(s)", "Several items."},
         {"already done!", "Already done!"},
+        {"new_stage.24: a donor is needed", "new_stage.24: a donor is needed."},
+        {"mod.ini line 3: unknown key", "mod.ini line 3: unknown key."},
+        {"requires \"bog\", which is disabled", "Requires \"bog\", which is disabled."},
     };
     for (const auto& c : cases) EXPECT_EQ(menu_help_tidy(c.in), c.out) << c.in;
 }

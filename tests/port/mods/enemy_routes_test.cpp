@@ -200,6 +200,21 @@ TEST_F(RouteBuild, UnknownMissionsUnitsAndWallsDropOnlyWhatTheyConcern) {
     routes_free(set);
 }
 
+// A route that names, by its key, a new mission that a later mod's mission of the same place
+// replaced is told so: the mod that has it is installed, its mission is not played.
+TEST_F(RouteBuild, ARouteNamingAReplacedMissionsKeySaysWhichModReplacedIt) {
+    add_mod("bog", "[mission.azmer.22]\nscript = 'b.lsc'\nkey = 'bog'\n");
+    add_mod("marsh", "[mission.azmer.22]\nscript = 'm.lsc'\nkey = 'marsh'\n");
+    add_mod("zed", "[enemy_route.Bog.0]\nroute.0.points = [[0, 100]]\n");
+    EnemyRouteSet* set = build();
+    EXPECT_TRUE(set->units.empty());
+    EXPECT_EQ(reports_, (std::vector<std::string>{
+                            "2:2 enemy_route.bog.0: unknown mission: \"bog\" has a new mission with the key \"bog\", "
+                            "but \"marsh\", later in the load order, replaces it whole with its own mission a23; its "
+                            "routes are not used"}));
+    routes_free(set);
+}
+
 // Read from mods' files, every sentence of the build names the file and the line of the
 // section it is about; a mission code written with one digit is said and is that mission, so
 // that two mods that write it two ways give one unit its routes.

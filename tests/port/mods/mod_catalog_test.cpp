@@ -2,6 +2,7 @@
 // walk with its checks and its containment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,11 +178,22 @@ TEST(ModCatalog, ModIniPastItsLimitOrWithANulByteIsSaid) {
     for (const char* name : {"big/data", "nul/data", "marsh/data"}) mods.folder(name);
     Scan scan(mods.path());
     const ModRecord& b = scan.mod("big");
+    const std::string version_line = std::to_string(std::count(big.begin(), big.end(), '\n') - 1);
     EXPECT_EQ(texts(b), (std::vector<std::string>{"1 mod.ini: the file is larger than 65536 bytes: only the lines "
-                                                  "within its first 65536 bytes are read"}));
+                                                  "within its first 65536 bytes are read; line " +
+                                                  version_line +
+                                                  " (\"version = 123456789\") and the lines after it are left "
+                                                  "out"}));
     EXPECT_EQ(b.name, "Big");
     EXPECT_EQ(b.version, "") << "a line cut at the limit is not read as a shorter value";
     EXPECT_TRUE(b.requires_list.empty());
+    // The advice for what marsh gives names the unread line, not a line to add that is there.
+    const std::string requires_line = std::to_string(std::count(big.begin(), big.end(), '\n'));
+    EXPECT_EQ(mods_require_hint(b, "marsh", "arena 20"),
+              "\"marsh\" defines arena 20: this mod's mod.ini requires it at line " + requires_line +
+                  ", past its first 65536 bytes, which is not read (move the line up or make the file smaller)");
+    EXPECT_EQ(mods_require_hint(scan.mod("nul"), "marsh", "arena 20"),
+              "\"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it");
     const ModRecord& n = scan.mod("nul");
     EXPECT_EQ(texts(n), (std::vector<std::string>{
                             "2 mod.ini line 1: unknown key \"na\\x00me\" (keys: name, author, version, description, "

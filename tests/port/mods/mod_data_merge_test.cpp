@@ -89,6 +89,24 @@ TEST_F(ModDataFolders, ReadsTheTomlFilesInNameOrderAndListsTheirProblems) {
     EXPECT_TRUE(none.empty());
 }
 
+// A file saved with CR line ends sets what it says; a file that cannot be read is left out
+// with a sentence that shows the byte at fault and says that none of its entries count.
+TEST_F(ModDataFolders, ACrFileSetsItsEntriesAndAnUnreadableOneSaysItIsLeftOut) {
+    mods_.put("m/data/marsh.toml", "# The Marsh\r[monster.6]\rluck = 2\r\r[monster.7]\rbase_hp = 200\r");
+    mods_.put("m/data/nul.toml", std::string("[monster.8]\nluck = 3\0\nbase_hp = 200\n", 36));
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> paths;
+    for (const ModDataEdit& e : folder->edits) paths.push_back(e.file + ":" + std::to_string(e.line) + " " + e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"marsh.toml:3 monster.6.luck", "marsh.toml:6 monster.7.base_hp"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "2 data/nul.toml: line 2: unsupported value \"3\\x00\" (a number, true, false, a "
+                            "\"string\" or an array was expected); the file is left out (none of its entries are "
+                            "used)"}));
+    moddata_folder_free(folder);
+}
+
 // A refusal that names the members fits the mod's message after its file and line:
 // whole when there is room, else in whole names with the rest counted.
 TEST_F(ModDataFolders, AnUnknownMembersRefusalIsNeverCutMidWord) {
@@ -167,6 +185,28 @@ TEST_F(ModDataFolders, LaterModsReplacePathsAndOwnLinesMoveToFreeRanges) {
     EXPECT_EQ(platform::load_be16(&script[304 + 16 * 7 + 2]), 0x4003);
     EXPECT_EQ(moddata_renumber_script(data, 1, script.data(), script.size() - 1), 0);
 
+    moddata_free(data);
+    moddata_folder_free(a);
+    moddata_folder_free(b);
+}
+
+// A conflict line names the entry as the later mod wrote it, a story by its name too; one
+// element of a list written whole is named by its own path.
+TEST_F(ModDataFolders, AConflictLineNamesTheEntryAsTheModWroteIt) {
+    mods_.put("a/data/t.toml", "[mission.0.3]\ndeploy_max = 2\n[monster.5]\naff = [1, 2, 3]\n");
+    mods_.put("b/data/t.toml", "[mission.azmer.3]\ndeploy_max = 4\n[monster.5]\naff = [1, 5, 3]\n");
+    std::vector<std::string> scan;
+    ModDataFolder* a = load("a", &scan);
+    ModDataFolder* b = load("b", &scan);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ModData* data = moddata_new();
+    std::vector<std::string> sentences;
+    moddata_merge_all(data, a, "a", 0, collect_text, &sentences);
+    moddata_merge_all(data, b, "b", 1, collect_text, &sentences);
+    ASSERT_FALSE(sentences.empty());
+    EXPECT_EQ(sentences[0], "mission.azmer.3.deploy_max: \"b\" (t.toml line 2) replaces \"a\"");
+    EXPECT_EQ(sentences.back(), "monster.5.aff.2: \"b\" (t.toml line 4) replaces \"a\"");
     moddata_free(data);
     moddata_folder_free(a);
     moddata_folder_free(b);

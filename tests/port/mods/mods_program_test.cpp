@@ -2,6 +2,8 @@
 // summary, and mods switched off for one run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,30 @@ TEST_F(ModsProgram, DumpDataWritesWhatTheInstalledModsAdd) {
     const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
     EXPECT_TRUE(contains(content, "\n# text: the own lines 0x4000..0x4001 of \"story\" are messages 0x4000..0x4001\n"))
         << content;
+}
+
+// A dump takes --set as a start does: a disabled mod adds nothing to it, and a setting the
+// program does not have stops the run with its sentence.
+TEST_F(ModsProgram, DumpDataTakesTheSettingsOfSet) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    mods_.put("story/data/lines.toml", "[text]\n0x4000 = 'Hello'\n");
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.timeout_seconds = 90;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--mods-dir", mods_.path(), "--set", "mods.disabled=story", "--dump-data",
+         dir_.file("dump")},
+        data_dir(), options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, ": 0 enabled;")) << r.out;
+    const std::string content = test_support::read_text_file(dir_.file("dump/new_content.toml"));
+    EXPECT_FALSE(contains(content, "\"story\"")) << content;
+    const test_support::ProgramResult bad = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--set", "mods.nothing=1", "--dump-data", dir_.file("dump2")}, data_dir(),
+        options);
+    EXPECT_EQ(bad.exit_code, 2) << bad.out;
+    EXPECT_TRUE(contains(bad.err, "mods.nothing")) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("dump2")));
 }
 
 TEST_F(ModsProgram, InstallsTheDataEditsAndNewMonstersWhileTheDumpKeepsTheDiscsTables) {

@@ -486,7 +486,9 @@ TEST_F(NewArenas, TerrainCellEntriesMayNameTheModsOwnArenasAndThoseItRequires) {
     EXPECT_EQ(out.find("[mods] user: refused"), std::string::npos) << out;
     EXPECT_NE(out.find("[mods] alone: refused: data/stage.toml line 2: new_stage.26.terrain.cells entry 1: id 20: arena "
                        "20 is not defined for this mod (neither it nor a mod it requires has a [new_arena] entry for "
-                       "it); \"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it\n"),
+                       "it); \"base\" defines arena 20: add `requires = base` to this mod's mod.ini to use it; none "
+                       "of the list is applied: the stage keeps the terrain it starts from (its vanilla stage's or its "
+                       "own file's)\n"),
               std::string::npos)
         << out;
     testing::internal::CaptureStdout();
@@ -606,6 +608,27 @@ TEST_F(NewArenas, ADisabledRequirementLeavesOutWhatNamesItsArenasWithOneLineEach
     mods_catalog_free(catalog);
 }
 
+// A prop of a disabled mod's arena is one thing of several entries: it is told and counted once.
+TEST_F(NewArenas, APropOfADisabledRequirementsArenaIsToldOnce) {
+    mods_.put("base/data/arenas.toml", "[new_arena.20]\ndonor = 2\n");
+    mods_.put("user/mod.ini", "requires = base\n");
+    mods_.put("user/data/props.toml",
+              "[props.arena.20.prop.0]\npos = [0, 0, 0]\nscale = 2\nrot = [0, 90, 0]\n"
+              "[props.arena.20.prop.1]\npos = [100, 0, 0]\nrot = [0, 0, 0]\n");
+    testing::internal::CaptureStdout();
+    ModCatalog* catalog = mods_scan(mods_.path().c_str());
+    ModSet* set = mods_resolve(catalog, "", "base", 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(set_messages(set, "user"),
+              "1 requires \"base\", which is disabled: 2 entries that name its arenas are not loaded\n"
+              "2 data/props.toml line 2: props.arena.20.prop.0: names arena 20, which \"base\" defines: not loaded "
+              "(the mod requires \"base\", which is disabled)\n"
+              "2 data/props.toml line 6: props.arena.20.prop.1: names arena 20, which \"base\" defines: not loaded "
+              "(the mod requires \"base\", which is disabled)\n");
+    mods_set_release(set);
+    mods_catalog_free(catalog);
+}
+
 // An entry whose array makes several edits that name the disabled mod's arenas is one entry:
 // told and counted once. The catalogue's data is given the extra edits an array would make.
 TEST_F(NewArenas, AnEntryOfSeveralEditsIsToldOnce) {
@@ -677,10 +700,9 @@ TEST_F(NewArenas, EveryEntryNamingAnotherModsArenaOrMissionNeedsThatModRequired)
          "data/mission.toml line 2: mission.azmer.22.script: names arena 20",
          [](const ModSet* s) { return moddata_index_slot(s->data.get(), "mission.0.22.script") >= 0; }},
         // A prop is refused with one line, for all its entries.
+        // One line for the prop, at its first line, for all its entries.
         {"data/props.toml line 2: props.arena.20.prop.0: arena 20 is not defined", nullptr,
-         "data/props.toml line 2: props.arena.20.prop.0.asset: names arena 20", has_props},
-        {"data/props.toml line 2: props.arena.20.prop.0: arena 20 is not defined", nullptr,
-         "data/props.toml line 3: props.arena.20.prop.0.pos: names arena 20", has_props},
+         "data/props.toml line 2: props.arena.20.prop.0: names arena 20", has_props},
         {"data/duel.toml line 2: debug_duel.1.4.scene_arg = 20: arena 20 is not defined", nullptr,
          "data/duel.toml line 2: debug_duel.1.4.scene_arg: names arena 20",
          [](const ModSet* s) { return moddata_index_slot(s->data.get(), "debug_duel.1.4.scene_arg") >= 0; }},

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/map/map_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/gamedata/dol_tables.h"
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
@@ -69,7 +71,8 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
                                           "[mission.0.23]\nscript = 'M2.lsc'\n"
                                           "[mission.0.25]\nscript = 'm4.lsc'\n"
                                           "[mission.1.21]\nscript = 'short.lsc'\n"
-                                          "[mission.0.3]\nkey = 'x'\n");
+                                          "[mission.0.3]\nkey = 'x'\n"
+                                          "[mission.lumo.11]\nscript = 'm4.lsc'\n");
     ModSet* set = nullptr;
     const std::string out = install(&set);
     EXPECT_NE(out.find("[mods] mission a23 (new, from \"tales\"): key \"first\"\n"), std::string::npos) << out;
@@ -86,9 +89,17 @@ TEST_F(NewMissions, ScriptsBecomeMissionsAfterTheRetailOnesAndTheEndingMoves) {
         << out;
     bool gap = false;
     for (const std::string& c : set->conflicts)
-        gap = gap || c.find("mission.0.25.script (\"tales\", missions.toml line 11): story 0's new missions end at "
-                            "mission 23 (no script for mission 24), so this one is not added") != std::string::npos;
+        gap = gap || c.find("mission.0.25.script (\"tales\", missions.toml line 11): mission a26 is not added, nor any "
+                            "of its other entries: Azmer's story's new missions end at a24 (no script for a25)") !=
+                         std::string::npos;
     EXPECT_TRUE(gap);
+    bool none_before = false;
+    for (const std::string& c : set->conflicts)
+        none_before = none_before ||
+                      c.find("mission.lumo.11.script (\"tales\", missions.toml line 17): mission l12 is not added, nor "
+                             "any of its other entries: Lumo's story has no new mission before it (no script for "
+                             "l11)") != std::string::npos;
+    EXPECT_TRUE(none_before) << "a story without new missions says so in the same names";
     const auto has = [&](const std::string& part) { return out.find(part) != std::string::npos; };
     EXPECT_TRUE(has("[mods] tales: refused: data/missions.toml line 13: mission.1.21.script: short.lsc has 100 bytes; a mission script has "
                     "exactly 16688 (0x4130)"));
@@ -246,6 +257,33 @@ TEST_F(NewMissions, ASaveOnANewMissionFollowsItsKeyOrFallsBack) {
     EXPECT_EQ(save.mission(), 23);
 }
 
+// A save whose own mission still matches goes on there unchanged, and says that a new mission
+// before it is another one now.
+TEST_F(NewMissions, ASaveWhoseMissionMatchesSaysThatAnEarlierOneChanged) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/m2.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n"
+                                          "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    SaveImage save;
+    save.at(0, 23);
+    save_mission_marker_write(save.prefix.data(), save.data.data());
+    EXPECT_EQ(test_support::capture_stdout([&] { save_mission_check(save.data.data(), save.prefix.data()); }), "");
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'uno'\n"
+                                          "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    int changed = -1;
+    const std::string said =
+        "The save is at mission 24 of Azmer's story, which the installed mods still have; mission 23 before it is "
+        "another one with them (a mod changed or replaced it): the save goes on at mission 24\n";
+    // In the log, and on the screen as a notice.
+    EXPECT_EQ(test_support::capture_stdout(
+                  [&] { changed = save_mission_check(save.data.data(), save.prefix.data()); }),
+              "[save] " + said + "[menu] notice: " + said);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(save.mission(), 23);
+}
+
 TEST_F(NewMissions, ASaveBeyondTheInstalledMissionsIsClamped) {
     SaveImage save;
     save.at(2, 30);
@@ -291,8 +329,106 @@ TEST_F(NewMissions, ApplyingASetThatDropsTheMissionBeingPlayedIsRefused) {
     save_set_mission(0);
 }
 
+// On a won mission's last screen (its reward window up on the map) the story goes on at the
+// next mission: a change that turns that one into the ending is refused and says so.
+TEST_F(NewMissions, ApplyingOnAWonMissionsRewardWindowKeepsTheNextMission) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/m2.lsc", kScript);
+    mods_.put("tales/data/missions.toml",
+              "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    install();
+    save_set_story(0);
+    save_set_mission(22);
+    const int32_t first_only[3] = {1, 0, 0};
+    uint64_t first_hashes[3][kNewMissionsMax] = {};
+    first_hashes[0][0] = mission_key_hash("one");
+    const int32_t saved_scene = game_state().scene_cur;
+    const uint32_t saved_flags = map_get_state().flags;
+    game_state().scene_cur = kSceneMap;
+    char text[300] = {};
+    EXPECT_EQ(mods_apply_mission_check(first_only, first_hashes, text, sizeof text), 1)
+        << "during the mission, a23 itself stays";
+    map_get_state().flags |= kMapMissionWon;
+    EXPECT_EQ(mods_apply_mission_check(first_only, first_hashes, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Apply refused: mission 23 of Azmer's story is won and the game goes on at mission 24, which "
+                       "this change turns into or out of the story's ending. Return to the title screen after the "
+                       "mission, or restart the game.");
+    const int32_t both[3] = {2, 0, 0};
+    uint64_t both_hashes[3][kNewMissionsMax] = {};
+    both_hashes[0][0] = mission_key_hash("one");
+    both_hashes[0][1] = mission_key_hash("two");
+    EXPECT_EQ(mods_apply_mission_check(both, both_hashes, text, sizeof text), 1);
+    map_get_state().flags = saved_flags;
+    game_state().scene_cur = saved_scene;
+    save_set_mission(0);
+}
+
 // Mods off at start, turned on at a story's ending: the Apply that would make the ending a new
 // mission is refused, and says so in the log as well as to the page.
+// The Mods page's rows count what the set uses of each mod, so that they add up to its top line:
+// a mission a later mod replaces and a member a later mod sets are counted once, as the later
+// mod's, and the earlier mod's row says how many of its edits are not used.
+TEST_F(NewMissions, TheModRowsEditCountsAddUpToTheSetsWhenAMissionIsReplaced) {
+    mods_.put("bog/b.lsc", kScript);
+    mods_.put("bog/data/m.toml", "[mission.0.22]\nscript = 'b.lsc'\nkey = 'bog'\ndeploy_max = 3\n[monster.5]\n"
+                                 "luck = 3\nbase_hp = 200\n[text]\n183 = 'Bog'\n");
+    mods_.put("marsh/m.lsc", kScript);
+    mods_.put("marsh/data/m.toml", "[mission.azmer.22]\nscript = 'm.lsc'\nkey = 'marsh'\n[monster.5]\nluck = 4\n");
+    settings_clear();
+    mods_register_settings();
+    settings_set_string("mods.dir", mods_.path().c_str());
+    const int32_t saved_scene = game_state().scene_cur;
+    game_state().scene_cur = kSceneTitle;
+    char text[300] = {};
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        ASSERT_EQ(mods_apply(text, sizeof text), 1) << text;
+    });
+    ModCounts counts{};
+    ASSERT_TRUE(mods_installed_counts(&counts));
+    ASSERT_EQ(mods_count(), 2);
+    ModInfo bog{}, marsh{};
+    ASSERT_TRUE(mods_get_info(0, &bog));
+    ASSERT_TRUE(mods_get_info(1, &marsh));
+    ASSERT_STREQ(bog.folder, "bog");
+    EXPECT_EQ(bog.table_edits + marsh.table_edits, counts.data_edits);
+    EXPECT_EQ(bog.text_edits + marsh.text_edits, counts.text_edits);
+    EXPECT_EQ(bog.table_edits, 1) << "base_hp; its mission and its luck are marsh's";
+    EXPECT_EQ(bog.text_edits, 1);
+    EXPECT_EQ(bog.unused_edits, 4);
+    EXPECT_EQ(marsh.unused_edits, 0);
+    game_state().scene_cur = saved_scene;
+    mods_shutdown();
+    settings_clear();
+}
+
+// A refused Apply makes nothing of the set it refuses (its mission scripts, new arenas, the
+// props' models): the check sees the mods' merged data, and a set it refuses is not made.
+TEST_F(NewMissions, ASetItsCheckRefusesIsNotMade) {
+    mods_.put("tales/m1.lsc", kScript);
+    mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\n[new_arena.20]\ndonor = 2\n");
+    ModCatalog* catalog = nullptr;
+    test_support::capture_stdout([&] { catalog = mods_scan(mods_.path().c_str()); });
+    static int32_t checked_with = -1;
+    const auto refuse = [](const ModSet* set, void*) {
+        checked_with = new_missions_count(set->data.get(), 0, nullptr, nullptr);
+        return false;
+    };
+    ModSet* refused = nullptr;
+    ModSet* made = nullptr;
+    test_support::capture_stdout([&] {
+        refused = mods_resolve_checked(catalog, "", "", 1, refuse, nullptr);
+        made = mods_resolve_checked(catalog, "", "", 1, [](const ModSet*, void*) { return true; }, nullptr);
+    });
+    EXPECT_EQ(checked_with, 1) << "the check sees the new mission";
+    EXPECT_TRUE(refused->files.empty());
+    EXPECT_FALSE(made->files.empty());
+    EXPECT_NE(mods_file_override_find(made, "newmission/a23.lsc"), nullptr);
+    mods_set_release(refused);
+    mods_set_release(made);
+    mods_catalog_free(catalog);
+}
+
 TEST_F(NewMissions, AnApplyWithNoSetInstalledBeforeStillKeepsTheMissionInPlay) {
     mods_.put("tales/m1.lsc", kScript);
     mods_.put("tales/data/missions.toml", "[mission.0.22]\nscript = 'm1.lsc'\n");

@@ -169,12 +169,17 @@ TEST_F(NewStages, EntriesAreCheckedWithOneSentenceEach) {
         {"new_stage.27", "terrain.heights", rects({{integer(0), integer(0), number(10000.5)}}),
          "new_stage.27.terrain.heights entry 1: a height is a number from -10000 to 10000 (world units)"},
     };
+    // A refused terrain list says that it changes no cell.
+    const std::string keeps =
+        "; none of the list is applied: the stage keeps the terrain it starts from (its vanilla stage's or its own "
+        "file's)";
     for (const Case& c : cases) {
         ModDataEditList edits;
         char error[400] = "";
         const int ok = moddata_add_entry(c.table, c.key, c.value, &edits, error, sizeof error);
         EXPECT_EQ(ok, c.error[0] == '\0' ? 1 : 0) << c.table << "." << c.key;
-        EXPECT_STREQ(error, c.error);
+        const bool terrain = std::string(c.key).rfind("terrain.", 0) == 0 && c.error[0] != '\0';
+        EXPECT_EQ(error, std::string(c.error) + (terrain ? keeps : ""));
         if (ok) EXPECT_EQ(edits.size(), 1u);
         else EXPECT_TRUE(edits.empty());
     }

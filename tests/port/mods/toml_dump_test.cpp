@@ -121,6 +121,34 @@ TEST(TomlReader, ValuesKeepTheirKindsTablesAndLines) {
     EXPECT_EQ(toml_load_file(dir.file("big.toml").c_str(), 10, &doc, error, sizeof error), 1);
 }
 
+// Every line end an editor writes ends a line, a comment's too, and the lines count
+// the same way whichever the file uses.
+TEST(TomlReader, LinesEndInLfCrlfOrALoneCr) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const std::string text = "# marsh" + end + "a = 1" + end + end + "[t] # the table" + end + "b = [1," + end +
+                                 "2]" + end + "c = 'x'" + end;
+        TomlDoc doc;
+        ASSERT_EQ(parse_verdict(text, &doc), "ok");
+        std::vector<std::string> lines;
+        for (const TomlEntry& e : doc.entries) lines.push_back(e.table + "." + e.key + ":" + std::to_string(e.line));
+        ASSERT_EQ(lines, (std::vector<std::string>{".a:2", "t.:4", "t.b:5", "t.c:7"}));
+        EXPECT_EQ(doc.entries[2].value.items.size(), 2u);
+        EXPECT_EQ(parse_verdict(text + "d = y" + end), "line 8: unsupported value \"y\" (a number, true, false, a "
+                                                         "\"string\" or an array was expected)");
+        EXPECT_EQ(parse_verdict("a = 1" + end + "s = \"open" + end + "end\""), "line 2: unterminated string");
+    }
+}
+
+// A byte the message cannot print as it stands is shown as \xNN: a NUL does not end the token.
+TEST(TomlReader, AControlByteInAValueIsShown) {
+    EXPECT_EQ(parse_verdict(std::string("luck = 3\0\nbase_hp = 200\n", 25)),
+              "line 1: unsupported value \"3\\x00\" (a number, true, false, a \"string\" or an array was expected)");
+    EXPECT_EQ(parse_verdict("luck = 0x1\x01"),
+              "line 1: unsupported value \"0x1\\x01\" (a number, true, false, a \"string\" or an array was "
+              "expected)");
+}
+
 // Parses in a child whose address space is capped, so that the strings cannot be had.
 void parse_under_a_memory_cap(const std::string& text) {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");

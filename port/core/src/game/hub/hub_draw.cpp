@@ -48,7 +48,6 @@ constexpr float kHintIconSize = 32.0f;
 // Mission icons blink on the game's frame count; the mods' new missions bring icons 20..31.
 constexpr uint32_t kIconBlinkFrames = 30, kIconRiseFrom = 15;
 constexpr uint8_t kIconAlphaMax = 64, kIconAlphaStep = 8;
-constexpr int32_t kFirstModIcon = 20;
 
 constexpr int32_t kWarningLines = 3;
 constexpr int32_t kWarningWidth = 17;

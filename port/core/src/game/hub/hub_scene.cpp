@@ -9,6 +9,7 @@
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
+#include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/save/card_op.h"
@@ -230,6 +231,21 @@ void ending_step(HubState& h) {
     set_save_flag(kSaveWaiting, false);
 }
 
+// A new mission's icons that its mod places are shown from its first visit: a script copied
+// from the disc turns on only the disc's icons (0 to 19). Its own commands 37 and 38 still
+// show and hide them after that.
+void turn_on_placed_icons(HubState& h) {
+    const uint32_t mission = h.story * 256 + h.mission + 1;
+    const PortServices& port = port_services();
+    if (h.icons_placed_for == mission || port.mission_new_icon == nullptr) return;
+    h.icons_placed_for = mission;
+    for (int32_t icon = kFirstModIcon; icon < kHubIconBits; ++icon) {
+        int32_t x = 0, y = 0, picture = 0;
+        if (port.mission_new_icon(int32_t(h.story), int32_t(h.mission), icon, &x, &y, &picture))
+            h.host.icon_mask |= 1u << icon;
+    }
+}
+
 }  // namespace
 
 HubState& hub_get_state() { return g_hub; }
@@ -238,10 +254,13 @@ void hub_enter(int32_t) {
     HubState& h = g_hub;
     // The mission icons stay as the script left them, across visits to Diro Veza Du.
     const uint32_t icons = h.host.icon_mask;
+    const uint32_t placed_for = h.icons_placed_for;
     h = HubState{};
     h.host.icon_mask = icons;
+    h.icons_placed_for = placed_for;
     h.story = uint32_t(save_get_story());
     h.mission = uint32_t(save_get_mission());
+    turn_on_placed_icons(h);
     h.mission_stage = uint16_t(mission_get_stage());
     h.host.story = int32_t(h.story);
     h.host.mission_is_ending = mission_at_ending(int32_t(h.story), int32_t(h.mission));

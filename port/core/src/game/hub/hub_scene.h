@@ -60,6 +60,7 @@ struct HubState {
     bool script_ready;  // the mission's script has been read: until then it does not run
     HubWindow warning;
     HubOptions options;
+    uint32_t icons_placed_for;  // story * 256 + mission + 1 whose mods' icons were turned on, or 0
 };
 
 HubState& hub_get_state();

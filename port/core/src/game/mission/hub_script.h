@@ -12,6 +12,7 @@ constexpr uint32_t kHubSave = 1u << 19;
 constexpr uint32_t kHubEnding = 1u << 31;
 constexpr int32_t kHubStateSaving = 1;
 constexpr int32_t kHubIconBits = 32;
+constexpr int32_t kFirstModIcon = 20;  // icons 20 to 31 are the new missions' (the mods place them)
 constexpr int32_t kBriefingEndWait = 10;
 
 struct HubScriptHost {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/mission/mission_files.h"
@@ -16,6 +17,7 @@
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/game_pad_frames.h"
+#include "tests/support/saved_tables.h"
 #include "tests/support/sbl_heap.h"
 
 namespace {
@@ -250,6 +252,43 @@ TEST_F(HubScene, MissionIconsBlinkAndTheModsGiveTheNewMissionsIcons) {
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.size() % 2, 0u);
     for (size_t k = 0; k < asked.size(); k += 2) EXPECT_EQ(asked[k] * 100 + asked[k + 1], 21 * 100 + 31);
+}
+
+// A new mission's icons that its mod places are on from its first visit to the hub (its
+// script, copied from the disc, turns on only the disc's); what its script then turns off
+// stays off on the next visit, and the next mission turns on its own.
+TEST_F(HubScene, ANewMissionsPlacedIconsAreOnFromItsFirstVisit) {
+    sbl_test_reset_memory();
+    test_support::FakePortServices port;
+    port.services.mission_new_icon = [](int32_t story, int32_t slot, int32_t icon, int32_t* x, int32_t* y,
+                                        int32_t* picture) {
+        *x = 100, *y = 80, *picture = 3;
+        return story == 0 && ((slot == 22 && (icon == 20 || icon == 23)) || (slot == 23 && icon == 21)) ? 1 : 0;
+    };
+    test_support::SavedTables tables;
+    tables.keep(game_mission_counts);
+    game_mission_counts[0] = 24;  // the disc's 22 and two new missions
+    save_set_story(0);
+    ASSERT_TRUE(save_set_mission(22));
+    hub_enter(0);
+    EXPECT_EQ(hub().host.icon_mask, (1u << 20) | (1u << 23));
+    map_get_script()->entry_a = uint16_t(script_offset_of(0));
+    map_get_script()->entry_b = uint16_t(script_offset_of(0));
+    HubCmd& first = map_get_script()->commands[0];
+    first = HubCmd{};
+    first.op = 38;  // hides icon 20
+    first.arg.b[0] = 20;
+    hub().host.state = kHubMenu;
+    DvdRequest* none = nullptr;
+    hub_script_loaded(none, 1);
+    hub_update();
+    ASSERT_EQ(hub().host.icon_mask, 1u << 23);
+    hub_enter(0);
+    EXPECT_EQ(hub().host.icon_mask, 1u << 23) << "a later visit keeps what the script left";
+    ASSERT_TRUE(save_set_mission(23));
+    hub_enter(0);
+    EXPECT_EQ(hub().host.icon_mask, (1u << 21) | (1u << 23));
+    save_set_mission(0);
 }
 
 }  // namespace
