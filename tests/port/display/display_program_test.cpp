@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 #include <sstream>
 #include <string>
@@ -224,29 +225,43 @@ TEST_F(DisplayProgram, SettingsScriptChangesReachTheWindowWhileFramesRun) {
     EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "false");
 }
 
-TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
-    std::thread keys([] {
-        std::string id = game_window_id();
-        if (id.empty()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        xdotool("windowactivate --sync " + id + " key F11");
-    });
-    ProgramOptions options;
-    options.ready = [](const ProgramResult& so_far) {
-        const std::vector<WindowLine> lines = window_lines(so_far.out);
-        return !lines.empty() && lines.back().fullscreen == 1;
-    };
-    ProgramResult r = run({"--log-every", "0"}, options);
-    keys.join();
-    ASSERT_TRUE(r.ready) << "the window never went fullscreen:\n" << r.out << r.err;
-    ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
-    std::vector<WindowLine> lines = window_lines(r.out);
-    ASSERT_FALSE(lines.empty()) << r.out;
-    EXPECT_EQ(lines.front().fullscreen, 0);
-    EXPECT_EQ(lines.back().fullscreen, 1) << r.out;
-    EXPECT_EQ(lines.back().width, 1600);
-    // The toggle is the player's own choice: it is kept in the settings file.
-    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "true");
+// The toggle is the player's own choice: it is kept in the settings file as soon as
+// it is made, as a change on the menu's pages is, while the program still runs.
+TEST_F(DisplayProgram, FullscreenToggledByAKeyIsShownAndSavedAtOnce) {
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove_all(data());
+        std::atomic<bool> looked = false, saved_while_running = false;
+        std::thread keys([&] {
+            const std::string id = game_window_id();
+            if (!id.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                xdotool("windowactivate --sync " + id + " key " + key);
+                for (int i = 0; i < 600 && !saved_while_running; ++i) {
+                    saved_while_running =
+                        ini_value(test_support::read_text_file(settings_file()), "display.fullscreen") == "true";
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            looked = true;
+        });
+        ProgramOptions options;
+        options.ready = [&looked](const ProgramResult& so_far) {
+            const std::vector<WindowLine> lines = window_lines(so_far.out);
+            return looked && !lines.empty() && lines.back().fullscreen == 1;
+        };
+        ProgramResult r = run({"--log-every", "0"}, options);
+        keys.join();
+        ASSERT_TRUE(r.ready) << "the window never went fullscreen:\n" << r.out << r.err;
+        ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        std::vector<WindowLine> lines = window_lines(r.out);
+        ASSERT_FALSE(lines.empty()) << r.out;
+        EXPECT_EQ(lines.front().fullscreen, 0);
+        EXPECT_EQ(lines.back().fullscreen, 1) << r.out;
+        EXPECT_EQ(lines.back().width, 1600);
+        EXPECT_TRUE(saved_while_running) << "the settings file did not say display.fullscreen = true while the run went on";
+        EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "true");
+    }
 }
 
 // Some window tools destroy a window outright: the run then ends as a close ends it,
