@@ -48,6 +48,9 @@ SDL_Renderer* get_sdl_renderer();
 
 bool is_presentable();
 void set_presentable(bool presentable);
+// Whether another program destroyed the window (XDestroyWindow); any thread: the
+// present job asks it before it presents to the window's surface.
+bool destroyed_by_another_program();
 bool should_pause();
 
 // The pause rule on window flags: hidden or not presentable pauses; before the
