@@ -35,7 +35,12 @@ bool on_x11_event(void*, XEvent* event) {
 }
 
 int on_x11_error(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow) {
+    // A present that was on its way when another program destroyed the window draws
+    // into a drawable that is gone.
+    const uint64_t watched = g_watched.load();
+    const bool our_window_gone =
+        error->error_code == BadDrawable && watched != 0 && error->resourceid == watched;
+    if (error->error_code == BadWindow || our_window_gone) {
         // No Xlib call here: Xlib forbids them inside its error handler.
         if (!g_told.exchange(true))
             kLog.info("an X window vanished while asked about (request {}); carried on",

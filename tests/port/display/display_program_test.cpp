@@ -309,11 +309,11 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
         int runs;
     } cases[] = {
         {"at the title", Before::nothing, false, false, true, 1},
-        {"while a battle draws", Before::nothing, true, false, true, 4},
-        {"while a battle draws on the Null device", Before::nothing, true, true, true, 2},
-        {"in a battle in full screen", Before::fullscreen, true, false, true, 2},
-        {"in a battle with the menu open", Before::menu, true, false, true, 2},
-        {"in a battle without a window manager", Before::nothing, true, false, false, 2},
+        {"while a battle draws", Before::nothing, true, false, true, 5},
+        {"while a battle draws on the Null device", Before::nothing, true, true, true, 3},
+        {"in a battle in full screen", Before::fullscreen, true, false, true, 3},
+        {"in a battle with the menu open", Before::menu, true, false, true, 3},
+        {"in a battle without a window manager", Before::nothing, true, false, false, 3},
         {"paused, minimised", Before::minimise, false, false, true, 1},
         {"at the title on the Null device", Before::nothing, false, true, true, 1},
     };
@@ -367,7 +367,8 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
             options.timeout_seconds = 120;
             options.on_output = [&seen](const ProgramResult& so_far, int) { seen.see(so_far.out); };
             if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
-            std::vector<std::string> args = {"--log-every", "0", "--window", "640x480"};
+            // The window of the default size: the render worker then has the most frames queued for it.
+            std::vector<std::string> args = {"--log-every", "0"};
             if (c.battle) args.insert(args.end(), {"--start-battle", "3"});
             ProgramResult r = run(args, options);
             tool.join();
