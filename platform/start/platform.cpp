@@ -191,6 +191,9 @@ void platform_shutdown() {
     platform::SdkServices& services = platform::sdk_services();
     services.fifo_shutdown();
     platform::gfx::render_worker::drain();
+    // A display whose connection is gone takes no more calls: the window, the swapchain
+    // and SDL's video are left to the process's end.
+    if (platform::window::display_connection_lost()) return;
     services.imgui_shutdown();
     services.gfx_shutdown();
     services.gpu_shutdown();

@@ -255,6 +255,8 @@ bool create_window(PlatformBackend backend) {
     SDL_DestroyProperties(props);
     if (g_window == nullptr) return false;
     watch_x11_window(x11_window_of(g_window));
+    survive_x11_connection_loss(
+        SDL_GetPointerProperty(SDL_GetWindowProperties(g_window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
     g_told_destroyed = false;
     g_told_device_lost = false;
 
@@ -373,7 +375,10 @@ SDL_Renderer* get_sdl_renderer() { return g_renderer; }
 
 bool is_presentable() { return g_window != nullptr && g_presentable; }
 
+bool display_connection_lost() { return x11_connection_lost(); }
+
 bool destroyed_by_another_program() {
+    if (x11_connection_lost()) return true;  // with its display
     const uint64_t gone = x11_destroyed_window();
     return gone != 0 && gone == x11_window_of(g_window);
 }
@@ -541,6 +546,13 @@ void translate_event(SDL_Event& event) {
 // A window that another program destroyed (XDestroyWindow) ends the run as a close
 // would: SDL itself sees only a hidden window and would wait on without one.
 bool destroyed_from_outside() {
+    if (x11_connection_lost()) {
+        if (!g_told_destroyed)
+            kLog.info("the connection to the display was lost (its X server ended): the run ends as if the window "
+                      "had been closed");
+        g_told_destroyed = true;
+        return true;
+    }
     const uint64_t gone = x11_destroyed_window();
     if (gone == 0) return false;
     const uint64_t now = x11_window_of(g_window);

@@ -20,4 +20,10 @@ void tolerate_vanished_x11_windows();
 void watch_x11_window(uint64_t window);
 uint64_t x11_destroyed_window();
 
+// The X server that ended, or a connection to it that broke, ends the run as a close
+// would: with this set on SDL's display, Xlib no longer ends the process there, and
+// x11_connection_lost() answers true once the connection is gone. Any thread.
+void survive_x11_connection_loss(void* display);
+bool x11_connection_lost();
+
 }  // namespace platform::window

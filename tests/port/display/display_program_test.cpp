@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <sstream>
 #include <string>
@@ -393,6 +394,41 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
             window_manager_ = new Background({"openbox", "--sm-disable"});
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
+    }
+}
+
+// The X server that ends under a running battle takes the window's connection with
+// it: the run ends as a close does, without Xlib ending the process first or the
+// shutdown calling into the dead connection.
+TEST_F(DisplayProgram, AnXServerThatEndsUnderABattleEndsTheRunAsACloseDoes) {
+    for (int run_number = 1; run_number <= 3; ++run_number) {
+        SCOPED_TRACE("run " + std::to_string(run_number));
+        std::filesystem::remove_all(data());
+        // The program's own X server; DISPLAY names it until it is stopped.
+        auto own = std::make_unique<test_support::Xvfb>(1280, 1024);
+        ASSERT_TRUE(own->running()) << own->error();
+        SeenSoFar seen;
+        std::atomic<bool> ended = false;
+        std::thread ender([&] {
+            if (!wait_for(seen.battle)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            own.reset();
+            ended = true;
+        });
+        ProgramOptions options;
+        options.on_output = [&seen](const ProgramResult& so_far, int) { seen.see(so_far.out); };
+        ProgramResult r = run({"--log-every", "0", "--start-battle", "3"}, options);
+        ender.join();
+        own.reset();
+        ASSERT_TRUE(ended) << "the battle never started:\n" << r.out << r.err;
+        EXPECT_FALSE(r.timed_out) << "the run went on without its display";
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        EXPECT_EQ(crash_reports(data()), 0u);
+        EXPECT_TRUE(contains(r.out, "the connection to the display was lost (its X server ended): the run ends as if "
+                                    "the window had been closed"))
+            << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
     }
 }
 
