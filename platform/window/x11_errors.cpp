@@ -61,9 +61,12 @@ void on_x11_connection_lost(Display*, void*) { g_connection_lost = true; }
 // Xlib's own handler ends the process: on SDL's display this one returns, and the exit
 // handler above keeps the process; on any other display Xlib still ends it.
 std::atomic<Display*> g_sdl_display{nullptr};
+std::atomic<XIOErrorHandler> g_previous_io{nullptr};
 int on_x11_io_error(Display* display) {
-    if (display != g_sdl_display.load()) std::exit(1);
-    return 0;
+    if (display == g_sdl_display.load()) return 0;
+    const XIOErrorHandler previous = g_previous_io.load();
+    if (previous != nullptr) return previous(display);
+    std::exit(1);
 }
 
 }  // namespace
@@ -78,7 +81,8 @@ void survive_x11_connection_loss(void* display) {
     auto set_io_handler = reinterpret_cast<SetIoErrorHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorHandler"));
     if (set_handler == nullptr || set_io_handler == nullptr) return;
     g_sdl_display = static_cast<Display*>(display);
-    set_io_handler(on_x11_io_error);
+    const XIOErrorHandler previous = set_io_handler(on_x11_io_error);
+    if (previous != on_x11_io_error) g_previous_io = previous;  // a second window keeps the first chain
 }
 
 bool x11_connection_lost() { return g_connection_lost.load(); }
