@@ -52,7 +52,8 @@ struct WindowHooks {
         [](WGPUInstance, SDL_Window*, const char*) -> WGPUSurface { return nullptr; };
     // Has the window's next event pump re-configure the surface.
     void (*request_reconfigure)() = [] {};
-    // Whether another program destroyed the window; any thread.
+    // Whether the window went away (another program destroyed it, or its display's
+    // connection was lost); any thread.
     bool (*destroyed)() = [] { return false; };
 };
 WindowHooks& window_hooks();
