@@ -80,6 +80,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend"},
     {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",
      "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows"},
+    {GpuLoseAt, "PORT_GPU_LOSE_AT",
+     "test: the graphics device is lost at the Nth frame, as a driver reset loses it"},
     {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
     {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
     {MessageBoxFile, "PORT_MESSAGE_BOX_FILE",

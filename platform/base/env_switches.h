@@ -69,6 +69,7 @@ enum class EnvSwitch {
     FxGalleryWarm,
     GpuBackendRaw,
     GpuDirtyMemory,
+    GpuLoseAt,
     Gx3dNoFog,
     Gx3dNoLight,
     MessageBoxFile,

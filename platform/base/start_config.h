@@ -30,6 +30,16 @@ enum class PlatformDisplay : uint8_t {
     driver_not_started,  // SDL_VIDEO_DRIVER names only drivers without a screen, in a form SDL does not start them in
 };
 
+// Whether the graphics device was lost while the game ran, and how: with its window's
+// surface (the window or its display went away, which ends the run as a close does),
+// or for a reason of its own (a driver reset, a GPU that stopped), which is no fault of
+// the program's either.
+enum class PlatformDeviceLoss : uint8_t {
+    none,
+    with_surface,
+    of_its_own,
+};
+
 struct PlatformWindowSize {
     uint32_t width;         // points
     uint32_t height;

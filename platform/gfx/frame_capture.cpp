@@ -125,7 +125,12 @@ bool capture_presented_frame(CapturedFrame& out, char* error, size_t error_size)
     bool ok = false;
     std::string why;
     auto sync = std::make_shared<gfx::render_worker::SyncState>();
-    gfx::render_worker::submit([&] { ok = draw_and_read(out, why); }, sync);
+    gfx::render_worker::submit(
+        [&] {
+            if (device_loss() == PlatformDeviceLoss::none) ok = draw_and_read(out, why);
+            else why = "the graphics device was lost";
+        },
+        sync);
     sync->wait();
     if (!ok) set_error(error, error_size, why);
     return ok;

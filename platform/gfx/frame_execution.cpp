@@ -294,6 +294,9 @@ void enqueue_frame_op(detail::FramePacket& packet, const FrameOp& op) {
 }
 
 void execute_op(WGPUCommandEncoder encoder, detail::FramePacket& packet, const FrameOp& op) {
+    // On a lost device what is made now is an error object, which the encoder (without
+    // validation) would follow into a crash: the frames still queued are dropped.
+    if (platform::gpu::device_loss() != PlatformDeviceLoss::none) return;
     staging_copies(encoder, packet, op);
     switch (op.kind) {
     case OpKind::RenderPass:

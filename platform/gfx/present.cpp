@@ -230,7 +230,9 @@ PresentStatusAction present_status_action(uint32_t status, bool presentable) {
 
 void present_job() {
     SdkServices& services = sdk_services();
-    if (!gpu::presenting()) {
+    // A window that another program destroyed has a surface that a present would find
+    // lost, and the library would lose the device with it: the frame is dropped.
+    if (!gpu::presenting() || window::destroyed_by_another_program()) {
         services.gpu_submit_frame();
         services.gfx_after_present();
         return;

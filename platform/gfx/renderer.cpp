@@ -244,7 +244,13 @@ void map_callback(WGPUMapAsyncStatus status, WGPUStringView message, void* userd
         if (release) c.staging_pool.release(index);
         break;
     default:
-        kLog.fatal("Buffer mapping failed: {} {}", platform::gpu::map_async_status_name(status), text);
+        // A lost device fails every mapping; the run is ending with the loss.
+        if (platform::gpu::device_loss() == PlatformDeviceLoss::none)
+            kLog.fatal("Buffer mapping failed: {} {}", platform::gpu::map_async_status_name(status), text);
+        kLog.warn("Buffer mapping failed on the lost device: {} {}", platform::gpu::map_async_status_name(status),
+                  text);
+        c.staging[index].state.store(kUnmapped);
+        if (release) c.staging_pool.release(index);
     }
 }
 

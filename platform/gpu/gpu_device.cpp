@@ -1,6 +1,7 @@
 #include "platform/gpu/gpu_device.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -70,6 +71,12 @@ std::atomic<bool> g_device_ready{false};
 std::atomic<bool> g_lost_at_start{false};
 std::mutex g_lost_mutex;
 std::string g_lost_message;
+// A loss while the device was in use: its kind, set once after its words.
+std::atomic<PlatformDeviceLoss> g_loss{PlatformDeviceLoss::none};
+std::string g_loss_words;
+
+// What the backends say when a present finds the window's surface gone.
+constexpr const char* kLostSurfaceWords[] = {"VK_ERROR_SURFACE_LOST_KHR", "EGL_BAD_SURFACE", "EGL_BAD_NATIVE_WINDOW"};
 
 std::string to_string(WGPUStringView view) {
     if (view.data == nullptr) return {};
@@ -95,20 +102,42 @@ void on_message(WGPULoggingType type, WGPUStringView message, void*, void*) {
     if (level == kPlatformLogFatal) log_abort();
 }
 
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 void on_uncaptured_error(const WGPUDevice*, WGPUErrorType type, WGPUStringView message, void*, void*) {
-    if (g_device_ready) kLog.fatal("WebGPU error {}: {}", static_cast<uint32_t>(type), to_string(message));
+    // Once the device is lost, what it refuses is a consequence of the loss, said already.
+    if (g_device_ready && g_loss == PlatformDeviceLoss::none)
+        kLog.fatal("WebGPU error {}: {}", static_cast<uint32_t>(type), to_string(message));
     kLog.warn("WebGPU error {}: {}", static_cast<uint32_t>(type), to_string(message));
 }
 
+// The window's pump ends the run: a loss with the surface says its line there, once
+// (the window's own line may say it first); any other loss is said here.
+void note_loss_in_use(const std::string& words) {
+    const bool with_surface = names_lost_surface(words.c_str()) || window_hooks().destroyed();
+    {
+        const std::lock_guard<std::mutex> lock(g_lost_mutex);
+        if (g_loss != PlatformDeviceLoss::none) return;
+        g_loss_words = words;
+        g_loss = with_surface ? PlatformDeviceLoss::with_surface : PlatformDeviceLoss::of_its_own;
+    }
+    g_presenting = false;
+    if (!with_surface)
+        kLog.error("The graphics device was lost while the game ran: {}",
+                   words.empty() ? "the graphics library gave no reason" : words);
+}
+
 void on_device_lost(const WGPUDevice*, WGPUDeviceLostReason reason, WGPUStringView message, void*, void*) {
-    if (g_device_ready) kLog.fatal("Device lost: {}", to_string(message));
+    if (g_device_ready) {
+        note_loss_in_use(first_line(to_string(message)));
+        return;
+    }
     // Our own release of the device (shutdown, a failed start) is no news.
     if (reason == WGPUDeviceLostReason_Destroyed || reason == WGPUDeviceLostReason_CallbackCancelled) return;
     // The start names the loss in its own line, with the backend it tries next: the
     // library's first line is enough there.
     const std::lock_guard<std::mutex> lock(g_lost_mutex);
-    g_lost_message = to_string(message);
-    g_lost_message = g_lost_message.substr(0, g_lost_message.find('\n'));
+    g_lost_message = first_line(to_string(message));
     g_lost_at_start = true;
 }
 
@@ -383,6 +412,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
         }
     }
     g_presenting = true;
+    g_loss = PlatformDeviceLoss::none;
     const WGPUBackendType type = to_backend_type(backend);
     kLog.info("Attempting to initialize {}", backend_type_name(type));
     g_lost_at_start = false;
@@ -447,6 +477,32 @@ const char* lost_at_start() {
 
 void stop_presenting() { g_presenting = false; }
 bool presenting() { return g_presenting; }
+
+PlatformDeviceLoss device_loss() { return g_loss; }
+
+const char* device_loss_words() { return g_loss == PlatformDeviceLoss::none ? "" : g_loss_words.c_str(); }
+
+bool names_lost_surface(const char* words) {
+    for (const char* name : kLostSurfaceWords)
+        if (std::strstr(words, name) != nullptr) return true;
+    return false;
+}
+
+void count_frame_for_forced_loss() {
+    static const long lose_at = [] {
+        const char* text = env_switch_nonempty(EnvSwitch::GpuLoseAt);
+        return text != nullptr ? std::strtol(text, nullptr, 10) : 0L;
+    }();
+    static long frames = 0;
+    if (lose_at <= 0 || ++frames != lose_at || g_state.device == nullptr) return;
+    kLog.info("PORT_GPU_LOSE_AT: losing the graphics device at frame {}", frames);
+    // Between two frames' work on the render worker, where a driver's loss shows: at a submit.
+    gfx::render_worker::submit([] {
+        const QueueLock queue;
+        wgpuDeviceForceLoss(g_state.device, WGPUDeviceLostReason_Unknown,
+                            string_view("the device was lost on purpose (PORT_GPU_LOSE_AT)"));
+    });
+}
 
 void shutdown() {
     g_device_ready = false;

@@ -52,6 +52,9 @@ struct WindowHooks {
         [](WGPUInstance, SDL_Window*, const char*) -> WGPUSurface { return nullptr; };
     // Has the window's next event pump re-configure the surface.
     void (*request_reconfigure)() = [] {};
+    // Whether the window went away (another program destroyed it, or its display's
+    // connection was lost); any thread.
+    bool (*destroyed)() = [] { return false; };
 };
 WindowHooks& window_hooks();
 
@@ -76,6 +79,19 @@ void leave_device_to_process_end();
 // window nobody sees again. The next initialize shows frames again.
 void stop_presenting();
 bool presenting();
+
+// A device lost while in use is no crash: a loss with the window's surface (the window
+// was destroyed, or the library's words name a lost surface) ends the run as a close
+// does; any other loss is said once as an error, and the run ends too. Either way
+// presenting stops, so the frames still queued are dropped. Any thread.
+PlatformDeviceLoss device_loss();
+// The library's first line about that loss; empty while there is none.
+const char* device_loss_words();
+// Whether the library's words for a lost device say that its surface was lost.
+bool names_lost_surface(const char* words);
+// PORT_GPU_LOSE_AT=N: the Nth call from the start loses the device as a driver reset
+// would (tests). Called once a frame, on the main thread.
+void count_frame_for_forced_loss();
 // Whether an attempt so far was offered only a software adapter and refused it.
 bool refused_software_adapter();
 

@@ -1314,6 +1314,8 @@ WGPUSampler wgpuDeviceCreateSampler(WGPUDevice device, const WGPUSamplerDescript
 WGPUShaderModule wgpuDeviceCreateShaderModule(WGPUDevice device, const WGPUShaderModuleDescriptor* descriptor);
 WGPUTexture wgpuDeviceCreateTexture(WGPUDevice device, const WGPUTextureDescriptor* descriptor);
 void wgpuDeviceDestroy(WGPUDevice device);
+// Dawn's own: loses the device with this reason and these words, as a driver reset would.
+void wgpuDeviceForceLoss(WGPUDevice device, WGPUDeviceLostReason type, WGPUStringView message);
 void wgpuDeviceGetFeatures(WGPUDevice device, WGPUSupportedFeatures* features);
 WGPUStatus wgpuDeviceGetLimits(WGPUDevice device, WGPULimits* limits);
 // Dawn's own: runs the device's deferred work (deletions of objects the GPU has finished with).

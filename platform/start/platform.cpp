@@ -191,6 +191,9 @@ void platform_shutdown() {
     platform::SdkServices& services = platform::sdk_services();
     services.fifo_shutdown();
     platform::gfx::render_worker::drain();
+    // A display whose connection is gone takes no more calls: the window, the swapchain
+    // and SDL's video are left to the process's end.
+    if (platform::window::display_connection_lost()) return;
     services.imgui_shutdown();
     services.gfx_shutdown();
     services.gpu_shutdown();
@@ -198,6 +201,9 @@ void platform_shutdown() {
     platform::window::shutdown();
     g_first_poll = false;
 }
+
+PlatformDeviceLoss platform_device_loss() { return platform::gpu::device_loss(); }
+const char* platform_device_loss_words() { return platform::gpu::device_loss_words(); }
 
 const PlatformEvent* platform_poll_events() {
     platform::SdkServices& services = platform::sdk_services();
@@ -216,6 +222,8 @@ const PlatformEvent* platform_poll_events() {
 
 bool platform_begin_frame() {
     platform::SdkServices& services = platform::sdk_services();
+    // A lost device draws no more: the next event pump ends the run.
+    if (platform::gpu::device_loss() != PlatformDeviceLoss::none) return false;
     if (!platform::window::is_presentable()) {
         services.gpu_release_surface();
         return false;
@@ -238,6 +246,7 @@ void platform_end_frame() {
     services.texture_end_frame();
     services.gfx_finish();
     services.imgui_snapshot();
+    platform::gpu::count_frame_for_forced_loss();
     services.gfx_end_frame(platform::present_job);
 }
 

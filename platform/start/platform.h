@@ -28,6 +28,11 @@ PlatformDisplay platform_display_state();
 // video is started for the question and stopped again.
 PlatformDisplay platform_probe_display();
 void platform_shutdown();
+// Whether the graphics device was lost while the game ran, and how; the event pump
+// then ends the run with an exit event, as a close does.
+PlatformDeviceLoss platform_device_loss();
+// The graphics library's first line about that loss; empty while there is none.
+const char* platform_device_loss_words();
 const PlatformEvent* platform_poll_events();
 bool platform_begin_frame();
 void platform_end_frame();

@@ -46,6 +46,7 @@ std::atomic<bool> g_presentable{true};  // read by the present job on the render
 bool g_had_focus = false;
 bool g_last_paused = false;
 bool g_told_destroyed = false;
+bool g_told_device_lost = false;
 bool g_watch_installed = false;
 PlatformDisplay g_display_state = PlatformDisplay::found;
 MouseWheel g_mouse_wheel;
@@ -165,7 +166,8 @@ PlatformDisplay probe_display() {
 bool initialize() {
     g_display_state = PlatformDisplay::found;
     gpu::window_hooks() = {get_window, get_window_size, is_presentable, create_surface,
-                           [] { push_user_event(kUserEventReconfigure); }};
+                           [] { push_user_event(kUserEventReconfigure); },
+                           destroyed_by_another_program};
     if (!set_hint("SDL_ORIENTATIONS", "LandscapeLeft LandscapeRight")) return false;
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         // The host explains this to the user; the log line keeps SDL's own words.
@@ -253,7 +255,10 @@ bool create_window(PlatformBackend backend) {
     SDL_DestroyProperties(props);
     if (g_window == nullptr) return false;
     watch_x11_window(x11_window_of(g_window));
+    survive_x11_connection_loss(
+        SDL_GetPointerProperty(SDL_GetWindowProperties(g_window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
     g_told_destroyed = false;
+    g_told_device_lost = false;
 
     SDL_SetWindowMinimumSize(g_window, kMinimumWidth, kMinimumHeight);
     if (cfg.iconPixels != nullptr) {
@@ -369,6 +374,14 @@ SDL_Window* get_window() { return g_window; }
 SDL_Renderer* get_sdl_renderer() { return g_renderer; }
 
 bool is_presentable() { return g_window != nullptr && g_presentable; }
+
+bool display_connection_lost() { return x11_connection_lost(); }
+
+bool destroyed_by_another_program() {
+    if (x11_connection_lost()) return true;  // with its display
+    const uint64_t gone = x11_destroyed_window();
+    return gone != 0 && gone == x11_window_of(g_window);
+}
 
 void set_presentable(bool presentable) {
     g_presentable = presentable;
@@ -533,6 +546,13 @@ void translate_event(SDL_Event& event) {
 // A window that another program destroyed (XDestroyWindow) ends the run as a close
 // would: SDL itself sees only a hidden window and would wait on without one.
 bool destroyed_from_outside() {
+    if (x11_connection_lost()) {
+        if (!g_told_destroyed)
+            kLog.info("the connection to the display was lost (its X server ended): the run ends as if the window "
+                      "had been closed");
+        g_told_destroyed = true;
+        return true;
+    }
     const uint64_t gone = x11_destroyed_window();
     if (gone == 0) return false;
     const uint64_t now = x11_window_of(g_window);
@@ -546,13 +566,31 @@ bool destroyed_from_outside() {
     return true;
 }
 
+// A device lost with the window's surface (the window or its display went away) ends
+// the run as a close would; one lost for a reason of its own ends it too, said by the
+// device already.
+bool device_gone() {
+    const PlatformDeviceLoss loss = gpu::device_loss();
+    if (loss == PlatformDeviceLoss::none) return false;
+    if (loss == PlatformDeviceLoss::with_surface && !g_told_destroyed && !g_told_device_lost)
+        kLog.info("the window's surface was lost ({}): the run ends as if the window had been closed",
+                  gpu::device_loss_words());
+    g_told_device_lost = true;
+    return true;
+}
+
+bool run_ends() {
+    const bool destroyed = destroyed_from_outside();
+    return device_gone() || destroyed;
+}
+
 const PlatformEvent* pump_events() {
     g_events.clear();
     g_drop_texts.clear();
     g_mouse_wheel = {};
     SDL_Event event;
     // Paused, the run sleeps until an event, looking once a second whether its window is still there.
-    for (bool waiting = should_pause(); waiting && !destroyed_from_outside();) {
+    for (bool waiting = should_pause(); waiting && !run_ends();) {
         SDL_ClearError();
         if (SDL_WaitEventTimeout(&event, kPausedWindowCheckMs)) {
             translate_event(event);
@@ -563,7 +601,7 @@ const PlatformEvent* pump_events() {
         }
     }
     while (SDL_PollEvent(&event)) translate_event(event);
-    if (destroyed_from_outside()) append(kPlatformEventExit);
+    if (run_ends()) append(kPlatformEventExit);
     sdk_services().input_flush_deferred();
     sdk_services().input_router_update();
     append(kPlatformEventEnd);

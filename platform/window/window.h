@@ -48,6 +48,12 @@ SDL_Renderer* get_sdl_renderer();
 
 bool is_presentable();
 void set_presentable(bool presentable);
+// Whether another program destroyed the window (XDestroyWindow), or the connection to
+// its display was lost; any thread: the present job asks it before it presents to the
+// window's surface.
+bool destroyed_by_another_program();
+// Whether the connection to the display (its X server) was lost.
+bool display_connection_lost();
 bool should_pause();
 
 // The pause rule on window flags: hidden or not presentable pauses; before the

@@ -4,10 +4,12 @@
 
 namespace platform::window {
 
-// With SDL's X11 driver running: a BadWindow error from then on is logged once and
-// ignored, and every other error goes to the handler that was there before (Xlib's
-// own ends the process). A window manager may destroy the frame around the window
-// while SDL still asks about it: SDL translates a move from the frame's corner.
+// With SDL's X11 driver running: a BadWindow error from then on, and a BadDrawable
+// error about the watched window, are logged once and ignored, and every other error
+// goes to the handler that was there before (Xlib's own ends the process). A window
+// manager may destroy the frame around the window while SDL still asks about it: SDL
+// translates a move from the frame's corner. A present on its way when another program
+// destroyed the window draws into it after it is gone.
 // Does nothing under another driver, or when Xlib is not loaded.
 void tolerate_vanished_x11_windows();
 
@@ -17,5 +19,11 @@ void tolerate_vanished_x11_windows();
 // window itself when it makes it anew under another XID: the caller tells the two apart.
 void watch_x11_window(uint64_t window);
 uint64_t x11_destroyed_window();
+
+// The X server that ended, or a connection to it that broke, ends the run as a close
+// would: with this set on SDL's display, Xlib no longer ends the process there, and
+// x11_connection_lost() answers true once the connection is gone. Any thread.
+void survive_x11_connection_loss(void* display);
+bool x11_connection_lost();
 
 }  // namespace platform::window

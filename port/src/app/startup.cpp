@@ -23,6 +23,7 @@
 #include "port/src/card/card_folder.h"
 #include "port/src/system/os_services.h"
 #include "port/src/app/command_line.h"
+#include "port/src/app/device_lost.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
@@ -643,6 +644,11 @@ int port_main(int argc, char** argv) {
     shut_down({.mods_started = true, .remember_window = !options.self_test});
     // The copy started next takes the folders over.
     unlock_folders();
+    // Said once everything is saved: the box waits for the player.
+    if (platform_device_loss() == PlatformDeviceLoss::of_its_own) {
+        say_device_lost(kTitle, platform_device_loss_words());
+        return kExitDeviceLost;
+    }
     return port_exit_code(result, relaunch_run());
 }
 

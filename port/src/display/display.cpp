@@ -286,8 +286,12 @@ void display_choose_window_size(int32_t width, int32_t height) {
     g_in_force.read = false;
 }
 
+// The key's change is kept at once, as the menu's pages keep theirs: a run that ends
+// without its close (a crash, a lost display) keeps it all the same.
 void display_toggle_fullscreen() {
-    settings_set_int("display.fullscreen", settings_get_int("display.fullscreen") ? 0 : 1);
+    if (settings_set_int("display.fullscreen", settings_get_int("display.fullscreen") ? 0 : 1) &&
+        settings_has_unsaved_changes())
+        settings_save();
 }
 
 void display_remember_window() {

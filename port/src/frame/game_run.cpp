@@ -505,7 +505,10 @@ bool run_pass(RunState& run) {
     }
 
     if (!port_pump_events()) {
-        std::printf("[port] window closed after %d frames\n", run.n);
+        if (platform_device_loss() == PlatformDeviceLoss::of_its_own)
+            std::printf("[port] the graphics device was lost after %d frames\n", run.n);
+        else
+            std::printf("[port] window closed after %d frames\n", run.n);
         return false;
     }
     return true;

@@ -13,3 +13,6 @@ constexpr int kExitSessionFailed = 5;   // an online session could not start or 
 constexpr int kExitVerifyNotCompared = 6;
 // No display to open the window on: nothing went wrong inside the program.
 constexpr int kExitNoDisplay = 7;
+// The graphics device was lost while the game ran, for a reason of its own (a driver
+// reset): the run ended as a close does, without a crash report.
+constexpr int kExitDeviceLost = 8;

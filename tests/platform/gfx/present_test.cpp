@@ -356,19 +356,67 @@ TEST_F(PresentTest, AFrameQueuedAfterPresentsStopIsDrawnButNotShown) {
     }
 }
 
-TEST_F(PresentTest, LostDeviceEndsTheProcessWithItsMessage) {
-    // Forked at the statement, so the child shares this test's X server instead of
-    // starting one that would outlive it.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    config_.logCallback = nullptr;  // the fatal line goes to the standard error stream
-    EXPECT_DEATH(
+// A device lost while in use is no crash: presenting stops, frames go on without a
+// present, the next event pump ends the run with an exit event, and the kind of loss
+// decides what is said, once.
+class LostDeviceTest : public PresentTest {
+protected:
+    void lose_device(const char* words) {
+        start();
+        ASSERT_TRUE(frame());
         {
-            start();
+            const platform::gpu::QueueLock queue;
+            wgpuDeviceForceLoss(platform::gpu::device_handle(), WGPUDeviceLostReason_Unknown,
+                                platform::gpu::string_view(words));
+        }
+        EXPECT_STREQ(platform::gpu::device_loss_words(), words);
+        EXPECT_FALSE(platform::gpu::presenting());
+        for (int pump = 0; pump < 2; ++pump) {
+            bool exit = false;
+            for (const PlatformEvent* e = platform_poll_events(); e->type != kPlatformEventEnd; ++e)
+                exit = exit || e->type == kPlatformEventExit;
+            EXPECT_TRUE(exit) << "pump " << pump;
             frame();
-            wgpuDeviceDestroy(platform::gpu::device_handle());
-            frame();
-        },
-        "\\[fatal\\] \\[platform::gpu\\] Device lost: ");
+        }
+    }
+    size_t said(const std::string& text) const {
+        size_t count = 0;
+        for (const LogLine& line : log_lines_) count += line.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+};
+
+// A driver reset, say: an error line with the library's words.
+TEST_F(LostDeviceTest, ALossOfItsOwnIsSaidAsAnErrorWithTheLibrarysWords) {
+    lose_device("the driver was reset");
+    EXPECT_EQ(platform::gpu::device_loss(), PlatformDeviceLoss::of_its_own);
+    EXPECT_EQ(said("The graphics device was lost while the game ran: the driver was reset"), 1u);
+    EXPECT_TRUE(logged("The graphics device was lost while the game ran"));
+    EXPECT_EQ(said("the run ends as if the window had been closed"), 0u);
+}
+
+// The window went away under a present: a close, said once by the pump.
+TEST_F(LostDeviceTest, ALossWithTheSurfaceIsAClose) {
+    lose_device("QueuePresent failed with VK_ERROR_SURFACE_LOST_KHR");
+    EXPECT_EQ(platform::gpu::device_loss(), PlatformDeviceLoss::with_surface);
+    EXPECT_EQ(said("the window's surface was lost (QueuePresent failed with VK_ERROR_SURFACE_LOST_KHR): the run "
+                   "ends as if the window had been closed"),
+              1u);
+    EXPECT_FALSE(logged("The graphics device was lost"));
+}
+
+TEST(LostSurfaceWords, TheBackendsWordsForALostSurfaceAreKnown) {
+    const struct {
+        const char* words;
+        bool surface;
+    } cases[] = {
+        {"QueuePresent failed with VK_ERROR_SURFACE_LOST_KHR", true},
+        {"eglSwapBuffers failed with EGL_BAD_SURFACE", true},
+        {"eglCreateWindowSurface failed with EGL_BAD_NATIVE_WINDOW", true},
+        {"QueueSubmit failed with VK_ERROR_DEVICE_LOST", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::gpu::names_lost_surface(c.words), c.surface) << c.words;
 }
 
 // The resample's uniform write goes straight to the queue, so it must stay in

@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <sstream>
 #include <string>
@@ -224,93 +227,251 @@ TEST_F(DisplayProgram, SettingsScriptChangesReachTheWindowWhileFramesRun) {
     EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "false");
 }
 
-TEST_F(DisplayProgram, F11ToggledFullscreenIsShownAndSaved) {
-    std::thread keys([] {
-        std::string id = game_window_id();
-        if (id.empty()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        xdotool("windowactivate --sync " + id + " key F11");
-    });
-    ProgramOptions options;
-    options.ready = [](const ProgramResult& so_far) {
-        const std::vector<WindowLine> lines = window_lines(so_far.out);
-        return !lines.empty() && lines.back().fullscreen == 1;
-    };
-    ProgramResult r = run({"--log-every", "0"}, options);
-    keys.join();
-    ASSERT_TRUE(r.ready) << "the window never went fullscreen:\n" << r.out << r.err;
-    ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
-    std::vector<WindowLine> lines = window_lines(r.out);
-    ASSERT_FALSE(lines.empty()) << r.out;
-    EXPECT_EQ(lines.front().fullscreen, 0);
-    EXPECT_EQ(lines.back().fullscreen, 1) << r.out;
-    EXPECT_EQ(lines.back().width, 1600);
-    // The toggle is the player's own choice: it is kept in the settings file.
-    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "true");
+// The toggle is the player's own choice: it is kept in the settings file as soon as
+// it is made, as a change on the menu's pages is, while the program still runs.
+TEST_F(DisplayProgram, FullscreenToggledByAKeyIsShownAndSavedAtOnce) {
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove_all(data());
+        std::atomic<bool> looked = false, saved_while_running = false;
+        std::thread keys([&] {
+            const std::string id = game_window_id();
+            if (!id.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                xdotool("windowactivate --sync " + id + " key " + key);
+                for (int i = 0; i < 600 && !saved_while_running; ++i) {
+                    saved_while_running =
+                        ini_value(test_support::read_text_file(settings_file()), "display.fullscreen") == "true";
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            looked = true;
+        });
+        ProgramOptions options;
+        options.ready = [&looked](const ProgramResult& so_far) {
+            const std::vector<WindowLine> lines = window_lines(so_far.out);
+            return looked && !lines.empty() && lines.back().fullscreen == 1;
+        };
+        ProgramResult r = run({"--log-every", "0"}, options);
+        keys.join();
+        ASSERT_TRUE(r.ready) << "the window never went fullscreen:\n" << r.out << r.err;
+        ASSERT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        std::vector<WindowLine> lines = window_lines(r.out);
+        ASSERT_FALSE(lines.empty()) << r.out;
+        EXPECT_EQ(lines.front().fullscreen, 0);
+        EXPECT_EQ(lines.back().fullscreen, 1) << r.out;
+        EXPECT_EQ(lines.back().width, 1600);
+        EXPECT_TRUE(saved_while_running) << "the settings file did not say display.fullscreen = true while the run went on";
+        EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "display.fullscreen"), "true");
+    }
+}
+
+// What a program test saw of the run so far, set as its output arrives, for a helper
+// thread that acts on the window at the right moment.
+struct SeenSoFar {
+    std::atomic<bool> battle{false}, fullscreen{false}, menu{false};
+    void see(const std::string& out) {
+        if (contains(out, "[missionsel] battle arena=")) battle = true;
+        if (contains(out, "[menu] opened on ")) menu = true;
+        const std::vector<WindowLine> lines = window_lines(out);
+        if (!lines.empty() && lines.back().fullscreen == 1) fullscreen = true;
+    }
+};
+
+// Waits up to a minute for `flag`.
+bool wait_for(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 600 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return flag;
+}
+
+// The files in the run's crash folder.
+size_t crash_reports(const std::string& data) {
+    const std::filesystem::path folder = data + "/crash";
+    if (!std::filesystem::exists(folder)) return 0;
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
 // Some window tools destroy a window outright: the run then ends as a close ends it,
-// by itself, rather than waiting on for good without a window. It does so while it
-// runs, with no window manager to frame it, while it sleeps paused (minimised), and on
-// the Null device, where SDL makes its window anew for its own renderer at start (that
-// first window's end is no news).
+// by itself, rather than waiting on for good without a window, or crashing on a frame
+// the render worker still had queued for it (a present to the destroyed window's
+// surface loses the device). It does so at the title and while a battle draws, in full
+// screen and with the menu open, with no window manager to frame it, while it sleeps
+// paused (minimised), and on the Null device, where SDL makes its window anew for its
+// own renderer at start (that first window's end is no news). Whether a queued frame
+// meets the destroyed window is a matter of timing: the battle cases run several times.
 TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
+    enum class Before { nothing, minimise, fullscreen, menu };
     const struct {
         const char* what;
-        bool minimise_first;
+        Before before;
+        bool battle;
         bool null_device;
         bool window_manager;
+        int runs;
     } cases[] = {
-        {"running", false, false, true},
-        {"without a window manager", false, false, false},
-        {"paused, minimised", true, false, true},
-        {"on the Null device", false, true, true},
+        {"at the title", Before::nothing, false, false, true, 1},
+        {"while a battle draws", Before::nothing, true, false, true, 5},
+        {"while a battle draws on the Null device", Before::nothing, true, true, true, 3},
+        {"in a battle in full screen", Before::fullscreen, true, false, true, 3},
+        {"in a battle with the menu open", Before::menu, true, false, true, 3},
+        {"in a battle without a window manager", Before::nothing, true, false, false, 3},
+        {"paused, minimised", Before::minimise, false, false, true, 1},
+        {"at the title on the Null device", Before::nothing, false, true, true, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         if (!c.window_manager) {
             delete window_manager_;
             window_manager_ = nullptr;
         }
-        static std::atomic<bool> window_was_gone;  // the X error handler takes no capture
-        window_was_gone = false;
-        std::atomic<bool> destroyed = false;
-        std::thread tool([&] {
-            const std::string id = game_window_id();
-            if (id.empty()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            if (c.minimise_first) {
-                xdotool("windowminimize --sync " + id);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            }
-            Display* display = XOpenDisplay(nullptr);
-            if (display == nullptr) return;
-            XSetErrorHandler([](Display*, XErrorEvent* error) {
-                if (error->error_code == BadWindow) window_was_gone = true;
-                return 0;
+        for (int run_number = 1; run_number <= c.runs; ++run_number) {
+            SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(run_number));
+            std::filesystem::remove_all(data());
+            static std::atomic<bool> window_was_gone;  // the X error handler takes no capture
+            window_was_gone = false;
+            std::atomic<bool> destroyed = false;
+            SeenSoFar seen;
+            std::thread tool([&] {
+                const std::string id = game_window_id();
+                if (id.empty()) return;
+                if (c.battle && !wait_for(seen.battle)) return;
+                // Long enough for the window manager to place the window, and a battle to draw.
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.battle ? 1500 : 800));
+                switch (c.before) {
+                case Before::nothing: break;
+                case Before::minimise:
+                    xdotool("windowminimize --sync " + id);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                    break;
+                case Before::fullscreen:
+                    xdotool("windowactivate --sync " + id + " key F11");
+                    if (!wait_for(seen.fullscreen)) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    break;
+                case Before::menu:
+                    xdotool("windowactivate --sync " + id + " key F1");
+                    if (!wait_for(seen.menu)) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    break;
+                }
+                Display* display = XOpenDisplay(nullptr);
+                if (display == nullptr) return;
+                XSetErrorHandler([](Display*, XErrorEvent* error) {
+                    if (error->error_code == BadWindow) window_was_gone = true;
+                    return 0;
+                });
+                XDestroyWindow(display, static_cast<Window>(std::stoul(id)));
+                XSync(display, False);
+                XCloseDisplay(display);
+                destroyed = true;
             });
-            XDestroyWindow(display, static_cast<Window>(std::stoul(id)));
-            XSync(display, False);
-            XCloseDisplay(display);
-            destroyed = true;
-        });
-        ProgramOptions options;
-        options.timeout_seconds = 60;
-        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
-        ProgramResult r = run({"--log-every", "0"}, options);
-        tool.join();
-        ASSERT_TRUE(destroyed) << "the program's window never appeared:\n" << r.out << r.err;
-        EXPECT_FALSE(window_was_gone) << "the run had ended before its window was destroyed:\n" << r.out << r.err;
-        EXPECT_FALSE(r.timed_out) << "the run went on without its window";
-        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
-        EXPECT_TRUE(contains(r.out + r.err, "the window was destroyed by another program: the run ends as if it had "
-                                            "been closed"))
-            << r.out << r.err;
-        EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+            ProgramOptions options;
+            options.timeout_seconds = 120;
+            options.on_output = [&seen](const ProgramResult& so_far, int) { seen.see(so_far.out); };
+            if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+            // The window of the default size: the render worker then has the most frames queued for it.
+            std::vector<std::string> args = {"--log-every", "0"};
+            if (c.battle) args.insert(args.end(), {"--start-battle", "3"});
+            ProgramResult r = run(args, options);
+            tool.join();
+            ASSERT_TRUE(destroyed) << "the program's window never appeared, or the run never reached what the case "
+                                      "does before the window is destroyed:\n"
+                                   << r.out << r.err;
+            EXPECT_FALSE(window_was_gone) << "the run had ended before its window was destroyed:\n" << r.out << r.err;
+            EXPECT_FALSE(r.timed_out) << "the run went on without its window";
+            EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+            EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+            EXPECT_EQ(crash_reports(data()), 0u);
+            EXPECT_TRUE(contains(r.out + r.err, "the window was destroyed by another program: the run ends as if it "
+                                                "had been closed"))
+                << r.out << r.err;
+            EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+            // The close kept the window's place, as a close does (not in full screen).
+            if (c.window_manager && c.before != Before::fullscreen) {
+                EXPECT_NE(ini_value(test_support::read_text_file(settings_file()), "window.x"), "-1");
+            }
+        }
         if (window_manager_ == nullptr) {  // the other tests of the suite run framed
             window_manager_ = new Background({"openbox", "--sm-disable"});
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
+    }
+}
+
+// The X server that ends under a running battle takes the window's connection with
+// it: the run ends as a close does, without Xlib ending the process first or the
+// shutdown calling into the dead connection.
+TEST_F(DisplayProgram, AnXServerThatEndsUnderABattleEndsTheRunAsACloseDoes) {
+    for (int run_number = 1; run_number <= 3; ++run_number) {
+        SCOPED_TRACE("run " + std::to_string(run_number));
+        std::filesystem::remove_all(data());
+        // The program's own X server; DISPLAY names it until it is stopped.
+        auto own = std::make_unique<test_support::Xvfb>(1280, 1024);
+        ASSERT_TRUE(own->running()) << own->error();
+        SeenSoFar seen;
+        std::atomic<bool> ended = false;
+        std::thread ender([&] {
+            if (!wait_for(seen.battle)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            own.reset();
+            ended = true;
+        });
+        ProgramOptions options;
+        options.on_output = [&seen](const ProgramResult& so_far, int) { seen.see(so_far.out); };
+        ProgramResult r = run({"--log-every", "0", "--start-battle", "3"}, options);
+        ender.join();
+        own.reset();
+        ASSERT_TRUE(ended) << "the battle never started:\n" << r.out << r.err;
+        EXPECT_FALSE(r.timed_out) << "the run went on without its display";
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        EXPECT_EQ(crash_reports(data()), 0u);
+        EXPECT_TRUE(contains(r.out, "the connection to the display was lost (its X server ended): the run ends as if "
+                                    "the window had been closed"))
+            << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+    }
+}
+
+// A graphics device lost for a reason of its own while a battle draws (a driver
+// reset, here brought about on purpose) is no crash: the run says so in a sentence on
+// the console and in a message box, saves as a close does, and ends with its own exit
+// code, on lavapipe and on the Null device alike.
+TEST_F(DisplayProgram, ADeviceLostWhileABattleDrawsIsSaidAndTheRunEndsWithoutACrashReport) {
+    const struct {
+        const char* what;
+        bool null_device;
+    } cases[] = {{"on lavapipe", false}, {"on the Null device", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        const std::string box = dir_.file("box.txt");
+        std::filesystem::remove(box);
+        ProgramOptions options;
+        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+        options.env_set.emplace("PORT_MESSAGE_BOX_FILE", box);
+        options.env_set.emplace("PORT_GPU_LOSE_AT", "150");
+        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+        ProgramResult r = run({"--log-every", "0", "--window", "640x480", "--start-battle", "3"}, options);
+        EXPECT_FALSE(r.timed_out) << "the run went on without its device";
+        EXPECT_EQ(r.exit_code, 8) << "signal " << r.signal << "\n" << r.err << r.out;
+        EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        EXPECT_EQ(crash_reports(data()), 0u);
+        const size_t battle = r.out.find("[missionsel] battle arena=3 ");
+        const size_t lost = r.out.find("[port] the graphics device was lost after 150 frames");
+        ASSERT_NE(lost, std::string::npos) << r.out;
+        EXPECT_LT(battle, lost) << r.out;
+        const char* sentence = "talvor_qz: the graphics device stopped working while the game ran (the device was "
+                               "lost on purpose (PORT_GPU_LOSE_AT)): a fault of the graphics driver or of the GPU, "
+                               "not of this program.";
+        EXPECT_TRUE(contains(r.err, sentence)) << r.err;
+        // The box shows the same sentence, wrapped to its width.
+        std::string shown = test_support::read_text_file(box);
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_TRUE(contains(shown, "Talvor! The Marrowgate Kingdom talvor_qz: the graphics device stopped working"))
+            << shown;
+        EXPECT_TRUE(contains(shown, "update the graphics driver.")) << shown;
+        EXPECT_NE(ini_value(test_support::read_text_file(settings_file()), "window.x"), "-1")
+            << "the run saved its settings as a close does";
     }
 }
 

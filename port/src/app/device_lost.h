@@ -1,0 +1,10 @@
+#pragma once
+// The sentence with which a run ends whose graphics device was lost for a reason of
+// its own (a driver reset, a GPU that stopped): on standard error and in a message
+// box. No state.
+#include <string>
+
+// "talvor_qz: the graphics device stopped working while the game ran (<words>): ..."
+std::string device_lost_text(const char* words);
+// Says it, on standard error and, unless PORT_NO_MESSAGE_BOX, in a message box.
+void say_device_lost(const char* title, const char* words);
