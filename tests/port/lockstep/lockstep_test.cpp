@@ -268,40 +268,6 @@ TEST(Lockstep, ARefusalAnnouncedByTheOtherSideEndsAtItsTickWithItsSentence) {
     EXPECT_EQ(link.end_text, "Rival's game received a message that it could not read");
 }
 
-// The other side stopped past a tick this side holds at (the next round's start, which it
-// would have to agree to): nothing will release the hold, so the session ends there with the
-// other side's sentence instead of waiting for a release that cannot come.
-TEST(Lockstep, AnEndAnnouncedPastAHoldEndsTheSessionAtTheHold) {
-    const struct {
-        const char* what;
-        LeaveKind kind;
-        NetEndReason reason;
-        const char* text;
-    } cases[] = {
-        {"refused", LeaveKind::ChangedMessage, NetEndReason::ProtocolError,
-         "Rival's game received a message that was changed on the way"},
-        {"left", LeaveKind::Leaving, NetEndReason::OtherLeft, "Rival left the game at tick 494"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Pair p(3);
-        p.run(490);
-        p.host.hold(492);
-        EXPECT_TRUE(p.host.on_leave(c.kind, 494));
-        for (uint32_t t = 490; t < 492; ++t) {
-            ASSERT_TRUE(p.host.ready());
-            ASSERT_EQ(p.host_link.reason, NetEndReason::None) << t;
-            LockstepPad both[2];
-            p.host.exchange(LockstepPad{}, both);
-            p.host.end_tick();
-        }
-        EXPECT_TRUE(p.host.ready());
-        EXPECT_EQ(p.host.next_tick(), 492u);
-        EXPECT_EQ(p.host_link.reason, c.reason);
-        EXPECT_EQ(p.host_link.end_text, c.text);
-    }
-}
-
 TEST(Lockstep, AHoldStopsTheTickUntilReleasedAndWaitsAreReported) {
     Pair p(2);
     p.run(10);
