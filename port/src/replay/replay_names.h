@@ -25,6 +25,7 @@ enum ReplaySeriesState : uint8_t {
     kReplaySeriesWon = 1,
     kReplaySeriesDrawn = 2,
     kReplaySeriesForfeited = 3,
+    kReplaySeriesEnded = 4,
 };
 
 // Letters, digits, space, '-', '_' and bytes from 0x80 stay; any other byte becomes

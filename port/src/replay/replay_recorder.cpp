@@ -462,6 +462,13 @@ bool ReplayRecorder::stop(const char* reason) {
         if (v.state == kReplayVersusOver && last_core_state_ != kReplayVersusOver) {
             write_series_over(v);
             last_core_state_ = v.state;
+        } else if (v.called_off && last_core_state_ != kReplayVersusOver) {
+            // A round called off ends the series for nobody, whether or not its battle has
+            // ended before this copy stops: both sides' replays say so alike.
+            v.has_series = true;
+            v.series.state = kReplaySeriesEnded;
+            write_series_over(v);
+            last_core_state_ = kReplayVersusOver;
         }
         ReplayBuffer d;
         d.put_u32(tick_);

@@ -67,6 +67,8 @@ struct ReplayVersusInfo {
     uint8_t forfeit_reason = 0;
     // The running round has reached its verdict: its result is decided.
     bool decided = false;
+    // The running round was called off for nobody; its battle, left to end, decides nothing.
+    bool called_off = false;
     // A player who left once the last round's result was decided (255 none), and why.
     uint8_t left_player = 255;
     uint8_t left_reason = 0;

@@ -91,6 +91,7 @@ void versus_info(ReplayVersusInfo* v) {
                      {status.series->wins[0], status.series->wins[1]}};
     v->forfeit_reason = static_cast<uint8_t>(versus_forfeit_reason());
     v->decided = versus_round_decided(nullptr) != 0;
+    v->called_off = versus_round_called_off() != 0;
     int left_reason = 0;
     const int left = versus_left_after_result(nullptr, &left_reason);
     v->left_player = static_cast<uint8_t>(left >= 0 ? left : 255);

@@ -490,6 +490,7 @@ int call_off_round(bool decided_too) {
 
 int versus_call_off_round() { return call_off_round(false); }
 int versus_call_off_decided_round() { return call_off_round(true); }
+int versus_round_called_off() { return g_driver.state == VersusState::RoundRunning && g_driver.called_off ? 1 : 0; }
 
 int versus_close_decided_round_for_nobody() {
     VersusDriver& d = g_driver;

@@ -83,6 +83,8 @@ int versus_call_off_round();
 // The same for a round decided at its verdict that cannot count: the two games went out of
 // step before that verdict, so their cards may name different winners. 1 when it did so.
 int versus_call_off_decided_round();
+// 1 while a running round that was called off still has its battle to end.
+int versus_round_called_off();
 // The same close once the running round was decided at its verdict: that round is scored
 // now, as its card shows it, and a series it does not decide ends there for nobody.
 // 1 when it did so; 0 (nothing changed) outside a decided running round or after a leave.

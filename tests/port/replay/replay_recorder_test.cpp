@@ -61,6 +61,7 @@ protected:
             v->series = series_;
             v->session = &session_;
             v->decided = decided_;
+            v->called_off = called_off_;
         };
         l.game = [this](ReplayGameInfo* g) {
             g->state_hash = 0x1000 + recorder_.tick();
@@ -114,6 +115,7 @@ protected:
     ReplaySeriesHeader series_{kReplaySeriesWon, 1, 255, {0, 1}};  // once over: player 2 won 1-0
     int32_t scene_ = 0;
     bool decided_ = false;  // the running round is past its verdict
+    bool called_off_ = false;
 };
 
 TEST_F(Recording, StagesQueueUntilTheLockstepThenRunsAndHashChecksStream) {
@@ -210,6 +212,24 @@ TEST_F(Recording, AGuestsLocalPadsAreStoredSwappedAndEventsCarryTheirTicks) {
     EXPECT_EQ(d.events[2].hash_a, 0xB8E47EB1EF390AEDull);
     EXPECT_EQ(d.series_text, "Bob wins 1-0");
     EXPECT_EQ(d.end_reason, "the lockstep ended");
+}
+
+// A copy that stops while the battle of a round called off for nobody still runs ends its
+// series there, as the copy whose battle ended first does: both replays say the same.
+TEST_F(Recording, ARoundCalledOffEndsTheSeriesInTheReplayWhenTheCopyStopsBeforeItsBattle) {
+    recorder_.arm(0);
+    session_stage(1);
+    lockstep_ = true;
+    versus_state_ = kReplayVersusRoundRunning;
+    for (int t = 0; t < 5; ++t) tick();
+    called_off_ = true;
+    tick();
+    EXPECT_TRUE(recorder_.stop(nullptr));
+    const ReplayData d = read(recorder_.path());
+    std::vector<std::string> series;
+    for (const ReplayEvent& e : d.events)
+        if (e.type == ReplayRecordType::SeriesOver) series.push_back(e.text);
+    EXPECT_EQ(series, (std::vector<std::string>{"not finished"}));
 }
 
 // A rematch is a new series of the same session: it goes on in the session's one
