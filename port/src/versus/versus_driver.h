@@ -82,7 +82,8 @@ int versus_left_after_result(int* round, int* reason);
 int versus_call_off_round();
 int versus_end_value();
 int versus_outside_battle();
-// The score line ("%s  %d - %d  %s") and the status line of the series cover.
+// The score line ("%s  %d - %d  %s") and the status line of the series cover; both empty while the
+// session has no series of its players yet (online or played back, before its first series is set).
 void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size);
 // 1 while a series is set (local, online or played back) and none of its battles is on: the
 // cover hides the game's root, the debug menu the rounds are played from.
