@@ -1522,6 +1522,20 @@ TEST_F(VsoProgram, AStallAfterTheDecisiveRoundIsOfferedAsTheEndOfTheSeriesToItsL
               std::string::npos)
         << frozen.out;
     EXPECT_NE(frozen.out.find("[versus] series over: " + player + " wins; "), std::string::npos) << frozen.out;
+    // Both replays end the series alike, and the frozen side's plays to the round that decided it.
+    ReplayData frozens{}, losers{};
+    std::string error;
+    const std::string frozen_replay = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
+    ASSERT_EQ(replay_read_file(frozen_replay.c_str(), &frozens, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file(host_won ? "guest" : "host") + "/replays").c_str(), &losers, error),
+              1)
+        << error;
+    EXPECT_EQ(frozens.series_text, name + " wins 1-0; " + name + " was not responding after the last round's result");
+    EXPECT_EQ(losers.series_text, frozens.series_text);
+    const ProgramResult played = play_replay(frozen_replay, side_options({}));
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] series over: " + player + " wins; ", "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 // The picture of the round result card at the root of the game's debug menu, in the
