@@ -156,7 +156,7 @@ void menu_draw_series_cover() {
     char line[kCoverTextBytes], status[kCoverTextBytes];
     versus_cover_texts(line, sizeof line, status, sizeof status);
     const std::string score = menu_typeset(line), caption = menu_typeset(status);
-    if (g_screens.cover_seen != score + "\n" + caption) {
+    if (!score.empty() && g_screens.cover_seen != score + "\n" + caption) {
         g_screens.cover_seen = score + "\n" + caption;
         std::printf("[vsview] series cover: %s; %s\n", score.c_str(), caption.c_str());
     }
@@ -165,6 +165,7 @@ void menu_draw_series_cover() {
     const MenuPalette& p = menu_palette();
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     list->AddRectFilled(ImVec2(0, 0), size, menu_colour_u32(p.title_bar));
+    if (score.empty()) return;
     const float cx = (m + size.x) / 2;
     const float wrap = std::min(640 * s(), 0.9f * (size.x - m));
     const float base = 0.42f * size.y;

@@ -246,6 +246,7 @@ int versus_queue_session(const VersusSession* session, int local, char* msg, siz
     if (!versus_session_check(session, msg, static_cast<int>(size))) return 0;
     d.session = *session;
     d.local = local ? 1 : 0;
+    d.named = d.local != 0;
     versus_series_init(&d.series);
     d.state = VersusState::Queued;
     d.quiet_frames = 0;
@@ -367,6 +368,7 @@ int versus_new_series(const VersusSession* session, char* msg, size_t size) {
     d.result_reached = d.result_ends_series = d.called_off = false;
     d.left = 0;
     d.state = VersusState::BetweenRounds;
+    d.named = true;
     std::printf("[versus] new series: %s against %s, seed %08X\n", session->player[0].name,
                 session->player[1].name, session->seed);
     return 1;
@@ -532,6 +534,11 @@ void versus_forfeit_heading(char* text, size_t size) {
 void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size) {
     const VersusDriver& d = g_driver;
     const VersusSeries& s = d.series;
+    if (!d.named) {
+        if (line_size) line[0] = '\0';
+        if (caption_size) caption[0] = '\0';
+        return;
+    }
     std::snprintf(line, line_size, "%s  %d - %d  %s", d.session.player[0].name, s.wins[0], s.wins[1],
                   d.session.player[1].name);
     switch (d.state) {

@@ -91,7 +91,8 @@ int versus_round_called_off();
 int versus_close_decided_round_for_nobody();
 int versus_end_value();
 int versus_outside_battle();
-// The score line ("%s  %d - %d  %s") and the status line of the series cover.
+// The score line ("%s  %d - %d  %s") and the status line of the series cover; both empty while the
+// session has no series of its players yet (online or played back, before its first series is set).
 void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size);
 // 1 while a series is set (local, online or played back) and none of its battles is on: the
 // cover hides the game's root, the debug menu the rounds are played from.

@@ -12,6 +12,9 @@ struct VersusDriver {
     VersusSession session{};
     VersusSeries series{};
     int local = 0;
+    // The series has its players: a local session from its start, an online one or a playback once its
+    // first series is set (until then its names stand in for players not known yet).
+    bool named = false;
     int round = 0;
     int quiet_frames = 0;
     int32_t start_tick = 0;

@@ -1578,6 +1578,20 @@ TEST_F(VsoProgram, AStallAfterTheDecisiveRoundIsOfferedAsTheEndOfTheSeriesToItsL
               std::string::npos)
         << frozen.out;
     EXPECT_NE(frozen.out.find("[versus] series over: " + player + " wins; "), std::string::npos) << frozen.out;
+    // Both replays end the series alike, and the frozen side's plays to the round that decided it.
+    ReplayData frozens{}, losers{};
+    std::string error;
+    const std::string frozen_replay = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
+    ASSERT_EQ(replay_read_file(frozen_replay.c_str(), &frozens, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file(host_won ? "guest" : "host") + "/replays").c_str(), &losers, error),
+              1)
+        << error;
+    EXPECT_EQ(frozens.series_text, name + " wins 1-0; " + name + " was not responding after the last round's result");
+    EXPECT_EQ(losers.series_text, frozens.series_text);
+    const ProgramResult played = play_replay(frozen_replay, side_options({}));
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] series over: " + player + " wins; ", "[replay] replay OK: 1 rounds, "}))
+        << played.out;
 }
 
 // The picture of the round result card at the root of the game's debug menu, in the
@@ -1607,7 +1621,7 @@ void expect_the_cover_around_the_card(const std::string& shots, const std::strin
 // After the battle the round result card shows at the root of the game's debug menu,
 // where the rounds are played from: the host's picture there (shaded, as a player sees
 // it) has the series cover all around the card, and so has the picture of the host's
-// replay played back.
+// replay played back; the cover names the players only once their series is set.
 TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
     const std::string shots = dir_.file("shots"), played_shots = dir_.file("played_shots");
     std::filesystem::create_directories(shots);
@@ -1625,9 +1639,17 @@ TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
     const ProgramResult played = play_replay(last_replay(dir_.file("host") + "/replays"), options);
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
-    SCOPED_TRACE("the host's replay played back");
     // The playback's own line takes the top tenth of the window.
-    expect_the_cover_around_the_card(played_shots, played.out, 0.1);
+    {
+        SCOPED_TRACE("the host's replay played back");
+        expect_the_cover_around_the_card(played_shots, played.out, 0.1);
+    }
+    // Behind the lobby's pages, before the players' series is set, the cover names nobody:
+    // not the stand-in names the session is queued with.
+    for (const ProgramResult* r : {static_cast<const ProgramResult*>(&host), &played}) {
+        EXPECT_NE(r->out.find("[vsview] series cover: Anna 0\u2013""0 Bert; Round 1\n"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vsview] series cover: Player 1"), std::string::npos) << r->out;
+    }
 }
 
 // The guest presses Back to the game while its own popups show round 1's result: the
