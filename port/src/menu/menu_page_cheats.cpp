@@ -92,10 +92,10 @@ void gold_and_levels(const CheatGameStatus& status) {
                    "shop counts from the amount it saw when it opened.");
 
     menu_section_heading("Monster levels");
-    menu_slider_int_row("Level##monlevel", &g_page.monster_level, 1, 99, "%d");
-    menu_item_help("The experience is set to the game's value for this level and the game's own level-up gives the "
-                   "stat growth of every level gained. A monster that is already at or above it is left alone: a "
-                   "level is never lowered.");
+    menu_slider_int_row("Level##monlevel", &g_page.monster_level, 1, 99, "%d",
+                        "The experience is set to the game's value for this level and the game's own level-up gives "
+                        "the stat growth of every level gained. A monster that is already at or above it is left "
+                        "alone: a level is never lowered.");
     if (menu_button("Raise every monster I own")) {
         cheats_raise_monsters(0, 0, g_page.monster_level);
         after_action();
@@ -113,9 +113,9 @@ void gold_and_levels(const CheatGameStatus& status) {
     }
 
     menu_section_heading("Marshal levels");
-    menu_slider_int_row("Level##marlevel", &g_page.marshal_level, 1, 99, "%d");
-    menu_item_help("The same for the marshals of the current story (the stat growth comes from the game's own "
-                   "routine). Marshals you have not unlocked are left alone.");
+    menu_slider_int_row("Level##marlevel", &g_page.marshal_level, 1, 99, "%d",
+                        "The same for the marshals of the current story (the stat growth comes from the game's own "
+                        "routine). Marshals you have not unlocked are left alone.");
     if (menu_button("Raise every unlocked marshal")) {
         cheats_raise_marshals(0, 0, g_page.marshal_level);
         after_action();

@@ -204,9 +204,9 @@ void cheats_window_gift_pick(int32_t* level, bool in_game) {
     }
     // An empty list takes its step too, or the next list on the page would.
     g_lists.gift_row = menu_combo_step(chosen, count);
-    menu_slider_int_row("Level##givelevel", level, 1, 99, "%d");
-    menu_item_help("The level the monster joins at, as a mission's gift: its stats come from the game's own "
-                   "level-ups.");
+    menu_slider_int_row("Level##givelevel", level, 1, 99, "%d",
+                        "The level the monster joins at, as a mission's gift: its stats come from the game's own "
+                        "level-ups.");
     const bool have = count == 0 || g_lists.gifts[static_cast<size_t>(g_lists.gift_row)].had != 0;
     ImGui::BeginDisabled(have);
     if (menu_button("Give this monster")) {

@@ -192,9 +192,9 @@ void act(int result, const char* error) {
 void name_and_delay() {
     PageState& p = g_page;
     if (!p.name[0]) std::snprintf(p.name, sizeof p.name, "%s", settings_get_string("versus.name"));
-    menu_label("Your name", nullptr, muted());
+    const bool hovered = menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
-    menu_item_help("shown to the other player (up to 23 bytes)");
+    menu_item_help_row("shown to the other player (up to 23 bytes)", hovered);
     menu_row_highlight();
     int32_t delay = settings_get_int("versus.delay");
     if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks",
@@ -255,11 +255,12 @@ void introduction() {
 }
 
 // A label whose field has this width, at the row's right end when it fits beside the
-// label; under it, never wider than the card.
-void fixed_width_label(const char* label, float width) {
+// label; under it, never wider than the card. Whether the pointer is on the label.
+bool fixed_width_label(const char* label, float width) {
     menu_label_set_widths(width, width);
-    menu_label(label, nullptr, muted());
+    const bool hovered = menu_label(label, nullptr, muted());
     ImGui::SetNextItemWidth(std::min(width, ImGui::CalcItemWidth()));
+    return hovered;
 }
 
 void host_or_join() {
@@ -283,14 +284,15 @@ void host_or_join() {
         if (main_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
     } else {
         if (p.port == 0) p.port = settings_get_int("versus.port");
-        fixed_width_label("Port", 120 * menu_scale());
+        const bool hovered = fixed_width_label("Port", 120 * menu_scale());
         int32_t typed = p.port;
         if (ImGui::InputInt("##vsport", &typed, 0, 0)) {
             p.port = vso_menu_port_value(typed);
             settings_set_int("versus.port", p.port);
         }
-        menu_item_help("The network port the host waits on. Open it on your router, or play over a VPN such as "
-                       "Tailscale, ZeroTier or Radmin.");
+        menu_item_help_row("The network port the host waits on. Open it on your router, or play over a VPN such as "
+                           "Tailscale, ZeroTier or Radmin.",
+                           hovered);
         menu_row_highlight();
         menu_setting_toggle("versus.upnp");
         if (main_button("Start hosting")) act(vso_host(p.port, nullptr, nullptr, error, sizeof error), error);

@@ -72,7 +72,7 @@ void window_size_row() {
     const bool resized = width != started_width || height != started_height;
     if (!editable) ImGui::BeginDisabled();
     menu_label_set_widths(-1, -1);
-    menu_label("Window size",
+    const bool hovered = menu_label("Window size",
                run_only ? "Set for this run by how the game was started" : fullscreen ? "Not used while fullscreen"
                                                                                       : nullptr,
                menu_palette().muted_text);
@@ -108,7 +108,7 @@ void window_size_row() {
                                             : "This run keeps the window size the game was started with; your saved "
                                               "size is not changed."
                                   : "Not used while fullscreen.";
-    menu_item_help(help);
+    menu_item_help_row(help, hovered);
     menu_row_highlight();
     if (!editable) ImGui::BeginDisabled();
     menu_label("Exact size", "Press Enter to apply", menu_palette().muted_text);

@@ -24,10 +24,12 @@ TEST(MenuPageMods, TheRowsStayInPlaceWhetherOrNotThereIsSomethingToApply) {
     mods.folder("Alpha Pack/files");
     mods.folder("Beta Pack/files");
     test_support::TempDir none;
-    // The last one a column where one of the two lines about applying wraps and the other does not.
+    // The sizes a player meets, and a narrow column where one of the two lines about
+    // applying wraps and the other does not.
     const struct {
         float width, height, menu_size, column_units;
-    } displays[] = {{640, 480, 2.5f, 0}, {640, 480, 1, 0}, {1280, 960, 1, 0}, {1280, 960, 1, kColumnUnits}};
+    } displays[] = {{640, 480, 2.5f, 0}, {640, 480, 1, 0}, {1280, 720, 1, 0},
+                    {1280, 960, 1, 0},   {1920, 1080, 2, 0}, {1280, 960, 1, kColumnUnits}};
     for (const auto& d : displays) {
         SCOPED_TRACE(std::to_string(int(d.width)) + " x " + std::to_string(int(d.height)) + " at menu size " +
                      std::to_string(int(d.menu_size * 100)) + " %" +

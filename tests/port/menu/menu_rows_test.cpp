@@ -14,8 +14,10 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"
+#include "port/src/trace/traces.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_window_input.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -122,6 +124,58 @@ TEST_F(MenuRowsInTheWindow, ARowShowsItsHelpWhereverItLightsAndThePageHoldsStill
         ASSERT_EQ(page->Scroll.y, scroll) << "the rows moved under the pointer at y " << y;
         height = page->Size.y;
     }
+}
+
+// On every page, each row that lights shows one help wherever the pointer is on it:
+// over its label, over its control and left of its label, where neither is.
+TEST_F(MenuRowsInTheWindow, OnEveryPageARowShowsOneHelpOverItsLabelItsControlAndBesideThem) {
+    trace_set_developer_mode(1);  // its page too
+    display_size() = ImVec2(1920, 1080);
+    const ImVec2 away(1910, 10);  // over the game beside the panel
+    int32_t tabs[menu::kTabCount];
+    const int32_t count = menu::menu_visible_tabs(tabs);
+    int checked = 0;
+    for (int32_t t = 0; t < count; ++t) {
+        const char* id = menu::menu_tab_info(tabs[t]).id;
+        SCOPED_TRACE(id);
+        test_support::capture_stdout([&] { menu::menu_open_tab(id); });
+        point_at(away, 8);
+        const float bare = page_window()->Size.y;
+        for (float scroll = 0;; scroll += bare / 2) {
+            menu::menu_state().scroll_request = scroll;
+            point_at(away);
+            const ImGuiWindow* page = page_window();
+            const ImRect view = page->InnerClipRect;
+            // The page's end is in this view: the page scrolls no further.
+            const bool last = page->Scroll.y + 1 >= page->ScrollMax.y || page->Scroll.y + 1 < scroll;
+            float below = view.Min.y;  // the rows above this are checked
+            for (float y = view.Min.y + 4; y < view.Min.y + 0.6f * bare; y += 6) {
+                if (y < below) continue;
+                point_at(ImVec2(view.Min.x + 24, y), 2);
+                const ImRect row = lit_row();
+                if (row.Min.x >= row.Max.x || row.Min.y < view.Min.y) continue;
+                below = row.Max.y + 1;
+                // From beside the panel each time: the help line keeps the last text a
+                // row gave while the pointer stays over the page.
+                const auto help_at = [&](ImVec2 at) {
+                    point_at(away);
+                    point_at(at, kHoverFrames);
+                    return help_shown(bare);
+                };
+                const float middle = row.GetCenter().y;
+                const std::string control = help_at(ImVec2(row.Max.x - 40 * menu::menu_scale(), middle));
+                const std::string label = help_at(ImVec2(row.Min.x + 24, middle));
+                if (control.empty() && label.empty()) continue;  // a row without help
+                const std::string beside = help_at(ImVec2(row.Min.x + 3, middle));
+                SCOPED_TRACE("the row at y " + std::to_string(row.Min.y) + ", scrolled by " + std::to_string(scroll));
+                EXPECT_EQ(label, control) << "over its label";
+                EXPECT_EQ(beside, control) << "left of its label";
+                ++checked;
+            }
+            if (last) break;
+        }
+    }
+    EXPECT_GT(checked, count) << "few rows were found";
 }
 
 // A right-click anywhere on a changed setting's row offers its reset, over its label and
