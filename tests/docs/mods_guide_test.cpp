@@ -19,6 +19,7 @@
 #include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/game_data.h"
+#include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -195,6 +196,68 @@ TEST(ModsGuide, TheMarshsIconIsOnTheHubAtItsMission) {
     save_set_mission(0);
     test_support::capture_stdout([&] { moddata_install(nullptr); });
     moddata_free(data);
+}
+
+// What a scan of the worked mods reads: each mod's mod.ini texts, requirements and messages, and
+// every edit of its data at its file and line.
+std::vector<std::string> scanned(const std::string& folder) {
+    std::vector<std::string> out;
+    ModCatalog* catalog = nullptr;
+    test_support::capture_stdout([&] { catalog = mods_scan(folder.c_str()); });
+    for (const ModRecord& mod : catalog->mods) {
+        std::string requires_text;
+        for (const std::string& r : mod.requires_list) requires_text += r + ",";
+        out.push_back(mod.folder_name + ": " + mod.name + " | " + mod.author + " | " + mod.version + " | " +
+                      mod.description + " | requires " + requires_text);
+        for (const ModScanMessage& m : mod.messages) out.push_back(mod.folder_name + " says " + m.text);
+        if (!mod.data) continue;
+        for (const ModDataEdit& e : mod.data->edits) {
+            // A script's text is its whole path: the folder is left out.
+            std::string text = e.text;
+            if (text.rfind(folder, 0) == 0) text = "<mods>" + text.substr(folder.size());
+            out.push_back(mod.folder_name + " " + e.file + ":" + std::to_string(e.line) + " " + e.path + " = " +
+                          std::to_string(e.value) + " " + std::to_string(e.number) + " '" + text + "'");
+        }
+    }
+    mods_catalog_free(catalog);
+    return out;
+}
+
+// The worked mods saved as other editors save them (CRLF, a lone CR, a BOM before CR lines) read
+// as the guide's own files do: every entry at its line, the same mod.ini texts, no other message.
+TEST(ModsGuide, TheWorkedModsReadTheSameWhateverEditorSavedThem) {
+    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    doldata_read_all(dol.data(), dol.size());
+    events_read_image(dol.data(), dol.size());
+    gamedata_init_once();
+    const std::vector<std::string> as_written = scanned(kExamples.string());
+    ASSERT_GT(as_written.size(), 50u);
+    const struct {
+        const char* name;
+        const char* start;
+        const char* end;
+    } editors[] = {{"CRLF", "", "\r\n"}, {"CR", "", "\r"}, {"BOM and CR", "\xEF\xBB\xBF", "\r"}};
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.name);
+        test_support::TempDir dir;
+        for (const auto& entry : fs::recursive_directory_iterator(kExamples)) {
+            const fs::path to = fs::path(dir.path()) / entry.path().lexically_relative(kExamples);
+            if (entry.is_directory()) {
+                fs::create_directories(to);
+                continue;
+            }
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".toml" && ext != ".ini") {
+                fs::copy_file(entry.path(), to);
+                continue;
+            }
+            std::string text = editor.start;
+            for (const char c : test_support::read_text_file(entry.path().string()))
+                text += c == '\n' ? std::string(editor.end) : std::string(1, c);
+            test_support::write_text_file(to.string(), text);
+        }
+        EXPECT_EQ(scanned(dir.path()), as_written);
+    }
 }
 
 TALVOR_PROGRAM_SUITE(ModsGuideProgram);

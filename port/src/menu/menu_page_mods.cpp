@@ -146,7 +146,7 @@ void mod_details(int32_t index) {
                               .c_str());
     if (info.unused_edits > 0)
         menu_text_muted("%s", tidy("%d more of its edit(s) are not used: a later mod's take their place, or what they "
-                                   "name is not loaded (see the conflicts and the lines below).",
+                                   "name is not added or not loaded (see the conflicts and the lines below).",
                                    info.unused_edits)
                                   .c_str());
     if (info.message_count > 0) ImGui::Spacing();

@@ -231,6 +231,10 @@ std::string mods_require_hint(const ModRecord& mod, const std::string& owner, co
             return "\"" + owner + "\" defines " + what + ": this mod's mod.ini requires it at line " +
                    std::to_string(mod.requires_unread_line) + ", past its first " + std::to_string(kModIniBytes) +
                    " bytes, which is not read (move the line up or make the file smaller)";
+    // In a file past the limit, a line added at its end would not be read either.
+    if (mod.ini_cut)
+        return "\"" + owner + "\" defines " + what + ": add `requires = " + owner + "` to this mod's mod.ini within its first " +
+               std::to_string(kModIniBytes) + " bytes (the lines after them are not read) to use it";
     return "\"" + owner + "\" defines " + what + ": add `requires = " + owner + "` to this mod's mod.ini to use it";
 }
 
@@ -308,6 +312,7 @@ constexpr size_t kModIniLineShown = 40;
 // A file past the limit keeps its whole lines within it; the first line left out is named, and
 // the mods its unread requires lines name are kept for the advice the refusals give.
 void cut_past_limit(ModRecord* mod, std::string& text) {
+    mod->ini_cut = true;
     std::string kept = text.substr(0, kModIniBytes);
     // A line cut at the limit would be read as another value: only whole lines count.
     const size_t last_end = kept.find_last_of("\r\n");

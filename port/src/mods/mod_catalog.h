@@ -55,6 +55,7 @@ struct ModRecord {
     std::string requires_missing;           // "the mod requires "x", which is not installed", or empty
     std::vector<std::string> requires_unread;  // mods named by requires lines past mod.ini's limit
     int32_t requires_unread_line = 0;       // the first such line
+    bool ini_cut = false;                   // mod.ini is past its limit: lines after it are not read
     uint8_t arena_provider[kArenaIdCount] = {};  // per arena: 0, or the requires entry (from 1) giving it
 };
 

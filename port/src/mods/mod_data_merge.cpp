@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/base/byte_order.h"
 #include "port/src/mods/content_ids.h"
@@ -292,19 +294,41 @@ int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index) {
     return count;
 }
 
-void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count) {
+namespace {
+
+// The edits the set uses, of one mod (its merge index) or of all (-1). A new mission past a gap
+// (a script with none before it) is not added, nor its other entries: they are not counted.
+void count_used(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count) {
+    std::vector<std::pair<int32_t, int32_t>> gaps;  // story, slot
+    int32_t counts[kStoryCount] = {};
+    bool counted[kStoryCount] = {};
+    for (int32_t i = 0; i < moddata_count(data); ++i) {
+        const ModDataEdit& edit = data->items[static_cast<size_t>(i)].edit;
+        if (edit.kind != kEditMission || edit.mission_member != kMissionScript) continue;
+        const int32_t story = static_cast<int32_t>(edit.value / 256), slot = static_cast<int32_t>(edit.value % 256);
+        if (story < 0 || story >= kStoryCount) continue;
+        if (!counted[story]) counts[story] = new_missions_count(data, story, nullptr, nullptr), counted[story] = true;
+        if (slot > mission_retail_count(story) + counts[story]) gaps.emplace_back(story, slot);
+    }
     int32_t d = 0, t = 0;
     for (int32_t i = 0; i < moddata_count(data); ++i) {
         const ModDataItem& item = data->items[static_cast<size_t>(i)];
-        if (item.mod == mod_index) ++(item.edit.kind == kEditText ? t : d);
+        if (mod_index >= 0 && item.mod != mod_index) continue;
+        const bool gap = std::any_of(gaps.begin(), gaps.end(), [&](const std::pair<int32_t, int32_t>& g) {
+            return new_mission_is_part(item.edit, g.first, g.second, "");
+        });
+        if (!gap) ++(item.edit.kind == kEditText ? t : d);
     }
     if (data_count) *data_count = d;
     if (text_count) *text_count = t;
 }
 
+}  // namespace
+
+void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count) {
+    count_used(data, mod_index, data_count, text_count);
+}
+
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count) {
-    int32_t d = 0, t = 0;
-    for (int32_t i = 0; i < moddata_count(data); ++i) ++(data->items[static_cast<size_t>(i)].edit.kind == kEditText ? t : d);
-    if (data_count) *data_count = d;
-    if (text_count) *text_count = t;
+    count_used(data, -1, data_count, text_count);
 }

@@ -86,6 +86,7 @@ void moddata_items_of_kind(const ModData* data, int32_t kind, ModDataItemFn call
 int32_t moddata_items_of_mod(const ModData* data, int32_t mod_index);
 // Whether the installed mod set's merged data has an item of exactly that path.
 int moddata_installed_has_path(const char* path);
+// The edits the set uses: a new mission past a gap, which is not added, is not counted.
 void moddata_counts(const ModData* data, int32_t* data_count, int32_t* text_count);
 // As moddata_counts, for the edits of one mod (its index in the merge).
 void moddata_counts_of_mod(const ModData* data, int32_t mod_index, int32_t* data_count, int32_t* text_count);

@@ -30,6 +30,14 @@ struct Parser {
         va_start(args, format);
         std::vsnprintf(message, sizeof message, format, args);
         va_end(args);
+        // A control byte where reading stopped (a NUL in a key, a string) is what the modder
+        // must find: it is named, as an editor does not show it.
+        const auto byte = static_cast<unsigned char>(peek());
+        if (!at_end() && (byte < 0x20 || byte == 0x7F) && byte != '\t' && byte != '\n' && byte != '\r') {
+            const size_t used = std::strlen(message);
+            std::snprintf(message + used, sizeof message - used, " (at the byte %s)",
+                          mods_printable(std::string(1, char(byte))).c_str());
+        }
         return false;
     }
     bool at_end() const { return p >= end; }

@@ -192,6 +192,11 @@ TEST(ModCatalog, ModIniPastItsLimitOrWithANulByteIsSaid) {
     EXPECT_EQ(mods_require_hint(b, "marsh", "arena 20"),
               "\"marsh\" defines arena 20: this mod's mod.ini requires it at line " + requires_line +
                   ", past its first 65536 bytes, which is not read (move the line up or make the file smaller)");
+    // Another requirement it lacks is to be added within the bytes that are read: at the
+    // file's end it would not be read either.
+    EXPECT_EQ(mods_require_hint(b, "nul", "arena 21"),
+              "\"nul\" defines arena 21: add `requires = nul` to this mod's mod.ini within its first 65536 bytes "
+              "(the lines after them are not read) to use it");
     EXPECT_EQ(mods_require_hint(scan.mod("nul"), "marsh", "arena 20"),
               "\"marsh\" defines arena 20: add `requires = marsh` to this mod's mod.ini to use it");
     const ModRecord& n = scan.mod("nul");

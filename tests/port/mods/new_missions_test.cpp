@@ -370,8 +370,10 @@ TEST_F(NewMissions, ApplyingOnAWonMissionsRewardWindowKeepsTheNextMission) {
 // mod's, and the earlier mod's row says how many of its edits are not used.
 TEST_F(NewMissions, TheModRowsEditCountsAddUpToTheSetsWhenAMissionIsReplaced) {
     mods_.put("bog/b.lsc", kScript);
+    // Its mission a26 follows no a25 (a gap): it is not added, nor its other entries.
     mods_.put("bog/data/m.toml", "[mission.0.22]\nscript = 'b.lsc'\nkey = 'bog'\ndeploy_max = 3\n[monster.5]\n"
-                                 "luck = 3\nbase_hp = 200\n[text]\n183 = 'Bog'\n");
+                                 "luck = 3\nbase_hp = 200\n[text]\n183 = 'Bog'\n"
+                                 "[mission.0.25]\nscript = 'b.lsc'\ndeploy_max = 2\ntitle = 'Far'\n");
     mods_.put("marsh/m.lsc", kScript);
     mods_.put("marsh/data/m.toml", "[mission.azmer.22]\nscript = 'm.lsc'\nkey = 'marsh'\n[monster.5]\nluck = 4\n");
     settings_clear();
@@ -395,7 +397,7 @@ TEST_F(NewMissions, TheModRowsEditCountsAddUpToTheSetsWhenAMissionIsReplaced) {
     EXPECT_EQ(bog.text_edits + marsh.text_edits, counts.text_edits);
     EXPECT_EQ(bog.table_edits, 1) << "base_hp; its mission and its luck are marsh's";
     EXPECT_EQ(bog.text_edits, 1);
-    EXPECT_EQ(bog.unused_edits, 4);
+    EXPECT_EQ(bog.unused_edits, 7) << "a23's four, and a26's script, deploy_max and title";
     EXPECT_EQ(marsh.unused_edits, 0);
     game_state().scene_cur = saved_scene;
     mods_shutdown();

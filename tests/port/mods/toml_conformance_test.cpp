@@ -160,7 +160,7 @@ TEST(TomlConformance, DocumentsTomlCallsInvalidAreRefused) {
         {"x = 0o8", "line 1: bad digit in the number \"0o8\""},
         {"x = TRUE", "line 1: unsupported value \"TRUE\" (a number, true, false, a \"string\" or an array was "
                      "expected)"},
-        {"x = \"a\x01b\"", "line 1: a control character inside a string"},
+        {"x = \"a\x01" "b\"", "line 1: a control character inside a string (at the byte \\x01)"},
         {"x = 99999999999999999999", "line 1: the number \"99999999999999999999\" is too large"},
     };
     for (const auto& c : cases) {

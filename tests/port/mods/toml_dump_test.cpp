@@ -147,6 +147,16 @@ TEST(TomlReader, AControlByteInAValueIsShown) {
     EXPECT_EQ(parse_verdict("luck = 0x1\x01"),
               "line 1: unsupported value \"0x1\\x01\" (a number, true, false, a \"string\" or an array was "
               "expected)");
+    // Where reading stops at such a byte outside a value, the message names it there.
+    const struct {
+        std::string text, verdict;
+    } stops[] = {
+        {std::string("lu\0ck = 3\n", 10), "line 1: expected '=' after the key (at the byte \\x00)"},
+        {std::string("a = 1\r\r\0", 8), "line 3: expected a key (letters, digits, '_' or '-') (at the byte \\x00)"},
+        {std::string("s = \"a\0b\"\n", 10), "line 1: a control character inside a string (at the byte \\x00)"},
+        {"a = 1 \x1B\n", "line 1: unexpected text after the value (at the byte \\x1B)"},
+    };
+    for (const auto& c : stops) EXPECT_EQ(parse_verdict(c.text), c.verdict) << testing::PrintToString(c.text);
 }
 
 // Parses in a child whose address space is capped, so that the strings cannot be had.
