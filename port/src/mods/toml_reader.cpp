@@ -36,7 +36,7 @@ struct Parser {
         if (!at_end() && (byte < 0x20 || byte == 0x7F) && byte != '\t' && byte != '\n' && byte != '\r') {
             const size_t used = std::strlen(message);
             std::snprintf(message + used, sizeof message - used, " (at the byte %s)",
-                          mods_printable(std::string(1, char(byte))).c_str());
+                          printable_text(std::string(1, char(byte))).c_str());
         }
         return false;
     }
