@@ -478,7 +478,16 @@ const char* lost_at_start() {
 void stop_presenting() { g_presenting = false; }
 bool presenting() { return g_presenting; }
 
-PlatformDeviceLoss device_loss() { return g_loss; }
+PlatformDeviceLoss device_loss() {
+    // The window or its display can be found gone only after the device (an X server
+    // that ended takes both, in either order): the loss is then the close it is, with no
+    // box on a display that is not there and no exit code of a loss.
+    PlatformDeviceLoss loss = g_loss;
+    if (loss == PlatformDeviceLoss::of_its_own && window_hooks().destroyed() &&
+        g_loss.compare_exchange_strong(loss, PlatformDeviceLoss::with_surface))
+        return PlatformDeviceLoss::with_surface;
+    return g_loss;
+}
 
 const char* device_loss_words() { return g_loss == PlatformDeviceLoss::none ? "" : g_loss_words.c_str(); }
 

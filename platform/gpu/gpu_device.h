@@ -82,7 +82,8 @@ bool presenting();
 
 // A device lost while in use is no crash: a loss with the window's surface (the window
 // was destroyed, or the library's words name a lost surface) ends the run as a close
-// does; any other loss is said once as an error, and the run ends too. Either way
+// does; any other loss is said once as an error, and the run ends too (as a close
+// when the window or its display is found gone after it). Either way
 // presenting stops, so the frames still queued are dropped. Any thread.
 PlatformDeviceLoss device_loss();
 // The library's first line about that loss; empty while there is none.

@@ -405,6 +405,20 @@ TEST_F(LostDeviceTest, ALossWithTheSurfaceIsAClose) {
     EXPECT_FALSE(logged("The graphics device was lost"));
 }
 
+// An X server that ends takes the device and the window in either order: a loss first
+// taken for one of its own is a close once the window is found gone.
+TEST_F(LostDeviceTest, ALossOfItsOwnIsACloseOnceTheWindowIsFoundGone) {
+    lose_device("QueuePresent failed with VK_ERROR_DEVICE_LOST");
+    ASSERT_EQ(platform::gpu::device_loss(), PlatformDeviceLoss::of_its_own);
+    platform::gpu::WindowHooks& hooks = platform::gpu::window_hooks();
+    const auto destroyed = hooks.destroyed;
+    hooks.destroyed = [] { return true; };
+    const PlatformDeviceLoss found = platform::gpu::device_loss();
+    hooks.destroyed = destroyed;
+    EXPECT_EQ(found, PlatformDeviceLoss::with_surface);
+    EXPECT_EQ(platform::gpu::device_loss(), PlatformDeviceLoss::with_surface) << "the close is kept";
+}
+
 TEST(LostSurfaceWords, TheBackendsWordsForALostSurfaceAreKnown) {
     const struct {
         const char* words;

@@ -284,6 +284,15 @@ bool wait_for(const std::atomic<bool>& flag) {
     return flag;
 }
 
+// How many lines of a run's output say that it ends as a close would: one says why.
+size_t close_reasons(const std::string& output) {
+    size_t count = 0;
+    for (size_t at = output.find("the run ends as if"); at != std::string::npos;
+         at = output.find("the run ends as if", at + 1))
+        ++count;
+    return count;
+}
+
 // The files in the run's crash folder.
 size_t crash_reports(const std::string& data) {
     const std::filesystem::path folder = data + "/crash";
@@ -384,6 +393,7 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
             EXPECT_TRUE(contains(r.out + r.err, "the window was destroyed by another program: the run ends as if it "
                                                 "had been closed"))
                 << r.out << r.err;
+            EXPECT_EQ(close_reasons(r.out + r.err), 1u) << r.out << r.err;
             EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
             // The close kept the window's place, as a close does (not in full screen).
             if (c.window_manager && c.before != Before::fullscreen) {
@@ -428,6 +438,7 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderABattleEndsTheRunAsACloseDoes) {
         EXPECT_TRUE(contains(r.out, "the connection to the display was lost (its X server ended): the run ends as if "
                                     "the window had been closed"))
             << r.out << r.err;
+        EXPECT_EQ(close_reasons(r.out + r.err), 1u) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
     }
 }
