@@ -290,7 +290,7 @@ void display_choose_window_size(int32_t width, int32_t height) {
 // without its close (a crash, a lost display) keeps it all the same.
 void display_toggle_fullscreen() {
     if (settings_set_int("display.fullscreen", settings_get_int("display.fullscreen") ? 0 : 1) &&
-        settings_has_unsaved_changes())
+        settings_file_kept() && settings_has_unsaved_changes())
         settings_save();
 }
 

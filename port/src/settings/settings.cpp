@@ -628,6 +628,8 @@ int settings_save() {
     return 0;
 }
 
+int settings_file_kept() { return g_file_found ? 1 : 0; }
+
 int settings_write_first() {
     if (g_file_found || g_not_a_file) return g_file_found ? 1 : 0;
     const char* path = settings_file_path();

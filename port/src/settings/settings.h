@@ -91,6 +91,9 @@ int settings_save();
 // its default, so that the entries the documents name are there to edit. A file that
 // cannot be written is said once, and the run goes on; 0 then.
 int settings_write_first();
+// 1 when this run keeps a settings file (one was read, or the first start wrote one): a
+// run that keeps none (the self test) writes none either.
+int settings_file_kept();
 void settings_apply_environment();
 int settings_has_unsaved_changes();
 FILE* port_fopen_utf8(const char* path, const char* mode);
