@@ -424,6 +424,7 @@ int settings_set_from_text(const char* key, const char* text, SettingSource sour
 
 void settings_set_file_path(const char* path) {
     platform::copy_text(g_file_path, sizeof g_file_path, path);
+    g_file_found = false;  // the last load read another file
 }
 
 const char* settings_file_path() {
