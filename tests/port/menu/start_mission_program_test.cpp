@@ -115,7 +115,7 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
     // The first look that dropped the cached lists after the hub part, and its end.
     const auto look_after_hub = [&](const std::string& out) {
         const size_t started = out.find(hub_done);
-        const size_t dropped = started == std::string::npos ? started : out.find("[menu] Gold set to ", started);
+        const size_t dropped = started == std::string::npos ? started : out.find("[menu] Added 0 gold: ", started);
         const size_t opened = dropped == std::string::npos ? dropped : out.find("[menu] opened on Cheats", dropped);
         const size_t closed = opened == std::string::npos ? opened : out.find("[menu] closed\n", opened);
         return std::pair<size_t, size_t>{opened, closed};
