@@ -92,4 +92,33 @@ TEST_F(DiscMissions, EveryMissionRequiresTeamsItsStoryOwnsByThen) {
     }
 }
 
+// An escape from a battle weighs each side's monsters: the enemy a story's missions bring
+// on has no more monsters than the team a new game of that story deploys, so that a run
+// through the story can leave its battles (story v's team has two).
+TEST_F(DiscMissions, NoMissionsEnemyOutnumbersTheMonstersOfItsStorysStartingTeam) {
+    constexpr uint8_t kNoEnemyMonster = 255;
+    constexpr int kEnemyMonsterBytes[3] = {7, 12, 17};
+    for (int32_t story = 0; story < 3; ++story) {
+        SCOPED_TRACE(testing::Message() << "story " << testdisc::kMissionStoryLetters[story]);
+        save_new_game();
+        save_set_story(story);
+        start_unit_give(0);
+        const Formation* team = formation_get(0, 0);
+        ASSERT_NE(team, nullptr);
+        int own = 0;
+        for (const uint16_t monster : team->monster) own += monster != 0xFFFF;
+        ASSERT_GT(own, 0);
+        for (int32_t mission = 1; mission < testdisc::kMissionScriptCounts[story]; ++mission) {
+            int enemies = -1;
+            for (const testdisc::MissionCommand& c : testdisc::disc_mission(story, mission).commands) {
+                if (c.kind != 0 || c.op != testdisc::kEnemyUnit) continue;
+                enemies = 0;
+                for (const int at : kEnemyMonsterBytes) enemies += byte_at(c, at) != kNoEnemyMonster;
+            }
+            ASSERT_GE(enemies, 1) << "mission " << mission << " brings on no enemy";
+            EXPECT_LE(enemies, own) << "mission " << mission;
+        }
+    }
+}
+
 }  // namespace

@@ -166,8 +166,11 @@ void draw_warning(HubState& h) {
     window_fade(w);
     const int32_t* r = w.rect;
     window_draw(kWindowStyle, float(r[0]), float(r[1]), float(r[2]), float(r[3]), w.alpha);
-    hud_draw_text_box(float(r[0]) + kWarningInset, float(r[1]) + kWarningInset, kWarningLines, kWarningWidth,
-                      kWarningGlyph, grey(w.alpha), kHubWarningMessage);
+    const float x = float(r[0]) + kWarningInset, y = float(r[1]) + kWarningInset;
+    if (const char* sentence = hub_warning_sentence(h.warning_reason))
+        hud_draw_text_box_string(x, y, kWarningLines, kWarningWidth, kWarningGlyph, grey(w.alpha), sentence);
+    else
+        hud_draw_text_box(x, y, kWarningLines, kWarningWidth, kWarningGlyph, grey(w.alpha), kHubWarningMessage);
 }
 
 void draw_choices(const HubOptions& o, float y, const uint16_t* messages, int32_t lit) {

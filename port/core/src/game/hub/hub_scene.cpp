@@ -107,6 +107,15 @@ ArmyCheck army_check() {
     return any_unit ? ArmyCheck::ready : ArmyCheck::no_unit;
 }
 
+}  // namespace
+
+const char* hub_warning_sentence(HubWarning reason) {
+    return reason == HubWarning::no_unit ? "No unit is deployed: choose a team in Diro Veza Du before you set out."
+                                         : nullptr;
+}
+
+namespace {
+
 void menu_input(HubState& h) {
     const bool warning = (h.warning.flags & kHubWindowShown) != 0;
     if (pressed(kPadButtonA)) {
@@ -133,6 +142,7 @@ void menu_input(HubState& h) {
             snd_play(kSoundChoose);
             h.host.flags |= kHubStartMission;
         } else {
+            h.warning_reason = check == ArmyCheck::no_unit ? HubWarning::no_unit : HubWarning::marshal_without_monsters;
             if (check == ArmyCheck::no_unit)
                 std::fprintf(stderr, "[hub] START refused: no unit is deployed, and a map without one of the "
                                      "player's units can never end; choose a team in Diro Veza Du (A)\n");
@@ -283,6 +293,7 @@ void hub_enter(int32_t) {
     }
     palettes_reset();
     window_reset(h.warning, kWarningRect);
+    h.warning_reason = HubWarning::marshal_without_monsters;
     window_reset(h.options, kOptionsRect);
 }
 

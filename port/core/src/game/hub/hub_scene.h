@@ -34,6 +34,10 @@ constexpr int32_t kHubOptionRows = 4;
 constexpr int32_t kHubVolumeMax = 127;
 constexpr int32_t kHubWarningMessage = 1477;
 
+// Why START was refused: the game's message names a marshal without monsters; an army
+// of no unit (a case of the port's own) is told by a sentence of its own.
+enum class HubWarning : uint8_t { marshal_without_monsters, no_unit };
+
 struct HubWindow {
     uint32_t flags;
     uint8_t alpha;
@@ -59,11 +63,14 @@ struct HubState {
     bool ending_started;
     bool script_ready;  // the mission's script has been read: until then it does not run
     HubWindow warning;
+    HubWarning warning_reason;
     HubOptions options;
     uint32_t icons_placed_for;  // story * 256 + mission + 1 whose mods' icons were turned on, or 0
 };
 
 HubState& hub_get_state();
+// The warning's sentence when the game's message 1477 does not tell it (else null).
+const char* hub_warning_sentence(HubWarning reason);
 
 void hub_enter(int32_t arg);
 void hub_update();

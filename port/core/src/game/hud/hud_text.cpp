@@ -134,6 +134,13 @@ void hud_draw_text_box(float x, float y, int32_t lines, int32_t width_chars, int
     draw_box(x, y, lines, width_chars, size, color, n, glyphs);
 }
 
+void hud_draw_text_box_string(float x, float y, int32_t lines, int32_t width_chars, int32_t size, const uint8_t* color,
+                              const char* text) {
+    uint16_t glyphs[kBoxGlyphs];
+    const int32_t n = text_convert(text, kBoxGlyphs, glyphs, 0);
+    draw_box(x, y, lines, width_chars, size, color, n, glyphs);
+}
+
 void hud_draw_text_box2(float x, float y, int32_t lines, int32_t width_chars, int32_t size, const uint8_t* color,
                         int32_t message_a, int32_t message_b) {
     uint16_t glyphs[kBoxGlyphs];

@@ -42,6 +42,9 @@ float hud_draw_text_centered_fit(float x, float y, int32_t width_chars, float si
                                  int32_t message);
 void hud_draw_text_box(float x, float y, int32_t lines, int32_t width_chars, int32_t size, const uint8_t* color,
                        int32_t message);
+// The same box for a sentence of the port's own (plain text, half-width glyphs).
+void hud_draw_text_box_string(float x, float y, int32_t lines, int32_t width_chars, int32_t size, const uint8_t* color,
+                              const char* text);
 void hud_draw_text_box2(float x, float y, int32_t lines, int32_t width_chars, int32_t size, const uint8_t* color,
                         int32_t message_a, int32_t message_b);
 void hud_draw_text_number(float x, float y, float size, const uint8_t* color, int32_t message_a, int32_t number,

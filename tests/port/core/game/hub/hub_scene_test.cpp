@@ -61,6 +61,7 @@ TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
     EXPECT_FALSE(hub().host.flags & kHubStartMission);
     EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
     press(kA);
+    EXPECT_EQ(hub_warning_sentence(hub().warning_reason), nullptr) << "the game's own message tells this case";
     EXPECT_TRUE(hub().warning.flags & kHubWindowClosing) << "A closes the warning, it does not go on";
     EXPECT_FALSE(hub().host.flags & kHubWantsChallenge);
 
@@ -86,6 +87,10 @@ TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(hub().host.flags & kHubStartMission);
     EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
+    // The game's message names a marshal without monsters, which is not what is wrong.
+    const char* shown = hub_warning_sentence(hub().warning_reason);
+    ASSERT_NE(shown, nullptr) << "the warning shows the game's message for a marshal without monsters";
+    EXPECT_STREQ(shown, "No unit is deployed: choose a team in Diro Veza Du before you set out.");
     EXPECT_EQ(said, "[hub] START refused: no unit is deployed, and a map without one of the player's units can never "
                     "end; choose a team in Diro Veza Du (A)\n");
     press(kA);

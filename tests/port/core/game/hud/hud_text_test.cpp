@@ -2,9 +2,11 @@
 // in messages, shadows, and the notice list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
@@ -129,6 +131,27 @@ TEST_F(HudTextDraw, NoticeEntriesCountAtMostTwentyGlyphsAndDrawTheirMessageFitte
         EXPECT_NEAR(p.x1 - p.x0, 12.0f * 24 / 25, 1e-3);  // the whole message, fitted to six characters
     }
     EXPECT_EQ(glyphs, 25u);
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's own sentence for an army of no unit, in the warning's box (three lines of
+// 17 wide glyphs, 34 half-width ones): it takes no more lines than the box holds, so
+// none is squeezed or dropped.
+TEST(HudTextLines, TheHubsSentenceForNoUnitFitsTheWarningBox) {
+    const char* sentence = hub_warning_sentence(HubWarning::no_unit);
+    ASSERT_NE(sentence, nullptr);
+    std::vector<uint16_t> glyphs;
+    for (const char* p = sentence; *p; ++p) glyphs.push_back(*p == ' ' ? kSpace : kLetter);
+    const int32_t n = int32_t(glyphs.size());
+    HudLineBreaks breaks{kNewline, kSpace, {}, {}};
+    const int32_t lines = hud_text_box_lines(n, glyphs.data(), 2 * 17, &breaks);
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 3);
+    const int32_t last = std::clamp(lines, 1, 3) - 1;
+    EXPECT_EQ(breaks.starts[last] + breaks.lengths[last], n) << "the sentence's end is on its last line";
 }
 
 }  // namespace
