@@ -346,6 +346,36 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysOnTheMapTheGiftCardsAct) {
     }
 }
 
+// The Cheats page by the pointer on a01's map, in the 640 x 480 window at the menu's
+// own size: a click on the gold's Max while cheats are off does nothing; a click on
+// "Enable cheats" turns them on, and Max clicked again sets the game's gold.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheGoldsMaxTakesAClick) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+    test_support::without_shading(options);
+    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    // The switch lies at 348, 335 with the page at its top; Max at 307, 350 with the page
+    // scrolled down by 137 pixels.
+    const std::string script = "360:tab=cheats,380:scroll=137,400:click=307:350,420:toast=off,"
+                               "440:scroll=0,460:click=348:335,480:scroll=137,500:click=307:350,540:toast=done";
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01,map=1", "--menu-script",
+                                     script};
+    test_support::fast_forward_until(340, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+    const size_t opened = r.out.find("[menu] opened on Cheats");
+    const size_t off = r.out.find("[menu] off\n");
+    ASSERT_NE(opened, std::string::npos) << r.out;
+    ASSERT_NE(off, std::string::npos) << r.out;
+    const std::string greyed = r.out.substr(opened, off - opened), after = r.out.substr(off);
+    // Pressed while off, the action would refuse with its sentence.
+    EXPECT_FALSE(has(greyed, "[menu] Gold set to") || has(greyed, "[menu] Cheats are off"))
+        << "a greyed Max took the click\n" << greyed;
+    EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
+    EXPECT_TRUE(has(after, "[menu] Gold set to 9999999.\n")) << after;
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
