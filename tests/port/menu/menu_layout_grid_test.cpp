@@ -694,8 +694,8 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
     }
 }
 
-// The cards below the Cheats page's switch are greyed while it is off and take the keys
-// and the pointer once it is on, at the smallest window with the largest menu and at a
+// The cards below the Cheats page's switch are greyed while it is off and take the keys,
+// the pad and the pointer once it is on, at the smallest window with the largest menu and at a
 // wide window with the smallest: Down from the switch walks the page to its end on no
 // row below it while it is off; Space turns it on, and Down then reaches rows in the cards of gold and levels, gifts, the
 // map, the battle and the story. The gold's button that Down reaches first takes no
@@ -703,11 +703,16 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
 TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsAClick) {
     const struct {
         float width, height, size;
-    } sizes[] = {{640, 480, 2.5f}, {1280, 720, 1.0f}, {1280, 960, 1.0f}};
+        bool pad;  // the d-pad and A in place of Down and Space
+    } sizes[] = {{640, 480, 2.5f, false}, {640, 480, 2.5f, true}, {1280, 720, 1.0f, false}, {1280, 720, 1.0f, true},
+                 {1280, 960, 1.0f, false}};
     for (const auto& at : sizes) {
         SCOPED_TRACE(std::to_string(static_cast<int>(at.width)) + " x " + std::to_string(static_cast<int>(at.height)) +
-                     " at " + std::to_string(at.size));
+                     " at " + std::to_string(at.size) + (at.pad ? " by the pad" : " by the keys"));
         MenuAtSize menu(at.width, at.height, at.size);
+        if (at.pad) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        const ImGuiKey down = at.pad ? ImGuiKey_GamepadDpadDown : ImGuiKey_DownArrow;
+        const ImGuiKey press = at.pad ? ImGuiKey_GamepadFaceDown : ImGuiKey_Space;
         const auto onto_the_switch = [&] {
             for (int i = 0; i < 20 && !menu.nav_in_sidebar(); ++i) menu.press(ImGuiKey_Escape);
             for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
@@ -726,7 +731,7 @@ TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsACl
             std::vector<std::string> cards;
             for (int i = 0; i < 240; ++i) {
                 const ImGuiID was = GImGui->NavId;
-                menu.press(ImGuiKey_DownArrow);
+                menu.press(down);
                 menu.frames(3);
                 const std::string name = GImGui->NavWindow ? GImGui->NavWindow->Name : "";
                 if (std::find(cards.begin(), cards.end(), name) == cards.end()) cards.push_back(name);
@@ -743,9 +748,9 @@ TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsACl
         ASSERT_NO_FATAL_FAILURE(onto_the_switch());
         EXPECT_EQ(walk().size(), 1u) << "Down reached a row below the switch while it is off";
         ASSERT_NO_FATAL_FAILURE(onto_the_switch());
-        menu.press(ImGuiKey_Space);
+        menu.press(press);
         menu.frames(2);
-        ASSERT_EQ(cheats_enabled(), 1) << "Space did not turn the switch on";
+        ASSERT_EQ(cheats_enabled(), 1) << ImGui::GetKeyName(press) << " did not turn the switch on";
         const std::vector<std::string> cards = walk();
         std::string seen;
         for (const std::string& c : cards) seen += c + "\n";
