@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/audio/ax.h"
 #include "platform/base/env_switches.h"
@@ -88,6 +89,24 @@ bool two_ints(const char* text, int32_t* a, int32_t* b) {
 
 void set_pad(const AutoplayPad& p) {
     input_set_pad_override(p.buttons, p.stick_x, p.stick_y, p.cstick_x, p.cstick_y, p.trigger_l, p.trigger_r);
+}
+
+enum class KeyMove { tap, down, up };
+
+// A key name followed by " down" or " up": the key, with *name cut to its name; a name
+// that is no key's answers SDL_SCANCODE_UNKNOWN and leaves *name whole.
+SDL_Scancode held_key(std::string* name, KeyMove* move) {
+    for (const auto& [suffix, kind] : {std::pair<std::string, KeyMove>{" down", KeyMove::down}, {" up", KeyMove::up}}) {
+        if (name->size() <= suffix.size() || name->compare(name->size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string key = name->substr(0, name->size() - suffix.size());
+        const SDL_Scancode code = SDL_GetScancodeFromName(key.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) continue;
+        *name = key;
+        *move = kind;
+        return code;
+    }
+    return SDL_SCANCODE_UNKNOWN;
 }
 
 constexpr int32_t kMarshalLast = 56;
@@ -317,13 +336,17 @@ int autoplay_command(const char* raw) {
         const float notches = std::strtof(line + 6, nullptr);
         if (std::isfinite(notches)) mouse_inject_wheel(notches);
     } else if (keyword(line, "KEY ")) {
+        // "KEY Return" presses and lets go; "KEY Left Alt down" only presses, so that the
+        // keys after it carry the modifier until "KEY Left Alt up" lets it go.
         std::string name = argument(line + 4);
+        KeyMove move = KeyMove::tap;
         SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) code = held_key(&name, &move);
         if (code == SDL_SCANCODE_UNKNOWN) {
             print_flush("[autoplay] KEY: unknown key name '%s'\n", name.c_str());
         } else {
-            menu::key_event_push(code, true);
-            menu::key_event_push(code, false);
+            if (move != KeyMove::up) menu::key_event_push(code, true);
+            if (move != KeyMove::down) menu::key_event_push(code, false);
         }
     } else if (keyword(line, "SHOT ")) {
         std::string path = argument(line + 5);

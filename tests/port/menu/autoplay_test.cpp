@@ -2,6 +2,10 @@
 // program played through its standard input line by line.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_init.h>
+
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,35 @@ TEST(AutoplayControl, EnableStartsTheControllerAndAnswersOne) {
     autoplay_disable();
     input_clear_pad_override();
     EXPECT_EQ(autoplay_active(), 0);
+}
+
+// KEY taps a key; "down" and "up" after a key's name hold it and let it go, and a
+// modifier held goes with the keys after it, as the keyboard's: Left Alt held, then
+// Return, is Alt+Return. A key named "Up" is the arrow, tapped.
+TEST(AutoplayKeys, AHeldModifierGoesWithTheKeysAfterIt) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    for (const char* line : {"KEY Left Alt down\n", "KEY Return\n", "KEY Left Alt up\n", "KEY Up\n"})
+        EXPECT_EQ(autoplay_command(line), 0) << line;
+    const struct {
+        SDL_Scancode code;
+        bool down;
+        SDL_Keymod mod;
+    } expected[] = {
+        {SDL_SCANCODE_LALT, true, SDL_KMOD_LALT},   {SDL_SCANCODE_RETURN, true, SDL_KMOD_LALT},
+        {SDL_SCANCODE_RETURN, false, SDL_KMOD_LALT}, {SDL_SCANCODE_LALT, false, SDL_KMOD_NONE},
+        {SDL_SCANCODE_UP, true, SDL_KMOD_NONE},      {SDL_SCANCODE_UP, false, SDL_KMOD_NONE},
+    };
+    SDL_Event e[8];
+    const int count = SDL_PeepEvents(e, 8, SDL_GETEVENT, SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP);
+    ASSERT_EQ(count, static_cast<int>(std::size(expected)));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(e[i].key.scancode, expected[i].code);
+        EXPECT_EQ(e[i].key.down, expected[i].down);
+        EXPECT_EQ(e[i].key.mod, expected[i].mod);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // A roster line that fills its buffer says that it was cut.

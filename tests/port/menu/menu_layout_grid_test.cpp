@@ -694,35 +694,93 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
     }
 }
 
-// With cheats on, the cards below the Cheats page's switch take the keys: Down from the
-// switch reaches rows in the cards of gold and levels, gifts, the map, the battle and
-// the story, and Space on the switch again turns the cheats off.
-TEST_F(MenuLayoutGrid, WithCheatsOnDownReachesTheRowsOfEveryCheatsCard) {
-    MenuAtSize menu(1280, 960, 1.0f);
-    for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
-        menu.press(ImGuiKey_DownArrow);
-    ASSERT_EQ(menu::menu_state().tab, menu::kTabCheats);
-    menu.press(ImGuiKey_RightArrow);
-    menu.frames(3);
-    ASSERT_TRUE(MenuAtSize::nav_on("##cheats_master"));
-    menu.press(ImGuiKey_Space);
-    menu.frames(2);
-    ASSERT_EQ(cheats_enabled(), 1) << "Space did not turn the switch on";
-    // The cards the navigation stood in, by the heading each card's window is named after.
-    std::vector<std::string> cards;
-    for (int i = 0; i < 240; ++i) {
-        const ImGuiID was = GImGui->NavId;
-        menu.press(ImGuiKey_DownArrow);
-        menu.frames(3);
-        const std::string name = GImGui->NavWindow ? GImGui->NavWindow->Name : "";
-        if (std::find(cards.begin(), cards.end(), name) == cards.end()) cards.push_back(name);
-        if (GImGui->NavId == was && MenuAtSize::page()->Scroll.y >= MenuAtSize::page()->ScrollMax.y - 1) break;
+// The cards below the Cheats page's switch are greyed while it is off and take the keys,
+// the pad and the pointer once it is on, at the smallest window with the largest menu and at a
+// wide window with the smallest: Down from the switch walks the page to its end on no
+// row below it while it is off; Space turns it on, and Down then reaches rows in the cards of gold and levels, gifts, the
+// map, the battle and the story. The gold's button that Down reaches first takes no
+// click while the switch is off and sets the gold once it is on.
+TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsAClick) {
+    const struct {
+        float width, height, size;
+        bool pad;  // the d-pad and A in place of Down and Space
+    } sizes[] = {{640, 480, 2.5f, false}, {640, 480, 2.5f, true}, {1280, 720, 1.0f, false}, {1280, 720, 1.0f, true},
+                 {1280, 960, 1.0f, false}};
+    for (const auto& at : sizes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(at.width)) + " x " + std::to_string(static_cast<int>(at.height)) +
+                     " at " + std::to_string(at.size) + (at.pad ? " by the pad" : " by the keys"));
+        MenuAtSize menu(at.width, at.height, at.size);
+        if (at.pad) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+        const ImGuiKey down = at.pad ? ImGuiKey_GamepadDpadDown : ImGuiKey_DownArrow;
+        const ImGuiKey press = at.pad ? ImGuiKey_GamepadFaceDown : ImGuiKey_Space;
+        const auto onto_the_switch = [&] {
+            for (int i = 0; i < 20 && !menu.nav_in_sidebar(); ++i) menu.press(ImGuiKey_Escape);
+            for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
+                menu.press(ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabCheats);
+            menu.press(ImGuiKey_RightArrow);
+            menu.frames(3);
+            ASSERT_TRUE(MenuAtSize::nav_on("##cheats_master"));
+        };
+        // The cards the navigation stood in, by the heading each card's window is named
+        // after, Down by Down to the page's end; and where the first of the gold's
+        // buttons it stood on lies, with the page's scroll then.
+        ImRect gold_button;
+        float gold_scroll = 0;
+        const auto walk = [&] {
+            std::vector<std::string> cards;
+            for (int i = 0; i < 240; ++i) {
+                const ImGuiID was = GImGui->NavId;
+                menu.press(down);
+                menu.frames(3);
+                const std::string name = GImGui->NavWindow ? GImGui->NavWindow->Name : "";
+                if (std::find(cards.begin(), cards.end(), name) == cards.end()) cards.push_back(name);
+                bool gold = false;
+                for (const char* label : {"Set gold to this", "Add this", "Max"}) gold = gold || MenuAtSize::nav_on(label);
+                if (gold && gold_button.GetWidth() == 0) {
+                    gold_button = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+                    gold_scroll = MenuAtSize::page()->Scroll.y;
+                }
+                if (GImGui->NavId == was && MenuAtSize::page()->Scroll.y >= MenuAtSize::page()->ScrollMax.y - 1) break;
+            }
+            return cards;
+        };
+        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+        EXPECT_EQ(walk().size(), 1u) << "Down reached a row below the switch while it is off";
+        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+        menu.press(press);
+        menu.frames(2);
+        ASSERT_EQ(cheats_enabled(), 1) << ImGui::GetKeyName(press) << " did not turn the switch on";
+        const std::vector<std::string> cards = walk();
+        std::string seen;
+        for (const std::string& c : cards) seen += c + "\n";
+        // The page's cards: the switch's own, Gold, the two levels, three of gifts, Map,
+        // Battle and the story's; every one but the switch's holds rows that take the keys.
+        EXPECT_GE(cards.size(), 9u) << seen;
+        ASSERT_GT(gold_button.GetWidth(), 0) << "Down reached no button of the gold card\n" << seen;
+        // The page scrolled back to where the button was in view, and the pointer on it.
+        menu::menu_state().scroll_request = gold_scroll;
+        menu.frames(4);
+        ASSERT_NEAR(MenuAtSize::page()->Scroll.y, gold_scroll, 1);
+        for (const int on : {0, 1}) {
+            cheats_set_enabled(on);
+            cheats_set_message("%s", "");
+            menu.frames(2);
+            ImGuiIO& io = ImGui::GetIO();
+            const ImVec2 centre = gold_button.GetCenter();
+            for (int f = 0; f < 4; ++f) {
+                io.AddMousePosEvent(centre.x + static_cast<float>(f % 2), centre.y);
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, f == 2);
+                menu.frame();
+            }
+            menu.frames(2);
+            EXPECT_EQ(std::string(cheats_last_message()).find("Gold ") != std::string::npos, on == 1)
+                << (on ? "a click on the gold's button while cheats are on did nothing"
+                       : "a click on a greyed gold button acted")
+                << ": '" << cheats_last_message() << "'";
+        }
+        cheats_set_enabled(0);
     }
-    std::string seen;
-    for (const std::string& c : cards) seen += c + "\n";
-    // The page's cards: the switch's own, Gold, the two levels, three of gifts, Map,
-    // Battle and the story's; every one but the switch's holds rows that take the keys.
-    EXPECT_GE(cards.size(), 9u) << seen;
 }
 
 // A page key that scrolls the focused row out of view leaves no row to press unseen. At

@@ -302,6 +302,80 @@ TEST_F(StartMissionTestDisc, TheDeveloperPagesButtonsPressedByKeysOpenTheDebugMe
     }
 }
 
+// The Cheats page's gift cards, greyed in the hub's Diro Veza Du, pressed by the keys on
+// a01's map (map=1): the menu opens once the map is in play, Right onto "Enable cheats",
+// Space turns it on, Down row by row past the gold and level cards to a button of Give
+// monsters, Unlock marshals or Items, and Space presses it before the map's battle
+// begins; the game gives the monsters, unlocks the marshals or stocks the cards.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysOnTheMapTheGiftCardsAct) {
+    const struct {
+        const char* card;
+        int downs;
+        const char* line;
+    } cases[] = {
+        {"Give monsters: Give every monster I don't have", 13, " monster(s) joined your collection at level 1.\n"},
+        {"Unlock marshals: Unlock every marshal of this story", 14,
+         " marshal(s) unlocked with their teams. Deploy them in Diro Veza Du.\n"},
+        {"Items: Give these cards", 26, " added (3 of 512).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        test_support::ProgramOptions options;
+        options.timeout_seconds = 180;
+        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+        test_support::without_shading(options);
+        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        // The map is in play from near frame 340 and its battle begins near frame 620.
+        std::string script = "360:tab=cheats,380:key=Right,400:key=Space";
+        int frame = 420;
+        for (int i = 0; i < c.downs; ++i, frame += 6) script += "," + std::to_string(frame) + ":key=Down";
+        script += "," + std::to_string(frame + 6) + ":key=Space," + std::to_string(frame + 40) + ":toast=done";
+        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01,map=1", "--menu-script",
+                                         script};
+        test_support::fast_forward_until(340, args);
+        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+        const size_t map = r.out.find("[missionsel] map=1: the mission's map starts");
+        const size_t opened = r.out.find("[menu] opened on Cheats");
+        ASSERT_NE(map, std::string::npos) << r.out;
+        ASSERT_LT(map, opened) << r.out;
+        const std::string after = r.out.substr(opened);
+        EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
+        // The action's sentence, counted from the game's roster and stock after it.
+        EXPECT_TRUE(has(after, c.line)) << after;
+    }
+}
+
+// The Cheats page by the pointer on a01's map, in the 640 x 480 window at the menu's
+// own size: a click on the gold's Max while cheats are off does nothing; a click on
+// "Enable cheats" turns them on, and Max clicked again sets the game's gold.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheGoldsMaxTakesAClick) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
+    test_support::without_shading(options);
+    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    // The switch lies at 348, 335 with the page at its top; Max at 307, 350 with the page
+    // scrolled down by 137 pixels.
+    const std::string script = "360:tab=cheats,380:scroll=137,400:click=307:350,420:toast=off,"
+                               "440:scroll=0,460:click=348:335,480:scroll=137,500:click=307:350,540:toast=done";
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01,map=1", "--menu-script",
+                                     script};
+    test_support::fast_forward_until(340, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
+    const size_t opened = r.out.find("[menu] opened on Cheats");
+    const size_t off = r.out.find("[menu] off\n");
+    ASSERT_NE(opened, std::string::npos) << r.out;
+    ASSERT_NE(off, std::string::npos) << r.out;
+    const std::string greyed = r.out.substr(opened, off - opened), after = r.out.substr(off);
+    // Pressed while off, the action would refuse with its sentence.
+    EXPECT_FALSE(has(greyed, "[menu] Gold set to") || has(greyed, "[menu] Cheats are off"))
+        << "a greyed Max took the click\n" << greyed;
+    EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
+    EXPECT_TRUE(has(after, "[menu] Gold set to 9999999.\n")) << after;
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
