@@ -13,21 +13,28 @@
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/lockstep/game_check.h"
 #include "port/src/replay/replay_names.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/versus/versus_driver.h"
 
 namespace {
 
-constexpr size_t kMessageMax = 399;
+// Room for a difference of the game check whole (the mods' load order is the longest)
+// with the refusal's own words around it.
+constexpr size_t kMessageMax = kGameCheckTextBytes + 512;
 constexpr const char* kNoFileList =
     "The replay kept no list of this mod's files (it was too long for the recording), so the files that differ "
     "cannot be named.";
 
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_text(const char* format, ...) {
-    char text[kMessageMax + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list copy;
+    va_copy(copy, args);
+    const int need = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(need > 0 ? static_cast<size_t>(need) : 0, '\0');
+    if (need > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     return text;
 }
@@ -72,7 +79,7 @@ void ReplayPlayer::release() {
 }
 
 void ReplayPlayer::refuse(const std::string& text, std::vector<std::string> lines) {
-    message_ = text.substr(0, kMessageMax);
+    message_ = text_cut_at_character(text, kMessageMax);
     refusal_lines_ = std::move(lines);
     state_ = kReplayPlayRefused;
     std::printf("[replay] refused: %s\n", message_.c_str());

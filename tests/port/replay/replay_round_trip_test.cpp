@@ -367,6 +367,44 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
     }
 }
 
+// The longest first difference, the mods' load order with long names in letters of two
+// bytes, is named whole in the refusal.
+TEST_F(RoundTrip, AModsLoadOrderOfLongNamesIsNamedWholeInTheRefusal) {
+    std::string names[2];
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 47; ++k) names[i] += "\xC3\xA9";  // e acute, 94 bytes
+        names[i] += static_cast<char>('a' + i);
+    }
+    auto set_mods = [&](GameManifest* m, int first) {
+        m->mods_enabled = 1;
+        m->mod_count = 2;
+        for (int i = 0; i < 2; ++i) {
+            ManifestMod& mod = m->mods[i];
+            mod = ManifestMod{};
+            const int which = (first + i) % 2;
+            std::snprintf(mod.folder, sizeof mod.folder, "mod%d", which);
+            std::snprintf(mod.name, sizeof mod.name, "%s", names[which].c_str());
+            std::snprintf(mod.version, sizeof mod.version, "1.0");
+            std::snprintf(mod.digest, sizeof mod.digest, "%064d", which);
+        }
+    };
+    manifest_free_files(mine_.get());
+    set_mods(mine_.get(), 1);
+    auto reordered = manifest("v0.1.0");
+    set_mods(reordered.get(), 0);
+    const std::string path = record();
+    const std::string out = test_support::capture_stdout([&] { play(path, reordered.get()); });
+    EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
+    const std::string order = "\"" + names[0] + "\", \"" + names[1] + "\"";
+    const std::string back = "\"" + names[1] + "\", \"" + names[0] + "\"";
+    EXPECT_EQ(player_->message(), "This replay was recorded with another game: The mods are in a different load "
+                                  "order: yours " + order + "; the replay's " + back +
+                                  " (Settings > Mods). A replay plays back only with the same program, disc, mods "
+                                  "and settings.")
+        << out;
+    ASSERT_EQ(std::filesystem::remove(path), true);
+}
+
 // A program killed right after a round's result leaves the pads that led to it:
 // the playback reaches the result and finds it the same.
 TEST_F(RoundTrip, ACopyKilledRightAfterARoundsResultPlaysToThatResult) {
