@@ -250,7 +250,16 @@ bool replay_overlay_of(const ReplayStatus& s) {
         default:
             menu_text_warning("%s", "This replay cannot be played here.");
             menu_text_warning("%s", s.message.c_str());
-            for (const std::string& line : s.message_lines) menu_text_warning("%s", line.c_str());
+            for (size_t i = 0; i < s.message_lines.size(); ++i) {
+                // A file's path breaks only between its folders, as on the online game check's page.
+                const std::string& line = s.message_lines[i];
+                const TextSpan path = i < s.message_paths.size() ? s.message_paths[i] : TextSpan{0, 0};
+                const size_t begin = std::min(path.begin, line.size()), end = std::clamp(path.end, begin, line.size());
+                menu_text_warning_path(PathText()
+                                           .add(std::string_view(line).substr(0, begin))
+                                           .add_path(std::string_view(line).substr(begin, end - begin))
+                                           .add(std::string_view(line).substr(end)));
+            }
             break;
     }
     ImGui::Spacing();

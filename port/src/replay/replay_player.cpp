@@ -47,6 +47,7 @@ void ReplayPlayer::load(const std::string& path) {
     cheat_lock_held_ = true;
     path_ = path;
     refusal_lines_.clear();
+    refusal_paths_.clear();
     std::printf("[replay] playback of %s\n", path.c_str());
     std::string error;
     if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
@@ -78,9 +79,10 @@ void ReplayPlayer::release() {
     cheat_lock_held_ = false;
 }
 
-void ReplayPlayer::refuse(const std::string& text, std::vector<std::string> lines) {
+void ReplayPlayer::refuse(const std::string& text, std::vector<std::string> lines, std::vector<TextSpan> paths) {
     message_ = text_cut_at_character(text, kMessageMax);
     refusal_lines_ = std::move(lines);
+    refusal_paths_ = std::move(paths);
     state_ = kReplayPlayRefused;
     std::printf("[replay] refused: %s\n", message_.c_str());
     if (links_.open_menu) links_.open_menu();
@@ -102,6 +104,7 @@ namespace {
 struct AnotherGameRefusal {
     std::string message;
     std::vector<std::string> lines;
+    std::vector<TextSpan> paths;  // where each line names a file; {0, 0} when it names none
 };
 
 AnotherGameRefusal another_game_refusal(const GameCheckResult& result, const GameManifest& recorded) {
@@ -121,14 +124,23 @@ AnotherGameRefusal another_game_refusal(const GameCheckResult& result, const Gam
         const GameCheckDifference& d = result.differences[i];
         if (d.section != kGameCheckMods || std::strncmp(d.text, prefix.c_str(), prefix.size()) != 0) break;
         int32_t counted = 0;
-        if (std::sscanf(d.text + prefix.size(), " %d more file(s) differ", &counted) == 1) more += counted;
-        else refusal.lines.emplace_back(d.text);
+        if (std::sscanf(d.text + prefix.size(), " %d more file(s) differ", &counted) == 1) {
+            more += counted;
+        } else {
+            refusal.lines.emplace_back(d.text);
+            refusal.paths.push_back(d.path);
+        }
     }
-    if (more > 0) refusal.lines.push_back(format_text("%d more file(s) of the mod differ.", more));
+    if (more > 0) {
+        refusal.lines.push_back(format_text("%d more file(s) of the mod differ.", more));
+        refusal.paths.push_back({0, 0});
+    }
     if (!refusal.lines.empty() || !std::strstr(first, " has different files (")) return refusal;
     for (int32_t i = 0; i < recorded.mod_count; ++i)
-        if (name == recorded.mods[i].name && !recorded.mods[i].files)
+        if (name == recorded.mods[i].name && !recorded.mods[i].files) {
             refusal.lines.push_back(kNoFileList);
+            refusal.paths.push_back({0, 0});
+        }
     return refusal;
 }
 
@@ -163,7 +175,7 @@ void ReplayPlayer::check_game() {
     manifest_free_files(recorded.get());
     // The file lines are the differences printed above; only the missing list is new here.
     if (!refusal.lines.empty() && refusal.lines.back() == kNoFileList) std::printf("[replay]   %s\n", kNoFileList);
-    refuse(refusal.message, std::move(refusal.lines));
+    refuse(refusal.message, std::move(refusal.lines), std::move(refusal.paths));
 }
 
 void ReplayPlayer::pump() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "port/src/replay/replay_player.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/system/paths.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_context.h"
 #include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
@@ -194,6 +196,40 @@ TEST_F(ReplaysPage, ARefusedPlaybackShowsEachFileThatDiffersOnItsOwnLine) {
     s.message_lines = {deep, "3 more file(s) of the mod differ."};
     const std::string text = page_text([&] { menu::replay_overlay_of(s); });
     EXPECT_NE(text.find(s.message + "\n" + deep + "\n3 more file(s) of the mod differ."), std::string::npos) << text;
+}
+
+// A refusal's file line wider than the page breaks only between the folders of its
+// path, though the folders' names hold blanks, as on the online game check's page.
+TEST_F(ReplaysPage, ARefusedPlaybacksFilePathBreaksOnlyBetweenItsFolders) {
+    std::string path = "textures";
+    for (int i = 0; i < 12; ++i) path += "/the gate keeper skins " + std::to_string(i);
+    path += "/skin number 7.png";
+    const std::string before = "Mod \"Tiles\": ";
+    const std::string line = before + path + " differs (1 bytes on your side, 2 on the replay's).";
+    ReplayStatus s;
+    s.kind = kReplayPlayRefused;
+    s.path = folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay";
+    s.message = "This replay was recorded with another game.";
+    s.message_lines = {line};
+    s.message_paths = {{before.size(), before.size() + path.size()}};
+    const test_support::MenuContext context(ImVec2(900, 2000));
+    replay_register_settings();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 2000));
+    ImGui::Begin("##replay", nullptr, ImGuiWindowFlags_NoDecoration);
+    test_support::capture_stdout([&] { menu::replay_overlay_of(s); });
+    const std::vector<std::string> lines = test_support::drawn_lines(
+        *ImGui::GetWindowDrawList(), ImGui::ColorConvertFloat4ToU32(menu::menu_colour_warning()),
+        ImGui::GetCurrentWindow()->Rect());
+    ImGui::End();
+    ImGui::EndFrame();
+    const std::optional<std::vector<size_t>> ends = test_support::drawn_line_ends_among(lines, line);
+    ASSERT_TRUE(ends.has_value()) << "the line is not drawn";
+    ASSERT_GT(ends->size(), 2u) << "the line should wrap";
+    for (size_t end : *ends)
+        if (end >= before.size() && end + 1 < before.size() + path.size())
+            EXPECT_EQ(line[end], '/') << "broken inside a folder's name: " << line.substr(0, end + 1);
 }
 
 // A name written right to left is drawn alike in the list's title, in the line that

@@ -358,6 +358,18 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
         EXPECT_EQ(player_->message(), refusal(static_cast<int>(c.paths.size()))) << out;
         EXPECT_EQ(player_->refusal_lines(), c.lines) << out;
+        // Each file line marks its path, for a page that breaks it only between folders.
+        ASSERT_EQ(player_->refusal_paths().size(), player_->refusal_lines().size());
+        for (size_t i = 0; i < c.lines.size() && i < player_->refusal_lines().size(); ++i) {
+            const std::string& line = player_->refusal_lines()[i];
+            const TextSpan marked = player_->refusal_paths()[i];
+            const std::string prefix = "Mod \"Tiles\": ";
+            const size_t after = line.find(" differs (");
+            const std::string named = line.rfind(prefix, 0) == 0 && after != std::string::npos
+                                          ? line.substr(prefix.size(), after - prefix.size())
+                                          : std::string();
+            EXPECT_EQ(line.substr(marked.begin, marked.end - marked.begin), named) << line;
+        }
         game_ = Game{};
         out = test_support::capture_stdout([&] { play(path, mine_.get()); });
         EXPECT_TRUE(player_->ok()) << "the same mods play it, with or without the file lines: " << out;
