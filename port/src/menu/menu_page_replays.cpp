@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imgui.h"
@@ -56,13 +57,35 @@ void list_shot() {
     std::fflush(stdout);
 }
 
+// The text with each of the names replaced by the same name as drawn (a longer name
+// is looked for first, so that a name inside another is not taken from it).
+std::string with_names_shown(const std::string& text, std::vector<std::pair<std::string, std::string>> names) {
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        bool replaced = false;
+        for (const auto& [name, shown] : names) {
+            if (name.empty() || name == shown || text.compare(at, name.size(), name) != 0) continue;
+            out += shown;
+            at += name.size();
+            replaced = true;
+            break;
+        }
+        if (!replaced) out += text[at++];
+    }
+    return out;
+}
+
 void refresh() {
     const uint64_t now = port_now_ns();
     if (g_list.filled && !g_list.changed && now - g_list.refreshed_ns <= kRefreshNs) return;
     g_list.entries = replay_list(kReplayListMax, &g_list.found);
     for (ReplayListEntry& e : g_list.entries) {
-        e.player1 = menu_name_shown(e.player1);
-        e.player2 = menu_name_shown(e.player2);
+        // The names as drawn, also where the line under them names the winner.
+        std::string shown[2] = {menu_name_shown(e.player1), menu_name_shown(e.player2)};
+        e.status = with_names_shown(e.status, {{e.player1, shown[0]}, {e.player2, shown[1]}});
+        e.player1 = std::move(shown[0]);
+        e.player2 = std::move(shown[1]);
         menu_name_glyphs_want(e.player1);
         menu_name_glyphs_want(e.player2);
     }
@@ -202,7 +225,13 @@ bool replay_overlay_draw() {
 bool replay_overlay_of(const ReplayStatus& s) {
     if (s.kind < kChecking) return false;
     menu_section_heading("Replay");
-    if (!s.player1.empty()) menu_text_plain("%s vs %s, %s", s.player1.c_str(), s.player2.c_str(), s.date.c_str());
+    if (!s.player1.empty()) {
+        // As the list draws them; a replay started from the command line meets its names here first.
+        const std::string player1 = menu_name_shown(s.player1), player2 = menu_name_shown(s.player2);
+        menu_name_glyphs_want(player1);
+        menu_name_glyphs_want(player2);
+        menu_text_plain("%s vs %s, %s", player1.c_str(), player2.c_str(), s.date.c_str());
+    }
     menu_text_muted_path("", s.path.c_str());
     ImGui::Spacing();
     switch (s.kind) {
@@ -221,7 +250,16 @@ bool replay_overlay_of(const ReplayStatus& s) {
         default:
             menu_text_warning("%s", "This replay cannot be played here.");
             menu_text_warning("%s", s.message.c_str());
-            for (const std::string& line : s.message_lines) menu_text_warning("%s", line.c_str());
+            for (size_t i = 0; i < s.message_lines.size(); ++i) {
+                // A file's path breaks only between its folders, as on the online game check's page.
+                const std::string& line = s.message_lines[i];
+                const TextSpan path = i < s.message_paths.size() ? s.message_paths[i] : TextSpan{0, 0};
+                const size_t begin = std::min(path.begin, line.size()), end = std::clamp(path.end, begin, line.size());
+                menu_text_warning_path(PathText()
+                                           .add(std::string_view(line).substr(0, begin))
+                                           .add_path(std::string_view(line).substr(begin, end - begin))
+                                           .add(std::string_view(line).substr(end)));
+            }
             break;
     }
     ImGui::Spacing();

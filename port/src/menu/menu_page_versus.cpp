@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "imgui.h"
 #include "port/core/src/game/engage/arena_choice.h"
@@ -20,6 +21,7 @@
 #include "port/src/online/upnp.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/versus/versus_text.h"
 #include "port/src/versus/versus_win_screen.h"
 
@@ -191,7 +193,10 @@ void act(int result, const char* error) {
 
 void name_and_delay() {
     PageState& p = g_page;
-    if (!p.name[0]) std::snprintf(p.name, sizeof p.name, "%s", settings_get_string("versus.name"));
+    // The name as the session sends it: the setting (which other pages may change), cut
+    // between two characters to the field.
+    const std::string_view name = text_cut_at_character(settings_get_string("versus.name"), sizeof p.name - 1);
+    std::snprintf(p.name, sizeof p.name, "%.*s", static_cast<int>(name.size()), name.data());
     const bool hovered = menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
     menu_item_help_row("shown to the other player (up to 23 bytes)", hovered);

@@ -207,6 +207,8 @@ int manifest_parse(const char* text, size_t length, GameManifest* m, char* error
                 (current->files && static_cast<int32_t>(current->files->size()) >= current->file_count) ||
                 current->file_count == 0)
                 return fail("a file line is wrong");
+            // No mod folder's walk lists a longer path; a line naming one could not be shown whole.
+            if (f[3].size() > kFolderHashPathMax) return fail("a file's path is longer than a mod's folder holds");
             if (!current->files) {
                 // The list grows with the lines that arrive: a claimed count is never allocated up front.
                 current->files = new (std::nothrow) std::vector<ManifestFile>();

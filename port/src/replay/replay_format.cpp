@@ -8,7 +8,9 @@
 #include <new>
 
 #include "platform/base/byte_order.h"
+#include "port/src/replay/replay_names.h"
 #include "port/src/system/os_services.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/versus/versus_text.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr size_t kBuildMax = 63;
 constexpr size_t kNameMax = 23;
 constexpr size_t kReasonMax = 95;
-constexpr size_t kSeriesMax = 95;
+constexpr size_t kSeriesMax = kReplaySeriesTextMax;  // as long as the recorder writes it
 constexpr uint8_t kStageWholeSession = 1;
 
 // A bounded reader over one record's data: reads past the end yield 0 (texts
@@ -56,10 +58,10 @@ struct Cursor {
         at += n;
         return std::string(reinterpret_cast<const char*>(data + at - n), n);
     }
-    // A text8 kept to at most keep bytes; all of its bytes are skipped.
+    // A text8 kept to at most keep bytes, cut between two characters; all of its bytes are skipped.
     std::string text8(size_t keep = SIZE_MAX) {
         const std::string t = bytes(u8());
-        return t.substr(0, keep);
+        return std::string(text_cut_at_character(t, keep));
     }
     online::LockstepPad pad() {
         if (!take(online::kLockstepPadBytes)) return {};
@@ -272,7 +274,7 @@ bool RecordReader::record(const uint8_t* frame, std::string& error) {
         e.reason = c.u8();
         e.text = c.text8();
         e.has_text = true;
-        d_.series_text = e.text.substr(0, kSeriesMax);
+        d_.series_text = text_cut_at_character(e.text, kSeriesMax);
         break;
     case ReplayRecordType::ResultsHook:
         event = true;

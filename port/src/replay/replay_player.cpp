@@ -13,21 +13,28 @@
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/lockstep/game_check.h"
 #include "port/src/replay/replay_names.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/versus/versus_driver.h"
 
 namespace {
 
-constexpr size_t kMessageMax = 399;
+// Room for a difference of the game check whole (the mods' load order is the longest)
+// with the refusal's own words around it.
+constexpr size_t kMessageMax = kGameCheckTextBytes + 512;
 constexpr const char* kNoFileList =
     "The replay kept no list of this mod's files (it was too long for the recording), so the files that differ "
     "cannot be named.";
 
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_text(const char* format, ...) {
-    char text[kMessageMax + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list copy;
+    va_copy(copy, args);
+    const int need = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(need > 0 ? static_cast<size_t>(need) : 0, '\0');
+    if (need > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     return text;
 }
@@ -40,6 +47,7 @@ void ReplayPlayer::load(const std::string& path) {
     cheat_lock_held_ = true;
     path_ = path;
     refusal_lines_.clear();
+    refusal_paths_.clear();
     std::printf("[replay] playback of %s\n", path.c_str());
     std::string error;
     if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
@@ -71,9 +79,10 @@ void ReplayPlayer::release() {
     cheat_lock_held_ = false;
 }
 
-void ReplayPlayer::refuse(const std::string& text, std::vector<std::string> lines) {
-    message_ = text.substr(0, kMessageMax);
+void ReplayPlayer::refuse(const std::string& text, std::vector<std::string> lines, std::vector<TextSpan> paths) {
+    message_ = text_cut_at_character(text, kMessageMax);
     refusal_lines_ = std::move(lines);
+    refusal_paths_ = std::move(paths);
     state_ = kReplayPlayRefused;
     std::printf("[replay] refused: %s\n", message_.c_str());
     if (links_.open_menu) links_.open_menu();
@@ -95,6 +104,7 @@ namespace {
 struct AnotherGameRefusal {
     std::string message;
     std::vector<std::string> lines;
+    std::vector<TextSpan> paths;  // where each line names a file; {0, 0} when it names none
 };
 
 AnotherGameRefusal another_game_refusal(const GameCheckResult& result, const GameManifest& recorded) {
@@ -114,14 +124,23 @@ AnotherGameRefusal another_game_refusal(const GameCheckResult& result, const Gam
         const GameCheckDifference& d = result.differences[i];
         if (d.section != kGameCheckMods || std::strncmp(d.text, prefix.c_str(), prefix.size()) != 0) break;
         int32_t counted = 0;
-        if (std::sscanf(d.text + prefix.size(), " %d more file(s) differ", &counted) == 1) more += counted;
-        else refusal.lines.emplace_back(d.text);
+        if (std::sscanf(d.text + prefix.size(), " %d more file(s) differ", &counted) == 1) {
+            more += counted;
+        } else {
+            refusal.lines.emplace_back(d.text);
+            refusal.paths.push_back(d.path);
+        }
     }
-    if (more > 0) refusal.lines.push_back(format_text("%d more file(s) of the mod differ.", more));
+    if (more > 0) {
+        refusal.lines.push_back(format_text("%d more file(s) of the mod differ.", more));
+        refusal.paths.push_back({0, 0});
+    }
     if (!refusal.lines.empty() || !std::strstr(first, " has different files (")) return refusal;
     for (int32_t i = 0; i < recorded.mod_count; ++i)
-        if (name == recorded.mods[i].name && !recorded.mods[i].files)
+        if (name == recorded.mods[i].name && !recorded.mods[i].files) {
             refusal.lines.push_back(kNoFileList);
+            refusal.paths.push_back({0, 0});
+        }
     return refusal;
 }
 
@@ -156,7 +175,7 @@ void ReplayPlayer::check_game() {
     manifest_free_files(recorded.get());
     // The file lines are the differences printed above; only the missing list is new here.
     if (!refusal.lines.empty() && refusal.lines.back() == kNoFileList) std::printf("[replay]   %s\n", kNoFileList);
-    refuse(refusal.message, std::move(refusal.lines));
+    refuse(refusal.message, std::move(refusal.lines), std::move(refusal.paths));
 }
 
 void ReplayPlayer::pump() {

@@ -15,6 +15,7 @@
 #include "port/src/mods/manifest.h"
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/system/text_wrap.h"
 
 enum ReplayPlayState : int32_t {
     kReplayPlayNone = 0,
@@ -93,6 +94,9 @@ public:
     const std::string& message() const { return message_; }
     // The lines under a refusal that name what differs, each whole (a mod's files).
     const std::vector<std::string>& refusal_lines() const { return refusal_lines_; }
+    // Where each of those lines names a file ({0, 0} when it names none), so that a
+    // path breaks only between its folders.
+    const std::vector<TextSpan>& refusal_paths() const { return refusal_paths_; }
     bool ok() const { return ok_; }
     uint32_t tick() const { return tick_; }
     int32_t hash_checks_equal() const { return hashes_equal_; }
@@ -105,7 +109,7 @@ public:
     int32_t exit_code() const { return exit_code_; }
 
 private:
-    void refuse(const std::string& text, std::vector<std::string> lines = {});
+    void refuse(const std::string& text, std::vector<std::string> lines = {}, std::vector<TextSpan> paths = {});
     void check_game();
     void events_pump();
     void events_tick();
@@ -124,6 +128,7 @@ private:
     int32_t state_ = kReplayPlayNone;
     std::string message_;
     std::vector<std::string> refusal_lines_;
+    std::vector<TextSpan> refusal_paths_;
     bool ok_ = false;
     uint32_t tick_ = 0;
     size_t next_run_ = 0, next_hash_ = 0, next_event_ = 0, next_result_ = 0;

@@ -330,6 +330,7 @@ void replay_status_get(ReplayStatus* out) {
         if (!d.build.empty()) out->date = replay_minute_text(d.start_time);
         out->message = g_player.message();
         out->message_lines = g_player.refusal_lines();
+        out->message_paths = g_player.refusal_paths();
         out->ok = g_player.ok();
         out->tick = g_player.tick();
         out->total_ticks = d.input_end_tick;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "port/src/system/text_wrap.h"
+
 enum ReplayStatusKind : int32_t {
     kReplayStatusNone = 0,
     kReplayStatusRecording = 1,  // the file is open
@@ -20,6 +22,7 @@ struct ReplayStatus {
     std::string date;     // "%Y-%m-%d %H:%M"
     std::string message;  // the refusal or the verdict
     std::vector<std::string> message_lines;  // under a refusal: what differs, a line each (a mod's files)
+    std::vector<TextSpan> message_paths;     // where each of them names a file; {0, 0} when none
     std::string write_error;  // why this match's replay could not be written
     bool ok = false;
     uint32_t tick = 0, total_ticks = 0;

@@ -142,7 +142,7 @@ std::string player_key(VersusPlayer& p, const std::string& key, const std::strin
     *known = true;
     if (key == "name") {
         if (value.size() >= kVersusNameBytes) {
-            std::snprintf(why, sizeof why, "name: at most %d characters", static_cast<int>(kVersusNameBytes - 1));
+            std::snprintf(why, sizeof why, "name: at most %d bytes", static_cast<int>(kVersusNameBytes - 1));
         } else {
             std::memset(p.name, 0, sizeof p.name);
             std::memcpy(p.name, value.data(), value.size());

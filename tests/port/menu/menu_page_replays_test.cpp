@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,17 @@
 #include "port/src/replay/replay_player.h"
 #include "port/src/session/replay_status.h"
 #include "port/src/system/paths.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_context.h"
 #include "tests/support/menu_page_layout.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-// A finished replay of Alice against Bob, or of the players named.
-void write_replay(const std::string& path, const char* player1 = "Alice", const char* player2 = "Bob") {
+// A finished replay of Alice against Bob, or of the players named, with the line of
+// the series' end when one is given.
+void write_replay(const std::string& path, const char* player1 = "Alice", const char* player2 = "Bob",
+                  const char* series = nullptr) {
     ReplayBuffer file, d;
     file.put_header();
     d.put_u8(0);
@@ -39,6 +43,14 @@ void write_replay(const std::string& path, const char* player1 = "Alice", const 
     d.put_text8(player1);
     d.put_text8(player2);
     file.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
+    if (series) {
+        ReplayBuffer s;
+        s.put_u32(10);
+        for (uint8_t b : {1, 0, 255, 2, 0}) s.put_u8(b);
+        s.put_u8(0);
+        s.put_text8(series);
+        file.put_record(ReplayRecordType::SeriesOver, s.bytes().data(), s.bytes().size());
+    }
     test_support::write_text_file(path, std::string(file.bytes().begin(), file.bytes().end()));
 }
 
@@ -184,6 +196,66 @@ TEST_F(ReplaysPage, ARefusedPlaybackShowsEachFileThatDiffersOnItsOwnLine) {
     s.message_lines = {deep, "3 more file(s) of the mod differ."};
     const std::string text = page_text([&] { menu::replay_overlay_of(s); });
     EXPECT_NE(text.find(s.message + "\n" + deep + "\n3 more file(s) of the mod differ."), std::string::npos) << text;
+}
+
+// A refusal's file line wider than the page breaks only between the folders of its
+// path, though the folders' names hold blanks, as on the online game check's page.
+TEST_F(ReplaysPage, ARefusedPlaybacksFilePathBreaksOnlyBetweenItsFolders) {
+    std::string path = "textures";
+    for (int i = 0; i < 12; ++i) path += "/the gate keeper skins " + std::to_string(i);
+    path += "/skin number 7.png";
+    const std::string before = "Mod \"Tiles\": ";
+    const std::string line = before + path + " differs (1 bytes on your side, 2 on the replay's).";
+    ReplayStatus s;
+    s.kind = kReplayPlayRefused;
+    s.path = folder_ + "/2026-01-01 10-00-00 Alice vs Bob.qzreplay";
+    s.message = "This replay was recorded with another game.";
+    s.message_lines = {line};
+    s.message_paths = {{before.size(), before.size() + path.size()}};
+    const test_support::MenuContext context(ImVec2(900, 2000));
+    replay_register_settings();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 2000));
+    ImGui::Begin("##replay", nullptr, ImGuiWindowFlags_NoDecoration);
+    test_support::capture_stdout([&] { menu::replay_overlay_of(s); });
+    const std::vector<std::string> lines = test_support::drawn_lines(
+        *ImGui::GetWindowDrawList(), ImGui::ColorConvertFloat4ToU32(menu::menu_colour_warning()),
+        ImGui::GetCurrentWindow()->Rect());
+    ImGui::End();
+    ImGui::EndFrame();
+    const std::optional<std::vector<size_t>> ends = test_support::drawn_line_ends_among(lines, line);
+    ASSERT_TRUE(ends.has_value()) << "the line is not drawn";
+    ASSERT_GT(ends->size(), 2u) << "the line should wrap";
+    for (size_t end : *ends)
+        if (end >= before.size() && end + 1 < before.size() + path.size())
+            EXPECT_EQ(line[end], '/') << "broken inside a folder's name: " << line.substr(0, end + 1);
+}
+
+// A name written right to left is drawn alike in the list's title, in the line that
+// names the series' winner (also where the other name holds it) and on the playback's page.
+TEST_F(ReplaysPage, ARightToLeftNameIsDrawnAlikeInTheTitleTheWinnersLineAndThePlayback) {
+    const std::string ali = "\xD8\xB9\xD9\x84\xD9\x8A", drawn = "\xEF\xBB\xB2\xEF\xBB\xA0\xEF\xBB\x8B";
+    // A second name that begins with the first: Ali and Alia.
+    const std::string alia = ali + "\xD8\xA7\xD8\xA1";
+    const std::string alia_drawn = menu::menu_name_shown(alia);
+    write_replay(folder_ + "/2026-01-01 10-00-00 Ali vs Bob.qzreplay", ali.c_str(), "Bob", (ali + " wins 2-0").c_str());
+    write_replay(folder_ + "/2026-01-02 10-00-00 Ali vs Alia.qzreplay", ali.c_str(), alia.c_str(),
+                 (alia + " wins 2-1").c_str());
+    const std::string text = page_text();
+    for (const std::string& shown : {drawn + " vs Bob", drawn + " wins 2-0", drawn + " vs " + alia_drawn,
+                                     alia_drawn + " wins 2-1"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(text.find(ali), std::string::npos) << "Ali as written, not as drawn:\n" << text;
+
+    ReplayStatus s;
+    s.kind = kReplayPlayRefused;
+    s.path = folder_ + "/2026-01-01 10-00-00 Ali vs Bob.qzreplay";
+    s.player1 = ali;
+    s.player2 = "Bob";
+    s.date = "2026-01-01 10:00";
+    const std::string playback = page_text([&] { menu::replay_overlay_of(s); });
+    EXPECT_NE(playback.find(drawn + " vs Bob, 2026-01-01 10:00"), std::string::npos) << playback;
 }
 
 // A name in Chinese is drawn from the system's font when one is installed (only its

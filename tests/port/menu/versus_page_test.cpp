@@ -32,6 +32,8 @@
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/online/net_session.h"
+#include "port/src/online/vso_options.h"
+#include "port/src/online/vso_session.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/session/net_options.h"
 #include "port/src/settings/settings.h"
@@ -361,6 +363,32 @@ TEST(VersusPage, ARematchsTeamPageIsTheNewSeriesOnBothSides) {
 }
 
 // The host's address and join code: the labels muted, the values in the text colour.
+// The name field shows the name the session sends: the setting cut between two
+// characters to 23 bytes, and the setting anew when another page changed it.
+TEST(VersusPage, TheNameFieldShowsTheNameTheSessionSends) {
+    const PageContext context;
+    vso_register_settings();
+    const std::string kept = settings_get_string("versus.name");
+    const struct {
+        std::string set, shown;
+    } cases[] = {
+        {std::string(22, 'a') + "\xC3\xA9", std::string(22, 'a')},            // an e acute at bytes 23 and 24
+        {std::string(20, 'b') + "\xE2\x82\xAC", std::string(20, 'b') + "\xE2\x82\xAC"},  // a euro sign ending at 23
+        {"Bert", "Bert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(settings_set_string("versus.name", c.set.c_str()));
+        const std::string text = page_drawn(VsoState::Start);
+        EXPECT_NE(text.find("Your name { " + c.shown + " }"), std::string::npos) << text;
+        VsoView view;
+        vso_get_view(&view);
+        EXPECT_EQ(view.my_name, c.shown) << "the name the session sends";
+    }
+    settings_set_string("versus.name", kept.c_str());
+    page_drawn(VsoState::Start);
+}
+
 TEST(VersusPage, TheHostReadsItsAddressesAndCodeBesideMutedLabels) {
     const PageContext context;
     VsoSession& s = vso_session();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "port/src/replay/replay_names.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -126,6 +127,50 @@ TEST(ReplayFormat, AWholeFileReadsBack) {
         EXPECT_TRUE(part.truncated) << cut;
         EXPECT_FALSE(part.has_end) << cut;
         EXPECT_EQ(part.events.size(), 2u) << cut;
+    }
+}
+
+// A name or a series line longer than the reader keeps is cut between two characters,
+// and a series line as long as the recorder writes one is read whole.
+TEST(ReplayFormat, LongTextsAreCutBetweenCharacters) {
+    const std::string eacute = "\xC3\xA9";
+    const std::string euro = "\xE2\x82\xAC";
+    // As the recorder writes it at its longest: two names of 23 bytes, the longest reason.
+    const std::string names_23 = std::string(21, 'a') + eacute;
+    const std::string longest = names_23 + " wins 2-1; " + names_23 + " lost the connection after the last round's result";
+    ASSERT_LE(longest.size(), kReplaySeriesTextMax);
+    const struct {
+        std::string name, series;
+        std::string name_kept, series_kept;
+    } cases[] = {
+        {std::string(22, 'a') + eacute, longest, std::string(22, 'a'), longest},
+        {std::string(21, 'b') + euro, std::string(118, 'x') + eacute, std::string(21, 'b'), std::string(118, 'x')},
+        {names_23, "Anna wins 2-0", names_23, "Anna wins 2-0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        File f(false);
+        ReplayBuffer d;
+        d.put_u8(0);
+        d.put_u8(2);
+        d.put_u16(2);
+        d.put_u32(0);
+        d.put_u64(1'700'000'000);
+        d.put_text8("v0.1.0");
+        d.put_text8(c.name);
+        d.put_text8("Bert");
+        f.record(ReplayRecordType::Description, d.bytes());
+        ReplayBuffer series;
+        series.put_u32(15);
+        for (uint8_t b : {1, 0, 255, 2, 0}) series.put_u8(b);
+        series.put_u8(0);
+        series.put_text8(c.series);
+        f.record(ReplayRecordType::SeriesOver, series.bytes());
+        ReplayData out;
+        ASSERT_EQ(f.parse(&out), "");
+        EXPECT_EQ(out.player1, c.name_kept);
+        EXPECT_EQ(out.player2, "Bert");
+        EXPECT_EQ(out.series_text, c.series_kept);
     }
 }
 

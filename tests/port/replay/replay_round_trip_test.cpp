@@ -358,6 +358,18 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
         EXPECT_EQ(player_->message(), refusal(static_cast<int>(c.paths.size()))) << out;
         EXPECT_EQ(player_->refusal_lines(), c.lines) << out;
+        // Each file line marks its path, for a page that breaks it only between folders.
+        ASSERT_EQ(player_->refusal_paths().size(), player_->refusal_lines().size());
+        for (size_t i = 0; i < c.lines.size() && i < player_->refusal_lines().size(); ++i) {
+            const std::string& line = player_->refusal_lines()[i];
+            const TextSpan marked = player_->refusal_paths()[i];
+            const std::string prefix = "Mod \"Tiles\": ";
+            const size_t after = line.find(" differs (");
+            const std::string named = line.rfind(prefix, 0) == 0 && after != std::string::npos
+                                          ? line.substr(prefix.size(), after - prefix.size())
+                                          : std::string();
+            EXPECT_EQ(line.substr(marked.begin, marked.end - marked.begin), named) << line;
+        }
         game_ = Game{};
         out = test_support::capture_stdout([&] { play(path, mine_.get()); });
         EXPECT_TRUE(player_->ok()) << "the same mods play it, with or without the file lines: " << out;
@@ -365,6 +377,44 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         ASSERT_EQ(std::filesystem::remove(path), true);
         manifest_free_files(changed.get());
     }
+}
+
+// The longest first difference, the mods' load order with long names in letters of two
+// bytes, is named whole in the refusal.
+TEST_F(RoundTrip, AModsLoadOrderOfLongNamesIsNamedWholeInTheRefusal) {
+    std::string names[2];
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 47; ++k) names[i] += "\xC3\xA9";  // e acute, 94 bytes
+        names[i] += static_cast<char>('a' + i);
+    }
+    auto set_mods = [&](GameManifest* m, int first) {
+        m->mods_enabled = 1;
+        m->mod_count = 2;
+        for (int i = 0; i < 2; ++i) {
+            ManifestMod& mod = m->mods[i];
+            mod = ManifestMod{};
+            const int which = (first + i) % 2;
+            std::snprintf(mod.folder, sizeof mod.folder, "mod%d", which);
+            std::snprintf(mod.name, sizeof mod.name, "%s", names[which].c_str());
+            std::snprintf(mod.version, sizeof mod.version, "1.0");
+            std::snprintf(mod.digest, sizeof mod.digest, "%064d", which);
+        }
+    };
+    manifest_free_files(mine_.get());
+    set_mods(mine_.get(), 1);
+    auto reordered = manifest("v0.1.0");
+    set_mods(reordered.get(), 0);
+    const std::string path = record();
+    const std::string out = test_support::capture_stdout([&] { play(path, reordered.get()); });
+    EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
+    const std::string order = "\"" + names[0] + "\", \"" + names[1] + "\"";
+    const std::string back = "\"" + names[1] + "\", \"" + names[0] + "\"";
+    EXPECT_EQ(player_->message(), "This replay was recorded with another game: The mods are in a different load "
+                                  "order: yours " + order + "; the replay's " + back +
+                                  " (Settings > Mods). A replay plays back only with the same program, disc, mods "
+                                  "and settings.")
+        << out;
+    ASSERT_EQ(std::filesystem::remove(path), true);
 }
 
 // A program killed right after a round's result leaves the pads that led to it:

@@ -53,7 +53,7 @@ TEST(VersusText, RefusedSessionTextsNameTheirLineAndValue) {
         {"gods = maybe\n", "line 1: gods: on or off"},
         {"time = 3\n", "line 1: time: day, evening, night or 0..2"},
         {"just words\n", "line 1: 'key = value' expected"},
-        {"[player.2]\nname = 123456789012345678901234\n", "line 2: name: at most 23 characters"},
+        {"[player.2]\nname = 123456789012345678901234\n", "line 2: name: at most 23 bytes"},
         {"[player.2]\ncontroller = robot\n", "line 2: controller: human, computer or remote"},
         {"# a comment\n; another\n\n" + std::string(600, 'x') + "\n", "line 4: too long"},
     };
