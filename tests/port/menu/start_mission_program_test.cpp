@@ -157,6 +157,15 @@ TEST_F(StartMissionProgram, TheCheatsPageListsTheStartedArmy) {
     }
 }
 
+// A run that starts a mission of the test disc and plays a menu script on it, which ends
+// with a "done" toast; where the given page opened, and the output from there on (empty
+// when it never opened).
+struct MenuRun {
+    test_support::ProgramResult result;
+    size_t opened = std::string::npos;
+    std::string after;
+};
+
 // The synthetic test disc as tools/testdisc writes it: every mission of its three
 // stories, and the mods guide's worked mods beside it.
 class StartMissionTestDisc : public test_support::ProgramTest {
@@ -169,6 +178,8 @@ protected:
     void reach_ground_and_battle(const char* options_text, const std::string& input_script, int drawn_from);
     void play_on(const std::string& disc, const char* first, const struct RunPresses& presses,
                  const std::function<bool(const std::string&)>& done);
+    MenuRun run_menu_script(const char* mission, const std::string& script, int fast_forward_to, const char* page,
+                            std::vector<std::string> leading_args = {});
     const std::string kGuideMods = std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods";
 };
 TALVOR_PROGRAM_SUITE(StartMissionTestDisc);
@@ -177,6 +188,24 @@ using test_support::earth_share;
 
 // The line of a hub or map script that stopped at a command its scene does not run.
 constexpr char kHeldForGood[] = ", so the script waits here for good\n";
+
+// The frames before fast_forward_to are run fast forward; the menu script counts frames.
+MenuRun StartMissionTestDisc::run_menu_script(const char* mission, const std::string& script, int fast_forward_to,
+                                              const char* page, std::vector<std::string> leading_args) {
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 180;
+    options.env_set["PORT_TURBO"] = "1";
+    test_support::without_shading(options);
+    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    std::vector<std::string> args = std::move(leading_args);
+    args.insert(args.end(), {"--disc", dir_.file("qz.iso"), "--start-mission", mission, "--menu-script", script});
+    test_support::fast_forward_until(fast_forward_to, args);
+    MenuRun run;
+    run.result = test_support::run_talvor(args, data_dir(), options);
+    run.opened = run.result.out.find(std::string("[menu] opened on ") + page);
+    if (run.opened != std::string::npos) run.after = run.result.out.substr(run.opened);
+    return run;
+}
 
 // A middle mission of each story started without map=1 runs its hub part from the
 // title and holds at its briefing, which asks for Diro Veza Du as the retail ones do.
@@ -208,24 +237,18 @@ TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
 // buttons to the gold buttons under them (Max, the nearest), and Space sets the
 // game's gold to the most it shows.
 TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysTheGoldCardSetsTheGold) {
-    test_support::ProgramOptions options;
-    options.timeout_seconds = 180;
-    options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
-    test_support::without_shading(options);
-    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
     // The hub is ready near frame 700; the menu opens well after it.
-    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01", "--menu-script",
-                                     "1500:tab=cheats,1520:key=Right,1540:key=Space,1560:key=Down,1580:key=Down,"
-                                     "1600:key=Space,1640:toast=done"};
-    test_support::fast_forward_until(1480, args);
-    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    const MenuRun run = run_menu_script("a01",
+                                        "1500:tab=cheats,1520:key=Right,1540:key=Space,1560:key=Down,1580:key=Down,"
+                                        "1600:key=Space,1640:toast=done",
+                                        1480, "Cheats");
+    const test_support::ProgramResult& r = run.result;
     ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
     const size_t hub = r.out.find("[missionsel] the mission's hub part is done");
-    const size_t opened = r.out.find("[menu] opened on Cheats");
     ASSERT_NE(hub, std::string::npos) << r.out;
-    ASSERT_LT(hub, opened) << "the menu opened before the hub was ready\n" << r.out;
-    EXPECT_TRUE(has(r.out.substr(opened), "[menu] Cheats are on for this run\n")) << r.out.substr(opened);
-    EXPECT_TRUE(has(r.out.substr(opened), "[menu] Gold set to 9999999.\n")) << r.out.substr(opened);
+    ASSERT_LT(hub, run.opened) << "the menu opened before the hub was ready\n" << r.out;
+    EXPECT_TRUE(has(run.after, "[menu] Cheats are on for this run\n")) << run.after;
+    EXPECT_TRUE(has(run.after, "[menu] Gold set to 9999999.\n")) << run.after;
 }
 
 // The Cheats page's other cards in a01's hub, each pressed by the keys alone: Right onto
@@ -244,25 +267,15 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysEachCardsControlActs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);
-        test_support::ProgramOptions options;
-        options.timeout_seconds = 180;
-        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
-        test_support::without_shading(options);
-        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
         std::string script = "1500:tab=cheats,1520:key=Right,1540:key=Space";
         int frame = 1560;
         for (int i = 0; i < c.downs; ++i, frame += 8) script += "," + std::to_string(frame) + ":key=Down";
         script += "," + std::to_string(frame + 12) + ":key=Space," + std::to_string(frame + 50) + ":toast=done";
-        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01", "--menu-script",
-                                         script};
-        test_support::fast_forward_until(1480, args);
-        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
-        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
-        const size_t opened = r.out.find("[menu] opened on Cheats");
-        ASSERT_NE(opened, std::string::npos) << r.out;
-        const std::string after = r.out.substr(opened);
-        EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
-        EXPECT_TRUE(has(after, c.line)) << after;
+        const MenuRun run = run_menu_script("a01", script, 1480, "Cheats");
+        ASSERT_TRUE(run.result.ready) << run.result.out << run.result.err.substr(0, 4000);
+        ASSERT_NE(run.opened, std::string::npos) << run.result.out;
+        EXPECT_TRUE(has(run.after, "[menu] Cheats are on for this run\n")) << run.after;
+        EXPECT_TRUE(has(run.after, c.line)) << run.after;
     }
 }
 
@@ -281,24 +294,15 @@ TEST_F(StartMissionTestDisc, TheDeveloperPagesButtonsPressedByKeysOpenTheDebugMe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        test_support::ProgramOptions options;
-        options.timeout_seconds = 180;
-        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
-        test_support::without_shading(options);
-        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
         std::string script = "1500:tab=developer,1520:key=Right";
         int frame = 1540;
         for (int i = 0; i < c.downs; ++i, frame += 8) script += "," + std::to_string(frame) + ":key=Down";
         // The debug menu opens at the hub's next quiet moment, the check within a second.
         script += "," + std::to_string(frame + 12) + ":key=Space," + std::to_string(frame + 240) + ":toast=done";
-        std::vector<std::string> args = {"--developer", "--disc", dir_.file("qz.iso"), "--start-mission", "a01",
-                                         "--menu-script", script};
-        test_support::fast_forward_until(1480, args);
-        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
-        ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
-        const size_t opened = r.out.find("[menu] opened on Developer");
-        ASSERT_NE(opened, std::string::npos) << r.out;
-        EXPECT_TRUE(has(r.out.substr(opened), c.line)) << r.out.substr(opened);
+        const MenuRun run = run_menu_script("a01", script, 1480, "Developer", {"--developer"});
+        ASSERT_TRUE(run.result.ready) << run.result.out << run.result.err.substr(0, 4000);
+        ASSERT_NE(run.opened, std::string::npos) << run.result.out;
+        EXPECT_TRUE(has(run.after, c.line)) << run.after;
     }
 }
 
@@ -320,29 +324,20 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysOnTheMapTheGiftCardsAct) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card);
-        test_support::ProgramOptions options;
-        options.timeout_seconds = 180;
-        options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
-        test_support::without_shading(options);
-        options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
         // The map is in play from near frame 340 and its battle begins near frame 620.
         std::string script = "360:tab=cheats,380:key=Right,400:key=Space";
         int frame = 420;
         for (int i = 0; i < c.downs; ++i, frame += 6) script += "," + std::to_string(frame) + ":key=Down";
         script += "," + std::to_string(frame + 6) + ":key=Space," + std::to_string(frame + 40) + ":toast=done";
-        std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01,map=1", "--menu-script",
-                                         script};
-        test_support::fast_forward_until(340, args);
-        const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+        const MenuRun run = run_menu_script("a01,map=1", script, 340, "Cheats");
+        const test_support::ProgramResult& r = run.result;
         ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
         const size_t map = r.out.find("[missionsel] map=1: the mission's map starts");
-        const size_t opened = r.out.find("[menu] opened on Cheats");
         ASSERT_NE(map, std::string::npos) << r.out;
-        ASSERT_LT(map, opened) << r.out;
-        const std::string after = r.out.substr(opened);
-        EXPECT_TRUE(has(after, "[menu] Cheats are on for this run\n")) << after;
+        ASSERT_LT(map, run.opened) << r.out;
+        EXPECT_TRUE(has(run.after, "[menu] Cheats are on for this run\n")) << run.after;
         // The action's sentence, counted from the game's roster and stock after it.
-        EXPECT_TRUE(has(after, c.line)) << after;
+        EXPECT_TRUE(has(run.after, c.line)) << run.after;
     }
 }
 
@@ -350,21 +345,14 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysOnTheMapTheGiftCardsAct) {
 // own size: a click on the gold's Max while cheats are off does nothing; a click on
 // "Enable cheats" turns them on, and Max clicked again sets the game's gold.
 TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheGoldsMaxTakesAClick) {
-    test_support::ProgramOptions options;
-    options.timeout_seconds = 180;
-    options.env_set["PORT_TURBO"] = "1";  // the menu script counts frames
-    test_support::without_shading(options);
-    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
     // The switch lies at 348, 335 with the page at its top; Max at 307, 350 with the page
     // scrolled down by 137 pixels.
     const std::string script = "360:tab=cheats,380:scroll=137,400:click=307:350,420:toast=off,"
                                "440:scroll=0,460:click=348:335,480:scroll=137,500:click=307:350,540:toast=done";
-    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission", "a01,map=1", "--menu-script",
-                                     script};
-    test_support::fast_forward_until(340, args);
-    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    const MenuRun run = run_menu_script("a01,map=1", script, 340, "Cheats");
+    const test_support::ProgramResult& r = run.result;
     ASSERT_TRUE(r.ready) << r.out << r.err.substr(0, 4000);
-    const size_t opened = r.out.find("[menu] opened on Cheats");
+    const size_t opened = run.opened;
     const size_t off = r.out.find("[menu] off\n");
     ASSERT_NE(opened, std::string::npos) << r.out;
     ASSERT_NE(off, std::string::npos) << r.out;
