@@ -21,6 +21,7 @@
 #include "port/src/card/card_folder.h"
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_script.h"
@@ -43,15 +44,7 @@ constexpr int32_t kCardFolderBytes = 512;
 constexpr size_t kPathBytes = 600;
 
 void key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    SDL_Window* window = platform_get_window();
-    e.key.windowID = window ? SDL_GetWindowID(window) : 0;
-    e.key.scancode = code;
-    e.key.key = SDL_GetKeyFromScancode(code, SDL_KMOD_NONE, false);
-    e.key.down = down;
-    SDL_PushEvent(&e);
+    menu::key_event_push(code, down);
     platform_poll_events();
 }
 
