@@ -6,7 +6,6 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
-#include <SDL3/SDL_timer.h>
 
 #include <cstring>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/framegen/framegen.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/selftest/selftest_groups.h"
@@ -63,15 +63,7 @@ void window_event(uint32_t type) {
 }
 
 void sdl_key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    SDL_Window* window = platform_get_window();
-    e.key.windowID = window ? SDL_GetWindowID(window) : 0;
-    e.key.scancode = code;
-    e.key.key = SDL_GetKeyFromScancode(code, SDL_KMOD_NONE, false);
-    e.key.down = down;
-    SDL_PushEvent(&e);
+    menu::key_event_push(code, down);
     platform_poll_events();
 }
 

@@ -5,7 +5,6 @@
 // and every key is let go at the end.
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keyboard.h>
-#include <SDL3/SDL_timer.h>
 
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "port/src/input/input.h"
 #include "port/src/input/input_pad_clamp.h"
 #include "port/src/input/input_script.h"
+#include "port/src/menu/key_events.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/input_settings.h"
@@ -33,15 +33,7 @@ PadStatus read_pad0() {
 }
 
 void key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-    e.key.timestamp = SDL_GetTicksNS();
-    SDL_Window* window = platform_get_window();
-    e.key.windowID = window ? SDL_GetWindowID(window) : 0;
-    e.key.scancode = code;
-    e.key.key = SDL_GetKeyFromScancode(code, SDL_KMOD_NONE, false);
-    e.key.down = down;
-    SDL_PushEvent(&e);
+    menu::key_event_push(code, down);
     platform_poll_events();
 }
 
