@@ -4,8 +4,6 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
-#include <SDL3/SDL_mouse.h>
-#include <SDL3/SDL_timer.h>
 
 #include <cctype>
 #include <cstdint>
@@ -22,6 +20,7 @@
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/key_events.h"
+#include "port/src/menu/pointer_events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
@@ -52,35 +51,13 @@ struct ScriptPad {
 
 ScriptPad g_pad;
 
-uint32_t window_id() {
-    SDL_Window* window = platform_get_window();
-    return window ? SDL_GetWindowID(window) : 0;
-}
-
 void push_key(int32_t scancode, bool down) { menu::key_event_push(static_cast<SDL_Scancode>(scancode), down); }
 
-void push_mouse(int32_t x, int32_t y) {
-    SDL_Event e{};
-    e.type = SDL_EVENT_MOUSE_MOTION;
-    e.motion.timestamp = SDL_GetTicksNS();
-    e.motion.windowID = window_id();
-    e.motion.x = static_cast<float>(x);
-    e.motion.y = static_cast<float>(y);
-    SDL_PushEvent(&e);
-}
+void push_mouse(int32_t x, int32_t y) { menu::pointer_motion_push(static_cast<float>(x), static_cast<float>(y)); }
 
 // The left button at a point of the window, as the mouse sends it.
 void push_button(int32_t x, int32_t y, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
-    e.button.timestamp = SDL_GetTicksNS();
-    e.button.windowID = window_id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.down = down;
-    e.button.clicks = 1;
-    e.button.x = static_cast<float>(x);
-    e.button.y = static_cast<float>(y);
-    SDL_PushEvent(&e);
+    menu::pointer_button_push(static_cast<float>(x), static_cast<float>(y), down);
 }
 
 void vpad(const std::string& arg) {

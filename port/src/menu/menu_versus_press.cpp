@@ -3,8 +3,6 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
-#include <SDL3/SDL_mouse.h>
-#include <SDL3/SDL_timer.h>
 
 #include <cstdio>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/start/platform.h"
 #include "port/src/menu/key_events.h"
+#include "port/src/menu/pointer_events.h"
 #include "port/src/system/screenshot.h"
 
 namespace {
@@ -53,35 +52,11 @@ void pad_button(SDL_GamepadButton button, bool down) {
     if (g_pad.pad) SDL_SetJoystickVirtualButton(SDL_GetGamepadJoystick(g_pad.pad), button, down);
 }
 
-uint32_t window_id() {
-    SDL_Window* window = platform_get_window();
-    return window ? SDL_GetWindowID(window) : 0;
-}
-
 void key(SDL_Scancode scancode, bool down) { menu::key_event_push(scancode, down); }
 
-void mouse_move(float x, float y) {
-    SDL_Event e{};
-    e.type = SDL_EVENT_MOUSE_MOTION;
-    e.motion.timestamp = SDL_GetTicksNS();
-    e.motion.windowID = window_id();
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
+void mouse_move(float x, float y) { menu::pointer_motion_push(x, y); }
 
-void mouse_button(float x, float y, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
-    e.button.timestamp = SDL_GetTicksNS();
-    e.button.windowID = window_id();
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.down = down;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
+void mouse_button(float x, float y, bool down) { menu::pointer_button_push(x, y, down); }
 
 // The end or closed panel's press: a wait for a new gamepad, the press, the release.
 struct PanelPress {
