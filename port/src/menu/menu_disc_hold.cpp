@@ -11,6 +11,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/display/display.h"
 #include "port/src/input/mouse_play.h"
+#include "port/src/menu/menu_game_point.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
@@ -26,13 +27,6 @@ constexpr float kBoxTextWidth = 560.0f;
 
 // The last file the note was printed for, so that it prints once for each.
 DvdHeldFile g_printed{};
-
-ImVec2 game_point(float gx, float gy, float w, float h) {
-    float x = 0, y = 0;
-    mouse_game_to_window(gx, gy, w, h, display_aspect_mode(), &x, &y);
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    return ImVec2(x * display.x / w, y * display.y / h);
-}
 
 }  // namespace
 
@@ -88,9 +82,9 @@ void menu_draw_disc_hold() {
 void menu_draw_disc_hold_box(const PathText& text, float window_w, float window_h) {
     if (menu::menu_ui_hidden() || window_w <= 0 || window_h <= 0) return;
     const float s = menu::menu_scale();
-    const ImVec2 top = game_point(0, kBoxTopY, window_w, window_h);
-    const float wrap = game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
-                       game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
+    const ImVec2 top = menu_game_point(0, kBoxTopY, window_w, window_h);
+    const float wrap = menu_game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
+                       menu_game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
     ImGui::SetNextWindowPos(ImVec2(std::round(top.x), std::round(top.y)), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::SetNextWindowBgAlpha(kBoxAlpha);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);

@@ -12,6 +12,7 @@
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/card_jumps.h"
+#include "port/src/menu/menu_game_point.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -24,14 +25,6 @@ namespace {
 constexpr float kPanelAlpha = 0.96f;
 constexpr float kPromptX = -164.0f, kPromptY = -40.0f;
 constexpr float kPositionX = -37.0f, kPositionY = -225.0f;
-
-// A game point in the menu library's display pixels, for a window of w x h pixels.
-ImVec2 game_point(float gx, float gy, float w, float h) {
-    float x = 0, y = 0;
-    mouse_game_to_window(gx, gy, w, h, display_aspect_mode(), &x, &y);
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    return ImVec2(x * display.x / w, y * display.y / h);
-}
 
 }  // namespace
 
@@ -51,7 +44,7 @@ void menu_draw_card_jump_boxes(const CardJumpsOverlay& o, float window_w, float 
     const ImU32 text_colour = menu::menu_colour_u32(menu::menu_colour_text());
     ImDrawList* list = ImGui::GetForegroundDrawList();
     if (o.show_prompt) {
-        const ImVec2 at = game_point(kPromptX, kPromptY, window_w, window_h);
+        const ImVec2 at = menu_game_point(kPromptX, kPromptY, window_w, window_h);
         ImFont* font = menu::menu_font(menu::kFontTitle);
         const float size = menu::menu_font_size(menu::kFontTitle);
         const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, o.text);
@@ -64,7 +57,7 @@ void menu_draw_card_jump_boxes(const CardJumpsOverlay& o, float window_w, float 
         list->AddText(font, size, ImVec2(tl.x + pad.x, tl.y + pad.y), text_colour, o.text);
     }
     if (o.show_position) {
-        const ImVec2 at = game_point(kPositionX, kPositionY, window_w, window_h);
+        const ImVec2 at = menu_game_point(kPositionX, kPositionY, window_w, window_h);
         char position[16], total[16], text[40];
         platform::grouped_digits(o.position, position, sizeof position);
         platform::grouped_digits(o.total, total, sizeof total);
