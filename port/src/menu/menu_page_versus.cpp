@@ -345,7 +345,8 @@ void connecting(const VsoView& v) {
 }
 
 void mismatch(const VsoView& v) {
-    if (menu_gamecheck_view(v.my_manifest, v.other_manifest, v.check)) vso_back_to_start();
+    static const GameCheckResult kNotCompared{};
+    if (menu_gamecheck_view(v.my_manifest, v.other_manifest, v.check ? *v.check : kNotCompared)) vso_back_to_start();
 }
 
 // The arenas row: the label with the count under it, and a toggle per arena that can

@@ -915,7 +915,7 @@ void vso_get_view(VsoView* view) {
     v.compared = s.compared;
     v.build_progress = s.build_progress;
     if (s.compared) {
-        v.check = s.check;
+        v.check = &s.check;
         v.my_manifest = s.my_manifest;
         v.other_manifest = s.other_manifest.get();
     }

@@ -38,8 +38,9 @@ struct VsoView {
     std::string my_name, other_name, join_code, address_line, status_line, closing_text, end_text;
     bool compared = false;
     float build_progress = 0;
-    GameCheckResult check{};
-    // Both games' manifests once compared; they live as long as the session's check.
+    // The session's own check and both games' manifests once compared; they live as long
+    // as the session's check (a check result is too large to copy every frame).
+    const GameCheckResult* check = nullptr;
     const GameManifest* my_manifest = nullptr;
     const GameManifest* other_manifest = nullptr;
     VersusRules rules{};
