@@ -8,10 +8,9 @@
 #include <string>
 
 #include "port/src/replay/replay_format.h"
+#include "port/src/replay/replay_names.h"
 
 namespace {
-
-constexpr size_t kBuildMax = 63, kNameMax = 23, kTextMax = 95;
 
 // [type][length][data...] repeated, each record framed as the recorder frames it.
 ReplayBuffer framed(const uint8_t* data, size_t size) {
@@ -43,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    if (replay.build.size() > kBuildMax || replay.player1.size() > kNameMax || replay.player2.size() > kNameMax ||
-        replay.end_reason.size() > kTextMax || replay.series_text.size() > kTextMax)
+    if (replay.build.size() > kReplayBuildMax || replay.player1.size() > kReplayPlayerNameMax ||
+        replay.player2.size() > kReplayPlayerNameMax || replay.end_reason.size() > kReplayReasonMax ||
+        replay.series_text.size() > kReplaySeriesTextMax)
         std::abort();
     return 0;
 }

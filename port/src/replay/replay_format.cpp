@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr size_t kBuildMax = 63;
-constexpr size_t kNameMax = 23;
-constexpr size_t kReasonMax = 95;
-constexpr size_t kSeriesMax = kReplaySeriesTextMax;  // as long as the recorder writes it
 constexpr uint8_t kStageWholeSession = 1;
 
 // A bounded reader over one record's data: reads past the end yield 0 (texts
@@ -159,9 +155,9 @@ bool RecordReader::record(const uint8_t* frame, std::string& error) {
         d_.description_value = c.u16();
         d_.boot_frame = c.u32();
         d_.start_time = c.u64();
-        d_.build = c.text8(kBuildMax);
-        d_.player1 = c.text8(kNameMax);
-        d_.player2 = c.text8(kNameMax);
+        d_.build = c.text8(kReplayBuildMax);
+        d_.player1 = c.text8(kReplayPlayerNameMax);
+        d_.player2 = c.text8(kReplayPlayerNameMax);
         described_ = true;
         break;
     case ReplayRecordType::GameCheck:
@@ -200,7 +196,7 @@ bool RecordReader::record(const uint8_t* frame, std::string& error) {
     case ReplayRecordType::End:
         d_.has_end = true;
         d_.recorded_ticks = c.u32();
-        d_.end_reason = c.text8(kReasonMax);
+        d_.end_reason = c.text8(kReplayReasonMax);
         break;
     case ReplayRecordType::Stage: {
         event = true;
@@ -274,7 +270,7 @@ bool RecordReader::record(const uint8_t* frame, std::string& error) {
         e.reason = c.u8();
         e.text = c.text8();
         e.has_text = true;
-        d_.series_text = text_cut_at_character(e.text, kSeriesMax);
+        d_.series_text = text_cut_at_character(e.text, kReplaySeriesTextMax);
         break;
     case ReplayRecordType::ResultsHook:
         event = true;

@@ -25,6 +25,11 @@ constexpr uint64_t kReplayMaxFileBytes = 256ull << 20;
 // this many events would be weeks of play. A file holding more is damaged, and
 // reading it would cost gigabytes (each small record becomes a whole event).
 constexpr size_t kReplayMaxEvents = size_t{1} << 18;
+// The longest texts the reader keeps, each cut between characters (the series line
+// is as long as the recorder writes it, kReplaySeriesTextMax).
+constexpr size_t kReplayBuildMax = 63;
+constexpr size_t kReplayPlayerNameMax = 23;
+constexpr size_t kReplayReasonMax = 95;
 
 enum class ReplayRecordType : uint8_t {
     Description = 1,
@@ -88,9 +93,9 @@ struct ReplayData {
     uint32_t input_end_tick;
     bool has_end;
     uint32_t recorded_ticks;
-    std::string end_reason;  // at most 95 bytes
+    std::string end_reason;  // at most kReplayReasonMax bytes
     bool truncated;
-    std::string series_text;  // at most 95 bytes
+    std::string series_text;  // at most kReplaySeriesTextMax bytes
     uint32_t round_results;
 };
 
