@@ -1,6 +1,7 @@
 // A mod's whole file that the debug map cannot go on without, taken away while the game
 // runs: the disc error holds the map, the menu's note names the mod and its file, and
-// the map goes on once the file is back.
+// the map goes on once the file is back, or once the mod is turned off and applied on
+// the Mods page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +98,25 @@ TEST_F(ModFileHoldProgram, TheModsFilePutBackIsReadAndTheGameGoesOn) {
     EXPECT_FALSE(has(r.out, "--verify-disc")) << "the image is not to blame:\n" << r.out;
     EXPECT_TRUE(has(r.err, "[mods] cannot open " + served_ + ": No such file or directory\n")) << r.err;
     EXPECT_FALSE(has(r.out, "[mods] 1 mod(s) in " + mods_.path() + ": 0 enabled")) << "the mod was not turned off";
+}
+
+// With the file still away, the mod turned off on the Mods page by the keys, as a player
+// does: Right onto the page's first row (Mods on), Down past Rescan to the mod's row,
+// Left onto its switch and Space; Up to Apply now, which the change made pressable, and
+// Space. The next try reads the disc's own file and the map goes on.
+TEST_F(ModFileHoldProgram, TheModTurnedOffAndAppliedOnTheModsPageLetsTheGameGoOn) {
+    const std::string menu = "520:tab=mods,540:key=Right,560:key=Down,570:key=Down,580:key=Left,600:key=Space,"
+                             "620:key=Up,640:key=Space";
+    std::string at_note;
+    const test_support::ProgramResult r =
+        run({"--menu-script", menu}, [&](const std::string& out) { at_note = out; });
+    ASSERT_TRUE(r.ready) << r.out.substr(0, 8000) << r.err.substr(0, 6000);
+    EXPECT_TRUE(has(at_note, note(" cannot be opened: No such file or directory"))) << at_note;
+    const size_t held = r.out.find("[menu] under the disc error: ");
+    ASSERT_NE(held, std::string::npos) << r.out;
+    EXPECT_TRUE(has(r.out.substr(held), "[mods] 1 mod(s) in " + mods_.path() + ": 0 enabled;")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] Mods applied: files the game loads from now on use them\n")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(served_)) << "the file was put back";
 }
 
 }  // namespace
