@@ -30,10 +30,6 @@ constexpr float kBoxTextWidth = 560.0f;
 // again when what it says changes (a mod turned off, another open error).
 std::string g_printed;
 
-}  // namespace
-
-namespace {
-
 // The ways to the menu that are set, in brackets: none, no brackets.
 void add_menu_ways(PathText& text, const char* menu_key, bool pad_opens) {
     const bool key = menu_key != nullptr && *menu_key != 0;

@@ -17,7 +17,7 @@ struct ModServedFile;
 PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
                         bool pad_opens);
 // Draws the note while a file holds the game, and prints it once for each file it is
-// drawn for.
+// drawn for, and again when what it says changes.
 void menu_draw_disc_hold();
 // The note's box, its top centred under the game's message window, for a window of
 // window_w x window_h pixels (nothing without a size).
