@@ -59,8 +59,9 @@ protected:
         bool taken = false, noted = false;
         options.ready = [&](const test_support::ProgramResult& so_far) {
             if (!taken && has(so_far.out, "[mods] 1 mod(s) in ")) {
-                std::filesystem::rename(served_, aside_);
-                taken = true;
+                std::error_code error;
+                std::filesystem::rename(served_, aside_, error);
+                taken = !error;
             }
             if (taken && !noted && has(so_far.out, "[menu] under the disc error: ")) {
                 noted = true;
@@ -91,7 +92,8 @@ TEST_F(ModFileHoldProgram, TheModsFilePutBackIsReadAndTheGameGoesOn) {
     std::string at_note;
     const test_support::ProgramResult r = run({}, [&](const std::string& out) {
         at_note = out;
-        std::filesystem::rename(aside_, served_);
+        std::error_code error;
+        std::filesystem::rename(aside_, served_, error);
     });
     ASSERT_TRUE(r.ready) << r.out.substr(0, 6000) << r.err.substr(0, 6000);
     EXPECT_TRUE(has(at_note, note(" cannot be opened: No such file or directory"))) << at_note;
