@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "imgui.h"
 #include "port/core/src/game/host/dvd_layer.h"
@@ -15,6 +15,7 @@
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -25,38 +26,69 @@ constexpr float kBoxAlpha = 0.96f;
 constexpr float kBoxTopY = -28.0f;
 constexpr float kBoxTextWidth = 560.0f;
 
-// The last file the note was printed for, so that it prints once for each.
-DvdHeldFile g_printed{};
+// The note last printed, so that it prints once for each file that holds the game, and
+// again when what it says changes (a mod turned off, another open error).
+std::string g_printed;
+
+// The ways to the menu that are set, in brackets: none, no brackets.
+void add_menu_ways(PathText& text, const char* menu_key, bool pad_opens) {
+    const bool key = menu_key != nullptr && *menu_key != 0;
+    if (!key && !pad_opens) return;
+    text.add(" (");
+    if (key) text.add(menu_key);
+    if (key && pad_opens) text.add(", or ");
+    if (pad_opens) text.add("hold the gamepad's Back button for a second");
+    text.add(")");
+}
+
+void add_wrong_size(PathText& text, const DvdHeldFile& held) {
+    const int32_t kind = file_convert_kind(held.path);
+    char sizes[128];
+    std::snprintf(sizes, sizeof sizes, " is %lld bytes long, where %s has %zu: it is not read again",
+                  static_cast<long long>(held.length), file_convert_kind_text(kind), file_convert_size(kind));
+    text.add(sizes);
+}
+
+// A mod's file: the image is not to blame, and what helps is done to the mod, in the running copy.
+PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, const char* menu_key, bool pad_opens) {
+    PathText text;
+    text.add("\"").add(held.path).add("\" comes from the mod \"").add(served.mod_name).add("\", whose file ");
+    text.add_path(served.source);
+    if (held.why == kDvdHeldWrongSize) {
+        add_wrong_size(text, held);
+        // Refused for good: only a new start reads it again.
+        text.add(", and the game cannot go on without it. Turn the mod off on the Mods page of the menu");
+        add_menu_ways(text, menu_key, pad_opens);
+        return text.add(" and start the program again: what was not saved on the memory card is lost.");
+    }
+    if (served.open_error != 0) text.add(" cannot be opened: ").add(mods_open_error_text(served.open_error));
+    else text.add(" cannot be read");
+    text.add(". The game cannot go on without it: put the file back, and the game reads it when it tries again "
+             "(about once a second) and goes on; or turn the mod off on the Mods page of the menu");
+    add_menu_ways(text, menu_key, pad_opens);
+    return text.add(" and press Apply now: the files opened from then on, this one too, are the disc's own.");
+}
 
 }  // namespace
 
-PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key, bool pad_opens) {
+PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
+                        bool pad_opens) {
+    if (served != nullptr) return mod_hold_text(held, *served, menu_key, pad_opens);
     PathText text;
     text.add("\"").add(held.path).add("\" ");
     switch (held.why) {
         case kDvdHeldNotOnDisc: text.add("is not on the disc image ").add_path(image); break;
-        case kDvdHeldWrongSize: {
-            const int32_t kind = file_convert_kind(held.path);
-            char sizes[128];
-            std::snprintf(sizes, sizeof sizes, " is %lld bytes long, where %s has %zu: it is not read again",
-                          static_cast<long long>(held.length), file_convert_kind_text(kind), file_convert_size(kind));
-            text.add("on the disc image ").add_path(image).add(sizes);
+        case kDvdHeldWrongSize:
+            text.add("on the disc image ").add_path(image);
+            add_wrong_size(text, held);
             break;
-        }
         default: text.add("cannot be read from the disc image ").add_path(image); break;
     }
     // Quoted, the command can be pasted whatever blanks the image's folders hold.
     text.add(", and the game cannot go on without it. Check the image with talvor_qz --verify-disc --disc \"")
         .add_path(image)
         .add("\", or give another one with Change disc... on the Help page of the menu");
-    const bool key = menu_key != nullptr && *menu_key != 0;
-    if (key || pad_opens) {
-        text.add(" (");
-        if (key) text.add(menu_key);
-        if (key && pad_opens) text.add(", or ");
-        if (pad_opens) text.add("hold the gamepad's Back button for a second");
-        text.add(")");
-    }
+    add_menu_ways(text, menu_key, pad_opens);
     // A new start begins at the title: what the player must know before choosing.
     return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
                     "card is lost.");
@@ -65,13 +97,15 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* 
 void menu_draw_disc_hold() {
     DvdHeldFile held{};
     if (!dvd_held_file(&held)) {
-        g_printed = DvdHeldFile{};
+        g_printed.clear();
         return;
     }
-    const PathText text = disc_hold_text(held, disc_image_path(), menu_toggle_key_name(),
+    ModServedFile served{};
+    const bool by_mod = mods_served_file(held.path, &served);
+    const PathText text = disc_hold_text(held, disc_image_path(), by_mod ? &served : nullptr, menu_toggle_key_name(),
                                          settings_get_int("menu.gamepad_open") != 0);
-    if (held.why != g_printed.why || std::strcmp(held.path, g_printed.path) != 0) {
-        g_printed = held;
+    if (text.text != g_printed) {
+        g_printed = text.text;
         std::printf("[menu] under the disc error: %s\n", text.text.c_str());
     }
     float w = 0, h = 0;

@@ -1,20 +1,23 @@
 #pragma once
 // The note the menu draws under the game's disc error while a file holds the game:
 // which file of which image, what is wrong with it, and what a player can do (check
-// the image, or give another one, which starts the program again). Main thread only,
-// inside the menu frame.
+// the image, or give another one, which starts the program again); for a file a mod
+// serves, the mod's file and what to do about it in the running game. Main thread
+// only, inside the menu frame.
 #include <string>
 
 #include "port/src/system/text_wrap.h"
 
 struct DvdHeldFile;
+struct ModServedFile;
 
-// The note for a held file of the image at `image`; `menu_key` names the key that
-// opens the menu (empty: none does), and `pad_opens` says that holding the gamepad's
-// Back button does too.
-PathText disc_hold_text(const DvdHeldFile& held, const char* image, const char* menu_key, bool pad_opens);
+// The note for a held file of the image at `image`, or of the mod's file `served` when
+// one serves it; `menu_key` names the key that opens the menu (empty: none does), and
+// `pad_opens` says that holding the gamepad's Back button does too.
+PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
+                        bool pad_opens);
 // Draws the note while a file holds the game, and prints it once for each file it is
-// drawn for.
+// drawn for, and again when what it says changes.
 void menu_draw_disc_hold();
 // The note's box, its top centred under the game's message window, for a window of
 // window_w x window_h pixels (nothing without a size).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ uint32_t g_install_generation = 0;  // main thread
 bool g_callbacks_given = false;
 std::atomic<uint32_t> g_opens{0}, g_patches{0}, g_patched_bytes{0}, g_grown{0};
 std::atomic<int32_t> g_host_failures{0}, g_disc_failures{0};
+// The error of the last open of each mod's file that failed, by its host path, until one
+// opens: the disc worker opens, the main thread asks why a held file cannot be read.
+std::mutex g_open_errors_lock;
+std::map<std::string, int> g_open_errors;
 
 bool tracing() { return trace_level(kTraceMods) >= 1; }
 
@@ -71,8 +76,16 @@ std::FILE* open_source(const std::string& root, const std::string& source, int* 
     return file;
 }
 
-const char* open_error_text(int error) {
-    return error == EXDEV ? "the file now lies outside the mod's files folder" : std::strerror(error);
+void remember_open(const std::string& source, int error) {
+    const std::lock_guard<std::mutex> lock(g_open_errors_lock);
+    if (error) g_open_errors[source] = error;
+    else g_open_errors.erase(source);
+}
+
+int last_open_error(const std::string& source) {
+    const std::lock_guard<std::mutex> lock(g_open_errors_lock);
+    const auto found = g_open_errors.find(source);
+    return found == g_open_errors.end() ? 0 : found->second;
 }
 
 // The disc layer calls it under its tree lock, while the override is still registered:
@@ -89,8 +102,9 @@ void* overlay_open(void* user, uint32_t) {
     }
     int error = 0;
     std::FILE* stream = open_source(file->root, file->source, &error);
+    remember_open(file->source, stream ? 0 : error);
     if (!stream) {
-        std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), open_error_text(error));
+        std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), mods_open_error_text(error));
         return nullptr;
     }
     g_opens.fetch_add(1, std::memory_order_relaxed);
@@ -196,7 +210,7 @@ void copy_record_part(const RecordOverride& record, uint64_t p, uint8_t* out, ui
         if (got < given && g_host_failures.fetch_add(1) < kModsReadFailuresReported)
             std::fprintf(stderr, "[mods] cannot read %s (offset %llu): %s\n", record.source.c_str(),
                          static_cast<unsigned long long>(p),
-                         error ? open_error_text(error) : "the file is shorter than when it was scanned");
+                         error ? mods_open_error_text(error) : "the file is shorter than when it was scanned");
     }
     std::memset(out + got, 0, n - got);
 }
@@ -359,6 +373,22 @@ const char* mods_record_override_owner(const char* path, uint32_t record) {
     for (const RecordOverride& r : archive->records)
         if (r.record == record) return set->mods[r.mod].folder_name.c_str();
     return nullptr;
+}
+
+bool mods_served_file(const char* path, ModServedFile* out) {
+    const ModSet* set = g_installed.load();
+    const FileOverride* file = find_file(set, path);
+    if (!file || !file->bytes.empty() || file->mod < 0 || file->mod >= static_cast<int32_t>(set->mods.size()))
+        return false;
+    const ModSetMod& mod = set->mods[file->mod];
+    out->mod_name = mod.info.name[0] ? mod.info.name : mod.folder_name.c_str();
+    out->source = file->source.c_str();
+    out->open_error = last_open_error(file->source);
+    return true;
+}
+
+const char* mods_open_error_text(int error) {
+    return error == EXDEV ? "the file now lies outside the mod's files folder" : std::strerror(error);
 }
 
 void mods_get_stats(uint32_t out[4]) {

@@ -41,6 +41,18 @@ int64_t mods_read_file_override(const char* path, void* buffer, uint64_t capacit
 // Main thread: the folder name lives as long as the installed set.
 const char* mods_record_override_owner(const char* path, uint32_t record);
 
+// A disc path that an installed mod serves whole from a file of its own.
+struct ModServedFile {
+    const char* mod_name;  // as the Mods page names the mod
+    const char* source;    // the file on the host
+    int open_error;        // why its last open failed (an errno value); 0 when it opened, or before it was opened
+};
+// Main thread: the mod whose file serves the disc path (any spelling); false when the disc serves
+// it, or a mod's bytes held in memory do. The texts live as long as the installed set.
+bool mods_served_file(const char* path, ModServedFile* out);
+// The words for an open error of a mod's file.
+const char* mods_open_error_text(int error);
+
 // Overlay files opened, record patches applied, bytes patched, archive lengths grown.
 void mods_get_stats(uint32_t out[4]);
 

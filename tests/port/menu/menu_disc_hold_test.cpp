@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "port/src/display/display.h"
 #include "port/src/input/mouse_play.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/core_mission_script.h"
 #include "tests/support/run_program.h"
@@ -53,7 +55,7 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.path);
-        const PathText note = disc_hold_text(c.file, image, "F1", true);
+        const PathText note = disc_hold_text(c.file, image, nullptr, "F1", true);
         EXPECT_EQ(note.text, c.says);
         // Both mentions of the image are paths, which break only between folders.
         ASSERT_EQ(note.paths.size(), 2u);
@@ -70,8 +72,46 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         {"", false, "on the Help page of the menu: the program"},
     };
     for (const auto& w : ways) {
-        const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, w.key, w.pad).text;
+        const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, nullptr, w.key, w.pad).text;
         EXPECT_NE(note.find(w.says), std::string::npos) << note;
+    }
+}
+
+// A file a mod serves: the note names the mod and its file (a path), says why it cannot
+// be opened where that is known, and gives what helps in the running game, never the
+// image's check.
+TEST(DiscHoldNote, ForAModsFileNamesTheModAndItsFileAndWhatHelpsNow) {
+    const char* const source = "/home/me/mods/Green Fields/files/map000W.dat";
+    const std::string ways = " of the menu (F1, or hold the gamepad's Back button for a second)";
+    const std::string back = ". The game cannot go on without it: put the file back, and the game reads it when it "
+                             "tries again (about once a second) and goes on; or turn the mod off on the Mods page" +
+                             ways + " and press Apply now: the files opened from then on, this one too, are the disc's "
+                             "own.";
+    const std::string from = "\"map000W.dat\" comes from the mod \"Green Fields\", whose file " + std::string(source);
+    const struct {
+        const char* name;
+        DvdHeldFile file;
+        int open_error;
+        std::string says;
+    } cases[] = {
+        {"missing", held(kDvdHeldReadFailed, "map000W.dat"), ENOENT,
+         from + " cannot be opened: No such file or directory" + back},
+        {"outside its folder", held(kDvdHeldReadFailed, "map000W.dat"), EXDEV,
+         from + " cannot be opened: the file now lies outside the mod's files folder" + back},
+        {"opened but not read", held(kDvdHeldReadFailed, "map000W.dat"), 0, from + " cannot be read" + back},
+        {"wrong size", held(kDvdHeldWrongSize, "map000W.dat", 1300), 0,
+         from + " is 1300 bytes long, where a world map file has 1236: it is not read again, and the game cannot go "
+                "on without it. Turn the mod off on the Mods page" + ways +
+             " and start the program again: what was not saved on the memory card is lost."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModServedFile served{"Green Fields", source, c.open_error};
+        const PathText note = disc_hold_text(c.file, "/discs/qz.iso", &served, "F1", true);
+        EXPECT_EQ(note.text, c.says);
+        ASSERT_EQ(note.paths.size(), 1u) << "the mod's file is the one path";
+        EXPECT_EQ(note.text.substr(note.paths[0].begin, note.paths[0].end - note.paths[0].begin), source);
+        EXPECT_EQ(note.text.find("/discs/qz.iso"), std::string::npos);
     }
 }
 
@@ -165,7 +205,7 @@ TEST_F(DiscHoldBox, StandsUnderTheGamesMessageWindow) {
         mouse_game_to_window(gx, gy, window_w, window_h, display_aspect_mode(), &x, &y);
         return ImVec2(x * kWidth / window_w, y * kHeight / window_h);
     };
-    const PathText note = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), "/discs/qz.iso", "F1", true);
+    const PathText note = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), "/discs/qz.iso", nullptr, "F1", true);
     for (int frame = 0; frame < 2; ++frame) {  // an auto-sized window takes its size on its second frame
         ImGui::NewFrame();
         menu_draw_disc_hold_box(note, window_w, window_h);

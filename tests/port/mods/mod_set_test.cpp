@@ -224,6 +224,44 @@ TEST_F(ModInstall, AFileSwappedForALinkAfterTheScanIsNotServed) {
     EXPECT_NE(err.find("the file now lies outside the mod's files folder"), std::string::npos);
 }
 
+// The note under a disc error asks which mod serves a held file and why its last open
+// failed: the reason stands until the file opens again; the disc's files, bytes held in
+// memory and a set put back to the disc's own serve none.
+TEST_F(ModInstall, TheServedFileNamesItsModItsSourceAndItsLastOpensError) {
+    mods_.put("m/mod.ini", "name = Meadow\n");
+    const std::string file = mods_.put("m/files/extra/new.txt", "mod text");
+    const std::string outside = mods_.put("_secret.txt", "secret");
+    Resolved resolved(mods_.path(), "", "");
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    const auto served = [](const char* path) {
+        ModServedFile s{};
+        if (!mods_served_file(path, &s)) return std::string("(the disc)");
+        return std::string(s.mod_name) + " | " + s.source + " | " +
+               (s.open_error ? mods_open_error_text(s.open_error) : "");
+    };
+    EXPECT_EQ(served("EXTRA/New.txt"), "Meadow | " + file + " | ");
+    EXPECT_EQ(served("extra/disc.txt"), "(the disc)");
+    const std::string aside = file + ".aside";
+    std::filesystem::rename(file, aside);
+    test_support::capture_stderr([&] { EXPECT_EQ(read("/extra/new.txt", 0, 8), "(none)"); });
+    EXPECT_EQ(served("extra/new.txt"), "Meadow | " + file + " | No such file or directory");
+    std::filesystem::create_symlink(outside, file);
+    test_support::capture_stderr([&] { read("/extra/new.txt", 0, 8); });
+    EXPECT_EQ(served("extra/new.txt"), "Meadow | " + file + " | the file now lies outside the mod's files folder");
+    std::filesystem::remove(file);
+    std::filesystem::rename(aside, file);
+    EXPECT_EQ(read("/extra/new.txt", 0, 8), "mod text");
+    EXPECT_EQ(served("extra/new.txt"), "Meadow | " + file + " | ");
+
+    ModSet* memory = mods_resolve(nullptr, "", "", 1);
+    mods_add_memory_file(memory, "extra/made.bin", "(made in memory)", {'m'}, -1);
+    test_support::capture_stdout([&] { mods_install(memory); });
+    mods_set_release(memory);
+    EXPECT_EQ(served("extra/made.bin"), "(the disc)");
+    test_support::capture_stdout([] { mods_install(nullptr); });
+    EXPECT_EQ(served("extra/new.txt"), "(the disc)");
+}
+
 TEST_F(ModInstall, AFileWhereTheDiscHasAFolderIsSaidNotServed) {
     mods_.put("m/files/extra", "a file where the disc has a folder");
     mods_.put("m/files/fine.txt", "fine");
