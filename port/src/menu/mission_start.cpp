@@ -17,6 +17,7 @@
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/title/title_state.h"
 #include "port/src/cheats/cheat_state.h"
+#include "port/src/menu/map_start_check.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/mission_select_state.h"
 
@@ -30,9 +31,6 @@ constexpr uint32_t kSaveMapMenuOpen = kSaveStoryMission;
 constexpr uint16_t kSoundMissionStart = 0x1036;
 constexpr uint16_t kSoundMapStart = 0x9002;
 constexpr int32_t kClearedBothEarlier = 3;
-constexpr int32_t kPlayerUnits = 8;
-constexpr uint16_t kNoMonster = 0xFFFF;
-constexpr uint8_t kMarshalLast = 56;
 
 MissionSelectState g_state{};
 
@@ -47,17 +45,6 @@ bool title_shows_a_menu() {
 bool hub_idle_at_menu() {
     return hub_get_state().host.state == 0 && map_get_script_ctx()->mode == kScriptModeBriefing &&
            (save_get_flags() & kSaveBriefingOver) != 0;
-}
-
-// map=1: a unit whose formation has a marshal but none of its three monsters.
-bool units_have_monsters() {
-    for (int32_t slot = 0; slot < kTeams; ++slot) {
-        if (marshal_get_slot(0, slot) >= kPlayerUnits) continue;
-        const Formation* f = formation_get(0, slot);
-        if (f == nullptr || f->marshal > kMarshalLast) continue;
-        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster) return false;
-    }
-    return true;
 }
 
 void hero_select_hook() {
@@ -115,10 +102,13 @@ void map_start_hook() {
         game_is_paused())
         return;
     s.map_start_active = false;
-    if (!units_have_monsters()) {
+    const MapStartCheck check = missionsel_map_start_check();
+    if (check.refusal != MapStartRefusal::none) {
         hub.host.flags |= kHubWantsChallenge;
-        missionsel_set_message("map=1: a deployed unit has no monsters: Diro Veza Du opens instead of the map.");
-        std::printf("[missionsel] map=1: a deployed unit has no monsters, Diro Veza Du opens\n");
+        char why[kMissionSelectMessageBytes / 2];
+        missionsel_map_start_reason(check, why, sizeof why);
+        missionsel_set_message("map=1: %s: Diro Veza Du opens instead of the map.", why);
+        std::printf("[missionsel] map=1: %s, Diro Veza Du opens\n", why);
         return;
     }
     snd_play(kSoundMapStart);

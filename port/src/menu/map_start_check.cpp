@@ -1,0 +1,51 @@
+#include "port/src/menu/map_start_check.h"
+
+#include <cstdio>
+
+#include "port/core/src/game/data/game_ids.h"
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
+
+namespace {
+
+constexpr int32_t kPlayer = 0;
+constexpr int32_t kDeployNone = 8;
+
+}  // namespace
+
+MapStartCheck missionsel_map_start_check() {
+    MapStartCheck check{MapStartRefusal::none, -1, false};
+    // The game's Diro Veza Du lets a required team it cannot deploy go, but map=1 plays
+    // the mission as written with only its required teams: one missing leaves the map
+    // short of a unit its script counts on.
+    const uint32_t required = static_cast<uint32_t>(mission_get_required());
+    for (int32_t team = 0; team < kTeams; ++team) {
+        if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kDeployNone) continue;
+        check.refusal = MapStartRefusal::required_team_missing;
+        check.team = team;
+        check.team_owned = marshal_is_owned(kPlayer, team) != 0;
+        return check;
+    }
+    battle_build_player_units();
+    HubWarning why = HubWarning::marshal_without_monsters;
+    if (!hub_army_ready(&why))
+        check.refusal =
+            why == HubWarning::no_unit ? MapStartRefusal::no_unit : MapStartRefusal::marshal_without_monsters;
+    return check;
+}
+
+void missionsel_map_start_reason(const MapStartCheck& check, char* out, size_t size) {
+    if (out == nullptr || size == 0) return;
+    switch (check.refusal) {
+        case MapStartRefusal::required_team_missing:
+            std::snprintf(out, size, "the mission's required team %d is not deployed (%s)", check.team,
+                          check.team_owned ? "it is not in a deploy slot" : "its marshal is not owned");
+            break;
+        case MapStartRefusal::marshal_without_monsters:
+            std::snprintf(out, size, "a deployed unit has no monsters");
+            break;
+        case MapStartRefusal::no_unit: std::snprintf(out, size, "no unit is deployed"); break;
+        case MapStartRefusal::none: std::snprintf(out, size, "the army may set out"); break;
+    }
+}
