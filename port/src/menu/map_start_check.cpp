@@ -1,7 +1,5 @@
 #include "port/src/menu/map_start_check.h"
 
-#include <cstdio>
-
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -33,19 +31,4 @@ MapStartCheck missionsel_map_start_check() {
         check.refusal =
             why == HubWarning::no_unit ? MapStartRefusal::no_unit : MapStartRefusal::marshal_without_monsters;
     return check;
-}
-
-void missionsel_map_start_reason(const MapStartCheck& check, char* out, size_t size) {
-    if (out == nullptr || size == 0) return;
-    switch (check.refusal) {
-        case MapStartRefusal::required_team_missing:
-            std::snprintf(out, size, "the mission's required team %d is not deployed (%s)", check.team,
-                          check.team_owned ? "it is not in a deploy slot" : "its marshal is not owned");
-            break;
-        case MapStartRefusal::marshal_without_monsters:
-            std::snprintf(out, size, "a deployed unit has no monsters");
-            break;
-        case MapStartRefusal::no_unit: std::snprintf(out, size, "no unit is deployed"); break;
-        case MapStartRefusal::none: std::snprintf(out, size, "the army may set out"); break;
-    }
 }

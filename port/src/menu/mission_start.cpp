@@ -80,6 +80,29 @@ void hub_part_hook() {
     }
 }
 
+void say_map_start_refused(const MapStartCheck& check) {
+    switch (check.refusal) {
+        case MapStartRefusal::required_team_missing: {
+            const char* why = check.team_owned ? "it is not in a deploy slot" : "its marshal is not owned";
+            missionsel_set_message("map=1: the mission's required team %d is not deployed (%s): Diro Veza Du opens "
+                                   "instead of the map.",
+                                   check.team, why);
+            std::printf("[missionsel] map=1: the mission's required team %d is not deployed (%s), Diro Veza Du opens\n",
+                        check.team, why);
+            break;
+        }
+        case MapStartRefusal::marshal_without_monsters:
+            missionsel_set_message("map=1: a deployed unit has no monsters: Diro Veza Du opens instead of the map.");
+            std::printf("[missionsel] map=1: a deployed unit has no monsters, Diro Veza Du opens\n");
+            break;
+        case MapStartRefusal::no_unit:
+            missionsel_set_message("map=1: no unit is deployed: Diro Veza Du opens instead of the map.");
+            std::printf("[missionsel] map=1: no unit is deployed, Diro Veza Du opens\n");
+            break;
+        case MapStartRefusal::none: break;
+    }
+}
+
 void map_start_hook() {
     MissionSelectState& s = g_state;
     if (!s.map_start_active) return;
@@ -105,10 +128,7 @@ void map_start_hook() {
     const MapStartCheck check = missionsel_map_start_check();
     if (check.refusal != MapStartRefusal::none) {
         hub.host.flags |= kHubWantsChallenge;
-        char why[kMissionSelectMessageBytes / 2];
-        missionsel_map_start_reason(check, why, sizeof why);
-        missionsel_set_message("map=1: %s: Diro Veza Du opens instead of the map.", why);
-        std::printf("[missionsel] map=1: %s, Diro Veza Du opens\n", why);
+        say_map_start_refused(check);
         return;
     }
     snd_play(kSoundMapStart);
