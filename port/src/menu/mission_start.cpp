@@ -17,6 +17,7 @@
 #include "port/core/src/game/state/sound_if.h"
 #include "port/core/src/game/title/title_state.h"
 #include "port/src/cheats/cheat_state.h"
+#include "port/src/menu/map_start_check.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/mission_select_state.h"
 
@@ -30,9 +31,6 @@ constexpr uint32_t kSaveMapMenuOpen = kSaveStoryMission;
 constexpr uint16_t kSoundMissionStart = 0x1036;
 constexpr uint16_t kSoundMapStart = 0x9002;
 constexpr int32_t kClearedBothEarlier = 3;
-constexpr int32_t kPlayerUnits = 8;
-constexpr uint16_t kNoMonster = 0xFFFF;
-constexpr uint8_t kMarshalLast = 56;
 
 MissionSelectState g_state{};
 
@@ -47,17 +45,6 @@ bool title_shows_a_menu() {
 bool hub_idle_at_menu() {
     return hub_get_state().host.state == 0 && map_get_script_ctx()->mode == kScriptModeBriefing &&
            (save_get_flags() & kSaveBriefingOver) != 0;
-}
-
-// map=1: a unit whose formation has a marshal but none of its three monsters.
-bool units_have_monsters() {
-    for (int32_t slot = 0; slot < kTeams; ++slot) {
-        if (marshal_get_slot(0, slot) >= kPlayerUnits) continue;
-        const Formation* f = formation_get(0, slot);
-        if (f == nullptr || f->marshal > kMarshalLast) continue;
-        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster) return false;
-    }
-    return true;
 }
 
 void hero_select_hook() {
@@ -93,6 +80,29 @@ void hub_part_hook() {
     }
 }
 
+void say_map_start_refused(const MapStartCheck& check) {
+    switch (check.refusal) {
+        case MapStartRefusal::required_team_missing: {
+            const char* why = check.team_owned ? "it is not in a deploy slot" : "its marshal is not owned";
+            missionsel_set_message("map=1: the mission's required team %d is not deployed (%s): Diro Veza Du opens "
+                                   "instead of the map.",
+                                   check.team, why);
+            std::printf("[missionsel] map=1: the mission's required team %d is not deployed (%s), Diro Veza Du opens\n",
+                        check.team, why);
+            break;
+        }
+        case MapStartRefusal::marshal_without_monsters:
+            missionsel_set_message("map=1: a deployed unit has no monsters: Diro Veza Du opens instead of the map.");
+            std::printf("[missionsel] map=1: a deployed unit has no monsters, Diro Veza Du opens\n");
+            break;
+        case MapStartRefusal::no_unit:
+            missionsel_set_message("map=1: no unit is deployed: Diro Veza Du opens instead of the map.");
+            std::printf("[missionsel] map=1: no unit is deployed, Diro Veza Du opens\n");
+            break;
+        case MapStartRefusal::none: break;
+    }
+}
+
 void map_start_hook() {
     MissionSelectState& s = g_state;
     if (!s.map_start_active) return;
@@ -115,10 +125,10 @@ void map_start_hook() {
         game_is_paused())
         return;
     s.map_start_active = false;
-    if (!units_have_monsters()) {
+    const MapStartCheck check = missionsel_map_start_check();
+    if (check.refusal != MapStartRefusal::none) {
         hub.host.flags |= kHubWantsChallenge;
-        missionsel_set_message("map=1: a deployed unit has no monsters: Diro Veza Du opens instead of the map.");
-        std::printf("[missionsel] map=1: a deployed unit has no monsters, Diro Veza Du opens\n");
+        say_map_start_refused(check);
         return;
     }
     snd_play(kSoundMapStart);

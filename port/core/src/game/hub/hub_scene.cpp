@@ -88,26 +88,27 @@ void window_open(HubWindow& w, uint32_t extra) {
     w.flags |= kHubWindowShown | kHubWindowOpening | extra;
 }
 
-// Whether the army may set out: a marshal without monsters cannot go to the map (an
-// empty slot does not block), and neither can an army of no unit, whose map would wait
-// for ever with nothing of the player's on it.
-enum class ArmyCheck { ready, marshal_without_monsters, no_unit };
+}  // namespace
 
-ArmyCheck army_check() {
+// A marshal without monsters cannot go to the map (an empty slot does not block), and
+// neither can an army of no unit, whose map would wait for ever with nothing of the
+// player's on it.
+bool hub_army_ready(HubWarning* why) {
     bool any_unit = false;
     for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
         const BattleUnit* u = unit_get(0, slot);
         if (u == nullptr) continue;
         const Formation* f = formation_get(0, u->side_team & 0x0F);
         if (f == nullptr || f->marshal > kMarshalLast) continue;
-        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster)
-            return ArmyCheck::marshal_without_monsters;
+        if (f->monster[0] == kNoMonster && f->monster[1] == kNoMonster && f->monster[2] == kNoMonster) {
+            if (why != nullptr) *why = HubWarning::marshal_without_monsters;
+            return false;
+        }
         any_unit = true;
     }
-    return any_unit ? ArmyCheck::ready : ArmyCheck::no_unit;
+    if (!any_unit && why != nullptr) *why = HubWarning::no_unit;
+    return any_unit;
 }
-
-}  // namespace
 
 const char* hub_warning_sentence(HubWarning reason) {
     return reason == HubWarning::no_unit ? "No unit is deployed: choose a team in Diro Veza Du before you set out."
@@ -137,13 +138,13 @@ void menu_input(HubState& h) {
         h.host.flags |= kHubSaveBriefing;
         h.menu_rebuild = true;
     } else if (pressed(kPadButtonStart)) {
-        const ArmyCheck check = army_check();
-        if (check == ArmyCheck::ready) {
+        HubWarning why = HubWarning::marshal_without_monsters;
+        if (hub_army_ready(&why)) {
             snd_play(kSoundChoose);
             h.host.flags |= kHubStartMission;
         } else {
-            h.warning_reason = check == ArmyCheck::no_unit ? HubWarning::no_unit : HubWarning::marshal_without_monsters;
-            if (check == ArmyCheck::no_unit)
+            h.warning_reason = why;
+            if (why == HubWarning::no_unit)
                 std::fprintf(stderr, "[hub] START refused: no unit is deployed, and a map without one of the "
                                      "player's units can never end; choose a team in Diro Veza Du (A)\n");
             snd_play(kSoundRefused);

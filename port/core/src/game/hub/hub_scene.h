@@ -69,6 +69,9 @@ struct HubState {
 };
 
 HubState& hub_get_state();
+// START's check of the army in the player's eight unit records: true when it may set
+// out, else false with the reason in why.
+bool hub_army_ready(HubWarning* why);
 // The warning's sentence when the game's message 1477 does not tell it (else null).
 const char* hub_warning_sentence(HubWarning reason);
 

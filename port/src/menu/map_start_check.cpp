@@ -1,0 +1,34 @@
+#include "port/src/menu/map_start_check.h"
+
+#include "port/core/src/game/data/game_ids.h"
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/state/game_rules.h"
+#include "port/core/src/game/state/save_ctx.h"
+
+namespace {
+
+constexpr int32_t kPlayer = 0;
+constexpr int32_t kDeployNone = 8;
+
+}  // namespace
+
+MapStartCheck missionsel_map_start_check() {
+    MapStartCheck check{MapStartRefusal::none, -1, false};
+    // The game's Diro Veza Du lets a required team it cannot deploy go, but map=1 plays
+    // the mission as written with only its required teams: one missing leaves the map
+    // short of a unit its script counts on.
+    const uint32_t required = static_cast<uint32_t>(mission_get_required());
+    for (int32_t team = 0; team < kTeams; ++team) {
+        if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kDeployNone) continue;
+        check.refusal = MapStartRefusal::required_team_missing;
+        check.team = team;
+        check.team_owned = marshal_is_owned(kPlayer, team) != 0;
+        return check;
+    }
+    battle_build_player_units();
+    HubWarning why = HubWarning::marshal_without_monsters;
+    if (!hub_army_ready(&why))
+        check.refusal =
+            why == HubWarning::no_unit ? MapStartRefusal::no_unit : MapStartRefusal::marshal_without_monsters;
+    return check;
+}

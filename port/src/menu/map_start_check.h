@@ -1,0 +1,17 @@
+#pragma once
+// map=1's check before it sets out for the mission's map: the hub's own START check
+// over the army the map would get, and the mission's required teams, which map=1
+// deploys in place of Diro Veza Du. Main thread only.
+#include <cstdint>
+
+enum class MapStartRefusal : uint8_t { none, required_team_missing, marshal_without_monsters, no_unit };
+
+struct MapStartCheck {
+    MapStartRefusal refusal;
+    int32_t team;     // the first required team not deployed, else -1
+    bool team_owned;  // that team's marshal is owned (it is only not deployed)
+};
+
+// Builds the player's unit records from the deploy slots first, as the map's start
+// does, so that the hub's check reads the army the map would get.
+MapStartCheck missionsel_map_start_check();

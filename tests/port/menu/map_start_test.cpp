@@ -1,0 +1,150 @@
+// --start-mission's map=1 on the world map menu: it sets out for the mission's map
+// only with an army the hub's own START would let go, with every required team of
+// the mission deployed; otherwise Diro Veza Du opens and the menu and the log say why.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/fade_layers.h"
+#include "port/core/src/game/state/game_state.h"
+#include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/state/scene_requests.h"
+#include "port/src/menu/menu_frame.h"
+#include "port/src/menu/mission_select.h"
+#include "port/src/menu/mission_select_state.h"
+#include "tests/support/saved_tables.h"
+
+namespace {
+
+constexpr int32_t kStory = 0;
+constexpr int32_t kModMission = 22;  // the first after Azmer's 22: a mod's new mission
+constexpr uint8_t kStage = 7;
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int32_t kNoSlot = 8;
+
+struct Team {
+    int32_t team;
+    bool owned;
+    int32_t slot;   // deploy slot, kNoSlot for none
+    uint16_t monster;  // kNone: a marshal without monsters
+};
+
+class MapStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tables_.keep(mission_defs);
+        tables_.keep(game_mission_counts);
+        game_config_init();
+        fade_init();
+        evt_stop();
+        std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
+        for (int32_t t = 0; t < 10; ++t) {
+            marshal_set_owned(0, t, 0);
+            marshal_set_slot(0, t, kNoSlot);
+            set_formation(t, 57, kNone);
+        }
+        game_mission_counts[kStory] = kModMission + 1;
+        save_set_story(kStory);
+        save_set_mission(kModMission);
+        mission_defs[kMissionRowStart[kStory] + kModMission] = MissionDef{};
+        mission_defs[kMissionRowStart[kStory] + kModMission].stage = kStage;
+        hub_get_state() = HubState{};
+        *map_get_script_ctx() = ScriptCtx{};
+        map_get_script_ctx()->mode = kScriptModeBriefing;
+        // The world map menu with the briefing and Diro Veza Du done, as map=1 leaves it.
+        save_set_flags(kSaveStoryMission | kSaveBriefingOver);
+        game_state().scene_cur = kSceneHub;
+        missionsel_state().map_start_active = true;
+    }
+    void TearDown() override {
+        missionsel_state().map_start_active = false;
+        missionsel_set_message("%s", "");
+        game_config_init();
+    }
+    static void set_formation(int32_t team, uint8_t marshal, uint16_t monster) {
+        Formation& f = *formation_get(0, team);
+        f.marshal = marshal;
+        f.monster[0] = monster;
+        f.monster[1] = f.monster[2] = kNone;
+    }
+    static void place(const std::vector<Team>& teams, uint16_t required) {
+        mission_defs[kMissionRowStart[kStory] + kModMission].required = required;
+        for (const Team& t : teams) {
+            marshal_set_owned(0, t.team, t.owned ? 1 : 0);
+            marshal_set_slot(0, t.team, t.slot);
+            set_formation(t.team, static_cast<uint8_t>(t.team + 1), t.monster);
+        }
+    }
+    // One frame of mission select; what it printed.
+    static std::string frame() {
+        testing::internal::CaptureStdout();
+        missionsel_frame();
+        return testing::internal::GetCapturedStdout();
+    }
+    test_support::SavedTables tables_;
+};
+
+TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
+    struct Case {
+        const char* what;
+        std::vector<Team> teams;
+        uint16_t required;
+        const char* reason;  // null: the map starts
+    };
+    const Case cases[] = {
+        {"the required team deployed with a monster", {{0, true, 0, 5}}, 1u << 0, nullptr},
+        {"no unit deployed: the mission requires none", {{0, true, kNoSlot, 5}}, 0, "no unit is deployed"},
+        {"a mod mission's required team the player lacks",
+         {{0, true, 0, 5}, {3, false, kNoSlot, 5}},
+         (1u << 0) | (1u << 3),
+         "the mission's required team 3 is not deployed (its marshal is not owned)"},
+        {"its only required team lacking leaves no unit: the team is named",
+         {{4, false, kNoSlot, 5}},
+         1u << 4,
+         "the mission's required team 4 is not deployed (its marshal is not owned)"},
+        {"a required team owned but out of the deploy slots",
+         {{0, true, 0, 5}, {2, true, kNoSlot, 5}},
+         (1u << 0) | (1u << 2),
+         "the mission's required team 2 is not deployed (it is not in a deploy slot)"},
+        {"a deployed marshal without monsters", {{1, true, 0, kNone}}, 1u << 1, "a deployed unit has no monsters"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        place(c.teams, c.required);
+        const std::string said = frame();
+        const uint32_t flags = hub_get_state().host.flags;
+        EXPECT_FALSE(missionsel_state().map_start_active) << c.what << ": map=1 tries once";
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(flags & kHubStartMission) << c.what;
+            EXPECT_FALSE(flags & kHubWantsChallenge) << c.what;
+            EXPECT_EQ(said, "[missionsel] map=1: the mission's map starts (stage 7)\n") << c.what;
+            continue;
+        }
+        EXPECT_FALSE(flags & kHubStartMission) << c.what << ": the map must not start";
+        EXPECT_TRUE(flags & kHubWantsChallenge) << c.what << ": Diro Veza Du opens instead";
+        EXPECT_EQ(std::string(missionsel_message()),
+                  "map=1: " + std::string(c.reason) + ": Diro Veza Du opens instead of the map.")
+            << c.what;
+        EXPECT_EQ(said, "[missionsel] map=1: " + std::string(c.reason) + ", Diro Veza Du opens\n") << c.what;
+    }
+}
+
+// The map builds its units from the deploy slots: unit records left from an earlier
+// army do not make an army of no unit set out.
+TEST_F(MapStart, AnOldArmysUnitRecordsDoNotCount) {
+    place({{0, true, kNoSlot, 5}}, 0);
+    unit_build_from_formation(0, 0, 0, 1);
+    HubWarning why{};
+    ASSERT_TRUE(hub_army_ready(&why)) << "the fixture's unit record is a ready army on its own";
+    frame();
+    EXPECT_FALSE(hub_get_state().host.flags & kHubStartMission);
+    EXPECT_EQ(std::string(missionsel_message()), "map=1: no unit is deployed: Diro Veza Du opens instead of the map.");
+}
+
+}  // namespace
