@@ -242,19 +242,27 @@ void ending_step(HubState& h) {
     set_save_flag(kSaveWaiting, false);
 }
 
-// A new mission's icons that its mod places are shown from its first visit: a script copied
-// from the disc turns on only the disc's icons (0 to 19). Its own commands 37 and 38 still
-// show and hide them after that.
-void turn_on_placed_icons(HubState& h) {
-    const uint32_t mission = h.story * 256 + h.mission + 1;
+constexpr uint32_t kModIcons = ~((1u << kFirstModIcon) - 1);
+
+uint32_t placed_icons(const HubState& h) {
     const PortServices& port = port_services();
-    if (h.icons_placed_for == mission || port.mission_new_icon == nullptr) return;
-    h.icons_placed_for = mission;
+    if (port.mission_new_icon == nullptr) return 0;
+    uint32_t mask = 0;
     for (int32_t icon = kFirstModIcon; icon < kHubIconBits; ++icon) {
         int32_t x = 0, y = 0, picture = 0;
-        if (port.mission_new_icon(int32_t(h.story), int32_t(h.mission), icon, &x, &y, &picture))
-            h.host.icon_mask |= 1u << icon;
+        if (port.mission_new_icon(int32_t(h.story), int32_t(h.mission), icon, &x, &y, &picture)) mask |= 1u << icon;
     }
+    return mask;
+}
+
+// A new mission's icons that its mod places are on from its first visit, which the game's
+// own flags tell (its story part has not begun): a script copied from the disc turns on only
+// the disc's icons (0 to 19), and its commands 37 and 38 change them after that. A game begun
+// here (a new one, or a save loaded at the title) keeps none of the mods' icons of the game
+// played before it: a save keeps no icons, so its mission's are on as on a first visit.
+void place_mod_icons(HubState& h, bool game_begins) {
+    if (game_begins) h.host.icon_mask &= ~kModIcons;
+    if (game_begins || !save_flag(kSaveStoryMission)) h.host.icon_mask |= placed_icons(h);
 }
 
 }  // namespace
@@ -263,15 +271,14 @@ HubState& hub_get_state() { return g_hub; }
 
 void hub_enter(int32_t) {
     HubState& h = g_hub;
-    // The mission icons stay as the script left them, across visits to Diro Veza Du.
+    // The mission icons stay as the script left them, across visits to Diro Veza Du and the map.
     const uint32_t icons = h.host.icon_mask;
-    const uint32_t placed_for = h.icons_placed_for;
     h = HubState{};
     h.host.icon_mask = icons;
-    h.icons_placed_for = placed_for;
     h.story = uint32_t(save_get_story());
     h.mission = uint32_t(save_get_mission());
-    turn_on_placed_icons(h);
+    // The title opens the hub for a game it started or loaded.
+    place_mod_icons(h, scene_get(-1) == kSceneTitle);
     h.mission_stage = uint16_t(mission_get_stage());
     h.host.story = int32_t(h.story);
     h.host.mission_is_ending = mission_at_ending(int32_t(h.story), int32_t(h.mission));

@@ -65,7 +65,6 @@ struct HubState {
     HubWindow warning;
     HubWarning warning_reason;
     HubOptions options;
-    uint32_t icons_placed_for;  // story * 256 + mission + 1 whose mods' icons were turned on, or 0
 };
 
 HubState& hub_get_state();

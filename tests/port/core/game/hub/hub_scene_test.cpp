@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -259,41 +260,154 @@ TEST_F(HubScene, MissionIconsBlinkAndTheModsGiveTheNewMissionsIcons) {
     for (size_t k = 0; k < asked.size(); k += 2) EXPECT_EQ(asked[k] * 100 + asked[k + 1], 21 * 100 + 31);
 }
 
+// Azmer's story with two new missions after the disc's 22: a23 (slot 22) places icons 20
+// and 23, a24 icon 21. The hub is played as the game reaches it: opened from the title, the
+// map or itself, its script read and run to the briefing's end.
+class HubPlacedIcons : public HubScene {
+public:
+    void SetUp() override {
+        HubScene::SetUp();
+        sbl_test_reset_memory();
+        port.services.mission_new_icon = [](int32_t story, int32_t slot, int32_t icon, int32_t* x, int32_t* y,
+                                            int32_t* picture) {
+            *x = 100, *y = 80, *picture = 3;
+            return story == 0 && ((slot == 22 && (icon == 20 || icon == 23)) || (slot == 23 && icon == 21)) ? 1 : 0;
+        };
+        port.services.mission_is_ending = [](int32_t story, int32_t slot) { return story == 0 && slot == 24 ? 1 : 0; };
+        tables.keep(game_mission_counts);
+        game_mission_counts[0] = 24;
+    }
+    void TearDown() override {
+        game_state().scene_prev = scene_prev;
+        save_set_mission(0);
+    }
+    void open_hub(int32_t from) {
+        game_state().scene_prev = uint8_t(from);
+        hub_enter(0);
+    }
+    // The hub's script, read and run to the briefing's end: a first visit runs `first` and
+    // then the briefing, a later visit the briefing only.
+    void run_script(std::initializer_list<HubCmd> first) {
+        MissionScript& script = *map_get_script();
+        int32_t at = 0;
+        for (const HubCmd& cmd : first) script.commands[at++] = cmd;
+        script.commands[at] = HubCmd{};
+        script.commands[at].kind = kCmdMarker;
+        script.commands[at].arg.w[0] = kScriptModeBriefing;
+        script.commands[at + 1] = HubCmd{};
+        script.commands[at + 1].kind = kCmdBlockEnd;
+        script.entry_a = script.entry_b = uint16_t(script_offset_of(at + 1));
+        hub().host.state = kHubMenu;
+        DvdRequest* none = nullptr;
+        hub_script_loaded(none, 1);
+        for (int32_t frame = 0; frame < 8; ++frame) hub_update();
+        ASSERT_TRUE(save_get_flags() & kSaveStoryMission) << "the briefing reached its end";
+    }
+    static HubCmd icon_command(uint8_t op, uint8_t icon) {
+        HubCmd cmd{};
+        cmd.op = op;
+        cmd.arg.b[0] = icon;
+        return cmd;
+    }
+    // The map's mission won: the story goes on at the next one, whose hub opens from the map.
+    void win_mission() {
+        save_set_flags(0);
+        ASSERT_TRUE(save_set_mission(save_get_mission() + 1));
+        open_hub(kSceneMap);
+    }
+    std::vector<uint8_t> save() const {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&save_ctx());
+        return {bytes, bytes + kSaveCtxSavedBytes};
+    }
+    void to_title() {
+        hub().host.flags |= kHubToTitle;
+        hub_update();
+        ASSERT_EQ(game_state().scene_next, kSceneTitle);
+        hub_leave();
+    }
+    void load(const std::vector<uint8_t>& saved) { std::memcpy(&save_ctx(), saved.data(), saved.size()); }
+    uint32_t mod_icons() { return hub().host.icon_mask & ~((1u << kFirstModIcon) - 1); }
+
+    test_support::FakePortServices port;
+    test_support::SavedTables tables;
+    const uint8_t scene_prev = game_state().scene_prev;  // as the tests before left it
+};
+
 // A new mission's icons that its mod places are on from its first visit to the hub (its
 // script, copied from the disc, turns on only the disc's); what its script then turns off
 // stays off on the next visit, and the next mission turns on its own.
-TEST_F(HubScene, ANewMissionsPlacedIconsAreOnFromItsFirstVisit) {
-    sbl_test_reset_memory();
-    test_support::FakePortServices port;
-    port.services.mission_new_icon = [](int32_t story, int32_t slot, int32_t icon, int32_t* x, int32_t* y,
-                                        int32_t* picture) {
-        *x = 100, *y = 80, *picture = 3;
-        return story == 0 && ((slot == 22 && (icon == 20 || icon == 23)) || (slot == 23 && icon == 21)) ? 1 : 0;
-    };
-    test_support::SavedTables tables;
-    tables.keep(game_mission_counts);
-    game_mission_counts[0] = 24;  // the disc's 22 and two new missions
+TEST_F(HubPlacedIcons, ANewMissionsPlacedIconsAreOnFromItsFirstVisit) {
     save_set_story(0);
     ASSERT_TRUE(save_set_mission(22));
-    hub_enter(0);
-    EXPECT_EQ(hub().host.icon_mask, (1u << 20) | (1u << 23));
-    map_get_script()->entry_a = uint16_t(script_offset_of(0));
-    map_get_script()->entry_b = uint16_t(script_offset_of(0));
-    HubCmd& first = map_get_script()->commands[0];
-    first = HubCmd{};
-    first.op = 38;  // hides icon 20
-    first.arg.b[0] = 20;
-    hub().host.state = kHubMenu;
-    DvdRequest* none = nullptr;
-    hub_script_loaded(none, 1);
-    hub_update();
-    ASSERT_EQ(hub().host.icon_mask, 1u << 23);
-    hub_enter(0);
-    EXPECT_EQ(hub().host.icon_mask, 1u << 23) << "a later visit keeps what the script left";
-    ASSERT_TRUE(save_set_mission(23));
-    hub_enter(0);
-    EXPECT_EQ(hub().host.icon_mask, (1u << 21) | (1u << 23));
-    save_set_mission(0);
+    open_hub(kSceneTitle);
+    EXPECT_EQ(mod_icons(), (1u << 20) | (1u << 23));
+    run_script({icon_command(38, 20)});
+    ASSERT_EQ(mod_icons(), 1u << 23);
+    open_hub(kSceneTeam);
+    EXPECT_EQ(mod_icons(), 1u << 23) << "back from Diro Veza Du, the hub keeps what the script left";
+    open_hub(kSceneMap);
+    EXPECT_EQ(mod_icons(), 1u << 23) << "back from a map not won, too";
+    win_mission();
+    EXPECT_EQ(mod_icons(), (1u << 21) | (1u << 23));
+}
+
+// A game begun after a23 was visited in the same run (its script turned icon 20 off) opens
+// the hub from its own state, as a program just started with it would: a save made at a23
+// has its icons on again, one made before it and a new game keep none of the earlier game's
+// icons, and a23's first visit turns them on again.
+TEST_F(HubPlacedIcons, AGameBegunAfterAVisitOpensTheHubFromItsOwnState) {
+    enum class Begun { load_at_a23, load_at_a22, new_game, new_game_at_a23, a23_over_the_hub };
+    struct Case {
+        const char* name;
+        Begun begun;
+        uint32_t opened;  // the mods' icons as the game's first hub opens
+    };
+    constexpr uint32_t kA23 = (1u << 20) | (1u << 23);
+    const Case cases[] = {
+        {"a save made at a23, loaded at the title", Begun::load_at_a23, kA23},
+        {"a save made at a22, before it, loaded at the title", Begun::load_at_a22, 0},
+        {"a new game from the title", Begun::new_game, 0},
+        {"a new game started at a23 from the title", Begun::new_game_at_a23, kA23},
+        {"a23 started again over its hub", Begun::a23_over_the_hub, kA23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        save_set_story(0);
+        ASSERT_TRUE(save_set_mission(21));
+        open_hub(kSceneTitle);
+        run_script({});
+        const std::vector<uint8_t> at_a22 = save();
+        win_mission();
+        run_script({icon_command(38, 20)});
+        ASSERT_EQ(mod_icons(), 1u << 23);
+        const std::vector<uint8_t> at_a23 = save();
+        switch (c.begun) {
+            case Begun::load_at_a23:
+            case Begun::load_at_a22:
+                to_title();
+                load(c.begun == Begun::load_at_a23 ? at_a23 : at_a22);
+                open_hub(kSceneTitle);
+                break;
+            case Begun::new_game:
+            case Begun::new_game_at_a23:
+                to_title();
+                save_new_game();
+                if (c.begun == Begun::new_game_at_a23) {
+                    ASSERT_TRUE(save_set_mission(22));
+                }
+                open_hub(kSceneTitle);
+                break;
+            case Begun::a23_over_the_hub:  // the Cheats page's Start over the world map menu
+                save_new_game();
+                ASSERT_TRUE(save_set_mission(22));
+                open_hub(kSceneHub);
+                break;
+        }
+        EXPECT_EQ(mod_icons(), c.opened);
+        while (save_get_mission() < 22) win_mission();
+        EXPECT_EQ(mod_icons(), kA23) << "at a23's hub";
+    }
 }
 
 }  // namespace
