@@ -153,8 +153,8 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
             const std::string_view text(d.text, strnlen(d.text, sizeof d.text));
             const size_t begin = std::min(d.path.begin, text.size()), end = std::clamp(d.path.end, begin, text.size());
             const std::string before = menu_text_names_drawn(text.substr(0, begin), {other_name});
-            const std::string line =
-                before + std::string(text.substr(begin, end - begin)) + menu_text_names_drawn(text.substr(end), {other_name});
+            const std::string line = before + std::string(text.substr(begin, end - begin)) +
+                                     menu_text_names_drawn(text.substr(end), {other_name});
             // A mod file's path breaks between its folders.
             menu_text_wrapped(line.c_str(), {{before.size(), before.size() + (end - begin)}});
         }

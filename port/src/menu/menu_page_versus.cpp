@@ -203,7 +203,7 @@ void name_and_delay() {
     // between two characters to the field.
     const std::string_view name = text_cut_at_character(settings_get_string("versus.name"), sizeof p.name - 1);
     std::snprintf(p.name, sizeof p.name, "%.*s", static_cast<int>(name.size()), name.data());
-    // The field shows the letters in the order typed, from the fonts' glyphs of them.
+    // The field draws the name as typed; its characters are added to the fonts all the same.
     menu_name_glyphs_want(p.name);
     const bool hovered = menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
@@ -252,7 +252,8 @@ void vso_menu_series_line(const VsoView& v) {
                               .c_str());
     if (series->stored > 0) {
         const VersusRoundResult& last = series->results[std::min<int>(series->stored, kVersusStoredRounds) - 1];
-        menu_text_muted("%s", menu_typeset(vso_menu_names_drawn(v, vso_menu_last_round_text(*session, last)).c_str()).c_str());
+        const std::string text = vso_menu_names_drawn(v, vso_menu_last_round_text(*session, last));
+        menu_text_muted("%s", menu_typeset(text.c_str()).c_str());
     }
 }
 
