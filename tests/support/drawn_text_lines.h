@@ -71,6 +71,31 @@ inline std::vector<std::string> drawn_lines(const ImDrawList& list, ImU32 colour
     return lines;
 }
 
+// Every glyph drawn on these lists, read back from where each glyph stands in the font
+// atlas (every font of it), as UTF-8 in drawing order, a list after another; blanks
+// draw nothing, so the text holds none. A character the fonts lack reads as the glyph
+// drawn for it ("?").
+inline std::string drawn_glyphs(const std::vector<const ImDrawList*>& lists) {
+    std::map<std::pair<float, float>, unsigned> by_corner;
+    for (const ImFont* font : ImGui::GetIO().Fonts->Fonts)
+        for (const ImFontGlyph& g : font->Glyphs)
+            if (g.Visible) by_corner.emplace(std::make_pair(g.U0, g.V0), g.Codepoint);
+    std::string text;
+    for (const ImDrawList* list : lists) {
+        if (list == nullptr) continue;
+        const ImVector<ImDrawVert>& v = list->VtxBuffer;
+        for (int i = 0; i + 3 < v.Size; ++i) {
+            if (v[i].col != v[i + 1].col || v[i].col != v[i + 2].col || v[i].col != v[i + 3].col) continue;
+            const auto glyph = by_corner.find(std::make_pair(v[i].uv.x, v[i].uv.y));
+            if (glyph == by_corner.end()) continue;
+            char utf8[5];
+            text += ImTextCharToUtf8(utf8, glyph->second);
+            i += 3;
+        }
+    }
+    return text;
+}
+
 // Where a text drawn among others broke: the offsets in text of the last character of
 // each of its lines but the last, found as the drawn lines that together spell it;
 // none when it was not drawn.

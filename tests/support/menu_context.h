@@ -1,9 +1,10 @@
 #pragma once
 // The menu library's context and the program's settings for one test that draws
 // menu pages or overlays off screen, with the library's default font; both are
-// gone again when it ends.
+// gone again when it ends, and so are the characters of players' names it met.
 #include "imgui.h"
 #include "port/src/app/command_line.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/settings/settings.h"
 
 namespace test_support {
@@ -23,6 +24,7 @@ public:
     }
     ~MenuContext() {
         ImGui::DestroyContext();
+        menu::menu_name_glyphs_reset();
         settings_clear();
     }
     MenuContext(const MenuContext&) = delete;

@@ -3,8 +3,8 @@
 // at a menu size (the menu.scale setting): the menu laid out for a window of that
 // size, the menu's own fonts built at the scale it gives, and the page's cards as
 // wide as the window's page column. The page stands in a window as tall as it needs,
-// so that no card is clipped away. The library's context, the window size and the
-// settings are gone again when it ends.
+// so that no card is clipped away. The library's context, the window size, the
+// settings and the characters of players' names it met are gone again when it ends.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
@@ -38,6 +39,7 @@ public:
     }
     ~MenuPageLayout() {
         ImGui::DestroyContext();
+        menu::menu_name_glyphs_reset();
         menu::menu_layout_window_set(0, 0);
         settings_clear();
     }

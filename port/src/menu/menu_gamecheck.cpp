@@ -18,6 +18,7 @@
 #include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/overlay/notices.h"
 
@@ -125,7 +126,8 @@ void menu_gamecheck_simulate(int32_t variant, GameManifest* m) {
     }
 }
 
-bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result) {
+bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result,
+                         std::string_view other_name) {
     using namespace menu;
     ImGui::PushID("versus_check");
     menu_text_plain("%s", result.same ? "The two games are the same." : "Cannot start: the two games are not the same.");
@@ -147,7 +149,14 @@ bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, co
             if (i == 0 || result.differences[i - 1].section != d.section)
                 ImGui::TextUnformatted(gamecheck_section_name(d.section));
             ImGui::TableSetColumnIndex(1);
-            menu_text_wrapped(d.text, {d.path});  // a mod file's path breaks between its folders
+            // The other player's name as names are drawn, before and after the file's path.
+            const std::string_view text(d.text, strnlen(d.text, sizeof d.text));
+            const size_t begin = std::min(d.path.begin, text.size()), end = std::clamp(d.path.end, begin, text.size());
+            const std::string before = menu_text_names_drawn(text.substr(0, begin), {other_name});
+            const std::string line = before + std::string(text.substr(begin, end - begin)) +
+                                     menu_text_names_drawn(text.substr(end), {other_name});
+            // A mod file's path breaks between its folders.
+            menu_text_wrapped(line.c_str(), {{before.size(), before.size() + (end - begin)}});
         }
         if (result.more > 0) {
             ImGui::TableNextRow();

@@ -4,12 +4,15 @@
 // script's item that picks the simulated change. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "port/src/lockstep/game_check.h"
 #include "port/src/mods/manifest.h"
 
 // True when Back was pressed. other may be null (only the differences are shown).
-bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result);
+// other_name is the name the differences hold for the other player, drawn as names are.
+bool menu_gamecheck_view(const GameManifest* mine, const GameManifest* other, const GameCheckResult& result,
+                         std::string_view other_name = {});
 void menu_gamecheck_test_page();
 // Gives back the test page's simulated player and its comparison; the page makes
 // them again on its next frame.

@@ -41,7 +41,8 @@ struct RoleDef {
 
 const ImWchar kTextSet[] = {0x0020, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E, 0x2022, 0x2022,
                             0x2026, 0x2026, 0x20AC, 0x20AC, 0x2122, 0x2122, 0};
-const ImWchar kTitleSet[] = {0x0020, 0x007E, 0x00D7, 0x00D7, 0x2013, 0x2014, 0x2026, 0x2026, 0};
+// Titles name players too ("Anna wins 2-1"): they have the text faces' letters.
+const ImWchar kTitleSet[] = {0x0020, 0x007E, 0x00A0, 0x00FF, 0x2013, 0x2014, 0x2026, 0x2026, 0};
 const ImWchar kIconSet[] = {0xE000, 0xE2FF, 0};
 const ImWchar kNumeralSet[] = {0x0020, 0x0020, 0x0030, 0x0039, 0};
 
@@ -189,7 +190,8 @@ void build_atlas(float scale, float density) {
         float px = menu_font_px(kRoles[role].points, scale, density);
         g_look.fonts[role] = atlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(data), static_cast<int>(bytes),
                                                          px / density, &config, kRoles[role].ranges);
-        if (name_fonts && g_look.fonts[role] && kRoles[role].ranges == kTextSet) {
+        const bool draws_names = kRoles[role].ranges == kTextSet || kRoles[role].ranges == kTitleSet;
+        if (name_fonts && g_look.fonts[role] && draws_names) {
             // Merged in order: a character comes from the first font that has it.
             config.MergeMode = true;
             for (const std::vector<uint8_t>& font : *name_fonts)

@@ -2,8 +2,10 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <utility>
 
 #include "imgui_internal.h"
 #include "platform/os/file_io.h"
@@ -95,6 +97,33 @@ std::string menu_name_shown(std::string_view utf8) {
         fribidi_unicode_to_charset(FRIBIDI_CHAR_SET_UTF8, visual.data(), length, shown.data());
     shown.resize(static_cast<size_t>(bytes));
     return shown;
+}
+
+std::string menu_name_drawn(std::string_view utf8) {
+    std::string shown = menu_name_shown(utf8);
+    menu_name_glyphs_want(shown);
+    return shown;
+}
+
+std::string menu_text_names_drawn(std::string_view text, std::initializer_list<std::string_view> names) {
+    std::vector<std::pair<std::string_view, std::string>> drawn;
+    for (std::string_view name : names)
+        if (!name.empty()) drawn.emplace_back(name, menu_name_drawn(name));
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        bool replaced = false;
+        for (const auto& [name, shown] : drawn) {
+            if (name == shown || text.compare(at, name.size(), name) != 0) continue;
+            out += shown;
+            at += name.size();
+            replaced = true;
+            break;
+        }
+        if (!replaced) out += text[at++];
+    }
+    return out;
 }
 
 const ImWchar* menu_name_glyph_ranges() {

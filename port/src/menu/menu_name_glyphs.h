@@ -6,9 +6,12 @@
 // fonts (a character from the first font that has it). Without such a font the names
 // show as the faces draw them ("?" for a missing glyph). A name written right to left
 // is shown with its letters in the order they are drawn, joined as the script joins them.
+// Every place that draws a player's name draws it through menu_name_drawn, or, within a
+// sentence, through menu_text_names_drawn.
 //
 // Threads: main thread only.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,13 @@ const std::vector<std::vector<uint8_t>>* menu_name_fonts();
 // in the order drawn from the left, Arabic letters in their joined forms; any other
 // name unchanged.
 std::string menu_name_shown(std::string_view utf8);
+// The name as the menu draws it, its characters noted for the fonts.
+std::string menu_name_drawn(std::string_view utf8);
+// The text with each of the names in it as the menu draws them (a longer name is
+// looked for first, so that a name inside another is not taken from it), the names'
+// characters noted for the fonts. Only the names change: each is drawn in its own
+// order, and the sentence around it stays in its own.
+std::string menu_text_names_drawn(std::string_view text, std::initializer_list<std::string_view> names);
 // The font files looked for, in order; tests name their own.
 void menu_name_font_paths_set(std::vector<std::string> paths);
 void menu_name_glyphs_reset();

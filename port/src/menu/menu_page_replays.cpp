@@ -57,37 +57,15 @@ void list_shot() {
     std::fflush(stdout);
 }
 
-// The text with each of the names replaced by the same name as drawn (a longer name
-// is looked for first, so that a name inside another is not taken from it).
-std::string with_names_shown(const std::string& text, std::vector<std::pair<std::string, std::string>> names) {
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    std::string out;
-    for (size_t at = 0; at < text.size();) {
-        bool replaced = false;
-        for (const auto& [name, shown] : names) {
-            if (name.empty() || name == shown || text.compare(at, name.size(), name) != 0) continue;
-            out += shown;
-            at += name.size();
-            replaced = true;
-            break;
-        }
-        if (!replaced) out += text[at++];
-    }
-    return out;
-}
-
 void refresh() {
     const uint64_t now = port_now_ns();
     if (g_list.filled && !g_list.changed && now - g_list.refreshed_ns <= kRefreshNs) return;
     g_list.entries = replay_list(kReplayListMax, &g_list.found);
     for (ReplayListEntry& e : g_list.entries) {
         // The names as drawn, also where the line under them names the winner.
-        std::string shown[2] = {menu_name_shown(e.player1), menu_name_shown(e.player2)};
-        e.status = with_names_shown(e.status, {{e.player1, shown[0]}, {e.player2, shown[1]}});
-        e.player1 = std::move(shown[0]);
-        e.player2 = std::move(shown[1]);
-        menu_name_glyphs_want(e.player1);
-        menu_name_glyphs_want(e.player2);
+        e.status = menu_text_names_drawn(e.status, {e.player1, e.player2});
+        e.player1 = menu_name_drawn(e.player1);
+        e.player2 = menu_name_drawn(e.player2);
     }
     g_list.filled = true;
     g_list.changed = false;
@@ -227,9 +205,7 @@ bool replay_overlay_of(const ReplayStatus& s) {
     menu_section_heading("Replay");
     if (!s.player1.empty()) {
         // As the list draws them; a replay started from the command line meets its names here first.
-        const std::string player1 = menu_name_shown(s.player1), player2 = menu_name_shown(s.player2);
-        menu_name_glyphs_want(player1);
-        menu_name_glyphs_want(player2);
+        const std::string player1 = menu_name_drawn(s.player1), player2 = menu_name_drawn(s.player2);
         menu_text_plain("%s vs %s, %s", player1.c_str(), player2.c_str(), s.date.c_str());
     }
     menu_text_muted_path("", s.path.c_str());
@@ -274,11 +250,16 @@ bool replay_overlay_of(const ReplayStatus& s) {
 void replay_banner_draw() {
     ReplayStatus s;
     replay_status_get(&s);
-    if (s.kind != kPlaying || menu_ui_hidden()) return;
+    if (!menu_ui_hidden()) replay_banner_of(s);
+}
+
+void replay_banner_of(const ReplayStatus& s) {
+    if (s.kind != kPlaying) return;
     const float scale = menu_scale();
     char line[160];
-    std::snprintf(line, sizeof line, "%s vs %s, round %d, in step, checked %d time%s", s.player1.c_str(),
-                  s.player2.c_str(), s.round, s.hash_checks_equal, s.hash_checks_equal == 1 ? "" : "s");
+    std::snprintf(line, sizeof line, "%s vs %s, round %d, in step, checked %d time%s",
+                  menu_name_drawn(s.player1).c_str(), menu_name_drawn(s.player2).c_str(), s.round, s.hash_checks_equal,
+                  s.hash_checks_equal == 1 ? "" : "s");
     ImFont* strong = menu_font(kFontBodyStrong);
     ImFont* body = menu_font(kFontBody);
     const float strong_size = menu_font_size(kFontBodyStrong), body_size = menu_font_size(kFontBody);

@@ -21,6 +21,8 @@ bool replay_overlay_draw();
 bool replay_overlay_of(const ReplayStatus& status);
 // The banner over the game while a replay plays.
 void replay_banner_draw();
+// The same for this status of the playback (drawn only while it plays).
+void replay_banner_of(const ReplayStatus& status);
 // Forgets the list and what waits for confirmation, for tests.
 void replay_page_reset();
 

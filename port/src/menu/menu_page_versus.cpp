@@ -12,6 +12,7 @@
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_page_replays.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_rows.h"
@@ -191,12 +192,19 @@ void act(int result, const char* error) {
     g_page.error = result == 0 ? "" : error;
 }
 
+std::string_view session_player(const VersusSession* session, int side) {
+    return session ? std::string_view(session->player[side].name, strnlen(session->player[side].name, kVersusNameBytes))
+                   : std::string_view();
+}
+
 void name_and_delay() {
     PageState& p = g_page;
     // The name as the session sends it: the setting (which other pages may change), cut
     // between two characters to the field.
     const std::string_view name = text_cut_at_character(settings_get_string("versus.name"), sizeof p.name - 1);
     std::snprintf(p.name, sizeof p.name, "%.*s", static_cast<int>(name.size()), name.data());
+    // The field draws the name as typed; its characters are added to the fonts all the same.
+    menu_name_glyphs_want(p.name);
     const bool hovered = menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
     menu_item_help_row("shown to the other player (up to 23 bytes)", hovered);
@@ -212,11 +220,12 @@ void vso_menu_connection_line(const VsoView& v) {
     if (!v.status_line.empty()) menu_text_plain("%s", v.status_line.c_str());
     const bool known = !v.other_name.empty() && v.state >= VsoState::Check && v.state != VsoState::Closed;
     if (!known) return;
+    const std::string other = menu_name_drawn(v.other_name);
     if (v.input_delay == 0)
-        menu_text_muted("Playing against %s. Measuring the connection…", v.other_name.c_str());
+        menu_text_muted("Playing against %s. Measuring the connection…", other.c_str());
     else
-        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %d ticks (%.0f ms)",
-                        v.other_name.c_str(), v.round_trip_ms, v.input_delay, v.input_delay * kTickMs);
+        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %d ticks (%.0f ms)", other.c_str(),
+                        v.round_trip_ms, v.input_delay, v.input_delay * kTickMs);
 }
 
 const char* ending_name(uint8_t reason) {
@@ -236,15 +245,16 @@ void vso_menu_series_line(const VsoView& v) {
     if (!series || !session || series->played == 0) return;
     const VersusRules& r = session->rules;
     menu_text_plain("%s", menu_typeset(("Round " + std::to_string(v.versus.round) + ", " + vso_series_text(r) + ". " +
-                                        session->player[0].name + " " + std::to_string(series->wins[0]) + " - " +
-                                        std::to_string(series->wins[1]) + " " + session->player[1].name)
+                                        menu_name_drawn(session_player(session, 0)) + " " +
+                                        std::to_string(series->wins[0]) + " - " + std::to_string(series->wins[1]) +
+                                        " " + menu_name_drawn(session_player(session, 1)))
                                            .c_str())
                               .c_str());
-    if (series->stored > 0)
-        menu_text_muted("%s", menu_typeset(vso_menu_last_round_text(
-                                               *session, series->results[std::min<int>(series->stored, kVersusStoredRounds) - 1])
-                                               .c_str())
-                                  .c_str());
+    if (series->stored > 0) {
+        const VersusRoundResult& last = series->results[std::min<int>(series->stored, kVersusStoredRounds) - 1];
+        const std::string text = vso_menu_names_drawn(v, vso_menu_last_round_text(*session, last));
+        menu_text_muted("%s", menu_typeset(text.c_str()).c_str());
+    }
 }
 
 void introduction() {
@@ -346,7 +356,8 @@ void connecting(const VsoView& v) {
 
 void mismatch(const VsoView& v) {
     static const GameCheckResult kNotCompared{};
-    if (menu_gamecheck_view(v.my_manifest, v.other_manifest, v.check ? *v.check : kNotCompared)) vso_back_to_start();
+    if (menu_gamecheck_view(v.my_manifest, v.other_manifest, v.check ? *v.check : kNotCompared, v.other_name))
+        vso_back_to_start();
 }
 
 // The arenas row: the label with the count under it, and a toggle per arena that can
@@ -409,7 +420,7 @@ void vso_menu_rules_editor(const VsoView& v) {
     arena_row(&r);
     if (std::memcmp(&r, &v.rules, sizeof r) != 0) vso_set_rules(r);
     if (v.offered) {
-        menu_text_muted("Waiting for %s to accept…", v.other_name.c_str());
+        menu_text_muted("Waiting for %s to accept…", menu_name_drawn(v.other_name).c_str());
     } else {
         char error[kErrorBytes] = "";
         if (main_button("Offer these rules")) act(vso_offer_rules(error, sizeof error), error);
@@ -454,7 +465,8 @@ void rules(const VsoView& v) {
         if (main_button("Leave")) vso_leave();
     } else {
         menu_section_heading("Rules");
-        menu_text_muted("%s is setting the rules…", v.other_name.empty() ? "The host" : v.other_name.c_str());
+        menu_text_muted("%s is setting the rules…",
+                        v.other_name.empty() ? "The host" : menu_name_drawn(v.other_name).c_str());
         if (main_button("Leave")) vso_leave();
     }
     vso_menu_connection_line(v);
@@ -524,7 +536,7 @@ void vso_menu_team(const VsoView& v) {
         show_error();
     }
     const int other = me ^ 1;
-    menu_text_plain("%s:", v.other_name.c_str());
+    menu_text_plain("%s:", menu_name_drawn(v.other_name).c_str());
     ImGui::SameLine();
     if (!v.picks[other]) menu_text_muted("%s", "keeps the team");
     else if (v.locked_in[other]) accent_text("locked in");
@@ -556,7 +568,7 @@ void vso_menu_end(const VsoView& v) {
             std::snprintf(headline, sizeof headline, "Drawn %d - %d", series->wins[0], series->wins[1]);
         }
         ImGui::PushFont(menu_font(kFontTitle));
-        menu_text_plain("%s", menu_typeset(headline).c_str());
+        menu_text_plain("%s", menu_typeset(vso_menu_names_drawn(v, headline).c_str()).c_str());
         ImGui::PopFont();
         for (int i = 0; i < series->stored && i < kVersusStoredRounds; ++i) {
             const VersusRoundResult& r = series->results[i];
@@ -565,21 +577,21 @@ void vso_menu_end(const VsoView& v) {
             std::snprintf(value, sizeof value, "%s %u - %u", r.winner < 2 ? session->player[r.winner].name : "Draw",
                           r.score[0], r.score[1]);
             menu_set_next_hint(vso_menu_round_hint(r).c_str());
-            menu_label_value(label, "%s", menu_typeset(value).c_str());
+            menu_label_value(label, "%s", menu_typeset(vso_menu_names_drawn(v, value).c_str()).c_str());
         }
     }
     const int me = v.my_side & 1;
     // The headline already tells the winner of a forfeit.
     const bool forfeit_won = series && series->state == static_cast<uint8_t>(VersusSeriesState::Forfeited) &&
                              series->winner == me;
-    if (!v.end_text.empty() && !forfeit_won) menu_text_muted("%s", v.end_text.c_str());
+    if (!v.end_text.empty() && !forfeit_won) menu_text_muted("%s", vso_menu_names_drawn(v, v.end_text).c_str());
     const bool rematch_row = v.end_text.empty() && !v.other_name.empty();
     if (rematch_row) {
         if (v.rematch[me]) menu_text_plain("Rematch asked%s", v.rematch[me ^ 1] ? "" : "; waiting for the other player…");
         else if (vso_menu_button("Rematch")) vso_rematch();
         if (v.rematch[me ^ 1] && !v.rematch[me]) {
             ImGui::SameLine();
-            menu_text_plain("%s wants a rematch", v.other_name.c_str());
+            menu_text_plain("%s wants a rematch", menu_name_drawn(v.other_name).c_str());
         }
         if (v.host) {
             menu_same_line_if_fits("Change rules");
@@ -593,7 +605,7 @@ void vso_menu_end(const VsoView& v) {
 
 void vso_menu_closed(const VsoView& v) {
     menu_section_heading("The session ended");
-    menu_text_plain("%s", v.closing_text.c_str());
+    menu_text_plain("%s", vso_menu_names_drawn(v, v.closing_text).c_str());
     if (!v.lockstep_has_run) {
         if (vso_menu_button("Back to Host / Join")) vso_back_to_start();
         menu_same_line_if_fits("Back to the game");
@@ -670,6 +682,12 @@ std::string vso_menu_last_round_text(const VersusSession& session, const VersusR
                   round.winner < 2 ? session.player[round.winner].name : "a draw", round.score[0], round.score[1],
                   round.counts ? "" : " (played again)");
     return text;
+}
+
+std::string vso_menu_names_drawn(const VsoView& view, std::string_view text) {
+    const VersusSession* session = view.versus.session;
+    return menu_text_names_drawn(
+        text, {view.my_name, view.other_name, session_player(session, 0), session_player(session, 1)});
 }
 
 std::string vso_series_text(const VersusRules& rules) {

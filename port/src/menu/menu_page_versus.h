@@ -5,9 +5,12 @@
 // of the session. Main thread only, inside the menu frame.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "port/src/versus/versus_model.h"
 #include "port/src/versus/versus_series.h"
+
+struct VsoView;
 
 namespace menu {
 
@@ -27,6 +30,10 @@ std::string vso_series_text(const VersusRules& rules);
 // A round's hint on the series result: how it ended, ", played again" when it did
 // not count, its first letter a capital.
 std::string vso_menu_round_hint(const VersusRoundResult& round);
+
+// A text of the session's (a sentence that names the players) with the players' names
+// in it as the menu draws names.
+std::string vso_menu_names_drawn(const VsoView& view, std::string_view text);
 
 // Frames drawn so far of the Host / Join panel and of the end or closed panel.
 int32_t vso_menu_start_frames();

@@ -17,7 +17,9 @@
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_page_replays.h"
+#include "port/src/menu/menu_page_versus.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_versus_overlay.h"
 #include "port/src/menu/menu_versus_press.h"
@@ -135,17 +137,19 @@ void vso_stall_box(const VsoView& v, const char* text) {
         const float wrap = 2 * kButtonWidth * s + ImGui::GetStyle().ItemSpacing.x;
         ImGui::PushFont(menu::menu_font(menu::kFontBodyStrong));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-        ImGui::TextUnformatted(text);
+        ImGui::TextUnformatted(menu::vso_menu_names_drawn(v, text).c_str());
         ImGui::PopFont();
         ImGui::Dummy(ImVec2(0, 2 * s));
-        const char* other = v.other_name.c_str();
+        const std::string drawn = menu::menu_name_drawn(v.other_name);
+        const char* other = drawn.c_str();
         if (v.claim_wins)
             menu::menu_text_muted("Keep waiting gives %s another %d s. Claim the win ends the series: %s forfeits it.",
                                   other, static_cast<int>(v.stall_seconds), other);
         else
             menu::menu_text_muted("Keep waiting gives %s another %d s. End the series ends it as round %d decided "
                                   "it: %s.",
-                                  other, static_cast<int>(v.stall_seconds), v.decided_round, v.claim_outcome.c_str());
+                                  other, static_cast<int>(v.stall_seconds), v.decided_round,
+                                  menu::vso_menu_names_drawn(v, v.claim_outcome).c_str());
         ImGui::PopTextWrapPos();
         ImGui::Dummy(ImVec2(0, 4 * s));
         if (!o.box_shown) ImGui::SetKeyboardFocusHere();
@@ -213,6 +217,11 @@ void vso_overlay() {
     if (!vso_active() || menu::menu_ui_hidden()) return;
     VsoView v;
     vso_get_view(&v);
+    vso_overlay_of(v);
+}
+
+void vso_overlay_of(const VsoView& v) {
+    // The sentences keep the names as written; each note draws them as names are drawn.
     char text[160] = "";
     if (!v.waiting_text.empty()) {
         still_picture();
@@ -221,18 +230,18 @@ void vso_overlay() {
                           static_cast<int>(v.wait_seconds));
         else
             std::snprintf(text, sizeof text, "%s", v.waiting_text.c_str());
-        if (!v.can_claim) vso_overlay_note(text, kWaitNoteAt);
+        if (!v.can_claim) vso_overlay_note(menu::vso_menu_names_drawn(v, text).c_str(), kWaitNoteAt);
     }
     vso_stall_box(v, text);
     if (!v.host && v.battle_shown_ns != 0 && port_now_ns() - v.battle_shown_ns < kBannerNs)
         vso_overlay_note(vsview_bottom_side() ? "Your side is at the bottom" : "You are the top side", kBannerAt);
-    if (!v.choosing.empty()) vso_overlay_note(v.choosing.c_str(), kChoosingAt);
+    if (!v.choosing.empty()) vso_overlay_note(menu::vso_menu_names_drawn(v, v.choosing).c_str(), kChoosingAt);
     if (v.state == VsoState::Battle && !v.end_text.empty()) {
         char end[240];
         // A round whose result was decided before the leave plays its result to the end.
         const bool decided = versus_left_after_result(nullptr, nullptr) >= 0;
         std::snprintf(end, sizeof end, "%s%s", v.end_text.c_str(), decided ? "" : " The battle ends after this turn.");
-        vso_overlay_note(end, kEndNoteAt);
+        vso_overlay_note(menu::vso_menu_names_drawn(v, end).c_str(), kEndNoteAt);
         end_note_shot();
     }
 }

@@ -12,6 +12,8 @@ struct VsoView;
 void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t height);
 // The online versus notes and the stall box, from the menu frame.
 void vso_overlay();
+// The same for this view of the session.
+void vso_overlay_of(const VsoView& view);
 // One note box centred over the game area, its top at this fraction of the display height.
 void vso_overlay_note(const char* text, float fraction);
 // Keep waiting and Claim the win under the note, while the view says the win can be claimed.

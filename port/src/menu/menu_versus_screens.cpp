@@ -19,6 +19,7 @@
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/system/screenshot.h"
@@ -64,17 +65,25 @@ float s() { return menu_scale(); }
 
 ImVec2 display() { return ImGui::GetIO().DisplaySize; }
 
-// The text cut with an ellipsis to fit width in the role's font.
+// The text as names are drawn, cut with an ellipsis to fit width in the role's font.
+// It is cut at its end as written: a right-to-left name loses its last letters, and
+// the ellipsis stands at its left.
 std::string fitted(int32_t role, const std::string& text, float width) {
-    if (menu_text_size(role, text.c_str(), -1).x <= width) return text;
+    if (menu_text_size(role, menu_name_shown(text).c_str(), -1).x <= width) return menu_name_drawn(text);
     std::string cut = text;
     while (!cut.empty()) {
         do cut.pop_back();
         while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80);
         if (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0x80) != 0) cut.pop_back();
-        if (menu_text_size(role, (cut + kEllipsis).c_str(), -1).x <= width) break;
+        if (menu_text_size(role, menu_name_shown(cut + kEllipsis).c_str(), -1).x <= width) break;
     }
-    return cut + kEllipsis;
+    return menu_name_drawn(cut + kEllipsis);
+}
+
+// The text of a versus screen with the two players' names in it as names are drawn.
+std::string with_names(const std::string& text, const char* player1, const char* player2) {
+    return menu_text_names_drawn(text, {std::string_view(player1, strnlen(player1, kVersusNameBytes)),
+                                        std::string_view(player2, strnlen(player2, kVersusNameBytes))});
 }
 
 void draw_aligned(ImDrawList* list, int32_t role, float x, float y, float alignment, ImU32 colour,
@@ -146,7 +155,7 @@ std::string round_title(const VersusWinScreen& w) {
                       r.counts ? " (it counts for nobody)" : ", played again");
     else
         std::snprintf(title, sizeof title, "%s wins round %u", w.name[r.winner], w.round);
-    return title;
+    return with_names(title, w.name[0], w.name[1]);
 }
 
 }  // namespace
@@ -155,7 +164,12 @@ void menu_draw_series_cover() {
     if (!versus_cover_active()) return;
     char line[kCoverTextBytes], status[kCoverTextBytes];
     versus_cover_texts(line, sizeof line, status, sizeof status);
-    const std::string score = menu_typeset(line), caption = menu_typeset(status);
+    VersusStatus core;
+    versus_get_status(&core);
+    const char* player1 = core.session ? core.session->player[0].name : "";
+    const char* player2 = core.session ? core.session->player[1].name : "";
+    const std::string score = menu_typeset(with_names(line, player1, player2).c_str());
+    const std::string caption = menu_typeset(with_names(status, player1, player2).c_str());
     if (!score.empty() && g_screens.cover_seen != score + "\n" + caption) {
         g_screens.cover_seen = score + "\n" + caption;
         std::printf("[vsview] series cover: %s; %s\n", score.c_str(), caption.c_str());
@@ -201,7 +215,8 @@ void menu_draw_round_result() {
     char round_line[kRoundTextBytes], reason_line[kRoundTextBytes], series_line[kRoundTextBytes];
     versus_round_texts(&w, round_line, sizeof round_line, reason_line, sizeof reason_line, series_line,
                        sizeof series_line);
-    const std::string title = round_title(w), reason = reason_line, series = menu_typeset(series_line);
+    const std::string title = round_title(w), reason = with_names(reason_line, w.name[0], w.name[1]);
+    const std::string series = menu_typeset(with_names(series_line, w.name[0], w.name[1]).c_str());
     if (g_screens.card_round != w.round) {
         g_screens.card_round = w.round;
         std::printf("[vsview] round result card: %s; %s; %s\n", title.c_str(), reason.c_str(), series.c_str());

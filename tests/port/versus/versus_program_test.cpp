@@ -155,6 +155,33 @@ TEST_F(VersusProgram, TheCoverAndTheRoundCardShowAndContinueTakesTheCardAway) {
         << r.out;
 }
 
+// Players named in Cyrillic and in Arabic with an emoji: the series cover draws the
+// Arabic name in its drawn order, its letters joined, beside the emoji, and the
+// program builds its menu fonts again with the names' characters from the system's
+// fonts, so that none of them shows as "?".
+TEST_F(VersusProgram, TheCoverDrawsNamesInOtherScriptsFromTheSystemsFonts) {
+    test_support::ProgramOptions options;
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return so_far.out.find("[vsview] series cover: ") != std::string::npos &&
+               so_far.out.find("[menu] fonts rebuilt for the characters of players' names") != std::string::npos;
+    };
+    std::string session = kComputerSeries;
+    session.replace(session.find("name = Left"), 11, "name = \xD0\x91\xD0\xBE\xD1\x80\xD0\xB8\xD1\x81");
+    session.replace(session.find("name = Right"), 12, "name = \xD8\xB9\xD9\x84\xD9\x8A \xF0\x9F\x98\x80");
+    const test_support::ProgramResult r = run(session, 120, options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    // Boris, the wins, then the grinning face and Ali drawn from the left: yeh, lam, ain joined.
+    EXPECT_NE(r.out.find("[vsview] series cover: \xD0\x91\xD0\xBE\xD1\x80\xD0\xB8\xD1\x81 0\u2013"
+                         "0 \xF0\x9F\x98\x80 \xEF\xBB\xB2\xEF\xBB\xA0\xEF\xBB\x8B; "),
+              std::string::npos)
+        << r.out;
+    for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"})
+        EXPECT_NE(r.out.find(std::string("[menu] names in other scripts are drawn from ") + font + "\n"),
+                  std::string::npos)
+            << r.out;
+}
+
 // A battle turned for the guest, with a human side (Space picks its commands; a
 // turn of two seconds ends a menu left open), on the test disc with its monsters'
 // models: the camera follows the human's monsters, so the turned picture holds
