@@ -40,6 +40,9 @@ struct GlueState {
     std::vector<WGPUTexture> textures;
     std::vector<WGPUTextureView> views;
     std::vector<SDL_Texture*> sdl_textures;
+    // Where the last mouse event handed to the library put the pointer (in the library's
+    // coordinates), ahead of the frame that reads it; -FLT_MAX when unknown.
+    ImVec2 pointer{-FLT_MAX, -FLT_MAX};
 };
 
 GlueState g_glue;
@@ -51,6 +54,29 @@ bool has_context() { return ImGui::GetCurrentContext() != nullptr; }
 bool g_mouse_capture_forced = false;
 
 bool keyboard_wanted(const ImGuiIO& io) { return io.WantCaptureKeyboard || io.WantTextInput; }
+
+// Whether the pointer stands on a window of the menu's last frame that takes the mouse,
+// as the library's own hover test finds it.
+bool pointer_on_a_window() {
+    const ImVec2 at = g_glue.pointer;
+    if (at.x == -FLT_MAX || at.y == -FLT_MAX) return false;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (!(window->Active || window->WasActive) || window->Hidden) continue;
+        if ((window->Flags & ImGuiWindowFlags_NoMouseInputs) != 0) continue;
+        if (window->OuterRectClipped.Contains(at)) return true;
+    }
+    return false;
+}
+
+// The library says whether it wants the mouse only at its next frame. A pointer that has
+// just come onto the menu is the menu's at once: else a press that comes with it (a
+// quick move and click, a tap) would start a hold in the layers below and the menu's
+// claim, beginning a frame later, would cancel the press it holds itself.
+bool mouse_wanted(const ImGuiIO& io) {
+    if (io.WantCaptureMouse) return true;
+    if ((io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0 || ImGui::IsAnyMouseDown()) return false;
+    return pointer_on_a_window();
+}
 
 void rebuild_device_objects() {
     wgpu::create_device_objects();
@@ -190,6 +216,7 @@ bool process_event(const SDL_Event& event) {
     SDL_Event copy = event;
     if (g_glue.sdl_renderer && window::get_sdl_renderer() != nullptr)
         SDL_ConvertEventToRenderCoordinates(window::get_sdl_renderer(), &copy);
+    if (copy.type == SDL_EVENT_MOUSE_MOTION) g_glue.pointer = ImVec2(copy.motion.x, copy.motion.y);
     return sdl3::process_event(copy);
 }
 
@@ -228,19 +255,20 @@ bool layer_handle_event(uint32_t device_class, uint32_t kind, const SDL_Event* e
         } else {
             // Mouse released: no position, no button held, no wheel left over.
             io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            g_glue.pointer = ImVec2(-FLT_MAX, -FLT_MAX);
             for (int button = 0; button < ImGuiMouseButton_COUNT; ++button) io.AddMouseButtonEvent(button, false);
         }
         return false;
     }
     if (event != nullptr) process_event(*event);
-    return device_class == kDeviceMouse ? io.WantCaptureMouse : keyboard_wanted(io);
+    return device_class == kDeviceMouse ? mouse_wanted(io) : keyboard_wanted(io);
 }
 
 bool layer_wants_capture(uint32_t device_class) {
     if (device_class == kDeviceMouse && g_mouse_capture_forced) return true;
     if (!has_context()) return false;
     const ImGuiIO& io = ImGui::GetIO();
-    if (device_class == kDeviceMouse) return io.WantCaptureMouse;
+    if (device_class == kDeviceMouse) return mouse_wanted(io);
     if (device_class == kDeviceKeyboard) return keyboard_wanted(io);
     return false;
 }

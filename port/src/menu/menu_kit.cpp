@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "imgui_internal.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_window.h"
@@ -1019,13 +1020,18 @@ bool menu_combo_row(const char* label, int32_t* index, const char* const* items,
 bool menu_button(const char* text) {
     const ImGuiStyle& style = ImGui::GetStyle();
     float avail = ImGui::GetContentRegionAvail().x;
-    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail) return ImGui::Button(text);
+    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail) {
+        const bool pressed = ImGui::Button(text);
+        item_place_note(text);
+        return pressed;
+    }
     const char* end = ImGui::FindRenderedTextEnd(text);
     float wrap = std::max(avail - 2 * style.FramePadding.x, 1.0f);
     ImVec2 size = ImGui::CalcTextSize(text, end, false, wrap);
     ImVec2 pos = ImGui::GetCursorScreenPos();
     ImVec2 box(avail, size.y + 2 * style.FramePadding.y);
     bool pressed = ImGui::InvisibleButton(text, box);
+    item_place_note(text);
     ImGuiCol colour = ImGui::IsItemActive() ? ImGuiCol_ButtonActive
                       : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered
                                                : ImGuiCol_Button;

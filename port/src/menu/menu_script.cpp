@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "port/src/menu/menu_gamecheck.h"
 #include "port/src/menu/debug_menu_boot.h"
 #include "port/src/menu/key_events.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/pointer_events.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_search.h"
@@ -58,6 +60,26 @@ void push_mouse(int32_t x, int32_t y) { menu::pointer_motion_push(static_cast<fl
 // The left button at a point of the window, as the mouse sends it.
 void push_button(int32_t x, int32_t y, bool down) {
     menu::pointer_button_push(static_cast<float>(x), static_cast<float>(y), down);
+}
+
+// A click on the middle of a named item where the menu last drew it, its button let go
+// two frames later as click= does.
+void click_on(const MenuScriptItem& item) {
+    float x = 0, y = 0;
+    if (!menu::item_place_middle(item.text, &x, &y)) {
+        std::printf("[menu] clickon=%s: the menu shows nothing of that name to click\n", item.text);
+        return;
+    }
+    std::printf("[menu] clickon=%s: clicked at %.0f:%.0f\n", item.text, x, y);
+    menu::pointer_motion_push(x, y);
+    menu::pointer_button_push(x, y, true);
+    MenuScriptItem up = item;
+    up.frame = item.frame > INT32_MAX - 2 ? INT32_MAX : item.frame + 2;
+    up.op = MenuScriptOp::MouseUp;
+    up.first_number = static_cast<int32_t>(x);
+    up.second_number = static_cast<int32_t>(y);
+    up.done = false;
+    menu_script_push(up);
 }
 
 void vpad(const std::string& arg) {
@@ -137,6 +159,13 @@ void run_item(const MenuScriptItem& item) {
             push_button(item.first_number, item.second_number, true);
             break;
         case MenuScriptOp::MouseUp: push_button(item.first_number, item.second_number, false); break;
+        case MenuScriptOp::ClickOn: click_on(item); break;
+        case MenuScriptOp::Wheel:
+            // The wheel turns what stands under the pointer: it moves there first.
+            push_mouse(item.first_number, item.second_number);
+            menu::pointer_wheel_push(static_cast<float>(item.first_number), static_cast<float>(item.second_number),
+                                     static_cast<float>(std::atoi(item.text)));
+            break;
         case MenuScriptOp::Cheat: {
             char error[kCheatMessageBytes];
             if (cheat_command_run(item.text, error, sizeof error) != 0) std::printf("%s\n", error);
@@ -291,22 +320,42 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Versus, 0, 0, arg));
     } else if (op == "search") g_items.push_back(make_item(frame, MenuScriptOp::Search, 0, 0, arg));
-    else if (op == "mouse" || op == "click") {
+    else if (op == "mouse" || op == "click" || op == "wheel") {
         // Read whole, as the frame is, with a minus sign allowed (a place left of or above
-        // the window): sscanf would wrap 4294967297 to 1 and take blanks.
-        const size_t colon = arg.find(':');
-        int32_t x = 0, y = 0;
-        if (colon == std::string::npos || !read_signed_whole_number(arg.substr(0, colon).c_str(), &x) ||
-            !read_signed_whole_number(arg.substr(colon + 1).c_str(), &y)) {
-            std::snprintf(message, size, "menu script: %s=X:Y", op.c_str());
+        // the window): sscanf would wrap 4294967297 to 1 and take blanks. The wheel's
+        // notches come after the point.
+        std::string point = arg, turn;
+        if (op == "wheel") {
+            const size_t last = arg.rfind(':');
+            point = last == std::string::npos ? std::string() : arg.substr(0, last);
+            turn = last == std::string::npos ? std::string() : arg.substr(last + 1);
+        }
+        const size_t colon = point.find(':');
+        int32_t x = 0, y = 0, notches = 0;
+        if (colon == std::string::npos || !read_signed_whole_number(point.substr(0, colon).c_str(), &x) ||
+            !read_signed_whole_number(point.substr(colon + 1).c_str(), &y) ||
+            (op == "wheel" && (!read_signed_whole_number(turn.c_str(), &notches) || notches < -100 ||
+                               notches > 100 || notches == 0))) {
+            if (op == "wheel")
+                std::snprintf(message, size,
+                              "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it");
+            else std::snprintf(message, size, "menu script: %s=X:Y", op.c_str());
             return false;
         }
-        if (op == "mouse") g_items.push_back(make_item(frame, MenuScriptOp::Mouse, x, y));
+        if (op == "wheel") g_items.push_back(make_item(frame, MenuScriptOp::Wheel, x, y, std::to_string(notches)));
+        else if (op == "mouse") g_items.push_back(make_item(frame, MenuScriptOp::Mouse, x, y));
         else {
             // The button goes down where the pointer moved to and up two frames later, as a key does.
             g_items.push_back(make_item(frame, MenuScriptOp::MouseDown, x, y));
             g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::MouseUp, x, y));
         }
+    } else if (op == "clickon") {
+        if (arg.empty() || arg.size() >= sizeof(MenuScriptItem{}.text)) {
+            std::snprintf(message, size, "menu script: clickon=NAME, a tab's title or a button's text of 1 to %zu "
+                          "characters", sizeof(MenuScriptItem{}.text) - 1);
+            return false;
+        }
+        g_items.push_back(make_item(frame, MenuScriptOp::ClickOn, 0, 0, arg));
     } else {
         std::snprintf(message, size, "menu script: unknown op '%s'", op.c_str());
         return false;

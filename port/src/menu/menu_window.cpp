@@ -14,6 +14,7 @@
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
 #include "port/src/menu/menu_hints.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
@@ -497,6 +498,7 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     ImVec2 pos = ImGui::GetCursorScreenPos();
     float height = tab_height();
     bool clicked = ImGui::InvisibleButton(info.id, ImVec2(width, height));
+    item_place_note(info.title);
     ImGuiID id = ImGui::GetItemID();
     bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     ImGuiContext& g = *GImGui;

@@ -41,4 +41,16 @@ void pointer_button_push(float x, float y, bool down) {
     SDL_PushEvent(&e);
 }
 
+void pointer_wheel_push(float x, float y, float notches) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_WHEEL;
+    e.wheel.timestamp = SDL_GetTicksNS();
+    e.wheel.windowID = window_id();
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.y = notches;
+    e.wheel.mouse_x = x;
+    e.wheel.mouse_y = y;
+    SDL_PushEvent(&e);
+}
+
 }  // namespace menu

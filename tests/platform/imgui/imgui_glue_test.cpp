@@ -205,6 +205,53 @@ TEST_F(ImguiGlueTest, AModifierLetGoInTheFrameOfAKeysPressStillHoldsForThatPress
     }
 }
 
+SDL_Event pointer_motion(float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_MOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// The library tells whether it wants the mouse only at its next frame. The pointer that
+// comes onto the menu's window is the menu's at once, so that the press coming with it
+// in the same frame is the menu's alone from its start (the router cancels a press whose
+// holder begins to claim the mouse later); beside the window, or off it again, it is not.
+TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
+    const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
+    for (int frame = 0; frame < 3; ++frame) {  // a new window shows from its second frame
+        platform::imgui::new_frame(size);
+        ImGui::SetNextWindowPos(ImVec2(20, 20));
+        ImGui::SetNextWindowSize(ImVec2(200, 300));
+        ImGui::Begin("Menu");
+        ImGui::Button("Help");
+        ImGui::End();
+        platform::imgui::take_draw_data();
+    }
+    ASSERT_FALSE(ImGui::GetIO().WantCaptureMouse) << "no pointer yet";
+    const struct {
+        const char* where;
+        float x, y;
+        bool wanted;
+    } cases[] = {
+        {"on the button", 40, 45, true},
+        {"on the window's bare part", 200, 300, true},
+        {"beside the window", 400, 200, false},
+        {"below it", 100, 400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const SDL_Event motion = pointer_motion(c.x, c.y);
+        EXPECT_EQ(platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &motion), c.wanted);
+        EXPECT_EQ(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse), c.wanted);
+    }
+    // A mouse let go has no place: the menu does not want it until it moves again.
+    const SDL_Event on = pointer_motion(40, 45);
+    platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &on);
+    platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, platform::imgui::kEventDeviceReleased, nullptr);
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+}
+
 TEST_F(ImguiGlueTest, InputLayerTakesKeyboardAndMouseOnly) {
     SDL_Event key{};
     key.type = SDL_EVENT_KEY_DOWN;

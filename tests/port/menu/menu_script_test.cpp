@@ -9,6 +9,7 @@
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_mouse.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "imgui.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"
@@ -150,6 +152,14 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:mouse=1:+2", "menu script: mouse=X:Y"},
         {"1:mouse=--1:2", "menu script: mouse=X:Y"},
         {"1:mouse=-:2", "menu script: mouse=X:Y"},
+        {"1:clickon=", "menu script: clickon=NAME, a tab's title or a button's text of 1 to 63 characters"},
+        {"1:clickon=" + std::string(64, 'x'),
+         "menu script: clickon=NAME, a tab's title or a button's text of 1 to 63 characters"},
+        {"1:wheel=5:6", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
+        {"1:wheel=5:6:0", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
+        {"1:wheel=5:6:-101",
+         "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
+        {"1:wheel=5:y:-1", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
         {"1:fly=high", "menu script: unknown op 'fly'"},
     };
     for (const auto& c : cases) {
@@ -313,6 +323,73 @@ TEST_F(MenuScriptRun, AClickMovesThePointerAndPressesTheLeftButtonThere) {
     ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 1);
     EXPECT_EQ(e[0].type, SDL_EVENT_MOUSE_BUTTON_UP);
     EXPECT_EQ(e[0].button.x, 120.0f);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A click on a named item lands on the middle of the button the menu's frame before
+// drew, and lets go two frames later; an item no longer drawn (its page left a frame
+// before) is not clicked where it stood, and the line says so.
+TEST_F(MenuScriptRun, AClickOnANamedItemLandsWhereTheMenuDrewIt) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(640, 480);
+    io.DeltaTime = 1.0f / 60;
+    io.Fonts->Build();
+    ImVec2 middle;
+    const auto frame = [&](bool with_button) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(100, 50));
+        ImGui::Begin("Page");
+        ImGui::Button("Other");
+        if (with_button) {
+            menu::menu_button("Change disc...");
+            const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+            middle = ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2);
+        }
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    frame(true);
+    frame(true);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "[menu] clickon=Change disc...: clicked at %.0f:%.0f\n", middle.x,
+                  middle.y);
+    EXPECT_EQ(parse_and_run("4:clickon=Change disc...", 4), expected);
+    SDL_Event e[4];
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 2);
+    EXPECT_EQ(e[0].type, SDL_EVENT_MOUSE_MOTION);
+    EXPECT_EQ(e[0].motion.x, middle.x);
+    EXPECT_EQ(e[0].motion.y, middle.y);
+    EXPECT_EQ(e[1].type, SDL_EVENT_MOUSE_BUTTON_DOWN);
+    EXPECT_EQ(e[1].button.x, middle.x);
+    run(6);
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 1);
+    EXPECT_EQ(e[0].type, SDL_EVENT_MOUSE_BUTTON_UP);
+
+    frame(false);
+    frame(false);
+    EXPECT_EQ(parse_and_run("8:clickon=Change disc...", 8),
+              "[menu] clickon=Change disc...: the menu shows nothing of that name to click\n");
+    EXPECT_EQ(parse_and_run("8:clickon=Nowhere", 8),
+              "[menu] clickon=Nowhere: the menu shows nothing of that name to click\n");
+    EXPECT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The wheel turns where the pointer stands: the pointer moves to the point first.
+TEST_F(MenuScriptRun, TheWheelMovesThePointerThereAndTurnsByItsNotches) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    parse_and_run("2:wheel=200:300:-3", 2);
+    SDL_Event e[4];
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_WHEEL), 2);
+    EXPECT_EQ(e[0].type, SDL_EVENT_MOUSE_MOTION);
+    EXPECT_EQ(e[0].motion.x, 200.0f);
+    EXPECT_EQ(e[0].motion.y, 300.0f);
+    EXPECT_EQ(e[1].type, SDL_EVENT_MOUSE_WHEEL);
+    EXPECT_EQ(e[1].wheel.y, -3.0f);
+    EXPECT_EQ(e[1].wheel.direction, SDL_MOUSEWHEEL_NORMAL);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

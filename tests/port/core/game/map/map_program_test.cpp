@@ -289,10 +289,12 @@ TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
 }
 
 // Change disc..., reached as a player does while the disc error holds the map, by keys
-// (F1, down the sidebar to Help, into its page and Enter on its first button) or by the
-// gamepad (Back held for a second, then the same moves on its pad and A), saves the
-// image given and starts the program again with it at once: the next copy plays the
-// new image, the run's options but its disc kept, and reads no file the old one lacked.
+// (F1, down the sidebar to Help, into its page and Enter on its first button), by the
+// gamepad (Back held for a second, then the same moves on its pad and A) or by the
+// pointer (F1, then clicks on the Help tab and on the button where the menu drew them),
+// saves the image given and starts the program again with it at once: the next copy
+// plays the new image, the run's options but its disc kept, and reads no file the old
+// one lacked.
 TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewImage) {
     const std::string good = dir_.file("good.iso");
     std::string error;
@@ -321,6 +323,8 @@ TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewIm
         {"keys", moves(key, "450:key=F1")},
         // Back held for a second of real time: the run is paced.
         {"gamepad", moves(button, "440:vpad=attach,450:vpad=down:back,530:vpad=up:back")},
+        // The button lies below the page's view: the wheel, over the page, brings it up.
+        {"pointer", "450:key=F1,560:clickon=Help,590:wheel=200:300:-3,620:clickon=Change disc..."},
     };
     const std::string started = "[relaunch] started the game on the disc image chosen (process ";
     for (const auto& w : ways) {
