@@ -4,11 +4,11 @@
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/game/team/team_rules.h"
 
 namespace {
 
 constexpr int32_t kPlayer = 0;
-constexpr int32_t kDeployNone = 8;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ MapStartCheck missionsel_map_start_check() {
     // short of a unit its script counts on.
     const uint32_t required = static_cast<uint32_t>(mission_get_required());
     for (int32_t team = 0; team < kTeams; ++team) {
-        if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kDeployNone) continue;
+        if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kTeamDeployNone) continue;
         check.refusal = MapStartRefusal::required_team_missing;
         check.team = team;
         check.team_owned = marshal_is_owned(kPlayer, team) != 0;
