@@ -190,6 +190,7 @@ TEST(ModsGuide, TheMarshsIconIsOnTheHubAtItsMission) {
     hub_get_state() = HubState{};
     save_set_story(0);
     save_set_mission(22);
+    save_set_flags(0);  // a23's story part has not begun: the hub's first opening on it
     hub_enter(0);
     EXPECT_EQ(hub_get_state().host.icon_mask, 1u << 20);
     hub_get_state() = HubState{};

@@ -8,16 +8,20 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/event/event_player.h"
+#include "port/core/src/game/flow/scene.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
 #include "tests/support/core_pad_buttons.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/game_pad_frames.h"
+#include "tests/support/model_fixture.h"
 #include "tests/support/saved_tables.h"
 #include "tests/support/sbl_heap.h"
 
@@ -276,27 +280,28 @@ public:
         port.services.mission_is_ending = [](int32_t story, int32_t slot) { return story == 0 && slot == 24 ? 1 : 0; };
         tables.keep(game_mission_counts);
         game_mission_counts[0] = 24;
+        tables.keep(game_state());
+        model_test_memory_anew();
+        effect_camera_init();  // a scene change resets camera slot 0
     }
-    void TearDown() override {
-        game_state().scene_prev = scene_prev;
-        save_set_mission(0);
-    }
+    void TearDown() override { save_set_mission(0); }
     void open_hub(int32_t from) {
         game_state().scene_prev = uint8_t(from);
         hub_enter(0);
     }
-    // The hub's script, read and run to the briefing's end: a first visit runs `first` and
-    // then the briefing, a later visit the briefing only.
-    void run_script(std::initializer_list<HubCmd> first) {
+    // The hub's script, read and run to the briefing's end: a first visit runs `first`, the
+    // marker and the briefing, a later visit (or a loaded save) the briefing only.
+    void run_script(std::initializer_list<HubCmd> first, std::initializer_list<HubCmd> briefing = {}) {
         MissionScript& script = *map_get_script();
         int32_t at = 0;
         for (const HubCmd& cmd : first) script.commands[at++] = cmd;
         script.commands[at] = HubCmd{};
         script.commands[at].kind = kCmdMarker;
         script.commands[at].arg.w[0] = kScriptModeBriefing;
-        script.commands[at + 1] = HubCmd{};
-        script.commands[at + 1].kind = kCmdBlockEnd;
-        script.entry_a = script.entry_b = uint16_t(script_offset_of(at + 1));
+        script.entry_a = script.entry_b = uint16_t(script_offset_of(++at));
+        for (const HubCmd& cmd : briefing) script.commands[at++] = cmd;
+        script.commands[at] = HubCmd{};
+        script.commands[at].kind = kCmdBlockEnd;
         hub().host.state = kHubMenu;
         DvdRequest* none = nullptr;
         hub_script_loaded(none, 1);
@@ -319,18 +324,26 @@ public:
         const auto* bytes = reinterpret_cast<const uint8_t*>(&save_ctx());
         return {bytes, bytes + kSaveCtxSavedBytes};
     }
+    // The hub's own way back to the title, through the scene machine as the game changes
+    // scenes; the title then opens the hub for the game it starts or loads.
     void to_title() {
+        game_state().scene_stack[game_state().scene_depth] = kSceneHub;
         hub().host.flags |= kHubToTitle;
         hub_update();
         ASSERT_EQ(game_state().scene_next, kSceneTitle);
-        hub_leave();
+        ASSERT_EQ(scene_change(kSceneTitle, game_state().scene_step), 1);
+        fade_stop_all();
+    }
+    void hub_from_title() {
+        ASSERT_EQ(scene_get(1), kSceneTitle);
+        ASSERT_EQ(scene_change(kSceneHub, 0), 1);
+        fade_stop_all();
     }
     void load(const std::vector<uint8_t>& saved) { std::memcpy(&save_ctx(), saved.data(), saved.size()); }
     uint32_t mod_icons() { return hub().host.icon_mask & ~((1u << kFirstModIcon) - 1); }
 
     test_support::FakePortServices port;
     test_support::SavedTables tables;
-    const uint8_t scene_prev = game_state().scene_prev;  // as the tests before left it
 };
 
 // A new mission's icons that its mod places are on from its first visit to the hub (its
@@ -387,7 +400,7 @@ TEST_F(HubPlacedIcons, AGameBegunAfterAVisitOpensTheHubFromItsOwnState) {
             case Begun::load_at_a22:
                 to_title();
                 load(c.begun == Begun::load_at_a23 ? at_a23 : at_a22);
-                open_hub(kSceneTitle);
+                hub_from_title();
                 break;
             case Begun::new_game:
             case Begun::new_game_at_a23:
@@ -396,7 +409,7 @@ TEST_F(HubPlacedIcons, AGameBegunAfterAVisitOpensTheHubFromItsOwnState) {
                 if (c.begun == Begun::new_game_at_a23) {
                     ASSERT_TRUE(save_set_mission(22));
                 }
-                open_hub(kSceneTitle);
+                hub_from_title();
                 break;
             case Begun::a23_over_the_hub:  // the Cheats page's Start over the world map menu
                 save_new_game();
@@ -408,6 +421,24 @@ TEST_F(HubPlacedIcons, AGameBegunAfterAVisitOpensTheHubFromItsOwnState) {
         while (save_get_mission() < 22) win_mission();
         EXPECT_EQ(mod_icons(), kA23) << "at a23's hub";
     }
+}
+
+// A save keeps no icons: one made at a23 opens its hub with a23's icons on as on the first
+// visit, though the hub part of that visit hid icon 20; the briefing, which the hub plays
+// again for the loaded game, hides icon 23 again.
+TEST_F(HubPlacedIcons, ASaveLoadedAtTheMissionShowsItsIconsAsOnTheFirstVisitUntilItsBriefingHides) {
+    save_set_story(0);
+    ASSERT_TRUE(save_set_mission(22));
+    open_hub(kSceneMap);
+    run_script({icon_command(38, 20)}, {icon_command(38, 23)});
+    ASSERT_EQ(mod_icons(), 0u);
+    const std::vector<uint8_t> at_a23 = save();
+    to_title();
+    load(at_a23);
+    hub_from_title();
+    EXPECT_EQ(mod_icons(), (1u << 20) | (1u << 23));
+    run_script({icon_command(38, 20)}, {icon_command(38, 23)});
+    EXPECT_EQ(mod_icons(), 1u << 20) << "only the briefing runs for a loaded save";
 }
 
 }  // namespace
