@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 
 namespace platform::imgui::sdl3 {
 
@@ -24,10 +25,8 @@ struct Glue {
     bool text_input = false;
     bool text_input_kept = false;
     // Keyboard events held for the next frame (see hold_for_the_next_frame), in their
-    // order; whether a key other than a modifier changed in this frame; the modifiers
-    // the library was last given.
+    // order; the modifiers the library was last given.
     std::vector<SDL_Event> held;
-    bool key_changed = false;
     SDL_Keymod mods = SDL_KMOD_NONE;
 };
 
@@ -93,23 +92,32 @@ ImGuiKey key_for(SDL_Keycode key) {
 
 constexpr SDL_Keymod kLibraryMods = SDL_KMOD_CTRL | SDL_KMOD_SHIFT | SDL_KMOD_ALT | SDL_KMOD_GUI;
 
-bool is_modifier(SDL_Keycode key) {
-    switch (key) {
-    case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: return true;
-    default: return false;
-    }
+// A key of the keyboard other than a modifier, as the library names it.
+bool is_plain_key(ImGuiKey key) {
+    return key >= ImGuiKey_Keyboard_BEGIN && key < ImGuiKey_Keyboard_END &&
+           !(key >= ImGuiKey_LeftCtrl && key <= ImGuiKey_RightSuper);
 }
 
-// The library takes every key change of a frame at once and reads the modifiers as
-// they are at its end: a modifier pressed or let go after a key in the same frame
-// (a quick Alt+Enter, or any combination while the frames run slowly) would change
-// what that key's press meant, Alt+Enter becoming Enter and Ctrl+Shift+Tab Ctrl+Tab.
-// From such a change on, the keyboard's events wait for the next frame, in order.
+// Whether the library's queue still holds a change of such a key. The library takes
+// its queue in order but stops at a pointer move after a key change, or at a key's
+// second change, and takes the rest a frame later: a key given in one frame may be
+// taken in the next, with whatever was given after it.
+bool key_change_queued() {
+    for (const ImGuiInputEvent& e : GImGui->InputEventsQueue)
+        if (e.Type == ImGuiInputEventType_Key && is_plain_key(e.Key.Key)) return true;
+    return false;
+}
+
+// The library reads the modifiers as they are at the end of the frame that takes a
+// key's change: a modifier pressed or let go after the key and taken in the same frame
+// (a quick Alt+Enter, any combination while the frames run slowly, or one of them
+// behind a pointer move) would change what that key's press meant, Alt+Enter becoming
+// Enter and Ctrl+Shift+Tab Ctrl+Tab. From such a change on, the keyboard's events wait,
+// in order, until the library has taken every key change before them.
 bool hold_for_the_next_frame(const SDL_Event& event) {
     if (!g_glue.held.empty()) return true;
     if (event.type != SDL_EVENT_KEY_DOWN && event.type != SDL_EVENT_KEY_UP) return false;
-    return g_glue.key_changed && (event.key.mod & kLibraryMods) != g_glue.mods;
+    return (event.key.mod & kLibraryMods) != g_glue.mods && key_change_queued();
 }
 
 void add_modifiers(ImGuiIO& io, SDL_Keymod mods) {
@@ -221,7 +229,6 @@ void new_frame() {
 }
 
 void frame_began() {
-    g_glue.key_changed = false;
     std::vector<SDL_Event> held;
     held.swap(g_glue.held);
     for (const SDL_Event& event : held) process_event(event);
@@ -269,7 +276,6 @@ bool process_event(const SDL_Event& event) {
         const ImGuiKey key = key_for(event.key.key);
         io.AddKeyEvent(key, event.type == SDL_EVENT_KEY_DOWN);
         io.SetKeyEventNativeData(key, static_cast<int>(event.key.key), static_cast<int>(event.key.scancode));
-        if (!is_modifier(event.key.key)) g_glue.key_changed = true;
         return true;
     }
     case SDL_EVENT_WINDOW_MOUSE_LEAVE:

@@ -252,6 +252,48 @@ TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
     EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
 }
 
+// The library takes a frame's events after a pointer move that follows a key change
+// a frame later, and the keys behind it with them: a player moving the mouse between
+// two Alt+Enters, however the events fall into frames, still gives each Enter its Alt
+// (the Alt let go after it never comes in its frame).
+TEST_F(ImguiGlueTest, APointerMovedAmongTheKeysLeavesEachPressItsModifiers) {
+    const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
+    const SDL_Keymod alt = SDL_KMOD_LALT;
+    SDL_Event moved{};
+    moved.type = SDL_EVENT_MOUSE_MOTION;
+    moved.motion.y = 120;
+    std::vector<SDL_Event> events = {
+        key_event(SDLK_LALT, true, alt), key_event(SDLK_RETURN, true, alt), key_event(SDLK_LALT, false, 0), moved,
+        key_event(SDLK_RETURN, false, 0), key_event(SDLK_LALT, true, alt), key_event(SDLK_RETURN, true, alt),
+        key_event(SDLK_LALT, false, 0), key_event(SDLK_RETURN, false, 0)};
+    // Every way of cutting the events into frames: bit i of the mask, a frame after event i.
+    for (uint32_t cuts = 0; cuts < (1u << (events.size() - 1)); ++cuts) {
+        SCOPED_TRACE(testing::Message() << "frames cut after events (mask) " << cuts);
+        events[3].motion.x = static_cast<float>(100 + cuts);  // a move each time: the library drops a repeated position
+        int presses = 0, pressed_without_alt = 0;
+        const auto frame = [&] {
+            platform::imgui::new_frame(size);
+            if (ImGui::IsKeyPressed(ImGuiKey_Enter, false)) {
+                ++presses;
+                if (!ImGui::GetIO().KeyAlt) ++pressed_without_alt;
+            }
+            platform::imgui::take_draw_data();
+        };
+        frame();
+        for (size_t i = 0; i < events.size(); ++i) {
+            const uint32_t device = events[i].type == SDL_EVENT_MOUSE_MOTION ? platform::imgui::kDeviceMouse
+                                                                             : platform::imgui::kDeviceKeyboard;
+            platform::imgui::layer_handle_event(device, 0, &events[i]);
+            if (i + 1 < events.size() && (cuts & (1u << i)) != 0) frame();
+        }
+        for (int i = 0; i < 8; ++i) frame();
+        EXPECT_EQ(presses, 2);
+        EXPECT_EQ(pressed_without_alt, 0);
+        EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_Enter) || ImGui::GetIO().KeyAlt) << "a key was never let go";
+        if (HasFailure()) break;
+    }
+}
+
 TEST_F(ImguiGlueTest, InputLayerTakesKeyboardAndMouseOnly) {
     SDL_Event key{};
     key.type = SDL_EVENT_KEY_DOWN;

@@ -384,6 +384,11 @@ public:
     }
     // The window's keyboard focus again first: the server may have moved it.
     bool keys(const std::string& arguments) const { return run("windowfocus --sync " + window_ + " " + arguments); }
+    // Presses keys and waits for what the program prints for them, past what it had printed.
+    bool press_until(const std::string& arguments, const std::string& text) const {
+        const size_t before = printed_().size();
+        return keys(arguments) && wait_for(text, before);
+    }
     bool wait_for(const std::string& text, size_t after = 0) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
@@ -476,6 +481,8 @@ TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
     test_support::on_null_device(options);
     // The dialog's answer comes from here and says so on the console: no real dialog.
     options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+    // The menu's sound requests name each step the keys take: the tab change, the move.
+    options.env_set["PORT_TRACE_MENU_SOUND"] = "2";
     Printed printed;
     options.ready = [&](const ProgramResult& so_far) {
         std::lock_guard<std::mutex> lock(printed.mutex);
@@ -485,20 +492,24 @@ TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
     const std::string kDialog = "[disc] Change disc: answered";
     std::string why;
     std::string after_alt_enter;
+    size_t alt_enter_from = 0;
     std::thread player([&] {
         PlayerKeys keys([&] { return printed.get(); });
         if (!keys.start()) why = "the window did not take the keyboard";
         else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics")) why = "F1 did not open the menu";
         if (why.empty()) {
-            // Each step waits long enough for a loaded machine's frames to show it.
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in
-            keys.keys("key ctrl+shift+Tab");  // from the first category back to the last, Help
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            keys.keys("key Right");  // into the page, on its first button
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            // From the first category back to the last, Help; then into the page, on its
+            // first button. Each step waits for the program to have taken it.
+            if (!keys.press_until("key ctrl+shift+Tab", "[menu] sound asked: page\n"))
+                why = "Ctrl+Shift+Tab changed no tab";
+            else if (!keys.press_until("key Right", "[menu] sound asked: move\n"))
+                why = "Right did not move into the page";
             // The window server here has no window manager to make the window fill the
             // screen: the setting, saved as it changes, says what the key did.
+            alt_enter_from = printed.get().size();
             for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
+                if (!why.empty()) break;
                 keys.keys("key alt+Return");
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!has(test_support::read_text_file(settings_file()), state) &&
@@ -522,6 +533,10 @@ TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
     player.join();
     EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
     EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
+    // Nor any other item: a press anywhere asks for the decide sound.
+    EXPECT_FALSE(has(after_alt_enter.substr(std::min(alt_enter_from, after_alt_enter.size())),
+                     "[menu] sound asked: decide\n"))
+        << "Alt+Enter pressed an item of the menu\n" << after_alt_enter;
     const size_t first = r.out.find(kDialog);
     EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
 }
