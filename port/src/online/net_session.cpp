@@ -632,14 +632,7 @@ void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
         }
         return;
     case NetMessageType::Pong:
-        if (length == kPingBytes) {
-            const uint64_t sent = platform::load_le64(plain + 5);
-            const uint64_t now = now_ns();
-            pings_[ping_position_] = PingSample{static_cast<double>(now - sent) / 1e6, sent, now};
-            ping_position_ = (ping_position_ + 1) % kPingRing;
-            ping_count_ = std::min(ping_count_ + 1, kPingRing);
-            ++pongs_;
-        }
+        if (length == kPingBytes) on_pong(platform::load_le64(plain + 5));
         return;
     case NetMessageType::Ready: {
         if (length != kReadyBytes || plain[1] < kMinInputDelay || plain[1] > kMaxInputDelay) {
@@ -688,6 +681,16 @@ void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
     case NetMessageType::Inputs: break;
     }
     end_session(NetEndReason::ProtocolError, "an unknown message");
+}
+
+void NetSession::on_pong(uint64_t sent_ns) {
+    const uint64_t now = now_ns();
+    // A time this side has not reached yet was never one of its pings.
+    if (sent_ns > now) return;
+    pings_[ping_position_] = PingSample{static_cast<double>(now - sent_ns) / 1e6, sent_ns, now};
+    ping_position_ = (ping_position_ + 1) % kPingRing;
+    ping_count_ = std::min(ping_count_ + 1, kPingRing);
+    ++pongs_;
 }
 
 std::vector<PingSample> NetSession::samples_oldest_first() const {
@@ -878,6 +881,8 @@ NetStatus NetSession::status() const {
     s.input_delay = delay_;
     s.next_tick = lockstep_.next_tick();
     s.current_wait_ms = lockstep_.current_wait_ms();
+    // The answers come in the order of the pings, so the newest holds the latest send time.
+    if (ping_count_ > 0) s.answered_ping_ns = pings_[(ping_position_ + kPingRing - 1) % kPingRing].sent_ns;
     if (lockstep_.wait_notice_given()) s.waiting_text = fmt::format("Waiting for {}…", other_player());
     s.waits = lockstep_.waits();
     s.waited_ms = lockstep_.waited_ns() / kNsPerMs;

@@ -77,6 +77,7 @@ struct NetStatus {
     int32_t input_delay = 0;
     uint32_t next_tick = 0;
     uint64_t current_wait_ms = 0;
+    uint64_t answered_ping_ns = 0;  // when this side sent the newest ping the other answered; 0: none yet
     uint32_t waits = 0;
     uint64_t waited_ms = 0;
     uint32_t hash_checks_passed = 0;
@@ -149,6 +150,8 @@ public:
     uint64_t send_counter_for_test() const { return keys_.ordered_send; }
     void set_receive_counter_for_test(uint64_t counter) { keys_.ordered_receive = counter; }
     void receive_for_test(const uint8_t* data, size_t length) { receive(data, length); }
+    // The other side's answer to a ping this side sent at sent_ns, as if it had just come.
+    void pong_for_test(uint64_t sent_ns) { on_pong(sent_ns); }
 
 private:
     struct Queued {
@@ -189,6 +192,7 @@ private:
     bool send_sealed(SealedKind kind, const uint8_t* plain, size_t length, bool flush);
     void refuse_guest(const std::string& text, bool wrong_code);
     void decide_delay();
+    void on_pong(uint64_t sent_ns);
     std::vector<PingSample> samples_oldest_first() const;
     void on_fragment(const uint8_t* plain, size_t length);
     // This side refuses a message of the other's (detail: what was wrong, for the log): it

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr uint64_t kNsPerMs = 1000000;
-constexpr uint64_t kGraceForgetExtraMs = 5000;
 constexpr uint64_t kInputHoldMs = 500;
 constexpr const char* kPlaceholderTeams[2] = {"1@30; 1@30, 8@30, 3@30", "2@30; 4@30, 5@30, 6@30"};
 constexpr const char* kBuild = "v0.1.0";
@@ -413,14 +412,6 @@ void session_pump() {
     status_line();
 }
 
-// The lockstep still waits for the other side: after this program stood still, the
-// loss of the connection may be noticed only once that wait runs out, and the stall
-// is this side's until the other side is heard again.
-bool still_waiting() {
-    online::NetSession& net = online::net_session();
-    return net.lockstep().active() && net.status().current_wait_ms > 0;
-}
-
 int series_end_observer() { return 0; }
 
 const VersusObserver kObserver = {nullptr, vso_on_round_result, series_end_observer};
@@ -568,8 +559,13 @@ void vso_pump() {
         s.did_not_run_at_ns = now;
         s.did_not_run_ms = static_cast<uint32_t>((now - s.last_pump_ns) / kNsPerMs);
         std::printf("[vso] this program did not run for %u ms (longer than the grace timer)\n", s.did_not_run_ms);
-    } else if (s.did_not_run_at_ns != 0 && now - s.did_not_run_at_ns > grace_ns + kGraceForgetExtraMs * kNsPerMs &&
-               !still_waiting()) {
+    } else if (s.did_not_run_at_ns != 0 &&
+               online::net_session().status().answered_ping_ns > s.did_not_run_at_ns) {
+        // The stall stays this side's until its fate is known: a lost connection, however
+        // long the transport takes to notice it, was this side's; an answer to a ping sent
+        // after it shows the other side still holds the connection, and the stall is over.
+        std::printf("[vso] %s answered after this program stood still: the connection outlived it\n",
+                    vso_other_name());
         s.did_not_run_at_ns = 0;
         s.did_not_run_ms = 0;
     }

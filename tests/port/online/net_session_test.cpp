@@ -87,6 +87,11 @@ TEST(NetSession, TwoSidesAgreeADelayPlayInLockstepAndCarrySessionMessages) {
         return host.lockstep().next_tick() == 60 && guest.lockstep().next_tick() == 60 &&
                host.status().hash_checks_passed == 2 && guest.status().hash_checks_passed == 2;
     }));
+    // The pings go on under the lockstep: each side hears the other answer one sent from now on.
+    const uint64_t from = host.now_ns();
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.status().answered_ping_ns > from && guest.status().answered_ping_ns > from;
+    }));
 
     std::vector<uint8_t> small(254, 7), two_pieces(255, 8), big(1 << 20);
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);

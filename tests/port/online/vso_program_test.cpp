@@ -1768,7 +1768,7 @@ TEST_F(VsoProgram, AWinnerKilledAtTheVerdictOrThePopupsKeepsItsWinOnTheOtherSide
 // round at its verdict, which then counts on both sides and only the rest is forfeited.
 // The frozen side, running again, says what the session decided on its page, in its
 // versus core, on its card and in its replay: its battle, run on alone, decides nothing
-// more, and it remembers its own stall however long its lockstep waited to notice the loss.
+// more, and it remembers its own stall however long its transport took to notice the loss.
 TEST_F(VsoProgram, AFrozenSideRunningAgainSaysWhatTheSessionDecided) {
     test_support::write_text_file(dir_.file("rules.txt"), std::string("format = best_of 3\n") + kRules);
     // The closed page is left at once, long before the battle under it ends: the replay

@@ -50,6 +50,7 @@ protected:
         test_support::capture_stdout([] { versus_end_session(0); });
         test_support::clear_arenas();
         vso_session() = VsoSession{};
+        online::net_session().close();
     }
     static std::string receive(std::vector<uint8_t> bytes) {
         return test_support::capture_stdout([&] { vso_receive(bytes.data(), bytes.size()); });
@@ -499,30 +500,64 @@ TEST_F(VsoSessionTest, FileLinesAreTakenOnlyWhileTheCheckWaitsForThem) {
     }
 }
 
-// After this program stood still, the loss of the connection may be noticed only once the
-// lockstep's wait for the other side runs out, long after the grace timer: the stall stays
-// this side's while that wait lasts, and is forgotten once the other side answers again.
-TEST_F(VsoSessionTest, AStallIsRememberedWhileTheLockstepStillWaitsForTheOtherSide) {
+// After this program stood still past the grace timer, its transport may notice the lost
+// connection only long after, with no lockstep waiting in between (the popups run on the
+// other side's inputs already here): the stall stays this side's until the loss, unless the
+// other side answers a ping sent after it, which shows that the connection outlived it.
+TEST_F(VsoSessionTest, AStallIsThisSidesUntilTheConnectionIsLostOrTheOtherSideAnswersAfterIt) {
     VsoSession& s = vso_session();
-    s.state = VsoState::Closed;  // the pump's grace timer alone, without a session's messages
-    s.lockstep_has_run = true;
-    const uint64_t long_ago = port_now_ns() - 20 * kNsPerSecond;  // past the grace timer and 5 s
-    s.did_not_run_at_ns = long_ago;
-    s.did_not_run_ms = 12000;
-    online::Lockstep& lockstep = online::net_session().lockstep();
-    test_support::capture_stdout([&] {
-        lockstep.start(1, 2);
-        lockstep.wait();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    s.last_pump_ns = port_now_ns();
-    test_support::capture_stdout([] { vso_pump(); });
-    EXPECT_EQ(s.did_not_run_at_ns, long_ago);
-    EXPECT_EQ(s.did_not_run_ms, 12000u);
-    test_support::capture_stdout([&] { lockstep.wait_done(); });
-    test_support::capture_stdout([] { vso_pump(); });
-    EXPECT_EQ(s.did_not_run_at_ns, 0u);
-    lockstep.stop();
+    constexpr int64_t kNsPerMs = 1000000;
+    constexpr uint64_t kLongAfter = 600 * kNsPerSecond;  // far past the grace timer and any extra
+    const char* const kThisSideLost =
+        "This game stopped responding for 12 s and lost the connection to Anna: Anna wins the series.";
+    struct Case {
+        const char* what;
+        int64_t answer_ms;  // the answered ping's send time from the stall's mark; 0: none
+        bool from_now;      // answer_ms counts from now instead
+        const char* closing;
+        const char* end;
+        int forfeiter;
+    } cases[] = {
+        {"no answer", 0, false, kThisSideLost, "", 1},
+        {"an answer to a ping sent before the stall", -1, false, kThisSideLost, "", 1},
+        {"an answer naming a time not reached yet", 1000, true, kThisSideLost, "", 1},
+        {"an answer to a ping sent after the stall", 1, false, "", "Anna lost the connection: you win the series.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        s.last_pump_ns = port_now_ns() - 12 * kNsPerSecond;
+        std::string out = test_support::capture_stdout([] { vso_pump(); });
+        ASSERT_NE(out.find("[vso] this program did not run for 12"), std::string::npos) << out;
+        // Time passes, the lockstep waits for nothing, and then the transport reports the loss.
+        s.did_not_run_at_ns -= kLongAfter;
+        if (c.answer_ms != 0) {
+            const int64_t from = static_cast<int64_t>(c.from_now ? port_now_ns() : s.did_not_run_at_ns);
+            online::net_session().pong_for_test(static_cast<uint64_t>(from + c.answer_ms * kNsPerMs));
+        }
+        s.last_pump_ns = port_now_ns();
+        out += test_support::capture_stdout([] { vso_pump(); });
+        s.connection_ended = true;
+        s.end_reason = online::NetEndReason::ConnectionLost;
+        out += test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.closing_text, c.closing) << out;
+        EXPECT_EQ(s.end_text, c.end) << out;
+        // The versus core forfeits the same side (the one it replays too).
+        EXPECT_NE(out.find("[versus] player " + std::to_string(c.forfeiter + 1) + " forfeits"), std::string::npos)
+            << out;
+        online::net_session().close();
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
 }
 
 // The host holds the lockstep at the tick it proposed for the next round until the guest
