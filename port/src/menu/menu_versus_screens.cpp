@@ -23,6 +23,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
 #include "port/src/system/screenshot.h"
+#include "port/src/system/text_wrap.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_free_camera.h"
 #include "port/src/versus/versus_win_screen.h"
@@ -64,21 +65,6 @@ Screens g_screens;
 float s() { return menu_scale(); }
 
 ImVec2 display() { return ImGui::GetIO().DisplaySize; }
-
-// The text as names are drawn, cut with an ellipsis to fit width in the role's font.
-// It is cut at its end as written: a right-to-left name loses its last letters, and
-// the ellipsis stands at its left.
-std::string fitted(int32_t role, const std::string& text, float width) {
-    if (menu_text_size(role, menu_name_shown(text).c_str(), -1).x <= width) return menu_name_drawn(text);
-    std::string cut = text;
-    while (!cut.empty()) {
-        do cut.pop_back();
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80);
-        if (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0x80) != 0) cut.pop_back();
-        if (menu_text_size(role, menu_name_shown(cut + kEllipsis).c_str(), -1).x <= width) break;
-    }
-    return menu_name_drawn(cut + kEllipsis);
-}
 
 // The text of a versus screen with the two players' names in it as names are drawn.
 std::string with_names(const std::string& text, const char* player1, const char* player2) {
@@ -159,6 +145,16 @@ std::string round_title(const VersusWinScreen& w) {
 }
 
 }  // namespace
+
+std::string menu_text_fitted(int32_t role, std::string_view text, float width) {
+    if (menu_text_size(role, menu_name_shown(text).c_str(), -1).x <= width) return menu_name_drawn(text);
+    std::string_view cut = text;
+    while (!cut.empty()) {
+        cut = text_cut_at_character(cut, cut.size() - 1);  // one character off its end
+        if (menu_text_size(role, menu_name_shown(std::string(cut) + kEllipsis).c_str(), -1).x <= width) break;
+    }
+    return menu_name_drawn(std::string(cut) + kEllipsis);
+}
 
 void menu_draw_series_cover() {
     if (!versus_cover_active()) return;
@@ -273,10 +269,11 @@ void menu_draw_round_result() {
         std::snprintf(standing, sizeof standing, "%s%d of 3 standing", r.fled[side] ? "Fled, " : "",
                       r.standing[side]);
         const bool won = r.winner == side || r.winner > 1;
-        draw_aligned(list, kFontSmall, x, U + o, align, muted, fitted(kFontSmall, label, column_w));
-        draw_aligned(list, kFontBodyStrong, x, name_y, align, text, fitted(kFontBodyStrong, w.name[side], column_w));
+        draw_aligned(list, kFontSmall, x, U + o, align, muted, menu_text_fitted(kFontSmall, label, column_w));
+        draw_aligned(list, kFontBodyStrong, x, name_y, align, text,
+                     menu_text_fitted(kFontBodyStrong, w.name[side], column_w));
         draw_aligned(list, kFontNumerals, x, number_y, align, won ? text : muted, number);
-        draw_aligned(list, kFontSmall, x, standing_y, align, muted, fitted(kFontSmall, standing, column_w));
+        draw_aligned(list, kFontSmall, x, standing_y, align, muted, menu_text_fitted(kFontSmall, standing, column_w));
     }
     draw_aligned(list, kFontSmall, mid, number_y + (numerals - small) / 2, 0.5f, muted, "Score");
 

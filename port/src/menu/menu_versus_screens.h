@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "port/src/versus/versus_free_camera.h"
 
@@ -13,6 +14,10 @@ namespace menu {
 void menu_draw_series_cover();
 void menu_draw_round_result();
 void menu_draw_free_camera_hint();
+// The text as names are drawn, cut with an ellipsis to fit width in the role's font,
+// between two characters. It is cut at its end as written: a right-to-left name loses
+// its last letters, and the ellipsis stands at its left.
+std::string menu_text_fitted(int32_t role, std::string_view text, float width);
 // A press that continues the round result card: never while the menu is open.
 bool menu_round_result_continue_pressed();
 // The free camera's hint line for this frame, empty when none is due. Counts the

@@ -6,6 +6,7 @@
 // fonts, as the replays list does: no glyph of it is "?".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_name_glyphs.h"
 #include "port/src/menu/menu_page_replays.h"
@@ -306,6 +308,107 @@ TEST_F(VersusNames, EveryVersusPageAndScreenDrawsNamesInOtherScriptsWithoutQuest
             }
             EXPECT_EQ(drawn.find('?'), std::string::npos) << drawn;
         }
+    }
+}
+
+// The connection line before the other player has a name, then with the names of two
+// players met one after the other: each new name has the fonts built again (the frame
+// after it first shows), the first name's characters kept, and none draws as "?".
+TEST_F(VersusNames, ANameThatArrivesAfterThePageIsDrawnHasTheFontsBuiltAgainEachTime) {
+    test_support::MenuPageLayout layout(1280, 960);
+    session_at(VsoState::Check, {"Anna", ""});
+    const auto draw = [&] {
+        layout.draw(menu::kTabVersus, [] { menu::vso_menu_page(); }, 1);
+        return frame_glyphs();
+    };
+    draw();
+    EXPECT_EQ(test_support::capture_stdout(menu::menu_fonts_check), "") << "nothing to add yet";
+    for (const std::string& other : {kCyrillic, kArabic}) {
+        SCOPED_TRACE(other);
+        vso_session().other_name = other;
+        draw();
+        EXPECT_NE(test_support::capture_stdout(menu::menu_fonts_check).find("fonts rebuilt"), std::string::npos);
+        ImGui::GetIO().Fonts->Build();
+        const std::string drawn = draw();
+        EXPECT_NE(drawn.find(without_blanks("against" + menu::menu_name_shown(other) + ".")), std::string::npos)
+            << drawn;
+        EXPECT_EQ(drawn.find('?'), std::string::npos) << drawn;
+    }
+    // Both names' characters stay in the fonts: the first name draws whole again.
+    vso_session().other_name = kCyrillic;
+    EXPECT_EQ(draw().find('?'), std::string::npos);
+    EXPECT_FALSE(menu::menu_name_glyphs_changed());
+}
+
+// Only the names in a sentence are turned: a right-to-left name is drawn in its own
+// order wherever it stands, also at the sentence's start, and the sentence around it
+// reads on from left to right; a longer name is taken whole before a name inside it.
+TEST(MenuTextNamesDrawn, ARightToLeftNameInASentenceKeepsTheSentencesOrder) {
+    menu::menu_name_glyphs_reset();
+    const std::string ali = menu::menu_name_shown(kArabic);
+    ASSERT_NE(ali, kArabic);
+    const std::string ana_ali = kArabic + " Ana";
+    const struct {
+        std::string text;
+        std::vector<std::string> names;
+        std::string drawn;
+    } cases[] = {
+        {kArabic + "'s game sent something this one does not expect.", {kArabic},
+         ali + "'s game sent something this one does not expect."},
+        {kCyrillic + " left: " + kArabic + " wins the series.", {kCyrillic, kArabic},
+         kCyrillic + " left: " + ali + " wins the series."},
+        {"Waiting for " + ana_ali + "\xE2\x80\xA6", {"Ana", ana_ali},
+         "Waiting for " + menu::menu_name_shown(ana_ali) + "\xE2\x80\xA6"},
+        {"Round 2 is next", {kArabic}, "Round 2 is next"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string drawn =
+            c.names.size() == 1 ? menu::menu_text_names_drawn(c.text, {c.names[0]})
+                                : menu::menu_text_names_drawn(c.text, {c.names[0], c.names[1]});
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    EXPECT_TRUE(menu::menu_name_glyphs_changed()) << "the names' characters are noted for the fonts";
+    menu::menu_name_glyphs_reset();
+}
+
+// A name cut to fit a width (the round result card's columns) is the longest start of
+// it, ending between two characters, that fits with the ellipsis (the whole name when
+// it fits), whatever bytes the characters take: at the width of each start of the
+// name with the ellipsis, that start or a longer one is drawn, never a shorter one.
+// Arabic letters change their form with the letter after them, so a longer start may
+// be the narrower.
+TEST_F(VersusNames, ALongNameIsCutToItsWidthBetweenTwoCharacters) {
+    test_support::MenuPageLayout layout(1280, 960);
+    const std::string zhe = "\xD0\x96", grin = "\xF0\x9F\x98\x80";
+    const std::string names[] = {"a" + zhe + "a" + zhe + "a" + zhe + "a" + zhe + "a", "Ana" + grin + "b" + grin + "c",
+                                 kArabic + kArabic};
+    for (const std::string& name : names) {
+        menu::menu_name_glyphs_want(menu::menu_name_shown(name + "\xE2\x80\xA6"));
+        for (size_t end = 1; end < name.size(); ++end)
+            menu::menu_name_glyphs_want(menu::menu_name_shown(name.substr(0, end) + "\xE2\x80\xA6"));
+    }
+    test_support::capture_stdout(menu::menu_fonts_check);
+    ImGui::GetIO().Fonts->Build();
+    const int32_t role = menu::kFontBodyStrong;
+    const auto width = [&](const std::string& text) {
+        return menu::menu_text_size(role, menu::menu_name_shown(text).c_str(), -1).x;
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(menu::menu_text_fitted(role, name, width(name)), menu::menu_name_shown(name));
+        // The whole name, then each start of it with the ellipsis, longest first.
+        std::vector<std::string> candidates{name};
+        for (size_t end = name.size() - 1; end > 0; --end)
+            if ((static_cast<unsigned char>(name[end]) & 0xC0) != 0x80)  // not inside a character
+                candidates.push_back(name.substr(0, end) + "\xE2\x80\xA6");
+        for (const std::string& start : candidates) {
+            const float room = width(start);
+            const auto fits = std::find_if(candidates.begin(), candidates.end(),
+                                           [&](const std::string& c) { return width(c) <= room; });
+            EXPECT_EQ(menu::menu_text_fitted(role, name, room), menu::menu_name_shown(*fits)) << start;
+        }
+        EXPECT_EQ(menu::menu_text_fitted(role, name, 1), "\xE2\x80\xA6") << "narrower than a character";
     }
 }
 
