@@ -216,18 +216,31 @@ SDL_Event pointer_motion(float x, float y) {
 // The library tells whether it wants the mouse only at its next frame. The pointer that
 // comes onto the menu's window is the menu's at once, so that the press coming with it
 // in the same frame is the menu's alone from its start (the router cancels a press whose
-// holder begins to claim the mouse later); beside the window, or off it again, it is not.
+// holder begins to claim the mouse later); beside the window, on a window that takes no
+// inputs (a note over the game, a tooltip), or once the menu is no longer drawn, it is not.
 TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
     const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
-    for (int frame = 0; frame < 3; ++frame) {  // a new window shows from its second frame
+    const auto frame = [&](bool menu) {
         platform::imgui::new_frame(size);
-        ImGui::SetNextWindowPos(ImVec2(20, 20));
-        ImGui::SetNextWindowSize(ImVec2(200, 300));
-        ImGui::Begin("Menu");
-        ImGui::Button("Help");
+        if (menu) {
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            ImGui::SetNextWindowSize(ImVec2(200, 300));
+            ImGui::Begin("Menu");
+            ImGui::Button("Help");
+            ImGui::End();
+        }
+        ImGui::SetNextWindowPos(ImVec2(300, 20));
+        ImGui::SetNextWindowSize(ImVec2(200, 100));
+        ImGui::Begin("Note", nullptr, ImGuiWindowFlags_NoInputs);
+        ImGui::Text("The disc could not be read.");
         ImGui::End();
+        ImGui::SetNextWindowPos(ImVec2(300, 200));
+        ImGui::BeginTooltip();
+        ImGui::Text("A tip");
+        ImGui::EndTooltip();
         platform::imgui::take_draw_data();
-    }
+    };
+    for (int i = 0; i < 3; ++i) frame(true);  // a new window shows from its second frame
     ASSERT_FALSE(ImGui::GetIO().WantCaptureMouse) << "no pointer yet";
     const struct {
         const char* where;
@@ -238,6 +251,8 @@ TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
         {"on the window's bare part", 200, 300, true},
         {"beside the window", 400, 200, false},
         {"below it", 100, 400, false},
+        {"on the note", 400, 70, false},
+        {"on the tooltip", 305, 205, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -249,6 +264,14 @@ TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
     const SDL_Event on = pointer_motion(40, 45);
     platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &on);
     platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, platform::imgui::kEventDeviceReleased, nullptr);
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+
+    // The menu closed: where it stood, the pointer is the game's again.
+    const SDL_Event off = pointer_motion(400, 400);
+    platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &off);
+    frame(false);
+    frame(false);
+    EXPECT_FALSE(platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &on));
     EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
 }
 
