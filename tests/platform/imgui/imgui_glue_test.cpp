@@ -260,6 +260,31 @@ TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
         EXPECT_EQ(platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &motion), c.wanted);
         EXPECT_EQ(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse), c.wanted);
     }
+    // A press keeps the side it began on until it is let go, also when it is dragged
+    // across before the next frame (the router would cancel the game's held press).
+    const auto press = [](bool down, float x, float y) {
+        SDL_Event e{};
+        e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.down = down;
+        e.button.x = x;
+        e.button.y = y;
+        return platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &e);
+    };
+    const auto move = [](float x, float y) {
+        const SDL_Event e = pointer_motion(x, y);
+        return platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &e);
+    };
+    EXPECT_FALSE(press(true, 400, 200)) << "a press on the game";
+    EXPECT_FALSE(move(40, 45)) << "dragged onto the menu";
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+    EXPECT_FALSE(press(false, 40, 45)) << "its release is the game's too";
+    EXPECT_TRUE(move(41, 45)) << "let go on the menu";
+    EXPECT_TRUE(press(true, 41, 45)) << "a press on the menu";
+    EXPECT_TRUE(move(400, 200)) << "dragged off it";
+    EXPECT_TRUE(press(false, 400, 200)) << "its release is the menu's too";
+    EXPECT_FALSE(move(401, 200)) << "let go off it";
+
     // A mouse let go has no place: the menu does not want it until it moves again.
     const SDL_Event on = pointer_motion(40, 45);
     platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &on);
