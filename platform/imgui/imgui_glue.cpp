@@ -43,6 +43,10 @@ struct GlueState {
     // Where the last mouse event handed to the library put the pointer (in the library's
     // coordinates), ahead of the frame that reads it; -FLT_MAX when unknown.
     ImVec2 pointer{-FLT_MAX, -FLT_MAX};
+    // The buttons held by the events handed to the library, and whether the press that
+    // began holding them came on a window of the menu.
+    uint32_t buttons_held = 0;
+    bool press_on_menu = false;
 };
 
 GlueState g_glue;
@@ -72,10 +76,29 @@ bool pointer_on_a_window() {
 // just come onto the menu is the menu's at once: else a press that comes with it (a
 // quick move and click, a tap) would start a hold in the layers below and the menu's
 // claim, beginning a frame later, would cancel the press it holds itself.
+// A press keeps the side it began on until its buttons are let go: one begun on the game
+// and dragged onto the menu before the next frame stays the game's.
 bool mouse_wanted(const ImGuiIO& io) {
     if (io.WantCaptureMouse) return true;
-    if ((io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0 || ImGui::IsAnyMouseDown()) return false;
+    if ((io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0) return false;
+    if (g_glue.buttons_held != 0) return g_glue.press_on_menu;
+    if (ImGui::IsAnyMouseDown()) return false;
     return pointer_on_a_window();
+}
+
+void note_mouse_event(const SDL_Event& event) {
+    if (event.type == SDL_EVENT_MOUSE_MOTION) g_glue.pointer = ImVec2(event.motion.x, event.motion.y);
+    if (event.type != SDL_EVENT_MOUSE_BUTTON_DOWN && event.type != SDL_EVENT_MOUSE_BUTTON_UP) return;
+    const uint32_t bit = event.button.button < 32 ? 1u << event.button.button : 0;
+    if (event.type == SDL_EVENT_MOUSE_BUTTON_UP) {
+        g_glue.buttons_held &= ~bit;
+        return;
+    }
+    if (g_glue.buttons_held == 0) {
+        g_glue.pointer = ImVec2(event.button.x, event.button.y);
+        g_glue.press_on_menu = mouse_wanted(ImGui::GetIO());
+    }
+    g_glue.buttons_held |= bit;
 }
 
 void rebuild_device_objects() {
@@ -88,6 +111,9 @@ void rebuild_device_objects() {
 void create_context() {
     if (!IMGUI_CHECKVERSION()) kLog.fatal("Menu library version or data layout mismatch");
     ImGui::CreateContext();
+    // A new context has seen no mouse event yet.
+    g_glue.pointer = ImVec2(-FLT_MAX, -FLT_MAX);
+    g_glue.buttons_held = 0;
     const PlatformConfig& cfg = config();
     g_glue.ini_path = std::string(cfg.userPath != nullptr ? cfg.userPath : "") + "/imgui.ini";
     g_glue.log_path = std::string(cfg.cachePath != nullptr ? cfg.cachePath : "") + "/imgui.log";
@@ -216,7 +242,7 @@ bool process_event(const SDL_Event& event) {
     SDL_Event copy = event;
     if (g_glue.sdl_renderer && window::get_sdl_renderer() != nullptr)
         SDL_ConvertEventToRenderCoordinates(window::get_sdl_renderer(), &copy);
-    if (copy.type == SDL_EVENT_MOUSE_MOTION) g_glue.pointer = ImVec2(copy.motion.x, copy.motion.y);
+    note_mouse_event(copy);
     return sdl3::process_event(copy);
 }
 
@@ -256,11 +282,18 @@ bool layer_handle_event(uint32_t device_class, uint32_t kind, const SDL_Event* e
             // Mouse released: no position, no button held, no wheel left over.
             io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
             g_glue.pointer = ImVec2(-FLT_MAX, -FLT_MAX);
+            g_glue.buttons_held = 0;
             for (int button = 0; button < ImGuiMouseButton_COUNT; ++button) io.AddMouseButtonEvent(button, false);
         }
         return false;
     }
-    if (event != nullptr) process_event(*event);
+    if (event != nullptr) {
+        const bool last_release = event->type == SDL_EVENT_MOUSE_BUTTON_UP && g_glue.buttons_held != 0;
+        const bool press_on_menu = g_glue.press_on_menu;
+        process_event(*event);
+        // The release goes where its press went, wherever the pointer now is.
+        if (last_release && g_glue.buttons_held == 0) return press_on_menu;
+    }
     return device_class == kDeviceMouse ? mouse_wanted(io) : keyboard_wanted(io);
 }
 

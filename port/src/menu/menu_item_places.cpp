@@ -10,8 +10,9 @@
 namespace menu {
 namespace {
 
-// Every tab and the most buttons a page draws at once, with room to spare; past it
-// the oldest place is taken over.
+// Every tab and the most buttons a page draws at once, with room to spare: a new
+// name takes over the place drawn longest ago, never one of the latest frame while
+// an older one is left.
 constexpr size_t kPlaces = 96;
 constexpr size_t kNameBytes = 64;
 
@@ -22,7 +23,6 @@ struct ItemPlace {
 };
 
 std::array<ItemPlace, kPlaces> g_places{};
-size_t g_next = 0;
 
 ItemPlace* find(const char* name, size_t length) {
     for (ItemPlace& place : g_places)
@@ -35,15 +35,20 @@ ItemPlace* find(const char* name, size_t length) {
 
 void item_place_note(const char* label) {
     const size_t length = static_cast<size_t>(ImGui::FindRenderedTextEnd(label) - label);
-    // An item scrolled or clipped out of view is not where a player can click it.
-    if (length == 0 || length >= kNameBytes || !ImGui::IsItemVisible()) return;
+    // A player clicks the part of an item in view: one scrolled or clipped out of it
+    // is not where they can click it, and the middle of one half out of view may lie
+    // on what covers that half (the footer below a page).
+    ImRect shown(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    shown.ClipWithFull(ImGui::GetCurrentWindowRead()->ClipRect);
+    if (length == 0 || length >= kNameBytes || shown.GetWidth() <= 0 || shown.GetHeight() <= 0) return;
     ItemPlace* place = find(label, length);
     if (place == nullptr) {
-        place = &g_places[g_next];
-        g_next = (g_next + 1) % kPlaces;
+        place = &g_places[0];
+        for (ItemPlace& other : g_places)
+            if (other.frame < place->frame) place = &other;
         std::snprintf(place->name, sizeof place->name, "%.*s", static_cast<int>(length), label);
     }
-    place->rect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    place->rect = shown;
     place->frame = ImGui::GetFrameCount();
 }
 

@@ -216,18 +216,31 @@ SDL_Event pointer_motion(float x, float y) {
 // The library tells whether it wants the mouse only at its next frame. The pointer that
 // comes onto the menu's window is the menu's at once, so that the press coming with it
 // in the same frame is the menu's alone from its start (the router cancels a press whose
-// holder begins to claim the mouse later); beside the window, or off it again, it is not.
+// holder begins to claim the mouse later); beside the window, on a window that takes no
+// inputs (a note over the game, a tooltip), or once the menu is no longer drawn, it is not.
 TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
     const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
-    for (int frame = 0; frame < 3; ++frame) {  // a new window shows from its second frame
+    const auto frame = [&](bool menu) {
         platform::imgui::new_frame(size);
-        ImGui::SetNextWindowPos(ImVec2(20, 20));
-        ImGui::SetNextWindowSize(ImVec2(200, 300));
-        ImGui::Begin("Menu");
-        ImGui::Button("Help");
+        if (menu) {
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            ImGui::SetNextWindowSize(ImVec2(200, 300));
+            ImGui::Begin("Menu");
+            ImGui::Button("Help");
+            ImGui::End();
+        }
+        ImGui::SetNextWindowPos(ImVec2(300, 20));
+        ImGui::SetNextWindowSize(ImVec2(200, 100));
+        ImGui::Begin("Note", nullptr, ImGuiWindowFlags_NoInputs);
+        ImGui::Text("The disc could not be read.");
         ImGui::End();
+        ImGui::SetNextWindowPos(ImVec2(300, 200));
+        ImGui::BeginTooltip();
+        ImGui::Text("A tip");
+        ImGui::EndTooltip();
         platform::imgui::take_draw_data();
-    }
+    };
+    for (int i = 0; i < 3; ++i) frame(true);  // a new window shows from its second frame
     ASSERT_FALSE(ImGui::GetIO().WantCaptureMouse) << "no pointer yet";
     const struct {
         const char* where;
@@ -238,6 +251,8 @@ TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
         {"on the window's bare part", 200, 300, true},
         {"beside the window", 400, 200, false},
         {"below it", 100, 400, false},
+        {"on the note", 400, 70, false},
+        {"on the tooltip", 305, 205, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -245,10 +260,43 @@ TEST_F(ImguiGlueTest, ThePointerComingOntoTheMenuIsTheMenusBeforeTheNextFrame) {
         EXPECT_EQ(platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &motion), c.wanted);
         EXPECT_EQ(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse), c.wanted);
     }
+    // A press keeps the side it began on until it is let go, also when it is dragged
+    // across before the next frame (the router would cancel the game's held press).
+    const auto press = [](bool down, float x, float y) {
+        SDL_Event e{};
+        e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.down = down;
+        e.button.x = x;
+        e.button.y = y;
+        return platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &e);
+    };
+    const auto move = [](float x, float y) {
+        const SDL_Event e = pointer_motion(x, y);
+        return platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &e);
+    };
+    EXPECT_FALSE(press(true, 400, 200)) << "a press on the game";
+    EXPECT_FALSE(move(40, 45)) << "dragged onto the menu";
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+    EXPECT_FALSE(press(false, 40, 45)) << "its release is the game's too";
+    EXPECT_TRUE(move(41, 45)) << "let go on the menu";
+    EXPECT_TRUE(press(true, 41, 45)) << "a press on the menu";
+    EXPECT_TRUE(move(400, 200)) << "dragged off it";
+    EXPECT_TRUE(press(false, 400, 200)) << "its release is the menu's too";
+    EXPECT_FALSE(move(401, 200)) << "let go off it";
+
     // A mouse let go has no place: the menu does not want it until it moves again.
     const SDL_Event on = pointer_motion(40, 45);
     platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &on);
     platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, platform::imgui::kEventDeviceReleased, nullptr);
+    EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
+
+    // The menu closed: where it stood, the pointer is the game's again.
+    const SDL_Event off = pointer_motion(400, 400);
+    platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &off);
+    frame(false);
+    frame(false);
+    EXPECT_FALSE(platform::imgui::layer_handle_event(platform::imgui::kDeviceMouse, 0, &on));
     EXPECT_FALSE(platform::imgui::layer_wants_capture(platform::imgui::kDeviceMouse));
 }
 

@@ -328,7 +328,8 @@ TEST_F(MenuScriptRun, AClickMovesThePointerAndPressesTheLeftButtonThere) {
 
 // A click on a named item lands on the middle of the button the menu's frame before
 // drew, and lets go two frames later; an item no longer drawn (its page left a frame
-// before) is not clicked where it stood, and the line says so.
+// before) or drawn only off the screen (where the search's index draws every page) is
+// not clicked where it stood, and the line says so.
 TEST_F(MenuScriptRun, AClickOnANamedItemLandsWhereTheMenuDrewIt) {
     ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
     SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
@@ -337,8 +338,16 @@ TEST_F(MenuScriptRun, AClickOnANamedItemLandsWhereTheMenuDrewIt) {
     io.DeltaTime = 1.0f / 60;
     io.Fonts->Build();
     ImVec2 middle;
-    const auto frame = [&](bool with_button) {
+    const auto frame = [&](bool with_button, bool in_a_window_without_mouse = false) {
         ImGui::NewFrame();
+        if (in_a_window_without_mouse) {
+            ImGui::SetNextWindowPos(ImVec2(-40000, 0));
+            ImGui::Begin("Index", nullptr, ImGuiWindowFlags_NoInputs);
+            ImGui::BeginChild("Page");
+            menu::menu_button("Change disc...");
+            ImGui::EndChild();
+            ImGui::End();
+        }
         ImGui::SetNextWindowPos(ImVec2(100, 50));
         ImGui::Begin("Page");
         ImGui::Button("Other");
@@ -373,7 +382,50 @@ TEST_F(MenuScriptRun, AClickOnANamedItemLandsWhereTheMenuDrewIt) {
               "[menu] clickon=Change disc...: the menu shows nothing of that name to click\n");
     EXPECT_EQ(parse_and_run("8:clickon=Nowhere", 8),
               "[menu] clickon=Nowhere: the menu shows nothing of that name to click\n");
+    frame(false, true);
+    frame(false, true);
+    EXPECT_EQ(parse_and_run("9:clickon=Change disc...", 9),
+              "[menu] clickon=Change disc...: the menu shows nothing of that name to click\n");
     EXPECT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_BUTTON_UP), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A button half under the page's bottom edge is clicked on its part in view, where a
+// player clicks it, not at its middle, which lies on what covers the rest; and a page
+// of many names drawn after another keeps the places of the items still drawn.
+TEST_F(MenuScriptRun, AClickOnANamedItemHitsItsPartInViewAmongManyNames) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(640, 4000);  // room for every button
+    io.DeltaTime = 1.0f / 60;
+    io.Fonts->Build();
+    float page_bottom = 0, button_bottom = 0;
+    const auto frame = [&](const char* names) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(640, 4000));
+        ImGui::Begin("Menu");
+        menu::menu_button("Help");
+        for (int i = 0; i < 60; ++i) menu::menu_button((std::string(names) + std::to_string(i)).c_str());
+        ImGui::BeginChild("Page", ImVec2(300, 60));
+        ImGui::Dummy(ImVec2(10, 50));
+        menu::menu_button("Change disc...");
+        button_bottom = ImGui::GetItemRectMax().y;
+        page_bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+        ImGui::EndChild();
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    frame("A");
+    frame("B");  // 60 new names after the 60 of the frame before: more than are kept
+    ASSERT_GT(button_bottom, page_bottom) << "the button reaches below the page";
+    EXPECT_NE(parse_and_run("4:clickon=Help", 4).find("clicked at"), std::string::npos);
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    EXPECT_NE(parse_and_run("4:clickon=Change disc...", 4).find("clicked at"), std::string::npos);
+    SDL_Event e[4];
+    ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_MOTION), 1);
+    EXPECT_LT(e[0].motion.y, page_bottom);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
