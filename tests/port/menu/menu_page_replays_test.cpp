@@ -227,9 +227,11 @@ TEST_F(ReplaysPage, ARefusedPlaybacksFilePathBreaksOnlyBetweenItsFolders) {
     const std::optional<std::vector<size_t>> ends = test_support::drawn_line_ends_among(lines, line);
     ASSERT_TRUE(ends.has_value()) << "the line is not drawn";
     ASSERT_GT(ends->size(), 2u) << "the line should wrap";
-    for (size_t end : *ends)
-        if (end >= before.size() && end + 1 < before.size() + path.size())
+    for (size_t end : *ends) {
+        if (end >= before.size() && end + 1 < before.size() + path.size()) {
             EXPECT_EQ(line[end], '/') << "broken inside a folder's name: " << line.substr(0, end + 1);
+        }
+    }
 }
 
 // A name written right to left is drawn alike in the list's title, in the line that
