@@ -285,9 +285,11 @@ bool process_event(const SDL_Event& event) {
     case SDL_EVENT_WINDOW_FOCUS_GAINED:
     case SDL_EVENT_WINDOW_FOCUS_LOST:
         if (!ours(event.window.windowID)) return false;
-        // The library lets go of every key as the focus goes; a held press must not
-        // come after that.
-        if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST) g_glue.held.clear();
+        // The library lets go of every key as the focus goes, so a held press must not
+        // come after that; a held release still must: a loss and a gain taken in one
+        // frame let go of nothing, and the key would stay down.
+        if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST)
+            std::erase_if(g_glue.held, [](const SDL_Event& e) { return e.type != SDL_EVENT_KEY_UP; });
         io.AddFocusEvent(event.type == SDL_EVENT_WINDOW_FOCUS_GAINED);
         return true;
     default:
