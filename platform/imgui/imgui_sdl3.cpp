@@ -99,9 +99,9 @@ bool is_plain_key(ImGuiKey key) {
 }
 
 // Whether the library's queue still holds a change of such a key. The library takes
-// its queue in order but stops at a pointer move after a key change, or at a key's
-// second change, and takes the rest a frame later: a key given in one frame may be
-// taken in the next, with whatever was given after it.
+// its queue in order but stops at a pointer move after a key change, at a key's second
+// change, or at a key after a button's change or typed text, and takes the rest a frame
+// later: a key given in one frame may be taken in the next, with whatever came after it.
 bool key_change_queued() {
     for (const ImGuiInputEvent& e : GImGui->InputEventsQueue)
         if (e.Type == ImGuiInputEventType_Key && is_plain_key(e.Key.Key)) return true;
