@@ -99,9 +99,9 @@ bool is_plain_key(ImGuiKey key) {
 }
 
 // Whether the library's queue still holds a change of such a key. The library takes
-// its queue in order but stops at a pointer move after a key change, or at a key's
-// second change, and takes the rest a frame later: a key given in one frame may be
-// taken in the next, with whatever was given after it.
+// its queue in order but stops at a pointer move after a key change, at a key's second
+// change, or at a key after a button's change or typed text, and takes the rest a frame
+// later: a key given in one frame may be taken in the next, with whatever came after it.
 bool key_change_queued() {
     for (const ImGuiInputEvent& e : GImGui->InputEventsQueue)
         if (e.Type == ImGuiInputEventType_Key && is_plain_key(e.Key.Key)) return true;
@@ -285,9 +285,11 @@ bool process_event(const SDL_Event& event) {
     case SDL_EVENT_WINDOW_FOCUS_GAINED:
     case SDL_EVENT_WINDOW_FOCUS_LOST:
         if (!ours(event.window.windowID)) return false;
-        // The library lets go of every key as the focus goes; a held press must not
-        // come after that.
-        if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST) g_glue.held.clear();
+        // The library lets go of every key as the focus goes, so a held press must not
+        // come after that; a held release still must: a loss and a gain taken in one
+        // frame let go of nothing, and the key would stay down.
+        if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST)
+            std::erase_if(g_glue.held, [](const SDL_Event& e) { return e.type != SDL_EVENT_KEY_UP; });
         io.AddFocusEvent(event.type == SDL_EVENT_WINDOW_FOCUS_GAINED);
         return true;
     default:

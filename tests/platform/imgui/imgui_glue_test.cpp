@@ -342,6 +342,61 @@ TEST_F(ImguiGlueTest, APointerMovedAmongTheKeysLeavesEachPressItsModifiers) {
     }
 }
 
+// As the window loses the focus the keys held down are let go, and their releases may
+// be held behind a press the library has not taken yet. The focus lost and found again
+// before the next frame lets go of nothing in the library, so only those releases do;
+// a press held from before the loss never comes after it.
+TEST_F(ImguiGlueTest, KeysLetGoAsTheFocusGoesAreLetGoInTheLibrary) {
+    const PlatformWindowSize size{640, 480, 640, 480, 640, 480, 1.0f};
+    const SDL_Keymod alt = SDL_KMOD_LALT;
+    SDL_Event lost{}, gained{};
+    lost.type = SDL_EVENT_WINDOW_FOCUS_LOST;
+    gained.type = SDL_EVENT_WINDOW_FOCUS_GAINED;
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> events;
+    } cases[] = {
+        {"Alt+Enter let go, the focus lost and found",
+         {key_event(SDLK_LALT, true, alt), key_event(SDLK_RETURN, true, alt), key_event(SDLK_LALT, false, 0),
+          key_event(SDLK_RETURN, false, 0), lost, gained}},
+        {"Alt+Enter let go, the focus lost",
+         {key_event(SDLK_LALT, true, alt), key_event(SDLK_RETURN, true, alt), key_event(SDLK_LALT, false, 0),
+          key_event(SDLK_RETURN, false, 0), lost}},
+        {"Enter, then Alt+Tab pressed, the focus lost",
+         {key_event(SDLK_RETURN, true, 0), key_event(SDLK_LALT, true, alt), key_event(SDLK_TAB, true, alt), lost}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::imgui::new_frame(size);
+        platform::imgui::take_draw_data();
+        for (const SDL_Event& e : c.events) {
+            if (e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP)
+                platform::imgui::layer_handle_event(platform::imgui::kDeviceKeyboard, 0, &e);
+            else
+                platform::imgui::process_event(e);
+        }
+        for (int i = 0; i < 6; ++i) {
+            platform::imgui::new_frame(size);
+            platform::imgui::take_draw_data();
+        }
+        const ImGuiIO& io = ImGui::GetIO();
+        EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_Enter) || ImGui::IsKeyDown(ImGuiKey_Tab)) << "a key stayed down";
+        EXPECT_FALSE(io.KeyAlt || ImGui::IsKeyDown(ImGuiKey_LeftAlt)) << "Alt stayed down";
+        // And Enter pressed again is a press.
+        const SDL_Event press = key_event(SDLK_RETURN, true, 0), release = key_event(SDLK_RETURN, false, 0);
+        platform::imgui::layer_handle_event(platform::imgui::kDeviceKeyboard, 0, &press);
+        platform::imgui::new_frame(size);
+        EXPECT_TRUE(ImGui::IsKeyPressed(ImGuiKey_Enter, false));
+        platform::imgui::take_draw_data();
+        platform::imgui::layer_handle_event(platform::imgui::kDeviceKeyboard, 0, &release);
+        platform::imgui::process_event(gained);
+        for (int i = 0; i < 2; ++i) {
+            platform::imgui::new_frame(size);
+            platform::imgui::take_draw_data();
+        }
+    }
+}
+
 TEST_F(ImguiGlueTest, InputLayerTakesKeyboardAndMouseOnly) {
     SDL_Event key{};
     key.type = SDL_EVENT_KEY_DOWN;
