@@ -575,7 +575,9 @@ TEST_F(VsoSessionTest, AHoldForTheNextRoundGivesWayOnceTheOtherSideHasStopped) {
         s.lockstep_has_run = true;
         test_support::capture_stdout([&] { lockstep.start(0, 2); });
         lockstep.hold(5);
-        if (stopped) EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, 7));
+        if (stopped) {
+            EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, 7));
+        }
         test_support::capture_stdout([] { vso_pump(); });
         EXPECT_EQ(lockstep.held(), !stopped);
         lockstep.release();
