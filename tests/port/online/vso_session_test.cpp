@@ -184,6 +184,8 @@ TEST_F(VsoSessionTest, BackToTheStartBeginsTheNextSessionAnewAndKeepsOnlyTheProc
     s.status_line = "Waiting for a guest...";
     s.closing_text = "Bert left the game";
     s.inbox.push_back({1, 2, 3});
+    s.did_not_run_at_ns = port_now_ns();
+    s.did_not_run_ms = 9000;
     test_support::capture_stdout([] { vso_back_to_start(); });
     ASSERT_EQ(s.state, VsoState::Start);
 
@@ -208,6 +210,8 @@ TEST_F(VsoSessionTest, BackToTheStartBeginsTheNextSessionAnewAndKeepsOnlyTheProc
     for (const std::string* text : {&s.team_refusal, &s.join_code, &s.address_line, &s.closing_text})
         EXPECT_EQ(*text, "");
     EXPECT_TRUE(s.inbox.empty());
+    EXPECT_EQ(s.did_not_run_at_ns, 0u) << "the last session's stall";
+    EXPECT_EQ(s.did_not_run_ms, 0u);
     // The process's own: its lock on the cheats, the automation's time-outs, the player's name.
     EXPECT_TRUE(s.session_process && s.cheats_locked);
     EXPECT_EQ(s.transport_timeout_ms, 2500);
@@ -518,10 +522,11 @@ TEST_F(VsoSessionTest, AStallIsThisSidesUntilTheConnectionIsLostOrTheOtherSideAn
         const char* end;
         int forfeiter;
     } cases[] = {
+        // First, so that the cases after it show that a closed session forgets its answers.
+        {"an answer to a ping sent after the stall", 1, false, "", "Anna lost the connection: you win the series.", 0},
         {"no answer", 0, false, kThisSideLost, "", 1},
         {"an answer to a ping sent before the stall", -1, false, kThisSideLost, "", 1},
         {"an answer naming a time not reached yet", 1000, true, kThisSideLost, "", 1},
-        {"an answer to a ping sent after the stall", 1, false, "", "Anna lost the connection: you win the series.", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -575,7 +580,9 @@ TEST_F(VsoSessionTest, AHoldForTheNextRoundGivesWayOnceTheOtherSideHasStopped) {
         s.lockstep_has_run = true;
         test_support::capture_stdout([&] { lockstep.start(0, 2); });
         lockstep.hold(5);
-        if (stopped) EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, 7));
+        if (stopped) {
+            EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, 7));
+        }
         test_support::capture_stdout([] { vso_pump(); });
         EXPECT_EQ(lockstep.held(), !stopped);
         lockstep.release();
