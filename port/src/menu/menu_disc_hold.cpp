@@ -50,6 +50,7 @@ void add_wrong_size(PathText& text, const DvdHeldFile& held) {
 }
 
 // A mod's file: the image is not to blame, and what helps is done to the mod, in the running copy.
+// Turning the mod off helps only where the disc has a file of its own to read instead.
 PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, const char* menu_key, bool pad_opens) {
     PathText text;
     text.add("\"").add(held.path).add("\" comes from the mod \"").add(served.mod_name).add("\", whose file ");
@@ -57,14 +58,21 @@ PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, con
     if (held.why == kDvdHeldWrongSize) {
         add_wrong_size(text, held);
         // Refused for good: only a new start reads it again.
-        text.add(", and the game cannot go on without it. Turn the mod off on the Mods page of the menu");
+        text.add(", and the game cannot go on without it. ");
+        if (!served.disc_has)
+            return text.add("The disc has no such file: put one of the right size in its place and start the program "
+                            "again: what was not saved on the memory card is lost.");
+        text.add("Turn the mod off on the Mods page of the menu");
         add_menu_ways(text, menu_key, pad_opens);
         return text.add(" and start the program again: what was not saved on the memory card is lost.");
     }
     if (served.open_error != 0) text.add(" cannot be opened: ").add(mods_open_error_text(served.open_error));
     else text.add(" cannot be read");
     text.add(". The game cannot go on without it: put the file back, and the game reads it when it tries again "
-             "(about once a second) and goes on; or turn the mod off on the Mods page of the menu");
+             "(about once a second) and goes on");
+    if (!served.disc_has)
+        return text.add(". The disc has no such file, so turning the mod off does not help.");
+    text.add("; or turn the mod off on the Mods page of the menu");
     add_menu_ways(text, menu_key, pad_opens);
     return text.add(" and press Apply now: the files opened from then on, this one too, are the disc's own.");
 }

@@ -15,6 +15,7 @@
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/disc_read_at.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/props.h"
@@ -76,10 +77,15 @@ std::FILE* open_source(const std::string& root, const std::string& source, int* 
     return file;
 }
 
-void remember_open(const std::string& source, int error) {
+// Whether the error is news: a file the game tries again about once a second fails the
+// same way each time, and is said once until it opens or fails otherwise.
+bool remember_open(const std::string& source, int error) {
     const std::lock_guard<std::mutex> lock(g_open_errors_lock);
-    if (error) g_open_errors[source] = error;
-    else g_open_errors.erase(source);
+    if (!error) return g_open_errors.erase(source) != 0;
+    const auto [at, added] = g_open_errors.try_emplace(source, error);
+    if (!added && at->second == error) return false;
+    at->second = error;
+    return true;
 }
 
 int last_open_error(const std::string& source) {
@@ -102,9 +108,10 @@ void* overlay_open(void* user, uint32_t) {
     }
     int error = 0;
     std::FILE* stream = open_source(file->root, file->source, &error);
-    remember_open(file->source, stream ? 0 : error);
+    const bool news = remember_open(file->source, stream ? 0 : error);
     if (!stream) {
-        std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), mods_open_error_text(error));
+        if (news)
+            std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), mods_open_error_text(error));
         return nullptr;
     }
     g_opens.fetch_add(1, std::memory_order_relaxed);
@@ -384,6 +391,7 @@ bool mods_served_file(const char* path, ModServedFile* out) {
     out->mod_name = mod.info.name[0] ? mod.info.name : mod.folder_name.c_str();
     out->source = file->source.c_str();
     out->open_error = last_open_error(file->source);
+    out->disc_has = disc_has_entry(path);
     return true;
 }
 
