@@ -108,6 +108,8 @@ void menu_draw_disc_hold() {
         g_printed.clear();
         return;
     }
+    // Being tried again at once: its old reason is gone, a new one comes with the try.
+    if (held.why == kDvdHeldNone) return;
     ModServedFile served{};
     const bool by_mod = mods_served_file(held.path, &served);
     const PathText text = disc_hold_text(held, disc_image_path(), by_mod ? &served : nullptr, menu_toggle_key_name(),
