@@ -16,8 +16,9 @@ struct ModServedFile;
 // `pad_opens` says that holding the gamepad's Back button does too.
 PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
                         bool pad_opens);
-// Draws the note while a file holds the game, and prints it once for each file it is
-// drawn for, and again when what it says changes.
+// Draws the note while a file holds the game (not while it waits for the try at once
+// that applying the mods asks for), and prints it once for each file it is drawn for,
+// and again when what it says changes.
 void menu_draw_disc_hold();
 // The note's box, its top centred under the game's message window, for a window of
 // window_w x window_h pixels (nothing without a size).
