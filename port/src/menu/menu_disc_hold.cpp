@@ -80,10 +80,18 @@ PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, con
 }  // namespace
 
 PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
-                        bool pad_opens) {
+                        bool pad_opens, const char* mod_off) {
     if (served != nullptr) return mod_hold_text(held, *served, menu_key, pad_opens);
     PathText text;
     text.add("\"").add(held.path).add("\" ");
+    // Only the mod had it: the image is not to blame, and another one would not help.
+    if (held.why == kDvdHeldNotOnDisc && mod_off != nullptr) {
+        text.add("is not on the disc image ").add_path(image);
+        text.add(", and the game cannot go on without it: the mod \"").add(mod_off);
+        text.add("\", turned off, gave it. Turn the mod on again on the Mods page of the menu");
+        add_menu_ways(text, menu_key, pad_opens);
+        return text.add(" and press Apply now, with its file in place: the game reads it and goes on.");
+    }
     switch (held.why) {
         case kDvdHeldNotOnDisc: text.add("is not on the disc image ").add_path(image); break;
         case kDvdHeldWrongSize:
@@ -113,7 +121,8 @@ void menu_draw_disc_hold() {
     ModServedFile served{};
     const bool by_mod = mods_served_file(held.path, &served);
     const PathText text = disc_hold_text(held, disc_image_path(), by_mod ? &served : nullptr, menu_toggle_key_name(),
-                                         settings_get_int("menu.gamepad_open") != 0);
+                                         settings_get_int("menu.gamepad_open") != 0,
+                                         by_mod ? nullptr : mods_file_given_by_mod_off(held.path));
     if (text.text != g_printed) {
         g_printed = text.text;
         std::printf("[menu] under the disc error: %s\n", text.text.c_str());

@@ -124,6 +124,12 @@ TEST(DiscHoldNote, ForAModsFileNamesTheModAndItsFileAndWhatHelpsNow) {
         EXPECT_EQ(note.text.substr(note.paths[0].begin, note.paths[0].end - note.paths[0].begin), source);
         EXPECT_EQ(note.text.find("/discs/qz.iso"), std::string::npos);
     }
+    // The file only a mod gave, that mod turned off since: the way back is the mod, not the image.
+    const PathText off = disc_hold_text(held(kDvdHeldNotOnDisc, "dbg.lsc"), "/discs/qz.iso", nullptr, "F1", true,
+                                        "Green Fields");
+    EXPECT_EQ(off.text, "\"dbg.lsc\" is not on the disc image /discs/qz.iso, and the game cannot go on without it: the "
+                        "mod \"Green Fields\", turned off, gave it. Turn the mod on again on the Mods page" + ways +
+                            " and press Apply now, with its file in place: the game reads it and goes on.");
 }
 
 // The note prints once for each file that holds the game: not again while it holds,

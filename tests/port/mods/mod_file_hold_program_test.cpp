@@ -177,4 +177,33 @@ TEST_F(ModFileHoldProgram, TheModTurnedOffAndAppliedByClicksLetsTheGameGoOn) {
                        true);
 }
 
+// A file only the mod gives: turned off and applied, the mod leaves the disc's hold,
+// whose note names the mod as the way back, not the image; its file put back and the
+// mod turned on again and applied, the map goes on.
+TEST_F(ModFileHoldProgram, AFileOnlyTheModGivesComesBackWithTheModTurnedOnAgain) {
+    make("dbg.lsc", false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string off = "[menu] under the disc error: \"dbg.lsc\" is not on the disc image " + dir_.file("qz.iso") +
+                            ", and the game cannot go on without it: the mod \"Green Fields\", turned off, gave it. "
+                            "Turn the mod on again on the Mods page of the menu (F1, or hold the gamepad's Back button "
+                            "for a second) and press Apply now, with its file in place: the game reads it and goes on.\n";
+    const std::string menu = "520:tab=mods,540:key=Right,560:key=Down,570:key=Down,580:key=Left,600:key=Space,620:key=Up,"
+                             "640:key=Space,800:key=Down,820:key=Left,840:key=Space,860:key=Up,880:key=Space";
+    std::string at_note;
+    const test_support::ProgramResult r = run({"--menu-script", menu}, [&](const std::string& out) {
+        if (at_note.empty()) at_note = out;
+        if (!has(out, off)) return false;
+        std::error_code error;
+        std::filesystem::rename(aside_, served_, error);
+        return !error;
+    });
+    ASSERT_TRUE(r.ready) << r.out.substr(0, 8000) << r.err.substr(0, 6000);
+    EXPECT_TRUE(has(at_note, note_start() + kNoDiscFile)) << at_note;
+    EXPECT_FALSE(has(r.out, "--verify-disc")) << r.out;
+    EXPECT_EQ(count(r.out, "[menu] Mods applied: files the game loads from now on use them\n"), 2u) << r.out;
+    const size_t left = r.out.find(off);
+    ASSERT_NE(left, std::string::npos) << r.out;
+    EXPECT_TRUE(has(r.out.substr(left), "[mods] 1 mod(s) in " + mods_.path() + ": 1 enabled;")) << r.out;
+}
+
 }  // namespace

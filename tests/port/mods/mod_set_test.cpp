@@ -279,11 +279,25 @@ TEST_F(ModInstall, TheServedFileNamesItsModItsSourceAndItsLastOpensError) {
 
     ModSet* memory = mods_resolve(nullptr, "", "", 1);
     mods_add_memory_file(memory, "extra/made.bin", "(made in memory)", {'m'}, -1);
+    EXPECT_EQ(mods_file_given_by_mod_off("extra/new.txt"), nullptr) << "served now";
     test_support::capture_stdout([&] { mods_install(memory); });
-    mods_set_release(memory);
     EXPECT_EQ(served("extra/made.bin"), "(the disc)");
+    // What the mod's files gave until then is remembered by the mod's name, while none serves it.
+    const auto given = [](const char* path) {
+        const char* name = mods_file_given_by_mod_off(path);
+        return std::string(name ? name : "(none)");
+    };
+    EXPECT_EQ(given("Extra/New.txt"), "Meadow");
     test_support::capture_stdout([] { mods_install(nullptr); });
     EXPECT_EQ(served("extra/new.txt"), "(the disc)");
+    EXPECT_EQ(given("extra/new.txt"), "Meadow");
+    EXPECT_EQ(given("extra/made.bin"), "(none)") << "bytes in memory are no mod's file";
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(given("extra/new.txt"), "(none)") << "served again";
+    test_support::capture_stdout([&] { mods_install(memory); });
+    mods_set_release(memory);
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(given("extra/new.txt"), "(none)");
 }
 
 TEST_F(ModInstall, AFileWhereTheDiscHasAFolderIsSaidNotServed) {
