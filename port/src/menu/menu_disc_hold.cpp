@@ -50,6 +50,7 @@ void add_wrong_size(PathText& text, const DvdHeldFile& held) {
 }
 
 // A mod's file: the image is not to blame, and what helps is done to the mod, in the running copy.
+// Turning the mod off helps only where the disc has a file of its own to read instead.
 PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, const char* menu_key, bool pad_opens) {
     PathText text;
     text.add("\"").add(held.path).add("\" comes from the mod \"").add(served.mod_name).add("\", whose file ");
@@ -57,14 +58,21 @@ PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, con
     if (held.why == kDvdHeldWrongSize) {
         add_wrong_size(text, held);
         // Refused for good: only a new start reads it again.
-        text.add(", and the game cannot go on without it. Turn the mod off on the Mods page of the menu");
+        text.add(", and the game cannot go on without it. ");
+        if (!served.disc_has)
+            return text.add("The disc has no such file: put one of the right size in its place and start the program "
+                            "again: what was not saved on the memory card is lost.");
+        text.add("Turn the mod off on the Mods page of the menu");
         add_menu_ways(text, menu_key, pad_opens);
         return text.add(" and start the program again: what was not saved on the memory card is lost.");
     }
     if (served.open_error != 0) text.add(" cannot be opened: ").add(mods_open_error_text(served.open_error));
     else text.add(" cannot be read");
     text.add(". The game cannot go on without it: put the file back, and the game reads it when it tries again "
-             "(about once a second) and goes on; or turn the mod off on the Mods page of the menu");
+             "(about once a second) and goes on");
+    if (!served.disc_has)
+        return text.add(". The disc has no such file, so turning the mod off does not help.");
+    text.add("; or turn the mod off on the Mods page of the menu");
     add_menu_ways(text, menu_key, pad_opens);
     return text.add(" and press Apply now: the files opened from then on, this one too, are the disc's own.");
 }
@@ -72,10 +80,18 @@ PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, con
 }  // namespace
 
 PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
-                        bool pad_opens) {
+                        bool pad_opens, const char* mod_off) {
     if (served != nullptr) return mod_hold_text(held, *served, menu_key, pad_opens);
     PathText text;
     text.add("\"").add(held.path).add("\" ");
+    // Only the mod had it: the image is not to blame, and another one would not help.
+    if (held.why == kDvdHeldNotOnDisc && mod_off != nullptr) {
+        text.add("is not on the disc image ").add_path(image);
+        text.add(", and the game cannot go on without it: the mod \"").add(mod_off);
+        text.add("\", turned off, gave it. Turn the mod on again on the Mods page of the menu");
+        add_menu_ways(text, menu_key, pad_opens);
+        return text.add(" and press Apply now, with its file in place: the game reads it and goes on.");
+    }
     switch (held.why) {
         case kDvdHeldNotOnDisc: text.add("is not on the disc image ").add_path(image); break;
         case kDvdHeldWrongSize:
@@ -100,10 +116,13 @@ void menu_draw_disc_hold() {
         g_printed.clear();
         return;
     }
+    // Being tried again at once: its old reason is gone, a new one comes with the try.
+    if (held.why == kDvdHeldNone) return;
     ModServedFile served{};
     const bool by_mod = mods_served_file(held.path, &served);
     const PathText text = disc_hold_text(held, disc_image_path(), by_mod ? &served : nullptr, menu_toggle_key_name(),
-                                         settings_get_int("menu.gamepad_open") != 0);
+                                         settings_get_int("menu.gamepad_open") != 0,
+                                         by_mod ? nullptr : mods_file_given_by_mod_off(held.path));
     if (text.text != g_printed) {
         g_printed = text.text;
         std::printf("[menu] under the disc error: %s\n", text.text.c_str());

@@ -13,11 +13,13 @@ struct ModServedFile;
 
 // The note for a held file of the image at `image`, or of the mod's file `served` when
 // one serves it; `menu_key` names the key that opens the menu (empty: none does), and
-// `pad_opens` says that holding the gamepad's Back button does too.
+// `pad_opens` says that holding the gamepad's Back button does too. `mod_off` names the mod,
+// turned off since, that gave a file the disc does not have.
 PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModServedFile* served, const char* menu_key,
-                        bool pad_opens);
-// Draws the note while a file holds the game, and prints it once for each file it is
-// drawn for, and again when what it says changes.
+                        bool pad_opens, const char* mod_off = nullptr);
+// Draws the note while a file holds the game (not while it waits for the try at once
+// that applying the mods asks for), and prints it once for each file it is drawn for,
+// and again when what it says changes.
 void menu_draw_disc_hold();
 // The note's box, its top centred under the game's message window, for a window of
 // window_w x window_h pixels (nothing without a size).

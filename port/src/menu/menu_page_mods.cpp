@@ -9,6 +9,7 @@
 
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_pages.h"
@@ -186,8 +187,13 @@ void apply_section() {
     ImGui::BeginDisabled(!changed);
     if (menu_button("Apply now")) {
         char text[kModsApplyTextBytes];
-        if (mods_apply(text, sizeof text)) menu_toast("%s", "Mods applied: files the game loads from now on use them");
-        else menu_toast("%s", text);
+        if (mods_apply(text, sizeof text)) {
+            // A file that holds the game may now come from elsewhere: it is read again at once.
+            dvd_retry_held_now();
+            menu_toast("%s", "Mods applied: files the game loads from now on use them");
+        } else {
+            menu_toast("%s", text);
+        }
     }
     menu_item_help(changed ? "Changes the mods for every file the game opens from now on. Models, pictures and files "
                              "that are already in memory keep their old contents until their scene is loaded again; a "

@@ -43,3 +43,8 @@ bool disc_has_file(const char* path) {
     DVDCloseFile(&handle);
     return true;
 }
+
+bool disc_has_entry(const char* path) {
+    const int32_t entry = path != nullptr ? DVDPathToEntry(path) : -1;
+    return entry >= 0 && entry < dvd_disc_entry_count();
+}

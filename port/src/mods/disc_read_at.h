@@ -12,3 +12,6 @@ size_t disc_file_read_at(const char* path, uint64_t offset, void* buffer, size_t
 std::vector<uint8_t> disc_file_read_whole(const char* path, size_t most);
 // Whether the disc itself has a file at `path`: a file that only a mod's overlay adds is not the disc's.
 bool disc_has_file(const char* path);
+// The same without opening the file: a mod's file that stands in for the disc's own is
+// not opened (and its open errors are not met) to say whether the disc has one.
+bool disc_has_entry(const char* path);

@@ -15,6 +15,7 @@
 #include "platform/dvd/dvd_file.h"
 #include "platform/dvd/dvd_tree.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/disc_read_at.h"
 #include "port/src/mods/mod_set.h"
 #include "port/src/mods/moddata_install.h"
 #include "port/src/mods/props.h"
@@ -39,6 +40,9 @@ std::atomic<int32_t> g_host_failures{0}, g_disc_failures{0};
 // opens: the disc worker opens, the main thread asks why a held file cannot be read.
 std::mutex g_open_errors_lock;
 std::map<std::string, int> g_open_errors;
+// The disc paths that mods' files served until a set without them was installed, and the
+// mod's name: main thread.
+std::map<std::string, std::string> g_given_before;
 
 bool tracing() { return trace_level(kTraceMods) >= 1; }
 
@@ -76,10 +80,15 @@ std::FILE* open_source(const std::string& root, const std::string& source, int* 
     return file;
 }
 
-void remember_open(const std::string& source, int error) {
+// Whether the error is news: a file the game tries again about once a second fails the
+// same way each time, and is said once until it opens or fails otherwise.
+bool remember_open(const std::string& source, int error) {
     const std::lock_guard<std::mutex> lock(g_open_errors_lock);
-    if (error) g_open_errors[source] = error;
-    else g_open_errors.erase(source);
+    if (!error) return g_open_errors.erase(source) != 0;
+    const auto [at, added] = g_open_errors.try_emplace(source, error);
+    if (!added && at->second == error) return false;
+    at->second = error;
+    return true;
 }
 
 int last_open_error(const std::string& source) {
@@ -102,9 +111,10 @@ void* overlay_open(void* user, uint32_t) {
     }
     int error = 0;
     std::FILE* stream = open_source(file->root, file->source, &error);
-    remember_open(file->source, stream ? 0 : error);
+    const bool news = remember_open(file->source, stream ? 0 : error);
     if (!stream) {
-        std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), mods_open_error_text(error));
+        if (news)
+            std::fprintf(stderr, "[mods] cannot open %s: %s\n", file->source.c_str(), mods_open_error_text(error));
         return nullptr;
     }
     g_opens.fetch_add(1, std::memory_order_relaxed);
@@ -215,6 +225,23 @@ void copy_record_part(const RecordOverride& record, uint64_t p, uint8_t* out, ui
     std::memset(out + got, 0, n - got);
 }
 
+const char* mod_name(const ModSet& set, int32_t mod) {
+    if (mod < 0 || mod >= static_cast<int32_t>(set.mods.size())) return nullptr;
+    const ModSetMod& m = set.mods[mod];
+    return m.info.name[0] ? m.info.name : m.folder_name.c_str();
+}
+
+// What the set leaving served from mods' files and the one coming does not.
+void remember_files_given(const ModSet* leaving, const ModSet* coming) {
+    if (leaving)
+        for (const FileOverride& file : leaving->files)
+            if (const char* name = mod_name(*leaving, file.mod);
+                name && !file.disc_path.empty() && file.bytes.empty() && !find_file(coming, file.disc_path.c_str()))
+                g_given_before[file.disc_path] = name;
+    if (coming)
+        for (const FileOverride& file : coming->files) g_given_before.erase(file.disc_path);
+}
+
 }  // namespace
 
 void mods_overlay_callbacks_install() {
@@ -260,6 +287,7 @@ void mods_install(ModSet* set) {
                             owned ? set->mods[file.mod].folder_name.c_str() : "?", file.label.c_str());
             }
     }
+    remember_files_given(g_installed.load(), set);
     mods_set_hold(set);
     ModSet* previous = nullptr;
     {
@@ -380,11 +408,18 @@ bool mods_served_file(const char* path, ModServedFile* out) {
     const FileOverride* file = find_file(set, path);
     if (!file || !file->bytes.empty() || file->mod < 0 || file->mod >= static_cast<int32_t>(set->mods.size()))
         return false;
-    const ModSetMod& mod = set->mods[file->mod];
-    out->mod_name = mod.info.name[0] ? mod.info.name : mod.folder_name.c_str();
+    out->mod_name = mod_name(*set, file->mod);
     out->source = file->source.c_str();
     out->open_error = last_open_error(file->source);
+    out->disc_has = disc_has_entry(path);
     return true;
+}
+
+const char* mods_file_given_by_mod_off(const char* path) {
+    char name[kModDiscPathMax + 1];
+    if (!normalised(path, name) || find_file(g_installed.load(), path)) return nullptr;
+    const auto found = g_given_before.find(name);
+    return found == g_given_before.end() ? nullptr : found->second.c_str();
 }
 
 const char* mods_open_error_text(int error) {

@@ -46,10 +46,14 @@ struct ModServedFile {
     const char* mod_name;  // as the Mods page names the mod
     const char* source;    // the file on the host
     int open_error;        // why its last open failed (an errno value); 0 when it opened, or before it was opened
+    bool disc_has;         // the disc has a file of its own there, which turning the mod off serves
 };
 // Main thread: the mod whose file serves the disc path (any spelling); false when the disc serves
 // it, or a mod's bytes held in memory do. The texts live as long as the installed set.
 bool mods_served_file(const char* path, ModServedFile* out);
+// Main thread: the mod (named as the Mods page names it) whose file served the disc path until
+// a set without it was installed, while no installed mod serves it; null when none did.
+const char* mods_file_given_by_mod_off(const char* path);
 // The words for an open error of a mod's file.
 const char* mods_open_error_text(int error);
 

@@ -79,7 +79,8 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
 
 // A file a mod serves: the note names the mod and its file (a path), says why it cannot
 // be opened where that is known, and gives what helps in the running game, never the
-// image's check.
+// image's check; turning the mod off is advised only where the disc has a file to serve
+// instead.
 TEST(DiscHoldNote, ForAModsFileNamesTheModAndItsFileAndWhatHelpsNow) {
     const char* const source = "/home/me/mods/Green Fields/files/map000W.dat";
     const std::string ways = " of the menu (F1, or hold the gamepad's Back button for a second)";
@@ -87,32 +88,48 @@ TEST(DiscHoldNote, ForAModsFileNamesTheModAndItsFileAndWhatHelpsNow) {
                              "tries again (about once a second) and goes on; or turn the mod off on the Mods page" +
                              ways + " and press Apply now: the files opened from then on, this one too, are the disc's "
                              "own.";
+    const std::string only = ". The game cannot go on without it: put the file back, and the game reads it when it "
+                             "tries again (about once a second) and goes on. The disc has no such file, so turning the "
+                             "mod off does not help.";
     const std::string from = "\"map000W.dat\" comes from the mod \"Green Fields\", whose file " + std::string(source);
+    const std::string too_long = from + " is 1300 bytes long, where a world map file has 1236: it is not read again, "
+                                        "and the game cannot go on without it. ";
     const struct {
         const char* name;
         DvdHeldFile file;
         int open_error;
+        bool disc_has;
         std::string says;
     } cases[] = {
-        {"missing", held(kDvdHeldReadFailed, "map000W.dat"), ENOENT,
+        {"missing", held(kDvdHeldReadFailed, "map000W.dat"), ENOENT, true,
          from + " cannot be opened: No such file or directory" + back},
-        {"outside its folder", held(kDvdHeldReadFailed, "map000W.dat"), EXDEV,
+        {"outside its folder", held(kDvdHeldReadFailed, "map000W.dat"), EXDEV, true,
          from + " cannot be opened: the file now lies outside the mod's files folder" + back},
-        {"opened but not read", held(kDvdHeldReadFailed, "map000W.dat"), 0, from + " cannot be read" + back},
-        {"wrong size", held(kDvdHeldWrongSize, "map000W.dat", 1300), 0,
-         from + " is 1300 bytes long, where a world map file has 1236: it is not read again, and the game cannot go "
-                "on without it. Turn the mod off on the Mods page" + ways +
+        {"opened but not read", held(kDvdHeldReadFailed, "map000W.dat"), 0, true, from + " cannot be read" + back},
+        {"wrong size", held(kDvdHeldWrongSize, "map000W.dat", 1300), 0, true,
+         too_long + "Turn the mod off on the Mods page" + ways +
              " and start the program again: what was not saved on the memory card is lost."},
+        {"missing, the disc has none", held(kDvdHeldReadFailed, "map000W.dat"), ENOENT, false,
+         from + " cannot be opened: No such file or directory" + only},
+        {"wrong size, the disc has none", held(kDvdHeldWrongSize, "map000W.dat", 1300), 0, false,
+         too_long + "The disc has no such file: put one of the right size in its place and start the program again: "
+                    "what was not saved on the memory card is lost."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModServedFile served{"Green Fields", source, c.open_error};
+        const ModServedFile served{"Green Fields", source, c.open_error, c.disc_has};
         const PathText note = disc_hold_text(c.file, "/discs/qz.iso", &served, "F1", true);
         EXPECT_EQ(note.text, c.says);
         ASSERT_EQ(note.paths.size(), 1u) << "the mod's file is the one path";
         EXPECT_EQ(note.text.substr(note.paths[0].begin, note.paths[0].end - note.paths[0].begin), source);
         EXPECT_EQ(note.text.find("/discs/qz.iso"), std::string::npos);
     }
+    // The file only a mod gave, that mod turned off since: the way back is the mod, not the image.
+    const PathText off = disc_hold_text(held(kDvdHeldNotOnDisc, "dbg.lsc"), "/discs/qz.iso", nullptr, "F1", true,
+                                        "Green Fields");
+    EXPECT_EQ(off.text, "\"dbg.lsc\" is not on the disc image /discs/qz.iso, and the game cannot go on without it: the "
+                        "mod \"Green Fields\", turned off, gave it. Turn the mod on again on the Mods page" + ways +
+                            " and press Apply now, with its file in place: the game reads it and goes on.");
 }
 
 // The note prints once for each file that holds the game: not again while it holds,

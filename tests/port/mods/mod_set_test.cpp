@@ -224,12 +224,14 @@ TEST_F(ModInstall, AFileSwappedForALinkAfterTheScanIsNotServed) {
     EXPECT_NE(err.find("the file now lies outside the mod's files folder"), std::string::npos);
 }
 
-// The note under a disc error asks which mod serves a held file and why its last open
-// failed: the reason stands until the file opens again; the disc's files, bytes held in
-// memory and a set put back to the disc's own serve none.
+// The note under a disc error asks which mod serves a held file, why its last open
+// failed and whether the disc has one of its own: the reason stands until the file opens
+// again, and is said on stderr once for each way it fails, not at each try; the disc's
+// files, bytes held in memory and a set put back to the disc's own serve none.
 TEST_F(ModInstall, TheServedFileNamesItsModItsSourceAndItsLastOpensError) {
     mods_.put("m/mod.ini", "name = Meadow\n");
     const std::string file = mods_.put("m/files/extra/new.txt", "mod text");
+    const std::string replaced = mods_.put("m/files/extra/disc.txt", "mod's disc text");
     const std::string outside = mods_.put("_secret.txt", "secret");
     Resolved resolved(mods_.path(), "", "");
     test_support::capture_stdout([&] { mods_install(resolved.set); });
@@ -237,29 +239,65 @@ TEST_F(ModInstall, TheServedFileNamesItsModItsSourceAndItsLastOpensError) {
         ModServedFile s{};
         if (!mods_served_file(path, &s)) return std::string("(the disc)");
         return std::string(s.mod_name) + " | " + s.source + " | " +
-               (s.open_error ? mods_open_error_text(s.open_error) : "");
+               (s.open_error ? mods_open_error_text(s.open_error) : "") + (s.disc_has ? " | the disc has one" : "");
+    };
+    const auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
     };
     EXPECT_EQ(served("EXTRA/New.txt"), "Meadow | " + file + " | ");
-    EXPECT_EQ(served("extra/disc.txt"), "(the disc)");
+    EXPECT_EQ(served("extra/disc.txt"), "Meadow | " + replaced + " |  | the disc has one");
+    EXPECT_EQ(served("extra/other.txt"), "(the disc)");
     const std::string aside = file + ".aside";
     std::filesystem::rename(file, aside);
-    test_support::capture_stderr([&] { EXPECT_EQ(read("/extra/new.txt", 0, 8), "(none)"); });
+    std::filesystem::rename(replaced, replaced + ".aside");
+    std::string err = test_support::capture_stderr([&] {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(read("/extra/new.txt", 0, 8), "(none)");
+    });
+    EXPECT_EQ(count(err, "[mods] cannot open " + file + ": No such file or directory\n"), 1u) << err;
     EXPECT_EQ(served("extra/new.txt"), "Meadow | " + file + " | No such file or directory");
+    test_support::capture_stderr([&] { read("/extra/disc.txt", 0, 4); });
+    EXPECT_EQ(served("extra/disc.txt"), "Meadow | " + replaced + " | No such file or directory | the disc has one");
     std::filesystem::create_symlink(outside, file);
-    test_support::capture_stderr([&] { read("/extra/new.txt", 0, 8); });
+    err = test_support::capture_stderr([&] {
+        for (int i = 0; i < 3; ++i) read("/extra/new.txt", 0, 8);
+    });
+    EXPECT_EQ(count(err, "[mods] cannot open " + file + ": the file now lies outside the mod's files folder\n"), 1u)
+        << err;
     EXPECT_EQ(served("extra/new.txt"), "Meadow | " + file + " | the file now lies outside the mod's files folder");
     std::filesystem::remove(file);
     std::filesystem::rename(aside, file);
     EXPECT_EQ(read("/extra/new.txt", 0, 8), "mod text");
     EXPECT_EQ(served("extra/new.txt"), "Meadow | " + file + " | ");
+    // Gone again after it opened: said again.
+    std::filesystem::rename(file, aside);
+    err = test_support::capture_stderr([&] { read("/extra/new.txt", 0, 8); });
+    EXPECT_EQ(count(err, "[mods] cannot open " + file + ": No such file or directory\n"), 1u) << err;
+    std::filesystem::rename(aside, file);
+    read("/extra/new.txt", 0, 8);
 
     ModSet* memory = mods_resolve(nullptr, "", "", 1);
     mods_add_memory_file(memory, "extra/made.bin", "(made in memory)", {'m'}, -1);
+    EXPECT_EQ(mods_file_given_by_mod_off("extra/new.txt"), nullptr) << "served now";
     test_support::capture_stdout([&] { mods_install(memory); });
-    mods_set_release(memory);
     EXPECT_EQ(served("extra/made.bin"), "(the disc)");
+    // What the mod's files gave until then is remembered by the mod's name, while none serves it.
+    const auto given = [](const char* path) {
+        const char* name = mods_file_given_by_mod_off(path);
+        return std::string(name ? name : "(none)");
+    };
+    EXPECT_EQ(given("Extra/New.txt"), "Meadow");
     test_support::capture_stdout([] { mods_install(nullptr); });
     EXPECT_EQ(served("extra/new.txt"), "(the disc)");
+    EXPECT_EQ(given("extra/new.txt"), "Meadow");
+    EXPECT_EQ(given("extra/made.bin"), "(none)") << "bytes in memory are no mod's file";
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(given("extra/new.txt"), "(none)") << "served again";
+    test_support::capture_stdout([&] { mods_install(memory); });
+    mods_set_release(memory);
+    test_support::capture_stdout([&] { mods_install(resolved.set); });
+    EXPECT_EQ(given("extra/new.txt"), "(none)");
 }
 
 TEST_F(ModInstall, AFileWhereTheDiscHasAFolderIsSaidNotServed) {

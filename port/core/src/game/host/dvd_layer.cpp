@@ -428,6 +428,14 @@ bool dvd_held_file(DvdHeldFile* out) {
     return false;
 }
 
+void dvd_retry_held_now() {
+    for (DvdRequest* r = g_dvd.head; r != nullptr; r = r->next)
+        if ((r->flags & kReadFailed) && !(r->flags & kRefused)) {
+            r->retry_wait = 0;
+            r->held = kDvdHeldNone;
+        }
+}
+
 int32_t dvd_drive_status() { return g_dvd.failing > 0 ? kDvdStateRetry : DVDDriveState(); }
 
 int dvd_request_in_flight() { return (g_dvd.flags & kServing) || dvd_any_pending() ? 1 : 0; }

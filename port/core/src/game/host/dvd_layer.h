@@ -63,8 +63,13 @@ DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t 
 // but for good, without another try (the image would give the same file again).
 DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* dest, int32_t size,
                                         DvdRequestCallback callback, void* argument);
-// The first queued file that holds the game and why; false when none does.
+// The first queued file that holds the game and why; false when none does. Its why is
+// kDvdHeldNone while it waits for the try dvd_retry_held_now asked for.
 bool dvd_held_file(DvdHeldFile* out);
+// The files that hold the game and are tried again are tried at the next pump, not in
+// about a second: what they were read from has changed (the mods were applied), so the
+// reason their last try gave no longer stands.
+void dvd_retry_held_now();
 int32_t dvd_pump();
 DvdRequest* dvd_request_find(int32_t key, int32_t by_category);
 bool dvd_any_pending();

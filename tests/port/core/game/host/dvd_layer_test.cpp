@@ -253,6 +253,32 @@ TEST_F(GameDvd, AReadTriedAgainShowsTheRetryStateUntilItReads) {
     EXPECT_FALSE(dvd_any_pending());
 }
 
+// Asked to try at once (the files it is read from changed): a held file is tried at the
+// next pump, not a second later, and says no reason until that try gives one.
+TEST_F(GameDvd, AHeldFileAskedToBeTriedAtOnceIsTriedAtTheNextPump) {
+    Done done;
+    std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0xEE);
+    ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, "map/m02.lsc", buffer.data(), -1, record, &done),
+              nullptr);
+    test_support::capture_stderr([] { dvd_pump(); });
+    DvdHeldFile held{};
+    ASSERT_TRUE(dvd_held_file(&held));
+    EXPECT_EQ(held.why, kDvdHeldNotOnDisc);
+    di::GcmContent content = content_;
+    content.files.push_back({"map/m02.lsc", std::vector<uint8_t>(test_support::mission_script::kScriptBytes, 0)});
+    std::string error;
+    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("other.gcm"), error)) << error;
+    dvd_close_disc();
+    ASSERT_TRUE(dvd_open_disc(dir_.file("other.gcm").c_str()));
+    dvd_retry_held_now();
+    ASSERT_TRUE(dvd_held_file(&held));
+    EXPECT_EQ(held.why, kDvdHeldNone) << "the reason of the try before";
+    const std::string said = test_support::capture_stderr([] { dvd_pump(); });
+    EXPECT_EQ(done.calls, 1) << "not tried at the next pump";
+    EXPECT_EQ(said, "[dvd] \"map/m02.lsc\" was read: the game goes on\n");
+    EXPECT_FALSE(dvd_held_file(&held));
+}
+
 // A file the game waits for whole that is shorter or longer than its kind's record is
 // refused once, in one line: it holds the game as a disc error does, but is never read
 // again, and says its length. Reads that may take part of a file are left as they were.
