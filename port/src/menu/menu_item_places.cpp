@@ -19,14 +19,21 @@ constexpr size_t kNameBytes = 64;
 struct ItemPlace {
     char name[kNameBytes];
     ImRect rect;
-    int frame;  // the library's frame that drew it
+    const ImGuiContext* context;  // the library's context that drew it: its frames count anew
+    int frame;                    // that context's frame
 };
 
 std::array<ItemPlace, kPlaces> g_places{};
 
+// The frame a place was drawn in, by the current context's count: a place another
+// context drew (one made anew counts its frames from 0 again) is as old as none.
+int frame_of(const ItemPlace& place) {
+    return place.context == ImGui::GetCurrentContext() ? place.frame : 0;
+}
+
 ItemPlace* find(const char* name, size_t length) {
     for (ItemPlace& place : g_places)
-        if (place.frame > 0 && std::strlen(place.name) == length && std::strncmp(place.name, name, length) == 0)
+        if (frame_of(place) > 0 && std::strlen(place.name) == length && std::strncmp(place.name, name, length) == 0)
             return &place;
     return nullptr;
 }
@@ -45,10 +52,11 @@ void item_place_note(const char* label) {
     if (place == nullptr) {
         place = &g_places[0];
         for (ItemPlace& other : g_places)
-            if (other.frame < place->frame) place = &other;
+            if (frame_of(other) < frame_of(*place)) place = &other;
         std::snprintf(place->name, sizeof place->name, "%.*s", static_cast<int>(length), label);
     }
     place->rect = shown;
+    place->context = ImGui::GetCurrentContext();
     place->frame = ImGui::GetFrameCount();
 }
 
@@ -56,7 +64,7 @@ bool item_place_middle(const char* name, float* x, float* y) {
     const ItemPlace* place = find(name, std::strlen(name));
     // Drawn in the frame going on or the one before it: a place of an earlier frame is
     // on a page or a window that is gone.
-    if (place == nullptr || place->frame < ImGui::GetFrameCount() - 1) return false;
+    if (place == nullptr || frame_of(*place) < ImGui::GetFrameCount() - 1) return false;
     const ImVec2 middle = place->rect.GetCenter();
     *x = middle.x;
     *y = middle.y;
