@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base/log.h"
+#include "platform/gx/gx_names.h"
 #include "platform/gx/pipeline_config.h"
 #include "platform/gx/uniform_layout.h"
 
@@ -26,6 +27,14 @@ template <typename... Args>
 [[noreturn]] void shader_fault(fmt::format_string<Args...> format, Args&&... args) {
     if (shader_checking()) throw ShaderFault{fmt::format(format, std::forward<Args>(args)...)};
     kShaderLog.fatal(format, std::forward<Args>(args)...);
+}
+
+// The rasterised colour (0 or 1) a stage's colour channel feeds; a channel the
+// generator does not know is a fault, so that a stored configuration naming one is
+// refused rather than ending the process.
+inline uint32_t rast_channel_index(uint32_t channel) {
+    if (channel > 5) shader_fault("unimplemented color channel {}", channel_name(channel));
+    return color_channel_index(channel);
 }
 
 enum Slot : int {

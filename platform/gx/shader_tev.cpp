@@ -105,7 +105,7 @@ std::string tev_color_arg(uint32_t value, uint32_t stage, const ShaderSection& s
         if (st.channel == GX_ALPHA_BUMP || st.channel == GX_ALPHA_BUMPN) {
             return fmt::format("vec3f({})", bump_alpha_scaled(stage, s, st));
         }
-        const uint32_t index = color_channel_index(st.channel);
+        const uint32_t index = rast_channel_index(st.channel);
         const SwapTableDesc& t = s.tev_swap_table[st.ras_swap & 3];
         if (value == 10) return fmt::format("rast{}.{}", index, swap_rgb(t));
         return fmt::format("vec3f(rast{}.{})", index, swap_alpha(t));
@@ -128,7 +128,7 @@ std::string tev_alpha_arg(uint32_t value, uint32_t stage, const ShaderSection& s
     case 5:
         if (st.channel == kNone || st.channel == GX_COLOR_ZERO) return "0.0";
         if (st.channel == GX_ALPHA_BUMP || st.channel == GX_ALPHA_BUMPN) return bump_alpha_scaled(stage, s, st);
-        return fmt::format("rast{}.{}", color_channel_index(st.channel),
+        return fmt::format("rast{}.{}", rast_channel_index(st.channel),
                            swap_alpha(s.tev_swap_table[st.ras_swap & 3]));
     case 6: return konst_alpha(st.kalpha_sel);
     case 7: return "0.0";

@@ -9,6 +9,7 @@
 #include "platform/base/log.h"
 #include "platform/gx/gx.h"
 #include "platform/gx/gx_names.h"
+#include "platform/gx/shader_gen_internal.h"
 
 namespace platform::gx {
 
@@ -48,7 +49,7 @@ void note_channel(UniformLayout& l, const TevStage& st) {
         st.channel == kNoIndex) {
         return;
     }
-    l.channels_used |= 1u << color_channel_index(st.channel);
+    l.channels_used |= 1u << rast_channel_index(st.channel);
 }
 
 bool channel_half_lit(const ChannelDesc& c) { return c.lighting == 1; }

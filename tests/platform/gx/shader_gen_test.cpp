@@ -430,6 +430,22 @@ TEST(ShaderGenTexCoords, ACoordinateWithoutAGeneratorReadsZero) {
     EXPECT_EQ(why, "unhandled tcg src 12");
 }
 
+// A stored configuration whose stage names a colour channel the generator does not
+// know (a cache file is outside input) is refused with its reason, whether the stage
+// reads the channel's colour or its alpha.
+TEST(ShaderGenChannels, AnUnknownChannelIsRefusedWhileAStoredConfigurationIsChecked) {
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "alpha" : "colour");
+        ShaderSection s = plain_section();
+        if (alpha) s.tev_stages[0].alpha_in = {7, 7, 7, 5};
+        else s.tev_stages[0].color_in = {15, 15, 15, 10};
+        s.tev_stages[0].channel = 15;
+        std::string why;
+        EXPECT_FALSE(gx::shader_section_usable(s, &why));
+        EXPECT_EQ(why, "unimplemented color channel GXChannelID(15)");
+    }
+}
+
 TEST(ShaderGenIndirect, WrapsOffsetsAndAccumulation) {
     EXPECT_EQ(gx::ind_wrap(3, "x"), "(x % 64.0)");
     EXPECT_EQ(gx::ind_wrap(6, "x"), "0.0");
