@@ -1033,12 +1033,13 @@ TEST_F(VsoProgram, TheStallBoxIsPressedByTheMouseThenByTheKeyboard) {
 // The guest stands still once one of its monsters has been in phase 1B (after its
 // attack) for 30 ticks, its program still running; the host claims the win with
 // the gamepad's navigation in the stall box, and the guest leaves its closed page
-// by the keyboard.
+// by the keyboard. The seed is fixed: under some seeds the guest's monsters never
+// attack within the one queue round the rules allow, and the stall never starts.
 TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard) {
     ProgramResult host, guest;
-    run_pair("stall_timeout = 3000\nnot_responding = claim\npress_via = pad\n",
-             "stall_timeout = 3000\nstall_tick = 1:1B\nstall_ms = 6000\nstall_live = 1\nexpect_closed = 1\n"
-             "closed_press = key\n",
+    run_pair("seeds = 1234ABCD\nstall_timeout = 3000\nnot_responding = claim\npress_via = pad\n",
+             "seeds = 1234ABCD\nstall_timeout = 3000\nstall_tick = 1:1B\nstall_ms = 6000\nstall_live = 1\n"
+             "expect_closed = 1\nclosed_press = key\n",
              host, guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
