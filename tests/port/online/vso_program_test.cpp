@@ -880,12 +880,15 @@ TEST_F(VsoProgram, ASeriesGoesOnBetweenRoundsOnAnAgreedTick) {
 // A rematch after the series: both ask, a new series is agreed as a stage of its
 // own and played; the host saves the match's replay on the end page, and both
 // sides take a screenshot of each state they reach. The one replay of the session
-// plays back both series, the rematch from its own stage on.
+// plays back both series, the rematch from its own stage on. A drawn round is
+// played again as a stage of its own, so the seeds are ones whose round 1 has a
+// winner: the rematch is then stage 2 on every run.
 TEST_F(VsoProgram, ARematchPlaysANewSeriesAndTheSavedReplayPlaysBoth) {
     const std::string shots = dir_.file("shots");
+    const std::string seeds = "seeds = 1234ABCD 5EED0002\n";
     ProgramResult host, guest;
-    run_pair("rematch = 1\nsave_replay = 1\nshots = " + shots + "\n", "rematch = 1\nshots = " + shots + "\n", host,
-             guest, {.draw = true});
+    run_pair(seeds + "rematch = 1\nsave_replay = 1\nshots = " + shots + "\n",
+             seeds + "rematch = 1\nshots = " + shots + "\n", host, guest, {.draw = true});
     const test_support::Pattern same(R"(\[vso\] round 1: both games have the same result)");
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
