@@ -135,19 +135,32 @@ TEST(ModsGuide, TheWorkedModsTableAndTextEditsAreWhatTheGameReads) {
     moddata_free(data);
 }
 
-// The refusal docs/new-missions.md quotes is the one the program gives for the page's own
-// example: The Marsh switched off while the game is in its mission a23, on the map.
-TEST(ModsGuide, TheApplyRefusalTheMissionsPageQuotesIsTheProgramsForItsExample) {
+// The guide's The Marsh installed over the test disc's tables; null when its folder
+// cannot be read.
+ModData* install_the_marsh() {
     static const std::vector<uint8_t> dol = testdisc::build_main_dol();
     doldata_read_all(dol.data(), dol.size());
     events_read_image(dol.data(), dol.size());
     gamedata_init_once();
-    ModData* data = moddata_new();
     ModDataFolder* folder = moddata_load_folder((kExamples / "marsh").string().c_str(), nullptr, nullptr);
-    ASSERT_NE(folder, nullptr);
+    if (folder == nullptr) return nullptr;
+    ModData* data = moddata_new();
     moddata_merge_all(data, folder, "marsh", 0, nullptr, nullptr);
     moddata_folder_free(folder);
     test_support::capture_stdout([&] { moddata_install(data); });
+    return data;
+}
+
+void uninstall(ModData* data) {
+    test_support::capture_stdout([&] { moddata_install(nullptr); });
+    moddata_free(data);
+}
+
+// The refusal docs/new-missions.md quotes is the one the program gives for the page's own
+// example: The Marsh switched off while the game is in its mission a23, on the map.
+TEST(ModsGuide, TheApplyRefusalTheMissionsPageQuotesIsTheProgramsForItsExample) {
+    ModData* data = install_the_marsh();
+    ASSERT_NE(data, nullptr);
     ASSERT_EQ(new_missions_installed_count(0), 1);
     const int32_t scene = game_state().scene_cur;
     game_state().scene_cur = 6;  // the map
@@ -159,8 +172,7 @@ TEST(ModsGuide, TheApplyRefusalTheMissionsPageQuotesIsTheProgramsForItsExample) 
     EXPECT_EQ(mods_apply_mission_check(without, no_keys, text, sizeof text), 0);
     game_state().scene_cur = scene;
     save_set_mission(0);
-    test_support::capture_stdout([&] { moddata_install(nullptr); });
-    moddata_free(data);
+    uninstall(data);
     std::string quoted;
     std::istringstream lines(test_support::read_text_file(kGuideRoot / "docs/new-missions.md"));
     for (std::string line; std::getline(lines, line);)
@@ -171,16 +183,8 @@ TEST(ModsGuide, TheApplyRefusalTheMissionsPageQuotesIsTheProgramsForItsExample) 
 // The Marsh's mission places the icon the guide says, and the hub turns it on at a23's
 // first visit though the script (the test disc's first mission) turns on no icon 20 to 31.
 TEST(ModsGuide, TheMarshsIconIsOnTheHubAtItsMission) {
-    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
-    doldata_read_all(dol.data(), dol.size());
-    events_read_image(dol.data(), dol.size());
-    gamedata_init_once();
-    ModData* data = moddata_new();
-    ModDataFolder* folder = moddata_load_folder((kExamples / "marsh").string().c_str(), nullptr, nullptr);
-    ASSERT_NE(folder, nullptr);
-    moddata_merge_all(data, folder, "marsh", 0, nullptr, nullptr);
-    moddata_folder_free(folder);
-    test_support::capture_stdout([&] { moddata_install(data); });
+    ModData* data = install_the_marsh();
+    ASSERT_NE(data, nullptr);
     int32_t x = 0, y = 0, image = 0;
     EXPECT_EQ(mission_new_icon(0, 22, 20, &x, &y, &image), 1);
     EXPECT_EQ(std::vector<int32_t>({x, y, image}), std::vector<int32_t>({300, 260, 5}));
@@ -195,8 +199,7 @@ TEST(ModsGuide, TheMarshsIconIsOnTheHubAtItsMission) {
     EXPECT_EQ(hub_get_state().host.icon_mask, 1u << 20);
     hub_get_state() = HubState{};
     save_set_mission(0);
-    test_support::capture_stdout([&] { moddata_install(nullptr); });
-    moddata_free(data);
+    uninstall(data);
 }
 
 // What a scan of the worked mods reads: each mod's mod.ini texts, requirements and messages, and
