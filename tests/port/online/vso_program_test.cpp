@@ -1327,11 +1327,13 @@ TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesSh
 // series' end, with none left, neither presses and both leave. The host's picture of
 // its saved replay is taken once the page with the "Replay saved" line shows (its
 // log line is enough here: on the Null device it says the picture could not be taken).
+// A drawn round is played again as a stage of its own, so the seeds are ones whose
+// round 1 has a winner in both series: the rematch is then stage 2 on every run.
 TEST_F(VsoProgram, PageRematchesStopAtTheFilesCountAndTheSavedReplaysPictureShowsThePage) {
     const std::string shots = dir_.file("shots");
     ProgramResult host, guest;
     // Both take their screenshots, so that both wait for the first before they host and join.
-    const std::string lines = "end_press = key\nrematch = 1\nshots = " + shots + "\n";
+    const std::string lines = "seeds = 1234ABCD 5EED0002\nend_press = key\nrematch = 1\nshots = " + shots + "\n";
     run_pair(lines + "save_replay = 1\n", lines, host, guest);
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
