@@ -10,7 +10,7 @@
 namespace menu {
 namespace {
 
-// Every tab and the most buttons a page draws at once, with room to spare: a new
+// Every tab and the most named items a page shows at once, with room to spare: a new
 // name takes over the place drawn longest ago, never one of the latest frame while
 // an older one is left.
 constexpr size_t kPlaces = 96;

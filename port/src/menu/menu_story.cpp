@@ -12,6 +12,7 @@
 #include "imgui.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/mission_build.h"
@@ -63,6 +64,7 @@ bool toggle(const char* label, bool* value, const char* help) {
     char id[96];
     std::snprintf(id, sizeof id, "##story %s", label);
     const bool changed = menu_toggle(id, value);
+    item_place_note(label);
     if (help) menu_item_help_row(help, hovered);
     menu_row_highlight();
     return changed;
@@ -82,6 +84,7 @@ int32_t choice_row(const char* label, const char* id, const char* const* names, 
         }
         menu_combo_end();
     }
+    item_place_note(label);
     chosen = menu_combo_step(chosen, count);
     if (help) menu_item_help_row(help, hovered);
     menu_row_highlight();

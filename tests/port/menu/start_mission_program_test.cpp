@@ -364,6 +364,49 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheGoldsMaxTakesAClick) {
     EXPECT_TRUE(has(after, "[menu] Gold set to 9999999.\n")) << after;
 }
 
+// The Map, Battle and Story cards of the Cheats page by the pointer, in the 640 x 480
+// window at the menu's own size: "Enable cheats" clicked by its name, the page scrolled
+// to the card, and its switch or list clicked where the menu drew it; the game
+// then has the cheat, and says so. The map's cards on a01's map, before its battle
+// begins; the cleared stories in its hub, where they may change.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheMapBattleAndStoryCardsTakeClicks) {
+    const struct {
+        const char* card;
+        const char* mission;
+        int first_frame;  // the menu opens here (fast forward up to it)
+        int scroll;       // the card in view
+        std::vector<const char*> clicks;
+        const char* line;
+    } cases[] = {
+        {"Map: the clock's switch", "a01,map=1", 360, 2100, {"Freeze the mission clock"},
+         "[cheats] \"Freeze the mission clock\" is on\n"},
+        {"Map: the team speed's list, then its x2", "a01,map=1", 360, 2100, {"Team speed", "x2"},
+         "[cheats] \"Team speed\" is x2\n"},
+        {"Battle: the invincible switch", "a01,map=1", 360, 2300, {"Invincible: my monsters never lose hit points"},
+         "[cheats] \"Invincible: my monsters never lose hit points\" is on\n"},
+        {"Story: Vael's cleared-story switch", "a01", 1500, 2950, {"Vael"}, "[menu] Cleared stories set to Vael.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const auto at = [&](int frames) { return std::to_string(c.first_frame + frames) + ":"; };
+        std::string script = at(0) + "tab=cheats," + at(20) + "clickon=Enable cheats," + at(40) + "scroll=" +
+                             std::to_string(c.scroll);
+        int frame = 60;
+        for (const char* name : c.clicks) {
+            script += "," + at(frame) + "clickon=" + name;
+            frame += 20;
+        }
+        script += "," + at(frame + 20) + "toast=done";
+        const MenuRun run = run_menu_script(c.mission, script, c.first_frame - 20, "Cheats");
+        ASSERT_TRUE(run.result.ready) << run.result.out << run.result.err.substr(0, 4000);
+        ASSERT_NE(run.opened, std::string::npos) << run.result.out;
+        EXPECT_TRUE(has(run.after, "[menu] Cheats are on for this run\n")) << run.after;
+        for (const char* name : c.clicks)
+            EXPECT_TRUE(has(run.after, std::string("[menu] clickon=") + name + ": clicked at ")) << run.after;
+        EXPECT_TRUE(has(run.after, c.line)) << run.after;
+    }
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {
