@@ -215,7 +215,9 @@ TEST(NetSession, ALongEndTextIsCutBetweenCharacters) {
             const std::string kept =
                 reason == NetEndReason::ProtocolError ? host.status().refused_text : host.status().end_text;
             EXPECT_EQ(kept, text.substr(0, c.kept));
-            if (reason == NetEndReason::OtherLeft) EXPECT_EQ(told, kept);
+            if (reason == NetEndReason::OtherLeft) {
+                EXPECT_EQ(told, kept);
+            }
         }
     }
 }
