@@ -114,6 +114,14 @@ void mission_rows() {
     if (story != c.story) c.story = story, c.mission = 0;
     const int32_t count = missionsel_mission_count(c.story);
     c.mission = count > 0 ? std::clamp(c.mission, 0, count - 1) : 0;
+    // The list is as wide as the story's longest label, as the other lists fit theirs.
+    float longest = 0;
+    for (int32_t m = 0; m < count; ++m) {
+        char label[kLabelBytes];
+        missionsel_mission_label(c.story, m, label, sizeof label);
+        longest = std::max(longest, ImGui::CalcTextSize(label).x);
+    }
+    menu_label_set_widths(menu_combo_width(longest), menu_combo_width(longest));
     menu_label("Mission", nullptr, menu_palette().muted_text);
     char preview[kLabelBytes];
     missionsel_mission_label(c.story, c.mission, preview, sizeof preview);
@@ -128,6 +136,7 @@ void mission_rows() {
         }
         menu_combo_end();
     }
+    item_place_note("Mission");
     // An empty list takes its step too, or the playthrough list below would.
     c.mission = menu_combo_step(chosen, count);
     menu_row_highlight();
