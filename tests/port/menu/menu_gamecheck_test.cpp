@@ -20,6 +20,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/game_manifest.h"
@@ -242,11 +243,17 @@ TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
     EXPECT_GE(width, whole - 1.0f) << "the list cuts \"" << menu_gamecheck_variant_name(kLongest) << "\"";
 }
 
-// The menu script's vscheck=N picks the simulated player the page then shows: the
-// list names player N, and the comparison below it is the one with player N (its
-// differences, or the lines that say the games are the same).
+// The menu script's vscheck=N, read and run as a run's script is, picks the simulated
+// player the page then shows: the list names player N, and the comparison below it is
+// the one with player N (its differences, or the lines that say the games are the same).
 TEST(GameCheckTestPage, TheScriptsPickIsThePlayerTheListNamesAndTheCheckCompares) {
     const TestPageContext context;
+    struct NoScript {
+        ~NoScript() {
+            char message[200];
+            menu_script_parse("", message, sizeof message);
+        }
+    } no_script;
     const auto spelt = [](std::string text) {  // as drawn: blanks draw no glyph
         text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
         return text;
@@ -269,8 +276,10 @@ TEST(GameCheckTestPage, TheScriptsPickIsThePlayerTheListNamesAndTheCheckCompares
     // Picked in an order that goes back and forth, so that no pick passes by staying.
     for (const int32_t variant : {7, 1, 0, 6, 9}) {
         SCOPED_TRACE(menu_gamecheck_variant_name(variant));
-        char error[200] = "";
-        ASSERT_EQ(menu_script_vscheck(std::to_string(variant).c_str(), 1, error, sizeof error), 0) << error;
+        char message[200] = "";
+        ASSERT_EQ(menu_script_parse(("1:vscheck=" + std::to_string(variant)).c_str(), message, sizeof message), 0)
+            << message;
+        menu_script_run(1);
         ASSERT_TRUE(wait_for_this_runs_check()) << "the check was not built";
         for (int i = 0; i < 3; ++i) frame();
         std::vector<const ImDrawList*> lists;
@@ -278,10 +287,13 @@ TEST(GameCheckTestPage, TheScriptsPickIsThePlayerTheListNamesAndTheCheckCompares
             if (w == page || w->ParentWindow == page) lists.push_back(w->DrawList);
         const std::string drawn = test_support::drawn_glyphs(lists);
         EXPECT_NE(drawn.find(spelt(menu_gamecheck_variant_name(variant))), std::string::npos) << drawn;
-        for (int32_t other = 0; *menu_gamecheck_variant_name(other) != '\0'; ++other)
-            if (other != variant && spelt(menu_gamecheck_variant_name(other)).size() > 12)
+        // Another player's name, where it is long enough not to lie inside a line of the comparison.
+        for (int32_t other = 0; *menu_gamecheck_variant_name(other) != '\0'; ++other) {
+            if (other != variant && spelt(menu_gamecheck_variant_name(other)).size() > 12) {
                 EXPECT_EQ(drawn.find(spelt(menu_gamecheck_variant_name(other))), std::string::npos)
                     << menu_gamecheck_variant_name(other) << " in " << drawn;
+            }
+        }
 
         // The comparison the page should show: this run's own check against player N.
         const GameManifest* mine = nullptr;
