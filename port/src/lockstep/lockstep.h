@@ -154,6 +154,8 @@ public:
     // Whether the other side announced that it leaves at a later tick, or that it refused a message.
     bool leave_announced() const { return other_leaves_; }
     bool refusal_announced() const { return other_leaves_ && leave_is_refusal(other_leave_kind_); }
+    // The tick the other side's announced leave or refusal named: the last tick both sides ran up to.
+    uint32_t announced_leave_tick() const { return other_leave_tick_; }
     uint32_t next_tick() const { return next_; }
     int32_t delay() const { return delay_; }
     uint32_t hash_checks_passed() const { return checks_passed_; }

@@ -303,12 +303,19 @@ void connection_ended() {
                                 : reason == online::NetEndReason::OutOfStep ? "The games went out of step"
                                                                             : "The connection ended";
         const bool no_winner = running && online::net_end_has_no_winner(reason);
+        const online::Lockstep& lockstep = online::net_session().lockstep();
         // Out of step, a verdict counts only when a hash check after it still found the two
         // games alike (the states it came from were the same); the sides know it alike, at
-        // whichever tick each of them stopped.
-        const uint32_t parted = online::net_session().lockstep().desync_tick();
-        const bool verdict_agreed = reason != online::NetEndReason::OutOfStep ||
-                                    (s.verdict_tick != 0 && s.verdict_tick + online::kHashInterval <= parted);
+        // whichever tick each of them stopped. Otherwise it counts only when it came from the
+        // ticks both sides ran: up to the tick the refusing side named, which this side may
+        // have run past on inputs it already held.
+        const uint32_t parted = lockstep.desync_tick();
+        const uint32_t both_ran =
+            lockstep.refusal_announced() ? lockstep.announced_leave_tick() : lockstep.next_tick();
+        const bool verdict_agreed =
+            s.verdict_tick != 0 && (reason == online::NetEndReason::OutOfStep
+                                        ? s.verdict_tick + online::kHashInterval <= parted
+                                        : s.verdict_tick <= both_ran);
         if (no_winner && decided && verdict_agreed && versus_close_decided_round_for_nobody()) {
             // Nobody won the session, but the round's verdict was in on both sides: it counts
             // as its card says, here and in the replay, and a series it does not decide ends there.
@@ -414,7 +421,7 @@ void session_pump() {
 
 int series_end_observer() { return 0; }
 
-const VersusObserver kObserver = {nullptr, vso_on_round_result, series_end_observer};
+const VersusObserver kObserver = {vso_note_verdict, vso_on_round_result, series_end_observer};
 
 }  // namespace
 
@@ -578,12 +585,19 @@ void vso_pump() {
     if (vso_auto_on()) vso_auto_pump();
 }
 
+// The versus core's every pass of a round: the verdict's tick is noted in the pass that
+// reached it, before any later tick runs (a session ended in this pass runs one more
+// tick of its own), as the tick after the last one the verdict came from.
+void vso_note_verdict(int32_t, int32_t) {
+    VsoSession& s = g_session;
+    if (s.state != VsoState::Off && s.verdict_tick == 0 && s.lockstep_has_run && versus_round_decided(nullptr))
+        s.verdict_tick = online::net_session().lockstep().next_tick() + 1;
+}
+
 void vso_tick_hook() {
     VsoSession& s = g_session;
     vso_auto_tick();
     online::NetSession& net = online::net_session();
-    if (s.state != VsoState::Off && s.verdict_tick == 0 && net.lockstep().active() && versus_round_decided(nullptr))
-        s.verdict_tick = net.lockstep().next_tick();
     if (s.state == VsoState::Off || !s.start_agreed || !net.lockstep().active()) return;
     const uint32_t tick = net.lockstep().next_tick();
     if (tick < s.start_tick) return;

@@ -51,6 +51,7 @@ protected:
         test_support::clear_arenas();
         vso_session() = VsoSession{};
         online::net_session().close();
+        online::net_session().lockstep().forget_leave();
     }
     static std::string receive(std::vector<uint8_t> bytes) {
         return test_support::capture_stdout([&] { vso_receive(bytes.data(), bytes.size()); });
@@ -359,8 +360,9 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         bool called_off;
         int forfeit;     // the pending forfeit, -1 none
         int played;      // rounds the series has played after it
-        // Out of step: the tick whose start saw the verdict, and the tick the hashes differed at.
-        uint32_t verdict_tick = 0, parted = 0;
+        // The tick whose start saw the verdict; out of step, the tick the hashes differed at;
+        // a refusal, the tick the refusing side stopped at.
+        uint32_t verdict_tick = 0, parted = 0, stop = 0;
     } cases[] = {
         {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false, false,
          "The games went out of step at tick 700: round 1 is called off and counts for nobody.", true, -1, 0},
@@ -380,7 +382,7 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
          changed, true, true,
          "Anna's game received a message that was changed on the way after round 1's result: that round counts as "
          "it was decided.",
-         false, -1, 1},
+         false, -1, 1, 40, 0, 40},
         {"the other left", online::NetEndReason::OtherLeft, "", false, false, "", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -402,8 +404,11 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         s.end_reason = c.reason;
         s.net_end_text = c.net_text;
         s.verdict_tick = c.verdict_tick;
+        online::Lockstep& lockstep = online::net_session().lockstep();
+        lockstep.forget_leave();
         if (c.parted != 0)
-            test_support::capture_stdout([&] { online::net_session().lockstep().on_leave(online::LeaveKind::OutOfStep, c.parted); });
+            test_support::capture_stdout([&] { lockstep.on_leave(online::LeaveKind::OutOfStep, c.parted); });
+        if (c.stop != 0) test_support::capture_stdout([&] { lockstep.on_leave(online::LeaveKind::ChangedMessage, c.stop); });
         const std::string out = test_support::capture_stdout([] { vso_pump(); });
         if (c.closing[0]) {
             EXPECT_EQ(s.state, VsoState::Closed) << out;
@@ -464,6 +469,90 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.state, VsoState::End);
     EXPECT_EQ(s.end_text, std::string(changed) + ".");
+}
+
+// A refusal ends the round on both sides at the tick the refusing side stopped at, which the
+// side told of it may have run past on the inputs it already held: a verdict counts only when
+// it came from the ticks both ran, so the two pages and the two replays' round lines agree
+// wherever the verdict fell.
+TEST_F(VsoSessionTest, ARefusalScoresAVerdictOnlyFromTheTicksBothSidesRan) {
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    const VersusObserver observer = {vso_note_verdict, vso_on_round_result, nullptr};
+    constexpr uint32_t kStop = 12;      // the refusing side's next tick when it refused
+    constexpr uint32_t kTold = kStop + 3;  // where the other side stood when the leave came
+    const std::string refused = "Bert's game received a message that was changed on the way";
+    const std::string counted = refused + " after round 1's result: that round counts as it was decided.";
+    const std::string called_off = refused + ": round 1 is called off and counts for nobody.";
+    struct Side {
+        int side;
+        const char* other;
+        bool refusing;
+    };
+    const Side sides[] = {{1, "Anna", true}, {0, "Bert", false}};
+    struct Case {
+        const char* what;
+        uint32_t verdict_pass;  // the pass of the versus core that reached the verdict
+        bool counts;
+    } cases[] = {
+        {"before the stop tick", kStop - 3, true},
+        {"at the stop tick", kStop - 1, true},
+        {"one tick past it", kStop, false},
+        {"three ticks past it", kStop + 2, false},
+    };
+    for (const Case& c : cases) {
+        std::string pages[2];
+        int rounds_in_replay[2] = {};
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::string(c.what) + (side.refusing ? ", the refusing side" : ", the side told"));
+            queue_series();
+            versus_set_observer(&observer);
+            VersusDriver& d = versus_driver();
+            d.state = VersusState::RoundRunning;
+            d.round = 1;
+            d.battle_seen = true;
+            vso_session() = VsoSession{};
+            s.state = VsoState::Battle;
+            s.side = side.side;
+            s.other_name = side.other;
+            s.session_process = true;
+            s.lockstep_has_run = true;
+            lockstep.forget_leave();
+            test_support::capture_stdout([&] { lockstep.start(side.side, 3); });
+            // The refusing side stops at its tick; the other runs on to where the leave finds it.
+            const uint32_t ran = side.refusing ? kStop : kTold;
+            for (uint32_t pass = 0; pass < ran; ++pass) {
+                if (pass == c.verdict_pass) d.result_reached = d.result_ends_series = true;
+                d.observer.tick(d.round, static_cast<int32_t>(pass));
+                online::LockstepPad pads[2];
+                lockstep.exchange(online::LockstepPad{}, pads);
+                lockstep.end_tick();
+            }
+            lockstep.stop();
+            if (!side.refusing) {
+                test_support::capture_stdout(
+                    [&] { EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, kStop)); });
+            }
+            s.connection_ended = true;
+            s.end_reason = online::NetEndReason::ProtocolError;
+            s.net_end_text = refused;
+            const std::string out = test_support::capture_stdout([] { vso_pump(); });
+            EXPECT_EQ(s.state, VsoState::Closed) << out;
+            EXPECT_EQ(s.closing_text, c.counts ? counted : called_off) << out;
+            pages[side.side] = s.closing_text;
+            rounds_in_replay[side.side] = s.pending_round;
+            VersusStatus core{};
+            versus_get_status(&core);
+            ASSERT_NE(core.series, nullptr);
+            EXPECT_EQ(core.series->played, c.counts ? 1 : 0) << out;
+            test_support::capture_stdout([] { versus_end_session(0); });
+        }
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pages[0], pages[1]);
+        EXPECT_EQ(rounds_in_replay[0], rounds_in_replay[1]);
+        EXPECT_EQ(rounds_in_replay[0], c.counts ? 1 : 0);
+    }
+    versus_set_observer(nullptr);
 }
 
 // The other side's file lines come once, while the check waits for them: lines that came but
