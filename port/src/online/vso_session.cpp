@@ -239,6 +239,17 @@ bool own_decided_round_closed(VersusForfeitReason reason) {
     return versus_close_decided_round(s.side, static_cast<int>(reason)) != 0;
 }
 
+// The other side's leave or lost connection, already scored on the page, left the running
+// battle to end under it: when this side goes first (its program closed, or Back to the
+// game), the round is closed now as the page said, so that the replay holds the round
+// counted as it was decided, or the forfeit's series line. 1 when it did so.
+bool other_forfeited_round_closed() {
+    const int other = g_session.side ^ 1;
+    int reason = 0;
+    if (versus_left_after_result(nullptr, &reason) == other) return versus_close_decided_round(other, reason) != 0;
+    return versus_close_forfeited_round(other) != 0;
+}
+
 // The running round, decided at its verdict, already ends the series other than as a
 // win of this player's: a claim by that player ends the series as the round decided it.
 bool claim_cannot_win(int claimant, VersusSeries* after) {
@@ -549,6 +560,8 @@ void vso_shutdown() {
         }
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
+    } else if (s.state != VsoState::Off && s.other_gone) {
+        other_forfeited_round_closed();
     }
     upnp_stop();
     s.inbox.clear();
@@ -778,6 +791,8 @@ void vso_back_to_game() {
     int round = 0;
     if (own_decided_round_closed(VersusForfeitReason::Left) && versus_left_after_result(&round, nullptr) == s.side)
         std::printf("[vso] left after round %d's result: the round counts as it was decided\n", round);
+    else if (s.other_gone)
+        other_forfeited_round_closed();
     replay_record_stop("left the session");
     if (vso_auto_ends_the_run()) {
         vso_set_exit(vso_auto_exit_code());

@@ -555,6 +555,60 @@ TEST_F(VsoSessionTest, ARefusalScoresAVerdictOnlyFromTheTicksBothSidesRan) {
     versus_set_observer(nullptr);
 }
 
+// The other side lost the connection once the round's verdict was shown: the page scores that
+// round as it was decided while its battle ends under the page. A program closed before that
+// battle ends still gives its replay the round and the series line, as the page said, and so
+// does a forfeit before the verdict.
+TEST_F(VsoSessionTest, AProgramClosedBeforeTheBattleTheOtherLeftEndsScoresWhatThePageSaid) {
+    VsoSession& s = vso_session();
+    const VersusObserver observer = {vso_note_verdict, vso_on_round_result, nullptr};
+    // Anna wins the one round the series has.
+    struct Case {
+        const char* what;
+        bool decided;
+        const char* page;
+        VersusSeriesState series;
+        int rounds_in_replay;
+    } cases[] = {
+        {"after the verdict", true, "Anna lost the connection after round 1's result: the round counts as it was decided.",
+         VersusSeriesState::Won, 1},
+        {"before the verdict", false, "Anna lost the connection: you win the series.", VersusSeriesState::Forfeited, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        versus_set_observer(&observer);
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        d.result_reached = d.result_ends_series = c.decided;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        s.connection_ended = true;
+        s.end_reason = online::NetEndReason::ConnectionLost;
+        std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.end_text, c.page) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::RoundRunning)) << "the battle ends under the page";
+        out = test_support::capture_stdout([] { vso_shutdown(); });
+        versus_get_status(&core);
+        EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(c.series)) << out;
+        EXPECT_EQ(c.decided ? core.series->winner : core.series->forfeiter, 0) << "Anna wins, or forfeits" << out;
+        EXPECT_EQ(core.series->played, c.rounds_in_replay) << out;
+        EXPECT_EQ(s.pending_round, c.rounds_in_replay) << out;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+    versus_set_observer(nullptr);
+}
+
 // The other side's file lines come once, while the check waits for them: lines that came but
 // cannot be read are said as such, and a game check message at any other time (a second one,
 // or one mid-battle) is unexpected rather than read.
