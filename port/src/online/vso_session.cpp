@@ -200,11 +200,18 @@ std::string rest_forfeited(int ends_series, const std::string& winner_wins) {
 // The other side's leave, silence or lost connection while the series runs: it
 // forfeits, unless the running round's result was already decided and shown, which
 // then counts as the card said. The replay records the event at the same tick, and
-// its playback decides the same way.
-void other_forfeits(VersusForfeitReason reason, const char* what) {
+// its playback decides the same way. A verdict the leaving side never reached (this side
+// came to it past the tick the leave named) does not count: there the round was forfeited.
+void other_forfeits(VersusForfeitReason reason, const char* what, bool verdict_past_leave) {
     VsoSession& s = g_session;
     const int other = s.side ^ 1;
-    versus_forfeit(other, static_cast<int>(reason));
+    if (verdict_past_leave) {
+        std::printf("[vso] the round's verdict came after the tick %s stopped at: the round is forfeited, as there\n",
+                    vso_other_name());
+        versus_forfeit_before_verdict(other, static_cast<int>(reason));
+    } else {
+        versus_forfeit(other, static_cast<int>(reason));
+    }
     replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason));
     int round = 0;
     int ends_series = 1;
@@ -307,7 +314,12 @@ void connection_ended() {
                            reason == online::NetEndReason::ConnectionLost)) {
         const bool left = reason == online::NetEndReason::OtherLeft;
         const auto forfeit = left ? VersusForfeitReason::Left : VersusForfeitReason::LostConnection;
-        other_forfeits(forfeit, left ? "left" : "lost the connection");
+        // The leave named the tick the other side stopped at, which this side may have run
+        // past on inputs it already held: a verdict counts only from the ticks both ran.
+        uint32_t stop = 0;
+        const bool named = left && online::net_session().lockstep().leave_tick_named(&stop);
+        const bool past = named && decided && (s.verdict_tick == 0 || s.verdict_tick > stop);
+        other_forfeits(forfeit, left ? "left" : "lost the connection", past);
         if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     } else {
         const std::string why = !s.net_end_text.empty()                     ? s.net_end_text
@@ -918,7 +930,7 @@ void vso_claim_win() {
     vso_drop_start_agreement();
     s.other_gone = true;
     upnp_stop();
-    other_forfeits(VersusForfeitReason::NotResponding, "was not responding");
+    other_forfeits(VersusForfeitReason::NotResponding, "was not responding", false);
     if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     hold_input();
 }

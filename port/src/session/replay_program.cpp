@@ -251,7 +251,10 @@ int replay_start_playback(char* error, size_t error_size) {
     links.versus_ready = versus_ready;
     links.start_next_round = [] { return versus_start_next_round() != 0; };
     links.apply_stage = apply_stage;
-    links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
+    links.forfeit = [](uint8_t player, uint8_t reason, bool result_recorded) {
+        if (result_recorded) versus_forfeit(player, reason);
+        else versus_forfeit_before_verdict(player, reason);
+    };
     links.close_decided_round = replay_close_round_at_end;
     links.call_off_round = [](bool result_recorded) {
         if (versus_call_off_round()) return;

@@ -555,6 +555,85 @@ TEST_F(VsoSessionTest, ARefusalScoresAVerdictOnlyFromTheTicksBothSidesRan) {
     versus_set_observer(nullptr);
 }
 
+// A leave names the tick the leaving side stopped at. The side left behind, told of it ahead
+// (it runs to that tick and ends in the pass after it) or late (it ran on to where the leave
+// found it), counts the round as decided only when its verdict came from the ticks both ran,
+// as the leaving side does; else the round is forfeited there too.
+TEST_F(VsoSessionTest, ALeaveScoresAVerdictOnlyFromTheTicksBothSidesRan) {
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    const VersusObserver observer = {vso_note_verdict, vso_on_round_result, nullptr};
+    constexpr uint32_t kStop = 12;         // the leaving side's next tick when it left
+    constexpr uint32_t kLate = kStop + 3;  // where a late leave found this side
+    const std::string counted = "Anna left after round 1's result: the round counts as it was decided.";
+    const std::string forfeited = "Anna left: you win the series.";
+    struct Case {
+        const char* what;
+        uint32_t verdict_pass;
+        bool late;
+        bool counts;  // as the leaving side, which saw the verdicts of the passes before kStop
+    } cases[] = {
+        {"before the stop tick, told ahead", kStop - 3, false, true},
+        {"at the stop tick, told ahead", kStop - 1, false, true},
+        {"one tick past it, told ahead", kStop, false, false},
+        {"before the stop tick, told late", kStop - 3, true, true},
+        {"at the stop tick, told late", kStop - 1, true, true},
+        {"one tick past it, told late", kStop, true, false},
+        {"three ticks past it, told late", kStop + 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        versus_set_observer(&observer);
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        lockstep.forget_leave();
+        test_support::capture_stdout([&] { lockstep.start(1, 3); });
+        if (!c.late) {
+            EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::Leaving, kStop));
+        }
+        // Told ahead, the ticks run up to the stop tick and the pass of that tick ends the
+        // session, its versus core still running once; told late, they ran on.
+        const uint32_t passes = c.late ? kLate : kStop + 1;
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            if (pass == c.verdict_pass) d.result_reached = d.result_ends_series = true;
+            d.observer.tick(d.round, static_cast<int32_t>(pass));
+            if (pass == kStop && !c.late) break;
+            online::LockstepPad pads[2];
+            lockstep.exchange(online::LockstepPad{}, pads);
+            lockstep.end_tick();
+        }
+        if (c.late) {
+            EXPECT_FALSE(lockstep.on_leave(online::LeaveKind::Leaving, kStop));
+        }
+        lockstep.stop();
+        s.connection_ended = true;
+        s.end_reason = online::NetEndReason::OtherLeft;
+        std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.end_text, c.counts ? counted : forfeited) << out;
+        // The battle ends under the page; the program closed then scores the round as it stands.
+        out += test_support::capture_stdout([] { vso_shutdown(); });
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->state,
+                  static_cast<uint8_t>(c.counts ? VersusSeriesState::Won : VersusSeriesState::Forfeited))
+            << out;
+        EXPECT_EQ(core.series->played, c.counts ? 1 : 0) << out;
+        EXPECT_EQ(s.pending_round, c.counts ? 1 : 0) << "the replay's round line" << out;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+    versus_set_observer(nullptr);
+}
+
 // The other side lost the connection once the round's verdict was shown: the page scores that
 // round as it was decided while its battle ends under the page. A program closed before that
 // battle ends still gives its replay the round and the series line, as the page said, and so
