@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/try_alloc.h"
@@ -112,9 +113,10 @@ protected:
         for (uint32_t t = 0; t < ticks; ++t) {
             recorder.pump();
             recorder.tick_hook();
-            if (t == 0) recorder.round_start(0, 1);
+            if (t == 0 || t == again_at_) recorder.round_start(t, 1);
+            if (t == forfeit_at_) recorder.forfeit(1, 0);
             // As in the program: the versus core sees a round's end before the tick's pads are read.
-            if (t == kRoundEndTick) {
+            if (t == kRoundEndTick && result_written_) {
                 recorder.round_result(1, kResult, game.hash);
                 if (killed_at_result) {
                     const std::string killed = dir_.file("killed.qzreplay");
@@ -146,6 +148,7 @@ protected:
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
         links.call_off_round = [this](bool) { called_off_at_.push_back(player_->tick()); };
+        links.forfeit = [this](uint8_t, uint8_t, bool recorded) { forfeits_.push_back({player_->tick(), recorded}); };
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         links.open_menu = [this] { ++menu_opened_; };
@@ -187,6 +190,12 @@ protected:
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
     std::vector<uint32_t> called_off_at_;  // the playback ticks at which the round was called off
+    // What the recording holds: a forfeit of player 2 at this tick, round 1's result at
+    // kRoundEndTick, and a round 1 started again (a rematch) at this tick.
+    uint32_t forfeit_at_ = UINT32_MAX;
+    bool result_written_ = true;
+    uint32_t again_at_ = UINT32_MAX;
+    std::vector<std::pair<uint32_t, bool>> forfeits_;  // the playback's forfeits: tick, result recorded
 };
 
 TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
@@ -239,6 +248,38 @@ TEST_F(RoundTrip, ALockstepEndWithoutAWinnerCallsTheRoundOffAtItsTick) {
                   !c.called_off_at.empty())
             << out;
         EXPECT_TRUE(player_->ok()) << out;
+        std::filesystem::remove(path);
+    }
+}
+
+// A forfeit is played with whether the recording holds the running round's result: a leave
+// the recorder's session scored as a round decided at its verdict wrote it, one it took for a
+// forfeit did not, whichever the playback's own verdict says. Only this series' round counts.
+TEST_F(RoundTrip, AForfeitIsPlayedWithWhetherTheRecordingHoldsTheRoundsResult) {
+    const struct {
+        const char* what;
+        uint32_t forfeit_at;
+        bool result_written;
+        uint32_t again_at;
+        bool recorded;
+    } cases[] = {
+        {"a leave before the result it was followed by", 100, true, UINT32_MAX, true},
+        {"a leave after the result", 200, true, UINT32_MAX, true},
+        {"a leave the round was forfeited for", 100, false, UINT32_MAX, false},
+        {"a leave in a rematch's round of the same number", 250, true, 220, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forfeit_at_ = c.forfeit_at;
+        result_written_ = c.result_written;
+        again_at_ = c.again_at;
+        std::string path;
+        test_support::capture_stdout([&] { path = record(); });
+        game_ = Game{};
+        forfeits_.clear();
+        const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        // Recorded inside its tick, the forfeit is played before the next one.
+        EXPECT_EQ(forfeits_, (std::vector<std::pair<uint32_t, bool>>{{c.forfeit_at + 1, c.recorded}})) << out;
         std::filesystem::remove(path);
     }
 }
