@@ -610,9 +610,9 @@ void vso_pump() {
     if (vso_auto_on()) vso_auto_pump();
 }
 
-// The versus core's every pass of a round: the verdict's tick is noted in the pass that
-// reached it, before any later tick runs (a session ended in this pass runs one more
-// tick of its own), as the tick after the last one the verdict came from.
+// The versus core's every pass of a round: a verdict is noted in the pass that reached it,
+// as the first tick after those it came from. Noted only later (at the next tick's start),
+// one reached in the pass a session ended in could not be told from one of the ticks before.
 void vso_note_verdict(int32_t, int32_t) {
     VsoSession& s = g_session;
     if (s.state != VsoState::Off && s.verdict_tick == 0 && s.lockstep_has_run && versus_round_decided(nullptr))
