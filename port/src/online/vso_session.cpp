@@ -212,7 +212,7 @@ void other_forfeits(VersusForfeitReason reason, const char* what, bool verdict_p
     } else {
         versus_forfeit(other, static_cast<int>(reason));
     }
-    replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason));
+    replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason), verdict_past_leave);
     int round = 0;
     int ends_series = 1;
     versus_round_decided(&ends_series);

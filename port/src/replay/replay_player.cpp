@@ -209,7 +209,7 @@ void ReplayPlayer::events_pump() {
         } else if (e.type == ReplayRecordType::Forfeit) {
             std::printf("[replay] tick %u: player %d forfeits (%s)\n", tick_, e.player + 1,
                         versus_forfeit_reason_text(e.reason));
-            if (links_.forfeit) links_.forfeit(e.player, e.reason, round_result_recorded());
+            if (links_.forfeit) links_.forfeit(e.player, e.reason, e.before_verdict);
         } else if (e.type == ReplayRecordType::LockstepEnd &&
                    online::net_end_has_no_winner(static_cast<online::NetEndReason>(e.reason))) {
             std::printf("[replay] tick %u: the lockstep ended without a winner (%s)\n", tick_, e.text.c_str());
@@ -219,17 +219,6 @@ void ReplayPlayer::events_pump() {
             if (links_.call_off_round) links_.call_off_round(recorded);
         }
     }
-}
-
-// Whether the recording holds a result for the round being played: one written after its
-// start and before the next round's (a rematch counts its rounds from 1 again).
-bool ReplayPlayer::round_result_recorded() const {
-    const std::vector<ReplayEvent>& events = data_.events;
-    size_t first = std::min(next_event_, events.size());
-    while (first > 0 && events[first - 1].type != ReplayRecordType::RoundStart) --first;
-    for (size_t i = first; i < events.size() && events[i].type != ReplayRecordType::RoundStart; ++i)
-        if (events[i].type == ReplayRecordType::RoundResult && events[i].number == round_) return true;
-    return false;
 }
 
 void ReplayPlayer::events_tick() {

@@ -44,9 +44,9 @@ struct ReplayPlayerLinks {
     std::function<bool()> versus_ready;  // between rounds, with the root quiet
     std::function<bool()> start_next_round;
     std::function<void(const ReplayEvent&)> apply_stage;
-    // A forfeit, with whether the recording holds the running round's result: a round it
-    // does not hold was forfeited live, even where this playback has reached its verdict.
-    std::function<void(uint8_t player, uint8_t reason, bool result_recorded)> forfeit;
+    // A forfeit, with whether the recorder's session forfeited the round as if before its
+    // verdict (the leaving side never reached it), even where this playback has reached it.
+    std::function<void(uint8_t player, uint8_t reason, bool before_verdict)> forfeit;
     // At the recording's end: a recorder who closed its program once the running round was
     // decided scored that round there (versus_close_decided_round); the playback does the same.
     // Given the recorder's own side (0 host, 1 guest).
@@ -114,7 +114,6 @@ private:
     void refuse(const std::string& text, std::vector<std::string> lines = {}, std::vector<TextSpan> paths = {});
     void check_game();
     void events_pump();
-    bool round_result_recorded() const;
     void events_tick();
     void verdict();
     void results_hook_step(const ReplayGameInfo& game);

@@ -251,9 +251,9 @@ int replay_start_playback(char* error, size_t error_size) {
     links.versus_ready = versus_ready;
     links.start_next_round = [] { return versus_start_next_round() != 0; };
     links.apply_stage = apply_stage;
-    links.forfeit = [](uint8_t player, uint8_t reason, bool result_recorded) {
-        if (result_recorded) versus_forfeit(player, reason);
-        else versus_forfeit_before_verdict(player, reason);
+    links.forfeit = [](uint8_t player, uint8_t reason, bool before_verdict) {
+        if (before_verdict) versus_forfeit_before_verdict(player, reason);
+        else versus_forfeit(player, reason);
     };
     links.close_decided_round = replay_close_round_at_end;
     links.call_off_round = [](bool result_recorded) {

@@ -1767,6 +1767,46 @@ TEST_F(VsoProgram, AWinnerKilledAtTheVerdictOrThePopupsKeepsItsWinOnTheOtherSide
     }
 }
 
+// The winner is closed during the popups, and the side it left, whose page counts the round
+// as it was decided while its battle ends under the page, is killed (SIGKILL) before that
+// battle ends: its replay holds the leave but no round result, and plays the round as its
+// page said, not as a forfeit.
+TEST_F(VsoProgram, ASideKilledUnderItsPageAfterAWinnersLeavePlaysTheRoundAsItsPageSaid) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    const std::string seeds = "seeds = 1234ABCD 5EED0002\n";
+    WinnerSignal close(1, "81", SIGTERM);
+    std::atomic<bool> killed{false};
+    const auto watch = [&, close_winner = close.watch()](const ProgramResult& r, int pid) {
+        close_winner(r, pid);
+        for (const char* name : {"Anna", "Bert"})
+            if (r.out.find(std::string("[vso] ") + name + " left after round 1's result: the round counts as it was "
+                                                           "decided.\n") != std::string::npos &&
+                !killed.exchange(true))
+                kill(pid, SIGKILL);
+    };
+    ProgramResult host, guest;
+    run_pair(seeds, seeds, host, guest, {.guest_output = watch, .host_output = watch});
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_TRUE(close.sent() && killed) << host.out << guest.out;
+    const bool host_won = in_order(host.out, {"has been in phase 81 for ", ": this side wins it\n"});
+    const ProgramResult& other = host_won ? guest : host;
+    const std::string player = host_won ? "player 1" : "player 2";
+    EXPECT_EQ(other.out.find("[replay] replay written: "), std::string::npos) << "killed: " << other.out;
+    const std::string replay = last_replay(dir_.file(host_won ? "guest" : "host") + "/replays");
+    ASSERT_FALSE(replay.empty()) << other.out;
+    ReplayData recording{};
+    std::string error;
+    ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+    ASSERT_EQ(recording.round_results, 0u) << "killed before its battle ended: " << other.out;
+    const ProgramResult played = play_replay(replay, side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round 1's result was decided: the round "
+                                                             "counts\n",
+                                      "[versus] series over: " + player + " wins; 1-0, "}))
+        << played.out;
+    EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
+}
+
 // A side whose process is frozen past the transport time-out loses the connection, and
 // the other side wins the series by forfeit; unless the frozen side had already won the
 // round at its verdict, which then counts on both sides and only the rest is forfeited.

@@ -114,7 +114,7 @@ protected:
             recorder.pump();
             recorder.tick_hook();
             if (t == 0 || t == again_at_) recorder.round_start(t, 1);
-            if (t == forfeit_at_) recorder.forfeit(1, 0);
+            if (t == forfeit_at_) recorder.forfeit(1, 0, forfeit_before_verdict_);
             // As in the program: the versus core sees a round's end before the tick's pads are read.
             if (t == kRoundEndTick && result_written_) {
                 recorder.round_result(1, kResult, game.hash);
@@ -148,7 +148,9 @@ protected:
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
         links.call_off_round = [this](bool) { called_off_at_.push_back(player_->tick()); };
-        links.forfeit = [this](uint8_t, uint8_t, bool recorded) { forfeits_.push_back({player_->tick(), recorded}); };
+        links.forfeit = [this](uint8_t, uint8_t, bool before_verdict) {
+            forfeits_.push_back({player_->tick(), before_verdict});
+        };
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         links.open_menu = [this] { ++menu_opened_; };
@@ -190,12 +192,14 @@ protected:
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
     std::vector<uint32_t> called_off_at_;  // the playback ticks at which the round was called off
-    // What the recording holds: a forfeit of player 2 at this tick, round 1's result at
-    // kRoundEndTick, and a round 1 started again (a rematch) at this tick.
+    // What the recording holds: a forfeit of player 2 at this tick (taken as before the
+    // verdict or not), round 1's result at kRoundEndTick, and a round 1 started again (a
+    // rematch) at this tick.
     uint32_t forfeit_at_ = UINT32_MAX;
+    bool forfeit_before_verdict_ = false;
     bool result_written_ = true;
     uint32_t again_at_ = UINT32_MAX;
-    std::vector<std::pair<uint32_t, bool>> forfeits_;  // the playback's forfeits: tick, result recorded
+    std::vector<std::pair<uint32_t, bool>> forfeits_;  // the playback's forfeits: tick, before the verdict
 };
 
 TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
@@ -252,25 +256,28 @@ TEST_F(RoundTrip, ALockstepEndWithoutAWinnerCallsTheRoundOffAtItsTick) {
     }
 }
 
-// A forfeit is played with whether the recording holds the running round's result: a leave
-// the recorder's session scored as a round decided at its verdict wrote it, one it took for a
-// forfeit did not, whichever the playback's own verdict says. Only this series' round counts.
-TEST_F(RoundTrip, AForfeitIsPlayedWithWhetherTheRecordingHoldsTheRoundsResult) {
+// A forfeit is played as the recorder's session took it: before the round's verdict (the
+// leaving side never reached it) or with the verdict counted, whatever else the recording
+// holds: a recording killed before the round's end holds no result for a round its session
+// scored as decided, and a rematch's round of the same number holds another round's result.
+TEST_F(RoundTrip, AForfeitIsPlayedAsTheRecordersSessionTookIt) {
     const struct {
         const char* what;
         uint32_t forfeit_at;
+        bool before_verdict;
         bool result_written;
         uint32_t again_at;
-        bool recorded;
     } cases[] = {
-        {"a leave before the result it was followed by", 100, true, UINT32_MAX, true},
-        {"a leave after the result", 200, true, UINT32_MAX, true},
-        {"a leave the round was forfeited for", 100, false, UINT32_MAX, false},
-        {"a leave in a rematch's round of the same number", 250, true, 220, false},
+        {"a leave after the verdict, before the round's end", 100, false, true, UINT32_MAX},
+        {"a leave after the round's end", 200, false, true, UINT32_MAX},
+        {"a leave after the verdict of a recording killed before the round's end", 100, false, false, UINT32_MAX},
+        {"a leave before the verdict", 100, true, false, UINT32_MAX},
+        {"a leave before the verdict in a rematch's round of the same number", 250, true, true, 220},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         forfeit_at_ = c.forfeit_at;
+        forfeit_before_verdict_ = c.before_verdict;
         result_written_ = c.result_written;
         again_at_ = c.again_at;
         std::string path;
@@ -279,7 +286,7 @@ TEST_F(RoundTrip, AForfeitIsPlayedWithWhetherTheRecordingHoldsTheRoundsResult) {
         forfeits_.clear();
         const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
         // Recorded inside its tick, the forfeit is played before the next one.
-        EXPECT_EQ(forfeits_, (std::vector<std::pair<uint32_t, bool>>{{c.forfeit_at + 1, c.recorded}})) << out;
+        EXPECT_EQ(forfeits_, (std::vector<std::pair<uint32_t, bool>>{{c.forfeit_at + 1, c.before_verdict}})) << out;
         std::filesystem::remove(path);
     }
 }
