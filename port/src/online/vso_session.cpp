@@ -613,10 +613,12 @@ void vso_pump() {
 // The versus core's every pass of a round: a verdict is noted in the pass that reached it,
 // as the first tick after those it came from. Noted only later (at the next tick's start),
 // one reached in the pass a session ended in could not be told from one of the ticks before.
-void vso_note_verdict(int32_t, int32_t) {
+void vso_note_verdict(int32_t round, int32_t) {
     VsoSession& s = g_session;
-    if (s.state != VsoState::Off && s.verdict_tick == 0 && s.lockstep_has_run && versus_round_decided(nullptr))
+    if (s.state != VsoState::Off && s.verdict_tick == 0 && s.lockstep_has_run && versus_round_decided(nullptr)) {
         s.verdict_tick = online::net_session().lockstep().next_tick() + 1;
+        std::printf("[vso] round %d's verdict is reached at lockstep tick %u\n", round, s.verdict_tick - 1);
+    }
 }
 
 void vso_tick_hook() {
