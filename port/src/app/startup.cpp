@@ -644,15 +644,15 @@ int port_main(int argc, char** argv) {
     shut_down({.mods_started = true, .remember_window = !options.self_test});
     // The copy started next takes the folders over.
     unlock_folders();
-    // Said once everything is saved: the box waits for the player.
-    if (platform_device_loss() == PlatformDeviceLoss::of_its_own) {
-        say_device_lost(kTitle, platform_device_loss_words());
-        return kExitDeviceLost;
-    }
-    return port_exit_code(result, relaunch_run());
+    // Said once everything is saved: the box waits for the player. A relaunch asked for
+    // before the loss still starts; the new copy opens a device of its own.
+    const bool device_lost = platform_device_loss() == PlatformDeviceLoss::of_its_own;
+    if (device_lost) say_device_lost(kTitle, platform_device_loss_words());
+    return port_exit_code(result, relaunch_run(), device_lost);
 }
 
-int port_exit_code(int run_result, int relaunch_result) {
+int port_exit_code(int run_result, int relaunch_result, bool device_lost) {
     if (run_result != 0) return run_result;
+    if (device_lost) return kExitDeviceLost;
     return relaunch_result < 0 ? kExitStartFailed : kExitOk;
 }

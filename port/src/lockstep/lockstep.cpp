@@ -270,10 +270,11 @@ bool Lockstep::on_leave(LeaveKind kind, uint32_t tick) {
         link_.end_session(NetEndReason::OutOfStep, fmt::format("The games went out of step at tick {}", tick));
         return true;
     }
+    other_leave_tick_ = tick;
+    other_leave_named_ = true;
     if (leave_is_refusal(kind)) {
         other_leaves_ = true;
         other_leave_kind_ = kind;
-        other_leave_tick_ = tick;
         // Already past the tick it stopped at (or no lockstep runs): the session ends now.
         if (!running_ || tick <= next_)
             link_.end_session(NetEndReason::ProtocolError, refused_message_text(kind, link_.other_player()));
@@ -281,7 +282,6 @@ bool Lockstep::on_leave(LeaveKind kind, uint32_t tick) {
     }
     if (running_ && tick > next_) {
         other_leaves_ = true;
-        other_leave_tick_ = tick;
         return true;
     }
     return false;

@@ -123,6 +123,7 @@ public:
         other_leaves_ = false;
         other_leave_kind_ = LeaveKind::Leaving;
         other_leave_tick_ = 0;
+        other_leave_named_ = false;
     }
     bool active() const { return running_; }
     bool ready();
@@ -154,6 +155,14 @@ public:
     // Whether the other side announced that it leaves at a later tick, or that it refused a message.
     bool leave_announced() const { return other_leaves_; }
     bool refusal_announced() const { return other_leaves_ && leave_is_refusal(other_leave_kind_); }
+    // The tick the other side's announced leave or refusal named: the last tick both sides ran up to.
+    uint32_t announced_leave_tick() const { return other_leave_tick_; }
+    // Whether the other side's leave named the tick it stopped at, even one this side had
+    // already run past when it came (and that tick).
+    bool leave_tick_named(uint32_t* tick) const {
+        if (other_leave_named_) *tick = other_leave_tick_;
+        return other_leave_named_;
+    }
     uint32_t next_tick() const { return next_; }
     int32_t delay() const { return delay_; }
     uint32_t hash_checks_passed() const { return checks_passed_; }
@@ -196,6 +205,7 @@ private:
     bool other_leaves_ = false;
     LeaveKind other_leave_kind_ = LeaveKind::Leaving;
     uint32_t other_leave_tick_ = 0;
+    bool other_leave_named_ = false;
     HashSlot hashes_[2][kHashSlots]{};  // [0] this side, [1] the other
     HashSlot hash_log_[kHashLogRows][2]{};
     uint32_t checks_passed_ = 0;

@@ -10,7 +10,7 @@
 namespace menu {
 namespace {
 
-// Every tab and the most buttons a page draws at once, with room to spare: a new
+// Every tab and the most named items a page shows at once, with room to spare: a new
 // name takes over the place drawn longest ago, never one of the latest frame while
 // an older one is left.
 constexpr size_t kPlaces = 96;
@@ -24,6 +24,25 @@ struct ItemPlace {
 };
 
 std::array<ItemPlace, kPlaces> g_places{};
+
+// The places of a context are forgotten as it is destroyed: one made next may take its
+// address, and would otherwise take the old frames' places for its own.
+constexpr ImGuiID kForgetHookOwner = 0x504C4143;  // any id of our own among the context's hooks
+
+void forget_context(ImGuiContext* context, ImGuiContextHook*) {
+    for (ItemPlace& place : g_places)
+        if (place.context == context) place = ItemPlace{};
+}
+
+void forget_on_shutdown(ImGuiContext& context) {
+    for (const ImGuiContextHook& hook : context.Hooks)
+        if (hook.Owner == kForgetHookOwner && hook.Type == ImGuiContextHookType_Shutdown) return;
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_Shutdown;
+    hook.Owner = kForgetHookOwner;
+    hook.Callback = forget_context;
+    ImGui::AddContextHook(&context, &hook);
+}
 
 // The frame a place was drawn in, by the current context's count: a place another
 // context drew (one made anew counts its frames from 0 again) is as old as none.
@@ -48,6 +67,7 @@ void item_place_note(const char* label) {
     ImRect shown(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     shown.ClipWithFull(ImGui::GetCurrentWindowRead()->ClipRect);
     if (length == 0 || length >= kNameBytes || shown.GetWidth() <= 0 || shown.GetHeight() <= 0) return;
+    forget_on_shutdown(*ImGui::GetCurrentContext());
     ItemPlace* place = find(label, length);
     if (place == nullptr) {
         place = &g_places[0];

@@ -1,6 +1,7 @@
 #pragma once
 // Where the menu last drew the items a player clicks by their names: the sidebar's
-// tabs by their titles and the pages' buttons by their text. The menu script clicks
+// tabs by their titles, the pages' buttons by their text, a row's switch or list by
+// the row's name and an open list's items by their text. The menu script clicks
 // one there, so that a run clicks what a player sees at any window and menu size.
 // Main thread only.
 

@@ -915,6 +915,7 @@ bool menu_combo_begin(const char* id, const char* preview) {
 bool menu_combo_item(const char* text, bool selected) {
     if (selected) ImGui::PushStyleColor(ImGuiCol_Text, menu_palette().accent_hovered);
     bool chosen = ImGui::Selectable(text, selected, 0, ImVec2(0, ImGui::GetFrameHeight()));
+    item_place_note(text);
     if (selected) {
         ImGui::PopStyleColor();
         ImGui::SetItemDefaultFocus();
@@ -987,6 +988,7 @@ bool menu_toggle_row(const char* label, bool* value, const char* help, const cha
     if (*label != '\0') menu_label_set_widths(42 * s(), 42 * s());
     const bool hovered = menu_label(label, hint, menu_palette().muted_text);
     const bool pressed = menu_toggle(row_id(label).c_str(), value);
+    item_place_note(label);  // a click by the row's name lands on its switch
     row_end(help, hovered);
     return pressed;
 }
@@ -1013,6 +1015,7 @@ bool menu_combo_row(const char* label, int32_t* index, const char* const* items,
     menu_label_fit_list(items, count);
     const bool hovered = menu_label_plain(label);
     const bool changed = menu_combo(row_id(label).c_str(), index, items, count);
+    item_place_note(label);  // a click by the row's name opens its list
     row_end(help, hovered);
     return changed;
 }

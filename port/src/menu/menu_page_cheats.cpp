@@ -7,6 +7,7 @@
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/cheat_actions.h"
 #include "port/src/menu/cheat_win.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
@@ -43,21 +44,36 @@ const Choice kPercents[] = {{"x1 (normal)", 100}, {"x1/2", 50}, {"x0 (no damage)
 
 void after_action() { cheats_window_after_action(); }
 
+// A switch the player changed, said on the console as the game now has it, so that a
+// run's log tells which cheats played a part.
+void say_switch(const char* label, const char* state) {
+    std::printf("[cheats] \"%.*s\" is %s\n", static_cast<int>(ImGui::FindRenderedTextEnd(label) - label), label, state);
+}
+
 // A switch's combo row: the shown item follows its getter every frame.
-void switch_row(const char* label, const Choice* choices, int32_t count, int32_t value, void (*set)(int32_t),
+void switch_row(const char* label, const Choice* choices, int32_t count, int32_t (*get)(), void (*set)(int32_t),
                 const char* help) {
     const char* items[kMaxChoices];
     int32_t index = 0;
+    const int32_t value = get();
     for (int32_t i = 0; i < count; ++i) {
         items[i] = choices[i].label;
         if (choices[i].value == value) index = i;
     }
-    if (menu_combo_row(label, &index, items, count, help)) set(choices[index].value);
+    if (!menu_combo_row(label, &index, items, count, help)) return;
+    set(choices[index].value);
+    const int32_t now = get();
+    const char* state = "?";
+    for (int32_t i = 0; i < count; ++i)
+        if (choices[i].value == now) state = choices[i].label;
+    say_switch(label, state);
 }
 
-void switch_toggle(const char* label, int32_t value, void (*set)(int32_t), const char* help) {
-    bool on = value != 0;
-    if (menu_toggle_row(label, &on, help)) set(on ? 1 : 0);
+void switch_toggle(const char* label, int32_t (*get)(), void (*set)(int32_t), const char* help) {
+    bool on = get() != 0;
+    if (!menu_toggle_row(label, &on, help)) return;
+    set(on ? 1 : 0);
+    say_switch(label, get() ? "on" : "off");
 }
 
 void gold_and_levels(const CheatGameStatus& status) {
@@ -155,11 +171,11 @@ void gifts(const CheatGameStatus& status) {
     if (refusal) menu_text_warning("%s", refusal);
 
     menu_section_heading("Map");
-    switch_toggle("Freeze the mission clock", cheat_freeze_clock(), cheat_set_freeze_clock,
+    switch_toggle("Freeze the mission clock", cheat_freeze_clock, cheat_set_freeze_clock,
                "The clock and the time limit stand still. On a minute that the mission's script waits for (an event "
                "at a set time, the time limit, midnight) the clock runs on to the next minute and then stops, so the "
                "event happens once as usual.");
-    switch_row("Team speed##movespeed", kMultipliers, 3, cheat_team_speed_value(), cheat_set_team_speed,
+    switch_row("Team speed##movespeed", kMultipliers, 3, cheat_team_speed_value, cheat_set_team_speed,
                  "Your teams walk faster on the map. They still take the game's own steps: walls, other units and "
                  "bases stop them as usual. Enemy units keep their speed.");
     const char* win_refusal = cheat_win_refusal();
@@ -182,11 +198,11 @@ void gifts(const CheatGameStatus& status) {
 
 void battle() {
     menu_section_heading("Battle");
-    switch_toggle("Invincible: my monsters never lose hit points", cheat_invincible(), cheat_set_invincible,
+    switch_toggle("Invincible: my monsters never lose hit points", cheat_invincible, cheat_set_invincible,
                "Hits, damage over time and the hit points a skill takes from your other monsters leave your side's "
                "hit points where they were. The game's own battle goes on as usual (hit animations, damage "
                "numbers).");
-    switch_toggle("One-hit wins: the first hit defeats an enemy monster", cheat_one_hit(), cheat_set_one_hit,
+    switch_toggle("One-hit wins: the first hit defeats an enemy monster", cheat_one_hit, cheat_set_one_hit,
                "Any hit that lands on an enemy monster leaves it with no hit points; the game's own defeat follows "
                "(rewards, score, animation). Damage over time does not count as a hit.");
     CheatCounters counters{};
@@ -194,19 +210,19 @@ void battle() {
     menu_text_muted("This run: %llu hit point losses undone, %llu enemies defeated by a first hit.",
                     static_cast<unsigned long long>(counters.hit_point_losses_undone),
                     static_cast<unsigned long long>(counters.first_hit_defeats));
-    switch_row("My damage##dmgmine", kMultipliers, 3, cheat_my_damage_multiplier(),
+    switch_row("My damage##dmgmine", kMultipliers, 3, cheat_my_damage_multiplier,
                  cheat_set_my_damage_multiplier,
                  "The hit points an enemy monster loses to a hit (attack, Special or item) are multiplied, down to 0. "
                  "The game's own damage formula runs first; the damage number on the screen shows the game's value.");
-    switch_row("Enemy damage##dmgenemy", kPercents, 3, cheat_enemy_damage_percent(),
+    switch_row("Enemy damage##dmgenemy", kPercents, 3, cheat_enemy_damage_percent,
                  cheat_set_enemy_damage_percent,
                  "The hit points one of your monsters loses to a hit are multiplied by 1/2 or 0. Damage over time of a "
                  "status and what your own items cost are not hits.");
-    switch_toggle("Infinite energy: my monsters' energy never runs out", cheat_infinite_energy(),
+    switch_toggle("Infinite energy: my monsters' energy never runs out", cheat_infinite_energy,
                cheat_set_infinite_energy,
                "Attacks (1), Specials (2), items, fleeing and the enemy's energy drain leave your monsters' energy "
                "where it was.");
-    switch_row("Experience##expmult", kMultipliers, 3, cheat_exp_multiplier(), cheat_set_exp_multiplier,
+    switch_row("Experience##expmult", kMultipliers, 3, cheat_exp_multiplier, cheat_set_exp_multiplier,
                  "Every experience gain a battle hands out to your monsters and your marshal is multiplied before the "
                  "result windows run the game's own level-ups.");
     CheatExtraCounters extra{};
@@ -233,7 +249,9 @@ void menu_page_cheats() {
     ImGui::BeginDisabled(locked);
     bool hovered = menu_label("Enable cheats", nullptr, menu_palette().muted_text);
     bool on = cheats_enabled() != 0;
-    if (menu_toggle("##cheats_master", &on)) {
+    const bool pressed = menu_toggle("##cheats_master", &on);
+    item_place_note("Enable cheats");
+    if (pressed) {
         cheats_set_enabled(on ? 1 : 0);
         menu_toast("%s", cheats_enabled() ? "Cheats are on for this run" : "Cheats are off");
     }

@@ -12,6 +12,7 @@
 #include "imgui.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/mission_build.h"
@@ -63,6 +64,7 @@ bool toggle(const char* label, bool* value, const char* help) {
     char id[96];
     std::snprintf(id, sizeof id, "##story %s", label);
     const bool changed = menu_toggle(id, value);
+    item_place_note(label);
     if (help) menu_item_help_row(help, hovered);
     menu_row_highlight();
     return changed;
@@ -82,6 +84,7 @@ int32_t choice_row(const char* label, const char* id, const char* const* names, 
         }
         menu_combo_end();
     }
+    item_place_note(label);
     chosen = menu_combo_step(chosen, count);
     if (help) menu_item_help_row(help, hovered);
     menu_row_highlight();
@@ -111,6 +114,14 @@ void mission_rows() {
     if (story != c.story) c.story = story, c.mission = 0;
     const int32_t count = missionsel_mission_count(c.story);
     c.mission = count > 0 ? std::clamp(c.mission, 0, count - 1) : 0;
+    // The list is as wide as the story's longest label, as the other lists fit theirs.
+    float longest = 0;
+    for (int32_t m = 0; m < count; ++m) {
+        char label[kLabelBytes];
+        missionsel_mission_label(c.story, m, label, sizeof label);
+        longest = std::max(longest, ImGui::CalcTextSize(label).x);
+    }
+    menu_label_set_widths(menu_combo_width(longest), menu_combo_width(longest));
     menu_label("Mission", nullptr, menu_palette().muted_text);
     char preview[kLabelBytes];
     missionsel_mission_label(c.story, c.mission, preview, sizeof preview);
@@ -125,6 +136,7 @@ void mission_rows() {
         }
         menu_combo_end();
     }
+    item_place_note("Mission");
     // An empty list takes its step too, or the playthrough list below would.
     c.mission = menu_combo_step(chosen, count);
     menu_row_highlight();

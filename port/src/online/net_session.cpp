@@ -14,6 +14,7 @@
 #include "platform/base/env_switches.h"
 #include "port/src/online/join_code.h"
 #include "port/src/system/os_services.h"
+#include "port/src/system/text_wrap.h"
 
 namespace online {
 namespace {
@@ -760,7 +761,7 @@ void NetSession::on_fragment(const uint8_t* plain, size_t length) {
 
 void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
     if (state_ == NetState::Idle || state_ == NetState::Ended) return;
-    refused_text_ = detail.substr(0, 159);
+    refused_text_ = text_cut_at_character(detail, kMaxEndTextBytes);
     std::printf("[net] refused: %s\n", refused_text_.c_str());
     // The other side is told, at the tick this side stops at, so that it ends the same
     // way rather than take the silence for a lost connection.
@@ -785,7 +786,7 @@ void NetSession::end_session(NetEndReason reason, const std::string& text) {
 void NetSession::finish(NetEndReason reason, const std::string& text) {
     if (state_ == NetState::Idle || state_ == NetState::Ended) return;
     end_reason_ = reason;
-    end_text_ = text.substr(0, 159);
+    end_text_ = text_cut_at_character(text, kMaxEndTextBytes);
     lockstep_.stop();
     // Graceful: what was sent before (a LEAVE above all) is delivered first; a plain
     // disconnect can overtake it, and the other side drops what it had not handed out.

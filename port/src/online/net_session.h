@@ -39,6 +39,8 @@ std::string net_guest_refusal_text(const std::string& guest_text);
 
 constexpr uint16_t kDefaultNetPort = 7777;
 constexpr size_t kMaxPlayerName = 32;
+// The longest end text (and refusal detail) a session keeps, cut between characters.
+constexpr size_t kMaxEndTextBytes = 159;
 
 struct NetOptions {
     std::string name;       // at most 32 characters; empty: "Host" or "Guest"

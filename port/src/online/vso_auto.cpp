@@ -700,6 +700,11 @@ void vso_auto_pump() {
                 std::printf("[vso] test hooks: Leave during the battle\n");
                 vso_leave();
             }
+            if (f.leave_tick >= 0 && online::net_session().lockstep().active() &&
+                online::net_session().lockstep().next_tick() >= static_cast<uint64_t>(f.leave_tick)) {
+                std::printf("[vso] test hooks: Leave at lockstep tick %u\n", online::net_session().lockstep().next_tick());
+                vso_leave();
+            }
             break;
         case VsoState::End: pump_end(); break;
         case VsoState::Closed: pump_closed(); break;

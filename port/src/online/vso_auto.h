@@ -39,6 +39,7 @@ struct VsoAutoFile {
     bool has_change_team = false;
     VersusTeam change_team{};
     std::string leave;  // "rules", "pick", "battle" or "popups" (Back to the game in the round's popups)
+    int64_t leave_tick = -1;  // or Leave in the battle once the lockstep reaches this tick, -1 never
     bool close_expected = false;
     int rematches = 0;
     // The host's Change rules on the end page, once: the session whose rules it then offers.

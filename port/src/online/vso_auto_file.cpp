@@ -261,6 +261,11 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
             if (!versus_team_parse(value.c_str(), &out->change_team, error, esize)) ok = 0;
             out->has_change_team = true;
         } else if (key == "leave") out->leave = value, out->close_expected = true;
+        else if (key == "leave_tick") {
+            good = read_int(value, &number) && number >= 0;
+            out->leave_tick = number;
+            out->close_expected = true;
+        }
         else if (key == "rematch") good = read_int(value, &out->rematches) && out->rematches >= 0;
         else if (key == "change_rules") {
             ok = load_session(path, line_number, key, value, &out->change_session, error, size);

@@ -1,15 +1,17 @@
 #include "port/src/online/vso_messages.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/sha.h"
+#include "port/src/system/text_wrap.h"
 
 namespace {
 
 constexpr uint64_t kRandomMix = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t kSceneMix = 0xC2B2AE3D27D4EB4Full;
+// A leave text read is kept to this many bytes, cut between characters: the other
+// side's text may be in any script.
 constexpr size_t kLeaveTextKept = 159;
 constexpr size_t kStagedHeader = 3;  // type, stage
 
@@ -51,7 +53,8 @@ int vso_parse(const uint8_t* bytes, size_t size, VsoMessage* out) {
             // One byte alone is a plain leave without a text.
             out->reason = size >= 2 ? bytes[1] : static_cast<uint8_t>(VsoLeaveReason::Left);
             if (size > 2)
-                out->text.assign(reinterpret_cast<const char*>(bytes + 2), std::min(size - 2, kLeaveTextKept));
+                out->text = text_cut_at_character(
+                    std::string_view(reinterpret_cast<const char*>(bytes + 2), size - 2), kLeaveTextKept);
             return 1;
         case VsoMessageType::RoundResult:
             if (size != kVsoRoundResultMessageBytes) return 0;
@@ -103,7 +106,7 @@ size_t vso_write_rules_accept(uint32_t revision, uint8_t* out) {
 size_t vso_write_leave(VsoLeaveReason reason, const char* text, uint8_t* out) {
     out[0] = static_cast<uint8_t>(VsoMessageType::Leave);
     out[1] = static_cast<uint8_t>(reason);
-    const size_t n = text ? std::min(std::strlen(text), kVsoLeaveTextMax) : 0;
+    const size_t n = text ? text_cut_at_character(text, kVsoLeaveTextMax).size() : 0;
     if (n) std::memcpy(out + 2, text, n);
     return 2 + n;
 }

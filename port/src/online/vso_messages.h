@@ -65,7 +65,7 @@ struct VsoMessage {
     uint32_t revision;    // rules offer and accept
     uint8_t rules_wire[kVsoRulesWireBytes];
     uint8_t reason;       // leave
-    std::string text;     // leave text (at most 159 bytes) or game check text
+    std::string text;     // leave text (at most 159 bytes, cut between characters) or game check text
     uint8_t commitment[kVsoCommitmentBytes];  // lock in, seed commit
     uint8_t team_wire[kVsoTeamWireBytes];     // reveal
     uint8_t nonce[kVsoNonceBytes];            // reveal, seed reveal
@@ -84,6 +84,7 @@ int vso_parse(const uint8_t* bytes, size_t size, VsoMessage* out);
 // needs 1 + the text's length).
 size_t vso_write_rules_offer(uint32_t revision, const VersusRules& rules, uint8_t* out);
 size_t vso_write_rules_accept(uint32_t revision, uint8_t* out);
+// A leave's text is cut between characters to kVsoLeaveTextMax bytes.
 size_t vso_write_leave(VsoLeaveReason reason, const char* text, uint8_t* out);
 size_t vso_write_staged(VsoMessageType type, uint16_t stage, const uint8_t* payload, size_t length, uint8_t* out);
 size_t vso_write_round_result(uint16_t round, uint8_t winner, uint8_t reason, uint32_t score0, uint32_t score1,

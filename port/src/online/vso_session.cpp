@@ -200,12 +200,19 @@ std::string rest_forfeited(int ends_series, const std::string& winner_wins) {
 // The other side's leave, silence or lost connection while the series runs: it
 // forfeits, unless the running round's result was already decided and shown, which
 // then counts as the card said. The replay records the event at the same tick, and
-// its playback decides the same way.
-void other_forfeits(VersusForfeitReason reason, const char* what) {
+// its playback decides the same way. A verdict the leaving side never reached (this side
+// came to it past the tick the leave named) does not count: there the round was forfeited.
+void other_forfeits(VersusForfeitReason reason, const char* what, bool verdict_past_leave) {
     VsoSession& s = g_session;
     const int other = s.side ^ 1;
-    versus_forfeit(other, static_cast<int>(reason));
-    replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason));
+    if (verdict_past_leave) {
+        std::printf("[vso] the round's verdict came after the tick %s stopped at: the round is forfeited, as there\n",
+                    vso_other_name());
+        versus_forfeit_before_verdict(other, static_cast<int>(reason));
+    } else {
+        versus_forfeit(other, static_cast<int>(reason));
+    }
+    replay_recorder().forfeit(static_cast<uint8_t>(other), static_cast<uint8_t>(reason), verdict_past_leave);
     int round = 0;
     int ends_series = 1;
     versus_round_decided(&ends_series);
@@ -237,6 +244,17 @@ bool own_decided_round_closed(VersusForfeitReason reason) {
     if (!versus_round_decided(nullptr) || !series_running()) return false;
     replay_recorder().forfeit(static_cast<uint8_t>(s.side), static_cast<uint8_t>(reason));
     return versus_close_decided_round(s.side, static_cast<int>(reason)) != 0;
+}
+
+// The other side's leave or lost connection, already scored on the page, left the running
+// battle to end under it: when this side goes first (its program closed, or Back to the
+// game), the round is closed now as the page said, so that the replay holds the round
+// counted as it was decided, or the forfeit's series line. 1 when it did so.
+bool other_forfeited_round_closed() {
+    const int other = g_session.side ^ 1;
+    int reason = 0;
+    if (versus_left_after_result(nullptr, &reason) == other) return versus_close_decided_round(other, reason) != 0;
+    return versus_close_forfeited_round(other) != 0;
 }
 
 // The running round, decided at its verdict, already ends the series other than as a
@@ -296,19 +314,31 @@ void connection_ended() {
                            reason == online::NetEndReason::ConnectionLost)) {
         const bool left = reason == online::NetEndReason::OtherLeft;
         const auto forfeit = left ? VersusForfeitReason::Left : VersusForfeitReason::LostConnection;
-        other_forfeits(forfeit, left ? "left" : "lost the connection");
+        // The leave named the tick the other side stopped at, which this side may have run
+        // past on inputs it already held: a verdict counts only from the ticks both ran.
+        uint32_t stop = 0;
+        const bool named = left && online::net_session().lockstep().leave_tick_named(&stop);
+        const bool past = named && decided && (s.verdict_tick == 0 || s.verdict_tick > stop);
+        other_forfeits(forfeit, left ? "left" : "lost the connection", past);
         if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     } else {
         const std::string why = !s.net_end_text.empty()                     ? s.net_end_text
                                 : reason == online::NetEndReason::OutOfStep ? "The games went out of step"
                                                                             : "The connection ended";
         const bool no_winner = running && online::net_end_has_no_winner(reason);
+        const online::Lockstep& lockstep = online::net_session().lockstep();
         // Out of step, a verdict counts only when a hash check after it still found the two
         // games alike (the states it came from were the same); the sides know it alike, at
-        // whichever tick each of them stopped.
-        const uint32_t parted = online::net_session().lockstep().desync_tick();
-        const bool verdict_agreed = reason != online::NetEndReason::OutOfStep ||
-                                    (s.verdict_tick != 0 && s.verdict_tick + online::kHashInterval <= parted);
+        // whichever tick each of them stopped. Otherwise it counts only when it came from the
+        // ticks both sides ran: up to the tick the refusing side named, which this side may
+        // have run past on inputs it already held.
+        const uint32_t parted = lockstep.desync_tick();
+        const uint32_t both_ran =
+            lockstep.refusal_announced() ? lockstep.announced_leave_tick() : lockstep.next_tick();
+        const bool verdict_agreed =
+            s.verdict_tick != 0 && (reason == online::NetEndReason::OutOfStep
+                                        ? s.verdict_tick + online::kHashInterval <= parted
+                                        : s.verdict_tick <= both_ran);
         if (no_winner && decided && verdict_agreed && versus_close_decided_round_for_nobody()) {
             // Nobody won the session, but the round's verdict was in on both sides: it counts
             // as its card says, here and in the replay, and a series it does not decide ends there.
@@ -414,7 +444,7 @@ void session_pump() {
 
 int series_end_observer() { return 0; }
 
-const VersusObserver kObserver = {nullptr, vso_on_round_result, series_end_observer};
+const VersusObserver kObserver = {vso_note_verdict, vso_on_round_result, series_end_observer};
 
 }  // namespace
 
@@ -542,6 +572,8 @@ void vso_shutdown() {
         }
         vso_send_leave(VsoLeaveReason::Left, "the program was closed");
         online::net_session().cancel();
+    } else if (s.state != VsoState::Off && s.other_gone) {
+        other_forfeited_round_closed();
     }
     upnp_stop();
     s.inbox.clear();
@@ -578,12 +610,21 @@ void vso_pump() {
     if (vso_auto_on()) vso_auto_pump();
 }
 
+// The versus core's every pass of a round: a verdict is noted in the pass that reached it,
+// as the first tick after those it came from. Noted only later (at the next tick's start),
+// one reached in the pass a session ended in could not be told from one of the ticks before.
+void vso_note_verdict(int32_t round, int32_t) {
+    VsoSession& s = g_session;
+    if (s.state != VsoState::Off && s.verdict_tick == 0 && s.lockstep_has_run && versus_round_decided(nullptr)) {
+        s.verdict_tick = online::net_session().lockstep().next_tick() + 1;
+        std::printf("[vso] round %d's verdict is reached at lockstep tick %u\n", round, s.verdict_tick - 1);
+    }
+}
+
 void vso_tick_hook() {
     VsoSession& s = g_session;
     vso_auto_tick();
     online::NetSession& net = online::net_session();
-    if (s.state != VsoState::Off && s.verdict_tick == 0 && net.lockstep().active() && versus_round_decided(nullptr))
-        s.verdict_tick = net.lockstep().next_tick();
     if (s.state == VsoState::Off || !s.start_agreed || !net.lockstep().active()) return;
     const uint32_t tick = net.lockstep().next_tick();
     if (tick < s.start_tick) return;
@@ -764,6 +805,8 @@ void vso_back_to_game() {
     int round = 0;
     if (own_decided_round_closed(VersusForfeitReason::Left) && versus_left_after_result(&round, nullptr) == s.side)
         std::printf("[vso] left after round %d's result: the round counts as it was decided\n", round);
+    else if (s.other_gone)
+        other_forfeited_round_closed();
     replay_record_stop("left the session");
     if (vso_auto_ends_the_run()) {
         vso_set_exit(vso_auto_exit_code());
@@ -889,7 +932,7 @@ void vso_claim_win() {
     vso_drop_start_agreement();
     s.other_gone = true;
     upnp_stop();
-    other_forfeits(VersusForfeitReason::NotResponding, "was not responding");
+    other_forfeits(VersusForfeitReason::NotResponding, "was not responding", false);
     if (s.state != VsoState::Battle) vso_set_state(VsoState::End);
     hold_input();
 }

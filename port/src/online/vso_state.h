@@ -140,5 +140,7 @@ void vso_stage_pump();
 void vso_send_round_result();
 void vso_compare_round_results();
 void vso_on_round_result(int32_t round, const VersusRoundResult* result);
+// The versus core's tick of a running round: notes the lockstep tick of the round's verdict.
+void vso_note_verdict(int32_t round, int32_t tick);
 // The early reveal stored for the stage just entered, while this side picks: the session closes.
 bool vso_refuse_early_reveal();

@@ -247,6 +247,8 @@ bool RecordReader::record(const uint8_t* frame, std::string& error) {
         e.tick = c.u32();
         e.player = c.u8();
         e.reason = c.u8();
+        // Recordings made before the byte was written hold no such forfeit.
+        e.before_verdict = c.at < c.length && c.u8() != 0;
         break;
     case ReplayRecordType::LockstepEnd:
         event = true;

@@ -75,6 +75,7 @@ struct ReplayEvent {
     VersusTeam team[2];
     uint8_t player;  // the forfeiting player, or whether a results hook was set
     uint8_t reason;  // forfeit reason, end reason, series forfeit reason or the hook's answer
+    bool before_verdict;  // a forfeit that took no account of the verdict the recorder's copy reached
     uint8_t round_winner, round_reason, counts, arena;
     uint32_t score[2];
     uint64_t hash_a, hash_b;

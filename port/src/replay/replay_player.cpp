@@ -209,7 +209,7 @@ void ReplayPlayer::events_pump() {
         } else if (e.type == ReplayRecordType::Forfeit) {
             std::printf("[replay] tick %u: player %d forfeits (%s)\n", tick_, e.player + 1,
                         versus_forfeit_reason_text(e.reason));
-            if (links_.forfeit) links_.forfeit(e.player, e.reason);
+            if (links_.forfeit) links_.forfeit(e.player, e.reason, e.before_verdict);
         } else if (e.type == ReplayRecordType::LockstepEnd &&
                    online::net_end_has_no_winner(static_cast<online::NetEndReason>(e.reason))) {
             std::printf("[replay] tick %u: the lockstep ended without a winner (%s)\n", tick_, e.text.c_str());

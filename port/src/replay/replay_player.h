@@ -44,7 +44,9 @@ struct ReplayPlayerLinks {
     std::function<bool()> versus_ready;  // between rounds, with the root quiet
     std::function<bool()> start_next_round;
     std::function<void(const ReplayEvent&)> apply_stage;
-    std::function<void(uint8_t player, uint8_t reason)> forfeit;
+    // A forfeit, with whether the recorder's session forfeited the round as if before its
+    // verdict (the leaving side never reached it), even where this playback has reached it.
+    std::function<void(uint8_t player, uint8_t reason, bool before_verdict)> forfeit;
     // At the recording's end: a recorder who closed its program once the running round was
     // decided scored that round there (versus_close_decided_round); the playback does the same.
     // Given the recorder's own side (0 host, 1 guest).

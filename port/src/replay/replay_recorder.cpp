@@ -415,12 +415,16 @@ void ReplayRecorder::round_result(int32_t round, const uint8_t result[12], uint6
     flush();
 }
 
-void ReplayRecorder::forfeit(uint8_t player, uint8_t reason) {
+void ReplayRecorder::forfeit(uint8_t player, uint8_t reason, bool before_verdict) {
     if (!streaming()) return;
+    // The pads up to the leave go first: a file cut after it (its program killed before the
+    // next hash check wrote them) still plays to the leave, and scores the round by it.
+    flush_pad_run();
     ReplayBuffer d;
     d.put_u32(event_tick());
     d.put_u8(player);
     d.put_u8(reason);
+    d.put_u8(before_verdict ? 1 : 0);
     write_record(ReplayRecordType::Forfeit, d);
     flush();
 }

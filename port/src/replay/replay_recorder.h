@@ -108,7 +108,9 @@ public:
     void round_start(uint32_t lockstep_tick, int32_t round);
     // The first twelve bytes of the round's result: winner, reason, counts, arena, both scores.
     void round_result(int32_t round, const uint8_t result[12], uint64_t round_hash);
-    void forfeit(uint8_t player, uint8_t reason);
+    // before_verdict: the session forfeited the running round as if its verdict had not been
+    // reached (the leaving side never reached it), so the playback forfeits it the same way.
+    void forfeit(uint8_t player, uint8_t reason, bool before_verdict = false);
     void desync(uint32_t tick, uint64_t this_hash, uint64_t other_hash);
     // false when a file was open and could not be written whole.
     bool stop(const char* reason);

@@ -30,6 +30,10 @@ constexpr size_t kBigMessage = 5000;
 constexpr uint32_t kNoDesync = 0xFFFFFFFFu;
 constexpr uint64_t kHashStep = 4660;
 constexpr int kRunLimitMs = 20000;
+// How long a step waits for what it expects: each wait ends as soon as that comes, so
+// only a busy machine (the process starved for a second or more, lost packets sent
+// again after a longer and longer pause) ever uses much of it.
+constexpr int kPatienceMs = 60000;
 constexpr int kHoldGiveUpMs = 500;
 constexpr size_t kSealedPingBytes = 13;  // the ping's type byte and twelve zero bytes
 
@@ -100,10 +104,20 @@ bool start_pair(Pair& pair, const char* host_code, const char* guest_code, const
     return true;
 }
 
-bool both_ready(Pair& pair, int ms) {
+// Both sides ready, or either ended (it will not get ready then); a pair that is not
+// ready says where each side stands, so a failure can be told from a slow machine.
+bool both_ready(Pair& pair) {
     NetSession& host = pair.host.session;
     NetSession& guest = pair.guest.session;
-    return wait_for(pair, [&] { return host.state() == NetState::Ready && guest.state() == NetState::Ready; }, ms);
+    const auto ready = [&] { return host.state() == NetState::Ready && guest.state() == NetState::Ready; };
+    wait_for(pair, [&] {
+        return ready() || host.state() == NetState::Ended || guest.state() == NetState::Ended;
+    }, kPatienceMs);
+    if (ready()) return true;
+    std::printf("[selftest] net: not ready after waiting: the host is %s (%s), the guest %s (%s)\n",
+                net_state_name(host.state()), host.status().end_text.c_str(), net_state_name(guest.state()),
+                guest.status().end_text.c_str());
+    return false;
 }
 
 // The host seals a ping as its next ordered message, with the guest expecting that
@@ -215,7 +229,7 @@ void session_messages(SelftestReporter& r, Pair& pair) {
     pair.guest.session.set_callbacks(NetCallbacks{.on_session_message = keep(pair.guest)});
     r.check(pair.host.session.send_session_message(payload.data(), payload.size()) == 0,
             "net: a 5000-byte session message is sent in pieces");
-    wait_for(pair, [&] { return pair.guest.messages > 0; }, 3000);
+    wait_for(pair, [&] { return pair.guest.messages > 0; }, kPatienceMs);
     r.check(pair.guest.messages == 1 && pair.guest.last == payload,
             "net: the 5000-byte session message arrives whole and unchanged");
     pair.guest.messages = 0;
@@ -224,7 +238,7 @@ void session_messages(SelftestReporter& r, Pair& pair) {
                       pair.host.session.send_session_message(&b, 1) == 0 &&
                       pair.guest.session.send_session_message(three, sizeof three) == 0;
     r.check(sent, "net: more session messages are sent both ways");
-    wait_for(pair, [&] { return pair.guest.messages >= 2 && pair.host.messages >= 1; }, 3000);
+    wait_for(pair, [&] { return pair.guest.messages >= 2 && pair.host.messages >= 1; }, kPatienceMs);
     r.check(pair.guest.messages == 2 && pair.guest.last == std::vector<uint8_t>{'B'},
             "net: the guest gets both, in order");
     r.check(pair.host.messages == 1 && pair.host.last == std::vector<uint8_t>(three, three + 3),
@@ -243,7 +257,7 @@ bool first_pair(SelftestReporter& r) {
     }
     NetSession& host = pair.host.session;
     NetSession& guest = pair.guest.session;
-    r.check(both_ready(pair, 8000), "net: handshake with the join code (typed differently), both ready");
+    r.check(both_ready(pair), "net: handshake with the join code (typed differently), both ready");
     r.check(host.status().other_name == "Bob" && guest.status().other_name == "Alice", "net: the names are exchanged");
     const int32_t delay = host.status().input_delay;
     r.check((delay == 1 || delay == 2) && delay == guest.status().input_delay,
@@ -251,14 +265,14 @@ bool first_pair(SelftestReporter& r) {
     session_messages(r, pair);
 
     hash_callbacks(pair);
-    r.check(host.start() == 0 && wait_for(pair, [&] { return guest.state() == NetState::Playing; }, 3000),
+    r.check(host.start() == 0 && wait_for(pair, [&] { return guest.state() == NetState::Playing; }, kPatienceMs),
             "net: the host starts the lockstep, the guest follows");
     uint64_t ms = 0;
     const bool right = run(pair, 300, kNoDesync, &ms);
     r.check(right && pair.guest.matched == 300 - static_cast<uint32_t>(guest.lockstep().delay()),
             "net: 300 ticks, both run every tick with both players' pads of that tick");
     wait_for(pair, [&] { return host.status().hash_checks_passed > 9 && guest.status().hash_checks_passed > 9; },
-             2000);
+             kPatienceMs);
     r.check(host.status().hash_checks_passed == 10 && guest.status().hash_checks_passed == 10 &&
                 host.state() == NetState::Playing,
             "net: 10 hash checks equal on both sides");
@@ -288,7 +302,7 @@ bool first_pair(SelftestReporter& r) {
 
 void second_pair(SelftestReporter& r) {
     static Pair pair;
-    if (!start_pair(pair, "HWLVSMZB", "HWLVSMZB", "b", "b", 0, 0) || !both_ready(pair, 8000)) {
+    if (!start_pair(pair, "HWLVSMZB", "HWLVSMZB", "b", "b", 0, 0) || !both_ready(pair)) {
         r.check(false, "net: second pair ready");
         close_both(pair);
         return;
@@ -338,7 +352,7 @@ void refused_pairs(SelftestReporter& r) {
         NetSession& guest = wrong.guest.session;
         const bool refused = wait_for(wrong, [&] {
             return guest.state() == NetState::Ended && host.state() == NetState::WaitingForGuest;
-        }, 8000);
+        }, kPatienceMs);
         r.check(refused && guest.status().end_reason == NetEndReason::Refused &&
                     guest.status().end_text.find("wrong join code") != std::string::npos,
                 "net: a wrong join code is refused and the host goes on listening");
@@ -350,7 +364,7 @@ void refused_pairs(SelftestReporter& r) {
     static Pair builds;
     if (start_pair(builds, "XPNZKTRM", "XPNZKTRM", "v1.0", "v1.1", 0, 0)) {
         NetSession& guest = builds.guest.session;
-        const bool refused = wait_for(builds, [&] { return guest.state() == NetState::Ended; }, 8000);
+        const bool refused = wait_for(builds, [&] { return guest.state() == NetState::Ended; }, kPatienceMs);
         r.check(refused && guest.status().end_reason == NetEndReason::Refused &&
                     guest.status().end_text.find("different builds") != std::string::npos,
                 "net: a different build is refused in the handshake");
@@ -364,7 +378,7 @@ void latency_pair(SelftestReporter& r) {
     static Pair pair;
     NetSession& host = pair.host.session;
     NetSession& guest = pair.guest.session;
-    if (!start_pair(pair, "XPNZKTRM", "XPNZKTRM", "b", "b", 40, 10) || !both_ready(pair, 15000)) {
+    if (!start_pair(pair, "XPNZKTRM", "XPNZKTRM", "b", "b", 40, 10) || !both_ready(pair)) {
         r.check(false, "net: pair under latency and loss ready");
         close_both(pair);
         return;
@@ -375,14 +389,14 @@ void latency_pair(SelftestReporter& r) {
             "net: with 40-60 ms latency per direction the delay grows (>= 2 ticks)");
     std::printf("[selftest] net: simulated 40 ms + 0-20 ms jitter + 10%% loss per direction: input delay %d ticks\n",
                 delay);
-    if (host.start() != 0 || !wait_for(pair, [&] { return guest.state() == NetState::Playing; }, 5000)) {
+    if (host.start() != 0 || !wait_for(pair, [&] { return guest.state() == NetState::Playing; }, kPatienceMs)) {
         r.check(false, "net: lockstep starts under latency");
         close_both(pair);
         return;
     }
     uint64_t ms = 0;
     const bool right = run(pair, 150, 119, &ms);
-    wait_for(pair, [&] { return host.state() == NetState::Ended && guest.state() == NetState::Ended; }, 5000);
+    wait_for(pair, [&] { return host.state() == NetState::Ended && guest.state() == NetState::Ended; }, kPatienceMs);
     r.check(right && pair.guest.matched >= 119 - static_cast<uint32_t>(delay),
             "net: under latency and loss both still run every tick with the same pads");
     r.check(host.status().end_reason == NetEndReason::OutOfStep && guest.status().end_reason == NetEndReason::OutOfStep &&

@@ -30,6 +30,11 @@ int replay_start_playback(char* error, size_t error_size);
 // The links through which playback reads and replaces the battle's skip-results
 // hook, and tells its own stand-in from a hook another module installed since.
 void replay_results_hook_links(ReplayPlayerLinks* links);
+// At the playback's end, the running round closed as the recorder's session closed it (side:
+// the recorder's, 0 host, 1 guest): a leave once its result was decided scores it, a forfeit
+// before it ends the series; either side's, since the recorder may have gone before the battle
+// the other left had ended.
+void replay_close_round_at_end(int side);
 // The playback's exit code once the run ends (0 while none is due).
 int replay_exit_code();
 // The program starts again playing that replay; or, from a playback, as the game.

@@ -210,6 +210,16 @@ void replay_results_hook_links(ReplayPlayerLinks* links) {
     links->results_hook_is_ours = results_hook_is_ours;
 }
 
+void replay_close_round_at_end(int side) {
+    // The recorder's own close, or a forfeit of its own side decided by the session, ended its
+    // series there; so did a leave of the other side whose battle the recorder did not stay to
+    // see end (its page had already scored it).
+    int reason = 0;
+    const int left = versus_left_after_result(nullptr, &reason);
+    if (left == 0 || left == 1) versus_close_decided_round(left, reason);
+    else if (!versus_close_forfeited_round(side)) versus_close_forfeited_round(side ^ 1);
+}
+
 int replay_start_playback(char* error, size_t error_size) {
     if (!replay_requested()) return 1;
     replay_recorder().set_playing();
@@ -241,14 +251,11 @@ int replay_start_playback(char* error, size_t error_size) {
     links.versus_ready = versus_ready;
     links.start_next_round = [] { return versus_start_next_round() != 0; };
     links.apply_stage = apply_stage;
-    links.forfeit = [](uint8_t player, uint8_t reason) { versus_forfeit(player, reason); };
-    // Only the recorder's own close: a leave of the other side let the recorder's battle run to its end.
-    // A forfeit of the recorder's own side, decided by the session, ended its series there too.
-    links.close_decided_round = [](int side) {
-        int reason = 0;
-        if (versus_left_after_result(nullptr, &reason) == side) versus_close_decided_round(side, reason);
-        else versus_close_forfeited_round(side);
+    links.forfeit = [](uint8_t player, uint8_t reason, bool before_verdict) {
+        if (before_verdict) versus_forfeit_before_verdict(player, reason);
+        else versus_forfeit(player, reason);
     };
+    links.close_decided_round = replay_close_round_at_end;
     links.call_off_round = [](bool result_recorded) {
         if (versus_call_off_round()) return;
         if (result_recorded) versus_close_decided_round_for_nobody();

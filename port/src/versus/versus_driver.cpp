@@ -409,6 +409,14 @@ void versus_forfeit(int p, int reason) {
     }
 }
 
+void versus_forfeit_before_verdict(int p, int reason) {
+    VersusDriver& d = g_driver;
+    // Once the forfeit is pending the result is not read again, so the verdict stays forgotten.
+    if (d.state == VersusState::RoundRunning && d.forfeit == 0 && d.left == 0 && !d.called_off)
+        d.result_reached = d.result_ends_series = false;
+    versus_forfeit(p, reason);
+}
+
 void versus_reseed_next_round(uint32_t value) {
     g_driver.reseed = true;
     g_driver.reseed_value = value;

@@ -49,6 +49,9 @@ int versus_start_next_round();
 int versus_change_team(int player, const VersusTeam* team, char* msg, size_t size);
 int versus_new_series(const VersusSession* session, char* msg, size_t size);
 void versus_forfeit(int player, int reason);
+// A forfeit that takes no account of a verdict this copy reached: the other copy of the
+// session never reached it before the player left, so the round is forfeited there.
+void versus_forfeit_before_verdict(int player, int reason);
 void versus_reseed_next_round(uint32_t value);
 void versus_end_session(int to_title);
 void versus_set_observer(const VersusObserver* observer);

@@ -486,6 +486,34 @@ TEST_F(DisplayProgram, ADeviceLostWhileABattleDrawsIsSaidAndTheRunEndsWithoutACr
     }
 }
 
+// A relaunch the player asked for in the frame the graphics device is lost (here the
+// online lobby, asked for by the menu script) still starts: the loss is said on the
+// console and in the box, the new copy opens a device of its own and its lobby comes
+// up, and the run that lost its device ends with the loss's exit code.
+TEST_F(DisplayProgram, ARelaunchAskedForBeforeADeviceLossStillStarts) {
+    constexpr int kLossFrame = 150;
+    const std::string box = dir_.file("box.txt");
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+    options.env_set.emplace("PORT_MESSAGE_BOX_FILE", box);
+    options.env_set.emplace("PORT_GPU_LOSE_AT", std::to_string(kLossFrame));
+    // The lobby copy has 100 frames left, ending before a loss of its own would come.
+    const ProgramResult r = run({"--log-every", "0", "--window", "640x480", "--frames", std::to_string(kLossFrame + 100),
+                                 "--menu-script", std::to_string(kLossFrame - 1) + ":versus=start"},
+                                options);
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 8) << "signal " << r.signal << "\n" << r.err << r.out;
+    const size_t lost = r.out.find("[port] the graphics device was lost after " + std::to_string(kLossFrame) + " frames");
+    ASSERT_NE(lost, std::string::npos) << r.out;
+    EXPECT_TRUE(contains(r.err, "talvor_qz: the graphics device stopped working while the game ran")) << r.err;
+    EXPECT_TRUE(contains(test_support::read_text_file(box), "the graphics device stopped working"));
+    const size_t relaunched = r.out.find("[relaunch] started an online versus session (process ", lost);
+    ASSERT_NE(relaunched, std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("[vso] online versus session process: the lobby is up\n", relaunched), std::string::npos)
+        << r.out.substr(relaunched) << r.err;
+}
+
 TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {
     std::atomic<bool> moved = false;
     std::thread moves([&moved] {

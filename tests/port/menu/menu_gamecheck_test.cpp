@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -18,6 +20,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/game_manifest.h"
@@ -238,6 +241,83 @@ TEST(GameCheckTestPage, TheListOfSimulatedPlayersShowsItsLongestNameWhole) {
     ASSERT_GT(width, 0) << "no list ##vssim on the page";
     const float whole = menu::menu_combo_width(ImGui::CalcTextSize(menu_gamecheck_variant_name(kLongest)).x);
     EXPECT_GE(width, whole - 1.0f) << "the list cuts \"" << menu_gamecheck_variant_name(kLongest) << "\"";
+}
+
+// The menu script's vscheck=N, read and run as a run's script is, picks the simulated
+// player the page then shows: the list names player N, and the comparison below it is
+// the one with player N (its differences, or the lines that say the games are the same).
+TEST(GameCheckTestPage, TheScriptsPickIsThePlayerTheListNamesAndTheCheckCompares) {
+    const TestPageContext context;
+    struct NoScript {
+        ~NoScript() {
+            char message[200];
+            menu_script_parse("", message, sizeof message);
+        }
+    } no_script;
+    const auto spelt = [](std::string text) {  // as drawn: blanks draw no glyph
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    ImGuiWindow* page = nullptr;
+    auto frame = [&] {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1280, 2400));
+        ImGui::Begin("##check_page", nullptr, ImGuiWindowFlags_NoDecoration);
+        page = ImGui::GetCurrentWindow();
+        test_support::capture_stdout([&] {
+            menu::menu_page_begin(0, 0);
+            menu_gamecheck_test_page();
+            menu::menu_page_end();
+        });
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    // Picked in an order that goes back and forth, so that no pick passes by staying.
+    for (const int32_t variant : {7, 1, 0, 6, 9}) {
+        SCOPED_TRACE(menu_gamecheck_variant_name(variant));
+        char message[200] = "";
+        ASSERT_EQ(menu_script_parse(("1:vscheck=" + std::to_string(variant)).c_str(), message, sizeof message), 0)
+            << message;
+        menu_script_run(1);
+        ASSERT_TRUE(wait_for_this_runs_check()) << "the check was not built";
+        for (int i = 0; i < 3; ++i) frame();
+        std::vector<const ImDrawList*> lists;
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (w == page || w->ParentWindow == page) lists.push_back(w->DrawList);
+        const std::string drawn = test_support::drawn_glyphs(lists);
+        EXPECT_NE(drawn.find(spelt(menu_gamecheck_variant_name(variant))), std::string::npos) << drawn;
+        // Another player's name, where it is long enough not to lie inside a line of the comparison.
+        for (int32_t other = 0; *menu_gamecheck_variant_name(other) != '\0'; ++other) {
+            if (other != variant && spelt(menu_gamecheck_variant_name(other)).size() > 12) {
+                EXPECT_EQ(drawn.find(spelt(menu_gamecheck_variant_name(other))), std::string::npos)
+                    << menu_gamecheck_variant_name(other) << " in " << drawn;
+            }
+        }
+
+        // The comparison the page should show: this run's own check against player N.
+        const GameManifest* mine = nullptr;
+        ASSERT_EQ(manifest_build_poll(&mine, nullptr, nullptr, 0), 1);
+        ASSERT_NE(mine, nullptr);
+        auto other = std::make_unique<GameManifest>();
+        std::memset(static_cast<void*>(other.get()), 0, sizeof *other);
+        manifest_copy(other.get(), *mine);
+        menu_gamecheck_simulate(variant, other.get());
+        auto result = std::make_unique<GameCheckResult>();
+        gamecheck_compare(*mine, *other, nullptr, result.get());
+        manifest_free_files(other.get());
+        const std::string refused = spelt("Cannot start: the two games are not the same.");
+        if (result->same) {
+            EXPECT_EQ(drawn.find(refused), std::string::npos) << drawn;
+            EXPECT_NE(drawn.find(spelt("The two games are the same.")), std::string::npos) << drawn;
+        } else {
+            ASSERT_GT(result->count, 0);
+            EXPECT_NE(drawn.find(refused), std::string::npos) << drawn;
+            for (int32_t i = 0; i < result->count; ++i)
+                EXPECT_NE(drawn.find(spelt(result->differences[i].text)), std::string::npos)
+                    << result->differences[i].text << " not in " << drawn;
+        }
+    }
 }
 
 // Without memory for the simulated player the page ends after the list of simulated

@@ -9,12 +9,15 @@
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_mouse.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "port/src/app/command_line.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_kit.h"
@@ -426,6 +429,62 @@ TEST_F(MenuScriptRun, AClickOnANamedItemHitsItsPartInViewAmongManyNames) {
     SDL_Event e[4];
     ASSERT_EQ(SDL_PeepEvents(e, 4, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_MOTION), 1);
     EXPECT_LT(e[0].motion.y, page_bottom);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The menu library's memory, a context's always in one block.
+struct OneContextBlock {
+    alignas(std::max_align_t) static inline unsigned char block[sizeof(ImGuiContext)];
+    static void* alloc(size_t size, void*) { return size == sizeof(ImGuiContext) ? block : std::malloc(size); }
+    static void release(void* p, void*) {
+        if (p != block) std::free(p);
+    }
+};
+
+// A menu made anew in the memory of the one destroyed before it starts with no places:
+// the old menu's names, drawn in frames later than any of the new one's, are not
+// clicked, and the new menu's own are. Both menus' contexts are made in one block of
+// memory, as the allocator may well do.
+TEST_F(MenuScriptRun, AMenuMadeAnewClicksNoneOfTheOldMenusPlaces) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+    ImGuiMemAllocFunc saved_alloc = nullptr;
+    ImGuiMemFreeFunc saved_free = nullptr;
+    void* saved_user = nullptr;
+    ImGui::GetAllocatorFunctions(&saved_alloc, &saved_free, &saved_user);
+    const auto make_menu = [] {
+        ImGui::CreateContext();
+        test_support::capture_stdout([] { menu::menu_imgui_setup(nullptr); });
+    };
+    const auto frame = [](const std::vector<std::string>& names) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(640, 8000);  // room for every button
+        io.DeltaTime = 1.0f / 60;
+        io.Fonts->Build();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(640, 8000));
+        ImGui::Begin("Menu");
+        for (const std::string& name : names) menu::menu_button(name.c_str());
+        ImGui::End();
+        ImGui::EndFrame();
+    };
+    ImGui::DestroyContext();
+    ImGui::SetAllocatorFunctions(OneContextBlock::alloc, OneContextBlock::release);
+    make_menu();
+    std::vector<std::string> old_names;  // every place taken
+    for (int i = 0; i < 100; ++i) old_names.push_back("Old " + std::to_string(i));
+    for (int i = 0; i < 10; ++i) frame(old_names);
+    ImGui::DestroyContext();
+    make_menu();
+    frame({"Help"});
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    EXPECT_EQ(parse_and_run("4:clickon=Old 50", 4),
+              "[menu] clickon=Old 50: the menu shows nothing of that name to click\n");
+    EXPECT_NE(parse_and_run("5:clickon=Help", 5).find("clicked at"), std::string::npos);
+    // The fixture's own menu, made as usual, for its end.
+    ImGui::DestroyContext();
+    ImGui::SetAllocatorFunctions(saved_alloc, saved_free, saved_user);
+    make_menu();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

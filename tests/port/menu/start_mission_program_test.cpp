@@ -364,6 +364,66 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheGoldsMaxTakesAClick) {
     EXPECT_TRUE(has(after, "[menu] Gold set to 9999999.\n")) << after;
 }
 
+// The Map, Battle and Story cards of the Cheats page by the pointer, in the 640 x 480
+// window at the menu's own size: "Enable cheats" clicked by its name, the page scrolled
+// to the card, and its switch, list or button clicked where the menu drew it; the game
+// then has the cheat, and says so (a switch clicked twice is off again). The map's
+// cards on a01's map, before its battle begins; the Story card in its hub, where the
+// cleared stories may change and another mission may start.
+TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByAClickTheMapBattleAndStoryCardsTakeClicks) {
+    const struct {
+        const char* card;
+        const char* mission;
+        int first_frame;  // the menu opens here (fast forward up to it)
+        int scroll;       // the card in view
+        std::vector<std::string> steps;  // menu script items after the scroll, 20 frames apart
+        std::vector<const char*> lines;  // in this order
+    } cases[] = {
+        {"Map: the clock's switch, twice", "a01,map=1", 360, 2100,
+         {"clickon=Freeze the mission clock", "clickon=Freeze the mission clock"},
+         {"[cheats] \"Freeze the mission clock\" is on\n", "[cheats] \"Freeze the mission clock\" is off\n"}},
+        {"Map: the team speed's list, then its x2", "a01,map=1", 360, 2100, {"clickon=Team speed", "clickon=x2"},
+         {"[cheats] \"Team speed\" is x2\n"}},
+        {"Battle: the invincible switch", "a01,map=1", 360, 2300, {"clickon=Invincible: my monsters never lose hit points"},
+         {"[cheats] \"Invincible: my monsters never lose hit points\" is on\n"}},
+        {"Story: Vael's cleared-story switch", "a01", 1500, 2950, {"clickon=Vael"}, {"[menu] Cleared stories set to Vael.\n"}},
+        // The start button then names the mission picked (a mission cannot start from
+        // Diro Veza Du: the button is greyed).
+        {"Story: Vael's story and its second mission from their lists", "a01", 1500, 3100,
+         {"clickon=Story", "clickon=Vael", "clickon=Mission", "clickon=v02: Message 34", "scroll=3300",
+          "clickon=Start mission v02"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        const auto at = [&](int frames) { return std::to_string(c.first_frame + frames) + ":"; };
+        std::string script = at(0) + "tab=cheats," + at(20) + "clickon=Enable cheats," + at(40) + "scroll=" +
+                             std::to_string(c.scroll);
+        int frame = 60;
+        for (const std::string& step : c.steps) {
+            script += "," + at(frame) + step;
+            frame += 20;
+        }
+        script += "," + at(frame + 20) + "toast=done";
+        const MenuRun run = run_menu_script(c.mission, script, c.first_frame - 20, "Cheats");
+        ASSERT_TRUE(run.result.ready) << run.result.out << run.result.err.substr(0, 4000);
+        ASSERT_NE(run.opened, std::string::npos) << run.result.out;
+        EXPECT_TRUE(has(run.after, "[menu] Cheats are on for this run\n")) << run.after;
+        for (const std::string& step : c.steps)
+            if (step.starts_with("clickon=")) {
+                EXPECT_TRUE(has(run.after, "[menu] " + step + ": clicked at ")) << run.after;
+            }
+        // Every row shows its value whole, the lists at the value picked too.
+        EXPECT_FALSE(has(run.after, "[menu] clipped:")) << run.after;
+        size_t from = 0;
+        for (const char* line : c.lines) {
+            from = run.after.find(line, from);
+            ASSERT_NE(from, std::string::npos) << line << " not in order in\n" << run.after;
+            ++from;
+        }
+    }
+}
+
 // The first, a middle and the last mission of each story, and the guide's new mission
 // on its new stage (stage 0's ground by reference).
 struct DiscMissionCase {

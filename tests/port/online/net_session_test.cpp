@@ -185,6 +185,43 @@ TEST(NetSession, AGuestThatRefusesTheHostsGreetingIsToldOnTheHost) {
         << right.status().end_text;
 }
 
+// A long end text, or the detail of a refused message, is cut between characters, so a
+// name or a path in another script never shows half a letter on the page or in a replay.
+TEST(NetSession, ALongEndTextIsCutBetweenCharacters) {
+    struct Case {
+        const char* what;
+        std::string tail;  // after kMaxEndTextBytes - 4 bytes of ASCII
+        size_t kept;       // bytes kept of the whole text
+    };
+    const size_t lead = kMaxEndTextBytes - 4;
+    const Case cases[] = {
+        {"ASCII past the limit", "abcdefgh", kMaxEndTextBytes},
+        {"a 2-byte character straddling", "abc\xC3\xA9z", lead + 3},
+        {"a 3-byte character straddling", "ab\xE2\x82\xACz", lead + 2},
+        {"a 4-byte character straddling", "a\xF0\x9D\x84\x9Ez", lead + 1},
+        {"a 2-byte character ending at the limit", "ab\xC3\xA9z", kMaxEndTextBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(lead, 'x') + c.tail;
+        for (const NetEndReason reason : {NetEndReason::OtherLeft, NetEndReason::ProtocolError}) {
+            NetSession host;
+            std::string told;
+            host.set_callbacks({.on_end = [&](NetEndReason, const std::string& t) { told = t; }});
+            host_somewhere(host, options("Anna", "ABCDEFGH"));
+            test_support::capture_stdout([&] { host.end_session(reason, text); });
+            ASSERT_EQ(host.state(), NetState::Ended);
+            // A refused message keeps its detail beside the sentence that ends the session.
+            const std::string kept =
+                reason == NetEndReason::ProtocolError ? host.status().refused_text : host.status().end_text;
+            EXPECT_EQ(kept, text.substr(0, c.kept));
+            if (reason == NetEndReason::OtherLeft) {
+                EXPECT_EQ(told, kept);
+            }
+        }
+    }
+}
+
 // The side that refuses a message tells the other, and both end with the same sentence,
 // named by the refusing side's player: neither takes it for a lost connection.
 TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSessionAlikeOnBothSides) {

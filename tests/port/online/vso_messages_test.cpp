@@ -71,6 +71,39 @@ TEST(VsoMessages, LeaveTextsAreCutAndOneByteIsAPlainLeave) {
     EXPECT_EQ(m.text.size(), kVsoLeaveTextMax);
 }
 
+// A leave's text is cut between characters, both as it is written and as the other
+// side's is read: a text in another script never ends in half a letter on the console.
+TEST(VsoMessages, ALeaveTextIsCutBetweenCharacters) {
+    constexpr size_t kRead = 159;  // the most of a received text kept
+    struct Case {
+        const char* what;
+        std::string tail;  // after the limit - 4 bytes of ASCII
+        size_t short_of;   // bytes the kept text falls short of the limit
+    };
+    const Case cases[] = {
+        {"ASCII past the limit", "abcdefgh", 0},
+        {"a 2-byte character straddling", "abc\xC3\xA9z", 1},
+        {"a 3-byte character straddling", "ab\xE2\x82\xACz", 2},
+        {"a 4-byte character straddling", "a\xF0\x9D\x84\x9Ez", 3},
+        {"a 2-byte character ending at the limit", "ab\xC3\xA9z", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string read = std::string(kRead - 4, 'x') + c.tail;
+        std::vector<uint8_t> bytes = {4, 1};
+        bytes.insert(bytes.end(), read.begin(), read.end());
+        VsoMessage m;
+        ASSERT_EQ(parse(bytes, &m), 1);
+        EXPECT_EQ(m.text, read.substr(0, kRead - c.short_of));
+
+        const std::string written = std::string(kVsoLeaveTextMax - 4, 'x') + c.tail;
+        uint8_t out[2 + kVsoLeaveTextMax];
+        const size_t n = vso_write_leave(VsoLeaveReason::Left, written.c_str(), out);
+        ASSERT_EQ(vso_parse(out, n, &m), 1);
+        EXPECT_EQ(m.text, written.substr(0, kVsoLeaveTextMax - c.short_of));
+    }
+}
+
 TEST(VsoMessages, RulesAndTeamsCrossTheWire) {
     // The rules read from the wire are checked, arenas included.
     test_support::make_arenas_usable();

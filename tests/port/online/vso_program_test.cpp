@@ -1769,6 +1769,113 @@ TEST_F(VsoProgram, AWinnerKilledAtTheVerdictOrThePopupsKeepsItsWinOnTheOtherSide
     }
 }
 
+// The winner is closed during the popups, and the side it left, whose page counts the round
+// as it was decided while its battle ends under the page, is closed or killed (SIGKILL)
+// before that battle ends: closed, its replay holds the round and the series line, as its
+// page said; killed, it holds the leave but no round result; and either plays the round as
+// the page said, not as a forfeit.
+TEST_F(VsoProgram, ASideClosedOrKilledUnderItsPageAfterAWinnersLeaveKeepsTheRoundAsItsPageSaid) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    const std::string seeds = "seeds = 1234ABCD 5EED0002\n";
+    const struct {
+        const char* what;
+        int signal;
+        uint32_t rounds_in_replay;
+    } cases[] = {{"closed", SIGTERM, 1}, {"killed", SIGKILL, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_.file("host"));
+        std::filesystem::remove_all(dir_.file("guest"));
+        WinnerSignal close(1, "81", SIGTERM);
+        std::atomic<bool> signalled{false};
+        const auto watch = [&, close_winner = close.watch()](const ProgramResult& r, int pid) {
+            close_winner(r, pid);
+            for (const char* name : {"Anna", "Bert"})
+                if (r.out.find(std::string("[vso] ") + name + " left after round 1's result: the round counts as it "
+                                                               "was decided.\n") != std::string::npos &&
+                    !signalled.exchange(true))
+                    kill(pid, c.signal);
+        };
+        ProgramResult host, guest;
+        run_pair(seeds, seeds, host, guest, {.guest_output = watch, .host_output = watch});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        ASSERT_TRUE(close.sent() && signalled) << host.out << guest.out;
+        const bool host_won = in_order(host.out, {"has been in phase 81 for ", ": this side wins it\n"});
+        const ProgramResult& other = host_won ? guest : host;
+        const std::string name = host_won ? "Anna" : "Bert";
+        const std::string player = host_won ? "player 1" : "player 2";
+        const std::string replay = last_replay(dir_.file(host_won ? "guest" : "host") + "/replays");
+        ASSERT_FALSE(replay.empty()) << other.out;
+        ReplayData recording{};
+        std::string error;
+        ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+        if (c.signal == SIGKILL) {
+            EXPECT_EQ(other.out.find("[replay] replay written: "), std::string::npos) << other.out;
+        } else {
+            // Closed before its battle ended: the round is scored at the close, not at the battle's end.
+            ASSERT_TRUE(in_order(other.out, {"[port] window closed after ", "[versus] round 1 over after "}))
+                << other.out;
+            EXPECT_EQ(recording.series_text, name + " wins 1-0; " + name + " left after the last round's result");
+        }
+        ASSERT_EQ(recording.round_results, c.rounds_in_replay) << "before its battle ended: " << other.out;
+        const ProgramResult played = play_replay(replay, side_options({}));
+        ASSERT_FALSE(played.timed_out) << played.out << played.err;
+        EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round 1's result was decided: the "
+                                                                 "round counts\n",
+                                          "[versus] series over: " + player + " wins; 1-0, "}))
+            << played.out;
+        EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
+    }
+}
+
+// The guest leaves its battle at the tick the round's verdict is reached, before it: the
+// host, which runs on to that tick on the inputs it already held, reaches the verdict there,
+// and forfeits the round as the guest left it rather than count it; its replay says so, and
+// plays the round forfeited although the playback reaches the verdict.
+TEST_F(VsoProgram, ALeaveJustBeforeTheVerdictForfeitsTheRoundOnBothSidesAndInTheirPlaybacks) {
+    test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+    const std::string lines = "seeds = 1234ABCD\ntimeout = 3000\n";
+    // With these seeds the versus core reaches the verdict at lockstep tick 672.
+    constexpr uint32_t kVerdictPass = 672;
+    ProgramResult host, guest;
+    run_pair(lines, lines + "leave_tick = " + std::to_string(kVerdictPass) + "\n", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    ASSERT_NE(guest.out.find("[vso] test hooks: Leave at lockstep tick " + std::to_string(kVerdictPass) + "\n"),
+              std::string::npos)
+        << guest.out;
+    ASSERT_NE(host.out.find("[vso] round 1's verdict is reached at lockstep tick " + std::to_string(kVerdictPass) +
+                            "\n"),
+              std::string::npos)
+        << host.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    const std::string forfeited = "[versus] player 2 forfeits during round 1: the battle ends before the next turn\n";
+    // The guest goes back to the game before its verdict: its replay holds no round.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] leaving the session\n", "[replay] replay written: "})) << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[vso] the round's verdict came after the tick Bert stopped at: the round is "
+                                    "forfeited, as there\n",
+                                    forfeited, "[vso] Bert left: you win the series.\n",
+                                    "[versus] series over: player 2 forfeits; "}))
+        << host.out;
+    for (const ProgramResult* r : {&host, &guest})
+        EXPECT_EQ(r->out.find("once round 1's result was decided"), std::string::npos) << r->out;
+    ReplayData hosts{}, guests{};
+    std::string error;
+    const std::string replay = last_replay(dir_.file("host") + "/replays");
+    ASSERT_EQ(replay_read_file(replay.c_str(), &hosts, error), 1) << error;
+    ASSERT_EQ(replay_read_file(last_replay(dir_.file("guest") + "/replays").c_str(), &guests, error), 1) << error;
+    EXPECT_EQ(hosts.round_results, 0u);
+    EXPECT_EQ(guests.round_results, 0u);
+    EXPECT_EQ(hosts.series_text, "Anna wins: Bert left");
+    const ProgramResult played = play_replay(replay, side_options({}));
+    ASSERT_FALSE(played.timed_out) << played.out << played.err;
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_TRUE(in_order(played.out, {forfeited, "[versus] series over: player 2 forfeits; ",
+                                      "[replay] replay OK: 0 rounds, "}))
+        << played.out;
+    EXPECT_EQ(played.out.find("once round 1's result was decided"), std::string::npos) << played.out;
+}
+
 // A side whose process is frozen past the transport time-out loses the connection, and
 // the other side wins the series by forfeit; unless the frozen side had already won the
 // round at its verdict, which then counts on both sides and only the rest is forfeited.

@@ -51,6 +51,7 @@ protected:
         test_support::clear_arenas();
         vso_session() = VsoSession{};
         online::net_session().close();
+        online::net_session().lockstep().forget_leave();
     }
     static std::string receive(std::vector<uint8_t> bytes) {
         return test_support::capture_stdout([&] { vso_receive(bytes.data(), bytes.size()); });
@@ -359,8 +360,9 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         bool called_off;
         int forfeit;     // the pending forfeit, -1 none
         int played;      // rounds the series has played after it
-        // Out of step: the tick whose start saw the verdict, and the tick the hashes differed at.
-        uint32_t verdict_tick = 0, parted = 0;
+        // The tick whose start saw the verdict; out of step, the tick the hashes differed at;
+        // a refusal, the tick the refusing side stopped at.
+        uint32_t verdict_tick = 0, parted = 0, stop = 0;
     } cases[] = {
         {"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 700", false, false,
          "The games went out of step at tick 700: round 1 is called off and counts for nobody.", true, -1, 0},
@@ -380,7 +382,7 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
          changed, true, true,
          "Anna's game received a message that was changed on the way after round 1's result: that round counts as "
          "it was decided.",
-         false, -1, 1},
+         false, -1, 1, 40, 0, 40},
         {"the other left", online::NetEndReason::OtherLeft, "", false, false, "", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -402,8 +404,11 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         s.end_reason = c.reason;
         s.net_end_text = c.net_text;
         s.verdict_tick = c.verdict_tick;
+        online::Lockstep& lockstep = online::net_session().lockstep();
+        lockstep.forget_leave();
         if (c.parted != 0)
-            test_support::capture_stdout([&] { online::net_session().lockstep().on_leave(online::LeaveKind::OutOfStep, c.parted); });
+            test_support::capture_stdout([&] { lockstep.on_leave(online::LeaveKind::OutOfStep, c.parted); });
+        if (c.stop != 0) test_support::capture_stdout([&] { lockstep.on_leave(online::LeaveKind::ChangedMessage, c.stop); });
         const std::string out = test_support::capture_stdout([] { vso_pump(); });
         if (c.closing[0]) {
             EXPECT_EQ(s.state, VsoState::Closed) << out;
@@ -464,6 +469,223 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.state, VsoState::End);
     EXPECT_EQ(s.end_text, std::string(changed) + ".");
+}
+
+// A refusal ends the round on both sides at the tick the refusing side stopped at, which the
+// side told of it may have run past on the inputs it already held: a verdict counts only when
+// it came from the ticks both ran, so the two pages and the two replays' round lines agree
+// wherever the verdict fell.
+TEST_F(VsoSessionTest, ARefusalScoresAVerdictOnlyFromTheTicksBothSidesRan) {
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    const VersusObserver observer = {vso_note_verdict, vso_on_round_result, nullptr};
+    constexpr uint32_t kStop = 12;      // the refusing side's next tick when it refused
+    constexpr uint32_t kTold = kStop + 3;  // where the other side stood when the leave came
+    const std::string refused = "Bert's game received a message that was changed on the way";
+    const std::string counted = refused + " after round 1's result: that round counts as it was decided.";
+    const std::string called_off = refused + ": round 1 is called off and counts for nobody.";
+    struct Side {
+        int side;
+        const char* other;
+        bool refusing;
+    };
+    const Side sides[] = {{1, "Anna", true}, {0, "Bert", false}};
+    struct Case {
+        const char* what;
+        uint32_t verdict_pass;  // the pass of the versus core that reached the verdict
+        bool counts;
+    } cases[] = {
+        {"before the stop tick", kStop - 3, true},
+        {"at the stop tick", kStop - 1, true},
+        {"one tick past it", kStop, false},
+        {"three ticks past it", kStop + 2, false},
+    };
+    for (const Case& c : cases) {
+        std::string pages[2];
+        int rounds_in_replay[2] = {};
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::string(c.what) + (side.refusing ? ", the refusing side" : ", the side told"));
+            queue_series();
+            versus_set_observer(&observer);
+            VersusDriver& d = versus_driver();
+            d.state = VersusState::RoundRunning;
+            d.round = 1;
+            d.battle_seen = true;
+            vso_session() = VsoSession{};
+            s.state = VsoState::Battle;
+            s.side = side.side;
+            s.other_name = side.other;
+            s.session_process = true;
+            s.lockstep_has_run = true;
+            lockstep.forget_leave();
+            test_support::capture_stdout([&] { lockstep.start(side.side, 3); });
+            // The refusing side stops at its tick; the other runs on to where the leave finds it.
+            const uint32_t ran = side.refusing ? kStop : kTold;
+            for (uint32_t pass = 0; pass < ran; ++pass) {
+                if (pass == c.verdict_pass) d.result_reached = d.result_ends_series = true;
+                d.observer.tick(d.round, static_cast<int32_t>(pass));
+                online::LockstepPad pads[2];
+                lockstep.exchange(online::LockstepPad{}, pads);
+                lockstep.end_tick();
+            }
+            lockstep.stop();
+            if (!side.refusing) {
+                test_support::capture_stdout(
+                    [&] { EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::ChangedMessage, kStop)); });
+            }
+            s.connection_ended = true;
+            s.end_reason = online::NetEndReason::ProtocolError;
+            s.net_end_text = refused;
+            const std::string out = test_support::capture_stdout([] { vso_pump(); });
+            EXPECT_EQ(s.state, VsoState::Closed) << out;
+            EXPECT_EQ(s.closing_text, c.counts ? counted : called_off) << out;
+            pages[side.side] = s.closing_text;
+            rounds_in_replay[side.side] = s.pending_round;
+            VersusStatus core{};
+            versus_get_status(&core);
+            ASSERT_NE(core.series, nullptr);
+            EXPECT_EQ(core.series->played, c.counts ? 1 : 0) << out;
+            test_support::capture_stdout([] { versus_end_session(0); });
+        }
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pages[0], pages[1]);
+        EXPECT_EQ(rounds_in_replay[0], rounds_in_replay[1]);
+        EXPECT_EQ(rounds_in_replay[0], c.counts ? 1 : 0);
+    }
+    versus_set_observer(nullptr);
+}
+
+// A leave names the tick the leaving side stopped at. The side left behind, told of it ahead
+// (it runs to that tick and ends in the pass after it) or late (it ran on to where the leave
+// found it), counts the round as decided only when its verdict came from the ticks both ran,
+// as the leaving side does; else the round is forfeited there too.
+TEST_F(VsoSessionTest, ALeaveScoresAVerdictOnlyFromTheTicksBothSidesRan) {
+    VsoSession& s = vso_session();
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    const VersusObserver observer = {vso_note_verdict, vso_on_round_result, nullptr};
+    constexpr uint32_t kStop = 12;         // the leaving side's next tick when it left
+    constexpr uint32_t kLate = kStop + 3;  // where a late leave found this side
+    const std::string counted = "Anna left after round 1's result: the round counts as it was decided.";
+    const std::string forfeited = "Anna left: you win the series.";
+    struct Case {
+        const char* what;
+        uint32_t verdict_pass;
+        bool late;
+        bool counts;  // as the leaving side, which saw the verdicts of the passes before kStop
+    } cases[] = {
+        {"before the stop tick, told ahead", kStop - 3, false, true},
+        {"at the stop tick, told ahead", kStop - 1, false, true},
+        {"one tick past it, told ahead", kStop, false, false},
+        {"before the stop tick, told late", kStop - 3, true, true},
+        {"at the stop tick, told late", kStop - 1, true, true},
+        {"one tick past it, told late", kStop, true, false},
+        {"three ticks past it, told late", kStop + 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        versus_set_observer(&observer);
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        lockstep.forget_leave();
+        test_support::capture_stdout([&] { lockstep.start(1, 3); });
+        if (!c.late) {
+            EXPECT_TRUE(lockstep.on_leave(online::LeaveKind::Leaving, kStop));
+        }
+        // Told ahead, the ticks run up to the stop tick and the pass of that tick ends the
+        // session, its versus core still running once; told late, they ran on.
+        const uint32_t passes = c.late ? kLate : kStop + 1;
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            if (pass == c.verdict_pass) d.result_reached = d.result_ends_series = true;
+            d.observer.tick(d.round, static_cast<int32_t>(pass));
+            if (pass == kStop && !c.late) break;
+            online::LockstepPad pads[2];
+            lockstep.exchange(online::LockstepPad{}, pads);
+            lockstep.end_tick();
+        }
+        if (c.late) {
+            EXPECT_FALSE(lockstep.on_leave(online::LeaveKind::Leaving, kStop));
+        }
+        lockstep.stop();
+        s.connection_ended = true;
+        s.end_reason = online::NetEndReason::OtherLeft;
+        std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.end_text, c.counts ? counted : forfeited) << out;
+        // The battle ends under the page; the program closed then scores the round as it stands.
+        out += test_support::capture_stdout([] { vso_shutdown(); });
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.series->state,
+                  static_cast<uint8_t>(c.counts ? VersusSeriesState::Won : VersusSeriesState::Forfeited))
+            << out;
+        EXPECT_EQ(core.series->played, c.counts ? 1 : 0) << out;
+        EXPECT_EQ(s.pending_round, c.counts ? 1 : 0) << "the replay's round line" << out;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+    versus_set_observer(nullptr);
+}
+
+// The other side lost the connection once the round's verdict was shown: the page scores that
+// round as it was decided while its battle ends under the page. A program closed before that
+// battle ends still gives its replay the round and the series line, as the page said, and so
+// does a forfeit before the verdict.
+TEST_F(VsoSessionTest, AProgramClosedBeforeTheBattleTheOtherLeftEndsScoresWhatThePageSaid) {
+    VsoSession& s = vso_session();
+    const VersusObserver observer = {vso_note_verdict, vso_on_round_result, nullptr};
+    // Anna wins the one round the series has.
+    struct Case {
+        const char* what;
+        bool decided;
+        const char* page;
+        VersusSeriesState series;
+        int rounds_in_replay;
+    } cases[] = {
+        {"after the verdict", true, "Anna lost the connection after round 1's result: the round counts as it was decided.",
+         VersusSeriesState::Won, 1},
+        {"before the verdict", false, "Anna lost the connection: you win the series.", VersusSeriesState::Forfeited, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_series();
+        versus_set_observer(&observer);
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        d.result_reached = d.result_ends_series = c.decided;
+        vso_session() = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = 1;
+        s.other_name = "Anna";
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        s.connection_ended = true;
+        s.end_reason = online::NetEndReason::ConnectionLost;
+        std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.end_text, c.page) << out;
+        VersusStatus core{};
+        versus_get_status(&core);
+        ASSERT_NE(core.series, nullptr);
+        EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::RoundRunning)) << "the battle ends under the page";
+        out = test_support::capture_stdout([] { vso_shutdown(); });
+        versus_get_status(&core);
+        EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(c.series)) << out;
+        EXPECT_EQ(c.decided ? core.series->winner : core.series->forfeiter, 0) << "Anna wins, or forfeits" << out;
+        EXPECT_EQ(core.series->played, c.rounds_in_replay) << out;
+        EXPECT_EQ(s.pending_round, c.rounds_in_replay) << out;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+    versus_set_observer(nullptr);
 }
 
 // The other side's file lines come once, while the check waits for them: lines that came but

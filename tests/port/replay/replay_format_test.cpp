@@ -130,6 +130,32 @@ TEST(ReplayFormat, AWholeFileReadsBack) {
     }
 }
 
+// A forfeit says whether the session took it as before the round's verdict; one recorded
+// before that byte was written reads as a forfeit that took the verdict into account.
+TEST(ReplayFormat, AForfeitReadsWhetherItCameBeforeTheVerdict) {
+    const struct {
+        const char* what;
+        std::vector<uint8_t> data;
+        bool before_verdict;
+    } cases[] = {
+        {"an older forfeit", {7, 0, 0, 0, 1, 2}, false},
+        {"a forfeit that took the verdict into account", {7, 0, 0, 0, 1, 2, 0}, false},
+        {"a forfeit before the verdict", {7, 0, 0, 0, 1, 2, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        File f;
+        f.record(ReplayRecordType::Forfeit, c.data);
+        ReplayData d;
+        ASSERT_EQ(f.parse(&d), "");
+        ASSERT_EQ(d.events.size(), 1u);
+        EXPECT_EQ(d.events[0].tick, 7u);
+        EXPECT_EQ(d.events[0].player, 1);
+        EXPECT_EQ(d.events[0].reason, 2);
+        EXPECT_EQ(d.events[0].before_verdict, c.before_verdict);
+    }
+}
+
 // A name or a series line longer than the reader keeps is cut between two characters,
 // and a series line as long as the recorder writes one is read whole.
 TEST(ReplayFormat, LongTextsAreCutBetweenCharacters) {

@@ -358,6 +358,35 @@ TEST_F(Recording, AKilledRecordingKeepsThePadsUpToARoundsVerdict) {
     EXPECT_EQ(d.pad_runs.back().pads[0].buttons, 0x100);
 }
 
+// The other side's leave is written with the pads before it: a program killed a few ticks
+// later, before the next hash check, leaves a replay that still plays to the leave.
+TEST_F(Recording, AKilledRecordingKeepsThePadsUpToALeave) {
+    std::string path;
+    {
+        ReplayRecorder killed;
+        killed.set_folder(folder_);
+        killed.set_links(links());
+        killed.arm(0);
+        lockstep_ = true;
+        versus_state_ = kReplayVersusRoundRunning;
+        const online::LockstepPad pads[2] = {pad(0x100), pad(0)};
+        for (int t = 0; t < 50; ++t) {
+            if (t == 45) killed.forfeit(1, 0);
+            killed.tick_hook();
+            killed.capture_pads(pads);
+            killed.frame_end();
+        }
+        path = killed.path();
+    }
+    const ReplayData d = read(path);
+    const ReplayEvent* leave = nullptr;
+    for (const ReplayEvent& e : d.events)
+        if (e.type == ReplayRecordType::Forfeit) leave = &e;
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(leave->tick, 45u);
+    EXPECT_EQ(d.input_end_tick, 45u) << "the pads up to the leave were never written";
+}
+
 // The game check is kept with the mods' file lines while a record holds them, so
 // that a refused playback can name a changed file, else without them; one the
 // replay cannot keep at all is said when the recording begins: the match still

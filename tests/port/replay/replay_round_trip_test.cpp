@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/try_alloc.h"
@@ -112,9 +113,10 @@ protected:
         for (uint32_t t = 0; t < ticks; ++t) {
             recorder.pump();
             recorder.tick_hook();
-            if (t == 0) recorder.round_start(0, 1);
+            if (t == 0 || t == again_at_) recorder.round_start(t, 1);
+            if (t == forfeit_at_) recorder.forfeit(1, 0, forfeit_before_verdict_);
             // As in the program: the versus core sees a round's end before the tick's pads are read.
-            if (t == kRoundEndTick) {
+            if (t == kRoundEndTick && result_written_) {
                 recorder.round_result(1, kResult, game.hash);
                 if (killed_at_result) {
                     const std::string killed = dir_.file("killed.qzreplay");
@@ -146,6 +148,9 @@ protected:
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
         links.call_off_round = [this](bool) { called_off_at_.push_back(player_->tick()); };
+        links.forfeit = [this](uint8_t, uint8_t, bool before_verdict) {
+            forfeits_.push_back({player_->tick(), before_verdict});
+        };
         links.results_hook = [this] { return hook_; };
         links.set_results_hook = [this](int32_t change) { hook_changes_.push_back(change); };
         links.open_menu = [this] { ++menu_opened_; };
@@ -187,6 +192,14 @@ protected:
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
     std::vector<uint32_t> called_off_at_;  // the playback ticks at which the round was called off
+    // What the recording holds: a forfeit of player 2 at this tick (taken as before the
+    // verdict or not), round 1's result at kRoundEndTick, and a round 1 started again (a
+    // rematch) at this tick.
+    uint32_t forfeit_at_ = UINT32_MAX;
+    bool forfeit_before_verdict_ = false;
+    bool result_written_ = true;
+    uint32_t again_at_ = UINT32_MAX;
+    std::vector<std::pair<uint32_t, bool>> forfeits_;  // the playback's forfeits: tick, before the verdict
 };
 
 TEST_F(RoundTrip, ARecordedSessionPlaysBackToTheSameHashes) {
@@ -239,6 +252,41 @@ TEST_F(RoundTrip, ALockstepEndWithoutAWinnerCallsTheRoundOffAtItsTick) {
                   !c.called_off_at.empty())
             << out;
         EXPECT_TRUE(player_->ok()) << out;
+        std::filesystem::remove(path);
+    }
+}
+
+// A forfeit is played as the recorder's session took it: before the round's verdict (the
+// leaving side never reached it) or with the verdict counted, whatever else the recording
+// holds: a recording killed before the round's end holds no result for a round its session
+// scored as decided, and a rematch's round of the same number holds another round's result.
+TEST_F(RoundTrip, AForfeitIsPlayedAsTheRecordersSessionTookIt) {
+    const struct {
+        const char* what;
+        uint32_t forfeit_at;
+        bool before_verdict;
+        bool result_written;
+        uint32_t again_at;
+    } cases[] = {
+        {"a leave after the verdict, before the round's end", 100, false, true, UINT32_MAX},
+        {"a leave after the round's end", 200, false, true, UINT32_MAX},
+        {"a leave after the verdict of a recording killed before the round's end", 100, false, false, UINT32_MAX},
+        {"a leave before the verdict", 100, true, false, UINT32_MAX},
+        {"a leave before the verdict in a rematch's round of the same number", 250, true, true, 220},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forfeit_at_ = c.forfeit_at;
+        forfeit_before_verdict_ = c.before_verdict;
+        result_written_ = c.result_written;
+        again_at_ = c.again_at;
+        std::string path;
+        test_support::capture_stdout([&] { path = record(); });
+        game_ = Game{};
+        forfeits_.clear();
+        const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        // Recorded inside its tick, the forfeit is played before the next one.
+        EXPECT_EQ(forfeits_, (std::vector<std::pair<uint32_t, bool>>{{c.forfeit_at + 1, c.before_verdict}})) << out;
         std::filesystem::remove(path);
     }
 }

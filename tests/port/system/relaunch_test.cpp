@@ -16,6 +16,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/app/startup.h"
 #include "port/src/system/command_options.h"
+#include "port/src/system/exit_codes.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/relaunch.h"
 #include "tests/support/run_program.h"
@@ -236,15 +237,28 @@ TEST(Relaunch, SpawnTakesAwayTheVariablesItIsToldTo) {
 }
 
 TEST(Relaunch, ExitCodeAfterTheShutdown) {
+    // relaunch_run answers 0 both when none was asked for and when the new copy started.
+    constexpr int kNoneOrStarted = 0, kFailed = -1;
     struct Case {
-        int run_result, relaunch_result, exit_code;
+        const char* what;
+        int run_result, relaunch_result;
+        bool device_lost;
+        int exit_code;
     } const cases[] = {
-        {0, 0, 0}, {0, -1, 1},  // a failed relaunch after a normal run is a failure
-        {2, 0, 2}, {3, -1, 3},  // the run's own result wins
+        {"a normal run", 0, kNoneOrStarted, false, kExitOk},
+        {"a failed relaunch after a normal run", 0, kFailed, false, kExitStartFailed},
+        {"the run's own result over a started relaunch", kExitBadCommandLine, kNoneOrStarted, false,
+         kExitBadCommandLine},
+        {"the run's own result over a failed relaunch", kExitVersusRefused, kFailed, false, kExitVersusRefused},
+        {"a device lost in a plain run", 0, kNoneOrStarted, true, kExitDeviceLost},
+        {"a device lost after a relaunch was asked for, which failed", 0, kFailed, true, kExitDeviceLost},
+        {"a refused online session before the loss", kExitVersusRefused, kNoneOrStarted, true, kExitVersusRefused},
+        {"an out-of-step session before the loss", kExitOutOfStep, kNoneOrStarted, true, kExitOutOfStep},
+        {"a broken-off session before the loss, its lobby relaunch failed", kExitSessionFailed, kFailed, true,
+         kExitSessionFailed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(port_exit_code(c.run_result, c.relaunch_result), c.exit_code)
-            << c.run_result << " " << c.relaunch_result;
+        EXPECT_EQ(port_exit_code(c.run_result, c.relaunch_result, c.device_lost), c.exit_code) << c.what;
 }
 
 std::string own_executable() {
@@ -275,7 +289,7 @@ public:
         relaunch_request(kRelaunchReplay);
         relaunch_set_replay_path("/replays/next one.qzreplay");
         std::fflush(stdout);
-        std::_Exit(port_exit_code(0, relaunch_run()));
+        std::_Exit(port_exit_code(0, relaunch_run(), false));
     }
 };
 const ::testing::Environment* const kRelaunchRole = ::testing::AddGlobalTestEnvironment(new RelaunchRole);
