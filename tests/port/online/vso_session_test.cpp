@@ -75,6 +75,23 @@ protected:
             << msg;
         test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&session, 0, msg, sizeof msg)) << msg; });
     }
+    // That series' round 1 in its battle, on the side given (the guest by default), with
+    // the lockstep run: where a session's end is decided.
+    static VersusDriver& battle_of_round_one(int side = 1, const char* other = "Anna") {
+        queue_series();
+        VersusDriver& d = versus_driver();
+        d.state = VersusState::RoundRunning;
+        d.round = 1;
+        d.battle_seen = true;
+        VsoSession& s = vso_session();
+        s = VsoSession{};
+        s.state = VsoState::Battle;
+        s.side = side;
+        s.other_name = other;
+        s.session_process = true;
+        s.lockstep_has_run = true;
+        return d;
+    }
 };
 
 TEST_F(VsoSessionTest, MessagesThatDoNotFitTheirSenderOrSizeChangeNothingOrCloseWithTheirText) {
@@ -387,19 +404,9 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        queue_series();
-        VersusDriver& d = versus_driver();
-        d.state = VersusState::RoundRunning;
-        d.round = 1;
-        d.battle_seen = true;
+        VersusDriver& d = battle_of_round_one();
         d.result_reached = c.decided;
         d.result_ends_series = c.ends_series;
-        vso_session() = VsoSession{};
-        s.state = VsoState::Battle;
-        s.side = 1;
-        s.other_name = "Anna";
-        s.session_process = true;
-        s.lockstep_has_run = true;
         s.connection_ended = true;
         s.end_reason = c.reason;
         s.net_end_text = c.net_text;
@@ -505,18 +512,8 @@ TEST_F(VsoSessionTest, ARefusalScoresAVerdictOnlyFromTheTicksBothSidesRan) {
         int rounds_in_replay[2] = {};
         for (const Side& side : sides) {
             SCOPED_TRACE(std::string(c.what) + (side.refusing ? ", the refusing side" : ", the side told"));
-            queue_series();
+            VersusDriver& d = battle_of_round_one(side.side, side.other);
             versus_set_observer(&observer);
-            VersusDriver& d = versus_driver();
-            d.state = VersusState::RoundRunning;
-            d.round = 1;
-            d.battle_seen = true;
-            vso_session() = VsoSession{};
-            s.state = VsoState::Battle;
-            s.side = side.side;
-            s.other_name = side.other;
-            s.session_process = true;
-            s.lockstep_has_run = true;
             lockstep.forget_leave();
             test_support::capture_stdout([&] { lockstep.start(side.side, 3); });
             // The refusing side stops at its tick; the other runs on to where the leave finds it.
@@ -583,18 +580,8 @@ TEST_F(VsoSessionTest, ALeaveScoresAVerdictOnlyFromTheTicksBothSidesRan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        queue_series();
+        VersusDriver& d = battle_of_round_one();
         versus_set_observer(&observer);
-        VersusDriver& d = versus_driver();
-        d.state = VersusState::RoundRunning;
-        d.round = 1;
-        d.battle_seen = true;
-        vso_session() = VsoSession{};
-        s.state = VsoState::Battle;
-        s.side = 1;
-        s.other_name = "Anna";
-        s.session_process = true;
-        s.lockstep_has_run = true;
         lockstep.forget_leave();
         test_support::capture_stdout([&] { lockstep.start(1, 3); });
         if (!c.late) {
@@ -655,19 +642,9 @@ TEST_F(VsoSessionTest, AProgramClosedBeforeTheBattleTheOtherLeftEndsScoresWhatTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        queue_series();
+        VersusDriver& d = battle_of_round_one();
         versus_set_observer(&observer);
-        VersusDriver& d = versus_driver();
-        d.state = VersusState::RoundRunning;
-        d.round = 1;
-        d.battle_seen = true;
         d.result_reached = d.result_ends_series = c.decided;
-        vso_session() = VsoSession{};
-        s.state = VsoState::Battle;
-        s.side = 1;
-        s.other_name = "Anna";
-        s.session_process = true;
-        s.lockstep_has_run = true;
         s.connection_ended = true;
         s.end_reason = online::NetEndReason::ConnectionLost;
         std::string out = test_support::capture_stdout([] { vso_pump(); });
@@ -752,17 +729,7 @@ TEST_F(VsoSessionTest, AStallIsThisSidesUntilTheConnectionIsLostOrTheOtherSideAn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        queue_series();
-        VersusDriver& d = versus_driver();
-        d.state = VersusState::RoundRunning;
-        d.round = 1;
-        d.battle_seen = true;
-        vso_session() = VsoSession{};
-        s.state = VsoState::Battle;
-        s.side = 1;
-        s.other_name = "Anna";
-        s.session_process = true;
-        s.lockstep_has_run = true;
+        battle_of_round_one();
         s.last_pump_ns = port_now_ns() - 12 * kNsPerSecond;
         std::string out = test_support::capture_stdout([] { vso_pump(); });
         ASSERT_NE(out.find("[vso] this program did not run for 12"), std::string::npos) << out;
