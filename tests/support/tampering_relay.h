@@ -3,7 +3,9 @@
 // ciphertext byte of one sealed ordered message on its way, in the direction asked
 // for, once it is armed (at once, or when a test's moment comes). It reads the
 // transport's datagrams with the transport library's own protocol header, so it
-// touches only a message's bytes.
+// touches only a message's bytes, and only a message's first sending: the receiver
+// drops a reliable message sent again (its acknowledgement came late, as it does on a
+// busy machine) unread, so a changed copy of one would never be refused.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <thread>
 
 namespace test_support {
@@ -65,8 +68,9 @@ private:
         }
         return fd;
     }
-    // Changes the first sealed ordered message among the datagram's commands.
-    static bool tamper(uint8_t* data, size_t size) {
+    // Notes the reliable messages of the datagram sent before, and changes the first
+    // sealed ordered one among them not sent before when changing is asked for.
+    bool tamper(uint8_t* data, size_t size, bool change) {
         if (size < 2) return false;
         const uint16_t peer = ntohs(*reinterpret_cast<const uint16_t*>(data));
         if (peer & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
@@ -87,18 +91,23 @@ private:
                 length = ntohs(reinterpret_cast<const ENetProtocolSendFragment*>(data + at)->dataLength);
             uint8_t* message = data + at + fixed;
             if (at + fixed + length > size) return false;
-            if (command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE && length > kSealedHeader &&
-                message[0] == kSealedOrdered) {
-                message[length - 1] ^= 0x01;
-                return true;
+            if (command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE) {
+                const auto* header = reinterpret_cast<const ENetProtocolCommandHeader*>(data + at);
+                const uint32_t key = static_cast<uint32_t>(header->channelID) << 16 |
+                                     ntohs(header->reliableSequenceNumber);
+                const bool first_sending = sent_.insert(key).second;
+                if (change && first_sending && length > kSealedHeader && message[0] == kSealedOrdered) {
+                    message[length - 1] ^= 0x01;
+                    return true;
+                }
             }
             at += fixed + length;
         }
         return false;
     }
     void maybe_tamper(Direction direction, uint8_t* data, size_t size) {
-        if (direction != direction_ || !armed_ || tampered_) return;
-        if (tamper(data, size)) tampered_ = true;
+        if (direction != direction_ || tampered_) return;
+        if (tamper(data, size, armed_)) tampered_ = true;
     }
     void run() {
         sockaddr_in guest{};
@@ -131,6 +140,7 @@ private:
     int front_ = -1, back_ = -1;
     bool connected_ = false;
     std::atomic<bool> stop_{false}, armed_{false}, tampered_{false};
+    std::set<uint32_t> sent_;  // channel and sequence number of each reliable message seen, relay thread only
     std::thread thread_;
 };
 
