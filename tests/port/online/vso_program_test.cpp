@@ -35,6 +35,7 @@
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/free_port.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tampering_relay.h"
@@ -433,6 +434,7 @@ protected:
         iso_ = dir_.file("qz.iso");
         disc_test::write_disc(iso_, {.title_files = true});
         test_support::write_text_file(dir_.file("rules.txt"), std::string("format = single\n") + kRules);
+        port_ = test_support::free_udp_port();
     }
     // Runs both sides at once, each with its automation file's own lines after the common ones.
     void run_pair(const std::string& host_lines, const std::string& guest_lines, ProgramResult& host,
@@ -466,7 +468,8 @@ protected:
         guest_thread.join();
     }
     // The port the host of run_pair listens on.
-    static int session_port() { return 20000 + static_cast<int>((getpid() * 7) % 20000); }
+    int session_port() const { return port_; }
+    int port_ = 0;
     // Plays a recording back to its end, with fast forward held through the whole of it.
     ProgramResult play_replay(const std::string& replay, const ProgramOptions& options,
                               const std::vector<std::string>& more_args = {}) {
@@ -727,7 +730,7 @@ TEST_F(VsoProgram, CheatsOnOnTheOtherSideRefuseTheSeries) {
         std::atomic<bool> hosting{false};
         ProgramResult result;
     };
-    const int port = 20000 + static_cast<int>((getpid() * 7) % 20000);
+    const int port = test_support::free_udp_port();
     ProgramSide programs[2];
     programs[0].role = "host";
     programs[1].role = "join";
@@ -1123,7 +1126,7 @@ TEST_F(VsoProgram, ACopyPlaysASessionAgainAfterEachEndBeforeARound) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.program_hosts ? "the program hosts again" : "the program joins again");
-        const int port = 20000 + static_cast<int>((getpid() * 7 + (row.program_hosts ? 0 : 1)) % 20000);
+        const int port = test_support::free_udp_port();
         const int sessions = static_cast<int>(row.ends.size());
         test_support::write_text_file(
             dir_.file("again.auto"),
@@ -1170,7 +1173,7 @@ TEST_F(VsoProgram, ACopyWhoseFirstSessionWasLeftPlaysAMatchInItsSecond) {
     } rows[] = {{true, "pick"}, {false, "rules"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.again_hosts ? "the copy that hosts again" : "the copy that joins again");
-        const int port = 20000 + static_cast<int>((getpid() * 7 + (row.again_hosts ? 2 : 3)) % 20000);
+        const int port = test_support::free_udp_port();
         const std::string common = "port = " + std::to_string(port) + "\nsession = " + dir_.file("rules.txt") +
                                    "\ncomputer = 1\nturbo = 1\ntimeout = 15000\n";
         const std::string mine = row.again_hosts ? "role = host\nname = Anna\n" : "role = join\nname = Bert\n";
@@ -2045,14 +2048,15 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                                                                   : "format = single\n") +
                                           kRules);
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
-        test_support::TamperingRelay relay(session_port() + 1, session_port(), c.toward, false);
+        const int relay_port = test_support::free_udp_port();
+        test_support::TamperingRelay relay(relay_port, session_port(), c.toward, false);
         ASSERT_TRUE(relay.ready());
         const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
             if (so_far.out.find(moment) != std::string::npos) relay.arm();
         };
         const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
         ProgramResult host, guest;
-        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(session_port() + 1) + "\n", host, guest,
+        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(relay_port) + "\n", host, guest,
                  {.guest_output = arm, .host_output = arm});
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
         ASSERT_TRUE(relay.tampered()) << host.out << guest.out;

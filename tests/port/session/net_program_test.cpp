@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/disc_fixture.h"
+#include "tests/support/free_port.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tampering_relay.h"
 #include "tests/support/text_pattern.h"
@@ -27,6 +28,7 @@ protected:
         ProgramTest::SetUp();
         iso_ = dir_.file("qz.iso");
         disc_test::write_disc(iso_);
+        port_ = test_support::free_udp_port();
     }
     // Runs host and guest at once with the extra options of each side.
     void run_pair(const std::vector<std::string>& host_extra, const std::vector<std::string>& guest_extra,
@@ -58,8 +60,9 @@ protected:
         host_thread.join();
         guest_thread.join();
     }
-    static int host_port() { return 20000 + static_cast<int>(getpid() % 20000); }
+    int host_port() const { return port_; }
     std::string iso_;
+    int port_ = 0;
 };
 TALVOR_PROGRAM_SUITE(NetProgram);
 
@@ -102,7 +105,7 @@ TEST_F(NetProgram, AnExtraRandomDrawOnOneSideEndsBothOutOfStepWithReports) {
 // host refuses it as changed on the way and ends the session before any tick,
 // and the guest, whose host has gone, ends too.
 TEST_F(NetProgram, AMessageChangedOnTheWayEndsTheSession) {
-    const int relay_port = host_port() + 1;
+    const int relay_port = test_support::free_udp_port();
     test_support::TamperingRelay relay(relay_port, host_port());
     ASSERT_TRUE(relay.ready());
     ProgramResult host, guest;
