@@ -64,6 +64,13 @@ protected:
         dvd_shutdown();
         dvd_close_disc();
     }
+    // Puts another image in the drive in place of the disc, written to the file named.
+    void change_image(const di::GcmContent& content, const char* name) {
+        std::string error;
+        ASSERT_TRUE(di::write_gcm_file(content, dir_.file(name), error)) << error;
+        dvd_close_disc();
+        ASSERT_TRUE(dvd_open_disc(dir_.file(name).c_str()));
+    }
     test_support::TempDir dir_;
     di::GcmContent content_;  // the disc's files, for a test's other image
     std::vector<uint8_t> file_ = pattern(100, 7);
@@ -233,10 +240,7 @@ TEST_F(GameDvd, AReadTriedAgainShowsTheRetryStateUntilItReads) {
     // An image that has the script: the next try reads it.
     di::GcmContent content = content_;
     content.files.push_back({"map/m02.lsc", std::vector<uint8_t>(test_support::mission_script::kScriptBytes, 0)});
-    std::string error;
-    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("other.gcm"), error)) << error;
-    dvd_close_disc();
-    ASSERT_TRUE(dvd_open_disc(dir_.file("other.gcm").c_str()));
+    ASSERT_NO_FATAL_FAILURE(change_image(content, "other.gcm"));
     int pumps = 2;
     std::string again;
     while (done.calls == 0 && pumps < 60) {
@@ -266,10 +270,7 @@ TEST_F(GameDvd, AHeldFileAskedToBeTriedAtOnceIsTriedAtTheNextPump) {
     EXPECT_EQ(held.why, kDvdHeldNotOnDisc);
     di::GcmContent content = content_;
     content.files.push_back({"map/m02.lsc", std::vector<uint8_t>(test_support::mission_script::kScriptBytes, 0)});
-    std::string error;
-    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("other.gcm"), error)) << error;
-    dvd_close_disc();
-    ASSERT_TRUE(dvd_open_disc(dir_.file("other.gcm").c_str()));
+    ASSERT_NO_FATAL_FAILURE(change_image(content, "other.gcm"));
     dvd_retry_held_now();
     ASSERT_TRUE(dvd_held_file(&held));
     EXPECT_EQ(held.why, kDvdHeldNone) << "the reason of the try before";
@@ -294,10 +295,7 @@ TEST_F(GameDvd, AFileOfTheWrongSizeIsRefusedOnceAndHoldsTheGame) {
     di::GcmContent content = content_;
     for (di::GcmFile& f : content.files)
         if (f.path == "map/map001w.dat") f.data.resize(1300);
-    std::string error;
-    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("long.gcm"), error)) << error;
-    dvd_close_disc();
-    ASSERT_TRUE(dvd_open_disc(dir_.file("long.gcm").c_str()));
+    ASSERT_NO_FATAL_FAILURE(change_image(content, "long.gcm"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Done done;
@@ -339,10 +337,7 @@ TEST_F(GameDvd, AFileThatFailedAndIsThenFoundOfTheWrongSizeIsRefusedOnce) {
               "[dvd] \"map/m02.lsc\" cannot be read: the disc error shows while it is read again\n");
     di::GcmContent content = content_;
     content.files.push_back({"map/m02.lsc", pattern(100, 3)});
-    std::string error;
-    ASSERT_TRUE(di::write_gcm_file(content, dir_.file("short.gcm"), error)) << error;
-    dvd_close_disc();
-    ASSERT_TRUE(dvd_open_disc(dir_.file("short.gcm").c_str()));
+    ASSERT_NO_FATAL_FAILURE(change_image(content, "short.gcm"));
     std::string said;
     for (int pump = 0; pump < 120; ++pump) said += test_support::capture_stderr([] { dvd_pump(); });
     EXPECT_EQ(said, "[file] \"map/m02.lsc\": 100 bytes, a mission script has 16688: refused\n");
