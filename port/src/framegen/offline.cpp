@@ -12,6 +12,7 @@
 #include "port/src/flight/pairs_file.h"
 #include "port/src/framegen/pairing.h"
 #include "port/src/framegen/switches.h"
+#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -67,32 +68,86 @@ int framegen_offline_pair_tick(const FramegenPairRecord* records, uint32_t count
     return cur->instances.ambiguous;
 }
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n";
+
+// What stands at the input's path, said before it is read: a missing file or a
+// folder is not a damaged recording, and a pipe would be waited on for ever.
+bool input_readable(const char* in) {
+    switch (os_path_kind(in)) {
+    case OsPathKind::missing: std::fprintf(stderr, "%s: there is no such file\n", in); return false;
+    case OsPathKind::folder: std::fprintf(stderr, "%s: is a folder, not a flight recorder pairs.bin\n", in); return false;
+    case OsPathKind::other:
+        std::fprintf(stderr, "%s: is a pipe, a device or a socket, not a flight recorder pairs.bin\n", in);
+        return false;
+    case OsPathKind::file: return true;
+    }
+    return false;
+}
+
+// The output is written whole over its path: never over the recording it is
+// compared with, nor in place of a folder, a pipe or a device.
+bool output_writable(const char* in, const char* out) {
+    if (os_same_file(in, out)) {
+        std::fprintf(stderr, "%s: is the input itself; the re-pairing would write over the recording it compares with\n",
+                     out);
+        return false;
+    }
+    switch (os_path_kind(out)) {
+    case OsPathKind::folder: std::fprintf(stderr, "%s: is a folder, not a file to write\n", out); return false;
+    case OsPathKind::other:
+        std::fprintf(stderr, "%s: is a pipe, a device or a socket, not a file to write\n", out);
+        return false;
+    case OsPathKind::missing:
+    case OsPathKind::file: return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int framegen_offline_main(int argc, char** argv) {
-    bool ticks = false;
+    bool ticks = false, no_inst = false;
     const char* in = nullptr;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-inst") == 0)
-            platform::env_switch_set(platform::EnvSwitch::FramegenInst, "0");
-        else if (std::strcmp(argv[i], "--ticks") == 0)
+        if (std::strcmp(argv[i], "--no-inst") == 0) {
+            no_inst = true;
+        } else if (std::strcmp(argv[i], "--ticks") == 0) {
             ticks = true;
-        else if (in == nullptr)
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            // A mistyped option must not be taken for a file name and written to.
+            std::fprintf(stderr, "--framegen-offline: '%s' is not one of its options (--no-inst, --ticks)\n%s", argv[i],
+                         kUsage);
+            return kExitError;
+        } else if (in == nullptr) {
             in = argv[i];
-        else if (out == nullptr)
+        } else if (out == nullptr) {
             out = argv[i];
+        } else {
+            std::fprintf(stderr, "--framegen-offline: it takes one input and one output file, and '%s' is a third\n%s",
+                         argv[i], kUsage);
+            return kExitError;
+        }
     }
     if (in == nullptr || out == nullptr) {
-        std::fprintf(stderr,
-                     "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
+        std::fputs(kUsage, stderr);
         return kExitError;
     }
+    if (!input_readable(in) || !output_writable(in, out)) return kExitError;
+    if (no_inst) platform::env_switch_set(platform::EnvSwitch::FramegenInst, "0");
     framegen_read_switches();
     const auto bytes = platform::io::read_file(platform::io::utf8_to_path(in));
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot be read\n", in);
+        return kExitError;
+    }
     PairsFile file;
     PairsFileHeader header{};
     std::string error;
-    const PairsReadResult read =
-        bytes ? pairs_file_read(bytes->data(), bytes->size(), &file, &header, &error) : PairsReadResult::NotPairs;
+    const PairsReadResult read = pairs_file_read(bytes->data(), bytes->size(), &file, &header, &error);
     if (read == PairsReadResult::NotPairs) {
         std::fprintf(stderr, "%s: not a flight recorder pairs.bin\n", in);
         return kExitError;
@@ -173,5 +228,14 @@ int framegen_offline_main(int argc, char** argv) {
         alone_unpaired, writes);
     std::printf("pairing time per tick: average %.3f ms, worst %.3f ms\n", n > 0 ? time_sum / n : 0.0, time_worst);
     std::printf("wrote %s (pairs.bin version %u)\n", out, kPairsVersion);
+    // The whole ticks of a cut recording are re-paired and kept, but the run is no
+    // comparison of the whole recording: a script must not take it for one.
+    if (file.ticks.size() < file.tick_count) {
+        std::fprintf(stderr,
+                     "%s: is cut short: %zu of the %u ticks its header names were read whole, and only those were "
+                     "re-paired\n",
+                     in, file.ticks.size(), file.tick_count);
+        return kExitError;
+    }
     return 0;
 }

@@ -163,6 +163,12 @@ OsPathKind os_path_kind(const char* path) {
     return S_ISDIR(st.st_mode) ? OsPathKind::folder : OsPathKind::other;
 }
 
+bool os_same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (!a || !b || stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool os_make_dirs(const char* path) {
     if (!path || !path[0]) return false;
     std::string p = path;

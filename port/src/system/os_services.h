@@ -52,6 +52,8 @@ bool os_is_directory(const char* path);
 // or a socket, which a reader could wait on for ever.
 enum class OsPathKind { missing, file, folder, other };
 OsPathKind os_path_kind(const char* path);
+// Whether two paths name the same existing file (a link or another name of it too).
+bool os_same_file(const char* a, const char* b);
 
 // A symbolic link at link_path naming target; true when the link exists afterwards.
 bool os_make_link(const char* link_path, const char* target);

@@ -2,7 +2,10 @@
 // re-pairs it: round trips, version 1, damaged files and the re-pairing rules.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -204,15 +207,90 @@ TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
               std::string::npos)
         << printed;
 
-    std::string missing = dir.file("none.bin");
-    char* bad[] = {tool, missing.data(), out_arg.data()};
-    std::string err = test_support::capture_stderr([&] { code = framegen_offline_main(3, bad); });
-    EXPECT_EQ(code, 2);
-    EXPECT_EQ(err, missing + ": not a flight recorder pairs.bin\n");
     char* usage[] = {tool, in_arg.data()};
-    err = test_support::capture_stderr([&] { code = framegen_offline_main(2, usage); });
+    const std::string err = test_support::capture_stderr([&] { code = framegen_offline_main(2, usage); });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
+}
+
+// Each refusal says what is wrong in its own sentence, exits with 2, and leaves
+// the recording and the output's path as they were.
+TEST(Offline, ARefusedRunNamesItsCauseAndTouchesNoFile) {
+    test_support::TempDir dir;
+    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin"), folder = dir.file("folder"),
+                      pipe = dir.file("pipe"), link = dir.file("link.bin");
+    const std::vector<uint8_t> bytes = pairs_file_build({tick_of(1, 0, true), tick_of(2, 0.5f, true)}, 2);
+    const std::string recording(bytes.begin(), bytes.end());
+    test_support::write_text_file(in, recording);
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(in, link);
+    const std::string usage =
+        "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{in, in}, in + ": is the input itself; the re-pairing would write over the recording it compares with\n"},
+        {{in, dir.path() + "/./pairs.bin"},
+         dir.path() + "/./pairs.bin: is the input itself; the re-pairing would write over the recording it compares "
+                      "with\n"},
+        {{in, link}, link + ": is the input itself; the re-pairing would write over the recording it compares with\n"},
+        {{in, "--bogus", out}, "--framegen-offline: '--bogus' is not one of its options (--no-inst, --ticks)\n" + usage},
+        {{in, out, "--tick"}, "--framegen-offline: '--tick' is not one of its options (--no-inst, --ticks)\n" + usage},
+        {{in, out, dir.file("third.bin")},
+         "--framegen-offline: it takes one input and one output file, and '" + dir.file("third.bin") +
+             "' is a third\n" + usage},
+        {{dir.file("none.bin"), out}, dir.file("none.bin") + ": there is no such file\n"},
+        {{folder, out}, folder + ": is a folder, not a flight recorder pairs.bin\n"},
+        {{pipe, out}, pipe + ": is a pipe, a device or a socket, not a flight recorder pairs.bin\n"},
+        {{in, folder}, folder + ": is a folder, not a file to write\n"},
+        {{in, pipe}, pipe + ": is a pipe, a device or a socket, not a file to write\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        std::vector<std::string> words = {"--framegen-offline"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        int code = -1;
+        const std::string err = test_support::capture_stderr(
+            [&] { code = framegen_offline_main(static_cast<int>(argv.size()), argv.data()); });
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(test_support::read_text_file(in), recording);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    }
+}
+
+// A recording cut inside its last tick is re-paired as far as it goes, and the run
+// says how much of it that was and ends with 2, not as a whole comparison.
+TEST(Offline, ACutRecordingIsRePairedAsFarAsItGoesAndSaidToBeCut) {
+    test_support::TempDir dir;
+    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
+    std::vector<uint8_t> bytes =
+        pairs_file_build({tick_of(1, 0, true), tick_of(2, 0.5f, true), tick_of(3, 1, true)}, 3);
+    bytes.resize(bytes.size() - 100);
+    test_support::write_text_file(in, std::string(bytes.begin(), bytes.end()));
+    std::string in_arg = in, out_arg = out;
+    char tool[] = "--framegen-offline";
+    char* argv[] = {tool, in_arg.data(), out_arg.data()};
+    int code = -1;
+    std::string err;
+    const std::string printed = test_support::capture_stdout(
+        [&] { err = test_support::capture_stderr([&] { code = framegen_offline_main(3, argv); }); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err, in + ": is cut short: 2 of the 3 ticks its header names were read whole, and only those were "
+                        "re-paired\n");
+    EXPECT_NE(printed.find(": 2 ticks, "), std::string::npos) << printed;
+    const std::string written = test_support::read_text_file(out);
+    PairsReadResult result;
+    const PairsFile again = read(std::vector<uint8_t>(written.begin(), written.end()), &result);
+    EXPECT_EQ(result, PairsReadResult::Ok);
+    EXPECT_EQ(again.ticks.size(), 2u);
 }
 
 }  // namespace
