@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -734,7 +735,9 @@ TEST_F(VsoSessionTest, AStallIsThisSidesUntilTheConnectionIsLostOrTheOtherSideAn
         std::string out = test_support::capture_stdout([] { vso_pump(); });
         ASSERT_NE(out.find("[vso] this program did not run for 12"), std::string::npos) << out;
         // Time passes, the lockstep waits for nothing, and then the transport reports the loss.
-        s.did_not_run_at_ns -= kLongAfter;
+        // The mark stays on the monotonic clock's scale: on a machine started minutes ago it
+        // cannot go back 600 s without wrapping into the future, where answers are not taken.
+        s.did_not_run_at_ns -= std::min<uint64_t>(kLongAfter, s.did_not_run_at_ns / 2);
         if (c.answer_ms != 0) {
             const int64_t from = static_cast<int64_t>(c.from_now ? port_now_ns() : s.did_not_run_at_ns);
             online::net_session().pong_for_test(static_cast<uint64_t>(from + c.answer_ms * kNsPerMs));
