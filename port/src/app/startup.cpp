@@ -24,6 +24,7 @@
 #include "port/src/system/os_services.h"
 #include "port/src/app/command_line.h"
 #include "port/src/app/device_lost.h"
+#include "port/src/app/crash_box.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
@@ -484,6 +485,9 @@ int port_main(int argc, char** argv) {
 
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
+    // A crashed copy's box, shown by a copy of its own (the crashed one cannot).
+    if (argc == 3 && is(argv[1], "--crash-notice")) return crash_box_main(argv[2]);
+
     // The offline frame-generation tool owns the rest of the line.
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);
 
@@ -519,6 +523,11 @@ int port_main(int argc, char** argv) {
 
     crash_install();
     crash_set_version(kPortVersionText);
+    // The display was found above; a player who sees the window vanish is told why.
+    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox)) {
+        std::string program;
+        if (os_executable_path(program)) crash_set_notice_program(program.c_str());
+    }
     crash_set_phase("reading the settings and the command line");
 
     // Settings: registration, the file, then the environment over the file.

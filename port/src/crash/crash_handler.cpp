@@ -92,9 +92,22 @@ void watchdog_main() {
     crash_os_exit(kCrashExitCode);
 }
 
+// The box that tells the player, shown by a child process: nothing of this one's
+// windowing is safe to use after a crash.
+void show_notice() {
+    CrashState& state = crash_state();
+    if (!state.notice_program[0]) return;
+    static char word[] = "--crash-notice";
+    static char empty[] = "";
+    const char* path = crash_report_path();
+    char* argv[] = {state.notice_program, word, path[0] ? const_cast<char*>(path) : empty, nullptr};
+    crash_os_spawn(argv);
+}
+
 void report_thread_main() {
     crash_os_report_request_wait();
     crash_write_report(g_pending.message, g_pending.record, g_pending.context);
+    show_notice();
     run_exit_steps();
     g_report_done.store(true, std::memory_order_release);
     crash_os_sleep_forever();
@@ -192,6 +205,9 @@ void crash_install() {
     state.start_tick_ms = crash_os_tick_ms();
     state.main_thread_id = crash_os_thread_id();
     derive_default_folders();
+    // Read now: the environment is not to be searched after a crash.
+    const char* home = std::getenv("HOME");
+    copy_text(state.home, sizeof state.home, home != nullptr ? home : "");
 
     crash_os_event_init();
     crash_os_start_thread(watchdog_main, kWatchdogStackBytes, "crash watchdog");
@@ -326,8 +342,16 @@ void crash_fatal(const char* message, const CrashExceptionRecord* record, const 
         crash_os_exit(kCrashExitCode);
     }
     crash_write_report(message, record, context);
+    show_notice();
     run_exit_steps();
     crash_os_exit(kCrashExitCode);
+}
+
+void crash_set_notice_program(const char* program) {
+    CrashState& state = crash_state();
+    state.notice_program[0] = '\0';
+    if (program == nullptr || !program[0] || !crash_os_prepare_spawn()) return;
+    copy_text(state.notice_program, sizeof state.notice_program, program);
 }
 
 void crash_add_exit_step(void (*step)()) {

@@ -63,6 +63,10 @@ void crash_add_exit_step(void (*step)());
                               const CrashContext* context, bool new_stack);
 
 
+// The program a crash starts, once its report is written, to show the player a box
+// ("<program> --crash-notice <report path>"); null or empty: no box.
+void crash_set_notice_program(const char* program);
+
 // Hooks for the built-in self test of the crash handler; reset derives the folders again.
 void crash_set_report_folders(const char* first, const char* second);
 void crash_reset_report_folders();

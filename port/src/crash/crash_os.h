@@ -57,6 +57,11 @@ bool crash_os_stderr_usable();
 long crash_os_read_file(const char* path, char* buffer, size_t size);
 // The program's own path; the length, or 0 when it is unknown.
 size_t crash_os_executable_path(char* buffer, size_t size);
+// A detached child process for after a crash: prepare once, at start (it may allocate);
+// spawn then runs argv[0] with argv and this process's environment, its standard
+// streams on /dev/null, and does not wait for it. Spawn is false when it cannot start.
+bool crash_os_prepare_spawn();
+bool crash_os_spawn(char* const argv[]);
 // Reads memory that may be unmapped without faulting; false when it is not readable.
 bool crash_os_read_memory(uint64_t address, void* out, size_t size);
 // Fills the context's registers from a signal's machine context.

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -44,6 +45,8 @@ const char* const kStackCookieMessage =
 std::atomic<long> g_local_offset_s{0};
 sem_t g_crash_event;
 sem_t g_report_request;
+posix_spawn_file_actions_t g_spawn_actions;
+bool g_spawn_ready = false;
 
 void on_fatal_signal(int signal_number, siginfo_t* info, void* raw) {
     crash_guard_escape();
@@ -284,4 +287,23 @@ void crash_os_set_context_position(void* ucontext, uint64_t rip, uint64_t rsp) {
     auto& registers = static_cast<ucontext_t*>(ucontext)->uc_mcontext.gregs;
     registers[REG_RIP] = static_cast<greg_t>(rip);
     registers[REG_RSP] = static_cast<greg_t>(rsp);
+}
+
+bool crash_os_prepare_spawn() {
+    if (g_spawn_ready) return true;
+    if (posix_spawn_file_actions_init(&g_spawn_actions) != 0) return false;
+    // The child must not hold the crashed program's pipes open: whoever waits for
+    // the program's output would wait for the box too.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (posix_spawn_file_actions_addopen(&g_spawn_actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0) !=
+            0)
+            return false;
+    g_spawn_ready = true;
+    return true;
+}
+
+bool crash_os_spawn(char* const argv[]) {
+    if (!g_spawn_ready) return false;
+    pid_t child = 0;
+    return posix_spawn(&child, argv[0], &g_spawn_actions, nullptr, argv, environ) == 0;
 }

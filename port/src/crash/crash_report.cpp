@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "port/src/crash/crash_notice.h"
 #include "port/src/crash/crash_os.h"
 #include "port/src/crash/crash_stack.h"
 #include "port/src/crash/crash_state.h"
@@ -56,6 +57,17 @@ void put(const char* data, size_t size) {
 }
 
 void put(const char* text) { put(text, std::strlen(text)); }
+
+// A text that may name paths, with the home folder written "~": a report is sent to
+// others, and the home folder's name is often the player's own.
+void put_home_short(const char* text, size_t size) {
+    char shortened[kPathBytes];
+    CrashText out(shortened, sizeof shortened);
+    crash_add_home_short(out, text, size, crash_state().home);
+    put(shortened, out.length);
+}
+
+void put_home_short(const char* text) { put_home_short(text, std::strlen(text)); }
 
 void put_hex(uint64_t value, int min_digits) {
     char digits[24];
@@ -206,7 +218,7 @@ void put_command_line() {
         put("?");
         return;
     }
-    put(line, text.length);
+    put_home_short(line, text.length);
 }
 
 void put_exception(const CrashExceptionRecord& record) {
@@ -298,7 +310,11 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
                        const CrashLocalTime& time) {
     const CrashState& state = crash_state();
     put("Talvor! The Marrowgate Kingdom, PC port: crash report\n");
-    put("Version:      ");
+    char notice[2 * kPathBytes];
+    CrashText notice_text(notice, sizeof notice);
+    crash_add_notice(notice_text, g_report_path, state.home);
+    put(notice, notice_text.length);
+    put("\nVersion:      ");
     put(state.version);
 
     put("\nTime:         ");
@@ -342,7 +358,7 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
 
     put("Process:      ");
     char executable[kCrashFolderBytes];
-    if (crash_os_executable_path(executable, sizeof executable) > 0) put(executable);
+    if (crash_os_executable_path(executable, sizeof executable) > 0) put_home_short(executable);
     put(" (pid ");
     put_decimal(crash_os_process_id());
     put(")\nCommand line: ");
@@ -393,7 +409,7 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
         const char* line = state.breadcrumbs[n % kCrashBreadcrumbLines];
         put("  ");
         // A line being written right now may have no terminator yet.
-        put(line, strnlen(line, kCrashBreadcrumbBytes - 1));
+        put_home_short(line, strnlen(line, kCrashBreadcrumbBytes - 1));
         put("\n");
     }
     put("\n");
@@ -408,6 +424,8 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
 }
 
 }  // namespace
+
+const char* crash_report_path() { return g_report_path; }
 
 const char* crash_exception_name(const CrashExceptionRecord& record) {
     if (record.signal == 0) return "C++ exception that nothing caught";
@@ -446,7 +464,7 @@ void crash_write_report(const char* message, const CrashExceptionRecord* record,
 
     if (g_out.file >= 0) {
         put("Report saved as: ");
-        put(g_report_path);
+        put_home_short(g_report_path);
         put("\n");
         flush_output();
         crash_os_close(g_out.file);

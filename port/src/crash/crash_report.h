@@ -12,6 +12,9 @@
 void crash_write_report(const char* message, const CrashExceptionRecord* record,
                         const CrashContext* context);
 
+// The path of the report last written (empty when none could be saved).
+const char* crash_report_path();
+
 // The name of an exception, after the system's signal and code.
 const char* crash_exception_name(const CrashExceptionRecord& record);
 

@@ -29,6 +29,9 @@ struct CrashState {
     uint32_t report_folder_count = 0;
     bool stderr_copy_off = false;
     char crash_folder[kCrashFolderBytes] = {};  // the first default folder, shown to the player
+    char home[kCrashFolderBytes] = {};          // the home folder, written "~" in the report's paths
+    // The program that shows the player a box once the report is written; empty: none.
+    char notice_program[kCrashFolderBytes] = {};
 };
 
 CrashState& crash_state();

@@ -406,6 +406,54 @@ TEST_F(Program, OfflineFrameToolTakesTheRestOfTheLine) {
     EXPECT_EQ(r.err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
 }
 
+// A crash's window vanishes: a copy of the program started for it shows the player a
+// box that says what was lost, what was kept and where the report is, once the report
+// is written. Its standard streams are not the crashed run's, so the run ends at once.
+TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string box = dir_.file("box.txt");
+    for (const bool boxes : {true, false}) {
+        SCOPED_TRACE(boxes ? "message boxes on" : "PORT_NO_MESSAGE_BOX=1");
+        std::filesystem::remove(box);
+        ProgramOptions options;
+        test_support::on_null_device(options);
+        options.env_set["PORT_CRASH_TEST"] = "av@30";
+        options.env_set["PORT_MESSAGE_BOX_FILE"] = box;
+        options.env_set["PORT_NO_MESSAGE_BOX"] = boxes ? "0" : "1";
+        const ProgramResult r = run({"--disc", iso, "--frames", "600"}, options);
+        ASSERT_EQ(r.exit_code, 3) << r.err;
+        const size_t saved = r.err.find("Report saved as: ");
+        ASSERT_NE(saved, std::string::npos) << r.err;
+        const std::string report = r.err.substr(saved + 17, r.err.find('\n', saved) - saved - 17);
+        const std::string expected =
+            "Talvor! The Marrowgate Kingdom stopped\nThe game stopped because of a fault in this program. Progress "
+            "since the last save is lost; the saved games on the memory card are kept as last saved. This report of "
+            "the fault is saved as " + report +
+            ": to have the fault mended, send that file with a few words on what you were doing. Start the game "
+            "again and load the last save to go on.";
+        std::string shown;
+        for (int waited = 0; waited < 600 && shown.empty() && boxes; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (std::filesystem::exists(box)) shown = test_support::read_text_file(box);
+        }
+        std::string flat = shown;
+        for (char& c : flat)
+            if (c == '\n') c = ' ';
+        if (boxes) {
+            // The box's lines are broken to fit the screen: compare the words.
+            ASSERT_FALSE(shown.empty()) << "no box was shown";
+            std::string want = expected;
+            for (char& c : want)
+                if (c == '\n') c = ' ';
+            EXPECT_EQ(flat, want + "  ") << shown;
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            EXPECT_FALSE(std::filesystem::exists(box)) << "a box was shown where none may be";
+        }
+    }
+}
+
 // Requests the program cannot act on are refused once the disc is read, before the
 // game runs, and a versus series beside the lobby never starts.
 TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {

@@ -57,7 +57,15 @@ TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
         << run.report_names[0];
 
     const std::string& report = run.report;
-    EXPECT_EQ(report.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\nVersion:      v0.1.0\nTime:         ", 0), 0u);
+    const std::string head =
+        "Talvor! The Marrowgate Kingdom, PC port: crash report\n"
+        "The game stopped because of a fault in this program.\n"
+        "Progress since the last save is lost; the saved games on the memory card are kept as last saved.\n"
+        "This report of the fault is saved as " + dir.path() + "/" + run.report_names[0] +
+        ": to have the fault mended, send that file with a few words on what you were doing.\n"
+        "Start the game again and load the last save to go on.\n"
+        "\nVersion:      v0.1.0\nTime:         ";
+    EXPECT_EQ(report.rfind(head, 0), 0u) << report;
     expect_contains(report, {
         "What:         unhandled exception\n",
         "Exception:    SIGSEGV code SEGV_MAPERR (access violation) at 0x",
@@ -84,6 +92,25 @@ TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
     ASSERT_GE(report.size(), saved.size());
     EXPECT_EQ(report.substr(report.size() - saved.size()), saved);
     EXPECT_EQ(run.result.err, report);
+}
+
+// A report is sent to others: every path under the home folder, the report's own and
+// the command line's, is written from "~".
+TEST(CrashReport, PathsUnderTheHomeFolderAreWrittenFromTilde) {
+    TempDir dir;
+    const std::string home = dir.file("home/al"), crash_dir = home + "/talvor/crash";
+    std::filesystem::create_directories(crash_dir);
+    ChildRun run = run_child("fault", crash_dir, {{"HOME", home}},
+                             {"--disc", home + "/games/talvor.iso", "--settings=" + home + "/t.ini",
+                              dir.file("home/alice/other.iso")});
+    ASSERT_EQ(run.report_names.size(), 1u);
+    expect_contains(run.report, {
+        "This report of the fault is saved as ~/talvor/crash/" + run.report_names[0] + ": ",
+        " --disc ~/games/talvor.iso --settings=~/t.ini " + dir.file("home/alice/other.iso") + "\n",
+        "Report saved as: ~/talvor/crash/" + run.report_names[0] + "\n",
+    });
+    EXPECT_EQ(run.report.find(home + "/"), std::string::npos) << run.report;
+
 }
 
 TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
@@ -232,7 +259,10 @@ TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
     EXPECT_EQ(run.result.exit_code, 3);
     EXPECT_EQ(run.result.signal, 0);
     EXPECT_EQ(run.result.err.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\n", 0), 0u);
-    expect_contains(run.result.err, {"Stack with symbols", "] a note of the port\n"});
+    expect_contains(run.result.err, {"Stack with symbols", "] a note of the port\n",
+                                     "\nNo crash folder could be written, so this report is only on the console "
+                                     "(standard error): to have the fault mended, send its text with a few words on "
+                                     "what you were doing.\n"});
     const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";
     ASSERT_GE(run.result.err.size(), ending.size());
     EXPECT_EQ(run.result.err.substr(run.result.err.size() - ending.size()), ending);

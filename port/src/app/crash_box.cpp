@@ -1,0 +1,34 @@
+#include "port/src/app/crash_box.h"
+
+#include <cstdlib>
+
+#include "port/src/crash/crash_notice.h"
+#include "port/src/system/message_box.h"
+
+namespace {
+
+constexpr const char* kCrashBoxTitle = "Talvor! The Marrowgate Kingdom stopped";
+constexpr size_t kCrashBoxTextBytes = 4096;
+
+}  // namespace
+
+std::string crash_box_text(const char* report_path, const char* home) {
+    char buffer[kCrashBoxTextBytes];
+    CrashText text(buffer, sizeof buffer);
+    crash_add_notice(text, report_path, home);
+    std::string joined(buffer, text.length);
+    while (!joined.empty() && joined.back() == '\n') joined.pop_back();
+    for (char& c : joined)
+        if (c == '\n') c = ' ';
+    return joined;
+}
+
+int crash_box_main(const char* report_path) {
+    const char* home = std::getenv("HOME");
+    const std::string text = crash_box_text(report_path, home);
+    char shown_path[kCrashBoxTextBytes];
+    CrashText path(shown_path, sizeof shown_path);
+    crash_add_home_short(path, report_path, home);
+    message_box_show_error(kCrashBoxTitle, text.c_str(), nullptr, {shown_path});
+    return 0;
+}

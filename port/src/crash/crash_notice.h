@@ -1,0 +1,21 @@
+#pragma once
+// What a player is told of a crash: the sentences at the head of the report and in
+// the box that a child process shows once the report is written, and the paths of
+// both with the home folder written as "~". No heap, no stdio: the report writer
+// calls these after a crash.
+#include <cstddef>
+
+#include "port/src/crash/crash_text.h"
+
+// Adds text, writing each path that begins with the home folder (home, then "/" or
+// the end of the path) as "~" and the rest. An empty home, or "/", changes nothing.
+void crash_add_home_short(CrashText& out, const char* text, size_t size, const char* home);
+inline void crash_add_home_short(CrashText& out, const char* text, const char* home) {
+    size_t size = 0;
+    while (text[size] != '\0') ++size;
+    crash_add_home_short(out, text, size, home);
+}
+
+// The player's sentences, one a line, each line ended by "\n": what was lost and
+// kept, where the report is (report_path, empty when none was saved) and what to do.
+void crash_add_notice(CrashText& out, const char* report_path, const char* home);
