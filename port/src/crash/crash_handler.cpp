@@ -160,6 +160,22 @@ void write_null() {
     *target = 1;
 }
 
+constexpr const char* kCrashTestKinds[] = {"av", "thread", "abort", "stack", "crt", "null", "div"};
+constexpr const char* kCrashTestUnknown =
+    "PORT_CRASH_TEST=%s: not a kind of crash and a frame (av, null, thread, abort, stack, crt, div; optionally "
+    "@<frame>, such as av@60): no crash is made\n";
+
+// A kind of the list, whole, then nothing or "@" and a game frame's digits (av@60).
+bool crash_test_value_known(const char* value) {
+    const char* at = std::strchr(value, '@');
+    const size_t kind = at != nullptr ? static_cast<size_t>(at - value) : std::strlen(value);
+    bool known = false;
+    for (const char* name : kCrashTestKinds) known = known || (std::strlen(name) == kind && std::strncmp(value, name, kind) == 0);
+    if (!known || at == nullptr) return known;
+    const char* frame = at + 1;
+    return frame[0] != '\0' && std::strspn(frame, "0123456789") == std::strlen(frame) && std::strlen(frame) <= 9;
+}
+
 void crash_test_fire(const char* value) {
     crash_breadcrumbf("PORT_CRASH_TEST=%s: crashing on purpose at game frame %ld", value,
                       static_cast<long>(crash_state().game_frame.load()));
@@ -184,10 +200,6 @@ void crash_test_fire(const char* value) {
         volatile int zero = 0;
         volatile int quotient = 100 / zero;
         (void)quotient;
-    } else {
-        std::fprintf(stderr,
-                     "PORT_CRASH_TEST: unknown kind '%s' (av, null, thread, abort, stack, crt, div; optionally @<frame>)\n",
-                     value);
     }
 }
 
@@ -225,8 +237,13 @@ void crash_install() {
 
     const char* test = platform::env_switch(platform::EnvSwitch::CrashTest);
     if (test && test[0]) {
-        g_crash_test = test;
-        if (const char* at = std::strchr(test, '@')) g_crash_test_frame = static_cast<int32_t>(std::atol(at + 1));
+        if (crash_test_value_known(test)) {
+            g_crash_test = test;
+            if (const char* at = std::strchr(test, '@')) g_crash_test_frame = static_cast<int32_t>(std::atol(at + 1));
+        } else {
+            // Said at once: a test that misspelt its switch must not wait for a crash that never comes.
+            std::fprintf(stderr, kCrashTestUnknown, test);
+        }
     }
 }
 

@@ -233,6 +233,10 @@ TEST(CrashReport, CrashTestSwitchCrashesAtTheChosenFrame) {
         {"null", 3, {"executing address 0x0000000000000000", "\n  #00 0x0000000000000000  (no module)\n", "\n  #01 (anonymous namespace)::run_scenario("}},
         {"div", 3, {"Exception:    SIGFPE code FPE_INTDIV (integer divide by zero) at 0x"}},
         {"sideways", 0, {}},
+        {"av@abc", 0, {}},
+        {"av@", 0, {}},
+        {"avocado", 0, {}},
+        {"div@5x", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -241,9 +245,9 @@ TEST(CrashReport, CrashTestSwitchCrashesAtTheChosenFrame) {
         EXPECT_EQ(run.result.exit_code, c.exit_code);
         if (c.report_has.empty()) {
             EXPECT_TRUE(run.report_names.empty());
-            EXPECT_EQ(run.result.err,
-                      "PORT_CRASH_TEST: unknown kind 'sideways' (av, null, thread, abort, stack, crt, div; optionally "
-                      "@<frame>)\n");
+            EXPECT_EQ(run.result.err, std::string("PORT_CRASH_TEST=") + c.value +
+                                          ": not a kind of crash and a frame (av, null, thread, abort, stack, crt, "
+                                          "div; optionally @<frame>, such as av@60): no crash is made\n");
             EXPECT_EQ(run.result.out, "the run went on\n");
             continue;
         }
