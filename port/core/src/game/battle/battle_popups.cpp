@@ -5,6 +5,7 @@
 #include "game/sbl/mtx.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -172,5 +173,8 @@ void battle_popups_draw() {
         placed[count++] = {i, out};
     }
     std::stable_sort(placed, placed + count, [](const Placed& a, const Placed& c) { return a.view.z < c.view.z; });
+    // Each is drawn where its monster stands in the 3-D view, which wide screens widen.
+    hud_over_3d_scope_enter();
     for (int32_t i = 0; i < count; ++i) draw_one(b.popups[placed[i].index], placed[i].view);
+    hud_over_3d_scope_leave();
 }

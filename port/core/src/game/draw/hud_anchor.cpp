@@ -56,6 +56,7 @@ struct AnchorState {
     HudStats stats{};
     int scope = 0;
     int32_t cursor_depth = 0;
+    int32_t over_3d_depth = 0;
     int32_t trace_number = 0;
     int trace_read = 0;
     int32_t trace_first = -1, trace_last = -2;
@@ -198,6 +199,7 @@ void hud_anchor_reset() {
     g_anchor.stats = HudStats{};
     g_anchor.scope = 0;
     g_anchor.cursor_depth = 0;
+    g_anchor.over_3d_depth = 0;
     g_anchor.scene = -1;
     g_anchor.big_key_count = 0;
     g_anchor.trace_read = trace_read;
@@ -249,6 +251,7 @@ void hud_item_describe(const void* prim, HudItem* out, uint64_t caller) {
     item.matrix_slot = (tag >> 16) & 7;
     item.caller = caller;
     item.cursor = g_anchor.cursor_depth > 0 ? 1 : 0;
+    item.over_3d = g_anchor.over_3d_depth > 0 ? 1 : 0;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
     auto widen = [&](float x, float y) {
@@ -586,6 +589,11 @@ void hud_cursor_scope_leave() {
     if (g_anchor.cursor_depth > 0) --g_anchor.cursor_depth;
 }
 int hud_cursor_scope_active() { return g_anchor.cursor_depth > 0 ? 1 : 0; }
+
+void hud_over_3d_scope_enter() { ++g_anchor.over_3d_depth; }
+void hud_over_3d_scope_leave() {
+    if (g_anchor.over_3d_depth > 0) --g_anchor.over_3d_depth;
+}
 
 void hud_mark_last_over_3d(float x0, float y0, float x1, float y1) {
     HudItem* last = hud_batch_last_item();

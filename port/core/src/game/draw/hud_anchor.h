@@ -45,6 +45,10 @@ void hud_cursor_scope_enter();
 void hud_cursor_scope_leave();
 int hud_cursor_scope_active();
 void hud_mark_last_over_3d(float x0, float y0, float x1, float y1);
+// What is drawn between enter and leave lies over a 3-D object (a number over a
+// monster, drawn where its model is on the screen): it follows the 3-D view.
+void hud_over_3d_scope_enter();
+void hud_over_3d_scope_leave();
 int32_t display_hud_anchor_at(float x0, float y0, float x1, float y1);
 void display_get_hud_stats(HudStats* out);
 // Logs the HUD prims of game frames first..last, in place of PORT_TRACE_HUD's range.

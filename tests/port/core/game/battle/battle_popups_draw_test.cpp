@@ -9,6 +9,9 @@
 
 #include "port/core/src/game/battle/battle_popups.h"
 #include "port/core/src/game/draw/effect_camera.h"
+#include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/model/model_slots.h"
 #include "port/core/src/game/state/battle_state.h"
@@ -111,6 +114,26 @@ TEST_F(BattlePopupsDraw, EachKindDrawsItsTextInItsColourAtTheMonster) {
         for (const auto& r : assets_->requests()) icons += r.kind == 0 && r.index == 7 ? 1 : 0;
         EXPECT_EQ(icons, c.icon ? 1u : 0u) << c.name;
     }
+}
+
+// On a wide screen the HUD is pinned to the edges, but a popup stands where its
+// monster is in the 3-D view: what it draws is marked as over a 3-D object, and a
+// panel drawn after it is not.
+TEST_F(BattlePopupsDraw, OnAWideScreenAPopupFollowsTheThreeDViewNotAnEdge) {
+    display_apply_widescreen(1, 1, 1, 1280, 720);
+    display_set_hud_scene(3);
+    display_hud_pass(3);
+    ASSERT_EQ(hud_analysis_active(), 1);
+    start(4, kNear, 250);
+    battle_popups_draw();
+    HudItem* last = hud_batch_last_item();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->over_3d, 1u) << "the popup's last glyph";
+    window_draw(0, 20, 20, 100, 40, 0x80);
+    last = hud_batch_last_item();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->over_3d, 0u) << "a panel drawn after the popups";
+    display_hud_pass(0);
 }
 
 // A status word and the end-of-battle words start with two half-width spaces: the
