@@ -1,6 +1,10 @@
 #include "platform/base/env_switches.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -10,42 +14,42 @@ using enum EnvSwitch;
 
 constexpr EnvSwitchInfo kSwitches[] = {
     {AllowCpuAdapter, "PORT_ALLOW_CPU_ADAPTER", "1: accept a software (CPU) graphics adapter"},
-    {Audio, "PORT_AUDIO", "0: no audio device (same as --mute)"},
-    {AudioRateControl, "PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)"},
+    {Audio, "PORT_AUDIO", "0: no audio device (same as --mute)", EnvForm::ZeroOrOne},
+    {AudioRateControl, "PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)", EnvForm::ZeroOrOne},
     {AudioWav, "PORT_AUDIO_WAV", "write the mixed sound to a WAV file (--audio-wav)"},
-    {AutoplayPrecise, "PORT_AUTOPLAY_PRECISE", "1: --autoplay's state lines add the map camera and cursor to four decimals"},
+    {AutoplayPrecise, "PORT_AUTOPLAY_PRECISE", "1: --autoplay's state lines add the map camera and cursor to four decimals", EnvForm::ZeroOrOne},
     {CacheDir, "PORT_CACHE_DIR", "the shader cache folder (--cache-dir)"},
-    {CopyOffscreen, "PORT_COPY_OFFSCREEN", "0: no offscreen target for copies from beyond the 640 x 480 frame"},
+    {CopyOffscreen, "PORT_COPY_OFFSCREEN", "0: no offscreen target for copies from beyond the 640 x 480 frame", EnvForm::ZeroOrOne},
     {CrashDir, "PORT_CRASH_DIR", "the folder of crash reports"},
     {CrashTest, "PORT_CRASH_TEST",
      "crash on purpose: av, thread, abort, stack, crt, null or div; @N at game frame N (120)"},
     {DataDir, "PORT_DATA_DIR", "keep everything the game writes in this folder (--data-dir)"},
-    {DebugMenu, "PORT_DEBUG_MENU", "1 or 0: start in the game's own debug menu, or not (--debug-menu)"},
-    {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models (20)"},
+    {DebugMenu, "PORT_DEBUG_MENU", "1 or 0: start in the game's own debug menu, or not (--debug-menu)", EnvForm::ZeroOrOne},
+    {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models (20)", EnvForm::WholeNumber},
     {DiscDialog, "PORT_DISC_DIALOG", "answers to the disc file dialogs, path|cancel|..., instead of showing them"},
-    {DisplayHz, "PORT_DISPLAY_HZ", "the display's refresh rate in Hz, in place of the one the system reports"},
-    {DlFrame, "PORT_DL_FRAME", "the first game frame whose display lists PORT_DL_RANGE traces"},
+    {DisplayHz, "PORT_DISPLAY_HZ", "the display's refresh rate in Hz, in place of the one the system reports", EnvForm::Number},
+    {DlFrame, "PORT_DL_FRAME", "the first game frame whose display lists PORT_DL_RANGE traces", EnvForm::WholeNumber},
     {DlRange, "PORT_DL_RANGE", "the display lists of a frame to trace, N or N-M"},
     {DumpJoints, "PORT_DUMP_JOINTS", "--selftest: monster numbers whose joint trees and matrices are dumped to files"},
     {DumpJointsDir, "PORT_DUMP_JOINTS_DIR", "--selftest: the folder of the joint dumps (default: the current folder)"},
     {Effects, "PORT_EFFECTS", "c or stub: the game's effects, or none (--effects)"},
     {EffectStub, "PORT_EFFECT_STUB", "effect modules run as the stub, which finishes at once: b001,z310"},
     {FlightSaveAt, "PORT_FLIGHT_SAVE_AT",
-     "start a flight recorder save at game frame N, or sS[+N]: N frames after scene S begins"},
+     "start a flight recorder save at game frame N, or sS[+N]: N frames after scene S begins", EnvForm::FrameOrScene},
     {FlightTestFail, "PORT_FLIGHT_TEST_FAIL", "test: the flight recorder's GPU part fails to prepare"},
     {FrameTimes, "PORT_FRAME_TIMES", "write each frame's work time, interval and GPU figures to this file"},
     {FramegenAlpha, "PORT_FRAMEGEN_ALPHA",
      "frame generation: every interpolated present at this alpha; 1 or more: no interpolation"},
-    {FramegenCam, "PORT_FRAMEGEN_CAM", "0: frame generation estimates no camera motion"},
+    {FramegenCam, "PORT_FRAMEGEN_CAM", "0: frame generation estimates no camera motion", EnvForm::ZeroOrOne},
     {FramegenCamRot, "PORT_FRAMEGEN_CAM_ROT",
      "frame generation: camera turn in degrees above which a tick is a cut (30)"},
     {FramegenCamTrans, "PORT_FRAMEGEN_CAM_TRANS",
      "frame generation: camera move, of the scene distance, above which a tick is a cut (0.6)"},
-    {FramegenDrop, "PORT_FRAMEGEN_DROP", "test: the first present of this tick is refused once"},
+    {FramegenDrop, "PORT_FRAMEGEN_DROP", "test: the first present of this tick is refused once", EnvForm::WholeNumber},
     {FramegenDumpDir, "PORT_FRAMEGEN_DUMP_DIR",
      "frame generation: write the selected ticks' recorded streams to this folder"},
-    {FramegenForce, "PORT_FRAMEGEN_FORCE", "1: run frame generation even at 30 frames per second"},
-    {FramegenInst, "PORT_FRAMEGEN_INST", "0: frame generation matches no instances by motion"},
+    {FramegenForce, "PORT_FRAMEGEN_FORCE", "1: run frame generation even at 30 frames per second", EnvForm::ZeroOrOne},
+    {FramegenInst, "PORT_FRAMEGEN_INST", "0: frame generation matches no instances by motion", EnvForm::ZeroOrOne},
     {FramegenInstAmb, "PORT_FRAMEGEN_INST_AMB",
      "frame generation: relative,absolute ambiguity margins of instance matching (0.5,0.002)"},
     {FramegenJumpRot, "PORT_FRAMEGEN_JUMP_ROT", "frame generation: a turn in degrees above which a matrix jumps (100)"},
@@ -54,17 +58,17 @@ constexpr EnvSwitchInfo kSwitches[] = {
      "frame generation: a move, of the distance, above which a matrix jumps (0.35)"},
     {FramegenK, "PORT_FRAMEGEN_K", "frame generation: this many presents per tick, unpaced"},
     {FramegenKillVs, "PORT_FRAMEGEN_KILL_VS", "test: draws of this vertex size are blanked in recorded streams"},
-    {FramegenShadow, "PORT_FRAMEGEN_SHADOW", "0: shadow texture matrices are not interpolated"},
+    {FramegenShadow, "PORT_FRAMEGEN_SHADOW", "0: shadow texture matrices are not interpolated", EnvForm::ZeroOrOne},
     {FramegenShotDir, "PORT_FRAMEGEN_SHOT_DIR",
      "frame generation: a PNG of every present of the selected ticks into this folder"},
     {FramegenShotFrames, "PORT_FRAMEGEN_SHOT_FRAMES", "frame generation: comma list of ticks whose presents are saved"},
-    {FramegenShotFrom, "PORT_FRAMEGEN_SHOT_FROM", "frame generation: first tick whose presents are saved"},
-    {FramegenShotTo, "PORT_FRAMEGEN_SHOT_TO", "frame generation: last tick whose presents are saved"},
+    {FramegenShotFrom, "PORT_FRAMEGEN_SHOT_FROM", "frame generation: first tick whose presents are saved", EnvForm::WholeNumber},
+    {FramegenShotTo, "PORT_FRAMEGEN_SHOT_TO", "frame generation: last tick whose presents are saved", EnvForm::WholeNumber},
     {FramegenStall, "PORT_FRAMEGEN_STALL",
      "test: TICK:MS, the first present at that tick or later takes MS longer, once"},
-    {FramegenStatsFrom, "PORT_FRAMEGEN_STATS_FROM", "frame generation: clear the statistics at this tick"},
+    {FramegenStatsFrom, "PORT_FRAMEGEN_STATS_FROM", "frame generation: clear the statistics at this tick", EnvForm::WholeNumber},
     {FramegenTrace, "PORT_FRAMEGEN_TRACE",
-     "frame generation trace: 1 per tick, 2 stray pairs, 3 camera clusters and presents"},
+     "frame generation trace: 1 per tick, 2 stray pairs, 3 camera clusters and presents", EnvForm::WholeNumber},
     {FxForceB, "PORT_FX_FORCE_B", "this basic-attack effect module number in place of every other"},
     {FxGallery, "PORT_FX_GALLERY", "effect gallery: run the effect modules in turn in a battle, screenshots here"},
     {FxGalleryAfter, "PORT_FX_GALLERY_AFTER", "effect gallery: battle frames before the first module (240)"},
@@ -76,72 +80,72 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FxGalleryMods, "PORT_FX_GALLERY_MODS", "effect gallery: the modules to show, b001,z310 (all)"},
     {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M (12,30,60)"},
     {FxGalleryTogether, "PORT_FX_GALLERY_TOGETHER", "effect gallery: how many listed modules start together, 1 to 4 (1)"},
-    {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first"},
-    {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend"},
+    {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first", EnvForm::ZeroOrOne},
+    {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend", EnvForm::WholeNumber},
     {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",
      "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows"},
     {GpuLoseAt, "PORT_GPU_LOSE_AT",
-     "test: the graphics device is lost at the Nth frame, as a driver reset loses it"},
-    {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
+     "test: the graphics device is lost at the Nth frame, as a driver reset loses it", EnvForm::WholeNumber},
+    {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)", EnvForm::ZeroOrOne},
     {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
     {MessageBoxFile, "PORT_MESSAGE_BOX_FILE",
      "test: each error message box's title and lines, as the box shows them, are added to this file instead"},
-    {Mods, "PORT_MODS", "0: run without mods (--no-mods)"},
-    {Mouse, "PORT_MOUSE", "1 or 0: the experimental mouse on or off (--mouse, --no-mouse)"},
+    {Mods, "PORT_MODS", "0: run without mods (--no-mods)", EnvForm::ZeroOrOne},
+    {Mouse, "PORT_MOUSE", "1 or 0: the experimental mouse on or off (--mouse, --no-mouse)", EnvForm::ZeroOrOne},
     {MovieFile, "PORT_MOVIE_FILE", "the cut-scene movie file to play (--movie-file)"},
     {NetCode, "PORT_NET_CODE", "the online versus join code when --net-code gives none"},
     {NetSim, "PORT_NET_SIM", "a simulated network on what this side receives: lat=<ms>,jitter=<ms>,loss=<0-90>"},
     {NoDialog, "PORT_NO_DIALOG", "not 0: never wait on a file dialog for the disc image"},
     {NoMessageBox, "PORT_NO_MESSAGE_BOX", "not 0: errors go to stderr only, without a message box"},
     {PipelineDelayMs, "PORT_PIPELINE_DELAY_MS",
-     "test: every pipeline compile takes this many milliseconds longer, as on a slow shader compiler"},
-    {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache"},
+     "test: every pipeline compile takes this many milliseconds longer, as on a slow shader compiler", EnvForm::WholeNumber},
+    {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache", EnvForm::ZeroOrOne},
     {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)"},
     {PropsTrace, "PORT_PROPS_TRACE", "set: one line per props model that a scenery slot loads, with its copies"},
     {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
     {ReplayListShot, "PORT_REPLAY_LIST_SHOT", "test: a screenshot of the replay list at its 90th drawing with entries"},
-    {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played"},
+    {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played", EnvForm::WholeNumber},
     {RouteView, "PORT_ROUTE_VIEW", "not 0: draw the enemy routes of mods over the map (as dev.route_view)"},
     {SceneAnimTrace, "PORT_SCENE_ANIM_TRACE", "set: every 30th map tick, the animation frame of each scenery slot"},
-    {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
-    {SeedFrame, "PORT_SEED_FRAME", "the game frame at which PORT_SEED is applied"},
+    {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)", EnvForm::Integer},
+    {SeedFrame, "PORT_SEED_FRAME", "the game frame at which PORT_SEED is applied", EnvForm::WholeNumber},
     {SelftestFatal, "PORT_SELFTEST_FATAL", "--selftest: end the run with a fatal inside the named groups (tests of the driver)"},
-    {SelftestManifestDisc, "PORT_SELFTEST_MANIFEST_DISC", "--selftest: 1 checks the manifest's disc line (reads the whole image)"},
+    {SelftestManifestDisc, "PORT_SELFTEST_MANIFEST_DISC", "--selftest: 1 checks the manifest's disc line (reads the whole image)", EnvForm::ZeroOrOne},
     {SelftestSkip, "PORT_SELFTEST_SKIP", "--selftest: leave out the named groups (comma-separated)"},
     {Settings, "PORT_SETTINGS", "the settings file (--settings)"},
     {ShaderMsg, "PORT_SHADER_MSG", "0: no shader preparation message; demo: show it; else the setting decides"},
-    {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot"},
-    {SkipDepthCopy, "PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)"},
-    {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: leave the movie player checks out of the movie group"},
+    {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot", EnvForm::WholeNumber},
+    {SkipDepthCopy, "PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)", EnvForm::ZeroOrOne},
+    {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: leave the movie player checks out of the movie group", EnvForm::ZeroOrOne},
     {StallPressShot, "PORT_STALL_PRESS_SHOT",
      "test: the folder of a screenshot of the stall box as the automation's key or pad press reaches its button"},
     {StartBattle, "PORT_START_BATTLE", "start a battle on this arena from the title (--start-battle)"},
     {StartMission, "PORT_START_MISSION", "start this mission from the title (--start-mission)"},
     {TraceBattleHash, "PORT_TRACE_BATTLE_HASH",
-     "1: the battle's state hash and random state every battle frame (two runs of a battle compare line by line)"},
+     "1: the battle's state hash and random state every battle frame (two runs of a battle compare line by line)", EnvForm::ZeroOrOne},
     {TraceFrame, "PORT_TRACE_FRAME", "announce the phases of the first frame"},
     {TraceGx3d, "PORT_TRACE_GX3D", "trace the 3D GX calls of game frames N or N-M"},
     {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M"},
     {TraceMapState, "PORT_TRACE_MAP_STATE",
-     "1: with PORT_TRACE_MAP, a line of the map's clock, flags, mode, phase and script position before the units"},
-    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too"},
+     "1: with PORT_TRACE_MAP, a line of the map's clock, flags, mode, phase and script position before the units", EnvForm::ZeroOrOne},
+    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too", EnvForm::WholeNumber},
     {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
     {UpnpIgdUrl, "PORT_UPNP_IGD_URL", "a router description URL used instead of UPnP discovery"},
     {UserDir, "PORT_USER_DIR", "the per-user folder, in place of the system's data folder"},
-    {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels"},
+    {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels", EnvForm::ZeroOrOne},
     {VsCamTest, "PORT_VS_CAM_TEST",
      "test: sweep moves the versus free camera in a pattern in every versus battle; hold also keeps it"},
     {VsNoteShot, "PORT_VS_NOTE_SHOT", "test: the folder of a screenshot of the online versus end note"},
-    {VsViewShotAt, "PORT_VS_VIEW_SHOT_AT", "test: a versus battle tick at which one more view screenshot is taken"},
+    {VsViewShotAt, "PORT_VS_VIEW_SHOT_AT", "test: a versus battle tick at which one more view screenshot is taken", EnvForm::WholeNumber},
     {VsViewShots, "PORT_VS_VIEW_SHOTS", "test: the folder of the versus view's screenshots"},
     {VsViewTest, "PORT_VS_VIEW_TEST",
      "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks"},
     {VsWinPadShot, "PORT_VS_WIN_PAD_SHOT",
      "test: the folder of a screenshot of the round result card after a test gamepad's press"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",
-     "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)"},
+     "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)", EnvForm::Minimized},
     {WindowPos, "PORT_WINDOW_POS", "X,Y of the window at start (--window-pos)"},
 };
 static_assert(std::size(kSwitches) == static_cast<size_t>(EnvSwitch::Count));
@@ -155,7 +159,48 @@ static_assert(in_enum_order(), "the table follows the enum, so that a switch is 
 
 }  // namespace
 
-const char* env_switch(EnvSwitch which) { return std::getenv(env_switch_info(which).name); }
+const char* env_switch_raw(EnvSwitch which) { return std::getenv(env_switch_info(which).name); }
+
+const char* env_switch(EnvSwitch which) {
+    const char* value = env_switch_raw(which);
+    const char* expected = nullptr;
+    if (value == nullptr || value[0] == '\0') return value;
+    return env_value_fits(env_switch_info(which).form, value, &expected) ? value : nullptr;
+}
+
+bool env_value_fits(EnvForm form, const char* value, const char** expected) {
+    const auto digits = [](const char* text, const char* allowed) {
+        return text[0] != '\0' && std::strspn(text, allowed) == std::strlen(text);
+    };
+    switch (form) {
+    case EnvForm::Any: *expected = "any text"; return true;
+    case EnvForm::ZeroOrOne:
+        *expected = "0 or 1";
+        return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0;
+    case EnvForm::WholeNumber: *expected = "a whole number"; return digits(value, "0123456789");
+    case EnvForm::Number: {
+        *expected = "a number";
+        char* end = nullptr;
+        const double number = std::strtod(value, &end);
+        return end != value && *end == '\0' && std::isfinite(number) && !std::isspace(static_cast<unsigned char>(value[0]));
+    }
+    case EnvForm::Integer:
+        *expected = "a whole number, or 0x and hexadecimal digits";
+        if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");
+        return digits(value, "0123456789");
+    case EnvForm::FrameOrScene: {
+        *expected = "a game frame N, or sS or sS+N (N frames after scene S begins)";
+        if (value[0] != 's' && value[0] != 'S') return digits(value, "0123456789");
+        const char* plus = std::strchr(value, '+');
+        const std::string scene(value + 1, plus != nullptr ? static_cast<size_t>(plus - value - 1) : std::strlen(value + 1));
+        return digits(scene.c_str(), "0123456789") && (plus == nullptr || digits(plus + 1, "0123456789"));
+    }
+    case EnvForm::Minimized:
+        *expected = "0, 1 or offscreen";
+        return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0 || std::strcmp(value, "offscreen") == 0;
+    }
+    return false;
+}
 
 const char* env_switch_nonempty(EnvSwitch which) {
     const char* value = env_switch(which);

@@ -125,14 +125,32 @@ enum class EnvSwitch {
     Count,
 };
 
+// The values a switch takes. A value of another form is left out by env_switch,
+// as if the switch were not set, and said once at start (env_switch_refusal).
+enum class EnvForm : unsigned char {
+    Any,          // any text (a path, a list the switch's reader checks itself)
+    ZeroOrOne,    // "0" or "1"
+    WholeNumber,  // digits
+    Number,       // a decimal number, such as 59.94
+    Integer,      // digits, or 0x and hexadecimal digits
+    FrameOrScene, // N, or sS or sS+N
+    Minimized,    // "0", "1" or "offscreen"
+};
+
 struct EnvSwitchInfo {
     EnvSwitch id;
     const char* name;
     const char* help;
+    EnvForm form = EnvForm::Any;
 };
 
-// The switch's value, or null when it is not set.
+// The switch's value, or null when it is not set or its value is not of the
+// switch's form.
 const char* env_switch(EnvSwitch which);
+// What is set, whatever its form (null when it is not set).
+const char* env_switch_raw(EnvSwitch which);
+// Whether a value is of the form; *expected names the form ("0 or 1").
+bool env_value_fits(EnvForm form, const char* value, const char** expected);
 // The value when it is set and not empty, else null.
 const char* env_switch_nonempty(EnvSwitch which);
 // Sets the switch for the rest of the run (an option that implies it).

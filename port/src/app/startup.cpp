@@ -25,6 +25,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/app/device_lost.h"
 #include "port/src/app/crash_box.h"
+#include "port/src/app/environment_check.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
@@ -544,6 +545,7 @@ int port_main(int argc, char** argv) {
 
     // Environment switches, then the command line, which wins over both.
     apply_environment_switches(locals);
+    say_environment_left_out();
     if (argc > 1) {
         int rc = read_options(argc, argv, options, locals);
         if (rc != kExitOk) return rc;

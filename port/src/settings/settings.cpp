@@ -645,14 +645,33 @@ int settings_write_first() {
     return 0;
 }
 
+namespace {
+
+// "PORT_" and the key in upper case, each "." a "_".
+void environment_name(const char* key, char (&name)[kEnvNameBytes]) {
+    std::strcpy(name, "PORT_");
+    size_t n = 5;
+    for (const char* p = key; *p && n < sizeof name - 1; ++p)
+        name[n++] = (*p == '.') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    name[n] = '\0';
+}
+
+}  // namespace
+
+bool settings_is_environment_name(const char* variable) {
+    for (size_t i = 0; i < g_slot_count; ++i) {
+        char name[kEnvNameBytes];
+        environment_name(g_slots[i].desc->key, name);
+        if (std::strcmp(name, variable) == 0) return true;
+    }
+    return false;
+}
+
 void settings_apply_environment() {
     for (size_t i = 0; i < g_slot_count; ++i) {
         const char* key = g_slots[i].desc->key;
-        char name[kEnvNameBytes] = "PORT_";
-        size_t n = 5;
-        for (const char* p = key; *p && n < sizeof name - 1; ++p)
-            name[n++] = (*p == '.') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-        name[n] = '\0';
+        char name[kEnvNameBytes];
+        environment_name(key, name);
         const char* value = std::getenv(name);
         if (!value || !value[0]) continue;
         char error[kOwnErrorBytes];

@@ -95,6 +95,8 @@ int settings_write_first();
 // run that keeps none (the self test) writes none either.
 int settings_file_kept();
 void settings_apply_environment();
+// Whether an environment variable's name is a registered setting's (PORT_<KEY>).
+bool settings_is_environment_name(const char* variable);
 int settings_has_unsaved_changes();
 FILE* port_fopen_utf8(const char* path, const char* mode);
 

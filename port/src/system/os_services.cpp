@@ -512,3 +512,14 @@ bool os_tcp_send_all(int socket, const void* data, size_t size) {
 void os_tcp_close(int socket) {
     if (socket >= 0) close(socket);
 }
+
+std::vector<std::string> os_environment_names(const char* prefix) {
+    std::vector<std::string> names;
+    const size_t length = std::strlen(prefix);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (equals != nullptr && std::strncmp(*entry, prefix, length) == 0)
+            names.emplace_back(*entry, static_cast<size_t>(equals - *entry));
+    }
+    return names;
+}

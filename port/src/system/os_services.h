@@ -52,6 +52,8 @@ bool os_is_directory(const char* path);
 // or a socket, which a reader could wait on for ever.
 enum class OsPathKind { missing, file, folder, other };
 OsPathKind os_path_kind(const char* path);
+// The names of the environment's variables that begin with prefix.
+std::vector<std::string> os_environment_names(const char* prefix);
 // Whether two paths name the same existing file (a link or another name of it too).
 bool os_same_file(const char* a, const char* b);
 

@@ -619,13 +619,37 @@ TEST_F(Program, EndingWhileTheGameCheckHashesWaitsForItsThread) {
     EXPECT_EQ(r.err.find("Leaked thread"), std::string::npos) << r.err;
 }
 
+// A switch whose value is not of its form, and a PORT_ name nothing has, are each
+// said in a line and left out; the start goes on.
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
     ProgramOptions options;
-    options.env_set.emplace("PORT_EFFECTS", "fancy");
-    options.env_set.emplace("PORT_MOUSE", "yes");  // only "0" and "1" are switches: ignored
+    const std::pair<const char*, const char*> wrong[] = {
+        {"PORT_EFFECTS", "fancy"},  {"PORT_MOUSE", "yes"},         {"PORT_MODS", "abc"},
+        {"PORT_AUDIO", "x"},        {"PORT_DEBUG_MENU", "x"},      {"PORT_WINDOW_MINIMIZED", "foo"},
+        {"PORT_DISPLAY_HZ", "abc"}, {"PORT_GPU_LOSE_AT", "150x"},
+        {"PORT_SEED", "xyz"},        {"PORT_FLIGHT_SAVE_AT", "s2+x"}, {"PORT_MOUSE_ENABLE", "1"},
+    };
+    for (const auto& [name, value] : wrong) options.env_set[name] = value;
+    // Of the right forms: nothing is said of them.
+    options.env_set["PORT_SEED_FRAME"] = "5";
+    options.env_set["PORT_DISPLAY_WIDTH"] = "1280";
+    options.env_set["PORT_TRACE_MODS"] = "1";
     ProgramResult r = run({}, options);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, "effects.mode: 'fancy' is not one of: c, stub\n");
+    EXPECT_EQ(r.err,
+              "effects.mode: 'fancy' is not one of: c, stub\n"
+              "[port] PORT_AUDIO=x: not 0 or 1, so the switch is left out\n"
+              "[port] PORT_DEBUG_MENU=x: not 0 or 1, so the switch is left out\n"
+              "[port] PORT_DISPLAY_HZ=abc: not a number, so the switch is left out\n"
+              "[port] PORT_FLIGHT_SAVE_AT=s2+x: not a game frame N, or sS or sS+N (N frames after scene S begins), so "
+              "the switch is left out\n"
+              "[port] PORT_GPU_LOSE_AT=150x: not a whole number, so the switch is left out\n"
+              "[port] PORT_MODS=abc: not 0 or 1, so the switch is left out\n"
+              "[port] PORT_MOUSE=yes: not 0 or 1, so the switch is left out\n"
+              "[port] PORT_SEED=xyz: not a whole number, or 0x and hexadecimal digits, so the switch is left out\n"
+              "[port] PORT_WINDOW_MINIMIZED=foo: not 0, 1 or offscreen, so the switch is left out\n"
+              "[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that name, so it is "
+              "left out\n");
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {
