@@ -6,12 +6,14 @@
 // of one present, with half a tick's preparation, over a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "port/src/flight/flight_internal.h"
 #include "port/src/framegen/blend.h"
 #include "port/src/framegen/pairing.h"
+#include "port/src/framegen/period_adapt.h"
 #include "port/src/framegen/stream_walk.h"
 #include "port/src/selftest/framegen_stream.h"
 
@@ -172,3 +174,40 @@ void BM_CopyPairRecords(benchmark::State& state) {
 BENCHMARK(BM_CopyPairRecords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The paced presents at 60 on a device that waits in every begin-frame for its own
+// last frame (lavapipe does): two seconds of frames it cannot draw in time, then
+// frames it draws in 10 ms. Reported: how long after the heavy frames the period is
+// back at the chosen rate (it should be well within a second), and the presents a
+// second shown over that second.
+void BM_FramegenPeriodReturnsAfterHeavyFrames(benchmark::State& state) {
+    constexpr uint64_t kNominalNs = 16'666'666;
+    constexpr double kHeavyMs = 25, kCalmMs = 10, kOwnWaitMs = 5;
+    double shown = 0, back_after_ms = -1;
+    for (auto _ : state) {
+        PeriodAdapt a{kNominalNs, 0};
+        double wait = -1, cost = -1, clock_ms = 0;
+        const auto present = [&](double frame_ms) {
+            const double period_ms = static_cast<double>(a.period_ns) / 1e6;
+            const double w = std::max(kOwnWaitMs, frame_ms - period_ms + kOwnWaitMs);
+            wait = wait < 0 ? w * 1e6 : (w * 1e6 + 7 * wait) / 8;
+            framegen_adapt_period(a, kNominalNs, wait, cost);
+            cost = cost < 0 ? frame_ms * 1e6 : (frame_ms * 1e6 + 7 * cost) / 8;
+            clock_ms += std::max(frame_ms, period_ms);
+        };
+        while (clock_ms < 2000) present(kHeavyMs);
+        const double calm_from = clock_ms;
+        int presents = 0;
+        back_after_ms = -1;
+        while (clock_ms < calm_from + 1000) {
+            present(kCalmMs);
+            ++presents;
+            if (back_after_ms < 0 && a.period_ns == kNominalNs) back_after_ms = clock_ms - calm_from;
+        }
+        shown = presents * 1000.0 / (clock_ms - calm_from);
+        benchmark::DoNotOptimize(a);
+    }
+    state.counters["back_at_60_after_ms"] = back_after_ms;
+    state.counters["shown_per_s_in_that_second"] = shown;
+}
+BENCHMARK(BM_FramegenPeriodReturnsAfterHeavyFrames);

@@ -14,6 +14,7 @@
 #include "port/src/framegen/copy_images.h"
 #include "port/src/framegen/driver_state.h"
 #include "port/src/framegen/framegen.h"
+#include "port/src/framegen/period_adapt.h"
 #include "port/src/framegen/switches.h"
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/pacing/loop_state.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint64_t kOneMs = 1'000'000;
 constexpr uint64_t kWaitedNs = 1'500'000;
-constexpr int32_t kCalmPresents = 8;
 constexpr double kCarryMax = 2.0;
 constexpr int32_t kTurboRatePresents = 4;
 
@@ -132,13 +132,10 @@ int framegen_present(float alpha) {
     if (wait > kWaitedNs) ++s.waited;
     const uint64_t N = d.nominal_ns;
     if (d.period_ns != 0 && !unpaced()) {
-        if (d.smoothed_wait_ns > N / 2.0) {
-            d.period_ns = std::min(d.period_ns + d.period_ns / 32, N + N / 2);
-            d.calm = 0;
-        } else if (d.smoothed_wait_ns < N / 8.0 && ++d.calm >= kCalmPresents) {
-            if (d.period_ns > N) d.period_ns = std::max(N, d.period_ns - d.period_ns / 64);
-            d.calm = 0;
-        }
+        PeriodAdapt adapt{d.period_ns, d.calm};
+        framegen_adapt_period(adapt, N, d.smoothed_wait_ns, d.smoothed_cost_ns);
+        d.period_ns = adapt.period_ns;
+        d.calm = adapt.calm;
         if (wait > 2 * N) d.skip = true;
     }
     if (sw.stall_tick >= 0 && d.tick >= sw.stall_tick && !d.stall_done) {
