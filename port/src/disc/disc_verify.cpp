@@ -19,6 +19,7 @@
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
+#include "port/src/disc/disc_files.h"
 #include "port/src/system/relaunch.h"
 
 namespace {
@@ -60,6 +61,18 @@ int SDLCALL verify_thread(void*) {
     std::printf("[disc] verify: %s\n", record->message);
     std::fflush(stdout);
     return 0;
+}
+
+// The image's files checked as the game would read them, before any start plays it:
+// an image the game could not go on from is refused while the old one is still in use.
+bool files_usable(const char* path, char* message, size_t size) {
+    std::printf("[disc] Change disc: checking the files of %s\n", path);
+    std::fflush(stdout);
+    DiscFilesCheck check;
+    if (!disc_check_files(path, &check, message, size)) return false;
+    if (check.faults.empty()) return true;
+    std::snprintf(message, size, "Not saved: %s: %s Nothing changed.", path, disc_files_verdict(check).c_str());
+    return false;
 }
 
 }  // namespace
@@ -264,7 +277,8 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
     }
     char id[kDiscIdBytes];
     char title[kDiscTitleBytes];
-    if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size)) {
+    if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size) &&
+        files_usable(answer.path, message, size)) {
         disc_save_choice(answer.path);
         // The game cannot go on while a file holds it, and the files it has read already
         // (its main.dol's tables, the mods' checks of the image) came from the old image:

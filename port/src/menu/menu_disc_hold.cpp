@@ -17,6 +17,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -29,6 +30,16 @@ constexpr float kBoxTextWidth = 560.0f;
 // The note last printed, so that it prints once for each file that holds the game, and
 // again when what it says changes (a mod turned off, another open error).
 std::string g_printed;
+
+// The running program's own file, so that the command the note names runs as written
+// from any folder; its bare name where the system does not say.
+const std::string& program_file() {
+    static const std::string file = [] {
+        std::string path;
+        return os_executable_path(path) && !path.empty() ? path : std::string("talvor_qz");
+    }();
+    return file;
+}
 
 // The ways to the menu that are set, in brackets: none, no brackets.
 void add_menu_ways(PathText& text, const char* menu_key, bool pad_opens) {
@@ -101,7 +112,9 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         default: text.add("cannot be read from the disc image ").add_path(image); break;
     }
     // Quoted, the command can be pasted whatever blanks the image's folders hold.
-    text.add(", and the game cannot go on without it. Check the image with talvor_qz --verify-disc --disc \"")
+    text.add(", and the game cannot go on without it. Check the image with \"")
+        .add_path(program_file())
+        .add("\" --verify-disc --disc \"")
         .add_path(image)
         .add("\", or give another one with Change disc... on the Help page of the menu");
     add_menu_ways(text, menu_key, pad_opens);

@@ -283,6 +283,32 @@ TEST_F(ChangeDisc, AnImageSavedWhileTheGameCannotGoOnStartsTheProgramAgainWithIt
     relaunch_request(kRelaunchNone);
 }
 
+// The image chosen has its files checked as the game would read them before any start
+// plays it: one whose world map file is of another size is refused, named with its
+// fault, and neither saved nor started again with, while the game is held or not.
+TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
+    const std::string bad = dir_.file("bad.iso");
+    write_disc(bad, {.extra_files = {{"map/map001w.dat", std::vector<uint8_t>(1300, 0)}}});
+    setenv("PORT_DISC_DIALOG", (bad + "|" + bad).c_str(), 1);  // one answer for each try
+    for (const bool start_again : {false, true}) {
+        SCOPED_TRACE(start_again);
+        disc_change_begin(nullptr);
+        char text[1600] = {};
+        TextSpan path{};
+        EXPECT_EQ(disc_change_poll(text, sizeof text, &path, start_again), -1) << text;
+        const std::string said = text;
+        EXPECT_EQ(said.rfind("Not saved: " + bad + ": 1 of the ", 0), 0u) << said;
+        EXPECT_NE(said.find(" files of the disc image cannot be used (\"map/map001w.dat\" is 1300 bytes long, where "
+                            "a world map file has 1236): the game cannot go on where it needs one of them. Nothing "
+                            "changed."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.substr(path.begin, path.end - path.begin), bad);
+        EXPECT_FALSE(relaunch_disc_change_due());
+        EXPECT_STREQ(settings_get_string("disc.path"), "/discs/old.iso");
+    }
+}
+
 // The answer marks where it names the chosen file, so that the menu breaks a path whose
 // names hold blanks only between its folders; a refusal that names no file marks none.
 TEST_F(ChangeDisc, TheAnswerMarksTheFileItNames) {

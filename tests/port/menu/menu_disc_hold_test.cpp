@@ -21,6 +21,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 #include "tests/support/core_mission_script.h"
 #include "tests/support/run_program.h"
 
@@ -36,8 +37,10 @@ DvdHeldFile held(DvdHeld why, const char* path, int64_t length = 0) {
 
 TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
     const char* const image = "/home/me/My Games/talvor.iso";
-    const std::string what_to_do = ", and the game cannot go on without it. Check the image with talvor_qz "
-                                   "--verify-disc --disc \"/home/me/My Games/talvor.iso\", or give another one "
+    std::string program;
+    ASSERT_TRUE(os_executable_path(program));
+    const std::string what_to_do = ", and the game cannot go on without it. Check the image with \"" + program +
+                                   "\" --verify-disc --disc \"/home/me/My Games/talvor.iso\", or give another one "
                                    "with Change disc... on the Help page of the menu (F1, or hold the gamepad's "
                                    "Back button for a second): the program then starts again with it, at the "
                                    "title, and what was not saved on the memory card is lost.";
@@ -57,9 +60,11 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         SCOPED_TRACE(c.file.path);
         const PathText note = disc_hold_text(c.file, image, nullptr, "F1", true);
         EXPECT_EQ(note.text, c.says);
-        // Both mentions of the image are paths, which break only between folders.
-        ASSERT_EQ(note.paths.size(), 2u);
-        for (const TextSpan& p : note.paths) EXPECT_EQ(note.text.substr(p.begin, p.end - p.begin), image);
+        // The image's two mentions and the program's file are paths, which break only between folders.
+        ASSERT_EQ(note.paths.size(), 3u);
+        for (size_t i = 0; i < note.paths.size(); ++i)
+            EXPECT_EQ(note.text.substr(note.paths[i].begin, note.paths[i].end - note.paths[i].begin),
+                      i == 1 ? program : std::string(image));
     }
     // The ways to the menu that are not set are not named.
     const struct {

@@ -4,6 +4,7 @@
 // the briefing, asks for Diro Veza Du.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,10 @@ TEST_F(HubProgram, AMissionFileThatCannotBeReadShowsTheDiscError) {
         EXPECT_TRUE(test_support::has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                                           "\" is not on the disc image " + iso +
                                                           ", and the game cannot go on without it. Check the image "
-                                                          "with talvor_qz --verify-disc --disc \"" + iso + "\""))
+                                                          "with \"" +
+                                                          std::filesystem::canonical(test_support::talvor_qz_path())
+                                                              .string() +
+                                                          "\" --verify-disc --disc \"" + iso + "\""))
             << run.result.out.substr(0, 4000);
     }
 }

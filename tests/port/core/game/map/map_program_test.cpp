@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -228,8 +229,9 @@ TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
         EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
         EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                             "\" is not on the disc image " + iso +
-                                            ", and the game cannot go on without it. Check the image with talvor_qz "
-                                            "--verify-disc --disc \"" + iso +
+                                            ", and the game cannot go on without it. Check the image with \"" +
+                                            std::filesystem::canonical(test_support::talvor_qz_path()).string() +
+                                            "\" --verify-disc --disc \"" + iso +
                                             "\", or give another one with Change disc... on the Help page of the menu "
                                             "(F1, or hold the gamepad's Back button for a second): the program then "
                                             "starts again with it, at the title, and what was not saved on the "
@@ -285,6 +287,21 @@ TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
                                             std::to_string(c.size) +
                                             ": it is not read again, and the game cannot go on without it."))
             << run.result.out.substr(0, 4000);
+        // The command the note names runs as a player pastes it, from any folder, and
+        // names the file the game refused.
+        const std::string before = "Check the image with ", after = ", or give another one";
+        const size_t from = run.result.out.find(before), to = run.result.out.find(after, from);
+        ASSERT_NE(to, std::string::npos) << run.result.out.substr(0, 4000);
+        test_support::ProgramOptions shell;
+        shell.working_dir = dir_.path();
+        shell.env_set["PORT_DATA_DIR"] = data_dir();
+        const test_support::ProgramResult check = test_support::run_program(
+            {"/bin/sh", "-c", run.result.out.substr(from + before.size(), to - from - before.size())}, shell);
+        EXPECT_EQ(check.exit_code, 1) << check.out << check.err;
+        EXPECT_TRUE(has(check.err, "[disc] file \"" + c.fault.path + "\" is " + length + " bytes long, where " +
+                                       c.kind + " has " + std::to_string(c.size) +
+                                       ": the game cannot go on where it needs it\n"))
+            << check.err;
     }
 }
 
