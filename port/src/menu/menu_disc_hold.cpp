@@ -148,18 +148,39 @@ void menu_draw_disc_hold() {
 void menu_draw_disc_hold_box(const PathText& text, float window_w, float window_h) {
     if (menu::menu_ui_hidden() || window_w <= 0 || window_h <= 0) return;
     const float s = menu::menu_scale();
-    const ImVec2 top = menu_game_point(0, kBoxTopY, window_w, window_h);
-    const float wrap = menu_game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
-                       menu_game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 padding(16 * s, 10 * s);
+    const float margin = 8 * s;
+    ImVec2 top = menu_game_point(0, kBoxTopY, window_w, window_h);
+    float wrap = menu_game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
+                 menu_game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
+    // The font grows with the menu size while the game's units do not: the text takes
+    // the window's width when it must, then a smaller font until it fits under the
+    // game's window, never below the size-1 font; past that the box rises.
+    const float widest = display.x - 2 * (margin + padding.x);
+    const float room = display.y - margin - top.y - 2 * padding.y;
+    const auto text_height = [&](float font_scale, float width) {
+        const float size = ImGui::GetFontSize() * font_scale;
+        return size * static_cast<float>(menu::menu_wrap_lines(ImGui::GetFont(), size, text.text, width, text.paths).size());
+    };
+    wrap = std::max(std::min(wrap, widest), 120 * s);
+    if (text_height(1, wrap) > room) wrap = std::max(widest, 120 * s);
+    const float smallest = std::min(1.0f, 1.0f / s);
+    float font_scale = 1;
+    while (font_scale > smallest && text_height(font_scale, wrap) > room)
+        font_scale = std::max(smallest, font_scale - 0.05f);
+    const float height = text_height(font_scale, wrap) + 2 * padding.y;
+    if (top.y + height > display.y - margin) top.y = std::max(margin, display.y - margin - height);
     ImGui::SetNextWindowPos(ImVec2(std::round(top.x), std::round(top.y)), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::SetNextWindowBgAlpha(kBoxAlpha);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16 * s, 10 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::Begin("##disc_hold", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-    ImGui::PushTextWrapPos(std::max(wrap, 120 * s));
+    ImGui::SetWindowFontScale(font_scale);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
     menu::menu_text_wrapped(text.text.c_str(), text.paths);
     ImGui::PopTextWrapPos();
     ImGui::End();

@@ -256,4 +256,56 @@ TEST_F(DiscHoldBox, StandsUnderTheGamesMessageWindow) {
     ImGui::EndFrame();
 }
 
+// The note stands whole inside the window at every menu size: the menu's own fonts
+// grow with the size while the game's units do not, so at size 2.5 its text takes the
+// window's width and a smaller font, under the game's message window still, and no
+// line is cut at the window's bottom edge.
+TEST(DiscHoldBoxSizes, TheNoteStaysWholeInsideTheWindowAtEveryMenuSize) {
+    const struct {
+        float width, height, size;
+    } cases[] = {
+        {640, 480, 1}, {640, 480, 2.5f}, {1280, 960, 2.5f}, {1280, 720, 1}, {1920, 1080, 2},
+    };
+    const PathText note = disc_hold_text(held(kDvdHeldWrongSize, "map000_map_000.dat", 40000),
+                                         "/home/player/My Games/Talvor (USA)/talvor.iso", nullptr, "F1", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) + " size " +
+                     std::to_string(c.size));
+        settings_clear();
+        port_register_settings();
+        settings_set_float("menu.scale", c.size);
+        menu::menu_layout_window_set(c.width, c.height);
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(c.width, c.height);
+        io.DeltaTime = 1.0f / 60;
+        test_support::capture_stdout([&] { menu::menu_fonts_build(c.height, 1); });
+        io.Fonts->Build();
+        float line = 0;
+        for (int frame = 0; frame < 3; ++frame) {  // an auto-sized window takes its size on a later frame
+            ImGui::NewFrame();
+            line = ImGui::GetFontSize();
+            menu_draw_disc_hold_box(note, c.width, c.height);
+            ImGui::EndFrame();
+        }
+        const ImGuiWindow* box = ImGui::FindWindowByName("##disc_hold");
+        ASSERT_NE(box, nullptr);
+        const ImRect r = box->Rect();
+        EXPECT_GE(r.Min.x, 0);
+        EXPECT_GE(r.Min.y, 0);
+        EXPECT_LE(r.Max.x, c.width);
+        EXPECT_LE(r.Max.y, c.height) << "the note runs off the window's bottom edge";
+        // The window holds all its text: none is clipped off inside it.
+        EXPECT_LE(box->ContentSize.y + 2 * box->WindowPadding.y, r.GetHeight() + 1);
+        EXPECT_GT(box->ContentSize.y, 2 * line * box->FontWindowScale) << "the note wraps onto lines of its own";
+        float gx = 0, gy = 0;
+        mouse_game_to_window(0, -16, c.width, c.height, display_aspect_mode(), &gx, &gy);
+        EXPECT_GT(r.Min.y, gy) << "under the game's window";
+        ImGui::DestroyContext();
+        menu::menu_layout_window_set(0, 0);
+        settings_clear();
+    }
+}
+
 }  // namespace

@@ -305,6 +305,27 @@ TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
     }
 }
 
+// At menu size 2.5 the menu's font grows while the game's units do not: the note still
+// stands under the game's message and ends inside the window, its last lines uncut.
+TEST_F(MapProgram, AtMenuSizeTwoAndAHalfTheDiscNoteEndsInsideTheWindow) {
+    const std::string iso = dir_.file("qz.iso");
+    double bottom = 1;
+    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+        {"map000W.dat", 1300}, iso, data_dir(),
+        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--set", "menu.scale=2.5", "--input-script",
+         local_map_row()},
+        [&](test_support::Screen* screen) { return read_screen(screen); },
+        [&](const test_support::ProgramResult&) {
+            test_support::Screen screen;
+            if (!read_screen(&screen)) return false;
+            bottom = test_support::disc_note_fill_share_at_bottom(screen);
+            return true;
+        });
+    ASSERT_TRUE(run.result.ready) << run.seen << "\n" << run.result.out.substr(0, 4000);
+    EXPECT_TRUE(run.noted) << run.seen;
+    EXPECT_LT(bottom, 0.05) << "the note runs off the window's bottom edge";
+}
+
 // Change disc..., reached as a player does while the disc error holds the map, by keys
 // (F1, down the sidebar to Help, into its page and Enter on its first button), by the
 // gamepad (Back held for a second, then the same moves on its pad and A) or by the
