@@ -20,6 +20,7 @@
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
 #include "port/src/disc/disc_files.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/relaunch.h"
 
 namespace {
@@ -44,8 +45,10 @@ char g_verify_path[kDiscPathBytes] = {};
 SDL_Thread* g_thread = nullptr;
 std::atomic<bool> g_stop{false};
 
-// 0 none, 1 a dialog is open, 2 answered by script.
+// 0 none, 1 a dialog is open, 2 answered by script or by a typed path.
 int g_change_pending = 0;
+// A dialog failed to show: the system has none (no zenity, no desktop portal).
+bool g_dialog_unavailable = false;
 
 void publish(const DiscVerifyResult& record) {
     if (!g_mutex) return;
@@ -272,7 +275,13 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
         return -1;
     }
     if (state == DiscDialogState::Failed) {
-        std::snprintf(message, size, "The file dialog cannot be shown: %s", SDL_GetError());
+        // The library's own words name its settings, which mean nothing to a player: the
+        // console keeps them, the page says what to do.
+        std::printf("[disc] Change disc: the file dialog cannot be shown: %s\n", SDL_GetError());
+        g_dialog_unavailable = true;
+        std::snprintf(message, size,
+                      "No file dialog can be shown on this system: type the disc image's path in the field Disc image "
+                      "path of this page and press Enter.");
         return -1;
     }
     char id[kDiscIdBytes];
@@ -296,4 +305,26 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
         *path = {static_cast<size_t>(named - message), static_cast<size_t>(named - message) + std::strlen(answer.path)};
     std::printf("[disc] Change disc refused: %s\n", message);
     return -1;
+}
+
+bool disc_change_dialog_unavailable() { return g_dialog_unavailable; }
+
+void disc_change_typed(const char* path) {
+    if (g_change_pending != 0 || path == nullptr) return;
+    std::string typed = path;
+    // A path pasted from a shell may come quoted, with blanks around it.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!typed.empty() && blank(typed.back())) typed.pop_back();
+    size_t first = 0;
+    while (first < typed.size() && blank(typed[first])) ++first;
+    typed.erase(0, first);
+    if (typed.size() >= 2 && (typed.front() == '"' || typed.front() == '\'') && typed.back() == typed.front())
+        typed = typed.substr(1, typed.size() - 2);
+    if (typed.empty()) return;
+    typed = os_expand_home(typed.c_str());
+    DiscDialogAnswer& answer = disc_dialog_answer();
+    platform::copy_text(answer.path, sizeof answer.path, typed.c_str());
+    answer.state.store(DiscDialogState::Chosen);
+    std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
+    g_change_pending = 2;
 }

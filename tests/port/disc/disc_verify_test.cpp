@@ -309,6 +309,24 @@ TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
     }
 }
 
+// A path typed where no dialog can be shown is taken as the dialog's answer would be,
+// the blanks and quotes a shell's copy brings around it dropped; an empty one is none.
+TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
+    const std::string chosen = dir_.file("qz.iso");
+    write_disc(chosen);
+    for (const std::string& typed : {chosen, "  \"" + chosen + "\" ", "'" + chosen + "'\n"}) {
+        SCOPED_TRACE(typed);
+        settings_set_string("disc.path", "/discs/old.iso");
+        disc_change_typed(typed.c_str());
+        ASSERT_TRUE(disc_change_pending());
+        char text[400] = {};
+        EXPECT_EQ(disc_change_poll(text, sizeof text), 1) << text;
+        EXPECT_EQ(std::string(settings_get_string("disc.path")), chosen);
+    }
+    disc_change_typed("  ");
+    EXPECT_FALSE(disc_change_pending()) << "nothing typed, nothing to check";
+}
+
 // The answer marks where it names the chosen file, so that the menu breaks a path whose
 // names hold blanks only between its folders; a refusal that names no file marks none.
 TEST_F(ChangeDisc, TheAnswerMarksTheFileItNames) {
