@@ -112,10 +112,14 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         default: text.add("cannot be read from the disc image ").add_path(image); break;
     }
     // Quoted, the command can be pasted whatever blanks the image's folders hold.
+    // The image as given may be relative to the folder the program started in: the
+    // command names it whole, so that it runs from any folder.
+    std::string whole;
+    if (image == nullptr || !os_real_path(image, whole)) whole = image ? image : "";
     text.add(", and the game cannot go on without it. Check the image with \"")
         .add_path(program_file())
         .add("\" --verify-disc --disc \"")
-        .add_path(image)
+        .add_path(whole)
         .add("\", or give another one with Change disc... on the Help page of the menu");
     add_menu_ways(text, menu_key, pad_opens);
     // A new start begins at the title: what the player must know before choosing.

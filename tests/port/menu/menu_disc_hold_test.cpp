@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,20 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, nullptr, w.key, w.pad).text;
         EXPECT_NE(note.find(w.says), std::string::npos) << note;
     }
+}
+
+// An image given relative to the folder the program started in is named whole in the
+// command, so that the command runs as pasted from any folder.
+TEST(DiscHoldNote, TheCommandNamesAnImageGivenRelativelyWhole) {
+    test_support::TempDir dir;
+    test_support::write_text_file(dir.file("qz.iso"), "image");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), "qz.iso", nullptr, "F1", true).text;
+    std::filesystem::current_path(before);
+    EXPECT_NE(note.find("is not on the disc image qz.iso, "), std::string::npos) << note;
+    const std::string whole = std::filesystem::canonical(dir.file("qz.iso")).string();
+    EXPECT_NE(note.find("\" --verify-disc --disc \"" + whole + "\", or give"), std::string::npos) << note;
 }
 
 // A file a mod serves: the note names the mod and its file (a path), says why it cannot
