@@ -60,6 +60,12 @@ void add_wrong_size(PathText& text, const DvdHeldFile& held) {
     text.add(sizes);
 }
 
+// A new start begins at the title: what the player must know before choosing another image.
+PathText& add_start_again(PathText& text) {
+    return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
+                    "card is lost.");
+}
+
 // A mod's file: the image is not to blame, and what helps is done to the mod, in the running copy.
 // Turning the mod off helps only where the disc has a file of its own to read instead.
 PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, const char* menu_key, bool pad_opens) {
@@ -103,8 +109,16 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         add_menu_ways(text, menu_key, pad_opens);
         return text.add(" and press Apply now, with its file in place: the game reads it and goes on.");
     }
+    // A file the image's table lacks: a check of the image's files cannot find what is
+    // not there, and only another image helps.
+    if (held.why == kDvdHeldNotOnDisc) {
+        text.add("is not on the disc image ").add_path(image);
+        text.add(": its file table has no such file, and the game cannot go on without it. Give another image with "
+                 "Change disc... on the Help page of the menu");
+        add_menu_ways(text, menu_key, pad_opens);
+        return add_start_again(text);
+    }
     switch (held.why) {
-        case kDvdHeldNotOnDisc: text.add("is not on the disc image ").add_path(image); break;
         case kDvdHeldWrongSize:
             text.add("on the disc image ").add_path(image);
             add_wrong_size(text, held);
@@ -122,9 +136,7 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         .add_path(whole)
         .add("\", or give another one with Change disc... on the Help page of the menu");
     add_menu_ways(text, menu_key, pad_opens);
-    // A new start begins at the title: what the player must know before choosing.
-    return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
-                    "card is lost.");
+    return add_start_again(text);
 }
 
 void menu_draw_disc_hold() {

@@ -49,8 +49,6 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         DvdHeldFile file;
         std::string says;
     } cases[] = {
-        {held(kDvdHeldNotOnDisc, "map000W.dat"),
-         "\"map000W.dat\" is not on the disc image /home/me/My Games/talvor.iso" + what_to_do},
         {held(kDvdHeldReadFailed, "a01.lsc"),
          "\"a01.lsc\" cannot be read from the disc image /home/me/My Games/talvor.iso" + what_to_do},
         {held(kDvdHeldWrongSize, "map000_map_000.dat", 40000),
@@ -67,6 +65,16 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
             EXPECT_EQ(note.text.substr(note.paths[i].begin, note.paths[i].end - note.paths[i].begin),
                       i == 1 ? program : std::string(image));
     }
+    // A file the image's table lacks: no check of its files finds it, so none is named,
+    // only another image.
+    const PathText missing = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), image, nullptr, "F1", true);
+    EXPECT_EQ(missing.text, "\"map000W.dat\" is not on the disc image /home/me/My Games/talvor.iso: its file table "
+                            "has no such file, and the game cannot go on without it. Give another image with Change "
+                            "disc... on the Help page of the menu (F1, or hold the gamepad's Back button for a "
+                            "second): the program then starts again with it, at the title, and what was not saved "
+                            "on the memory card is lost.");
+    ASSERT_EQ(missing.paths.size(), 1u);
+    EXPECT_EQ(missing.text.substr(missing.paths[0].begin, missing.paths[0].end - missing.paths[0].begin), image);
     // The ways to the menu that are not set are not named.
     const struct {
         const char* key;
@@ -90,9 +98,9 @@ TEST(DiscHoldNote, TheCommandNamesAnImageGivenRelativelyWhole) {
     test_support::write_text_file(dir.file("qz.iso"), "image");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), "qz.iso", nullptr, "F1", true).text;
+    const std::string note = disc_hold_text(held(kDvdHeldReadFailed, "a.dat"), "qz.iso", nullptr, "F1", true).text;
     std::filesystem::current_path(before);
-    EXPECT_NE(note.find("is not on the disc image qz.iso, "), std::string::npos) << note;
+    EXPECT_NE(note.find("cannot be read from the disc image qz.iso, "), std::string::npos) << note;
     const std::string whole = std::filesystem::canonical(dir.file("qz.iso")).string();
     EXPECT_NE(note.find("\" --verify-disc --disc \"" + whole + "\", or give"), std::string::npos) << note;
 }

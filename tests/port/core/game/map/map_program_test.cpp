@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -229,10 +228,8 @@ TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
         EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
         EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                             "\" is not on the disc image " + iso +
-                                            ", and the game cannot go on without it. Check the image with \"" +
-                                            std::filesystem::canonical(test_support::talvor_qz_path()).string() +
-                                            "\" --verify-disc --disc \"" + iso +
-                                            "\", or give another one with Change disc... on the Help page of the menu "
+                                            ": its file table has no such file, and the game cannot go on without "
+                                            "it. Give another image with Change disc... on the Help page of the menu "
                                             "(F1, or hold the gamepad's Back button for a second): the program then "
                                             "starts again with it, at the title, and what was not saved on the "
                                             "memory card is lost.\n"))
