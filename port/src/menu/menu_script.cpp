@@ -337,7 +337,15 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Versus, 0, 0, arg));
     } else if (op == "search") g_items.push_back(make_item(frame, MenuScriptOp::Search, 0, 0, arg));
-    else if (op == "text") g_items.push_back(make_item(frame, MenuScriptOp::Text, 0, 0, arg));
+    else if (op == "text") {
+        // Typed cut short, a path would name another file: a longer text is refused.
+        if (arg.size() >= sizeof(MenuScriptItem::text)) {
+            std::snprintf(message, size, "menu script: text= takes up to %zu characters, not %zu",
+                          sizeof(MenuScriptItem::text) - 1, arg.size());
+            return false;
+        }
+        g_items.push_back(make_item(frame, MenuScriptOp::Text, 0, 0, arg));
+    }
     else if (op == "mouse" || op == "click" || op == "wheel") {
         // Read whole, as the frame is, with a minus sign allowed (a place left of or above
         // the window): sscanf would wrap 4294967297 to 1 and take blanks. The wheel's
