@@ -89,14 +89,14 @@ void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_
         std::snprintf(message, size,
                       "The disc image was read to the end (SHA-1 %s, %llu bytes) but not compared: this program "
                       "carries no digest of the retail disc to compare it with. That says nothing against the image; "
-                      "the game runs as long as it passes the start-up checks (its header and its game data).",
+                      "the game starts from it as long as it passes the start-up checks (its header and its game data).",
                       sha1_text, static_cast<unsigned long long>(hashed));
     else if (status == kDiscVerifyDiffers)
         std::snprintf(message, size,
                       "Warning: the disc image differs from the retail disc (SHA-1 %s, %llu bytes; the retail disc's "
-                      "is %s, %llu bytes). The game still runs as long as the image passes the start-up checks (its "
-                      "header and its game data); a difference can be an edited image, a damaged one, or a dump "
-                      "whose unused filler areas were removed.",
+                      "is %s, %llu bytes). The game still starts from the image as long as it passes the start-up "
+                      "checks (its header and its game data); a difference can be an edited image, a damaged one, or "
+                      "a dump whose unused filler areas were removed.",
                       sha1_text, static_cast<unsigned long long>(hashed), kRetailSha1,
                       static_cast<unsigned long long>(kRetailLength));
     else if (status == kDiscVerifyMatches)

@@ -65,7 +65,7 @@ TEST(DiscVerify, HashesTheWholeImageAndSaysItWasNotCompared) {
     EXPECT_EQ(std::string(r.message),
               "The disc image was read to the end (SHA-1 " + std::string(sha1) +
                   ", 9437184 bytes) but not compared: this program carries no digest of the retail disc to compare "
-                  "it with. That says nothing against the image; the game runs as long as it passes the start-up "
+                  "it with. That says nothing against the image; the game starts from it as long as it passes the start-up "
                   "checks (its header and its game data).");
 
     DiscVerifyResult missing{};
@@ -183,7 +183,8 @@ TEST(DiscVerify, BackgroundRunPublishesItsResultAndStopsOnRequest) {
 TEST(DiscVerify, TheShownSentenceNotesAPaddedLastBlockAndNamesALongPathWhole) {
     TempDir dir;
     constexpr uint64_t kWholeBlocks = 0x400000, kBlock = 0x8000;
-    const std::string verdict_end = "the game runs as long as it passes the start-up checks (its header and its game data).";
+    const std::string verdict_end =
+        "the game starts from it as long as it passes the start-up checks (its header and its game data).";
     const std::string note =
         " Note: the CISO image ends on a whole block of 32768 bytes, and a CISO does not say where the disc ends in "
         "it: if its writer padded that block, this digest is over the padded size, not the plain image's, and a plain "
