@@ -57,6 +57,9 @@ bookworm_packages=(
     python3
     # window tests: a window manager for fullscreen, key presses from outside
     openbox xdotool
+    # the file dialog of the start and of Change disc... (SDL shows it through zenity
+    # where no desktop portal runs)
+    zenity
     # the port-forwarding test: a real UPnP router in a network namespace, and its client
     miniupnpd miniupnpd-nftables nftables miniupnpc iproute2
     libvulkan1 libegl1 libgles2 libegl-mesa0

@@ -19,6 +19,7 @@ constexpr int kFillDarkLevel = 100;  // the window's translucent fill over the s
 constexpr Rgb kNoteFill{34, 36, 41};
 constexpr uint32_t kNoteLeft = 80, kNoteRight = 560, kNoteTop = 270, kNoteBottom = 274;
 constexpr double kNoteShare = 0.6;
+constexpr uint32_t kWindowHeight = 480, kBottomRows = 3;
 
 }  // namespace
 
@@ -43,13 +44,23 @@ bool write_disc_with_fault(const DiscFault& fault, const std::string& iso, std::
     return true;
 }
 
-double disc_note_fill_share(const Screen& screen) {
-    if (screen.width < kNoteRight || screen.height < kNoteBottom) return 0;
+namespace {
+
+double fill_share(const Screen& screen, uint32_t top, uint32_t bottom) {
+    if (screen.width < kNoteRight || screen.height < bottom) return 0;
     size_t fill = 0, all = 0;
-    for (uint32_t y = kNoteTop; y < kNoteBottom; ++y)
+    for (uint32_t y = top; y < bottom; ++y)
         for (uint32_t x = kNoteLeft; x < kNoteRight; ++x, ++all)
             if (near(screen.at(x, y), kNoteFill, 4)) ++fill;
     return double(fill) / double(all);
+}
+
+}  // namespace
+
+double disc_note_fill_share(const Screen& screen) { return fill_share(screen, kNoteTop, kNoteBottom); }
+
+double disc_note_fill_share_at_bottom(const Screen& screen) {
+    return fill_share(screen, kWindowHeight - kBottomRows, kWindowHeight);
 }
 
 DiscErrorRun run_until_disc_error(const DiscFault& fault, const std::string& iso, const std::string& data_dir,

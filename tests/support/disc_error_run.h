@@ -43,5 +43,7 @@ DiscErrorRun run_until_disc_error(const DiscFault& fault, const std::string& iso
 // The share of the band under the game's message window, in a 640 x 480 window, that
 // is the menu's note box's fill.
 double disc_note_fill_share(const Screen& screen);
+// The same share in the window's last rows, where a note that ends inside it leaves none.
+double disc_note_fill_share_at_bottom(const Screen& screen);
 
 }  // namespace test_support

@@ -12,6 +12,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/system/exit_codes.h"
 #include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_files.h"
 #include "port/src/disc/disc_verify.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -101,9 +102,10 @@ void port_print_paths(int argc, char** argv) {
 
 namespace {
 
-// --verify-disc: the header, the start's checks, then the whole image hashed and
-// compared with the retail disc. An image the start would refuse ends with 1 whatever
-// its digest says: a player checks a dump with this before playing from it.
+// --verify-disc: the header, the start's checks, the files of its table as the game
+// would read them, then the whole image hashed and compared with the retail disc. An
+// image the start would refuse, or with a file the game cannot use, ends with 1
+// whatever its digest says: a player checks a dump with this before playing from it.
 int verify_disc_tool(const char* path) {
     char error[kDiscToolErrorBytes];
     char id[kDiscIdBytes];
@@ -126,6 +128,22 @@ int verify_disc_tool(const char* path) {
             std::fprintf(stderr, "[disc] verify: ERROR: %s\n", error);
         }
     }
+    // Without a digest to compare with, these are what can tell a damaged image.
+    DiscFilesCheck files;
+    char files_error[kDiscToolErrorBytes];
+    const bool files_checked = disc_check_files(path, &files, files_error, sizeof files_error);
+    if (!files_checked) {
+        std::fprintf(stderr, "[disc] verify: ERROR: %s\n", files_error);
+    } else if (files.faults.empty()) {
+        std::printf("[disc] the files pass their checks: %zu files, each read whole, %zu of them of the size the "
+                    "game knows\n",
+                    files.files, files.sized);
+    } else {
+        for (const DiscFileFault& fault : files.faults)
+            std::fprintf(stderr, "[disc] file %s: the game cannot go on where it needs it\n",
+                         disc_file_fault_text(fault).c_str());
+    }
+    const bool files_pass = files_checked && files.faults.empty();
     std::fflush(stdout);
     std::fflush(stderr);
     auto result = std::make_unique<DiscVerifyResult>();
@@ -151,6 +169,18 @@ int verify_disc_tool(const char* path) {
         else
             std::fprintf(stderr, "[disc] verify: ERROR: %s\n[disc] verify: REFUSED: The game refuses the disc image: "
                          "%s\n", result->message, error);
+        return kExitStartFailed;
+    }
+    if (!files_pass) {
+        // The game starts from such an image, but holds under its disc error where it needs the file.
+        const std::string why = files_checked ? disc_files_verdict(files) : std::string(files_error);
+        if (read_whole)
+            std::fprintf(stderr,
+                         "[disc] verify: DAMAGED: The disc image was read to the end (SHA-1 %s, %llu bytes), but %s\n",
+                         result->sha1_text, static_cast<unsigned long long>(result->hashed), why.c_str());
+        else
+            std::fprintf(stderr, "[disc] verify: ERROR: %s\n[disc] verify: DAMAGED: %s\n", result->message,
+                         why.c_str());
         return kExitStartFailed;
     }
     int code = kExitStartFailed;

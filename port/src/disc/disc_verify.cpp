@@ -19,6 +19,8 @@
 #include "platform/dvd/disc_image/nod.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
+#include "port/src/disc/disc_files.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/relaunch.h"
 
 namespace {
@@ -43,8 +45,10 @@ char g_verify_path[kDiscPathBytes] = {};
 SDL_Thread* g_thread = nullptr;
 std::atomic<bool> g_stop{false};
 
-// 0 none, 1 a dialog is open, 2 answered by script.
+// 0 none, 1 a dialog is open, 2 answered by script or by a typed path.
 int g_change_pending = 0;
+// A dialog failed to show: the system has none (no zenity, no desktop portal).
+bool g_dialog_unavailable = false;
 
 void publish(const DiscVerifyResult& record) {
     if (!g_mutex) return;
@@ -62,6 +66,18 @@ int SDLCALL verify_thread(void*) {
     return 0;
 }
 
+// The image's files checked as the game would read them, before any start plays it:
+// an image the game could not go on from is refused while the old one is still in use.
+bool files_usable(const char* path, char* message, size_t size) {
+    std::printf("[disc] Change disc: checking the files of %s\n", path);
+    std::fflush(stdout);
+    DiscFilesCheck check;
+    if (!disc_check_files(path, &check, message, size)) return false;
+    if (check.faults.empty()) return true;
+    std::snprintf(message, size, "Not saved: %s: %s Nothing changed.", path, disc_files_verdict(check).c_str());
+    return false;
+}
+
 }  // namespace
 
 bool have_retail_reference() { return kRetailSha1[0] != '\0'; }
@@ -73,14 +89,14 @@ void disc_verify_message(DiscVerifyStatus status, const char* sha1_text, uint64_
         std::snprintf(message, size,
                       "The disc image was read to the end (SHA-1 %s, %llu bytes) but not compared: this program "
                       "carries no digest of the retail disc to compare it with. That says nothing against the image; "
-                      "the game runs as long as it passes the start-up checks (its header and its game data).",
+                      "the game starts from it as long as it passes the start-up checks (its header and its game data).",
                       sha1_text, static_cast<unsigned long long>(hashed));
     else if (status == kDiscVerifyDiffers)
         std::snprintf(message, size,
                       "Warning: the disc image differs from the retail disc (SHA-1 %s, %llu bytes; the retail disc's "
-                      "is %s, %llu bytes). The game still runs as long as the image passes the start-up checks (its "
-                      "header and its game data); a difference can be an edited image, a damaged one, or a dump "
-                      "whose unused filler areas were removed.",
+                      "is %s, %llu bytes). The game still starts from the image as long as it passes the start-up "
+                      "checks (its header and its game data); a difference can be an edited image, a damaged one, or "
+                      "a dump whose unused filler areas were removed.",
                       sha1_text, static_cast<unsigned long long>(hashed), kRetailSha1,
                       static_cast<unsigned long long>(kRetailLength));
     else if (status == kDiscVerifyMatches)
@@ -259,12 +275,19 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
         return -1;
     }
     if (state == DiscDialogState::Failed) {
-        std::snprintf(message, size, "The file dialog cannot be shown: %s", SDL_GetError());
+        // The library's own words name its settings, which mean nothing to a player: the
+        // console keeps them, the page says what to do.
+        std::printf("[disc] Change disc: the file dialog cannot be shown: %s\n", SDL_GetError());
+        g_dialog_unavailable = true;
+        std::snprintf(message, size,
+                      "No file dialog can be shown on this system: type the disc image's path in the field Disc image "
+                      "path of this page and press Enter.");
         return -1;
     }
     char id[kDiscIdBytes];
     char title[kDiscTitleBytes];
-    if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size)) {
+    if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size) &&
+        files_usable(answer.path, message, size)) {
         disc_save_choice(answer.path);
         // The game cannot go on while a file holds it, and the files it has read already
         // (its main.dol's tables, the mods' checks of the image) came from the old image:
@@ -282,4 +305,26 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
         *path = {static_cast<size_t>(named - message), static_cast<size_t>(named - message) + std::strlen(answer.path)};
     std::printf("[disc] Change disc refused: %s\n", message);
     return -1;
+}
+
+bool disc_change_dialog_unavailable() { return g_dialog_unavailable; }
+
+void disc_change_typed(const char* path) {
+    if (g_change_pending != 0 || path == nullptr) return;
+    std::string typed = path;
+    // A path pasted from a shell may come quoted, with blanks around it.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!typed.empty() && blank(typed.back())) typed.pop_back();
+    size_t first = 0;
+    while (first < typed.size() && blank(typed[first])) ++first;
+    typed.erase(0, first);
+    if (typed.size() >= 2 && (typed.front() == '"' || typed.front() == '\'') && typed.back() == typed.front())
+        typed = typed.substr(1, typed.size() - 2);
+    if (typed.empty()) return;
+    typed = os_expand_home(typed.c_str());
+    DiscDialogAnswer& answer = disc_dialog_answer();
+    platform::copy_text(answer.path, sizeof answer.path, typed.c_str());
+    answer.state.store(DiscDialogState::Chosen);
+    std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
+    g_change_pending = 2;
 }

@@ -64,3 +64,9 @@ bool disc_change_pending();
 // start_again (the game cannot go on with the image it has), an image saved also ends
 // the run, to start the program again with it at once.
 int disc_change_poll(char* message, size_t size, TextSpan* path = nullptr, bool start_again = false);
+// True once a Change disc found that no file dialog can be shown on this system: the
+// Help page then takes the image's path typed in a field of its own.
+bool disc_change_dialog_unavailable();
+// Change disc with a typed path in place of the dialog's answer (blanks and quotes
+// around it dropped, a leading "~/" read as the home folder); polled as the dialog is.
+void disc_change_typed(const char* path);

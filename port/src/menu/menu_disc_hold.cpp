@@ -17,6 +17,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -29,6 +30,16 @@ constexpr float kBoxTextWidth = 560.0f;
 // The note last printed, so that it prints once for each file that holds the game, and
 // again when what it says changes (a mod turned off, another open error).
 std::string g_printed;
+
+// The running program's own file, so that the command the note names runs as written
+// from any folder; its bare name where the system does not say.
+const std::string& program_file() {
+    static const std::string file = [] {
+        std::string path;
+        return os_executable_path(path) && !path.empty() ? path : std::string("talvor_qz");
+    }();
+    return file;
+}
 
 // The ways to the menu that are set, in brackets: none, no brackets.
 void add_menu_ways(PathText& text, const char* menu_key, bool pad_opens) {
@@ -47,6 +58,12 @@ void add_wrong_size(PathText& text, const DvdHeldFile& held) {
     std::snprintf(sizes, sizeof sizes, " is %lld bytes long, where %s has %zu: it is not read again",
                   static_cast<long long>(held.length), file_convert_kind_text(kind), file_convert_size(kind));
     text.add(sizes);
+}
+
+// A new start begins at the title: what the player must know before choosing another image.
+PathText& add_start_again(PathText& text) {
+    return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
+                    "card is lost.");
 }
 
 // A mod's file: the image is not to blame, and what helps is done to the mod, in the running copy.
@@ -92,8 +109,16 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         add_menu_ways(text, menu_key, pad_opens);
         return text.add(" and press Apply now, with its file in place: the game reads it and goes on.");
     }
+    // A file the image's table lacks: a check of the image's files cannot find what is
+    // not there, and only another image helps.
+    if (held.why == kDvdHeldNotOnDisc) {
+        text.add("is not on the disc image ").add_path(image);
+        text.add(": its file table has no such file, and the game cannot go on without it. Give another image with "
+                 "Change disc... on the Help page of the menu");
+        add_menu_ways(text, menu_key, pad_opens);
+        return add_start_again(text);
+    }
     switch (held.why) {
-        case kDvdHeldNotOnDisc: text.add("is not on the disc image ").add_path(image); break;
         case kDvdHeldWrongSize:
             text.add("on the disc image ").add_path(image);
             add_wrong_size(text, held);
@@ -101,13 +126,17 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         default: text.add("cannot be read from the disc image ").add_path(image); break;
     }
     // Quoted, the command can be pasted whatever blanks the image's folders hold.
-    text.add(", and the game cannot go on without it. Check the image with talvor_qz --verify-disc --disc \"")
-        .add_path(image)
+    // The image as given may be relative to the folder the program started in: the
+    // command names it whole, so that it runs from any folder.
+    std::string whole;
+    if (image == nullptr || !os_real_path(image, whole)) whole = image ? image : "";
+    text.add(", and the game cannot go on without it. Check the image with \"")
+        .add_path(program_file())
+        .add("\" --verify-disc --disc \"")
+        .add_path(whole)
         .add("\", or give another one with Change disc... on the Help page of the menu");
     add_menu_ways(text, menu_key, pad_opens);
-    // A new start begins at the title: what the player must know before choosing.
-    return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
-                    "card is lost.");
+    return add_start_again(text);
 }
 
 void menu_draw_disc_hold() {
@@ -135,18 +164,39 @@ void menu_draw_disc_hold() {
 void menu_draw_disc_hold_box(const PathText& text, float window_w, float window_h) {
     if (menu::menu_ui_hidden() || window_w <= 0 || window_h <= 0) return;
     const float s = menu::menu_scale();
-    const ImVec2 top = menu_game_point(0, kBoxTopY, window_w, window_h);
-    const float wrap = menu_game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
-                       menu_game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 padding(16 * s, 10 * s);
+    const float margin = 8 * s;
+    ImVec2 top = menu_game_point(0, kBoxTopY, window_w, window_h);
+    float wrap = menu_game_point(kBoxTextWidth / 2, 0, window_w, window_h).x -
+                 menu_game_point(-kBoxTextWidth / 2, 0, window_w, window_h).x;
+    // The font grows with the menu size while the game's units do not: the text takes
+    // the window's width when it must, then a smaller font until it fits under the
+    // game's window, never below the size-1 font; past that the box rises.
+    const float widest = display.x - 2 * (margin + padding.x);
+    const float room = display.y - margin - top.y - 2 * padding.y;
+    const auto text_height = [&](float font_scale, float width) {
+        const float size = ImGui::GetFontSize() * font_scale;
+        return size * static_cast<float>(menu::menu_wrap_lines(ImGui::GetFont(), size, text.text, width, text.paths).size());
+    };
+    wrap = std::max(std::min(wrap, widest), 120 * s);
+    if (text_height(1, wrap) > room) wrap = std::max(widest, 120 * s);
+    const float smallest = std::min(1.0f, 1.0f / s);
+    float font_scale = 1;
+    while (font_scale > smallest && text_height(font_scale, wrap) > room)
+        font_scale = std::max(smallest, font_scale - 0.05f);
+    const float height = text_height(font_scale, wrap) + 2 * padding.y;
+    if (top.y + height > display.y - margin) top.y = std::max(margin, display.y - margin - height);
     ImGui::SetNextWindowPos(ImVec2(std::round(top.x), std::round(top.y)), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::SetNextWindowBgAlpha(kBoxAlpha);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16 * s, 10 * s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::Begin("##disc_hold", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-    ImGui::PushTextWrapPos(std::max(wrap, 120 * s));
+    ImGui::SetWindowFontScale(font_scale);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
     menu::menu_text_wrapped(text.text.c_str(), text.paths);
     ImGui::PopTextWrapPos();
     ImGui::End();

@@ -27,6 +27,7 @@
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/trace/traces.h"
 #include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
@@ -45,6 +46,7 @@ namespace {
 
 constexpr const char* kVersion = "v0.1.0";
 constexpr size_t kDiscAnswerBytes = 1600;
+constexpr const char* kTypedDiscLabel = "Disc image path";
 constexpr const char* kTimes = "\xC3\x97";
 
 const WindowPreset kPresets[kWindowPresets] = {
@@ -129,6 +131,33 @@ void window_size_row() {
     if (!editable) ImGui::EndDisabled();
 }
 
+// Where no file dialog can be shown, the image's path is typed: Enter in the field or
+// the button beside it gives it to Change disc as the dialog's answer would.
+void typed_disc_row() {
+    static char typed[kDiscPathBytes] = {};
+    const float field = 24 * ImGui::GetFontSize();
+    menu_label_set_widths(field, field / 2);
+    const bool hovered = menu_label_plain(kTypedDiscLabel);
+    ImGui::BeginDisabled(disc_change_pending());
+    const bool enter =
+        ImGui::InputTextWithHint("##disc_typed", "/path/to/the/disc-image.iso", typed, sizeof typed,
+                                 ImGuiInputTextFlags_EnterReturnsTrue);
+    item_place_note(kTypedDiscLabel);  // a click by the row's name lands in its field
+    // The library takes the pad's A on a field as a press, not as the start of typing:
+    // A on it opens it for the keyboard, as Enter and a click do.
+    if (ImGui::IsItemFocused() && !ImGui::IsItemActive() && ImGui::IsKeyPressed(ImGuiKey_GamepadFaceDown, false))
+        ImGui::SetKeyboardFocusHere(-1);
+    ImGui::EndDisabled();
+    menu_item_help_row("No file dialog can be shown on this system: type the path of the disc image (the USA "
+                       "disc) and press Enter, or Use this image. It is checked as a chosen one is.",
+                       hovered);
+    menu_row_highlight();
+    ImGui::BeginDisabled(disc_change_pending() || typed[0] == 0);
+    const bool use = menu_button("Use this image");
+    ImGui::EndDisabled();
+    if ((enter || use) && typed[0] != 0) disc_change_typed(typed);
+}
+
 void game_disc_group() {
     menu_section_heading("Game disc");
     const char* path = disc_image_path();
@@ -163,6 +192,7 @@ void game_disc_group() {
     ImGui::EndDisabled();
     menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
                    "disc. Only a warning: the game runs either way.");
+    if (disc_change_dialog_unavailable()) typed_disc_row();
     if (!g_disc_answer.text.text.empty()) {
         if (g_disc_answer.kind > 0) menu_text_plain_path(g_disc_answer.text);
         else menu_text_warning_path(g_disc_answer.text);

@@ -4,12 +4,14 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_timer.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/base/env_switches.h"
@@ -54,6 +56,20 @@ struct ScriptPad {
 ScriptPad g_pad;
 
 void push_key(int32_t scancode, bool down) { menu::key_event_push(static_cast<SDL_Scancode>(scancode), down); }
+
+// Text typed through the window, as the keyboard's text input gives it to the field in
+// focus. The event carries a pointer, so each text is kept for the rest of the run.
+void push_text(const char* text) {
+    static std::deque<std::string> typed;
+    typed.emplace_back(text);
+    SDL_Event e{};
+    e.type = SDL_EVENT_TEXT_INPUT;
+    e.text.timestamp = SDL_GetTicksNS();
+    SDL_Window* window = platform_get_window();
+    e.text.windowID = window ? SDL_GetWindowID(window) : 0;
+    e.text.text = typed.back().c_str();
+    SDL_PushEvent(&e);
+}
 
 void push_mouse(int32_t x, int32_t y) { menu::pointer_motion_push(static_cast<float>(x), static_cast<float>(y)); }
 
@@ -153,6 +169,7 @@ void run_item(const MenuScriptItem& item) {
         case MenuScriptOp::DebugMenu: debug_menu_request(item.first_number); break;
         case MenuScriptOp::Disc: disc(item.first_number); break;
         case MenuScriptOp::Search: menu_set_search(item.text); break;
+        case MenuScriptOp::Text: push_text(item.text); break;
         case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
         case MenuScriptOp::MouseDown:
             push_mouse(item.first_number, item.second_number);
@@ -320,6 +337,15 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         }
         g_items.push_back(make_item(frame, MenuScriptOp::Versus, 0, 0, arg));
     } else if (op == "search") g_items.push_back(make_item(frame, MenuScriptOp::Search, 0, 0, arg));
+    else if (op == "text") {
+        // Typed cut short, a path would name another file: a longer text is refused.
+        if (arg.size() >= sizeof(MenuScriptItem::text)) {
+            std::snprintf(message, size, "menu script: text= takes up to %zu characters, not %zu",
+                          sizeof(MenuScriptItem::text) - 1, arg.size());
+            return false;
+        }
+        g_items.push_back(make_item(frame, MenuScriptOp::Text, 0, 0, arg));
+    }
     else if (op == "mouse" || op == "click" || op == "wheel") {
         // Read whole, as the frame is, with a minus sign allowed (a place left of or above
         // the window): sscanf would wrap 4294967297 to 1 and take blanks. The wheel's

@@ -7,7 +7,7 @@
 
 enum class MenuScriptOp : int32_t {
     Open = 0, Close, Toggle, Tab, Panel, KeyDown, KeyUp, Capture, Cancel, Toast, Shot, Vpad, Cheat, Scroll,
-    DebugMenu, Disc, VsCheck, Versus, Search, Mouse, MouseDown, MouseUp, ClickOn, Wheel
+    DebugMenu, Disc, VsCheck, Versus, Search, Mouse, MouseDown, MouseUp, ClickOn, Wheel, Text
 };
 
 struct MenuScriptItem {

@@ -13,6 +13,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/image_writer.h"
 
+#include "tests/support/disc_error_run.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
@@ -84,9 +85,10 @@ TEST_F(DiscProgram, VerifyDiscReportsTheHeaderAndStoresTheDigests) {
     EXPECT_EQ(usa.exit_code, 6) << usa.err;
     EXPECT_TRUE(contains(usa.out, "[disc] header: GQWEZ9 (the USA version)\n"))
         << usa.out;
-    EXPECT_TRUE(contains(usa.out, "[disc] the start-up checks pass: header, file table and game data\n[disc] verify: "
-                                  "100%\n[disc] SHA-256 "))
+    EXPECT_TRUE(contains(usa.out, "[disc] the start-up checks pass: header, file table and game data\n[disc] the files "
+                                  "pass their checks: "))
         << usa.out;
+    EXPECT_TRUE(contains(usa.out, " of them of the size the game knows\n[disc] verify: 100%\n[disc] SHA-256 ")) << usa.out;
     EXPECT_TRUE(contains(usa.out, "[disc] verify: NOT COMPARED: The disc image was read to the end (SHA-1 ")) << usa.out;
     EXPECT_FALSE(contains(usa.out, "Warning")) << usa.out;
     const size_t sha_at = usa.out.find("[disc] SHA-256 ");
@@ -315,6 +317,50 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     EXPECT_EQ(good_dump.exit_code, 0) << good_dump.err;
     EXPECT_TRUE(contains(good_dump.out, "[mods] wrote 33 file(s) to " + dir_.file("dump") + "\n")) << good_dump.out;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("dump/new_content.toml")));
+}
+
+// Without a digest to compare with, the verify finds what the game would find: each
+// file of the table that the game could not use is named, a mission script, terrain or
+// world map file of another size (empty, cut or grown) too, and the image is called
+// damaged, with 1, after its digest; the whole test disc passes with 6 and its count.
+TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
+    const std::string good = dir_.file("good.iso");
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
+    ProgramResult whole = run({"--verify-disc", "--disc", good});
+    EXPECT_EQ(whole.exit_code, 6) << whole.err;
+    EXPECT_TRUE(contains(whole.out, "[disc] the files pass their checks: ")) << whole.out;
+    EXPECT_TRUE(contains(whole.out, "[disc] verify: NOT COMPARED: ")) << whole.out;
+    EXPECT_FALSE(contains(whole.err, "[disc] file ")) << whole.err;
+
+    const struct {
+        test_support::DiscFault fault;
+        const char* says;
+    } cases[] = {
+        {{"map000W.dat", 1300}, "\"map000W.dat\" is 1300 bytes long, where a world map file has 1236"},
+        {{"map000_map_000.dat", 40000}, "\"map000_map_000.dat\" is 40000 bytes long, where a terrain file has 41248"},
+        {{"dbg.lsc", 0}, "\"dbg.lsc\" is 0 bytes long, where a mission script has 16688"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault.path);
+        const std::string iso = dir_.file("bad.iso");
+        ASSERT_TRUE(test_support::write_disc_with_fault(c.fault, iso, &error)) << error;
+        ProgramResult r = run({"--verify-disc", "--disc", iso});
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_TRUE(contains(r.err, std::string("[disc] file ") + c.says +
+                                        ": the game cannot go on where it needs it\n"))
+            << r.err;
+        EXPECT_TRUE(contains(r.out, "[disc] SHA-256 ")) << "the image is read to its end all the same: " << r.out;
+        EXPECT_FALSE(contains(r.out, "NOT COMPARED")) << "a damaged image is not just \"not compared\": " << r.out;
+        const std::vector<std::string> lines = test_support::lines_of(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(contains(lines.back(), "[disc] verify: DAMAGED: The disc image was read to the end (SHA-1 "))
+            << r.err;
+        EXPECT_TRUE(contains(lines.back(), " bytes), but 1 of the ")) << r.err;
+        EXPECT_TRUE(contains(lines.back(), std::string(" files of the disc image cannot be used (") + c.says +
+                                               "): the game cannot go on where it needs one of them."))
+            << r.err;
+    }
 }
 
 }  // namespace

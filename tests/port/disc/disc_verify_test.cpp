@@ -65,7 +65,7 @@ TEST(DiscVerify, HashesTheWholeImageAndSaysItWasNotCompared) {
     EXPECT_EQ(std::string(r.message),
               "The disc image was read to the end (SHA-1 " + std::string(sha1) +
                   ", 9437184 bytes) but not compared: this program carries no digest of the retail disc to compare "
-                  "it with. That says nothing against the image; the game runs as long as it passes the start-up "
+                  "it with. That says nothing against the image; the game starts from it as long as it passes the start-up "
                   "checks (its header and its game data).");
 
     DiscVerifyResult missing{};
@@ -183,7 +183,8 @@ TEST(DiscVerify, BackgroundRunPublishesItsResultAndStopsOnRequest) {
 TEST(DiscVerify, TheShownSentenceNotesAPaddedLastBlockAndNamesALongPathWhole) {
     TempDir dir;
     constexpr uint64_t kWholeBlocks = 0x400000, kBlock = 0x8000;
-    const std::string verdict_end = "the game runs as long as it passes the start-up checks (its header and its game data).";
+    const std::string verdict_end =
+        "the game starts from it as long as it passes the start-up checks (its header and its game data).";
     const std::string note =
         " Note: the CISO image ends on a whole block of 32768 bytes, and a CISO does not say where the disc ends in "
         "it: if its writer padded that block, this digest is over the padded size, not the plain image's, and a plain "
@@ -281,6 +282,50 @@ TEST_F(ChangeDisc, AnImageSavedWhileTheGameCannotGoOnStartsTheProgramAgainWithIt
     EXPECT_TRUE(relaunch_disc_change_due());
     EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
     relaunch_request(kRelaunchNone);
+}
+
+// The image chosen has its files checked as the game would read them before any start
+// plays it: one whose world map file is of another size is refused, named with its
+// fault, and neither saved nor started again with, while the game is held or not.
+TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
+    const std::string bad = dir_.file("bad.iso");
+    write_disc(bad, {.extra_files = {{"map/map001w.dat", std::vector<uint8_t>(1300, 0)}}});
+    setenv("PORT_DISC_DIALOG", (bad + "|" + bad).c_str(), 1);  // one answer for each try
+    for (const bool start_again : {false, true}) {
+        SCOPED_TRACE(start_again);
+        disc_change_begin(nullptr);
+        char text[1600] = {};
+        TextSpan path{};
+        EXPECT_EQ(disc_change_poll(text, sizeof text, &path, start_again), -1) << text;
+        const std::string said = text;
+        EXPECT_EQ(said.rfind("Not saved: " + bad + ": 1 of the ", 0), 0u) << said;
+        EXPECT_NE(said.find(" files of the disc image cannot be used (\"map/map001w.dat\" is 1300 bytes long, where "
+                            "a world map file has 1236): the game cannot go on where it needs one of them. Nothing "
+                            "changed."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.substr(path.begin, path.end - path.begin), bad);
+        EXPECT_FALSE(relaunch_disc_change_due());
+        EXPECT_STREQ(settings_get_string("disc.path"), "/discs/old.iso");
+    }
+}
+
+// A path typed where no dialog can be shown is taken as the dialog's answer would be,
+// the blanks and quotes a shell's copy brings around it dropped; an empty one is none.
+TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
+    const std::string chosen = dir_.file("qz.iso");
+    write_disc(chosen);
+    for (const std::string& typed : {chosen, "  \"" + chosen + "\" ", "'" + chosen + "'\n"}) {
+        SCOPED_TRACE(typed);
+        settings_set_string("disc.path", "/discs/old.iso");
+        disc_change_typed(typed.c_str());
+        ASSERT_TRUE(disc_change_pending());
+        char text[400] = {};
+        EXPECT_EQ(disc_change_poll(text, sizeof text), 1) << text;
+        EXPECT_EQ(std::string(settings_get_string("disc.path")), chosen);
+    }
+    disc_change_typed("  ");
+    EXPECT_FALSE(disc_change_pending()) << "nothing typed, nothing to check";
 }
 
 // The answer marks where it names the chosen file, so that the menu breaks a path whose

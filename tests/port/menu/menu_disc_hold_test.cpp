@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "port/src/menu/menu_look.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 #include "tests/support/core_mission_script.h"
 #include "tests/support/run_program.h"
 
@@ -36,8 +38,10 @@ DvdHeldFile held(DvdHeld why, const char* path, int64_t length = 0) {
 
 TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
     const char* const image = "/home/me/My Games/talvor.iso";
-    const std::string what_to_do = ", and the game cannot go on without it. Check the image with talvor_qz "
-                                   "--verify-disc --disc \"/home/me/My Games/talvor.iso\", or give another one "
+    std::string program;
+    ASSERT_TRUE(os_executable_path(program));
+    const std::string what_to_do = ", and the game cannot go on without it. Check the image with \"" + program +
+                                   "\" --verify-disc --disc \"/home/me/My Games/talvor.iso\", or give another one "
                                    "with Change disc... on the Help page of the menu (F1, or hold the gamepad's "
                                    "Back button for a second): the program then starts again with it, at the "
                                    "title, and what was not saved on the memory card is lost.";
@@ -45,8 +49,6 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         DvdHeldFile file;
         std::string says;
     } cases[] = {
-        {held(kDvdHeldNotOnDisc, "map000W.dat"),
-         "\"map000W.dat\" is not on the disc image /home/me/My Games/talvor.iso" + what_to_do},
         {held(kDvdHeldReadFailed, "a01.lsc"),
          "\"a01.lsc\" cannot be read from the disc image /home/me/My Games/talvor.iso" + what_to_do},
         {held(kDvdHeldWrongSize, "map000_map_000.dat", 40000),
@@ -57,10 +59,22 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         SCOPED_TRACE(c.file.path);
         const PathText note = disc_hold_text(c.file, image, nullptr, "F1", true);
         EXPECT_EQ(note.text, c.says);
-        // Both mentions of the image are paths, which break only between folders.
-        ASSERT_EQ(note.paths.size(), 2u);
-        for (const TextSpan& p : note.paths) EXPECT_EQ(note.text.substr(p.begin, p.end - p.begin), image);
+        // The image's two mentions and the program's file are paths, which break only between folders.
+        ASSERT_EQ(note.paths.size(), 3u);
+        for (size_t i = 0; i < note.paths.size(); ++i)
+            EXPECT_EQ(note.text.substr(note.paths[i].begin, note.paths[i].end - note.paths[i].begin),
+                      i == 1 ? program : std::string(image));
     }
+    // A file the image's table lacks: no check of its files finds it, so none is named,
+    // only another image.
+    const PathText missing = disc_hold_text(held(kDvdHeldNotOnDisc, "map000W.dat"), image, nullptr, "F1", true);
+    EXPECT_EQ(missing.text, "\"map000W.dat\" is not on the disc image /home/me/My Games/talvor.iso: its file table "
+                            "has no such file, and the game cannot go on without it. Give another image with Change "
+                            "disc... on the Help page of the menu (F1, or hold the gamepad's Back button for a "
+                            "second): the program then starts again with it, at the title, and what was not saved "
+                            "on the memory card is lost.");
+    ASSERT_EQ(missing.paths.size(), 1u);
+    EXPECT_EQ(missing.text.substr(missing.paths[0].begin, missing.paths[0].end - missing.paths[0].begin), image);
     // The ways to the menu that are not set are not named.
     const struct {
         const char* key;
@@ -75,6 +89,20 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         const std::string note = disc_hold_text(held(kDvdHeldNotOnDisc, "a.dat"), image, nullptr, w.key, w.pad).text;
         EXPECT_NE(note.find(w.says), std::string::npos) << note;
     }
+}
+
+// An image given relative to the folder the program started in is named whole in the
+// command, so that the command runs as pasted from any folder.
+TEST(DiscHoldNote, TheCommandNamesAnImageGivenRelativelyWhole) {
+    test_support::TempDir dir;
+    test_support::write_text_file(dir.file("qz.iso"), "image");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string note = disc_hold_text(held(kDvdHeldReadFailed, "a.dat"), "qz.iso", nullptr, "F1", true).text;
+    std::filesystem::current_path(before);
+    EXPECT_NE(note.find("cannot be read from the disc image qz.iso, "), std::string::npos) << note;
+    const std::string whole = std::filesystem::canonical(dir.file("qz.iso")).string();
+    EXPECT_NE(note.find("\" --verify-disc --disc \"" + whole + "\", or give"), std::string::npos) << note;
 }
 
 // A file a mod serves: the note names the mod and its file (a path), says why it cannot
@@ -249,6 +277,58 @@ TEST_F(DiscHoldBox, StandsUnderTheGamesMessageWindow) {
     menu_draw_disc_hold_box(note, 0, 0);
     EXPECT_EQ(ImGui::FindWindowByName("##disc_hold"), nullptr) << "no window size, no box";
     ImGui::EndFrame();
+}
+
+// The note stands whole inside the window at every menu size: the menu's own fonts
+// grow with the size while the game's units do not, so at size 2.5 its text takes the
+// window's width and a smaller font, under the game's message window still, and no
+// line is cut at the window's bottom edge.
+TEST(DiscHoldBoxSizes, TheNoteStaysWholeInsideTheWindowAtEveryMenuSize) {
+    const struct {
+        float width, height, size;
+    } cases[] = {
+        {640, 480, 1}, {640, 480, 2.5f}, {1280, 960, 2.5f}, {1280, 720, 1}, {1920, 1080, 2},
+    };
+    const PathText note = disc_hold_text(held(kDvdHeldWrongSize, "map000_map_000.dat", 40000),
+                                         "/home/player/My Games/Talvor (USA)/talvor.iso", nullptr, "F1", true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + "x" + std::to_string(int(c.height)) + " size " +
+                     std::to_string(c.size));
+        settings_clear();
+        port_register_settings();
+        settings_set_float("menu.scale", c.size);
+        menu::menu_layout_window_set(c.width, c.height);
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(c.width, c.height);
+        io.DeltaTime = 1.0f / 60;
+        test_support::capture_stdout([&] { menu::menu_fonts_build(c.height, 1); });
+        io.Fonts->Build();
+        float line = 0;
+        for (int frame = 0; frame < 3; ++frame) {  // an auto-sized window takes its size on a later frame
+            ImGui::NewFrame();
+            line = ImGui::GetFontSize();
+            menu_draw_disc_hold_box(note, c.width, c.height);
+            ImGui::EndFrame();
+        }
+        const ImGuiWindow* box = ImGui::FindWindowByName("##disc_hold");
+        ASSERT_NE(box, nullptr);
+        const ImRect r = box->Rect();
+        EXPECT_GE(r.Min.x, 0);
+        EXPECT_GE(r.Min.y, 0);
+        EXPECT_LE(r.Max.x, c.width);
+        EXPECT_LE(r.Max.y, c.height) << "the note runs off the window's bottom edge";
+        // The window holds all its text: none is clipped off inside it.
+        EXPECT_LE(box->ContentSize.y + 2 * box->WindowPadding.y, r.GetHeight() + 1);
+        EXPECT_GT(box->ContentSize.y, 2 * line * box->FontWindowScale) << "the note wraps onto lines of its own";
+        float gx = 0, gy = 0;
+        mouse_game_to_window(0, -16, c.width, c.height, display_aspect_mode(), &gx, &gy);
+        EXPECT_GT(r.Min.y, gy) << "under the game's window";
+        ImGui::DestroyContext();
+        menu::menu_layout_window_set(0, 0);
+        settings_clear();
+    }
 }
 
 }  // namespace

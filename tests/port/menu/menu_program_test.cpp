@@ -89,6 +89,47 @@ TEST_F(MenuProgram, ScriptedDiscChangesAreAnsweredAndSaved) {
     EXPECT_TRUE(has(r.out.substr(refused), "missing.iso")) << r.out.substr(refused);
 }
 
+// Where no file dialog can be shown, Change disc... says so in plain words and the Help
+// page takes the image's path typed in a field of its own, reached by the pointer, by
+// the keys and by the gamepad: the path given there is checked and saved as a chosen
+// one is.
+TEST_F(MenuProgram, ChangeDiscWithoutAFileDialogTakesATypedPath) {
+    const std::string other = dir_.file("other.iso");
+    disc_test::write_disc(other, {.title_files = true});
+    const std::string type = "text=" + other;
+    // The Help page's Game disc buttons lie below its view at 640 x 480: the wheel brings them up.
+    const std::string open = "20:tab=help,30:wheel=300:300:-3,40:clickon=Change disc...,";
+    const struct {
+        const char* way;
+        std::string script;
+    } ways[] = {
+        {"pointer", open + "70:wheel=300:300:-1,80:clickon=Disc image path,90:" + type + ",110:clickon=Use this image"},
+        {"keys", open + "70:key=Down,80:key=Return,90:" + type + ",110:key=Return"},
+        {"gamepad", "10:vpad=attach," + open + "70:vpad=down:dpdown,72:vpad=up:dpdown,80:vpad=down:a,82:vpad=up:a,90:" +
+                        type + ",110:key=Return"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        std::filesystem::remove(settings_file());
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
+        options.ready = [&](const ProgramResult& so_far) {
+            return has(so_far.out, "[menu] Change disc: Saved") || has(so_far.out, "[menu] gave up\n");
+        };
+        ProgramResult r = run({"--menu-script", w.script + ",400:toast=gave up"}, options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "[menu] Change disc: No file dialog can be shown on this system: type the disc "
+                               "image's path in the field Disc image path of this page and press Enter.\n"))
+            << r.out;
+        EXPECT_FALSE(has(r.out, "[menu] Change disc: The file dialog cannot be shown")) << r.out;
+        EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + other + "\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
+            << r.out;
+        EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
+    }
+}
+
 // The toggle key opens the menu and Esc from the sidebar closes it, saying so.
 TEST_F(MenuProgram, TheToggleKeyOpensAndEscCloses) {
     ProgramOptions options;

@@ -88,6 +88,8 @@ TEST_F(MenuScriptParse, EachItemQueuesWhatItsOpAsks) {
          {{3, Op::Capture, menu::kCaptureMenuKey, 0, ""}, {4, Op::Capture, 19, 1, ""}, {5, Op::Capture, 0, 0, ""}}},
         {"1:toast=" + toast_70, {{1, Op::Toast, 0, 0, toast_70.substr(0, 63)}}},
         {"1:search=menu size", {{1, Op::Search, 0, 0, "menu size"}}},
+        {"1:text=/discs/qz.iso,2:text=" + std::string(63, 'p'),
+         {{1, Op::Text, 0, 0, "/discs/qz.iso"}, {2, Op::Text, 0, 0, std::string(63, 'p')}}},
         {"0:vpad=attach,0:vpad=up:nonsense,1:vpad=down:back",
          {{0, Op::Vpad, 0, 0, "attach"}, {0, Op::Vpad, 0, 0, "up:nonsense"}, {1, Op::Vpad, 0, 0, "down:back"}}},
         {"1:debugmenu=open,2:debugmenu=leave,3:debugmenu=raw,4:debugmenu=rawleave",
@@ -130,6 +132,7 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:scroll=-40", "menu script: scroll is not a number from 0 to 2147483647 in '1:scroll=-40'"},
         {"1:scroll=2147483648", "menu script: scroll is not a number from 0 to 2147483647 in '1:scroll=2147483648'"},
         {"1:toast=" + std::string(152, 'x'), "menu script: item too long"},
+        {"1:text=" + std::string(64, 'p'), "menu script: text= takes up to 63 characters, not 64"},
         {"1:tab=nowhere",
          "menu script: unknown tab 'nowhere' (graphics audio controls enhancements cheats mods versus developer "
          "help)"},

@@ -233,6 +233,9 @@ void start_request(DvdRequest* request) {
     // A read that starts at or past the file's end has nothing to give: it fails
     // rather than hand back the destination as it was.
     if (rest <= 0) {
+        // An empty file the game waits for whole is one of the wrong size, refused once:
+        // the image would give it empty again.
+        if (request->offset == 0 && (request->flags & kUntilRead)) map_file_hook(request, 0, file_length);
         end_request(request, 0);
         return;
     }

@@ -291,16 +291,18 @@ TEST_F(GameDvd, AFileOfTheWrongSizeIsRefusedOnceAndHoldsTheGame) {
     } cases[] = {
         {"map/m01.lsc", 100, "[file] \"map/m01.lsc\": 100 bytes, a mission script has 16688: refused\n"},
         {"map/map001w.dat", 1300, "[file] \"map/map001w.dat\": 1300 bytes, a world map file has 1236: refused\n"},
+        {"map/map002_map_002.dat", 0, "[file] \"map/map002_map_002.dat\": 0 bytes, a terrain file has 41248: refused\n"},
     };
     di::GcmContent content = content_;
+    content.files.push_back({"map/map002_map_002.dat", {}});
     for (di::GcmFile& f : content.files)
         if (f.path == "map/map001w.dat") f.data.resize(1300);
     ASSERT_NO_FATAL_FAILURE(change_image(content, "long.gcm"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Done done;
-        std::vector<uint8_t> buffer(test_support::mission_script::kScriptBytes, 0);
-        const int32_t size = c.length == 100 ? -1 : 1236;
+        std::vector<uint8_t> buffer(41248, 0);  // a terrain file's, the largest
+        const int32_t size = c.length == 100 ? -1 : c.length == 0 ? 41248 : 1236;
         ASSERT_NE(dvd_request_file_until_read(kDvdCategoryWholeFile, c.path, buffer.data(), size, record, &done),
                   nullptr);
         std::string said;

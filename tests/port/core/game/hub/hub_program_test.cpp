@@ -87,8 +87,8 @@ TEST_F(HubProgram, AMissionFileThatCannotBeReadShowsTheDiscError) {
         EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
         EXPECT_TRUE(test_support::has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                                           "\" is not on the disc image " + iso +
-                                                          ", and the game cannot go on without it. Check the image "
-                                                          "with talvor_qz --verify-disc --disc \"" + iso + "\""))
+                                                          ": its file table has no such file, and the game cannot "
+                                                          "go on without it. Give another image with Change disc..."))
             << run.result.out.substr(0, 4000);
     }
 }

@@ -228,9 +228,8 @@ TEST_F(MapProgram, AMissingMapFileHoldsTheMapWithADiscError) {
         EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
         EXPECT_TRUE(has(run.result.out, "[menu] under the disc error: \"" + std::string(missing) +
                                             "\" is not on the disc image " + iso +
-                                            ", and the game cannot go on without it. Check the image with talvor_qz "
-                                            "--verify-disc --disc \"" + iso +
-                                            "\", or give another one with Change disc... on the Help page of the menu "
+                                            ": its file table has no such file, and the game cannot go on without "
+                                            "it. Give another image with Change disc... on the Help page of the menu "
                                             "(F1, or hold the gamepad's Back button for a second): the program then "
                                             "starts again with it, at the title, and what was not saved on the "
                                             "memory card is lost.\n"))
@@ -285,7 +284,43 @@ TEST_F(MapProgram, AMapFileOfTheWrongSizeIsRefusedOnceAndTheNoteSaysWhy) {
                                             std::to_string(c.size) +
                                             ": it is not read again, and the game cannot go on without it."))
             << run.result.out.substr(0, 4000);
+        // The command the note names runs as a player pastes it, from any folder, and
+        // names the file the game refused.
+        const std::string before = "Check the image with ", after = ", or give another one";
+        const size_t from = run.result.out.find(before), to = run.result.out.find(after, from);
+        ASSERT_NE(to, std::string::npos) << run.result.out.substr(0, 4000);
+        test_support::ProgramOptions shell;
+        shell.working_dir = dir_.path();
+        shell.env_set["PORT_DATA_DIR"] = data_dir();
+        const test_support::ProgramResult check = test_support::run_program(
+            {"/bin/sh", "-c", run.result.out.substr(from + before.size(), to - from - before.size())}, shell);
+        EXPECT_EQ(check.exit_code, 1) << check.out << check.err;
+        EXPECT_TRUE(has(check.err, "[disc] file \"" + c.fault.path + "\" is " + length + " bytes long, where " +
+                                       c.kind + " has " + std::to_string(c.size) +
+                                       ": the game cannot go on where it needs it\n"))
+            << check.err;
     }
+}
+
+// At menu size 2.5 the menu's font grows while the game's units do not: the note still
+// stands under the game's message and ends inside the window, its last lines uncut.
+TEST_F(MapProgram, AtMenuSizeTwoAndAHalfTheDiscNoteEndsInsideTheWindow) {
+    const std::string iso = dir_.file("qz.iso");
+    double bottom = 1;
+    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+        {"map000W.dat", 1300}, iso, data_dir(),
+        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--set", "menu.scale=2.5", "--input-script",
+         local_map_row()},
+        [&](test_support::Screen* screen) { return read_screen(screen); },
+        [&](const test_support::ProgramResult&) {
+            test_support::Screen screen;
+            if (!read_screen(&screen)) return false;
+            bottom = test_support::disc_note_fill_share_at_bottom(screen);
+            return true;
+        });
+    ASSERT_TRUE(run.result.ready) << run.seen << "\n" << run.result.out.substr(0, 4000);
+    EXPECT_TRUE(run.noted) << run.seen;
+    EXPECT_LT(bottom, 0.05) << "the note runs off the window's bottom edge";
 }
 
 // Change disc..., reached as a player does while the disc error holds the map, by keys

@@ -1,0 +1,114 @@
+#include "port/src/disc/disc_files.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "platform/dvd/disc_image/nod.h"
+#include "port/core/src/gamedata/file_convert.h"
+#include "port/src/disc/disc_choice.h"
+
+namespace {
+
+constexpr size_t kReadPieceBytes = 1u << 20;
+
+struct Walk {
+    NodHandle* partition;
+    DiscFilesCheck* out;
+    std::vector<uint8_t> buffer;
+    std::vector<std::pair<std::string, uint32_t>> folders;  // a folder's path and the index past it
+};
+
+std::string path_of(const Walk& walk, const char* name) {
+    std::string path;
+    for (const auto& folder : walk.folders) path += folder.first + "/";
+    return path + name;
+}
+
+// The file read whole, as the game's reads would take it: empty when it reads, else why not.
+std::string read_whole(Walk& walk, uint32_t index, uint64_t length) {
+    NodHandle* file = nullptr;
+    if (nod_partition_open_file(walk.partition, index, &file) != 0 || file == nullptr) {
+        const char* why = nod_error_message();
+        return std::string("cannot be opened: ") + (why ? why : "the disc-image library gives no reason");
+    }
+    std::unique_ptr<NodHandle, void (*)(NodHandle*)> held(file, nod_free);
+    uint64_t got = 0;
+    while (got < length) {
+        const int64_t n = nod_read(file, walk.buffer.data(), walk.buffer.size());
+        if (n <= 0) {
+            const char* why = n < 0 ? nod_error_message() : nullptr;
+            char text[160];
+            std::snprintf(text, sizeof text, "cannot be read past byte %llu of its %llu",
+                          static_cast<unsigned long long>(got), static_cast<unsigned long long>(length));
+            return std::string(text) + (why ? std::string(": ") + why : std::string(": the image ends there"));
+        }
+        got += static_cast<uint64_t>(n);
+    }
+    return {};
+}
+
+uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t value, void* user) {
+    Walk& walk = *static_cast<Walk*>(user);
+    while (!walk.folders.empty() && index >= walk.folders.back().second) walk.folders.pop_back();
+    if (kind == 1) {
+        walk.folders.emplace_back(name, value);
+        return index + 1;
+    }
+    const std::string path = path_of(walk, name);
+    ++walk.out->files;
+    const int32_t known = file_convert_kind(path.c_str());
+    if (known != kFileOther) {
+        ++walk.out->sized;
+        // The game refuses such a file of another size whatever its bytes.
+        if (value != file_convert_size(known)) {
+            char why[160];
+            std::snprintf(why, sizeof why, "is %u bytes long, where %s has %zu", value,
+                          file_convert_kind_text(known), file_convert_size(known));
+            walk.out->faults.push_back({path, why});
+            return index + 1;
+        }
+    }
+    std::string why = read_whole(walk, index, value);
+    if (!why.empty()) walk.out->faults.push_back({path, std::move(why)});
+    return index + 1;
+}
+
+}  // namespace
+
+bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size) {
+    *out = {};
+    NodHandle* disc = nullptr;
+    if (!disc_open_image(path, 1, &disc, message, size)) return false;
+    NodHandle* partition = nullptr;
+    const bool opened = nod_disc_open_partition_kind(disc, kNodPartitionData, nullptr, &partition) == 0 &&
+                        partition != nullptr;
+    nod_free(disc);
+    if (!opened) {
+        const char* why = nod_error_message();
+        std::snprintf(message, size, "The files of the disc image %s cannot be checked: %s", path,
+                      why ? why : "its file table cannot be read.");
+        return false;
+    }
+    Walk walk{partition, out, std::vector<uint8_t>(kReadPieceBytes), {}};
+    const bool walked = nod_partition_iterate_fst(partition, on_entry, &walk) == 0;
+    nod_free(partition);
+    if (!walked) {
+        std::snprintf(message, size, "The files of the disc image %s cannot be checked: its file table cannot be walked.",
+                      path);
+        return false;
+    }
+    return true;
+}
+
+std::string disc_file_fault_text(const DiscFileFault& fault) { return "\"" + fault.path + "\" " + fault.why; }
+
+std::string disc_files_verdict(const DiscFilesCheck& check) {
+    std::string named;
+    for (const DiscFileFault& fault : check.faults) named += (named.empty() ? "" : "; ") + disc_file_fault_text(fault);
+    char count[160];
+    std::snprintf(count, sizeof count, "%zu of the %zu files of the disc image cannot be used", check.faults.size(),
+                  check.files);
+    return std::string(count) + " (" + named + "): the game cannot go on where it needs one of them.";
+}
