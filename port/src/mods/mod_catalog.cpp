@@ -25,7 +25,6 @@ int32_t g_scan_number = 0;
 
 constexpr size_t kModIniKeyMax = 31;
 constexpr char kModIniKeys[] = "name, author, version, description, requires";
-constexpr size_t kJoinedPathMax = 1023;
 constexpr size_t kMissingNamesMax = 400;
 
 std::string trim(const std::string& text) {
@@ -194,8 +193,11 @@ void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
     const std::string files = mod.folder_path + "/files";
     if (!os_is_directory(files.c_str())) {
         if (!mod.data)
-            mod_scan_message(&mod, kModWarning, "no files or data folder (%s): the mod has nothing to load",
-                             mod.folder_path.c_str());
+            mod_scan_message_path(&mod, kModWarning,
+                                  PathText()
+                                      .add("no files or data folder (")
+                                      .add_path(mod.folder_path)
+                                      .add("): the mod has nothing to load"));
         return;
     }
     std::string final_mod, final_files;
@@ -274,7 +276,10 @@ void mod_file_message(ModRecord* mod, int32_t severity, const char* rel, const c
 }
 
 void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& message) {
-    ModScanMessage kept{severity, message.text.substr(0, kModMessageMax), {}};
+    // The words are cut to the message's limit, the paths it names never: a mods folder may lie deep.
+    size_t path_bytes = 0;
+    for (const TextSpan& p : message.paths) path_bytes += p.end - p.begin;
+    ModScanMessage kept{severity, mods_cut(message.text, kModMessageMax + path_bytes), {}};
     for (const TextSpan& p : message.paths)
         if (p.begin < kept.text.size()) kept.paths.push_back({p.begin, std::min(p.end, kept.text.size())});
     if (severity == kModRefused) ++mod->refused;
@@ -408,18 +413,29 @@ ModCatalog* mods_scan(const char* folder) {
     for (char& c : path)
         if (c == '\\') c = '/';
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    catalog->folder = mods_cut(path, kModsFolderPathMax);
+    catalog->folder = path;
     if (catalog->folder.empty()) return catalog;
 
     std::vector<std::string> names;
     bool overflow = false;
     std::error_code error;
-    for (fs::directory_iterator it(catalog->folder, error), end; !error && it != end; it.increment(error)) {
+    fs::directory_iterator it(catalog->folder, error);
+    // A folder that is not there is the usual case of a player without mods; any other
+    // reason (a path longer than the system opens, a folder nobody may read) is said.
+    if (error && error != std::errc::no_such_file_or_directory)
+        std::printf("[mods] the mods folder %s cannot be read (%s): no mod is loaded\n",
+                    printable_text(catalog->folder).c_str(), error.message().c_str());
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || name[0] == '_') continue;
         const std::string joined = join_path(catalog->folder, name);
-        if (joined.size() > kJoinedPathMax || !os_is_directory(joined.c_str())) continue;
         const std::string shown = printable_text(name);
+        if (joined.size() > kOsPathMax) {
+            std::printf("[mods] ignored \"%s\": its path is longer than the %zu bytes the system opens (%s)\n",
+                        shown.c_str(), kOsPathMax, printable_text(joined).c_str());
+            continue;
+        }
+        if (!os_is_directory(joined.c_str())) continue;
         if (name.size() > kModFolderNameMax) {
             std::printf("[mods] ignored a folder with a name longer than %d characters: %s\n",
                         static_cast<int>(kModFolderNameMax), shown.c_str());
@@ -446,7 +462,7 @@ ModCatalog* mods_scan(const char* folder) {
     for (size_t i = 0; i < names.size(); ++i) {
         ModRecord& mod = catalog->mods[i];
         mod.folder_name = names[i];
-        mod.folder_path = mods_cut(join_path(catalog->folder, names[i]), kModFolderPathMax);
+        mod.folder_path = join_path(catalog->folder, names[i]);
         mod_ini_read(&mod, (mod.folder_path + "/mod.ini").c_str());
         if (mod.name.empty()) mod.name = mod.folder_name;
     }

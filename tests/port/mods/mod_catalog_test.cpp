@@ -66,6 +66,36 @@ TEST(ModCatalog, TakesFoldersInNameOrderAndSkipsHiddenOnesAndFiles) {
     mods_catalog_free(none);
 }
 
+// A mods folder deep in the player's folders (past 519 bytes, its mods' folders past 319 and
+// their files past 1,023) is read whole; one past what the system opens is said whole.
+TEST(ModCatalog, AModsFolderThatLiesDeepIsReadWhole) {
+    ModsFolder mods;
+    std::string deep_relative;
+    for (char c = 'a'; mods.path().size() + deep_relative.size() < 1100; ++c)
+        deep_relative += std::string(deep_relative.empty() ? "" : "/") + std::string(199, c);
+    const std::string deep = mods.folder(deep_relative);
+    ASSERT_GT(deep.size(), 1023u);
+    mods.put(deep_relative + "/m/mod.ini", "name = Deep\n");
+    mods.put(deep_relative + "/m/files/extra/readme.txt", "hello");
+    Scan scan(deep);
+    EXPECT_EQ(scan.catalog->folder, deep);
+    const ModRecord& m = scan.mod("m");
+    EXPECT_EQ(m.folder_path, deep + "/m");
+    EXPECT_EQ(m.name, "Deep");
+    ASSERT_EQ(m.files.size(), 1u) << scan.out;
+    EXPECT_EQ(m.files[0].host_path, deep + "/m/files/extra/readme.txt");
+    EXPECT_EQ(m.warnings + m.refused, 0) << scan.out;
+    ModInfo info;
+    ASSERT_TRUE(mods_catalog_get(scan.catalog, 0, &info));
+    EXPECT_EQ(info.folder_path, deep + "/m");
+
+    std::string too_long = mods.path();
+    while (too_long.size() <= kOsPathMax) too_long += "/" + std::string(200, 'z');
+    const std::string out = test_support::capture_stdout([&] { mods_catalog_free(mods_scan(too_long.c_str())); });
+    EXPECT_NE(out.find("[mods] the mods folder " + too_long + " cannot be read ("), std::string::npos) << out;
+    EXPECT_NE(out.find("): no mod is loaded"), std::string::npos) << out;
+}
+
 TEST(ModCatalog, ReadsModIniAndResolvesRequires) {
     ModsFolder mods;
     mods.put("a/mod.ini",
