@@ -17,6 +17,7 @@
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/mods/hash_cache.h"
 #include "port/src/mods/printable_text.h"
 #include "port/src/system/os_services.h"
 #include "port/src/versus/versus_text.h"
@@ -458,7 +459,7 @@ void vso_check_pump() {
     VsoSession& s = vso_session();
     const GameManifest* mine = nullptr;
     float progress = 0;
-    char why[kCheckTextBytes] = "";
+    char why[kHashErrorMax + 1] = "";
     const int built = manifest_build_poll(&mine, &progress, why, sizeof why);
     s.build_progress = progress;
     if (built < 0) {
@@ -485,6 +486,9 @@ void vso_check_pump() {
     if (!s.check_sent || !s.check_received || !mine) return;
     if (!s.compared) {
         gamecheck_compare(*mine, *s.other_manifest, s.other_name.c_str(), &s.check);
+        // A file this side's check could not take is named on the page: the digests alone
+        // say only that the mod's files differ.
+        if (!s.check.same && why[0]) gamecheck_add(&s.check, kGameCheckMods, "%s", why);
         s.my_manifest = mine;
         s.compared = true;
         std::printf("[vso] the game check: %s (%d differences)\n", s.check.same ? "the same game" : "the games differ",
