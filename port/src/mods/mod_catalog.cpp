@@ -241,7 +241,7 @@ std::string mods_require_hint(const ModRecord& mod, const std::string& owner, co
 }
 
 std::string mods_cut(std::string text, size_t max) {
-    if (text.size() > max) text.resize(max);
+    text.resize(text_cut_at_character(text, max).size());
     return text;
 }
 
@@ -365,6 +365,13 @@ void mod_ini_read(ModRecord* mod, const char* path) {
     std::fclose(file);
     if (text.size() > kModIniBytes) cut_past_limit(mod, text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+        mod_scan_message(mod, kModRefused,
+                         "mod.ini: the file is saved as UTF-16 (it begins with the bytes %s): save it as UTF-8; "
+                         "none of its lines is read",
+                         text[0] == '\xFF' ? "FF FE" : "FE FF");
+        return;
+    }
     size_t start = 0;
     int32_t number = 0;
     while (start < text.size()) {
@@ -395,11 +402,33 @@ void mod_ini_read(ModRecord* mod, const char* path) {
                              number, key.c_str(), printable_text(value).c_str());
             continue;
         }
-        if (mods_name_equal(key, "name")) mod->name = mods_cut(value, kModNameMax);
-        else if (mods_name_equal(key, "author")) mod->author = mods_cut(value, kModAuthorMax);
-        else if (mods_name_equal(key, "version")) mod->version = mods_cut(value, kModVersionMax);
-        else if (mods_name_equal(key, "description")) mod->description = mods_cut(value, kModDescriptionMax);
-        else add_requires(mod, value);
+        // The page draws the texts as UTF-8: a byte of another encoding would eat the letters after it.
+        if (const size_t bad = utf8_invalid_at(value); bad != std::string::npos) {
+            mod_scan_message(mod, kModRefused,
+                             "mod.ini line %d: the value of \"%s\" is not UTF-8 (byte 0x%02X at position %zu; save "
+                             "the file as UTF-8); the line is not used",
+                             number, key.c_str(), static_cast<unsigned char>(value[bad]), bad + 1);
+            continue;
+        }
+        struct Field {
+            const char* key;
+            std::string* text;
+            size_t max;
+        };
+        const Field fields[] = {{"name", &mod->name, kModNameMax},
+                                {"author", &mod->author, kModAuthorMax},
+                                {"version", &mod->version, kModVersionMax},
+                                {"description", &mod->description, kModDescriptionMax}};
+        bool stored = false;
+        for (const Field& field : fields) {
+            if (!mods_name_equal(key, field.key)) continue;
+            *field.text = mods_cut(value, field.max);
+            if (field.text->size() < value.size())
+                mod_scan_message(mod, kModWarning, "mod.ini line %d: the %s is longer than %zu bytes: it is cut to \"%s\"",
+                                 number, field.key, field.max, field.text->c_str());
+            stored = true;
+        }
+        if (!stored) add_requires(mod, value);
     }
 }
 
@@ -437,11 +466,15 @@ ModCatalog* mods_scan(const char* folder) {
         }
         if (!os_is_directory(joined.c_str())) continue;
         if (name.size() > kModFolderNameMax) {
-            std::printf("[mods] ignored a folder with a name longer than %d characters: %s\n",
+            std::printf("[mods] ignored a folder with a name longer than %d bytes: %s\n",
                         static_cast<int>(kModFolderNameMax), shown.c_str());
         } else if (name.find('|') != std::string::npos) {
             std::printf("[mods] ignored \"%s\": a mod folder name cannot contain '|' (the settings use it as a "
                         "separator)\n",
+                        shown.c_str());
+        } else if (utf8_invalid_at(name) != std::string::npos) {
+            std::printf("[mods] ignored \"%s\": the mod folder name is not UTF-8 (an archive unpacked in another "
+                        "encoding names it so): rename the folder\n",
                         shown.c_str());
         } else if (shown != name) {
             std::printf("[mods] ignored \"%s\": a mod folder name cannot contain control characters (the settings "

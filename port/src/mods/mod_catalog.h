@@ -107,5 +107,5 @@ bool mods_name_equal(const std::string& a, const std::string& b);
 // The note of an entry of `mod` that uses what the mod `owner` adds (`what`: "arena 20") while
 // the mod does not require it: the line to add, or where its unread requires line stands.
 std::string mods_require_hint(const ModRecord& mod, const std::string& owner, const std::string& what);
-// Cuts a text to at most `max` bytes.
+// Cuts a text to at most `max` bytes, between two characters.
 std::string mods_cut(std::string text, size_t max);
