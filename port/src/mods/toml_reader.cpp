@@ -183,9 +183,18 @@ bool parse_string(Parser& ps, TomlValue& v) {
                     append_utf8(s, cp);
                     break;
                 }
-                default:
+                default: {
                     if (e == 0 && ps.at_end()) return ps.fail("unterminated string");
-                    return ps.fail("unknown escape \\%c in a string", e);
+                    // The byte after the backslash is named, never copied: a control byte, a NUL or
+                    // half a letter would garble or cut the sentence.
+                    const size_t length = std::max<size_t>(
+                        1, utf8_sequence_length(std::string_view(ps.p - 1, size_t(ps.end - (ps.p - 1)))));
+                    const std::string shown = printable_text(std::string_view(ps.p - 1, length));
+                    ps.p += length - 1;
+                    if (shown.size() == length && length == 1)
+                        return ps.fail("unknown escape \\%s in a string", shown.c_str());
+                    return ps.fail("unknown escape in a string: a backslash before %s", shown.c_str());
+                }
             }
             continue;
         }

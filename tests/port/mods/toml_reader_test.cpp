@@ -1,4 +1,5 @@
-// The data file reader's refusals of what another editor writes: a file in UTF-16.
+// The data file reader's refusals of what another editor writes: a file in UTF-16, an
+// escape of a byte no text shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,24 @@ TEST(TomlReader, AFileInUtf16IsSaidToBeUtf16) {
     EXPECT_EQ(refusal(utf16(true)), "the file is saved as UTF-16 (it begins with the bytes FF FE): save it as UTF-8");
     EXPECT_EQ(refusal(utf16(false)), "the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8");
     EXPECT_EQ(refusal("\xEF\xBB\xBFx = 1\n"), "read");
+}
+
+// The byte after the backslash is named as printable text: the refusal is never cut by a NUL,
+// coloured by an escape code, nor left with half a letter.
+TEST(TomlReader, AnUnknownEscapeNamesItsByteAsText) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"a letter", "x = \"a\\qb\"", "line 1: unknown escape \\q in a string"},
+        {"an escape code", "x = \"a\\\x1B[31mb\"", "line 1: unknown escape in a string: a backslash before \\x1B"},
+        {"a NUL", std::string("x = \"a\\\0b\"", 9),
+         "line 1: unknown escape in a string: a backslash before \\x00"},
+        {"a Latin-1 byte", "x = \"caf\\\xE9\"", "line 1: unknown escape in a string: a backslash before \\xE9"},
+        {"a whole letter", "x = \"caf\\\xC3\xA9\"", "line 1: unknown escape in a string: a backslash before \xC3\xA9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.error) << c.what;
 }
 
 }  // namespace
