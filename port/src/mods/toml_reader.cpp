@@ -388,6 +388,11 @@ int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_
             entry.table = table;
         } else {
             std::string key;
+            if (*ps.p == ';') {
+                ok = ps.fail("';' does not begin a comment in a data file (mod.ini takes it; here a comment begins "
+                             "with '#')");
+                break;
+            }
             if (!parse_name(ps, key, false)) {
                 ok = false;
                 break;

@@ -1,5 +1,5 @@
-// The data file reader's refusals of what another editor writes: a file in UTF-16, an
-// escape of a byte no text shows.
+// The data file reader's refusals of what another editor or habit writes: a file in
+// UTF-16, a ';' comment, an escape of a byte no text shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +26,12 @@ TEST(TomlReader, AFileInUtf16IsSaidToBeUtf16) {
     EXPECT_EQ(refusal(utf16(true)), "the file is saved as UTF-16 (it begins with the bytes FF FE): save it as UTF-8");
     EXPECT_EQ(refusal(utf16(false)), "the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8");
     EXPECT_EQ(refusal("\xEF\xBB\xBFx = 1\n"), "read");
+}
+
+TEST(TomlReader, ASemicolonCommentIsNamedInItsRefusal) {
+    EXPECT_EQ(refusal("x = 1\n; a note as mod.ini takes it\n"),
+              "line 2: ';' does not begin a comment in a data file (mod.ini takes it; here a comment begins with '#')");
+    EXPECT_EQ(refusal("x = 1\n# a note\n"), "read");
 }
 
 // The byte after the backslash is named as printable text: the refusal is never cut by a NUL,
