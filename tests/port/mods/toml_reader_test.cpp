@@ -23,8 +23,10 @@ std::string utf16(bool little_endian) {
 }
 
 TEST(TomlReader, AFileInUtf16IsSaidToBeUtf16) {
-    EXPECT_EQ(refusal(utf16(true)), "the file is saved as UTF-16 (it begins with the bytes FF FE): save it as UTF-8");
-    EXPECT_EQ(refusal(utf16(false)), "the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8");
+    EXPECT_EQ(refusal(utf16(true)),
+              "line 1: the file is saved as UTF-16 (it begins with the bytes FF FE): save it as UTF-8");
+    EXPECT_EQ(refusal(utf16(false)),
+              "line 1: the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8");
     EXPECT_EQ(refusal("\xEF\xBB\xBFx = 1\n"), "read");
 }
 
