@@ -486,9 +486,6 @@ void vso_check_pump() {
     if (!s.check_sent || !s.check_received || !mine) return;
     if (!s.compared) {
         gamecheck_compare(*mine, *s.other_manifest, s.other_name.c_str(), &s.check);
-        // A file this side's check could not take is named on the page: the digests alone
-        // say only that the mod's files differ.
-        if (!s.check.same && why[0]) gamecheck_add(&s.check, kGameCheckMods, "%s", why);
         s.my_manifest = mine;
         s.compared = true;
         std::printf("[vso] the game check: %s (%d differences)\n", s.check.same ? "the same game" : "the games differ",
@@ -529,6 +526,9 @@ void vso_check_pump() {
         compare_with_file_lists(*mine);
         std::printf("[vso] the game check with the file lists: %d differences\n", s.check.count);
     }
+    // A file this side's check could not take is named on the page: the digests and the file
+    // lists alone say only that the mod's files differ.
+    if (why[0]) gamecheck_add(&s.check, kGameCheckMods, "%s", why);
     for (int i = 0; i < s.check.count; ++i)
         std::printf("[vso]   %s: %s\n", gamecheck_section_name(s.check.differences[i].section),
                     s.check.differences[i].text);
