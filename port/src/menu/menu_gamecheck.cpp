@@ -16,6 +16,7 @@
 #include "platform/base/text_copy.h"
 #include "platform/base/try_alloc.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/mods/hash_cache.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_name_glyphs.h"
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr int32_t kVariants = 11;
-constexpr size_t kBuildTextBytes = 256;
+constexpr size_t kBuildTextBytes = kHashErrorMax + 1;
 constexpr float kHashingFrom = 0.9f;
 constexpr int32_t kOtherRelease = 2;
 constexpr const char* kVariantNames[kVariants] = {

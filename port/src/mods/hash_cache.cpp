@@ -13,9 +13,11 @@
 #include "platform/os/file_io.h"
 #include "platform/base/sha.h"
 #include "port/src/disc/disc_verify.h"
+#include "port/src/mods/printable_text.h"
 #include "port/src/mods/tab_fields.h"
 #include "port/src/system/file_helpers.h"
 #include "port/src/system/os_services.h"
+#include "port/src/system/text_wrap.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +65,23 @@ struct FolderWalk {
     int32_t folders = 0;
     bool incomplete = false;
     bool listed = false;
+    std::string left_out;
 };
+
+// A path as a sentence names it: a path past what a line can hold keeps its start and its
+// whole file name (the system keeps names within 255 bytes), so the player can still find it.
+std::string shown_path(const std::string& rel) {
+    constexpr size_t kShownWhole = 160, kShownStart = 60;
+    if (rel.size() <= kShownWhole) return printable_text(rel);
+    const size_t slash = rel.rfind('/');
+    const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
+    return printable_text(text_cut_at_character(rel, kShownStart)) + ".../" + printable_text(name);
+}
+
+void leave_out(FolderWalk& walk, const std::string& why) {
+    walk.incomplete = true;
+    if (walk.left_out.empty()) walk.left_out = why;
+}
 
 bool leads_back(const FolderWalk& walk, const std::string& target) {
     for (const std::string& folder : walk.walking)
@@ -90,11 +108,23 @@ void walk_folder(FolderWalk& walk, const std::string& folder, const std::string&
         std::string path = folder + "/" + name;
         for (char& c : path)
             if (c == '\\') c = '/';
-        if (path.size() > kFolderHashPathMax) {
-            walk.incomplete = true;
+        const std::string rel = relative.empty() ? name : relative + "/" + name;
+        // The check sends the path inside the mod, so that is what its limit counts: where a
+        // player keeps the mods folder changes nothing.
+        if (rel.size() > kFolderHashPathMax) {
+            std::error_code kind_error;
+            const bool is_folder = it->is_directory(kind_error);
+            leave_out(walk, std::string(is_folder ? "the folder " : "") + shown_path(rel) + " has a path of " +
+                                std::to_string(rel.size()) + " bytes inside the mod, more than the " +
+                                std::to_string(kFolderHashPathMax) + " the game check sends" +
+                                (is_folder ? " (the files in it are left out)" : ""));
             continue;
         }
-        const std::string rel = relative.empty() ? name : relative + "/" + name;
+        if (path.size() > kOsPathMax) {
+            leave_out(walk, shown_path(rel) + " lies at a path longer than the " + std::to_string(kOsPathMax) +
+                                " bytes the system opens");
+            continue;
+        }
         std::error_code kind_error;
         const bool link = it->symlink_status(kind_error).type() == fs::file_type::symlink;
         const fs::file_status status = kind_error ? fs::file_status{} : it->status(kind_error);
@@ -339,6 +369,7 @@ int folder_hash(HashCache* cache, const char* folder, FolderHash* out, HashStats
         const std::string full = root + "/" + rel;
         if (!hash_file_cached(cache, full.c_str(), file.sha256, &file.size, stats)) {
             unreadable_hash(file.sha256);
+            if (!failed && walk.left_out.empty()) walk.left_out = shown_path(rel) + " cannot be read";
             failed = true;
         }
         out->total += file.size;
@@ -353,6 +384,7 @@ int folder_hash(HashCache* cache, const char* folder, FolderHash* out, HashStats
     }
     sha256_final_hex(&ctx, out->digest);
     out->complete = !walk.incomplete && !failed && (walk.listed || !walk.files.empty());
+    out->left_out = walk.left_out;
     // An incomplete folder must not compare the same as another incomplete one.
     if (!out->complete) unreadable_hash(out->digest);
     return out->complete ? 1 : 0;

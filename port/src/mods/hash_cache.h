@@ -15,6 +15,7 @@ constexpr int32_t kFolderHashFilesMax = 100000;
 constexpr int32_t kFolderHashDepthMax = 32;
 constexpr int32_t kFolderHashFoldersMax = 100000;
 constexpr size_t kFolderHashPathMax = 1399;
+constexpr size_t kHashErrorMax = 767;   // a sentence that may name a mod and one of its files
 
 enum HashCacheKind : char { kHashDisc = 'D', kHashFile = 'F' };
 
@@ -44,7 +45,7 @@ struct HashStats {
     bool disc_cached = false;
     double disc_seconds = 0.0;
     double seconds = 0.0;
-    std::string error;   // the first one, at most 255 characters
+    std::string error;   // the first one, at most kHashErrorMax bytes
 };
 
 struct FolderFile {
@@ -58,6 +59,7 @@ struct FolderHash {
     uint64_t total = 0;
     char digest[kHashHexBytes] = {};
     bool complete = false;
+    std::string left_out;   // the first file the walk leaves out, and why ("<path> ..."), or empty
 };
 
 void hash_cache_load(HashCache* cache, const char* path);

@@ -23,6 +23,7 @@
 #include "port/src/settings/mods_settings.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
+#include "port/src/system/text_wrap.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int SDLCALL build_thread(void*) {
 }
 
 void first_error(HashStats* stats, const std::string& text) {
-    if (stats->error.empty()) stats->error = text.substr(0, 255);
+    if (stats->error.empty()) stats->error = text_cut_at_character(text, kHashErrorMax);
 }
 
 }  // namespace
@@ -209,7 +210,8 @@ int manifest_build(const ManifestInputs& inputs, GameManifest* manifest, HashSta
         put(mod.version, in.version);
         FolderHash hash;
         if (!folder_hash(used_cache, in.folder_path, &hash, s))
-            first_error(s, std::string("The files of the mod \"") + mod.name + "\" cannot all be read.");
+            first_error(s, std::string("The files of the mod \"") + mod.name + "\" cannot all be read" +
+                               (hash.left_out.empty() ? "." : ": " + hash.left_out + "."));
         put(mod.digest, hash.digest);
         mod.file_count = static_cast<int32_t>(hash.files.size());
         mod.total_size = hash.total;

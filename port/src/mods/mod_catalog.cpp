@@ -25,7 +25,6 @@ int32_t g_scan_number = 0;
 
 constexpr size_t kModIniKeyMax = 31;
 constexpr char kModIniKeys[] = "name, author, version, description, requires";
-constexpr size_t kJoinedPathMax = 1023;
 constexpr size_t kMissingNamesMax = 400;
 
 std::string trim(const std::string& text) {
@@ -194,8 +193,11 @@ void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
     const std::string files = mod.folder_path + "/files";
     if (!os_is_directory(files.c_str())) {
         if (!mod.data)
-            mod_scan_message(&mod, kModWarning, "no files or data folder (%s): the mod has nothing to load",
-                             mod.folder_path.c_str());
+            mod_scan_message_path(&mod, kModWarning,
+                                  PathText()
+                                      .add("no files or data folder (")
+                                      .add_path(mod.folder_path)
+                                      .add("): the mod has nothing to load"));
         return;
     }
     std::string final_mod, final_files;
@@ -239,7 +241,7 @@ std::string mods_require_hint(const ModRecord& mod, const std::string& owner, co
 }
 
 std::string mods_cut(std::string text, size_t max) {
-    if (text.size() > max) text.resize(max);
+    text.resize(text_cut_at_character(text, max).size());
     return text;
 }
 
@@ -274,7 +276,10 @@ void mod_file_message(ModRecord* mod, int32_t severity, const char* rel, const c
 }
 
 void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& message) {
-    ModScanMessage kept{severity, message.text.substr(0, kModMessageMax), {}};
+    // The words are cut to the message's limit, the paths it names never: a mods folder may lie deep.
+    size_t path_bytes = 0;
+    for (const TextSpan& p : message.paths) path_bytes += p.end - p.begin;
+    ModScanMessage kept{severity, mods_cut(message.text, kModMessageMax + path_bytes), {}};
     for (const TextSpan& p : message.paths)
         if (p.begin < kept.text.size()) kept.paths.push_back({p.begin, std::min(p.end, kept.text.size())});
     if (severity == kModRefused) ++mod->refused;
@@ -360,6 +365,13 @@ void mod_ini_read(ModRecord* mod, const char* path) {
     std::fclose(file);
     if (text.size() > kModIniBytes) cut_past_limit(mod, text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+        mod_scan_message(mod, kModRefused,
+                         "mod.ini: the file is saved as UTF-16 (it begins with the bytes %s): save it as UTF-8; "
+                         "none of its lines is read",
+                         text[0] == '\xFF' ? "FF FE" : "FE FF");
+        return;
+    }
     size_t start = 0;
     int32_t number = 0;
     while (start < text.size()) {
@@ -390,11 +402,33 @@ void mod_ini_read(ModRecord* mod, const char* path) {
                              number, key.c_str(), printable_text(value).c_str());
             continue;
         }
-        if (mods_name_equal(key, "name")) mod->name = mods_cut(value, kModNameMax);
-        else if (mods_name_equal(key, "author")) mod->author = mods_cut(value, kModAuthorMax);
-        else if (mods_name_equal(key, "version")) mod->version = mods_cut(value, kModVersionMax);
-        else if (mods_name_equal(key, "description")) mod->description = mods_cut(value, kModDescriptionMax);
-        else add_requires(mod, value);
+        // The page draws the texts as UTF-8: a byte of another encoding would eat the letters after it.
+        if (const size_t bad = utf8_invalid_at(value); bad != std::string::npos) {
+            mod_scan_message(mod, kModRefused,
+                             "mod.ini line %d: the value of \"%s\" is not UTF-8 (byte 0x%02X at position %zu; save "
+                             "the file as UTF-8); the line is not used",
+                             number, key.c_str(), static_cast<unsigned char>(value[bad]), bad + 1);
+            continue;
+        }
+        struct Field {
+            const char* key;
+            std::string* text;
+            size_t max;
+        };
+        const Field fields[] = {{"name", &mod->name, kModNameMax},
+                                {"author", &mod->author, kModAuthorMax},
+                                {"version", &mod->version, kModVersionMax},
+                                {"description", &mod->description, kModDescriptionMax}};
+        bool stored = false;
+        for (const Field& field : fields) {
+            if (!mods_name_equal(key, field.key)) continue;
+            *field.text = mods_cut(value, field.max);
+            if (field.text->size() < value.size())
+                mod_scan_message(mod, kModWarning, "mod.ini line %d: the %s is longer than %zu bytes: it is cut to \"%s\"",
+                                 number, field.key, field.max, field.text->c_str());
+            stored = true;
+        }
+        if (!stored) add_requires(mod, value);
     }
 }
 
@@ -408,24 +442,39 @@ ModCatalog* mods_scan(const char* folder) {
     for (char& c : path)
         if (c == '\\') c = '/';
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    catalog->folder = mods_cut(path, kModsFolderPathMax);
+    catalog->folder = path;
     if (catalog->folder.empty()) return catalog;
 
     std::vector<std::string> names;
     bool overflow = false;
     std::error_code error;
-    for (fs::directory_iterator it(catalog->folder, error), end; !error && it != end; it.increment(error)) {
+    fs::directory_iterator it(catalog->folder, error);
+    // A folder that is not there is the usual case of a player without mods; any other
+    // reason (a path longer than the system opens, a folder nobody may read) is said.
+    if (error && error != std::errc::no_such_file_or_directory)
+        std::printf("[mods] the mods folder %s cannot be read (%s): no mod is loaded\n",
+                    printable_text(catalog->folder).c_str(), error.message().c_str());
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || name[0] == '_') continue;
         const std::string joined = join_path(catalog->folder, name);
-        if (joined.size() > kJoinedPathMax || !os_is_directory(joined.c_str())) continue;
         const std::string shown = printable_text(name);
+        if (joined.size() > kOsPathMax) {
+            std::printf("[mods] ignored \"%s\": its path is longer than the %zu bytes the system opens (%s)\n",
+                        shown.c_str(), kOsPathMax, printable_text(joined).c_str());
+            continue;
+        }
+        if (!os_is_directory(joined.c_str())) continue;
         if (name.size() > kModFolderNameMax) {
-            std::printf("[mods] ignored a folder with a name longer than %d characters: %s\n",
+            std::printf("[mods] ignored a folder with a name longer than %d bytes: %s\n",
                         static_cast<int>(kModFolderNameMax), shown.c_str());
         } else if (name.find('|') != std::string::npos) {
             std::printf("[mods] ignored \"%s\": a mod folder name cannot contain '|' (the settings use it as a "
                         "separator)\n",
+                        shown.c_str());
+        } else if (utf8_invalid_at(name) != std::string::npos) {
+            std::printf("[mods] ignored \"%s\": the mod folder name is not UTF-8 (an archive unpacked in another "
+                        "encoding names it so): rename the folder\n",
                         shown.c_str());
         } else if (shown != name) {
             std::printf("[mods] ignored \"%s\": a mod folder name cannot contain control characters (the settings "
@@ -446,7 +495,7 @@ ModCatalog* mods_scan(const char* folder) {
     for (size_t i = 0; i < names.size(); ++i) {
         ModRecord& mod = catalog->mods[i];
         mod.folder_name = names[i];
-        mod.folder_path = mods_cut(join_path(catalog->folder, names[i]), kModFolderPathMax);
+        mod.folder_path = join_path(catalog->folder, names[i]);
         mod_ini_read(&mod, (mod.folder_path + "/mod.ini").c_str());
         if (mod.name.empty()) mod.name = mod.folder_name;
     }

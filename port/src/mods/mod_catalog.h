@@ -11,12 +11,11 @@
 
 #include "port/src/mods/mod_data_folder.h"
 #include "port/src/mods/mod_files.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/text_wrap.h"
 
 constexpr int32_t kModsMax = 128;
 constexpr size_t kModFolderNameMax = 95;
-constexpr size_t kModsFolderPathMax = 519;
-constexpr size_t kModFolderPathMax = 319;
 constexpr size_t kModNameMax = 95;
 constexpr size_t kModAuthorMax = 63;
 constexpr size_t kModVersionMax = 31;
@@ -71,7 +70,7 @@ struct ModInfo {
     char author[64];
     char version[32];
     char description[256];
-    char folder_path[320];
+    char folder_path[kOsPathMax + 1];   // whole: a mods folder may lie deep
     int32_t enabled;
     int32_t whole_files;
     int32_t records;
@@ -108,5 +107,5 @@ bool mods_name_equal(const std::string& a, const std::string& b);
 // The note of an entry of `mod` that uses what the mod `owner` adds (`what`: "arena 20") while
 // the mod does not require it: the line to add, or where its unread requires line stands.
 std::string mods_require_hint(const ModRecord& mod, const std::string& owner, const std::string& what);
-// Cuts a text to at most `max` bytes.
+// Cuts a text to at most `max` bytes, between two characters.
 std::string mods_cut(std::string text, size_t max);

@@ -317,7 +317,14 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
         std::string path = std::string(folder) + (has_separator ? "" : "/") + name;
         for (char& c : path)
             if (c == '\\') c = '/';
-        if (path.size() <= walk->prefix.size() || path.size() > kModHostPathMax) continue;
+        if (path.size() <= walk->prefix.size()) continue;
+        if (path.size() > kOsPathMax) {
+            mod_scan_message_path(walk->mod, kModRefused,
+                                  PathText().add_path(path).add(": the path is longer than the " +
+                                                                std::to_string(kOsPathMax) +
+                                                                " bytes the system opens; the file is not read"));
+            continue;
+        }
         std::error_code kind_error;
         // The listing tells links apart without a call of its own; only links are followed to see what they are.
         const bool link = it->symlink_status(kind_error).type() == fs::file_type::symlink;

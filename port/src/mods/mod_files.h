@@ -12,7 +12,6 @@ struct ModRecord;
 
 constexpr int32_t kModFilesMax = 20000;
 constexpr int32_t kModFolderDepthMax = 12;
-constexpr size_t kModHostPathMax = 1023;
 constexpr size_t kModDiscPathMax = 159;
 constexpr uint64_t kModFileSizeLimit = 2147483648ull;   // 2 GiB: the game's reads take signed 32-bit lengths
 constexpr uint64_t kModArchiveCheckLimit = 67108864ull;

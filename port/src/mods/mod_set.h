@@ -27,7 +27,7 @@ struct ModInfoRow {
     char folder[96];
     char name[96];
     char version[32];
-    char folder_path[320];
+    char folder_path[kOsPathMax + 1];
 };
 
 struct ModSetMod {

@@ -1,7 +1,5 @@
 #include "port/src/mods/printable_text.h"
 
-#include <SDL3/SDL_stdinc.h>
-
 #include <cstdio>
 
 namespace {
@@ -12,34 +10,65 @@ void escape_byte(std::string& out, unsigned char byte) {
     out += escaped;
 }
 
+bool in_range(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
+
 }  // namespace
+
+size_t utf8_sequence_length(std::string_view text) {
+    if (text.empty()) return 0;
+    auto at = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    // The second byte's range depends on the lead: it keeps out overlong forms, surrogates and
+    // code points past U+10FFFF; the bytes after it are plain continuation bytes.
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (in_range(lead, 0xC2, 0xDF)) length = 2;
+    else if (lead == 0xE0) length = 3, low = 0xA0;
+    else if (in_range(lead, 0xE1, 0xEC) || in_range(lead, 0xEE, 0xEF)) length = 3;
+    else if (lead == 0xED) length = 3, high = 0x9F;
+    else if (lead == 0xF0) length = 4, low = 0x90;
+    else if (in_range(lead, 0xF1, 0xF3)) length = 4;
+    else if (lead == 0xF4) length = 4, high = 0x8F;
+    else return 0;
+    if (!in_range(at(1), low, high)) return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (!in_range(at(i), 0x80, 0xBF)) return 0;
+    return length;
+}
+
+size_t utf8_invalid_at(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8_sequence_length(text.substr(at));
+        if (length == 0) return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
 
 std::string printable_text(std::string_view text, bool keep_line_breaks) {
     std::string out;
     out.reserve(text.size());
-    const char* at = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const auto byte = static_cast<unsigned char>(*at);
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) {
             const bool kept = byte >= 0x20 ? byte != 0x7F : keep_line_breaks && (byte == '\n' || byte == '\t');
-            if (kept) out += *at;
+            if (kept) out += text[at];
             else escape_byte(out, byte);
             ++at;
-            --left;
             continue;
         }
-        const char* start = at;
-        const Uint32 code = SDL_StepUTF8(&at, &left);
-        // The decoder answers the replacement character for a byte of no character (and steps
-        // one byte); the character itself is its own three bytes.
-        const size_t used = static_cast<size_t>(at - start);
-        const bool invalid = code == SDL_INVALID_UNICODE_CODEPOINT && std::string_view(start, used) != "\xEF\xBF\xBD";
-        if (!invalid && code >= 0xA0) {
-            out.append(start, used);
+        const size_t length = utf8_sequence_length(text.substr(at));
+        // C2 80 to C2 9F are the C1 control characters: escaped as the control bytes are.
+        const bool control = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        if (length > 0 && !control) {
+            out.append(text.substr(at, length));
+            at += length;
             continue;
         }
-        for (size_t i = 0; i < used; ++i) escape_byte(out, static_cast<unsigned char>(start[i]));
+        const size_t escaped = length > 0 ? length : 1;
+        for (size_t i = 0; i < escaped; ++i) escape_byte(out, static_cast<unsigned char>(text[at + i]));
+        at += escaped;
     }
     return out;
 }

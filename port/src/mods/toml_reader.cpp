@@ -183,9 +183,18 @@ bool parse_string(Parser& ps, TomlValue& v) {
                     append_utf8(s, cp);
                     break;
                 }
-                default:
+                default: {
                     if (e == 0 && ps.at_end()) return ps.fail("unterminated string");
-                    return ps.fail("unknown escape \\%c in a string", e);
+                    // The byte after the backslash is named, never copied: a control byte, a NUL or
+                    // half a letter would garble or cut the sentence.
+                    const size_t length = std::max<size_t>(
+                        1, utf8_sequence_length(std::string_view(ps.p - 1, size_t(ps.end - (ps.p - 1)))));
+                    const std::string shown = printable_text(std::string_view(ps.p - 1, length));
+                    ps.p += length - 1;
+                    if (shown.size() == length && length == 1)
+                        return ps.fail("unknown escape \\%s in a string", shown.c_str());
+                    return ps.fail("unknown escape in a string: a backslash before %s", shown.c_str());
+                }
             }
             continue;
         }
@@ -345,6 +354,13 @@ int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_
     doc->entries.clear();
     Parser ps{text, text + length};
     if (length > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) ps.p += 3;
+    // An editor's "Unicode" saves UTF-16, whose every other byte is a NUL: no line of it reads.
+    if (length >= 2 && (std::memcmp(text, "\xFF\xFE", 2) == 0 || std::memcmp(text, "\xFE\xFF", 2) == 0)) {
+        if (error != nullptr && error_size > 0)
+            std::snprintf(error, error_size, "line 1: the file is saved as UTF-16 (it begins with the bytes %s): save "
+                          "it as UTF-8", text[0] == '\xFF' ? "FF FE" : "FE FF");
+        return 0;
+    }
     std::string table;
     bool ok = true;
     for (;;) {
@@ -372,6 +388,11 @@ int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_
             entry.table = table;
         } else {
             std::string key;
+            if (*ps.p == ';') {
+                ok = ps.fail("';' does not begin a comment in a data file (mod.ini takes it; here a comment begins "
+                             "with '#')");
+                break;
+            }
             if (!parse_name(ps, key, false)) {
                 ok = false;
                 break;

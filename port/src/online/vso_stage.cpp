@@ -17,6 +17,7 @@
 #include "port/src/online/vso_auto.h"
 #include "port/src/online/vso_state.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/mods/hash_cache.h"
 #include "port/src/mods/printable_text.h"
 #include "port/src/system/os_services.h"
 #include "port/src/versus/versus_text.h"
@@ -458,7 +459,7 @@ void vso_check_pump() {
     VsoSession& s = vso_session();
     const GameManifest* mine = nullptr;
     float progress = 0;
-    char why[kCheckTextBytes] = "";
+    char why[kHashErrorMax + 1] = "";
     const int built = manifest_build_poll(&mine, &progress, why, sizeof why);
     s.build_progress = progress;
     if (built < 0) {
@@ -525,6 +526,9 @@ void vso_check_pump() {
         compare_with_file_lists(*mine);
         std::printf("[vso] the game check with the file lists: %d differences\n", s.check.count);
     }
+    // A file this side's check could not take is named on the page: the digests and the file
+    // lists alone say only that the mod's files differ.
+    if (why[0]) gamecheck_add(&s.check, kGameCheckMods, "%s", why);
     for (int i = 0; i < s.check.count; ++i)
         std::printf("[vso]   %s: %s\n", gamecheck_section_name(s.check.differences[i].section),
                     s.check.differences[i].text);

@@ -30,6 +30,8 @@ constexpr size_t kChoiceListBytes = 160;   // the list of choice names in an err
 constexpr size_t kEnvNameBytes = 96;       // at most 95 characters
 // Each setting is one line of the file: a line break in a value would start a line of its own.
 constexpr char kLineBreakRefused[] = "a text value cannot hold a line break";
+// A text cut to its field would be another value (a path to another folder): it is refused whole.
+constexpr char kTextTooLong[] = "%s: the text is %zu bytes, longer than the %zu a setting holds; it is not taken";
 
 struct SettingSlot {
     const SettingDesc* desc;
@@ -302,6 +304,12 @@ int settings_set_string(const char* key, const char* text) {
         return 0;
     }
     SettingValue v;
+    if (text && std::strlen(text) >= sizeof v.text) {
+        char said[256];
+        std::snprintf(said, sizeof said, kTextTooLong, key, std::strlen(text), sizeof v.text - 1);
+        std::fprintf(stderr, "[settings] %s\n", said);
+        return 0;
+    }
     copy_value(slot->desc, v, slot->in_force);
     platform::copy_text(v.text, sizeof v.text, text);
     return set_slot(*slot, v, SettingSource::Program);
@@ -392,6 +400,10 @@ int settings_parse_value(const SettingDesc* desc, const char* text, SettingValue
         case SettingType::Text:
             if (std::strpbrk(text, "\r\n")) {
                 std::snprintf(error, error_size, "%s: %s", desc->key, kLineBreakRefused);
+                return 0;
+            }
+            if (std::strlen(text) >= sizeof v.text) {
+                std::snprintf(error, error_size, kTextTooLong, desc->key, std::strlen(text), sizeof v.text - 1);
                 return 0;
             }
             platform::copy_text(v.text, sizeof v.text, text);

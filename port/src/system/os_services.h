@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The longest path the system opens, in bytes (PATH_MAX less its terminator): a longer one
+// is refused with its reason, never opened cut short.
+constexpr size_t kOsPathMax = 4095;
+
 // The executable's full path (from /proc/self/exe); false when it cannot be read.
 bool os_executable_path(std::string& out);
 

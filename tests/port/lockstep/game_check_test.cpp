@@ -3,11 +3,14 @@
 #include "port/src/lockstep/game_check.h"
 
 #include "port/src/cheats/cheat_state.h"
+#include "tests/support/mod_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +65,76 @@ void add_file(ManifestMod& mod, const char* path, uint64_t size, const char* sha
     f.size = size;
     std::snprintf(f.sha256, sizeof f.sha256, "%s", sha);
     mod.files->push_back(f);
+}
+
+// One side's check of a mod, built through the folder walk from a mods folder `depth` folders of
+// 200 bytes below the test's own folder, as a player keeps it.
+struct BuiltSide {
+    test_support::ModsFolder dir;
+    std::string mod_folder;
+    std::unique_ptr<GameManifest> m = std::make_unique<GameManifest>();
+    HashStats stats;
+    explicit BuiltSide(int32_t depth) {
+        *m = GameManifest{};
+        std::string mods;
+        for (int32_t i = 0; i < depth; ++i) mods += std::string(200, static_cast<char>('a' + i)) + "/";
+        mod_folder = dir.folder(mods + "m");
+        dir.put("program.bin", "the program");
+    }
+    ~BuiltSide() { manifest_free_files(m.get()); }
+    void put(const std::string& relative, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(mod_folder + "/" + relative).parent_path());
+        std::ofstream(mod_folder + "/" + relative, std::ios::binary) << bytes;
+    }
+    bool build() {
+        ModInfoRow row{};
+        std::snprintf(row.folder, sizeof row.folder, "m");
+        std::snprintf(row.name, sizeof row.name, "Deep Maps");
+        std::snprintf(row.version, sizeof row.version, "1.0");
+        std::snprintf(row.folder_path, sizeof row.folder_path, "%s", mod_folder.c_str());
+        const std::string program = dir.path() + "/program.bin";
+        ManifestInputs inputs{};
+        inputs.program_path = program.c_str();
+        inputs.mods = &row;
+        inputs.mod_count = 1;
+        inputs.mods_enabled = 1;
+        const bool built = manifest_build(inputs, m.get(), &stats, nullptr) == 1;
+        std::snprintf(m->disc_sha256, sizeof m->disc_sha256, "%064d", 2);   // no disc: the mods are compared
+        return built;
+    }
+};
+
+// The check's path limit counts the path inside the mod, the one it sends: a mod alike on both
+// sides is the same game wherever each player keeps the mods folder, and a file past the limit
+// is named in the check's sentence.
+TEST(GameCheck, AModAlikeOnBothSidesIsTheSameWhereverTheModsFolderLies) {
+    BuiltSide near(0), deep(6);
+    std::string long_folder = "files/maps";
+    while (long_folder.size() < 1300) long_folder += "/" + std::string(120, 'x');
+    const std::string long_file = long_folder + "/route.bin";
+    for (BuiltSide* side : {&near, &deep}) {
+        side->put("data/a.toml", "x = 1\n");
+        side->put(long_file, "a deep route");
+    }
+    ASSERT_TRUE(near.build()) << near.stats.error;
+    ASSERT_TRUE(deep.build()) << deep.stats.error;
+    ASSERT_TRUE(near.m->mods[0].files);
+    ASSERT_EQ(near.m->mods[0].files->size(), 2u);
+    EXPECT_EQ(near.m->mods[0].files->at(1).path, long_file);
+    auto r = std::make_unique<GameCheckResult>();
+    gamecheck_compare(*near.m, *deep.m, "Bob", r.get());
+    EXPECT_EQ(texts(*r), std::vector<std::string>{});
+
+    const std::string too_long = long_folder + "/" + std::string(120, 'y') + " past the limit.bin";
+    ASSERT_GT(too_long.size(), kFolderHashPathMax);
+    near.put(too_long, "x");
+    EXPECT_FALSE(near.build());
+    EXPECT_EQ(near.stats.error.rfind("The files of the mod \"Deep Maps\" cannot all be read: files/maps/", 0), 0u)
+        << near.stats.error;
+    EXPECT_NE(near.stats.error.find(".../" + std::string(120, 'y') + " past the limit.bin has a path of " + std::to_string(too_long.size()) +
+                                    " bytes inside the mod, more than the 1399 the game check sends."),
+              std::string::npos)
+        << near.stats.error;
 }
 
 TEST(GameCheck, TheSameGamesAreTheSame) {

@@ -66,6 +66,36 @@ TEST(ModCatalog, TakesFoldersInNameOrderAndSkipsHiddenOnesAndFiles) {
     mods_catalog_free(none);
 }
 
+// A mods folder deep in the player's folders (past 519 bytes, its mods' folders past 319 and
+// their files past 1,023) is read whole; one past what the system opens is said whole.
+TEST(ModCatalog, AModsFolderThatLiesDeepIsReadWhole) {
+    ModsFolder mods;
+    std::string deep_relative;
+    for (char c = 'a'; mods.path().size() + deep_relative.size() < 1100; ++c)
+        deep_relative += std::string(deep_relative.empty() ? "" : "/") + std::string(199, c);
+    const std::string deep = mods.folder(deep_relative);
+    ASSERT_GT(deep.size(), 1023u);
+    mods.put(deep_relative + "/m/mod.ini", "name = Deep\n");
+    mods.put(deep_relative + "/m/files/extra/readme.txt", "hello");
+    Scan scan(deep);
+    EXPECT_EQ(scan.catalog->folder, deep);
+    const ModRecord& m = scan.mod("m");
+    EXPECT_EQ(m.folder_path, deep + "/m");
+    EXPECT_EQ(m.name, "Deep");
+    ASSERT_EQ(m.files.size(), 1u) << scan.out;
+    EXPECT_EQ(m.files[0].host_path, deep + "/m/files/extra/readme.txt");
+    EXPECT_EQ(m.warnings + m.refused, 0) << scan.out;
+    ModInfo info;
+    ASSERT_TRUE(mods_catalog_get(scan.catalog, 0, &info));
+    EXPECT_EQ(info.folder_path, deep + "/m");
+
+    std::string too_long = mods.path();
+    while (too_long.size() <= kOsPathMax) too_long += "/" + std::string(200, 'z');
+    const std::string out = test_support::capture_stdout([&] { mods_catalog_free(mods_scan(too_long.c_str())); });
+    EXPECT_NE(out.find("[mods] the mods folder " + too_long + " cannot be read ("), std::string::npos) << out;
+    EXPECT_NE(out.find("): no mod is loaded"), std::string::npos) << out;
+}
+
 TEST(ModCatalog, ReadsModIniAndResolvesRequires) {
     ModsFolder mods;
     mods.put("a/mod.ini",
@@ -146,6 +176,76 @@ TEST(ModCatalog, ModIniTyposAreSaidWithTheirLineAndTheKeys) {
     Scan scan(mods.path());
     EXPECT_TRUE(scan.mod("m").messages.empty()) << scan.out;
     EXPECT_EQ(scan.mod("m").requires_index, (std::vector<int32_t>{1}));
+}
+
+// A mod.ini in another encoding is said as such: UTF-16 in one sentence, a byte of another
+// encoding with its line and position; a text past its field is cut between letters, and said.
+TEST(ModCatalog, ModIniInAnotherEncodingOrPastItsFieldsIsSaid) {
+    auto utf16 = [](bool little_endian, const std::string& text) {
+        std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : text) out += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    std::string umlauts;
+    for (int i = 0; i < 24; ++i) umlauts += "\xC3\xBC";
+    const std::string long_name = std::string(48, 'a') + umlauts;   // 96 bytes, the last letter across 95
+    const struct {
+        const char* what;
+        std::string ini;
+        std::string name;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"UTF-16 LE", utf16(true, "name = Marsh\r\nrequires = marsh\r\n"), "m",
+         {"2 mod.ini: the file is saved as UTF-16 (it begins with the bytes FF FE): save it as UTF-8; none of its "
+          "lines is read"}},
+        {"UTF-16 BE", utf16(false, "name = Marsh\r\n"), "m",
+         {"2 mod.ini: the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8; none of its "
+          "lines is read"}},
+        {"a Latin-1 letter", "version = 2\nname = Caf\xE9 Marsh\n", "m",
+         {"2 mod.ini line 2: the value of \"name\" is not UTF-8 (byte 0xE9 at position 4; save the file as UTF-8); "
+          "the line is not used"}},
+        {"a name past 95 bytes", "name = " + long_name + "\n", std::string(48, 'a') + umlauts.substr(0, 46),
+         {"1 mod.ini line 1: the name is longer than 95 bytes: it is cut to \"" + std::string(48, 'a') +
+          umlauts.substr(0, 46) + "\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModsFolder mods;
+        mods.put("m/mod.ini", c.ini);
+        mods.folder("m/data");
+        mods.folder("marsh/data");
+        Scan scan(mods.path());
+        EXPECT_EQ(texts(scan.mod("m")), c.said) << scan.out;
+        EXPECT_EQ(scan.mod("m").name, c.name);
+    }
+    ModsFolder mods;
+    mods.put("m/mod.ini", "author = " + std::string(62, 'x') + "\xC3\xA9\nversion = 1.0-" + std::string(30, 'b') +
+                              "\ndescription = " + std::string(300, 'd') + "\n");
+    mods.folder("m/data");
+    Scan scan(mods.path());
+    const ModRecord& m = scan.mod("m");
+    EXPECT_EQ(m.author, std::string(62, 'x'));
+    EXPECT_EQ(m.version.size(), 31u);
+    EXPECT_EQ(m.description, std::string(255, 'd'));
+    EXPECT_EQ(m.warnings, 3) << scan.out;
+    EXPECT_NE(scan.out.find("mod.ini line 1: the author is longer than 63 bytes"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("mod.ini line 3: the description is longer than 255 bytes"), std::string::npos);
+}
+
+// A folder name is said by what is wrong with it: not UTF-8 (a Latin-1 archive's), or past 95 bytes.
+TEST(ModCatalog, AFolderNameNotInUtf8OrPastItsBytesIsSaidAsSuch) {
+    ModsFolder mods;
+    mods.folder("Gr\xFC\xDF" "e Mod/data");
+    std::string umlauts;
+    for (int i = 0; i < 48; ++i) umlauts += "\xC3\xBC";
+    mods.folder(umlauts + "/data");
+    Scan scan(mods.path());
+    EXPECT_TRUE(scan.names().empty());
+    EXPECT_NE(scan.out.find("[mods] ignored \"Gr\\xFC\\xDFe Mod\": the mod folder name is not UTF-8"),
+              std::string::npos) << scan.out;
+    EXPECT_EQ(scan.out.find("control characters"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("[mods] ignored a folder with a name longer than 95 bytes: " + umlauts), std::string::npos)
+        << scan.out;
 }
 
 // Every line end an editor writes ends a line: a file of CR line ends keeps its requires.

@@ -700,6 +700,51 @@ TEST_F(VsoProgram, AModOfThousandsOfFilesIsCheckedAndAChangedFileIsNamed) {
     }
 }
 
+// The game check names a mod's files by their paths inside the mod: the same mod is the same
+// game when one player keeps the mods folder 800 bytes deeper and a file's path inside the mod
+// is 1,300 bytes long; a file past the 1,399 bytes the check sends is named on both sides.
+TEST_F(VsoProgram, AModIsCheckedByItsPathsInsideItWhereverTheModsFolderLies) {
+    test_support::ModsFolder near, deep;
+    std::string deeper;
+    for (char c = 'a'; deeper.size() < 800; ++c) deeper += std::string(199, c) + "/";
+    std::string long_folder = "deep/maps";
+    while (long_folder.size() < 1305) long_folder += "/" + std::string(120, 'x');
+    for (const std::string& mod : {std::string("deep"), deeper + "deep"}) {
+        test_support::ModsFolder& mods = mod == "deep" ? near : deep;
+        mods.put(mod + "/mod.ini", "name = Deep Maps\nversion = 1.0\n");
+        mods.put(mod.substr(0, mod.size() - 4) + long_folder + "/route.bin", "a deep route");
+    }
+    const std::vector<std::string> with_near = {"--mods-dir", near.path()};
+    const std::vector<std::string> with_deep = {"--mods-dir", deep.path() + "/" + deeper.substr(0, deeper.size() - 1)};
+    {
+        ProgramResult host, guest;
+        run_pair("", "", host, guest, {.host_args = with_near, .guest_args = with_deep});
+        for (const ProgramResult* r : {&host, &guest}) {
+            ASSERT_FALSE(r->timed_out) << r->out << r->err;
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            EXPECT_NE(r->out.find("[vso] the game check: the same game (0 differences)\n"), std::string::npos)
+                << r->out;
+        }
+    }
+    const std::string past = long_folder + "/" + std::string(120, 'y') + " past the limit.bin";
+    near.put(past, "x");
+    ProgramResult host, guest;
+    run_pair("expect_closed = 1\n", "expect_closed = 1\n", host, guest,
+             {.host_args = with_near, .guest_args = with_near});
+    const std::string named = ".../" + std::string(120, 'y') + " past the limit.bin has a path of " +
+                              std::to_string(past.size() - 5) + " bytes inside the mod, more than the 1399 the game "
+                              "check sends.\n";
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(in_order(r->out, {"[vso] the game check: the games differ (",
+                                      "[vso]   Mods: The files of the mod \"Deep Maps\" cannot all be read: maps/",
+                                      named}))
+            << r->out;
+        EXPECT_EQ(r->out.find("[vso] stage 1:"), std::string::npos) << r->out;
+    }
+}
+
 // A forced effect module on one side is a difference of the game check that names its
 // row: neither side starts a series, and both leave. Each expects its session to close,
 // since the side that leaves first may close the other's before that one leaves itself.

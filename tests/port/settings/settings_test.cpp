@@ -115,6 +115,24 @@ TEST_F(Settings, ATextWithALineBreakIsRefused) {
     EXPECT_EQ(read_text_file(ini()).find("mods.enabled"), std::string::npos);
 }
 
+// A text cut to its field would be another value, a mods folder another folder: it is refused whole.
+TEST_F(Settings, ATextPastItsFieldIsRefusedNotCut) {
+    static const SettingDesc kText = {.key = "v.path", .type = SettingType::Text};
+    settings_register(&kText);
+    ASSERT_EQ(settings_set_string("v.path", "kept"), 1);
+    const std::string longest(kSettingTextBytes - 1, 'p'), past(kSettingTextBytes, 'p');
+    char error[200] = "";
+    EXPECT_EQ(settings_set_from_text("v.path", longest.c_str(), SettingSource::CommandLine, error, sizeof error), 1);
+    EXPECT_EQ(settings_get_string("v.path"), longest);
+    EXPECT_EQ(settings_set_from_text("v.path", past.c_str(), SettingSource::CommandLine, error, sizeof error), 0);
+    EXPECT_STREQ(error, "v.path: the text is 1024 bytes, longer than the 1023 a setting holds; it is not taken");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_set_string("v.path", past.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[settings] v.path: the text is 1024 bytes, longer than the 1023 a setting holds; it is not taken\n");
+    EXPECT_EQ(settings_get_string("v.path"), longest);
+}
+
 TEST_F(Settings, UnknownKeysWarnOnlyEightTimes) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 10; ++i) EXPECT_EQ(settings_get_int("missing.key"), 0);
