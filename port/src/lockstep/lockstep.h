@@ -214,6 +214,10 @@ private:
     LeaveKind other_leave_kind_ = LeaveKind::Leaving;
     uint32_t other_leave_tick_ = 0;
     bool other_leave_named_ = false;
+    // The latest tick of the other side's inputs that came, and whether any came: it sent
+    // the input for tick t while it ran tick t - D.
+    uint32_t other_input_latest_ = 0;
+    bool other_input_came_ = false;
     HashSlot hashes_[2][kHashSlots]{};  // [0] this side, [1] the other
     HashSlot hash_log_[kHashLogRows][2]{};
     uint32_t checks_passed_ = 0;
