@@ -62,6 +62,7 @@ bool operator==(const LockstepPad& a, const LockstepPad& b) {
 }
 
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player) {
+    if (kind == LeaveKind::CutConnection) return fmt::format("The connection was cut on the way to {}'s game", refusing_player);
     return fmt::format("{}'s game received a message {}", refusing_player,
                        kind == LeaveKind::ChangedMessage ? "that was changed on the way" : "that it could not read");
 }
@@ -82,6 +83,8 @@ void Lockstep::start(int port, int32_t delay) {
     next_ = 0;
     exchanged_ = false;
     next_input_ = d;
+    other_input_latest_ = 0;
+    other_input_came_ = false;
     forget_leave();
     checks_passed_ = 0;
     desync_tick_ = 0;
@@ -166,6 +169,8 @@ void Lockstep::store_other(uint32_t tick, const LockstepPad& pad) {
         return;
     }
     slot = Slot{tick, pad};
+    if (!other_input_came_ || tick > other_input_latest_) other_input_latest_ = tick;
+    other_input_came_ = true;
 }
 
 void Lockstep::on_input(const uint8_t* plain, size_t length) {
@@ -269,6 +274,15 @@ bool Lockstep::on_leave(LeaveKind kind, uint32_t tick) {
         desync(tick, 0, 0);
         link_.end_session(NetEndReason::OutOfStep, fmt::format("The games went out of step at tick {}", tick));
         return true;
+    }
+    // The other side's own inputs prove how far it ran: a stop it names before that is
+    // counted from there, so that it cannot take back a verdict both sides reached.
+    const uint32_t d = static_cast<uint32_t>(delay_);
+    if (running_ && other_input_came_ && other_input_latest_ >= d && other_input_latest_ - d > tick) {
+        std::printf("[net] the other side named tick %u as the one it stopped at, but its inputs show it reached "
+                    "tick %u: its stop counts from there\n",
+                    tick, other_input_latest_ - d);
+        tick = other_input_latest_ - d;
     }
     other_leave_tick_ = tick;
     other_leave_named_ = true;

@@ -38,10 +38,18 @@ enum class NetMessageType : uint8_t {
     Fragment = 0x29,
 };
 // Why a side leaves: it goes; the hashes differ; or it refused a message of the other's,
-// changed on the way (its authentication failed) or one it could not read.
-enum class LeaveKind : uint8_t { Leaving = 0, OutOfStep = 1, ChangedMessage = 2, UnreadableMessage = 3 };
+// changed on the way (its authentication failed), one it could not read, or the
+// transport's word that the connection ended, which no leave of the other's came before.
+enum class LeaveKind : uint8_t {
+    Leaving = 0,
+    OutOfStep = 1,
+    ChangedMessage = 2,
+    UnreadableMessage = 3,
+    CutConnection = 4,
+};
 constexpr bool leave_is_refusal(LeaveKind kind) {
-    return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage;
+    return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage ||
+           kind == LeaveKind::CutConnection;
 }
 // What both sides say of a message that one side refused, named by that side's player.
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player);
@@ -206,6 +214,10 @@ private:
     LeaveKind other_leave_kind_ = LeaveKind::Leaving;
     uint32_t other_leave_tick_ = 0;
     bool other_leave_named_ = false;
+    // The latest tick of the other side's inputs that came, and whether any came: it sent
+    // the input for tick t while it ran tick t - D.
+    uint32_t other_input_latest_ = 0;
+    bool other_input_came_ = false;
     HashSlot hashes_[2][kHashSlots]{};  // [0] this side, [1] the other
     HashSlot hash_log_[kHashLogRows][2]{};
     uint32_t checks_passed_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,9 +57,43 @@ struct LossSlot {
 };
 LossSlot g_loss_slots[4] = {};
 
+// Whether a received datagram passes the transport's check for this peer and carries a
+// disconnect, read as the transport reads it (header, check word, commands).
+bool checked_disconnect(const ENetHost* host, const ENetPeer* peer) {
+    const size_t size = host->receivedDataLength;
+    if (peer == nullptr || size < 2 || size > sizeof host->packetData[0]) return false;
+    uint8_t data[sizeof host->packetData[0]];
+    std::memcpy(data, host->receivedData, size);
+    const uint16_t word = platform::load_be16(data);
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+    const size_t check_at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
+    if (check_at + sizeof(enet_uint32) > size) return false;
+    enet_uint32 sent_check;
+    std::memcpy(&sent_check, data + check_at, sizeof sent_check);
+    std::memcpy(data + check_at, &peer->connectID, sizeof peer->connectID);
+    ENetBuffer buffer{data, size};
+    if (enet_crc32(&buffer, 1) != sent_check) return false;
+    for (size_t at = check_at + sizeof(enet_uint32); at + sizeof(ENetProtocolCommandHeader) <= size;) {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t fixed = command < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(command) : 0;
+        if (fixed == 0 || at + fixed > size) return false;
+        if (command == ENET_PROTOCOL_COMMAND_DISCONNECT) return true;
+        // The commands that carry data name its length in their last two fixed bytes.
+        size_t length = 0;
+        if (command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE ||
+            command == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+            length = platform::load_be16(data + at + fixed - 2);
+        else if (command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT ||
+                 command == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+            length = platform::load_be16(data + at + offsetof(ENetProtocolSendFragment, dataLength));
+        at += fixed + length;
+    }
+    return false;
+}
+
 int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
     for (const LossSlot& slot : g_loss_slots)
-        if (slot.host == host && slot.session != nullptr) return slot.session->drop_received() ? 1 : 0;
+        if (slot.host == host && slot.session != nullptr) return slot.session->intercept_received() ? 1 : 0;
     return 0;
 }
 
@@ -187,6 +222,7 @@ void NetSession::reset(bool keep_queues) {
     ping_count_ = ping_position_ = 0;
     pongs_ = 0;
     ready_sent_ = ready_received_ = false;
+    cut_ = false;
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
     lockstep_.stop();
@@ -221,6 +257,19 @@ uint32_t NetSession::next_random() {
 
 bool NetSession::drop_received() {
     return sim_loss_percent_ > 0 && next_random() % 100 < static_cast<uint32_t>(sim_loss_percent_);
+}
+
+bool NetSession::intercept_received() {
+    // The other program always says its leave before its transport disconnects: a
+    // disconnect without one was made on the way, and is refused as a changed message
+    // is, so that both sides end alike (after the transport's pass, which the refusal's
+    // own sending must not re-enter). Handed on, it would end the connection unsaid.
+    if (keys_.secure && state_ != NetState::Ended && !lockstep_.leave_announced() &&
+        checked_disconnect(enet_, peer_)) {
+        cut_ = true;
+        return true;
+    }
+    return drop_received();
 }
 
 void NetSession::set_state(NetState state) {
@@ -321,6 +370,7 @@ int NetSession::host(int port, const NetOptions& options, std::string& error) {
         return fail(fmt::format("not an address to listen on: {}", options.bind_address));
     enet_ = enet_host_create(&address, 2, 2, 0, 0);
     if (enet_ == nullptr) return fail(fmt::format("port {} could not be opened (in use?)", port));
+    enet_->checksum = enet_crc32;
     register_loss();
     if (!host_prepare(join_code_, secrets_)) return fail("no random source or memory for the key exchange");
     hello_length_ = write_hello(secrets_, build_, hello_);
@@ -358,6 +408,9 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
         return fail(fmt::format("the address {} could not be found", host_part));
     enet_ = enet_host_create(nullptr, 1, 2, 0, 0);
     if (enet_ == nullptr) return fail("no network socket could be opened");
+    // A changed or junk datagram fails the check and is dropped as a lost one (and sent
+    // again): the transport never acts on bytes changed below the sealed channel.
+    enet_->checksum = enet_crc32;
     register_loss();
     peer_ = enet_host_connect(enet_, &target, 2, 0);
     if (peer_ == nullptr) return fail("the connection could not be started");
@@ -385,6 +438,10 @@ void NetSession::pump() {
         }
     }
     deliver_queues(false);
+    if (cut_) {
+        cut_ = false;
+        refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
+    }
 
     const uint64_t now = now_ns();
     if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > kHandshakeLimitNs) {

@@ -143,6 +143,8 @@ public:
 
     // Drops received datagrams as the simulated loss says (called by the transport's hook).
     bool drop_received();
+    // The transport's hook: true drops the datagram (a disconnect that no leave came before, or a simulated loss).
+    bool intercept_received();
 
     // The self test's reach into a live channel, to show that a replayed or changed
     // message ends the session: a plaintext sealed as this side's next ordered
@@ -214,6 +216,7 @@ private:
     uint64_t state_since_ns_ = 0;
     uint64_t connect_deadline_ns_ = 0;
     bool network_started_ = false;
+    bool cut_ = false;  // a disconnect that no leave came before was dropped in this pass
     ENetHost* enet_ = nullptr;
     ENetPeer* peer_ = nullptr;
     uint64_t bytes_sent_ = 0, bytes_received_ = 0;

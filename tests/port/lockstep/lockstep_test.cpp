@@ -268,6 +268,37 @@ TEST(Lockstep, ARefusalAnnouncedByTheOtherSideEndsAtItsTickWithItsSentence) {
     EXPECT_EQ(link.end_text, "Rival's game received a message that it could not read");
 }
 
+// A leave or refusal names the tick the other side stopped at, but this side holds the
+// other's own inputs, each sent D ticks ahead of the tick it ran: a stop named before the
+// tick they show it reached counts from that tick; one named later stands as named.
+TEST(Lockstep, AStopNamedBeforeTheOthersOwnInputsCountsFromTheTickTheyShow) {
+    struct Case {
+        const char* what;
+        LeaveKind kind;
+        uint32_t named;
+        uint32_t counted;
+    } cases[] = {
+        // At 490 the host holds the guest's pads up to 492, sent while the guest ran tick 489.
+        {"a refusal named far back", LeaveKind::ChangedMessage, 400, 489},
+        {"a refusal named a tick back", LeaveKind::UnreadableMessage, 488, 489},
+        {"a refusal at the tick shown", LeaveKind::ChangedMessage, 489, 489},
+        {"a refusal named ahead", LeaveKind::ChangedMessage, 495, 495},
+        {"a leave named far back", LeaveKind::Leaving, 400, 489},
+        {"a leave named ahead", LeaveKind::Leaving, 495, 495},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pair p(3);
+        p.run(490);
+        ASSERT_EQ(p.host.next_tick(), 490u);
+        test_support::capture_stdout([&] { p.host.on_leave(c.kind, c.named); });
+        uint32_t stop = 0;
+        ASSERT_TRUE(p.host.leave_tick_named(&stop));
+        EXPECT_EQ(stop, c.counted);
+        if (leave_is_refusal(c.kind)) EXPECT_EQ(p.host.announced_leave_tick(), c.counted);
+    }
+}
+
 TEST(Lockstep, AHoldStopsTheTickUntilReleasedAndWaitsAreReported) {
     Pair p(2);
     p.run(10);

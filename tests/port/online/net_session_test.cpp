@@ -12,7 +12,9 @@
 
 #include "port/src/session/net_cli.h"
 #include "port/src/session/net_options.h"
+#include "tests/support/free_port.h"
 #include "tests/support/run_program.h"
+#include "tests/support/tampering_relay.h"
 
 namespace {
 
@@ -266,6 +268,82 @@ TEST(NetSession, AReplayedOrChangedSealedMessageEndsALiveSessionAlikeOnBothSides
         EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
         EXPECT_EQ(host.status().end_text, c.text);
         EXPECT_EQ(host.status().refused_text, "");
+    }
+}
+
+// Each side runs its next tick whenever the lockstep lets it, up to the last one.
+void run_ticks(std::initializer_list<NetSession*> sessions, uint32_t last) {
+    for (NetSession* s : sessions) {
+        Lockstep& l = s->lockstep();
+        if (l.active() && l.next_tick() < last && l.ready()) {
+            LockstepPad both[2];
+            l.exchange(LockstepPad{}, both);
+            l.end_tick();
+        }
+    }
+}
+
+// Bytes changed below the sealed channel, in a session that plays in lockstep through a
+// relay: a datagram whose first command was made a disconnect, or junk with a real
+// header, fails the transport's check and is dropped as a lost one (the session plays
+// on); a disconnect forged with a right check, which no leave came before, is refused
+// by the side it came to as a changed message is, and both end with the same sentence.
+TEST(NetSession, BytesChangedBelowTheSealedChannelAreDroppedOrRefusedNeverTakenAsTheOthersEnd) {
+    using Relay = test_support::TamperingRelay;
+    struct Case {
+        const char* what;
+        Relay::Direction toward;
+        Relay::Tamper tamper;
+        const char* cut;  // the sentence both sides end with; nullptr: the session plays on
+    };
+    const Case cases[] = {
+        {"a transport byte, to the host", Relay::Direction::ToHost, Relay::Tamper::TransportByte, nullptr},
+        {"a transport byte, to the guest", Relay::Direction::ToGuest, Relay::Tamper::TransportByte, nullptr},
+        {"junk, to the host", Relay::Direction::ToHost, Relay::Tamper::Junk, nullptr},
+        {"junk, to the guest", Relay::Direction::ToGuest, Relay::Tamper::Junk, nullptr},
+        {"a forged disconnect, to the host", Relay::Direction::ToHost, Relay::Tamper::ForgedDisconnect,
+         "The connection was cut on the way to Anna's game"},
+        {"a forged disconnect, to the guest", Relay::Direction::ToGuest, Relay::Tamper::ForgedDisconnect,
+         "The connection was cut on the way to Bert's game"},
+    };
+    constexpr uint32_t kArmAt = 30, kLast = 240;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetSession host, guest;
+        for (NetSession* s : {&host, &guest}) s->set_hash_callback([] { return uint64_t{42}; });
+        const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 2));
+        const int relay_port = test_support::free_udp_port();
+        Relay relay(relay_port, port, c.toward, false, c.tamper);
+        ASSERT_TRUE(relay.ready());
+        std::string error;
+        ASSERT_EQ(guest.join(address(relay_port), options("Bert", "ABCDEFGH"), error), 0) << error;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+        })) << guest.status().end_text;
+        ASSERT_EQ(host.start(), 0);
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            run_ticks({&host, &guest}, kLast);
+            if (host.lockstep().next_tick() >= kArmAt) relay.arm();
+            const bool ended = host.state() == NetState::Ended && guest.state() == NetState::Ended;
+            return c.cut ? ended
+                         : host.state() == NetState::Ended || guest.state() == NetState::Ended ||
+                               (host.status().hash_checks_passed == kLast / kHashInterval &&
+                                guest.status().hash_checks_passed == kLast / kHashInterval && relay.tampered());
+        }));
+        EXPECT_TRUE(relay.tampered());
+        const NetSession& refusing = c.toward == Relay::Direction::ToHost ? host : guest;
+        for (const NetSession* s : {&host, &guest}) {
+            SCOPED_TRACE(s == &host ? "host" : "guest");
+            if (!c.cut) {
+                EXPECT_EQ(s->state(), NetState::Playing) << s->status().end_text;
+                EXPECT_EQ(s->status().hash_checks_passed, kLast / kHashInterval);
+                continue;
+            }
+            EXPECT_EQ(s->status().end_reason, NetEndReason::ProtocolError) << s->status().end_text;
+            EXPECT_EQ(s->status().end_text, c.cut);
+            EXPECT_EQ(s->status().refused_text,
+                      s == &refusing ? "the transport's disconnect, which no leave came before" : "");
+        }
     }
 }
 

@@ -52,13 +52,6 @@ constexpr const char* kRules =
     "[player.1]\nteam = 1@30; 1@30, 2@30, 3@30\n"
     "[player.2]\nteam = 2@30; 4@30, 5@30, 6@30\n";
 
-// A tick of round 1 (from its start) some ticks after its verdict, with the seed 1234ABCD and
-// the rules above, while its popups show.
-constexpr const char* kDesyncAfterVerdict = "700";
-// One a few ticks before that verdict (about tick 671), within the last stretch of ticks
-// before it that no hash check covers.
-constexpr const char* kDesyncBeforeVerdict = "665";
-
 // More frames than the playback of a recorded match runs (a round of the rules
 // above lasts under 2,000 ticks).
 constexpr int kReplayFramesAtMost = 100000;
@@ -2068,15 +2061,24 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
 // connection. Before the verdict the round counts for nobody on both sides; after it the
 // round counts as the card said, in both replays too; between rounds round 1 stands and
 // nobody wins the series; each replay plays back to what its page said.
+// A disconnect forged on the way with the transport's check made anew, which no leave came
+// before, is refused the same way: both pages say that the connection was cut, and neither
+// side wins the series for it.
 TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
     using Direction = test_support::TamperingRelay::Direction;
+    using Tamper = test_support::TamperingRelay::Tamper;
     enum class Phase { Battle, Verdict, BetweenRounds };
     struct Case {
         const char* what;
         Direction toward;
         const char* moment;  // the line of either side's output that arms the relay
         Phase phase;
+        Tamper tamper = Tamper::SealedByte;
     } cases[] = {
+        {"a forged disconnect to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle,
+         Tamper::ForgedDisconnect},
+        {"a forged disconnect to the guest, between rounds", Direction::ToGuest, "[vso] stage 2: between rounds",
+         Phase::BetweenRounds, Tamper::ForgedDisconnect},
         {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle},
         {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", Phase::Battle},
         {"to the host, after the verdict", Direction::ToHost, "[vso] test hooks: round 1 has been in phase 80 for ",
@@ -2094,7 +2096,7 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                           kRules);
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
         const int relay_port = test_support::free_udp_port();
-        test_support::TamperingRelay relay(relay_port, session_port(), c.toward, false);
+        test_support::TamperingRelay relay(relay_port, session_port(), c.toward, false, c.tamper);
         ASSERT_TRUE(relay.ready());
         const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
             if (so_far.out.find(moment) != std::string::npos) relay.arm();
@@ -2106,11 +2108,15 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
         ASSERT_TRUE(relay.tampered()) << host.out << guest.out;
         const ProgramResult& refusing = c.toward == Direction::ToHost ? host : guest;
-        EXPECT_NE(refusing.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
+        const bool cut = c.tamper == Tamper::ForgedDisconnect;
+        EXPECT_NE(refusing.out.find(cut ? "[net] refused: the transport's disconnect, which no leave came before\n"
+                                        : "[net] refused: a message failed its authentication (changed on the way)\n"),
                   std::string::npos)
             << refusing.out;
-        const std::string said = std::string("[vso] closed: ") + (c.toward == Direction::ToHost ? "Anna" : "Bert") +
-                                 "'s game received a message that was changed on the way" +
+        const std::string refuser = c.toward == Direction::ToHost ? "Anna" : "Bert";
+        const std::string said = "[vso] closed: " +
+                                 (cut ? "The connection was cut on the way to " + refuser + "'s game"
+                                      : refuser + "'s game received a message that was changed on the way") +
                                  (c.phase == Phase::Verdict ? " after round 1's result: that round counts as it was decided.\n"
                                   : c.phase == Phase::Battle ? ": round 1 is called off and counts for nobody.\n"
                                                              : ".\n");
@@ -2153,21 +2159,114 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
     }
 }
 
+// Bytes changed below the sealed channel, toward one side, with junk datagrams that keep a
+// real datagram's header toward the other, in round 1's battle or between the rounds of a
+// best of 3: the transport's check drops them as lost datagrams, which are sent again, and
+// the series plays out to the same end on both sides, as their replays say and play back.
+TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut) {
+    using Relay = test_support::TamperingRelay;
+    using Direction = Relay::Direction;
+    const struct {
+        const char* what;
+        Direction byte_toward, junk_toward;
+        const char* format;
+        const char* moment;  // the line of either side's output that arms the relay
+    } cases[] = {
+        {"a byte to the host, junk to the guest, in the battle", Direction::ToHost, Direction::ToGuest, "single",
+         "[vso] battle at tick "},
+        {"a byte to the guest, junk to the host, in the battle", Direction::ToGuest, Direction::ToHost, "single",
+         "[vso] battle at tick "},
+        {"a byte to the host, junk to the guest, between rounds", Direction::ToHost, Direction::ToGuest, "best_of 3",
+         "[vso] stage 2: between rounds"},
+        {"a byte to the guest, junk to the host, between rounds", Direction::ToGuest, Direction::ToHost, "best_of 3",
+         "[vso] stage 2: between rounds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        const int relay_port = test_support::free_udp_port();
+        Relay relay(relay_port, session_port(),
+                    {{c.byte_toward, Relay::Tamper::TransportByte}, {c.junk_toward, Relay::Tamper::Junk}}, false);
+        ASSERT_TRUE(relay.ready());
+        const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
+            if (so_far.out.find(moment) != std::string::npos) relay.arm();
+        };
+        const std::string lines = "seeds = 1234ABCD 5EED0002 5EED0003\n";
+        ProgramResult host, guest;
+        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(relay_port) + "\n", host, guest,
+                 {.guest_output = arm, .host_output = arm});
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        EXPECT_TRUE(relay.tampered()) << host.out << guest.out;
+        std::string series_text[2];
+        int i = 0;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+            for (const char* never : {"[vso] closed: ", "[net] refused: ", "forfeit", " was lost", " was cut"})
+                EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
+            EXPECT_TRUE(in_order(r->out, {c.moment, "[versus] series over: ", "[vso] battle -> end\n"})) << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            series_text[i++] = recording.series_text;
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_NE(played.out.find("[replay] replay OK: "), std::string::npos) << played.out;
+        }
+        EXPECT_EQ(series_text[0], series_text[1]);
+        EXPECT_TRUE(series_text[0].find("Anna wins ") == 0 || series_text[0].find("Bert wins ") == 0)
+            << series_text[0];
+    }
+}
+
 // --net-test-desync reaches an online versus session: the host draws one extra random number
 // at that tick of round 1 (counted from its start), and the two games go out of step. Both
 // close with the same sentence; a round not yet decided at its verdict counts for nobody,
 // one decided counts as both cards said, on both sides and in both replays.
 TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDecided) {
+    // Where the ticks lie, with this seed and these rules: a session played to its end names
+    // the tick round 1 starts at and the tick its verdict is reached at; hash checks end the
+    // ticks t with t + 1 a multiple of their interval.
+    const std::string seed = "seeds = 1234ABCD\n";
+    uint32_t start = 0, verdict = 0;
+    {
+        ProgramResult host, guest;
+        run_pair(seed, seed, host, guest);
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        test_support::Match started, reached;
+        ASSERT_TRUE(test_support::Pattern(R"(\[vso\] round starts at lockstep tick (\d+)\n)").search(host.out, started))
+            << host.out;
+        ASSERT_TRUE(test_support::Pattern(R"(\[vso\] round 1's verdict is reached at lockstep tick (\d+)\n)")
+                        .search(host.out, reached))
+            << host.out;
+        start = static_cast<uint32_t>(std::stoul(started[1]));
+        verdict = static_cast<uint32_t>(std::stoul(reached[1]));
+        ASSERT_GT(verdict, start + 2 * online::kHashInterval) << host.out;
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+    }
+    const uint32_t interval = online::kHashInterval;
+    const uint32_t check_before = (verdict / interval) * interval - 1;  // the last hash check before the verdict
+    const uint32_t check_after = check_before + interval < verdict + 1 ? check_before + 2 * interval
+                                                                       : check_before + interval;
+    // The extra draw before a tick of round 1, counted from its start.
+    const auto of_round = [start](uint32_t tick) { return std::to_string(tick - start); };
     struct Case {
         const char* what;
-        const char* tick;  // of round 1, with the seed below
+        std::string tick;
         bool decided;
     } cases[] = {
-        {"in the battle", "300", false},
-        {"after the verdict", kDesyncAfterVerdict, true},
-        // The games part a few ticks before the verdict and find it at the next hash check,
-        // after it: each card may name another winner, so the round counts for nobody.
-        {"before the verdict, found after it", kDesyncBeforeVerdict, false},
+        // Found at a hash check before the verdict.
+        {"in the battle", of_round(start + (verdict - start) / 2), false},
+        // Just after the first hash check that follows the verdict, which found the games alike.
+        {"after the verdict", of_round(check_after + 1), true},
+        // The games part between the last hash check before the verdict and the verdict, and
+        // find it at the next hash check, after it: each card may name another winner, so the
+        // round counts for nobody.
+        {"before the verdict, found after it", of_round((check_before + 1 + verdict) / 2), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2175,6 +2274,8 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
         const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
         ProgramResult host, guest;
         run_pair(lines, lines, host, guest, {.host_args = {"--net-test-desync", c.tick}});
+        SCOPED_TRACE("round 1's verdict at lockstep tick " + std::to_string(verdict) + ", the draw before tick " +
+                     c.tick + " of the round");
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
         EXPECT_NE(host.out.find("[net] test: one extra SBL_Rand draw before tick "), std::string::npos) << host.out;
         test_support::Match went;
