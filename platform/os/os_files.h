@@ -24,6 +24,9 @@ int new_file_error(const std::string& folder);
 
 // Writes an open file's data to the disk; 0 or the error number.
 int flush_file_to_disk(int fd);
+// Tests stand in for a full or failing disk: while not 0, flush_file_to_disk answers
+// this error number instead of writing. Any thread.
+void fail_flushes_for_tests(int error_number);
 // Writes a folder's entries to the disk, so that a rename inside it lasts; best effort.
 void flush_folder_to_disk(const std::string& folder);
 

@@ -12,6 +12,7 @@
 #include "platform/os/os_files.h"
 #include "platform/start/platform.h"
 #include "port/src/card/card_check.h"
+#include "port/src/card/card_write_notice.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
@@ -60,6 +61,7 @@ void say_when_unwritable(const char* folder) {
 }  // namespace
 
 void card_fill_platform_config(PlatformConfig* config) {
+    card_install_write_notice();
     g_cache_folder = paths_cache_folder();
     if (paths_cache_dir_given() || paths_user_folder()[0]) {
         make_folder(g_cache_folder);

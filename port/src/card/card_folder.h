@@ -6,7 +6,8 @@ struct PlatformConfig;
 
 void card_register_settings();
 // Puts the user folder (memory cards, controller mappings) and the cache folder into
-// the SDK layer's start configuration, creating them, with one "[card]" line each.
+// the SDK layer's start configuration, creating them, with one "[card]" line each;
+// from then on a save that fails is told to the player with its reason.
 void card_fill_platform_config(PlatformConfig* config);
 // card.dir when set, else the user folder, else the per-user folder. Creates nothing.
 const char* card_user_dir();
