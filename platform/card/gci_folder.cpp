@@ -148,12 +148,17 @@ int32_t CardGciFolder::delete_index(int32_t n) {
     if (status_ != CARD_RESULT_OK) return status_;
     if (!live(n)) return CARD_RESULT_NO_FILE;
     GciEntry& e = entries_[n];
-    // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand.
+    // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand:
+    // a second delete of one name takes the next free name, keeping the first.
     const fs::path bin = folder_ / "_deleted";
     if (!io::create_directories(bin)) return write_failure(io::last_write_error(), true);
-    std::error_code ec;
-    fs::rename(folder_ / io::utf8_to_path(e.file_name), bin / io::utf8_to_path(e.file_name), ec);
-    if (ec) return write_failure(ec.value(), true);
+    int error = 0;
+    if (io::move_to_free_name(folder_ / io::utf8_to_path(e.file_name), bin, error).empty()) {
+        if (error == EEXIST)
+            kLog.warn("Failed to delete '{}': '{}' holds {} deleted files of that name already", e.file_name,
+                      io::path_to_utf8(bin), io::kFreeNames);
+        return write_failure(error, true);
+    }
     e.open = 0;
     e.deleted = 1;
     e.dirty = 0;

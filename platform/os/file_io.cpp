@@ -210,6 +210,20 @@ bool write_file_atomic(const std::filesystem::path& path, const std::vector<uint
     }
 }
 
+std::filesystem::path move_to_free_name(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                        int& error_number) {
+    const std::filesystem::path name = file.filename();
+    for (int n = 1; n <= kFreeNames; ++n) {
+        const std::filesystem::path candidate =
+            n == 1 ? folder / name
+                   : folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
+        error_number = os::move_no_replace(path_to_utf8(file), path_to_utf8(candidate));
+        if (error_number == 0) return candidate;
+        if (error_number != EEXIST) return {};
+    }
+    return {};
+}
+
 AtomicFileWriter::~AtomicFileWriter() { reset(); }
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept

@@ -41,6 +41,15 @@ bool write_file_atomic(const std::filesystem::path& path, const std::vector<uint
 // full disk (ENOSPC) is told apart from a refused folder (EACCES, EROFS) by it.
 int last_write_error();
 
+// How many names move_to_free_name tries: the file's own, then " (2)" to " (999)".
+inline constexpr int kFreeNames = 999;
+// Moves a file or folder (a link as the link) into `folder` under its own name, or
+// when that is taken under the first free "<stem> (N)<extension>", never replacing
+// what is there: what was kept aside before stays. The new path, or an empty path
+// with the error number (EEXIST when all kFreeNames names are taken).
+std::filesystem::path move_to_free_name(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                        int& error_number);
+
 enum class AtomicStart : uint32_t {
     Empty = 0,            // the temporary file starts empty
     CopyIfExists = 1,     // a copy of the destination when it exists, else empty

@@ -1,6 +1,7 @@
 #include "platform/os/os_files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,10 @@ int new_file_error(const std::string& folder) {
     ::close(fd);
     unlink(probe.c_str());
     return 0;
+}
+
+int move_no_replace(const std::string& from, const std::string& to) {
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 int flush_file_to_disk(int fd) {

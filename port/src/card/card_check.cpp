@@ -10,6 +10,7 @@
 
 #include "platform/card/card_api.h"
 #include "platform/base/byte_order.h"
+#include "platform/os/file_io.h"
 #include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/overlay/notices.h"
@@ -24,7 +25,6 @@ using platform::card::kCardMaxFiles;
 using platform::card::kGciHeaderSize;
 constexpr int32_t kMessagesShownInFull = 3;
 constexpr int32_t kMessagesBeforeSummary = 5;
-constexpr int kSetAsideNames = 999;
 constexpr size_t kFolderBytes = 512;
 
 struct Problem {
@@ -232,20 +232,10 @@ fs::path card_set_aside(const fs::path& file, const fs::path& folder, std::strin
             return {};
         }
     }
-    const fs::path name = file.filename();
-    for (int n = 1; n <= kSetAsideNames; ++n) {
-        const fs::path candidate =
-            n == 1 ? folder / name
-                   : folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
-        const int result = os_move_no_replace(file.c_str(), candidate.c_str());
-        if (result == 0) return candidate;
-        if (result != EEXIST) {
-            *error = std::strerror(result);
-            return {};
-        }
-    }
-    *error = "no free name in " + utf8(folder);
-    return {};
+    int move_error = 0;
+    const fs::path moved = platform::io::move_to_free_name(file, folder, move_error);
+    if (moved.empty()) *error = move_error == EEXIST ? "no free name in " + utf8(folder) : std::strerror(move_error);
+    return moved;
 }
 
 void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport* report) {

@@ -362,6 +362,39 @@ TEST_F(GciCard, DeleteMovesAsideAndFreesTheNumber) {
     EXPECT_EQ(h.file_no, a_no);
 }
 
+// Each delete keeps its file in _deleted/, where a second save of one name deleted
+// later takes the next free name; with every name there taken the delete fails and
+// says so, and the save stays.
+TEST_F(GciCard, ASecondDeleteOfOneNameKeepsTheFirstDeletedSave) {
+    ASSERT_TRUE(load());
+    const fs::path bin = folder / "_deleted";
+    std::vector<std::vector<uint8_t>> deleted;
+    for (const char* text : {"first", "second", "third"}) {
+        CardFileHandle h;
+        ASSERT_EQ(card.create("a", 8192, h), 0);
+        ASSERT_EQ(card.write(h, text, std::strlen(text) + 1), 0);
+        ASSERT_EQ(card.close(h), 0);
+        deleted.push_back(card_test::read_bytes(folder / "Z9-GQWE-a.gci"));
+        ASSERT_EQ(card.delete_name("a"), 0);
+    }
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a.gci"), deleted[0]);
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a (2).gci"), deleted[1]);
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a (3).gci"), deleted[2]);
+
+    for (int n = 4; n <= 999; ++n) card_test::write_bytes(bin / ("Z9-GQWE-a (" + std::to_string(n) + ").gci"), {});
+    CardFileHandle h;
+    ASSERT_EQ(card.create("a", 8192, h), 0);
+    ASSERT_EQ(card.close(h), 0);
+    const LogCatcher log;
+    const HeardFailures failures;
+    EXPECT_EQ(card.delete_name("a"), CARD_RESULT_IO_ERROR);
+    EXPECT_TRUE(fs::exists(folder / "Z9-GQWE-a.gci"));
+    EXPECT_TRUE(log.has("holds 999 deleted files of that name already"));
+    ASSERT_EQ(HeardFailures::heard().size(), 1u);
+    EXPECT_EQ(HeardFailures::heard()[0].error_number, EEXIST);
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a.gci"), deleted[0]);
+}
+
 TEST_F(GciCard, RenameMovesTheFileAndKeepsTheData) {
     add_gci(folder, "old", 1);
     add_gci(folder, "held");
