@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/card/card_write_failure.h"
 #include "platform/os/file_io.h"
 #include "platform/os/os_files.h"
 #include "platform/base/log.h"
@@ -44,9 +45,26 @@ int32_t CardGciFolder::find(const char* name) const {
     return -1;
 }
 
-int32_t CardGciFolder::write_failure() const {
-    const int error = os::new_file_error(io::path_to_utf8(folder_));
+int32_t CardGciFolder::write_failure(int error_number, bool save_kept) const {
+    const std::string folder = io::path_to_utf8(folder_);
+    // A failure that kept no error number: whether the folder takes a new file tells most.
+    int error = error_number != 0 ? error_number : os::new_file_error(folder);
+    if (error == 0) error = EIO;
+    report_write_failure({error, folder, save_kept});
     return error == EACCES || error == EPERM || error == EROFS ? CARD_RESULT_NO_PERMISSION : CARD_RESULT_IO_ERROR;
+}
+
+int32_t CardGciFolder::write_failed(int32_t n, int error_number) {
+    GciEntry& e = entries_[n];
+    if (!e.made) return write_failure(error_number, true);
+    std::error_code ec;
+    fs::remove(folder_ / io::utf8_to_path(e.file_name), ec);
+    if (ec) kLog.warn("Failed to remove the unwritten GCI file '{}': {}", e.file_name, ec.message());
+    e.open = 0;
+    e.deleted = 1;
+    e.dirty = 0;
+    e.made = 0;
+    return write_failure(error_number, false);
 }
 
 int32_t CardGciFolder::open_index(int32_t n, CardFileHandle& handle) {
@@ -103,9 +121,9 @@ int32_t CardGciFolder::create(const char* name, uint32_t size, CardFileHandle& h
 
     std::vector<uint8_t> bytes(kGciHeaderSize + size, 0);
     dir_entry_to_bytes(dir, bytes.data());
-    if (!io::write_file(path, bytes)) return write_failure();
+    if (!io::write_file(path, bytes)) return write_failure(io::last_write_error(), false);
 
-    GciEntry entry{dir, uint64_t{size} + kGciHeaderSize, file, 1, 0, 0};
+    GciEntry entry{dir, uint64_t{size} + kGciHeaderSize, file, 1, 0, 0, 1};
     size_t index = entries_.size();
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].deleted) {
@@ -122,6 +140,7 @@ int32_t CardGciFolder::create(const char* name, uint32_t size, CardFileHandle& h
 int32_t CardGciFolder::close(CardFileHandle& handle) {
     if (!live(handle.file_no) || !entries_[handle.file_no].open) return CARD_RESULT_NO_FILE;
     entries_[handle.file_no].open = 0;
+    entries_[handle.file_no].made = 0;
     return CARD_RESULT_OK;
 }
 
@@ -129,12 +148,17 @@ int32_t CardGciFolder::delete_index(int32_t n) {
     if (status_ != CARD_RESULT_OK) return status_;
     if (!live(n)) return CARD_RESULT_NO_FILE;
     GciEntry& e = entries_[n];
-    // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand.
+    // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand:
+    // a second delete of one name takes the next free name, keeping the first.
     const fs::path bin = folder_ / "_deleted";
-    if (!io::create_directories(bin)) return write_failure();
-    std::error_code ec;
-    fs::rename(folder_ / io::utf8_to_path(e.file_name), bin / io::utf8_to_path(e.file_name), ec);
-    if (ec) return write_failure();
+    if (!io::create_directories(bin)) return write_failure(io::last_write_error(), true);
+    int error = 0;
+    if (io::move_to_free_name(folder_ / io::utf8_to_path(e.file_name), bin, error).empty()) {
+        if (error == EEXIST)
+            kLog.warn("Failed to delete '{}': '{}' holds {} deleted files of that name already", e.file_name,
+                      io::path_to_utf8(bin), io::kFreeNames);
+        return write_failure(error, true);
+    }
     e.open = 0;
     e.deleted = 1;
     e.dirty = 0;
@@ -174,7 +198,7 @@ int32_t CardGciFolder::rename(const char* old_name, const char* new_name) {
     CardDirEntry dir = e.dir;
     dir_entry_set_name(dir, new_name);
     dir_entry_to_bytes(dir, bytes->data());
-    if (!io::write_file(new_path, *bytes)) return write_failure();
+    if (!io::write_file(new_path, *bytes)) return write_failure(io::last_write_error(), true);
     if (moves) {
         std::error_code ec;
         if (!fs::remove(old_path, ec) || ec) {
@@ -201,11 +225,14 @@ int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t 
     std::error_code missing;
     if (!fs::is_regular_file(path, missing)) return CARD_RESULT_NO_FILE;
     io::AtomicFileWriter writer = io::AtomicFileWriter::open(path, io::AtomicStart::CopyRequired);
-    if (!writer.is_open()) return write_failure();
+    if (!writer.is_open()) return write_failed(handle.file_no, io::last_write_error());
     if (!io::write_at(writer.stream(), kGciHeaderSize + static_cast<uint64_t>(handle.offset), data,
-                      static_cast<size_t>(length)))
-        return CARD_RESULT_IO_ERROR;
-    return writer.commit() ? CARD_RESULT_OK : write_failure();
+                      static_cast<size_t>(length))) {
+        const int error = io::last_write_error();
+        writer.reset();
+        return write_failed(handle.file_no, error);
+    }
+    return writer.commit() ? CARD_RESULT_OK : write_failed(handle.file_no, io::last_write_error());
 }
 
 int32_t CardGciFolder::read(CardFileHandle& handle, void* buffer, uint64_t length) {
@@ -314,6 +341,8 @@ int32_t CardGciFolder::commit() {
             e.dirty = 0;
             continue;
         }
+        const int error = io::last_write_error();
+        writer.reset();
         // Keep memory in step with the file, which still holds the old header.
         if (read_header(path, header)) {
             e.dir = dir_entry_from_bytes(header);
@@ -322,7 +351,7 @@ int32_t CardGciFolder::commit() {
             status_ = CARD_RESULT_IO_ERROR;
             return CARD_RESULT_IO_ERROR;
         }
-        return write_failure();
+        return write_failure(error, true);
     }
     return CARD_RESULT_OK;
 }

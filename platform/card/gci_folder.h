@@ -20,6 +20,7 @@ struct GciEntry {
     uint8_t open = 0;
     uint8_t deleted = 0;  // kept as a hole so that the other file numbers stay
     uint8_t dirty = 0;    // status changed, not yet written
+    uint8_t made = 0;     // created since it was last closed: a failed write takes the file back
 };
 
 class CardGciFolder final : public ICard {
@@ -65,9 +66,13 @@ public:
 private:
     bool live(int32_t file_no) const;
     int32_t find(const char* name) const;  // -1 when not found
-    // The answer to a file that could not be written: no permission when the folder
-    // refuses new files, else an I/O error.
-    int32_t write_failure() const;
+    // The answer to a file that could not be written, from the write's own error
+    // number: no permission for a refused folder, else an I/O error. The reason is
+    // reported for the player, whose game hears only the answer.
+    int32_t write_failure(int error_number, bool save_kept) const;
+    // A failed write to entry n: a file made since it was opened is taken back, so a
+    // save that could not be made leaves no file of zeros to be found damaged.
+    int32_t write_failed(int32_t file_no, int error_number);
     bool read_entries(std::vector<GciEntry>& out);
 
     std::vector<GciEntry> entries_;

@@ -24,6 +24,18 @@ constexpr int kMaxLinkDepth = 40;
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 
 std::atomic<uint64_t> g_temporary_counter{0};
+thread_local int t_write_error = 0;
+
+// Called right after an SDL call that failed: errno is still the system's answer
+// (EIO when the call left none, errno being cleared before it).
+bool note_write_error() {
+    t_write_error = errno != 0 ? errno : EIO;
+    return false;
+}
+bool note_write_error(int error_number) {
+    t_write_error = error_number;
+    return false;
+}
 
 // Keeps SDL's current error text across calls that may overwrite it.
 std::string current_error() { return SDL_GetError(); }
@@ -126,8 +138,9 @@ bool write_exact(SDL_IOStream* stream, const void* src, size_t count) {
     if (src == nullptr && count != 0) return SDL_InvalidParamError("src");
     size_t done = 0;
     while (done < count) {
+        errno = 0;
         const size_t put = SDL_WriteIO(stream, static_cast<const uint8_t*>(src) + done, count - done);
-        if (put == 0) return false;
+        if (put == 0) return note_write_error();
         done += put;
     }
     return true;
@@ -141,7 +154,9 @@ bool read_at(SDL_IOStream* stream, uint64_t offset, void* dst, size_t count) {
 
 bool write_at(SDL_IOStream* stream, uint64_t offset, const void* src, size_t count) {
     if (offset > static_cast<uint64_t>(INT64_MAX)) return SDL_SetError("Write offset is too large");
-    if (SDL_SeekIO(stream, static_cast<Sint64>(offset), SDL_IO_SEEK_SET) != static_cast<Sint64>(offset)) return false;
+    errno = 0;
+    if (SDL_SeekIO(stream, static_cast<Sint64>(offset), SDL_IO_SEEK_SET) != static_cast<Sint64>(offset))
+        return note_write_error();
     return write_exact(stream, src, count);
 }
 
@@ -168,14 +183,18 @@ bool create_directories(const std::filesystem::path& path) {
     } catch (const std::exception& error) {
         return SDL_SetError("Failed to encode directory path: %s", error.what());
     }
-    return SDL_CreateDirectory(text.c_str());
+    errno = 0;
+    return SDL_CreateDirectory(text.c_str()) || note_write_error();
 }
+
+int last_write_error() { return t_write_error; }
 
 bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     return write_file_atomic(path, bytes);
 }
 
 bool write_file_atomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    t_write_error = 0;
     try {
         AtomicFileWriter writer = AtomicFileWriter::open(path, AtomicStart::Empty);
         if (!writer.is_open()) return false;
@@ -189,6 +208,20 @@ bool write_file_atomic(const std::filesystem::path& path, const std::vector<uint
     } catch (const std::exception& error) {
         return SDL_SetError("Failed to write file: %s", error.what());
     }
+}
+
+std::filesystem::path move_to_free_name(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                        int& error_number) {
+    const std::filesystem::path name = file.filename();
+    for (int n = 1; n <= kFreeNames; ++n) {
+        const std::filesystem::path candidate =
+            n == 1 ? folder / name
+                   : folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
+        error_number = os::move_no_replace(path_to_utf8(file), path_to_utf8(candidate));
+        if (error_number == 0) return candidate;
+        if (error_number != EEXIST) return {};
+    }
+    return {};
 }
 
 AtomicFileWriter::~AtomicFileWriter() { reset(); }
@@ -222,17 +255,24 @@ void AtomicFileWriter::reset() {
 
 AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination, AtomicStart mode) {
     AtomicFileWriter writer;
+    t_write_error = 0;
     std::string target;
-    if (!follow_links(path_to_utf8(destination), target)) return writer;
+    if (!follow_links(path_to_utf8(destination), target)) {
+        note_write_error(EIO);
+        return writer;
+    }
     if (!platform::io::create_directories(utf8_to_path(parent_of(target)))) return writer;
 
     Stream temporary;
     std::string temporary_path;
     for (int attempt = 0; attempt < kTemporaryAttempts && !temporary; ++attempt) {
         temporary_path = temporary_name(target);
+        errno = 0;
         temporary.reset(SDL_IOFromFile(temporary_path.c_str(), "wb+x"));
+        if (!temporary) note_write_error();
     }
     if (!temporary) return writer;
+    t_write_error = 0;  // a name taken on an earlier attempt is no failure
 
     bool copy = mode == AtomicStart::CopyRequired;
     uint32_t permissions = 0;
@@ -246,18 +286,22 @@ AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination
             temporary.reset();
             SDL_RemovePath(temporary_path.c_str());
             SDL_SetError("Failed to keep the file's permissions: %s", std::strerror(code));
+            note_write_error(code);
             return writer;
         }
     } else if (inspect_error != ENOENT && inspect_error != ENOTDIR && inspect_error != ENAMETOOLONG) {
         temporary.reset();
         SDL_RemovePath(temporary_path.c_str());
         SDL_SetError("Failed to inspect destination: %s", std::strerror(inspect_error));
+        note_write_error(inspect_error);
         return writer;
     }
     if (copy) {
+        errno = 0;
         Stream source(SDL_IOFromFile(target.c_str(), "rb"));
         if (!source || !copy_stream(source.get(), temporary.get()) ||
             SDL_SeekIO(temporary.get(), 0, SDL_IO_SEEK_SET) != 0) {
+            if (t_write_error == 0) note_write_error();
             const std::string error = current_error();
             temporary.reset();
             SDL_RemovePath(temporary_path.c_str());
@@ -274,19 +318,25 @@ AtomicFileWriter AtomicFileWriter::open(const std::filesystem::path& destination
 
 bool AtomicFileWriter::commit() {
     if (!is_open()) return SDL_SetError("Atomic file writer is not open");
-    bool flushed = SDL_FlushIO(stream_.get());
+    errno = 0;
+    bool flushed = SDL_FlushIO(stream_.get()) || note_write_error();
     if (flushed) {
         // On disk before the rename, so a crash leaves the old file or the new one.
         const int fd = stream_descriptor(stream_.get());
         const int code = fd >= 0 ? os::flush_file_to_disk(fd) : 0;
-        if (code != 0) flushed = SDL_SetError("Failed to write the file to disk: %s", std::strerror(code));
+        if (code != 0) {
+            note_write_error(code);
+            flushed = SDL_SetError("Failed to write the file to disk: %s", std::strerror(code));
+        }
     }
     const std::string flush_error = flushed ? std::string() : current_error();
-    const bool closed = SDL_CloseIO(stream_.release());
+    errno = 0;
+    const bool closed = SDL_CloseIO(stream_.release()) || (flushed && note_write_error());
     const std::string close_error = closed ? std::string() : current_error();
     std::string kept;
     if (flushed && closed) {
-        if (SDL_RenamePath(temporary_path_.c_str(), destination_path_.c_str())) {
+        errno = 0;
+        if (SDL_RenamePath(temporary_path_.c_str(), destination_path_.c_str()) || note_write_error()) {
             sync_folder_of(destination_path_);
             temporary_path_.clear();
             destination_path_.clear();

@@ -35,6 +35,20 @@ bool create_directories(const std::filesystem::path& path);
 // folders: readers see the old content or the new, never a torn file.
 bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool write_file_atomic(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// The error number of this thread's last failed write here (making a folder, a file
+// written whole, the atomic writer's opening, writes and commit), 0 when none failed
+// since the last whole-file write or writer opened: SDL keeps only the text, and a
+// full disk (ENOSPC) is told apart from a refused folder (EACCES, EROFS) by it.
+int last_write_error();
+
+// How many names move_to_free_name tries: the file's own, then " (2)" to " (999)".
+inline constexpr int kFreeNames = 999;
+// Moves a file or folder (a link as the link) into `folder` under its own name, or
+// when that is taken under the first free "<stem> (N)<extension>", never replacing
+// what is there: what was kept aside before stays. The new path, or an empty path
+// with the error number (EEXIST when all kFreeNames names are taken).
+std::filesystem::path move_to_free_name(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                        int& error_number);
 
 enum class AtomicStart : uint32_t {
     Empty = 0,            // the temporary file starts empty

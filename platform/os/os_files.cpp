@@ -1,9 +1,11 @@
 #include "platform/os/os_files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace platform::os {
@@ -11,6 +13,7 @@ namespace platform::os {
 namespace {
 
 constexpr size_t kLinkGuessBytes = 255;
+std::atomic<int> g_failing_flushes{0};
 
 }  // namespace
 
@@ -47,7 +50,17 @@ int new_file_error(const std::string& folder) {
     return 0;
 }
 
-int flush_file_to_disk(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+int move_no_replace(const std::string& from, const std::string& to) {
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+int flush_file_to_disk(int fd) {
+    const int failing = g_failing_flushes.load();
+    if (failing != 0) return failing;
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+void fail_flushes_for_tests(int error_number) { g_failing_flushes.store(error_number); }
 
 void flush_folder_to_disk(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -22,8 +22,15 @@ int set_file_permissions(int fd, uint32_t mode);
 // the error number (EACCES or EROFS for a folder this process may not write).
 int new_file_error(const std::string& folder);
 
+// Renames without replacing anything and without copying across file systems:
+// 0, or the error number (EEXIST when `to` is taken).
+int move_no_replace(const std::string& from, const std::string& to);
+
 // Writes an open file's data to the disk; 0 or the error number.
 int flush_file_to_disk(int fd);
+// Tests stand in for a full or failing disk: while not 0, flush_file_to_disk answers
+// this error number instead of writing. Any thread.
+void fail_flushes_for_tests(int error_number);
 // Writes a folder's entries to the disk, so that a rename inside it lasts; best effort.
 void flush_folder_to_disk(const std::string& folder);
 

@@ -553,6 +553,11 @@ int port_main(int argc, char** argv) {
         locals.versus_local = true;
     }
 
+    PathText card_dir_error;
+    if (!card_dir_check(&card_dir_error)) {
+        say_start_refused(card_dir_error);
+        return kExitStartFailed;
+    }
     if (!lock_folders()) return kExitStartFailed;
     // The first start leaves the settings file the documents send the player to; a
     // self-test leaves the folder as it found it.

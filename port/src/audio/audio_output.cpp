@@ -225,6 +225,18 @@ void open_dump(AudioSource* s, bool first_slot) {
         if (platform::io::path_has_extension(g_audio.wav_path, ".wav")) length -= 4;
         std::snprintf(path, sizeof path, "%.*s.%s.wav", length, g_audio.wav_path, s->name);
     }
+    // A pipe nobody reads would hold the game's thread at the first full buffer, for
+    // good (SIGTERM waits on it too), and a device or socket takes no header rewrite.
+    const OsPathKind kind = os_path_kind(path);
+    if (kind == OsPathKind::other) {
+        std::fprintf(stderr, "[audio] the WAV file %s is a pipe, a device or a socket, not a file: no WAV file is "
+                     "written\n", path);
+        return;
+    }
+    if (kind == OsPathKind::folder) {
+        std::fprintf(stderr, "[audio] the WAV file %s is a folder, not a file: no WAV file is written\n", path);
+        return;
+    }
     std::FILE* file = std::fopen(path, "w+b");
     if (file == nullptr || !write_wav_header(file, s->rate, 0)) {
         if (file != nullptr) std::fclose(file);

@@ -10,6 +10,7 @@
 
 #include "platform/card/card_api.h"
 #include "platform/base/byte_order.h"
+#include "platform/os/file_io.h"
 #include "port/src/card/card_convert.h"
 #include "port/src/card/card_folder.h"
 #include "port/src/overlay/notices.h"
@@ -24,7 +25,6 @@ using platform::card::kCardMaxFiles;
 using platform::card::kGciHeaderSize;
 constexpr int32_t kMessagesShownInFull = 3;
 constexpr int32_t kMessagesBeforeSummary = 5;
-constexpr int kSetAsideNames = 999;
 constexpr size_t kFolderBytes = 512;
 
 struct Problem {
@@ -50,6 +50,19 @@ CheckState g_check;
 std::string utf8(const fs::path& path) { return path.string(); }
 
 std::string system_text(const std::error_code& error) { return error.message(); }
+
+// The full stop after a reason, which a reason that asks a question has already.
+const char* end_of(const std::string& reason) { return !reason.empty() && reason.back() == '?' ? "" : "."; }
+
+// Why an entry under the save's name (in any letter case) that is not the save is set aside.
+const char* impostor_reason(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status own = fs::symlink_status(path, error);
+    if (!error && fs::is_fifo(own)) return "it takes the name of the game's save but is a pipe";
+    if (error || fs::is_symlink(own) || !fs::is_regular_file(own))
+        return "it takes the name of the game's save but is not a file";
+    return "it takes the name of the game's save but its header is another file's";
+}
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -111,8 +124,8 @@ std::vector<PathText> build_messages(const std::vector<Problem>& problems, const
                                    .add_path(utf8(set_aside))
                                    .add(" (" + p.error + ").\nThe card cannot be used until the file is removed."));
         } else {
-            messages.push_back(PathText().add("Memory card slot A: " + p.name + "\n" + p.reason +
-                                              ".\nThe card cannot be used until it can be read or is removed."));
+            messages.push_back(PathText().add("Memory card slot A: " + p.name + "\n" + p.reason + end_of(p.reason) +
+                                              "\nThe card cannot be used until it can be read or is removed."));
         }
     }
     if (static_cast<int32_t>(messages.size()) >= kMessagesBeforeSummary) {
@@ -153,6 +166,15 @@ GciFileVerdict card_check_gci_file(const fs::path& entry, const std::string& nam
     std::error_code error;
     const fs::file_status status = fs::status(entry, error);
     if (error) {
+        // A link is moved aside as it is: its target, wherever it is, is not touched.
+        std::error_code link_error;
+        if (fs::is_symlink(fs::symlink_status(entry, link_error))) {
+            const std::string target = utf8(fs::read_symlink(entry, link_error));
+            *reason = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory
+                          ? "it is a link to " + target + ", which does not exist"
+                          : "it is a link to " + target + ", which cannot be read (" + system_text(error) + ")";
+            return kGciDeadLink;
+        }
         *reason = "its folder entry cannot be read (" + system_text(error) + "); is another program using it?";
         return kGciUnopened;
     }
@@ -210,20 +232,10 @@ fs::path card_set_aside(const fs::path& file, const fs::path& folder, std::strin
             return {};
         }
     }
-    const fs::path name = file.filename();
-    for (int n = 1; n <= kSetAsideNames; ++n) {
-        const fs::path candidate =
-            n == 1 ? folder / name
-                   : folder / (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
-        const int result = os_move_no_replace(file.c_str(), candidate.c_str());
-        if (result == 0) return candidate;
-        if (result != EEXIST) {
-            *error = std::strerror(result);
-            return {};
-        }
-    }
-    *error = "no free name in " + utf8(folder);
-    return {};
+    int move_error = 0;
+    const fs::path moved = platform::io::move_to_free_name(file, folder, move_error);
+    if (moved.empty()) *error = move_error == EEXIST ? "no free name in " + utf8(folder) : std::strerror(move_error);
+    return moved;
 }
 
 void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport* report) {
@@ -267,7 +279,8 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
             ++r.not_opened;
             break;
         case kGciTooShort:
-        case kGciBadBlocks: problems.push_back({name, reason, true, {}, {}}); break;
+        case kGciBadBlocks:
+        case kGciDeadLink: problems.push_back({name, reason, true, {}, {}}); break;
         }
     }
     if (error && !r.unlistable) {
@@ -281,23 +294,15 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
     if (!save_present) {
         for (const OtherEntry& other : others) {
             if (!equal_ignoring_ascii_case(other.name, kCardSaveFileName)) continue;
-            std::error_code own_error;
-            const fs::file_status own = fs::symlink_status(other.path, own_error);
-            const bool not_a_file = own_error || fs::is_symlink(own) || fs::is_directory(own);
-            problems.push_back({other.name,
-                                not_a_file ? "it takes the name of the game's save but is not a file"
-                                           : "it takes the name of the game's save but its header is another file's",
-                                true,
-                                {},
-                                {}});
+            problems.push_back({other.name, impostor_reason(other.path), true, {}, {}});
         }
     }
 
     for (Problem& p : problems) {
         if (!p.set_aside) {
-            std::printf("[card] %s: %s: %s. Left in place: the game cannot open the card while it is there, so it "
+            std::printf("[card] %s: %s: %s%s Left in place: the game cannot open the card while it is there, so it "
                         "says the card is damaged\n",
-                        folder_text, p.name.c_str(), p.reason.c_str());
+                        folder_text, p.name.c_str(), p.reason.c_str(), end_of(p.reason));
             continue;
         }
         p.moved_to = card_set_aside(folder / p.name, set_aside_folder, &p.error);

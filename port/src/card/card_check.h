@@ -35,6 +35,8 @@ enum GciFileVerdict : int32_t {
     kGciUnopened = 2,
     kGciTooShort = 3,
     kGciBadBlocks = 4,
+    // A link whose target is missing or cannot be read: the folder card stops at it.
+    kGciDeadLink = 5,
 };
 
 // Checks slot A's folder with notices on, converts an old save in it, and prints

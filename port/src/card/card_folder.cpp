@@ -12,6 +12,7 @@
 #include "platform/os/os_files.h"
 #include "platform/start/platform.h"
 #include "port/src/card/card_check.h"
+#include "port/src/card/card_write_notice.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
@@ -57,9 +58,31 @@ void say_when_unwritable(const char* folder) {
     menu_notice_path(notice, kCardNoticeSeconds);
 }
 
+// --card-dir given the folder that holds a save, which is where slot A's saves lie
+// ("USA/Card A" inside it): the game finds none and says only that, so the start says
+// where the save it passed over is.
+void say_when_a_save_lies_above(const char* slot_a) {
+    const std::string dir = card_dir_setting();
+    if (dir.empty()) return;
+    const std::string above = dir + (dir.back() == '/' ? "" : "/") + kCardSaveFileName;
+    const std::string below = std::string(slot_a) + "/" + kCardSaveFileName;
+    if (os_path_kind(above.c_str()) != OsPathKind::file || os_path_kind(below.c_str()) != OsPathKind::missing) return;
+    std::fprintf(stderr,
+                 "[card] the memory card folder %s holds a save itself (%s), but the game reads slot A's saves from "
+                 "%s, two folders below it: move the save there, or give --card-dir the folder that holds USA/Card "
+                 "A\n",
+                 dir.c_str(), kCardSaveFileName, slot_a);
+    PathText notice;
+    notice.add("The memory card folder ").add_path(dir).add(" holds a save itself, but the game reads saves from ");
+    notice.add_path(slot_a).add(", two folders below it: move the save there, or give --card-dir the folder that "
+                                "holds USA/Card A.");
+    menu_notice_path(notice, kCardNoticeSeconds);
+}
+
 }  // namespace
 
 void card_fill_platform_config(PlatformConfig* config) {
+    card_install_write_notice();
     g_cache_folder = paths_cache_folder();
     if (paths_cache_dir_given() || paths_user_folder()[0]) {
         make_folder(g_cache_folder);
@@ -72,6 +95,30 @@ void card_fill_platform_config(PlatformConfig* config) {
     make_folder(g_user_folder);
     config->userPath = g_user_folder.c_str();
     std::printf("[card] user folder (memory card, controller mappings): %s\n", g_user_folder.c_str());
+}
+
+bool card_dir_check(PathText* error) {
+    const char* dir = card_dir_setting();
+    if (!dir[0]) return true;
+    const OsPathKind kind = os_path_kind(dir);
+    if (kind == OsPathKind::file) {
+        *error = PathText().add("The memory card folder ").add_path(dir).add(
+            " is a file, not a folder (--card-dir / card.dir).");
+        return false;
+    }
+    if (kind == OsPathKind::other) {
+        *error = PathText().add("The memory card folder ").add_path(dir).add(
+            " is a pipe, a device or a socket, not a folder (--card-dir / card.dir).");
+        return false;
+    }
+    if (kind == OsPathKind::missing && !os_make_dirs(dir)) {
+        *error = PathText()
+                     .add("The memory card folder ")
+                     .add_path(dir)
+                     .add(std::string(" cannot be made (") + std::strerror(errno) + ") (--card-dir / card.dir).");
+        return false;
+    }
+    return true;
 }
 
 void card_register_settings() {
@@ -98,6 +145,7 @@ bool card_slot_a_folder(char* buffer, int32_t size) {
 bool card_slot_a_ensure() {
     char folder[512];
     if (!card_slot_a_folder(folder, sizeof folder)) return false;
+    say_when_a_save_lies_above(folder);
     SDL_PathInfo info{};
     if (SDL_GetPathInfo(folder, &info) && info.type == SDL_PATHTYPE_DIRECTORY) {
         say_when_unwritable(folder);

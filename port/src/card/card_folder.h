@@ -2,12 +2,18 @@
 // Where the memory cards and controller mappings live. Main thread only.
 #include <cstdint>
 
+struct PathText;
 struct PlatformConfig;
 
 void card_register_settings();
 // Puts the user folder (memory cards, controller mappings) and the cache folder into
-// the SDK layer's start configuration, creating them, with one "[card]" line each.
+// the SDK layer's start configuration, creating them, with one "[card]" line each;
+// from then on a save that fails is told to the player with its reason.
 void card_fill_platform_config(PlatformConfig* config);
+// A card.dir that names no folder, and where none can be made (a file, a device, a
+// folder below a file), would leave the game without a card and its saves unguarded
+// by the folder lock: false with the sentence that refuses the start. Makes card.dir.
+bool card_dir_check(PathText* error);
 // card.dir when set, else the user folder, else the per-user folder. Creates nothing.
 const char* card_user_dir();
 // The text of card.dir, empty when unset.

@@ -303,10 +303,6 @@ bool os_write_new_file(const char* path, const void* bytes, size_t size, int* er
     return true;
 }
 
-int os_move_no_replace(const char* from, const char* to) {
-    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
-}
-
 int os_lock_file(const char* path, int* error_number) {
     int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     int error = fd < 0 ? errno : 0;

@@ -125,10 +125,6 @@ private:
 };
 int os_process_id();
 
-// Renames without replacing anything and without copying across file systems:
-// 0, or the error number.
-int os_move_no_replace(const char* from, const char* to);
-
 // Starts program_path with argv (argv[0] included) and the current environment changed
 // by extra_env: a "NAME=value" entry replaces an inherited NAME, a bare "NAME" takes
 // it away. The child does not

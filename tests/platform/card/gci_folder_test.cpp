@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "platform/card/card_api.h"
+#include "platform/card/card_write_failure.h"
 #include "platform/card/gci_folder.h"
 #include "tests/support/card_fixtures.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
 
@@ -253,6 +255,82 @@ TEST_F(GciCard, AReadOnlyFolderRefusesChangesWithoutPermissionNotAsDamage) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no file left behind";
 }
 
+// The failures the card tells whoever shows them to the player, while alive.
+class HeardFailures {
+public:
+    HeardFailures() {
+        heard().clear();
+        set_write_failure_hook([](const CardWriteFailure& f) { heard().push_back(f); });
+    }
+    ~HeardFailures() { set_write_failure_hook(nullptr); }
+    static std::vector<CardWriteFailure>& heard() {
+        static std::vector<CardWriteFailure> failures;
+        return failures;
+    }
+};
+
+// A disk that is full (or refuses the write) keeps the old save byte for byte,
+// leaves no new save nor a temporary file, and tells the write's own error; the
+// game hears the same answer as for any failed write, or "no permission" for a
+// read-only file system, whatever a probe of the folder would say.
+TEST_F(GciCard, AFailedWriteKeepsTheOldSaveLeavesNoNewOneAndTellsItsOwnError) {
+    enum class Save { Over, MadeThenWritten, MadeOnAFullDisk };
+    const struct {
+        const char* what;
+        Save save;
+        int error;
+        int32_t result;
+    } cases[] = {
+        {"saving over a save on a full disk", Save::Over, ENOSPC, CARD_RESULT_IO_ERROR},
+        {"a first save whose file was made before the disk filled", Save::MadeThenWritten, ENOSPC,
+         CARD_RESULT_IO_ERROR},
+        {"a first save on a disk already full", Save::MadeOnAFullDisk, ENOSPC, CARD_RESULT_IO_ERROR},
+        {"saving over a save on a read-only file system", Save::Over, EROFS, CARD_RESULT_NO_PERMISSION},
+        {"a first save over the quota", Save::MadeThenWritten, EDQUOT, CARD_RESULT_IO_ERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path file = folder / "Z9-GQWE-save.gci";
+        if (c.save == Save::Over) add_gci(folder, "save", 2);
+        const std::vector<uint8_t> before = card_test::read_bytes(file);
+        ASSERT_TRUE(load());
+        const HeardFailures failures;
+        CardFileHandle h;
+        const char text[] = "the new save";
+        int32_t result = 0;
+        if (c.save == Save::Over) {
+            ASSERT_EQ(card.open_name("save", h), 0);
+            const test_support::FailingDisk full(c.error);
+            result = card.write(h, text, sizeof text);
+        } else if (c.save == Save::MadeThenWritten) {
+            ASSERT_EQ(card.create("save", 2 * 8192, h), 0);
+            const test_support::FailingDisk full(c.error);
+            result = card.write(h, text, sizeof text);
+        } else {
+            const test_support::FailingDisk full(c.error);
+            result = card.create("save", 2 * 8192, h);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(card.check(), 0) << "the card stays usable";
+        ASSERT_EQ(HeardFailures::heard().size(), 1u);
+        EXPECT_EQ(HeardFailures::heard()[0].error_number, c.error);
+        EXPECT_EQ(HeardFailures::heard()[0].folder, folder.string());
+        EXPECT_EQ(HeardFailures::heard()[0].save_kept, c.save == Save::Over);
+        if (c.save == Save::Over) {
+            EXPECT_EQ(card_test::read_bytes(file), before);
+        } else {
+            EXPECT_FALSE(fs::exists(file)) << "no save of zeros left to be found damaged";
+            EXPECT_EQ(card.open_name("save", h), CARD_RESULT_NO_FILE);
+            ASSERT_EQ(card.create("save", 2 * 8192, h), 0) << "the save can be made again";
+            EXPECT_EQ(card.write(h, text, sizeof text), 0);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "no temporary file left behind";
+    }
+}
+
 TEST_F(GciCard, CreateRefusals) {
     ASSERT_TRUE(load());
     CardFileHandle h;
@@ -282,6 +360,39 @@ TEST_F(GciCard, DeleteMovesAsideAndFreesTheNumber) {
     EXPECT_EQ(card.delete_index(a_no), CARD_RESULT_NO_FILE);
     ASSERT_EQ(card.create("c", 8192, h), 0);
     EXPECT_EQ(h.file_no, a_no);
+}
+
+// Each delete keeps its file in _deleted/, where a second save of one name deleted
+// later takes the next free name; with every name there taken the delete fails and
+// says so, and the save stays.
+TEST_F(GciCard, ASecondDeleteOfOneNameKeepsTheFirstDeletedSave) {
+    ASSERT_TRUE(load());
+    const fs::path bin = folder / "_deleted";
+    std::vector<std::vector<uint8_t>> deleted;
+    for (const char* text : {"first", "second", "third"}) {
+        CardFileHandle h;
+        ASSERT_EQ(card.create("a", 8192, h), 0);
+        ASSERT_EQ(card.write(h, text, std::strlen(text) + 1), 0);
+        ASSERT_EQ(card.close(h), 0);
+        deleted.push_back(card_test::read_bytes(folder / "Z9-GQWE-a.gci"));
+        ASSERT_EQ(card.delete_name("a"), 0);
+    }
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a.gci"), deleted[0]);
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a (2).gci"), deleted[1]);
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a (3).gci"), deleted[2]);
+
+    for (int n = 4; n <= 999; ++n) card_test::write_bytes(bin / ("Z9-GQWE-a (" + std::to_string(n) + ").gci"), {});
+    CardFileHandle h;
+    ASSERT_EQ(card.create("a", 8192, h), 0);
+    ASSERT_EQ(card.close(h), 0);
+    const LogCatcher log;
+    const HeardFailures failures;
+    EXPECT_EQ(card.delete_name("a"), CARD_RESULT_IO_ERROR);
+    EXPECT_TRUE(fs::exists(folder / "Z9-GQWE-a.gci"));
+    EXPECT_TRUE(log.has("holds 999 deleted files of that name already"));
+    ASSERT_EQ(HeardFailures::heard().size(), 1u);
+    EXPECT_EQ(HeardFailures::heard()[0].error_number, EEXIST);
+    EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a.gci"), deleted[0]);
 }
 
 TEST_F(GciCard, RenameMovesTheFileAndKeepsTheData) {

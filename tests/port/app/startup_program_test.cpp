@@ -862,6 +862,38 @@ TEST_F(Program, ALockThatCannotBeTakenIsSaidAndRefusedButAReadOnlyFolderRuns) {
     }
 }
 
+// A memory card folder that is no folder, and where none can be made, is refused as
+// a data folder is, with a sentence and exit code 1, before any folder is locked: the
+// copy would run on without a card and unguarded.
+TEST_F(Program, ACardFolderThatIsNoFolderIsRefusedWithCodeOne) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string file = dir_.file("a file");
+    write_text_file(file, "x");
+    const struct {
+        std::string card_dir;
+        const char* why;
+    } cases[] = {
+        {file, " is a file, not a folder"},
+        {"/dev/zero", " is a pipe, a device or a socket, not a folder"},
+        {file + "/cards", " cannot be made (Not a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card_dir);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        const ProgramResult r = test_support::run_talvor({"--disc", iso, "--frames", "2", "--card-dir", c.card_dir},
+                                                         data(), options);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("The memory card folder " + c.card_dir + c.why + " (--card-dir / card.dir).\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+        EXPECT_FALSE(fs::exists(data() + "/talvor_qz.lock")) << "refused before any folder was locked";
+        fs::remove_all(data());
+    }
+}
+
 // A relaunch starts the next copy on the same folders: the first lets go of them
 // before it starts the next, which runs instead of saying the folder is in use.
 // "Back to the game" on the page of a refused replay is the relaunch here.

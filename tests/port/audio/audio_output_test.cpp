@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "port/src/audio/audio_output.h"
 #include "port/src/settings/settings.h"
 #include "tests/support/run_program.h"
@@ -99,6 +101,35 @@ TEST(AudioOutput, TheDumpHoldsTheFramesLeftFirstScaledByTheMasterVolumeAndFadedI
     std::vector<uint8_t> movie = read_bytes(dir.path() + "/mix.movie.wav");
     ASSERT_EQ(movie.size(), 44u);
     EXPECT_EQ(le32(movie, 24), 48000u);
+}
+
+// A WAV path that is no file is not opened, and said: a pipe nobody reads would hold
+// the game at its first full buffer, past any signal to end.
+TEST(AudioOutput, APipeADeviceOrAFolderAsTheWavFileIsSaidAndNotOpened) {
+    test_support::TempDir dir;
+    const std::string pipe = dir.path() + "/pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = dir.path() + "/folder.wav";
+    std::filesystem::create_directories(folder);
+    const struct {
+        std::string path;
+        const char* what;
+    } cases[] = {
+        {pipe, "a pipe, a device or a socket"},
+        {"/dev/null", "a pipe, a device or a socket"},
+        {folder, "a folder"},
+    };
+    audio_register_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        audio_configure(1, c.path.c_str());
+        const std::string err = test_support::capture_stderr([] { audio_open_ax_source(); });
+        EXPECT_EQ(err, "[audio] the WAV file " + c.path + " is " + c.what + ", not a file: no WAV file is written\n");
+        AudioStats stats{};
+        audio_stats(&stats);
+        EXPECT_FALSE(stats.dump_open);
+        audio_shutdown();
+    }
 }
 
 TEST(AudioOutput, ConversionClampsRoundsCountsClipsAndPutsTheRightSampleFirst) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/card/gci_folder.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
@@ -114,7 +115,10 @@ TEST_F(CardCheck, SizesAndNamesDecideTheVerdict) {
     EXPECT_FALSE(card_gci_name_is_canonical("Z9-GQWE-Talvor_QZ.GCI"));
 }
 
-TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAside) {
+// Whatever sits under the save's name without being the save is moved aside as it is
+// (a link as a link, its target untouched), with what it is, and the card then
+// mounts: a link to nowhere stopped the whole card.
+TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAsideAndTheCardMounts) {
     struct Case {
         const char* what;
         const char* reason;
@@ -122,8 +126,13 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAside) {
         {"folder", "it takes the name of the game's save but is not a file"},
         {"other header", "it takes the name of the game's save but its header is another file's"},
         {"lower case", "it takes the name of the game's save but its header is another file's"},
+        {"pipe", "it takes the name of the game's save but is a pipe. "},
+        {"link to nowhere", "it is a link to missing.gci, which does not exist. "},
+        {"link in a loop", "it is a link to Z9-GQWE-Talvor_QZ.gci, which cannot be read (Too many levels of "
+                           "symbolic links). "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         const std::string what = c.what;
@@ -134,10 +143,23 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAside) {
             impostor = folder_ / "z9-gqwe-talvor_qz.gci";
             write_bytes(impostor, make_gci("GQWE", "Z9", "Talvor_QZ", 1));
         }
-        const CardCheckReport r = check();
-        EXPECT_EQ(r.set_aside, 1) << what;
-        EXPECT_FALSE(fs::exists(impostor)) << what;
-        EXPECT_NE(output_.find(c.reason), std::string::npos) << what << ": " << output_;
+        if (what == "pipe") {
+            ASSERT_EQ(mkfifo(impostor.c_str(), 0600), 0);
+        }
+        if (what == "link to nowhere") fs::create_symlink("missing.gci", impostor);
+        if (what == "link in a loop") fs::create_symlink(kCardSaveFileName, impostor);
+        const CardCheckReport r = check(true);
+        EXPECT_EQ(r.set_aside, 1);
+        EXPECT_EQ(r.not_opened, 0);
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(impostor, error)));
+        EXPECT_NE(output_.find(c.reason), std::string::npos) << output_;
+        EXPECT_EQ(output_.find("another program"), std::string::npos) << output_;
+        const fs::path moved = set_aside() / impostor.filename();
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(moved, error)), what.rfind("link", 0) == 0);
+        platform::card::CardGciFolder card;
+        card.init("GQWE", "Z9");
+        EXPECT_TRUE(card.open(folder_)) << "the card mounts";
     }
 }
 
@@ -154,7 +176,9 @@ TEST_F(CardCheck, AFileThatCannotBeOpenedIsLeftInPlace) {
     chmod(locked.c_str(), 0644);
     EXPECT_EQ(r.not_opened, 1);
     EXPECT_TRUE(fs::exists(locked));
-    EXPECT_NE(output_.find("is another program using it?. Left in place"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("is another program using it? Left in place"), std::string::npos) << output_;
+    ASSERT_NE(card_check_message(0), nullptr);
+    EXPECT_EQ(std::string(card_check_message(0)).find("?."), std::string::npos) << card_check_message(0);
     EXPECT_STREQ(card_check_notice(), "");
 }
 

@@ -7,7 +7,9 @@
 #include "platform/card/card_api.h"
 #include "platform/start/platform.h"
 #include "port/src/card/card_folder.h"
+#include "port/src/card/card_check.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/run_program.h"
@@ -59,6 +61,7 @@ TEST(CardFolders, AnUnwritableSlotAFolderIsSaidAtStartAndRefusesSavesWithoutPerm
         {"a read-only folder", fs::perms::owner_read | fs::perms::owner_exec, true,
          platform::card::CARD_RESULT_NO_PERMISSION},
     };
+    card_register_settings();  // the start reads card.dir
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::TempDir tmp;
@@ -100,6 +103,56 @@ TEST(CardFolders, AnUnwritableSlotAFolderIsSaidAtStartAndRefusesSavesWithoutPerm
                       slot_a.string());
         }
         menu_toasts_clear();
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = nullptr;
+    }
+}
+
+// --card-dir given the folder that holds a save (where "USA/Card A" is meant): the start
+// says where the game reads saves from, on the console and over the game; a card whose
+// slot A holds a save of its own, or a folder without one, says nothing.
+TEST(CardFolders, ACardFolderHoldingASaveItselfIsSaidWithWhereSavesGo) {
+    const struct {
+        const char* what;
+        bool save_above, save_in_slot_a;
+        bool said;
+    } cases[] = {
+        {"a save in the named folder itself", true, false, true},
+        {"a save there and one in slot A", true, true, false},
+        {"no save in the named folder", false, false, false},
+    };
+    card_register_settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        const std::string cards = tmp.path();
+        const fs::path slot_a = fs::path(cards) / "USA" / "Card A";
+        if (c.save_above) card_test::add_gci(cards, "Talvor_QZ");
+        if (c.save_in_slot_a) card_test::add_gci(slot_a, "Talvor_QZ");
+        settings_set_string("card.dir", cards.c_str());
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = cards.c_str();
+        menu_toasts_clear();
+        CARDInit("GQWE", "Z9");
+        bool ensured = false;
+        const std::string err = test_support::capture_stderr([&] { ensured = card_slot_a_ensure(); });
+        EXPECT_TRUE(ensured);
+        const std::string line = "[card] the memory card folder " + cards + " holds a save itself (" +
+                                 kCardSaveFileName + "), but the game reads slot A's saves from " + slot_a.string() +
+                                 ", two folders below it: move the save there, or give --card-dir the folder that "
+                                 "holds USA/Card A\n";
+        EXPECT_EQ(err.find(line) != std::string::npos, c.said) << err;
+        ASSERT_EQ(menu_toast_count(), c.said ? 1 : 0);
+        if (c.said) {
+            EXPECT_EQ(menu_toast_at(0)->text, "The memory card folder " + cards +
+                                                  " holds a save itself, but the game reads saves from " +
+                                                  slot_a.string() +
+                                                  ", two folders below it: move the save there, or give --card-dir "
+                                                  "the folder that holds USA/Card A.");
+            EXPECT_EQ(menu_toast_at(0)->paths.size(), 2u);
+        }
+        menu_toasts_clear();
+        settings_reset("card.dir");
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = nullptr;
     }

@@ -1,0 +1,22 @@
+#pragma once
+// Why a card file could not be written, for whoever tells the player: the game
+// learns only a result code, and it says "damaged" for a full disk as well.
+//
+// Threads: the thread that runs the game only.
+#include <string>
+
+namespace platform::card {
+
+struct CardWriteFailure {
+    int error_number;    // the write's own (ENOSPC for a full disk)
+    std::string folder;  // the card's folder, UTF-8
+    bool save_kept;      // the file as it was before stays; false when nothing was saved
+};
+
+using CardWriteFailureHook = void (*)(const CardWriteFailure& failure);
+
+// The port fills it at start-up; null tells nobody.
+void set_write_failure_hook(CardWriteFailureHook hook);
+void report_write_failure(const CardWriteFailure& failure);
+
+}  // namespace platform::card

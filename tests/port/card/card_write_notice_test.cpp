@@ -1,0 +1,82 @@
+// A save that cannot be written, as the player meets it: the game hears only that
+// the write failed (and says the card is damaged), so the port says why, on the
+// console and over the game, and says whether the old save is still there.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/card/card_api.h"
+#include "platform/start/platform.h"
+#include "port/src/card/card_write_notice.h"
+#include "port/src/overlay/notices.h"
+#include "tests/support/card_fixtures.h"
+#include "tests/support/failing_disk.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+using platform::card::CARD_RESULT_IO_ERROR;
+
+namespace {
+
+TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
+    const struct {
+        const char* what;
+        bool had_save;
+        int error;
+        const char* console;  // after "[card] a save to <folder> failed"
+        const char* notice;   // after the folder where it is named, else whole
+        bool names_folder;
+    } cases[] = {
+        {"a full disk under a save", true, ENOSPC,
+         ": the disk holding it is full (No space left on device); the saved game is as it was. Free some space and "
+         "save again\n",
+         "The disk holding the memory card is full: free some space; the saved game is as it was.", false},
+        {"a full disk and no save yet", false, ENOSPC,
+         ": the disk holding it is full (No space left on device); no save was made. Free some space and save again\n",
+         "The disk holding the memory card is full: free some space; no save was made.", false},
+        {"a disk that fails", true, EIO, " (Input/output error); the saved game is as it was\n",
+         " could not be written (Input/output error); the saved game is as it was.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        const std::string user = tmp.path();
+        const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+        const fs::path save = slot_a / "Z9-GQWE-Talvor_QZ.gci";
+        if (c.had_save) card_test::add_gci(slot_a, "Talvor_QZ", 2);
+        else fs::create_directories(slot_a);
+        const std::vector<uint8_t> before = card_test::read_bytes(save);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.c_str();
+        menu_toasts_clear();
+        card_install_write_notice();
+        CARDInit("GQWE", "Z9");
+
+        platform::card::CardFileInfo info{};
+        ASSERT_EQ(c.had_save ? CARDOpen(0, "Talvor_QZ", &info) : CARDCreate(0, "Talvor_QZ", 2 * 8192, &info), 0);
+        const char data[] = "the new save";
+        int32_t written = 0;
+        const std::string err = test_support::capture_stderr([&] {
+            const test_support::FailingDisk disk(c.error);
+            written = CARDWrite(&info, data, sizeof data, 0);
+        });
+        EXPECT_EQ(written, CARD_RESULT_IO_ERROR) << "the game hears a failed write, as before";
+        const std::string line = "[card] a save to " + slot_a.string() + " failed" + c.console;
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        ASSERT_EQ(menu_toast_count(), 1);
+        const MenuToast& shown = *menu_toast_at(0);
+        EXPECT_EQ(shown.text, c.names_folder ? "The memory card folder " + slot_a.string() + c.notice : c.notice);
+        EXPECT_EQ(shown.paths.size(), c.names_folder ? 1u : 0u);
+        if (c.had_save) EXPECT_EQ(card_test::read_bytes(save), before);
+        else EXPECT_FALSE(fs::exists(save)) << "a save that could not be made leaves no file";
+
+        menu_toasts_clear();
+        platform::card::set_write_failure_hook(nullptr);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = nullptr;
+    }
+}
+
+}  // namespace
