@@ -723,18 +723,21 @@ void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
         return;
     case NetMessageType::Input: lockstep_.on_input(plain, length); return;
     case NetMessageType::Hash: lockstep_.on_hash(plain, length); return;
-    case NetMessageType::Leave:
-        if (length == kLeaveBytes) {
-            const uint32_t tick = platform::load_le32(plain + 2);
-            if (plain[1] == static_cast<uint8_t>(LeaveKind::OutOfStep)) {
-                lockstep_.on_leave(LeaveKind::OutOfStep, tick);
-                return;
-            }
-            const auto kind = static_cast<LeaveKind>(plain[1]);
-            if ((kind == LeaveKind::Leaving || leave_is_refusal(kind)) && lockstep_.on_leave(kind, tick)) return;
+    case NetMessageType::Leave: {
+        // A leave that is not one of this network version's is refused, and the other side
+        // told so: taken for a plain leave, it would end this side alone, with the win.
+        if (length != kLeaveBytes || plain[1] > static_cast<uint8_t>(kLastLeaveKind))
+            return end_session(NetEndReason::ProtocolError, "a malformed LEAVE message");
+        const uint32_t tick = platform::load_le32(plain + 2);
+        const auto kind = static_cast<LeaveKind>(plain[1]);
+        if (kind == LeaveKind::OutOfStep) {
+            lockstep_.on_leave(LeaveKind::OutOfStep, tick);
+            return;
         }
+        if (lockstep_.on_leave(kind, tick)) return;
         end_session(NetEndReason::OtherLeft, fmt::format("{} left the game", other_player()));
         return;
+    }
     case NetMessageType::Fragment: on_fragment(plain, length); return;
     case NetMessageType::Inputs: break;
     }
@@ -819,7 +822,8 @@ void NetSession::on_fragment(const uint8_t* plain, size_t length) {
 void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
     if (state_ == NetState::Idle || state_ == NetState::Ended) return;
     refused_text_ = text_cut_at_character(detail, kMaxEndTextBytes);
-    std::printf("[net] refused: %s\n", refused_text_.c_str());
+    const bool own_failure = kind == LeaveKind::NoResources;
+    std::printf("[net] %s: %s\n", own_failure ? "out of memory" : "refused", refused_text_.c_str());
     // The other side is told, at the tick this side stops at, so that it ends the same
     // way rather than take the silence for a lost connection.
     if (keys_.secure && peer_ != nullptr) {
@@ -829,7 +833,7 @@ void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
         platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
         send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
     }
-    finish(NetEndReason::ProtocolError, refused_message_text(kind, name_));
+    finish(own_failure ? NetEndReason::NoResources : NetEndReason::ProtocolError, refused_message_text(kind, name_));
 }
 
 void NetSession::end_session(NetEndReason reason, const std::string& text) {
@@ -837,6 +841,10 @@ void NetSession::end_session(NetEndReason reason, const std::string& text) {
     // with its sentence already made.
     if (reason == NetEndReason::ProtocolError && !lockstep_.refusal_announced())
         return refuse_message(LeaveKind::UnreadableMessage, text);
+    // This side's own failure is told to the other side as a refusal is: its transport's
+    // disconnect alone would read there as a connection cut on the way.
+    if (reason == NetEndReason::NoResources && keys_.secure && peer_ != nullptr)
+        return refuse_message(LeaveKind::NoResources, text);
     finish(reason, text);
 }
 

@@ -347,6 +347,65 @@ TEST(NetSession, BytesChangedBelowTheSealedChannelAreDroppedOrRefusedNeverTakenA
     }
 }
 
+// An end that is this side's own (it ran out of memory, or it refused a leave that is not
+// one of its network version's) is told to the other side before the transport's
+// disconnect, so that both end with the same sentence for nobody: the disconnect alone
+// would read there as a connection cut on the way, or the bad leave here as a plain one.
+TEST(NetSession, AnEndOfOneSidesOwnIsToldToTheOtherNeverTakenThereForACutConnection) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> leave;  // sealed by the host and taken by the guest; empty: memory runs out
+        NetEndReason guest_reason;
+        const char* detail;
+        const char* text;
+    };
+    const uint8_t leave = static_cast<uint8_t>(NetMessageType::Leave);
+    const Case cases[] = {
+        {"the simulated latency's queue overflows", {}, NetEndReason::NoResources,
+         "the simulated-latency queue overflowed", "Bert's game ran out of memory"},
+        {"a leave of an unknown kind", {leave, 9, 0, 0, 0, 0}, NetEndReason::ProtocolError,
+         "a malformed LEAVE message", "Bert's game received a message that it could not read"},
+        {"a leave too short", {leave, 0, 0, 0, 0}, NetEndReason::ProtocolError, "a malformed LEAVE message",
+         "Bert's game received a message that it could not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetSession host, guest;
+        const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+        NetOptions joining = options("Bert", "ABCDEFGH");
+        // Long enough that the host's message pieces fill the queue before the first is due.
+        if (c.leave.empty()) joining.sim_latency_ms = 1500;
+        std::string error;
+        ASSERT_EQ(guest.join(address(port), joining, error), 0) << error;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+        }));
+        std::string out;
+        if (c.leave.empty()) {
+            const std::vector<uint8_t> big(1 << 20, 5);
+            ASSERT_EQ(host.send_session_message(big.data(), big.size()), 0);
+            out = test_support::capture_stdout([&] {
+                pump_until({&host, &guest}, [&] { return guest.state() == NetState::Ended; });
+            });
+        } else {
+            uint8_t frame[kMaxSealedFrame];
+            guest.set_receive_counter_for_test(host.send_counter_for_test());
+            const size_t n = host.seal_for_test(c.leave.data(), c.leave.size(), frame);
+            ASSERT_GT(n, 0u);
+            out = test_support::capture_stdout([&] { guest.receive_for_test(frame, n); });
+        }
+        ASSERT_EQ(guest.state(), NetState::Ended);
+        EXPECT_EQ(guest.status().end_reason, c.guest_reason);
+        EXPECT_EQ(guest.status().end_text, c.text);
+        EXPECT_EQ(guest.status().refused_text, c.detail);
+        EXPECT_NE(out.find(c.detail), std::string::npos) << out;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] { return host.state() == NetState::Ended; }));
+        EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
+        EXPECT_EQ(host.status().end_text, c.text);
+        EXPECT_EQ(host.status().refused_text, "");
+    }
+}
+
 // A game told of the other's refusal plays again in the same run: in the new session a
 // message it cannot read is told to the other side as before, not kept to itself as if
 // the other had announced a refusal again.
