@@ -440,7 +440,10 @@ void NetSession::pump() {
     deliver_queues(false);
     if (cut_) {
         cut_ = false;
-        refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
+        // The leave that came before it may still wait out the simulated latency.
+        deliver_queues(true);
+        if (!lockstep_.leave_announced())
+            refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
     }
 
     const uint64_t now = now_ns();

@@ -406,6 +406,34 @@ TEST(NetSession, AnEndOfOneSidesOwnIsToldToTheOtherNeverTakenThereForACutConnect
     }
 }
 
+// A leave that came before the transport's disconnect, but still waits out the simulated
+// latency when the disconnect comes, is read first: the session ends as that leave says,
+// not as a connection cut on the way.
+TEST(NetSession, ALeaveStillHeldByTheSimulatedLatencyIsReadBeforeTheDisconnectAfterIt) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+    NetOptions joining = options("Bert", "ABCDEFGH");
+    joining.sim_latency_ms = 1500;
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), joining, error), 0) << error;
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+    }));
+    // The host refuses a changed message: it says so in a leave, then disconnects.
+    const uint8_t ping[13] = {static_cast<uint8_t>(NetMessageType::Ping)};
+    uint8_t frame[kMaxSealedFrame];
+    host.set_receive_counter_for_test(guest.send_counter_for_test());
+    const size_t n = guest.seal_for_test(ping, sizeof ping, frame);
+    ASSERT_GT(n, 0u);
+    frame[n - 1] ^= 1;
+    test_support::capture_stdout([&] { host.receive_for_test(frame, n); });
+    ASSERT_EQ(host.state(), NetState::Ended);
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return guest.state() == NetState::Ended; }));
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError);
+    EXPECT_EQ(guest.status().end_text, "Anna's game received a message that was changed on the way");
+    EXPECT_EQ(guest.status().refused_text, "");
+}
+
 // A game told of the other's refusal plays again in the same run: in the new session a
 // message it cannot read is told to the other side as before, not kept to itself as if
 // the other had announced a refusal again.
