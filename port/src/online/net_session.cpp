@@ -45,7 +45,10 @@ constexpr int kCancelWaitMs = 100;
 constexpr int kCancelStepMs = 5;
 constexpr int kKeepAliveEveryMs = 16;
 
-const char* const kNoAnswer = "no answer from the host (wrong address or port, or the port is not open)";
+const char* const kNoAnswer =
+    "no answer from the host (wrong address or port, the port is not open, or the host's program is of another "
+    "network version)";
+const char* const kOlderGuest = "a guest with an older program (network version 5 or before) tried to join: both need the same program";
 
 int g_network_users = 0;
 
@@ -89,6 +92,26 @@ bool checked_disconnect(const ENetHost* host, const ENetPeer* peer) {
         at += fixed + length;
     }
     return false;
+}
+
+// Whether a received datagram is the connect of a program of before the transport's check:
+// a connect alone, of the size it has without the check word, which fails the check.
+bool unchecked_connect(const ENetHost* host) {
+    const size_t size = host->receivedDataLength;
+    constexpr size_t kConnectAt = sizeof(ENetProtocolHeader);
+    if (size != kConnectAt + sizeof(ENetProtocolConnect) || size > sizeof host->packetData[0]) return false;
+    uint8_t data[sizeof host->packetData[0]];
+    std::memcpy(data, host->receivedData, size);
+    if (!(platform::load_be16(data) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ||
+        data[kConnectAt] != (static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE))
+        return false;
+    // Read as a checked datagram of a peer not yet numbered, its check word would lie there.
+    enet_uint32 sent_check;
+    std::memcpy(&sent_check, data + kConnectAt, sizeof sent_check);
+    const enet_uint32 unnumbered = 0;
+    std::memcpy(data + kConnectAt, &unnumbered, sizeof unnumbered);
+    ENetBuffer buffer{data, size};
+    return enet_crc32(&buffer, 1) != sent_check;
 }
 
 int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
@@ -267,6 +290,12 @@ bool NetSession::intercept_received() {
     if (keys_.secure && state_ != NetState::Ended && !lockstep_.leave_announced() &&
         checked_disconnect(enet_, peer_)) {
         cut_ = true;
+        return true;
+    }
+    // Such a guest cannot be told (it reads no datagram with a check word): the host is.
+    if (is_host_ && peer_ == nullptr && state_ == NetState::WaitingForGuest && unchecked_connect(enet_)) {
+        if (end_text_ != kOlderGuest) std::printf("[net] guest refused: %s\n", kOlderGuest);
+        end_text_ = kOlderGuest;
         return true;
     }
     return drop_received();

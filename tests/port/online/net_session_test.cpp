@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <enet/enet.h>
+
 #include "port/src/session/net_cli.h"
 #include "port/src/session/net_options.h"
 #include "tests/support/free_port.h"
@@ -432,6 +434,41 @@ TEST(NetSession, ALeaveStillHeldByTheSimulatedLatencyIsReadBeforeTheDisconnectAf
     EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError);
     EXPECT_EQ(guest.status().end_text, "Anna's game received a message that was changed on the way");
     EXPECT_EQ(guest.status().refused_text, "");
+}
+
+// A program of before the transport's check word cannot read this one's datagrams, nor
+// this one its: the host says that such a guest tried to join, and still takes a guest of
+// its own version after it.
+TEST(NetSession, AHostSaysThatAGuestOfAnOlderProgramTriedToJoin) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+    // The older program's transport: no check word on its datagrams.
+    ENetHost* older = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(older, nullptr);
+    ENetAddress target{};
+    enet_address_set_host(&target, "127.0.0.1");
+    target.port = static_cast<enet_uint16>(port);
+    ASSERT_NE(enet_host_connect(older, &target, 2, 0), nullptr);
+    const char* const told =
+        "a guest with an older program (network version 5 or before) tried to join: both need the same program";
+    const std::string out = test_support::capture_stdout([&] {
+        pump_until({&host}, [&] {
+            ENetEvent event;
+            while (enet_host_service(older, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+            return host.status().end_text == told;
+        });
+    });
+    enet_host_destroy(older);
+    EXPECT_EQ(host.status().end_text, told) << out;
+    EXPECT_NE(out.find(std::string("[net] guest refused: ") + told + "\n"), std::string::npos) << out;
+    EXPECT_EQ(host.state(), NetState::WaitingForGuest);
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    EXPECT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+    })) << guest.status().end_text;
 }
 
 // A game told of the other's refusal plays again in the same run: in the new session a
