@@ -375,7 +375,7 @@ TEST(NetSession, AnEndOfOneSidesOwnIsToldToTheOtherNeverTakenThereForACutConnect
         NetSession host, guest;
         const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
         NetOptions joining = options("Bert", "ABCDEFGH");
-        // Long enough that the host's message pieces fill the queue before the first is due.
+        // Long enough that the fragments of the host's message fill the queue before the first is due.
         if (c.leave.empty()) joining.sim_latency_ms = 1500;
         std::string error;
         ASSERT_EQ(guest.join(address(port), joining, error), 0) << error;
