@@ -37,19 +37,22 @@ enum class NetMessageType : uint8_t {
     Inputs = 0x28,
     Fragment = 0x29,
 };
-// Why a side leaves: it goes; the hashes differ; or it refused a message of the other's,
+// Why a side leaves: it goes; the hashes differ; it refused a message of the other's,
 // changed on the way (its authentication failed), one it could not read, or the
-// transport's word that the connection ended, which no leave of the other's came before.
+// transport's word that the connection ended, which no leave of the other's came before;
+// or it ran out of memory and cannot go on. All but the first two end for nobody.
 enum class LeaveKind : uint8_t {
     Leaving = 0,
     OutOfStep = 1,
     ChangedMessage = 2,
     UnreadableMessage = 3,
     CutConnection = 4,
+    NoResources = 5,
 };
+constexpr LeaveKind kLastLeaveKind = LeaveKind::NoResources;
 constexpr bool leave_is_refusal(LeaveKind kind) {
     return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage ||
-           kind == LeaveKind::CutConnection;
+           kind == LeaveKind::CutConnection || kind == LeaveKind::NoResources;
 }
 // What both sides say of a message that one side refused, named by that side's player.
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player);

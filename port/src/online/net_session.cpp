@@ -45,7 +45,10 @@ constexpr int kCancelWaitMs = 100;
 constexpr int kCancelStepMs = 5;
 constexpr int kKeepAliveEveryMs = 16;
 
-const char* const kNoAnswer = "no answer from the host (wrong address or port, or the port is not open)";
+const char* const kNoAnswer =
+    "no answer from the host (wrong address or port, the port is not open, or the host's program is of another "
+    "network version)";
+const char* const kOlderGuest = "a guest with an older program (network version 5 or before) tried to join: both need the same program";
 
 int g_network_users = 0;
 
@@ -89,6 +92,26 @@ bool checked_disconnect(const ENetHost* host, const ENetPeer* peer) {
         at += fixed + length;
     }
     return false;
+}
+
+// Whether a received datagram is the connect of a program of before the transport's check:
+// a connect alone, of the size it has without the check word, which fails the check.
+bool unchecked_connect(const ENetHost* host) {
+    const size_t size = host->receivedDataLength;
+    constexpr size_t kConnectAt = sizeof(ENetProtocolHeader);
+    if (size != kConnectAt + sizeof(ENetProtocolConnect) || size > sizeof host->packetData[0]) return false;
+    uint8_t data[sizeof host->packetData[0]];
+    std::memcpy(data, host->receivedData, size);
+    if (!(platform::load_be16(data) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ||
+        data[kConnectAt] != (static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE))
+        return false;
+    // Read as a checked datagram of a peer not yet numbered, its check word would lie there.
+    enet_uint32 sent_check;
+    std::memcpy(&sent_check, data + kConnectAt, sizeof sent_check);
+    const enet_uint32 unnumbered = 0;
+    std::memcpy(data + kConnectAt, &unnumbered, sizeof unnumbered);
+    ENetBuffer buffer{data, size};
+    return enet_crc32(&buffer, 1) != sent_check;
 }
 
 int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
@@ -269,6 +292,12 @@ bool NetSession::intercept_received() {
         cut_ = true;
         return true;
     }
+    // Such a guest cannot be told (it reads no datagram with a check word): the host is.
+    if (is_host_ && peer_ == nullptr && state_ == NetState::WaitingForGuest && unchecked_connect(enet_)) {
+        if (end_text_ != kOlderGuest) std::printf("[net] guest refused: %s\n", kOlderGuest);
+        end_text_ = kOlderGuest;
+        return true;
+    }
     return drop_received();
 }
 
@@ -440,7 +469,10 @@ void NetSession::pump() {
     deliver_queues(false);
     if (cut_) {
         cut_ = false;
-        refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
+        // The leave that came before it may still wait out the simulated latency.
+        deliver_queues(true);
+        if (!lockstep_.leave_announced())
+            refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
     }
 
     const uint64_t now = now_ns();
@@ -723,18 +755,21 @@ void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
         return;
     case NetMessageType::Input: lockstep_.on_input(plain, length); return;
     case NetMessageType::Hash: lockstep_.on_hash(plain, length); return;
-    case NetMessageType::Leave:
-        if (length == kLeaveBytes) {
-            const uint32_t tick = platform::load_le32(plain + 2);
-            if (plain[1] == static_cast<uint8_t>(LeaveKind::OutOfStep)) {
-                lockstep_.on_leave(LeaveKind::OutOfStep, tick);
-                return;
-            }
-            const auto kind = static_cast<LeaveKind>(plain[1]);
-            if ((kind == LeaveKind::Leaving || leave_is_refusal(kind)) && lockstep_.on_leave(kind, tick)) return;
+    case NetMessageType::Leave: {
+        // A leave that is not one of this network version's is refused, and the other side
+        // told so: taken for a plain leave, it would end this side alone, with the win.
+        if (length != kLeaveBytes || plain[1] > static_cast<uint8_t>(kLastLeaveKind))
+            return end_session(NetEndReason::ProtocolError, "a malformed LEAVE message");
+        const uint32_t tick = platform::load_le32(plain + 2);
+        const auto kind = static_cast<LeaveKind>(plain[1]);
+        if (kind == LeaveKind::OutOfStep) {
+            lockstep_.on_leave(LeaveKind::OutOfStep, tick);
+            return;
         }
+        if (lockstep_.on_leave(kind, tick)) return;
         end_session(NetEndReason::OtherLeft, fmt::format("{} left the game", other_player()));
         return;
+    }
     case NetMessageType::Fragment: on_fragment(plain, length); return;
     case NetMessageType::Inputs: break;
     }
@@ -819,7 +854,8 @@ void NetSession::on_fragment(const uint8_t* plain, size_t length) {
 void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
     if (state_ == NetState::Idle || state_ == NetState::Ended) return;
     refused_text_ = text_cut_at_character(detail, kMaxEndTextBytes);
-    std::printf("[net] refused: %s\n", refused_text_.c_str());
+    const bool own_failure = kind == LeaveKind::NoResources;
+    std::printf("[net] %s: %s\n", own_failure ? "out of memory" : "refused", refused_text_.c_str());
     // The other side is told, at the tick this side stops at, so that it ends the same
     // way rather than take the silence for a lost connection.
     if (keys_.secure && peer_ != nullptr) {
@@ -829,7 +865,7 @@ void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
         platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
         send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
     }
-    finish(NetEndReason::ProtocolError, refused_message_text(kind, name_));
+    finish(own_failure ? NetEndReason::NoResources : NetEndReason::ProtocolError, refused_message_text(kind, name_));
 }
 
 void NetSession::end_session(NetEndReason reason, const std::string& text) {
@@ -837,6 +873,10 @@ void NetSession::end_session(NetEndReason reason, const std::string& text) {
     // with its sentence already made.
     if (reason == NetEndReason::ProtocolError && !lockstep_.refusal_announced())
         return refuse_message(LeaveKind::UnreadableMessage, text);
+    // This side's own failure is told to the other side as a refusal is: its transport's
+    // disconnect alone would read there as a connection cut on the way.
+    if (reason == NetEndReason::NoResources && keys_.secure && peer_ != nullptr)
+        return refuse_message(LeaveKind::NoResources, text);
     finish(reason, text);
 }
 

@@ -74,7 +74,7 @@ struct NetStatus {
     NetEndReason end_reason = NetEndReason::None;
     bool host = false;
     std::string join_code, other_name, end_text, waiting_text;
-    std::string refused_text;  // what was wrong with a message this side refused (end_text says it refused one)
+    std::string refused_text;  // what was wrong with a message this side refused, or what ran out (end_text says which)
     double round_trip_ms = 0, jitter_ms = 0;
     int32_t input_delay = 0;
     uint32_t next_tick = 0;

@@ -295,7 +295,9 @@ TEST(Lockstep, AStopNamedBeforeTheOthersOwnInputsCountsFromTheTickTheyShow) {
         uint32_t stop = 0;
         ASSERT_TRUE(p.host.leave_tick_named(&stop));
         EXPECT_EQ(stop, c.counted);
-        if (leave_is_refusal(c.kind)) EXPECT_EQ(p.host.announced_leave_tick(), c.counted);
+        if (leave_is_refusal(c.kind)) {
+            EXPECT_EQ(p.host.announced_leave_tick(), c.counted);
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <enet/enet.h>
+
 #include "port/src/session/net_cli.h"
 #include "port/src/session/net_options.h"
 #include "tests/support/free_port.h"
@@ -345,6 +347,128 @@ TEST(NetSession, BytesChangedBelowTheSealedChannelAreDroppedOrRefusedNeverTakenA
                       s == &refusing ? "the transport's disconnect, which no leave came before" : "");
         }
     }
+}
+
+// An end that is this side's own (it ran out of memory, or it refused a leave that is not
+// one of its network version's) is told to the other side before the transport's
+// disconnect, so that both end with the same sentence for nobody: the disconnect alone
+// would read there as a connection cut on the way, or the bad leave here as a plain one.
+TEST(NetSession, AnEndOfOneSidesOwnIsToldToTheOtherNeverTakenThereForACutConnection) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> leave;  // sealed by the host and taken by the guest; empty: memory runs out
+        NetEndReason guest_reason;
+        const char* detail;
+        const char* text;
+    };
+    const uint8_t leave = static_cast<uint8_t>(NetMessageType::Leave);
+    const Case cases[] = {
+        {"the simulated latency's queue overflows", {}, NetEndReason::NoResources,
+         "the simulated-latency queue overflowed", "Bert's game ran out of memory"},
+        {"a leave of an unknown kind", {leave, 9, 0, 0, 0, 0}, NetEndReason::ProtocolError,
+         "a malformed LEAVE message", "Bert's game received a message that it could not read"},
+        {"a leave too short", {leave, 0, 0, 0, 0}, NetEndReason::ProtocolError, "a malformed LEAVE message",
+         "Bert's game received a message that it could not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetSession host, guest;
+        const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+        NetOptions joining = options("Bert", "ABCDEFGH");
+        // Long enough that the fragments of the host's message fill the queue before the first is due.
+        if (c.leave.empty()) joining.sim_latency_ms = 1500;
+        std::string error;
+        ASSERT_EQ(guest.join(address(port), joining, error), 0) << error;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+        }));
+        std::string out;
+        if (c.leave.empty()) {
+            const std::vector<uint8_t> big(1 << 20, 5);
+            ASSERT_EQ(host.send_session_message(big.data(), big.size()), 0);
+            out = test_support::capture_stdout([&] {
+                pump_until({&host, &guest}, [&] { return guest.state() == NetState::Ended; });
+            });
+        } else {
+            uint8_t frame[kMaxSealedFrame];
+            guest.set_receive_counter_for_test(host.send_counter_for_test());
+            const size_t n = host.seal_for_test(c.leave.data(), c.leave.size(), frame);
+            ASSERT_GT(n, 0u);
+            out = test_support::capture_stdout([&] { guest.receive_for_test(frame, n); });
+        }
+        ASSERT_EQ(guest.state(), NetState::Ended);
+        EXPECT_EQ(guest.status().end_reason, c.guest_reason);
+        EXPECT_EQ(guest.status().end_text, c.text);
+        EXPECT_EQ(guest.status().refused_text, c.detail);
+        EXPECT_NE(out.find(c.detail), std::string::npos) << out;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] { return host.state() == NetState::Ended; }));
+        EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
+        EXPECT_EQ(host.status().end_text, c.text);
+        EXPECT_EQ(host.status().refused_text, "");
+    }
+}
+
+// A leave that came before the transport's disconnect, but still waits out the simulated
+// latency when the disconnect comes, is read first: the session ends as that leave says,
+// not as a connection cut on the way.
+TEST(NetSession, ALeaveStillHeldByTheSimulatedLatencyIsReadBeforeTheDisconnectAfterIt) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+    NetOptions joining = options("Bert", "ABCDEFGH");
+    joining.sim_latency_ms = 1500;
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), joining, error), 0) << error;
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+    }));
+    // The host refuses a changed message: it says so in a leave, then disconnects.
+    const uint8_t ping[13] = {static_cast<uint8_t>(NetMessageType::Ping)};
+    uint8_t frame[kMaxSealedFrame];
+    host.set_receive_counter_for_test(guest.send_counter_for_test());
+    const size_t n = guest.seal_for_test(ping, sizeof ping, frame);
+    ASSERT_GT(n, 0u);
+    frame[n - 1] ^= 1;
+    test_support::capture_stdout([&] { host.receive_for_test(frame, n); });
+    ASSERT_EQ(host.state(), NetState::Ended);
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return guest.state() == NetState::Ended; }));
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError);
+    EXPECT_EQ(guest.status().end_text, "Anna's game received a message that was changed on the way");
+    EXPECT_EQ(guest.status().refused_text, "");
+}
+
+// A program of before the transport's check word cannot read this one's datagrams, nor
+// this one its: the host says that such a guest tried to join, and still takes a guest of
+// its own version after it.
+TEST(NetSession, AHostSaysThatAGuestOfAnOlderProgramTriedToJoin) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+    // The older program's transport: no check word on its datagrams.
+    ENetHost* older = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(older, nullptr);
+    ENetAddress target{};
+    enet_address_set_host(&target, "127.0.0.1");
+    target.port = static_cast<enet_uint16>(port);
+    ASSERT_NE(enet_host_connect(older, &target, 2, 0), nullptr);
+    const char* const told =
+        "a guest with an older program (network version 5 or before) tried to join: both need the same program";
+    const std::string out = test_support::capture_stdout([&] {
+        pump_until({&host}, [&] {
+            ENetEvent event;
+            while (enet_host_service(older, &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+            return host.status().end_text == told;
+        });
+    });
+    enet_host_destroy(older);
+    EXPECT_EQ(host.status().end_text, told) << out;
+    EXPECT_NE(out.find(std::string("[net] guest refused: ") + told + "\n"), std::string::npos) << out;
+    EXPECT_EQ(host.state(), NetState::WaitingForGuest);
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    EXPECT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+    })) << guest.status().end_text;
 }
 
 // A game told of the other's refusal plays again in the same run: in the new session a
