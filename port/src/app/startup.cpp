@@ -26,6 +26,7 @@
 #include "port/src/app/device_lost.h"
 #include "port/src/app/crash_box.h"
 #include "port/src/app/environment_check.h"
+#include "port/src/app/folder_checks.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
@@ -553,6 +554,11 @@ int port_main(int argc, char** argv) {
         locals.versus_local = true;
     }
 
+    PathText folder_error;
+    if (!given_folders_are_folders(&folder_error)) {
+        say_start_refused(folder_error);
+        return kExitStartFailed;
+    }
     if (!lock_folders()) return kExitStartFailed;
     // The first start leaves the settings file the documents send the player to; a
     // self-test leaves the folder as it found it.
