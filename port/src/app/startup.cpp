@@ -26,6 +26,7 @@
 #include "port/src/app/device_lost.h"
 #include "port/src/app/crash_box.h"
 #include "port/src/app/environment_check.h"
+#include "port/src/app/folder_checks.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_verify.h"
@@ -556,6 +557,11 @@ int port_main(int argc, char** argv) {
     PathText card_dir_error;
     if (!card_dir_check(&card_dir_error)) {
         say_start_refused(card_dir_error);
+        return kExitStartFailed;
+    }
+    PathText folder_error;
+    if (!given_folders_are_folders(&folder_error)) {
+        say_start_refused(folder_error);
         return kExitStartFailed;
     }
     if (!lock_folders()) return kExitStartFailed;

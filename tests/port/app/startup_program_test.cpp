@@ -894,6 +894,47 @@ TEST_F(Program, ACardFolderThatIsNoFolderIsRefusedWithCodeOne) {
     }
 }
 
+// The shader cache and mods folders named by the player are refused alike when they
+// name a file or a device, not said as a card folder's failure or as "no mods in".
+TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string file = dir_.file("a file");
+    write_text_file(file, "x");
+    const struct {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string err;
+    } cases[] = {
+        {{"--cache-dir", file}, {}, "The shader cache folder " + file + " is a file, not a folder (--cache-dir / PORT_CACHE_DIR).\n"},
+        {{}, {{"PORT_CACHE_DIR", "/dev/zero"}},
+         "The shader cache folder /dev/zero is a pipe, a device or a socket, not a folder (--cache-dir / PORT_CACHE_DIR).\n"},
+        {{"--mods-dir", file}, {}, "The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir).\n"},
+        {{"--set", "mods.dir=/dev/null"}, {},
+         "The mods folder /dev/null is a pipe, a device or a socket, not a folder (--mods-dir / mods.dir).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        for (const auto& [name, value] : c.env) options.env_set[name] = value;
+        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+        fs::remove_all(data());
+    }
+    // A folder that is not there yet is made, or holds no mods: no refusal.
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    const ProgramResult r = test_support::run_talvor(
+        {"--disc", iso, "--frames", "2", "--cache-dir", dir_.file("new cache"), "--mods-dir", dir_.file("no mods")},
+        data(), options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
 // A relaunch starts the next copy on the same folders: the first lets go of them
 // before it starts the next, which runs instead of saying the folder is in use.
 // "Back to the game" on the page of a refused replay is the relaunch here.

@@ -1,0 +1,31 @@
+#include "port/src/app/folder_checks.h"
+
+#include <string>
+
+#include "port/src/settings/mods_settings.h"
+#include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
+#include "port/src/system/paths.h"
+#include "port/src/system/text_wrap.h"
+
+namespace {
+
+bool is_a_folder_or_none(const char* label, std::string path, const char* given_by, PathText* error) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const OsPathKind kind = os_path_kind(path.c_str());
+    if (kind != OsPathKind::file && kind != OsPathKind::other) return true;
+    *error = PathText().add(label).add(" ").add_path(path).add(
+        kind == OsPathKind::file ? " is a file, not a folder (" : " is a pipe, a device or a socket, not a folder (");
+    error->add(given_by).add(").");
+    return false;
+}
+
+}  // namespace
+
+bool given_folders_are_folders(PathText* error) {
+    if (paths_cache_dir_given() &&
+        !is_a_folder_or_none("The shader cache folder", paths_cache_folder(), "--cache-dir / PORT_CACHE_DIR", error))
+        return false;
+    const char* mods_setting = settings_find_descriptor("mods.dir") ? settings_get_string("mods.dir") : "";
+    return mods_setting[0] == '\0' || is_a_folder_or_none("The mods folder", mods_dir(), "--mods-dir / mods.dir", error);
+}
