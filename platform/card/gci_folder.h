@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/card/card_types.h"
+#include "platform/card/card_write_failure.h"
 
 namespace platform::card {
 
@@ -69,7 +70,7 @@ private:
     // The answer to a file that could not be written, from the write's own error
     // number: no permission for a refused folder, else an I/O error. The reason is
     // reported for the player, whose game hears only the answer.
-    int32_t write_failure(int error_number, bool save_kept) const;
+    int32_t write_failure(int error_number, bool save_kept, CardChange change = CardChange::save) const;
     // A failed write to entry n: a file made since it was opened is taken back, so a
     // save that could not be made leaves no file of zeros to be found damaged.
     int32_t write_failed(int32_t file_no, int error_number);

@@ -79,4 +79,68 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
     }
 }
 
+// A delete that fails says that the save was not deleted, not that a save failed: on a
+// full disk, in a folder that refuses it, and when _deleted/ has no free name left for
+// it (each deleted save is kept there under a name of its own).
+TEST(CardWriteNotice, AFailedDeleteSaysTheSaveIsStillThere) {
+    test_support::TempDir tmp;
+    const std::string user = tmp.path();
+    const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+    const std::string folder = slot_a.string();
+    const fs::path save = card_test::add_gci(slot_a, "Talvor_QZ", 2);
+    for (int n = 1; n <= 999; ++n)
+        card_test::write_bytes(slot_a / "_deleted" /
+                                   (n == 1 ? std::string("Z9-GQWE-Talvor_QZ.gci")
+                                           : "Z9-GQWE-Talvor_QZ (" + std::to_string(n) + ").gci"),
+                               {});
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = user.c_str();
+    menu_toasts_clear();
+    card_install_write_notice();
+    CARDInit("GQWE", "Z9");
+    int32_t deleted = 0;
+    std::string err = test_support::capture_stderr([&] { deleted = CARDDelete(0, "Talvor_QZ"); });
+    EXPECT_EQ(deleted, CARD_RESULT_IO_ERROR);
+    EXPECT_TRUE(fs::exists(save));
+    EXPECT_NE(err.find("[card] deleting a save in " + folder + " failed: " + folder +
+                       "/_deleted holds 999 deleted saves of that name already; the save is still there. Move some "
+                       "of them out and delete it again\n"),
+              std::string::npos)
+        << err;
+    ASSERT_EQ(menu_toast_count(), 1);
+    EXPECT_EQ(menu_toast_at(0)->text, "The folder of deleted saves " + folder +
+                                          "/_deleted holds 999 of this save already: move some of them out; the save "
+                                          "was not deleted.");
+    menu_toasts_clear();
+
+    const struct {
+        int error;
+        const char* console;  // after "[card] deleting a save in <folder> failed"
+        const char* notice;   // after the folder where it is named, else whole
+        bool names_folder;
+    } cases[] = {
+        {ENOSPC,
+         ": the disk holding it is full (No space left on device); the save is still there. Free some space and "
+         "delete it again\n",
+         "The disk holding the memory card is full: free some space; the save was not deleted.", false},
+        {EROFS,
+         ": the folder cannot be written (Read-only file system); the save is still there. Make the folder "
+         "writable, or give another with --card-dir\n",
+         " cannot be written (Read-only file system): make it writable; the save was not deleted.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        err = test_support::capture_stderr([&] {
+            card_tell_write_failure({c.error, folder, true, platform::card::CardChange::deletion});
+        });
+        EXPECT_EQ(err, "[card] deleting a save in " + folder + " failed" + c.console);
+        ASSERT_EQ(menu_toast_count(), 1);
+        EXPECT_EQ(menu_toast_at(0)->text, c.names_folder ? "The memory card folder " + folder + c.notice : c.notice);
+        menu_toasts_clear();
+    }
+    platform::card::set_write_failure_hook(nullptr);
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = nullptr;
+}
+
 }  // namespace
