@@ -7,8 +7,9 @@
 
 namespace platform::card {
 
-// What the card was doing: the player is told what did not happen.
-enum class CardChange { save, deletion, rename };
+// What the card was doing: the player is told what did not happen. save_details: the
+// icon and comment of a file whose data was written.
+enum class CardChange { save, save_details, deletion, rename };
 
 struct CardWriteFailure {
     int error_number;    // the write's own (ENOSPC for a full disk; EEXIST: no free name in _deleted/)

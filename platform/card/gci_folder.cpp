@@ -72,6 +72,7 @@ int32_t CardGciFolder::open_index(int32_t n, CardFileHandle& handle) {
     if (!live(n)) return CARD_RESULT_NO_FILE;
     handle = {n, 0};
     entries_[n].open = 1;
+    entries_[n].written = 0;
     return CARD_RESULT_OK;
 }
 
@@ -141,6 +142,7 @@ int32_t CardGciFolder::close(CardFileHandle& handle) {
     if (!live(handle.file_no) || !entries_[handle.file_no].open) return CARD_RESULT_NO_FILE;
     entries_[handle.file_no].open = 0;
     entries_[handle.file_no].made = 0;
+    entries_[handle.file_no].written = 0;
     return CARD_RESULT_OK;
 }
 
@@ -236,7 +238,9 @@ int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t 
         writer.reset();
         return write_failed(handle.file_no, error);
     }
-    return writer.commit() ? CARD_RESULT_OK : write_failed(handle.file_no, io::last_write_error());
+    if (!writer.commit()) return write_failed(handle.file_no, io::last_write_error());
+    entries_[handle.file_no].written = 1;
+    return CARD_RESULT_OK;
 }
 
 int32_t CardGciFolder::read(CardFileHandle& handle, void* buffer, uint64_t length) {
@@ -355,7 +359,7 @@ int32_t CardGciFolder::commit() {
             status_ = CARD_RESULT_IO_ERROR;
             return CARD_RESULT_IO_ERROR;
         }
-        return write_failure(error, true);
+        return write_failure(error, true, e.written ? CardChange::save_details : CardChange::save);
     }
     return CARD_RESULT_OK;
 }

@@ -22,6 +22,7 @@ struct GciEntry {
     uint8_t deleted = 0;  // kept as a hole so that the other file numbers stay
     uint8_t dirty = 0;    // status changed, not yet written
     uint8_t made = 0;     // created since it was last closed: a failed write takes the file back
+    uint8_t written = 0;  // data written since it was opened: a status that then fails leaves a save made
 };
 
 class CardGciFolder final : public ICard {

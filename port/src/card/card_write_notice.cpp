@@ -64,6 +64,28 @@ void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
     menu_notice_path(notice, kCardNoticeSeconds);
 }
 
+// The save's data is on the card; only the header that names its icon and comment was
+// not rewritten, and the game, which hears a failure, says the card is damaged.
+void tell_save_details(const CardWriteFailure& failure, WriteTrouble trouble) {
+    const char* why = std::strerror(failure.error_number);
+    const char* folder = failure.folder.c_str();
+    PathText notice;
+    if (trouble == WriteTrouble::DiskFull) {
+        std::fprintf(stderr,
+                     "[card] a save to %s was written, but its icon and comment were not updated: the disk holding "
+                     "it is full (%s). Free some space\n",
+                     folder, why);
+        notice.add("The disk holding the memory card is full: free some space; the game was saved, but its icon "
+                   "and comment were not updated.");
+    } else {
+        std::fprintf(stderr, "[card] a save to %s was written, but its icon and comment were not updated (%s)\n",
+                     folder, why);
+        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        notice.add("; the game was saved, but its icon and comment were not updated.");
+    }
+    menu_notice_path(notice, kCardNoticeSeconds);
+}
+
 void tell_deletion(const CardWriteFailure& failure, WriteTrouble trouble) {
     const char* why = std::strerror(failure.error_number);
     const char* folder = failure.folder.c_str();
@@ -124,6 +146,7 @@ void card_tell_write_failure(const CardWriteFailure& failure) {
     const WriteTrouble trouble = trouble_of(failure);
     switch (failure.change) {
     case CardChange::save: tell_save(failure, trouble); break;
+    case CardChange::save_details: tell_save_details(failure, trouble); break;
     case CardChange::deletion: tell_deletion(failure, trouble); break;
     case CardChange::rename: tell_rename(failure, trouble); break;
     }

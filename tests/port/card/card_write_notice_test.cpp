@@ -79,6 +79,65 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
     }
 }
 
+// The save's data written and its icon and comment then refused (the game's status
+// write after the data): the notice says the game was saved, which the next load finds,
+// for a first save and for one over a save alike; a status alone that fails keeps the
+// saved game as it was.
+TEST(CardWriteNotice, AStatusThatFailsAfterTheDataSaysTheGameWasSaved) {
+    const struct {
+        const char* what;
+        bool had_save, data_written;
+        const char* notice;
+    } cases[] = {
+        {"a first save", false, true,
+         "The disk holding the memory card is full: free some space; the game was saved, but its icon and comment "
+         "were not updated."},
+        {"a save over a save", true, true,
+         "The disk holding the memory card is full: free some space; the game was saved, but its icon and comment "
+         "were not updated."},
+        {"a status with no data written", true, false,
+         "The disk holding the memory card is full: free some space; the saved game is as it was."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        const std::string user = tmp.path();
+        const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+        const fs::path save = slot_a / "Z9-GQWE-Talvor_QZ.gci";
+        if (c.had_save) card_test::add_gci(slot_a, "Talvor_QZ", 2);
+        else fs::create_directories(slot_a);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.c_str();
+        menu_toasts_clear();
+        card_install_write_notice();
+        CARDInit("GQWE", "Z9");
+
+        platform::card::CardFileInfo info{};
+        ASSERT_EQ(c.had_save ? CARDOpen(0, "Talvor_QZ", &info) : CARDCreate(0, "Talvor_QZ", 2 * 8192, &info), 0);
+        const char data[] = "the new save";
+        if (c.data_written) ASSERT_EQ(CARDWrite(&info, data, sizeof data, 0), 0);
+        const std::vector<uint8_t> written = card_test::read_bytes(save);
+        platform::card::CardStatus status{};
+        ASSERT_EQ(CARDGetStatus(0, info.file_no, &status), 0);
+        status.icon_address = 64;
+        int32_t result = 0;
+        const std::string err = test_support::capture_stderr([&] {
+            const test_support::FailingDisk disk(ENOSPC);
+            result = CARDSetStatus(0, info.file_no, &status);
+        });
+        EXPECT_EQ(result, CARD_RESULT_IO_ERROR);
+        EXPECT_EQ(err.find("was written") != std::string::npos, c.data_written) << err;
+        ASSERT_EQ(menu_toast_count(), 1);
+        EXPECT_EQ(menu_toast_at(0)->text, c.notice);
+        EXPECT_EQ(card_test::read_bytes(save), written) << "the file keeps what the data write put there";
+
+        menu_toasts_clear();
+        platform::card::set_write_failure_hook(nullptr);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = nullptr;
+    }
+}
+
 // A delete that fails says that the save was not deleted, not that a save failed: on a
 // full disk, in a folder that refuses it, and when _deleted/ has no free name left for
 // it (each deleted save is kept there under a name of its own).
