@@ -28,6 +28,7 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         const char* console;  // after "[card] a save to <folder> failed"
         const char* notice;   // after the folder where it is named, else whole
         bool names_folder;
+        int32_t result = CARD_RESULT_IO_ERROR;
     } cases[] = {
         {"a full disk under a save", true, ENOSPC,
          ": the disk holding it is full (No space left on device); the saved game is as it was. Free some space and "
@@ -38,6 +39,11 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
          "The disk holding the memory card is full: free some space; no save was made.", false},
         {"a disk that fails", true, EIO, " (Input/output error); the saved game is as it was\n",
          " could not be written (Input/output error); the saved game is as it was.", true},
+        {"a read-only file system and no save yet", false, EROFS,
+         ": the folder cannot be written (Read-only file system); no save was made. Make the folder writable, or "
+         "give another with --card-dir\n",
+         " cannot be written (Read-only file system): make it writable; no save was made.", true,
+         platform::card::CARD_RESULT_NO_PERMISSION},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,7 +68,7 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
             const test_support::FailingDisk disk(c.error);
             written = CARDWrite(&info, data, sizeof data, 0);
         });
-        EXPECT_EQ(written, CARD_RESULT_IO_ERROR) << "the game hears a failed write, as before";
+        EXPECT_EQ(written, c.result) << "the game hears a failed write, as before";
         const std::string line = "[card] a save to " + slot_a.string() + " failed" + c.console;
         EXPECT_NE(err.find(line), std::string::npos) << err;
         ASSERT_EQ(menu_toast_count(), 1);
