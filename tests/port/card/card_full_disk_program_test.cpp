@@ -1,6 +1,7 @@
 // A save on a really full disk, in the real program on the test disc: the card's
 // folder lies on a small file system of its own (a tmpfs mounted in a namespace of
-// the run), with room for the save's file but not for the copy a save writes first.
+// the run), mostly with room for the save's file but not for the copy a save writes
+// first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,13 +21,16 @@ using test_support::ProgramResult;
 
 // A 303,168-byte save fits once in it, not twice.
 constexpr const char* kDiskSize = "size=500k";
+// A disk too full for the save's file itself.
+constexpr const char* kTinyDiskSize = "size=200k";
 constexpr uint16_t kSaveBlocks = 37;
 
 // The launcher that runs the program with `folder` on a tmpfs of its own (a user and
 // mount namespace needs no superuser where the system lets users make them), with
 // `save` (when given) copied into slot A first, and then prints what slot A's folder
 // holds and whether the save there is still `save`: the tmpfs goes with the namespace.
-std::vector<std::string> on_a_small_disk(const std::string& folder, const std::string& save = "") {
+std::vector<std::string> on_a_small_disk(const std::string& folder, const std::string& save = "",
+                                         const char* size = kDiskSize) {
     const std::string slot_a = "'" + folder + "/USA/Card A'";
     const std::string copy =
         save.empty() ? "" : "mkdir -p " + slot_a + " && cp '" + save + "' " + slot_a + " || exit 97; ";
@@ -34,7 +38,7 @@ std::vector<std::string> on_a_small_disk(const std::string& folder, const std::s
                                              : "cmp -s '" + save + "' " + slot_a + "/Z9-GQWE-Talvor_QZ.gci && "
                                                "echo '[test] the save is unchanged'; ";
     return {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
-            std::string("mount -t tmpfs -o ") + kDiskSize + " tmpfs '" + folder + "' || exit 97; " + copy +
+            std::string("mount -t tmpfs -o ") + size + " tmpfs '" + folder + "' || exit 97; " + copy +
                 "\"$@\"; code=$?; echo \"[test] slot A holds: [$(ls -A " + slot_a + " | tr '\\n' ' ')]\"; " +
                 compare + "exit $code",
             "sh"};
@@ -43,10 +47,11 @@ std::vector<std::string> on_a_small_disk(const std::string& folder, const std::s
 class CardFullDiskProgram : public test_support::ProgramTest {};
 TALVOR_PROGRAM_SUITE(CardFullDiskProgram);
 
+// The save's file made and its write then out of room, and a disk with no room for the
+// file at all: either way the notice says no save was made, and none is left.
 TEST_F(CardFullDiskProgram, AFirstSaveOnAFullDiskSaysSoAndLeavesNoFile) {
-    const std::string cards = dir_.file("cards");
-    fs::create_directories(cards);
-    std::vector<std::string> probe = on_a_small_disk(cards);
+    std::vector<std::string> probe = on_a_small_disk(dir_.file("probe"));
+    fs::create_directories(dir_.file("probe"));
     probe.push_back("/bin/true");
     if (test_support::run_program(probe).exit_code != 0)
         GTEST_SKIP() << "this machine lets no user mount a file system in a namespace of its own";
@@ -55,24 +60,29 @@ TEST_F(CardFullDiskProgram, AFirstSaveOnAFullDiskSaysSoAndLeavesNoFile) {
     ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
     const std::string notice = "[menu] notice: The disk holding the memory card is full: free some space; no save "
                                "was made.\n";
-    ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.launcher = on_a_small_disk(cards);
-    options.timeout_seconds = 180;
-    // The debug menu's last row (Save), A, and A again to save; the run ends by itself,
-    // so that the folder can be listed after it.
-    const ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--card-dir", cards, "--input-script",
-         "150:UP/2,180:A/2,400:A/2", "--frames", "900"},
-        data_dir(), options);
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find(notice), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("[card] a save to " + cards + "/USA/Card A failed: the disk holding it is full (No space "
-                         "left on device); no save was made. Free some space and save again\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.out.find("[test] slot A holds: []\n"), std::string::npos) << "a save that could not be made leaves "
-                                                                             "no file\n" << r.out;
+    for (const char* size : {kDiskSize, kTinyDiskSize}) {
+        SCOPED_TRACE(size);
+        const std::string cards = dir_.file(std::string("cards-") + size);
+        fs::create_directories(cards);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.launcher = on_a_small_disk(cards, "", size);
+        options.timeout_seconds = 180;
+        // The debug menu's last row (Save), A, and A again to save; the run ends by
+        // itself, so that the folder can be listed after it.
+        const ProgramResult r = test_support::run_talvor(
+            {"--disc", dir_.file("qz.iso"), "--debug-menu", "--card-dir", cards, "--input-script",
+             "150:UP/2,180:A/2,400:A/2", "--frames", "900"},
+            data_dir(), options);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(notice), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("[card] a save to " + cards + "/USA/Card A failed: the disk holding it is full (No "
+                             "space left on device); no save was made. Free some space and save again\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find("[test] slot A holds: []\n"), std::string::npos)
+            << "a save that could not be made leaves no file\n" << r.out;
+    }
 }
 
 // Saving over a save on the same full disk: the old save stays byte for byte, alone in
