@@ -7,10 +7,15 @@
 
 namespace platform::card {
 
+// What the card was doing: the player is told what did not happen. save_details: the
+// icon and comment of a file whose data was written.
+enum class CardChange { save, save_details, deletion, rename };
+
 struct CardWriteFailure {
-    int error_number;    // the write's own (ENOSPC for a full disk)
+    int error_number;    // the write's own (ENOSPC for a full disk; EEXIST: no free name in _deleted/)
     std::string folder;  // the card's folder, UTF-8
     bool save_kept;      // the file as it was before stays; false when nothing was saved
+    CardChange change = CardChange::save;
 };
 
 using CardWriteFailureHook = void (*)(const CardWriteFailure& failure);

@@ -45,12 +45,12 @@ int32_t CardGciFolder::find(const char* name) const {
     return -1;
 }
 
-int32_t CardGciFolder::write_failure(int error_number, bool save_kept) const {
+int32_t CardGciFolder::write_failure(int error_number, bool save_kept, CardChange change) const {
     const std::string folder = io::path_to_utf8(folder_);
     // A failure that kept no error number: whether the folder takes a new file tells most.
     int error = error_number != 0 ? error_number : os::new_file_error(folder);
     if (error == 0) error = EIO;
-    report_write_failure({error, folder, save_kept});
+    report_write_failure({error, folder, save_kept, change});
     return error == EACCES || error == EPERM || error == EROFS ? CARD_RESULT_NO_PERMISSION : CARD_RESULT_IO_ERROR;
 }
 
@@ -72,6 +72,7 @@ int32_t CardGciFolder::open_index(int32_t n, CardFileHandle& handle) {
     if (!live(n)) return CARD_RESULT_NO_FILE;
     handle = {n, 0};
     entries_[n].open = 1;
+    entries_[n].written = 0;
     return CARD_RESULT_OK;
 }
 
@@ -141,6 +142,7 @@ int32_t CardGciFolder::close(CardFileHandle& handle) {
     if (!live(handle.file_no) || !entries_[handle.file_no].open) return CARD_RESULT_NO_FILE;
     entries_[handle.file_no].open = 0;
     entries_[handle.file_no].made = 0;
+    entries_[handle.file_no].written = 0;
     return CARD_RESULT_OK;
 }
 
@@ -151,13 +153,17 @@ int32_t CardGciFolder::delete_index(int32_t n) {
     // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand:
     // a second delete of one name takes the next free name, keeping the first.
     const fs::path bin = folder_ / "_deleted";
-    if (!io::create_directories(bin)) return write_failure(io::last_write_error(), true);
+    if (!io::create_directories(bin)) {
+        // A file named _deleted: EEXIST is kept for a _deleted/ with no free name.
+        const int error = io::last_write_error();
+        return write_failure(error == EEXIST ? ENOTDIR : error, true, CardChange::deletion);
+    }
     int error = 0;
     if (io::move_to_free_name(folder_ / io::utf8_to_path(e.file_name), bin, error).empty()) {
         if (error == EEXIST)
             kLog.warn("Failed to delete '{}': '{}' holds {} deleted files of that name already", e.file_name,
                       io::path_to_utf8(bin), io::kFreeNames);
-        return write_failure(error, true);
+        return write_failure(error, true, CardChange::deletion);
     }
     e.open = 0;
     e.deleted = 1;
@@ -198,7 +204,7 @@ int32_t CardGciFolder::rename(const char* old_name, const char* new_name) {
     CardDirEntry dir = e.dir;
     dir_entry_set_name(dir, new_name);
     dir_entry_to_bytes(dir, bytes->data());
-    if (!io::write_file(new_path, *bytes)) return write_failure(io::last_write_error(), true);
+    if (!io::write_file(new_path, *bytes)) return write_failure(io::last_write_error(), true, CardChange::rename);
     if (moves) {
         std::error_code ec;
         if (!fs::remove(old_path, ec) || ec) {
@@ -232,7 +238,9 @@ int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t 
         writer.reset();
         return write_failed(handle.file_no, error);
     }
-    return writer.commit() ? CARD_RESULT_OK : write_failed(handle.file_no, io::last_write_error());
+    if (!writer.commit()) return write_failed(handle.file_no, io::last_write_error());
+    entries_[handle.file_no].written = 1;
+    return CARD_RESULT_OK;
 }
 
 int32_t CardGciFolder::read(CardFileHandle& handle, void* buffer, uint64_t length) {
@@ -351,7 +359,7 @@ int32_t CardGciFolder::commit() {
             status_ = CARD_RESULT_IO_ERROR;
             return CARD_RESULT_IO_ERROR;
         }
-        return write_failure(error, true);
+        return write_failure(error, true, e.written ? CardChange::save_details : CardChange::save);
     }
     return CARD_RESULT_OK;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/card/card_types.h"
+#include "platform/card/card_write_failure.h"
 
 namespace platform::card {
 
@@ -21,6 +22,7 @@ struct GciEntry {
     uint8_t deleted = 0;  // kept as a hole so that the other file numbers stay
     uint8_t dirty = 0;    // status changed, not yet written
     uint8_t made = 0;     // created since it was last closed: a failed write takes the file back
+    uint8_t written = 0;  // data written since it was opened: a status that then fails leaves a save made
 };
 
 class CardGciFolder final : public ICard {
@@ -69,7 +71,7 @@ private:
     // The answer to a file that could not be written, from the write's own error
     // number: no permission for a refused folder, else an I/O error. The reason is
     // reported for the player, whose game hears only the answer.
-    int32_t write_failure(int error_number, bool save_kept) const;
+    int32_t write_failure(int error_number, bool save_kept, CardChange change = CardChange::save) const;
     // A failed write to entry n: a file made since it was opened is taken back, so a
     // save that could not be made leaves no file of zeros to be found damaged.
     int32_t write_failed(int32_t file_no, int error_number);

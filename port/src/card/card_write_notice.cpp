@@ -3,28 +3,34 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/os/file_io.h"
 #include "port/src/card/card_check.h"
 #include "port/src/overlay/notices.h"
 
 namespace {
 
-enum class WriteTrouble { DiskFull, Refused, Other };
+using platform::card::CardChange;
+using platform::card::CardWriteFailure;
 
-WriteTrouble trouble_of(int error_number) {
-    if (error_number == ENOSPC || error_number == EDQUOT) return WriteTrouble::DiskFull;
-    if (error_number == EACCES || error_number == EPERM || error_number == EROFS) return WriteTrouble::Refused;
+enum class WriteTrouble { DiskFull, Refused, NoFreeName, Other };
+
+WriteTrouble trouble_of(const CardWriteFailure& failure) {
+    const int error = failure.error_number;
+    if (error == ENOSPC || error == EDQUOT) return WriteTrouble::DiskFull;
+    if (error == EACCES || error == EPERM || error == EROFS) return WriteTrouble::Refused;
+    if (error == EEXIST && failure.change == CardChange::deletion) return WriteTrouble::NoFreeName;
     return WriteTrouble::Other;
 }
 
-}  // namespace
-
-void card_tell_write_failure(const platform::card::CardWriteFailure& failure) {
+// A failed delete or rename changed nothing; a save says whether the old one stays.
+void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
     const char* why = std::strerror(failure.error_number);
     const char* folder = failure.folder.c_str();
     const bool kept = failure.save_kept;
     PathText notice;
-    switch (trouble_of(failure.error_number)) {
+    switch (trouble) {
     case WriteTrouble::DiskFull:
         std::fprintf(stderr,
                      kept ? "[card] a save to %s failed: the disk holding it is full (%s); the saved game is as it "
@@ -45,6 +51,7 @@ void card_tell_write_failure(const platform::card::CardWriteFailure& failure) {
         notice.add("The memory card folder ").add_path(folder).add(std::string(" cannot be written (") + why + ")");
         notice.add(kept ? ": make it writable; the saved game is as it was." : ": make it writable; no save was made.");
         break;
+    case WriteTrouble::NoFreeName:
     case WriteTrouble::Other:
         std::fprintf(stderr,
                      kept ? "[card] a save to %s failed (%s); the saved game is as it was\n"
@@ -55,6 +62,94 @@ void card_tell_write_failure(const platform::card::CardWriteFailure& failure) {
         break;
     }
     menu_notice_path(notice, kCardNoticeSeconds);
+}
+
+// The save's data is on the card; only the header that names its icon and comment was
+// not rewritten, and the game, which hears a failure, says the card is damaged.
+void tell_save_details(const CardWriteFailure& failure, WriteTrouble trouble) {
+    const char* why = std::strerror(failure.error_number);
+    const char* folder = failure.folder.c_str();
+    PathText notice;
+    if (trouble == WriteTrouble::DiskFull) {
+        std::fprintf(stderr,
+                     "[card] a save to %s was written, but its icon and comment were not updated: the disk holding "
+                     "it is full (%s). Free some space\n",
+                     folder, why);
+        notice.add("The disk holding the memory card is full: free some space; the game was saved, but its icon "
+                   "and comment were not updated.");
+    } else {
+        std::fprintf(stderr, "[card] a save to %s was written, but its icon and comment were not updated (%s)\n",
+                     folder, why);
+        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        notice.add("; the game was saved, but its icon and comment were not updated.");
+    }
+    menu_notice_path(notice, kCardNoticeSeconds);
+}
+
+void tell_deletion(const CardWriteFailure& failure, WriteTrouble trouble) {
+    const char* why = std::strerror(failure.error_number);
+    const char* folder = failure.folder.c_str();
+    const std::string bin = failure.folder + "/_deleted";
+    PathText notice;
+    switch (trouble) {
+    case WriteTrouble::DiskFull:
+        std::fprintf(stderr,
+                     "[card] deleting a save in %s failed: the disk holding it is full (%s); the save is still there. "
+                     "Free some space and delete it again\n",
+                     folder, why);
+        notice.add("The disk holding the memory card is full: free some space; the save was not deleted.");
+        break;
+    case WriteTrouble::Refused:
+        std::fprintf(stderr,
+                     "[card] deleting a save in %s failed: the folder cannot be written (%s); the save is still "
+                     "there. Make the folder writable, or give another with --card-dir\n",
+                     folder, why);
+        notice.add("The memory card folder ").add_path(folder).add(std::string(" cannot be written (") + why + ")");
+        notice.add(": make it writable; the save was not deleted.");
+        break;
+    case WriteTrouble::NoFreeName:
+        std::fprintf(stderr,
+                     "[card] deleting a save in %s failed: %s holds %d deleted saves of that name already; the save "
+                     "is still there. Move some of them out and delete it again\n",
+                     folder, bin.c_str(), platform::io::kFreeNames);
+        notice.add("The folder of deleted saves ").add_path(bin).add(" holds " +
+                                                                     std::to_string(platform::io::kFreeNames) +
+                                                                     " of this save already: move some of them out; "
+                                                                     "the save was not deleted.");
+        break;
+    case WriteTrouble::Other:
+        std::fprintf(stderr, "[card] deleting a save in %s failed (%s); the save is still there\n", folder, why);
+        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        notice.add("; the save was not deleted.");
+        break;
+    }
+    menu_notice_path(notice, kCardNoticeSeconds);
+}
+
+void tell_rename(const CardWriteFailure& failure, WriteTrouble trouble) {
+    const char* why = std::strerror(failure.error_number);
+    const char* folder = failure.folder.c_str();
+    std::fprintf(stderr, "[card] renaming a file in %s failed (%s); the file is as it was\n", folder, why);
+    PathText notice;
+    if (trouble == WriteTrouble::DiskFull) {
+        notice.add("The disk holding the memory card is full: free some space; the file was not renamed.");
+    } else {
+        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        notice.add("; the file was not renamed.");
+    }
+    menu_notice_path(notice, kCardNoticeSeconds);
+}
+
+}  // namespace
+
+void card_tell_write_failure(const CardWriteFailure& failure) {
+    const WriteTrouble trouble = trouble_of(failure);
+    switch (failure.change) {
+    case CardChange::save: tell_save(failure, trouble); break;
+    case CardChange::save_details: tell_save_details(failure, trouble); break;
+    case CardChange::deletion: tell_deletion(failure, trouble); break;
+    case CardChange::rename: tell_rename(failure, trouble); break;
+    }
 }
 
 void card_install_write_notice() { platform::card::set_write_failure_hook(card_tell_write_failure); }

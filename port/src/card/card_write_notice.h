@@ -1,7 +1,7 @@
 #pragma once
-// Why a save could not be written, told on the console and over the game: the
-// game's own words for a failed write are that the card is damaged, also when the
-// disk is full or the folder refuses it. Main thread only.
+// Why a save could not be written or deleted, told on the console and over the
+// game: the game's own words for a failed write are that the card is damaged, also
+// when the disk is full or the folder refuses it. Main thread only.
 #include "platform/card/card_write_failure.h"
 
 // The card layer calls it for each failed write once it is installed.

@@ -392,6 +392,7 @@ TEST_F(GciCard, ASecondDeleteOfOneNameKeepsTheFirstDeletedSave) {
     EXPECT_TRUE(log.has("holds 999 deleted files of that name already"));
     ASSERT_EQ(HeardFailures::heard().size(), 1u);
     EXPECT_EQ(HeardFailures::heard()[0].error_number, EEXIST);
+    EXPECT_EQ(HeardFailures::heard()[0].change, CardChange::deletion) << "told as a delete, not as a save";
     EXPECT_EQ(card_test::read_bytes(bin / "Z9-GQWE-a.gci"), deleted[0]);
 }
 

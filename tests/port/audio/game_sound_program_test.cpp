@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/base/byte_order.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
@@ -112,6 +114,27 @@ TEST_F(GameSoundProgram, WithoutASoundCardOnlyThePortsAudioLineIsPrinted) {
         audio_lines += line.rfind("[audio] cannot open the playback device: ", 0) == 0;
     }
     EXPECT_EQ(audio_lines, 1u) << r.err;
+}
+
+// A WAV path that names a pipe nobody reads: the program says so in one line and plays
+// its frames to the end, where writing the sound into the pipe held the game for good
+// once the pipe's buffer was full.
+TEST_F(GameSoundProgram, AWavPathThatIsAPipeNobodyReadsIsSaidAndTheRunEnds) {
+    disc_test::write_disc(dir_.file("qz.iso"));
+    const std::string pipe = dir_.file("sound.wav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.timeout_seconds = 120;
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", dir_.file("qz.iso"), "--frames", "300", "--log-every", "0", "--audio-wav", pipe}, data_dir(),
+        options);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("[audio] the WAV file " + pipe +
+                         " is a pipe, a device or a socket, not a file: no WAV file is written\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("[port] ran 300 frames"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAsideAndTheCardMounts) {
         {"link to nowhere", "it is a link to missing.gci, which does not exist. "},
         {"link in a loop", "it is a link to Z9-GQWE-Talvor_QZ.gci, which cannot be read (Too many levels of "
                            "symbolic links). "},
+        {"link to a folder", "it takes the name of the game's save but is not a file. "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,6 +149,11 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAsideAndTheCardMounts) {
         }
         if (what == "link to nowhere") fs::create_symlink("missing.gci", impostor);
         if (what == "link in a loop") fs::create_symlink(kCardSaveFileName, impostor);
+        const fs::path target = folder_ / "target";
+        if (what == "link to a folder") {
+            fs::create_directories(target / "inner");
+            fs::create_symlink("target", impostor);
+        }
         const CardCheckReport r = check(true);
         EXPECT_EQ(r.set_aside, 1);
         EXPECT_EQ(r.not_opened, 0);
@@ -160,6 +166,10 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAsideAndTheCardMounts) {
         platform::card::CardGciFolder card;
         card.init("GQWE", "Z9");
         EXPECT_TRUE(card.open(folder_)) << "the card mounts";
+        platform::card::CardFileHandle h;
+        EXPECT_EQ(card.open_name("Talvor_QZ", h), platform::card::CARD_RESULT_NO_FILE)
+            << "the game finds no save, not a damaged card";
+        if (what == "link to a folder") EXPECT_TRUE(fs::exists(target / "inner")) << "the link's target is untouched";
     }
 }
 

@@ -28,6 +28,7 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         const char* console;  // after "[card] a save to <folder> failed"
         const char* notice;   // after the folder where it is named, else whole
         bool names_folder;
+        int32_t result = CARD_RESULT_IO_ERROR;
     } cases[] = {
         {"a full disk under a save", true, ENOSPC,
          ": the disk holding it is full (No space left on device); the saved game is as it was. Free some space and "
@@ -38,6 +39,11 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
          "The disk holding the memory card is full: free some space; no save was made.", false},
         {"a disk that fails", true, EIO, " (Input/output error); the saved game is as it was\n",
          " could not be written (Input/output error); the saved game is as it was.", true},
+        {"a read-only file system and no save yet", false, EROFS,
+         ": the folder cannot be written (Read-only file system); no save was made. Make the folder writable, or "
+         "give another with --card-dir\n",
+         " cannot be written (Read-only file system): make it writable; no save was made.", true,
+         platform::card::CARD_RESULT_NO_PERMISSION},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,7 +68,7 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
             const test_support::FailingDisk disk(c.error);
             written = CARDWrite(&info, data, sizeof data, 0);
         });
-        EXPECT_EQ(written, CARD_RESULT_IO_ERROR) << "the game hears a failed write, as before";
+        EXPECT_EQ(written, c.result) << "the game hears a failed write, as before";
         const std::string line = "[card] a save to " + slot_a.string() + " failed" + c.console;
         EXPECT_NE(err.find(line), std::string::npos) << err;
         ASSERT_EQ(menu_toast_count(), 1);
@@ -77,6 +83,129 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = nullptr;
     }
+}
+
+// The save's data written and its icon and comment then refused (the game's status
+// write after the data): the notice says the game was saved, which the next load finds,
+// for a first save and for one over a save alike; a status alone that fails keeps the
+// saved game as it was.
+TEST(CardWriteNotice, AStatusThatFailsAfterTheDataSaysTheGameWasSaved) {
+    const struct {
+        const char* what;
+        bool had_save, data_written;
+        const char* notice;
+    } cases[] = {
+        {"a first save", false, true,
+         "The disk holding the memory card is full: free some space; the game was saved, but its icon and comment "
+         "were not updated."},
+        {"a save over a save", true, true,
+         "The disk holding the memory card is full: free some space; the game was saved, but its icon and comment "
+         "were not updated."},
+        {"a status with no data written", true, false,
+         "The disk holding the memory card is full: free some space; the saved game is as it was."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        const std::string user = tmp.path();
+        const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+        const fs::path save = slot_a / "Z9-GQWE-Talvor_QZ.gci";
+        if (c.had_save) card_test::add_gci(slot_a, "Talvor_QZ", 2);
+        else fs::create_directories(slot_a);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.c_str();
+        menu_toasts_clear();
+        card_install_write_notice();
+        CARDInit("GQWE", "Z9");
+
+        platform::card::CardFileInfo info{};
+        ASSERT_EQ(c.had_save ? CARDOpen(0, "Talvor_QZ", &info) : CARDCreate(0, "Talvor_QZ", 2 * 8192, &info), 0);
+        const char data[] = "the new save";
+        if (c.data_written) ASSERT_EQ(CARDWrite(&info, data, sizeof data, 0), 0);
+        const std::vector<uint8_t> written = card_test::read_bytes(save);
+        platform::card::CardStatus status{};
+        ASSERT_EQ(CARDGetStatus(0, info.file_no, &status), 0);
+        status.icon_address = 64;
+        int32_t result = 0;
+        const std::string err = test_support::capture_stderr([&] {
+            const test_support::FailingDisk disk(ENOSPC);
+            result = CARDSetStatus(0, info.file_no, &status);
+        });
+        EXPECT_EQ(result, CARD_RESULT_IO_ERROR);
+        EXPECT_EQ(err.find("was written") != std::string::npos, c.data_written) << err;
+        ASSERT_EQ(menu_toast_count(), 1);
+        EXPECT_EQ(menu_toast_at(0)->text, c.notice);
+        EXPECT_EQ(card_test::read_bytes(save), written) << "the file keeps what the data write put there";
+
+        menu_toasts_clear();
+        platform::card::set_write_failure_hook(nullptr);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = nullptr;
+    }
+}
+
+// A delete that fails says that the save was not deleted, not that a save failed: on a
+// full disk, in a folder that refuses it, and when _deleted/ has no free name left for
+// it (each deleted save is kept there under a name of its own).
+TEST(CardWriteNotice, AFailedDeleteSaysTheSaveIsStillThere) {
+    test_support::TempDir tmp;
+    const std::string user = tmp.path();
+    const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+    const std::string folder = slot_a.string();
+    const fs::path save = card_test::add_gci(slot_a, "Talvor_QZ", 2);
+    for (int n = 1; n <= 999; ++n)
+        card_test::write_bytes(slot_a / "_deleted" /
+                                   (n == 1 ? std::string("Z9-GQWE-Talvor_QZ.gci")
+                                           : "Z9-GQWE-Talvor_QZ (" + std::to_string(n) + ").gci"),
+                               {});
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = user.c_str();
+    menu_toasts_clear();
+    card_install_write_notice();
+    CARDInit("GQWE", "Z9");
+    int32_t deleted = 0;
+    std::string err = test_support::capture_stderr([&] { deleted = CARDDelete(0, "Talvor_QZ"); });
+    EXPECT_EQ(deleted, CARD_RESULT_IO_ERROR);
+    EXPECT_TRUE(fs::exists(save));
+    EXPECT_NE(err.find("[card] deleting a save in " + folder + " failed: " + folder +
+                       "/_deleted holds 999 deleted saves of that name already; the save is still there. Move some "
+                       "of them out and delete it again\n"),
+              std::string::npos)
+        << err;
+    ASSERT_EQ(menu_toast_count(), 1);
+    EXPECT_EQ(menu_toast_at(0)->text, "The folder of deleted saves " + folder +
+                                          "/_deleted holds 999 of this save already: move some of them out; the save "
+                                          "was not deleted.");
+    menu_toasts_clear();
+
+    const struct {
+        int error;
+        const char* console;  // after "[card] deleting a save in <folder> failed"
+        const char* notice;   // after the folder where it is named, else whole
+        bool names_folder;
+    } cases[] = {
+        {ENOSPC,
+         ": the disk holding it is full (No space left on device); the save is still there. Free some space and "
+         "delete it again\n",
+         "The disk holding the memory card is full: free some space; the save was not deleted.", false},
+        {EROFS,
+         ": the folder cannot be written (Read-only file system); the save is still there. Make the folder "
+         "writable, or give another with --card-dir\n",
+         " cannot be written (Read-only file system): make it writable; the save was not deleted.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        err = test_support::capture_stderr([&] {
+            card_tell_write_failure({c.error, folder, true, platform::card::CardChange::deletion});
+        });
+        EXPECT_EQ(err, "[card] deleting a save in " + folder + " failed" + c.console);
+        ASSERT_EQ(menu_toast_count(), 1);
+        EXPECT_EQ(menu_toast_at(0)->text, c.names_folder ? "The memory card folder " + folder + c.notice : c.notice);
+        menu_toasts_clear();
+    }
+    platform::card::set_write_failure_hook(nullptr);
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = nullptr;
 }
 
 }  // namespace
