@@ -557,6 +557,19 @@ TEST(ModsServices, NamesAndUrls) {
     EXPECT_STREQ(url, "file:///C:/Games/mods");
 }
 
+// A mods folder deep in folders of letters outside ASCII, each byte of which the URL writes
+// as three, opens as itself, never a folder above it.
+TEST(ModsServices, TheUrlOfADeepFolderNamesItWhole) {
+    std::string folder, expected = "file://";
+    while (folder.size() + 6 < kOsPathMax) {
+        folder += "/\xC3\xA9\xC3\xA9";
+        expected += "/%C3%A9%C3%A9";
+    }
+    std::vector<char> url(kModsUrlMax + 1);
+    mods_folder_url(folder.c_str(), url.data(), url.size());
+    EXPECT_EQ(std::string(url.data()), expected);
+}
+
 TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
     settings_clear();
     mods_register_settings();
