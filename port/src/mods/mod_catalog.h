@@ -100,6 +100,8 @@ void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& tex
 // A message about the mod's file files/<rel>: "files/<rel>: <format>", the path marked.
 [[gnu::format(printf, 4, 5)]] void mod_file_message(ModRecord* mod, int32_t severity, const char* rel,
                                                     const char* format, ...);
+// The refusal of a file of the mod at a path longer than the system opens, the path named whole.
+void mod_path_too_long(ModRecord* mod, const std::string& path);
 void mod_ini_read(ModRecord* mod, const char* path);
 void mod_info_fill(const ModRecord& mod, ModInfo* out);
 
