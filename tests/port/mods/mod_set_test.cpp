@@ -610,6 +610,31 @@ TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
     settings_clear();
 }
 
+// The load order of mods whose names hold letters of two bytes passes the setting's bytes
+// well before its count of letters: the line says bytes.
+TEST(ModsServices, AnOrderPastWhatTheSettingHoldsIsSaidInBytes) {
+    settings_clear();
+    mods_register_settings();
+    ModsFolder mods;
+    std::string letters;
+    for (int i = 0; i < 44; ++i) letters += "\xC3\xA9";
+    for (int i = 10; i < 22; ++i) mods.folder(std::to_string(i) + letters + "/data");   // 12 names of 90 bytes
+    settings_set_string("mods.dir", mods.path().c_str());
+    std::string said;
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        mods_rescan();
+        ASSERT_EQ(mods_count(), 12);
+        testing::internal::CaptureStderr();
+        mods_move(0, 1);
+        said = testing::internal::GetCapturedStderr();
+        mods_shutdown();
+    });
+    EXPECT_EQ(said, "[mods] too many mods for one setting value (1023 bytes at most)\n");
+    EXPECT_EQ(std::string(settings_get_string("mods.order")).size(), 11u * 91 - 1) << "whole names only";
+    settings_clear();
+}
+
 // Applying keeps the set in force when the choice is the same, and frees the set it replaces:
 // a run that applies back and forth does not grow.
 TEST(ModsServices, ApplyingKeepsTheSameChoicesSetAndFreesTheOneItReplaces) {
