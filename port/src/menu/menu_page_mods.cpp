@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "imgui.h"
 #include "imgui_internal.h"
@@ -151,12 +152,13 @@ void mod_details(int32_t index) {
                                    info.unused_edits)
                                   .c_str());
     if (info.message_count > 0) ImGui::Spacing();
+    // A message names its path whole, and a mods folder may lie deep.
+    std::vector<char> text(kModMessageBytes);
     for (int32_t m = 0; m < info.message_count; ++m) {
         int32_t severity = 0;
-        char text[kMessageBytes];
         PathText message;
-        if (!mods_get_message(index, m, &severity, text, sizeof text, &message.paths)) continue;
-        message.text = text;
+        if (!mods_get_message(index, m, &severity, text.data(), text.size(), &message.paths)) continue;
+        message.text = text.data();
         std::erase_if(message.paths, [&](const TextSpan& p) { return p.end > message.text.size(); });
         const PathText line = menu_help_tidy_path(message);
         if (severity >= 2) menu_text_warning_path(PathText().add("Refused: ").add(line));

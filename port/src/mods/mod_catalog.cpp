@@ -350,7 +350,15 @@ void cut_past_limit(ModRecord* mod, std::string& text) {
 
 }  // namespace
 
+void mod_path_too_long(ModRecord* mod, const std::string& path) {
+    mod_scan_message_path(mod, kModRefused,
+                          PathText().add_path(path).add(": the path is longer than the " + std::to_string(kOsPathMax) +
+                                                        " bytes the system opens; the file is not read"));
+}
+
 void mod_ini_read(ModRecord* mod, const char* path) {
+    // A mod folder near the system's limit leaves no room for its mod.ini: said, not taken as missing.
+    if (std::strlen(path) > kOsPathMax) return mod_path_too_long(mod, path);
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return;
     // One byte past the limit tells a file that is cut from one that just fills it; the bytes

@@ -22,6 +22,8 @@ constexpr size_t kModVersionMax = 31;
 constexpr size_t kModDescriptionMax = 255;
 constexpr int32_t kModMessagesStored = 64;
 constexpr size_t kModMessageMax = 479;
+// A stored message whole: its words and the one path it may name, even one past what the system opens.
+constexpr size_t kModMessageBytes = kModMessageMax + 2 * (kOsPathMax + 1);
 constexpr int32_t kModRequiresMax = 16;
 constexpr size_t kModIniBytes = 65536;
 
@@ -93,11 +95,13 @@ int mods_catalog_message(const ModCatalog* catalog, int32_t n, int32_t m, int32_
 // The paths of message m of mod n, as offsets into its text; null when there is no such message.
 const std::vector<TextSpan>* mods_catalog_message_paths(const ModCatalog* catalog, int32_t n, int32_t m);
 [[gnu::format(printf, 3, 4)]] void mod_scan_message(ModRecord* mod, int32_t severity, const char* format, ...);
-// A message that names files or folders, its paths marked (cut to kModMessageMax like the rest).
+// A message that names files or folders, its paths marked and kept whole (its words are cut to kModMessageMax).
 void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& text);
 // A message about the mod's file files/<rel>: "files/<rel>: <format>", the path marked.
 [[gnu::format(printf, 4, 5)]] void mod_file_message(ModRecord* mod, int32_t severity, const char* rel,
                                                     const char* format, ...);
+// The refusal of a file of the mod at a path longer than the system opens, the path named whole.
+void mod_path_too_long(ModRecord* mod, const std::string& path);
 void mod_ini_read(ModRecord* mod, const char* path);
 void mod_info_fill(const ModRecord& mod, ModInfo* out);
 

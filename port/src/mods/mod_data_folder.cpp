@@ -495,6 +495,18 @@ void check_named_arenas(const Reader& reader, const std::string& final_mod, ModD
     arena_view_clear();
 }
 
+namespace {
+
+// Past what the system opens a data file would read as missing, and the mod lose it in silence.
+bool past_system_limit(const Reader& reader, const std::string& data, const std::string& name) {
+    if (data.size() + 1 + name.size() <= kOsPathMax) return false;
+    reader.say(kModRefused, "data/%s: the path is longer than the %zu bytes the system opens; the file is not read",
+               name.c_str(), kOsPathMax);
+    return true;
+}
+
+}  // namespace
+
 ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, void* context,
                                    const ArenaView* provided) {
     const Reader reader{sink, context, {}};
@@ -519,10 +531,12 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     moddata_preread_arenas(mod_folder, &working, &folder->arena_flags);
     if (provided != nullptr) arena_view_merge(&working, &folder->arena_flags, *provided);
     arena_view_set(&working);
-    for (const std::string& name : listing.toml)
+    for (const std::string& name : listing.toml) {
+        if (past_system_limit(reader, data, name)) continue;
         read_toml(reader, load_toml(final_data, data + "/" + name), name, mod_folder, final_mod, *folder);
+    }
     arena_view_clear();
-    if (!listing.events.empty()) read_events(reader, final_data, data, listing.events, *folder);
+    if (!listing.events.empty() && !past_system_limit(reader, data, listing.events)) read_events(reader, final_data, data, listing.events, *folder);
     arena_view_build(&folder->edits, &folder->arenas, &folder->arena_flags, 1, sink, context);
     if (provided != nullptr) arena_view_merge(&folder->arenas, &folder->arena_flags, *provided);
     check_named_arenas(reader, final_mod, *folder);

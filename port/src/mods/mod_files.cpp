@@ -319,10 +319,7 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
             if (c == '\\') c = '/';
         if (path.size() <= walk->prefix.size()) continue;
         if (path.size() > kOsPathMax) {
-            mod_scan_message_path(walk->mod, kModRefused,
-                                  PathText().add_path(path).add(": the path is longer than the " +
-                                                                std::to_string(kOsPathMax) +
-                                                                " bytes the system opens; the file is not read"));
+            mod_path_too_long(walk->mod, path);
             continue;
         }
         std::error_code kind_error;

@@ -71,7 +71,7 @@ std::string summary(const ModSet* set) {
 void write_names(const char* key, const std::vector<const char*>& names) {
     char value[kModsSettingValueMax + 1];
     if (!mods_join_names(names.data(), static_cast<int32_t>(names.size()), value, sizeof value))
-        std::fprintf(stderr, "[mods] too many mods for one setting value (%zu characters at most)\n",
+        std::fprintf(stderr, "[mods] too many mods for one setting value (%zu bytes at most)\n",
                      kModsSettingValueMax);
     settings_set_string(key, value);
 }

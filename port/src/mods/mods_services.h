@@ -11,7 +11,8 @@
 #include "port/src/mods/mod_set.h"
 
 constexpr size_t kModsApplyTextBytes = 300;
-constexpr size_t kModsUrlMax = 2200;
+// "file:///" and every byte of a path the system opens as %XX: a cut URL would open another folder.
+constexpr size_t kModsUrlMax = 8 + 3 * kOsPathMax;
 
 // Start-up: the game data tables read and installed once, the overlay callbacks
 // given, then (unless self_test) the mods folder scanned and the set installed.

@@ -337,8 +337,13 @@ bool parse_value(Parser& ps, TomlValue& v, int depth) {
     return parse_scalar(ps, v);
 }
 
+// mod.ini takes a ';' comment, so a modder writes one here too: it is named, not taken as a key.
+constexpr char kSemicolonComment[] =
+    "';' does not begin a comment in a data file (mod.ini takes it; here a comment begins with '#')";
+
 bool end_of_statement(Parser& ps) {
     ps.skip_blanks();
+    if (ps.peek() == ';') return ps.fail(kSemicolonComment);
     if (ps.peek() == '#') ps.skip_comment();
     if (ps.at_end() || ps.at_line_end()) return true;
     return ps.fail("unexpected text after the value");
@@ -389,8 +394,7 @@ int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_
         } else {
             std::string key;
             if (*ps.p == ';') {
-                ok = ps.fail("';' does not begin a comment in a data file (mod.ini takes it; here a comment begins "
-                             "with '#')");
+                ok = ps.fail(kSemicolonComment);
                 break;
             }
             if (!parse_name(ps, key, false)) {

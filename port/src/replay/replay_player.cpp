@@ -162,6 +162,8 @@ void ReplayPlayer::check_game() {
         return refuse(format_text("The replay's game check is damaged: %s", why));
     }
     gamecheck_compare(*mine, *recorded, "the replay", result.get());
+    // A file this side's check could not take is named: the digests alone say only that the mod differs.
+    if (!error.empty()) gamecheck_add(result.get(), kGameCheckMods, "%s", error.c_str());
     if (result->same) {
         manifest_free_files(recorded.get());
         std::printf("[replay] the game check: the same game as the recording\n");
@@ -175,6 +177,10 @@ void ReplayPlayer::check_game() {
     manifest_free_files(recorded.get());
     // The file lines are the differences printed above; only the missing list is new here.
     if (!refusal.lines.empty() && refusal.lines.back() == kNoFileList) std::printf("[replay]   %s\n", kNoFileList);
+    if (!error.empty() && result->count > 1) {
+        refusal.lines.push_back(error);
+        refusal.paths.push_back({0, 0});
+    }
     refuse(refusal.message, std::move(refusal.lines), std::move(refusal.paths));
 }
 

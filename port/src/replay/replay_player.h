@@ -39,7 +39,8 @@ constexpr uint32_t kReplayVerdictFinishFrames = 20;
 struct ReplayPlayerLinks {
     std::function<void(ReplayGameInfo*)> game;
     std::function<uint32_t()> frame_counter;
-    // The manifest build: kManifestRunning, kManifestDone with the manifest, or kManifestFailed with a sentence.
+    // The manifest build: kManifestRunning, kManifestDone with the manifest (and the sentence naming a
+    // file the build could not take, or none), or kManifestFailed with a sentence.
     std::function<int(const GameManifest** manifest, std::string* error)> manifest_poll;
     std::function<bool()> versus_ready;  // between rounds, with the root quiet
     std::function<bool()> start_next_round;

@@ -16,6 +16,7 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/pacing/fast_forward.h"
 #include "port/src/pacing/loop_state.h"
+#include "port/src/mods/hash_cache.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_session.h"
@@ -111,10 +112,10 @@ char* manifest_text(bool with_files, size_t* length) {
 
 int manifest_poll(const GameManifest** manifest, std::string* error) {
     float progress = 0;
-    char why[300] = "";
-    // The poll answers 1 done, 0 running, -1 failed.
+    char why[kHashErrorMax + 1] = "";
+    // The poll answers 1 done, 0 running, -1 failed; a done build may still name a file it could not take.
     const int state = manifest_build_poll(manifest, &progress, why, sizeof why);
-    if (state < 0) *error = why;
+    if (state != 0) *error = why;
     return state > 0 ? kManifestDone : state < 0 ? kManifestFailed : kManifestRunning;
 }
 

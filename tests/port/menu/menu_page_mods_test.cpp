@@ -11,6 +11,7 @@
 #include "port/src/menu/menu_state.h"
 #include "port/src/mods/mods_services.h"
 #include "port/src/settings/settings.h"
+#include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
@@ -53,6 +54,27 @@ TEST(MenuPageMods, TheRowsStayInPlaceWhetherOrNotThereIsSomethingToApply) {
         settings_set_string("mods.dir", none.path().c_str());
         test_support::capture_stdout([] { mods_rescan(); });
     }
+}
+
+// A mod's message names its folder whole on the page, and the words after it stand too,
+// when the mods folder lies deep in the player's folders.
+TEST(MenuPageMods, AMessageThatNamesADeepFolderIsDrawnWhole) {
+    test_support::ModsFolder mods;
+    std::string deep;
+    for (char c = 'a'; deep.size() < 900; ++c) deep += std::string(deep.empty() ? "" : "/") + std::string(150, c);
+    mods.folder(deep + "/m");
+    test_support::TempDir none;
+    test_support::MenuPageLayout layout(1280, 960, 1);
+    settings_set_string("mods.dir", (mods.path() + "/" + deep).c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+    layout.draw(menu::kTabMods, menu::menu_page_mods);
+    std::vector<const ImDrawList*> lists;
+    for (const ImGuiWindow* w : layout.cards()) lists.push_back(w->DrawList);
+    std::string said = "Warning: No files or data folder (" + mods.path() + "/" + deep + "/m): the mod has nothing to load.";
+    std::erase(said, ' ');
+    EXPECT_NE(test_support::drawn_glyphs(lists).find(said), std::string::npos) << test_support::drawn_glyphs(lists);
+    settings_set_string("mods.dir", none.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // walk with its checks and its containment.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -94,6 +97,54 @@ TEST(ModCatalog, AModsFolderThatLiesDeepIsReadWhole) {
     const std::string out = test_support::capture_stdout([&] { mods_catalog_free(mods_scan(too_long.c_str())); });
     EXPECT_NE(out.find("[mods] the mods folder " + too_long + " cannot be read ("), std::string::npos) << out;
     EXPECT_NE(out.find("): no mod is loaded"), std::string::npos) << out;
+}
+
+// A mod folder that lies near what the system opens keeps files past it: the mod.ini or data
+// file there is refused with its path, where it read as missing. The files are made through
+// their folder, as no whole path reaches them.
+TEST(ModCatalog, AModsFileAtAPathPastWhatTheSystemOpensIsSaid) {
+    ModsFolder mods;
+    std::string deep;
+    while (mods.path().size() + 1 + deep.size() < 3997) {
+        if (!deep.empty()) deep += "/";
+        deep += std::string(std::min<size_t>(200, 3997 - mods.path().size() - 1 - deep.size()), 'a');
+    }
+    const std::string folder = mods.folder(deep);
+    ASSERT_EQ(folder.size(), 3997u);
+    mods.put(deep + "/m/data/a.toml", "# read: its path fits\n");
+    const std::string long_data = std::string(90, 'd') + ".toml";   // data/<it> passes 4,095 bytes
+    const std::string n(92, 'n');                                    // <it>/mod.ini passes 4,095 bytes
+    mods.folder(deep + "/" + n);
+    const struct {
+        std::string folder, name;
+    } past[] = {{folder + "/m/data", long_data}, {folder + "/" + n, "mod.ini"}};
+    for (const auto& p : past) {
+        const int dir = open(p.folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(dir, 0);
+        const int file = openat(dir, p.name.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(write(file, "name = x\n", 9), 9);
+        close(file);
+        close(dir);
+    }
+    {
+        Scan scan(folder);
+        EXPECT_EQ(texts(scan.mod("m")),
+                  (std::vector<std::string>{"1 data/a.toml: the file sets nothing",
+                                            "2 data/" + long_data + ": the path is longer than the 4095 bytes the "
+                                            "system opens; the file is not read"}))
+            << scan.out;
+        const std::vector<std::string> said = texts(scan.mod(n));
+        ASSERT_FALSE(said.empty()) << scan.out;
+        EXPECT_EQ(said[0], "2 " + folder + "/" + n + "/mod.ini: the path is longer than the 4095 bytes the system "
+                           "opens; the file is not read");
+    }
+    for (const auto& p : past) {
+        const int dir = open(p.folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(dir, 0);
+        EXPECT_EQ(unlinkat(dir, p.name.c_str(), 0), 0);
+        close(dir);
+    }
 }
 
 TEST(ModCatalog, ReadsModIniAndResolvesRequires) {

@@ -557,6 +557,19 @@ TEST(ModsServices, NamesAndUrls) {
     EXPECT_STREQ(url, "file:///C:/Games/mods");
 }
 
+// A mods folder deep in folders of letters outside ASCII, each byte of which the URL writes
+// as three, opens as itself, never a folder above it.
+TEST(ModsServices, TheUrlOfADeepFolderNamesItWhole) {
+    std::string folder, expected = "file://";
+    while (folder.size() + 6 < kOsPathMax) {
+        folder += "/\xC3\xA9\xC3\xA9";
+        expected += "/%C3%A9%C3%A9";
+    }
+    std::vector<char> url(kModsUrlMax + 1);
+    mods_folder_url(folder.c_str(), url.data(), url.size());
+    EXPECT_EQ(std::string(url.data()), expected);
+}
+
 TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
     settings_clear();
     mods_register_settings();
@@ -594,6 +607,31 @@ TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
         mods_install(nullptr);
         mods_shutdown();
     });
+    settings_clear();
+}
+
+// The load order of mods whose names hold letters of two bytes passes the setting's bytes
+// well before its count of letters: the line says bytes.
+TEST(ModsServices, AnOrderPastWhatTheSettingHoldsIsSaidInBytes) {
+    settings_clear();
+    mods_register_settings();
+    ModsFolder mods;
+    std::string letters;
+    for (int i = 0; i < 44; ++i) letters += "\xC3\xA9";
+    for (int i = 10; i < 22; ++i) mods.folder(std::to_string(i) + letters + "/data");   // 12 names of 90 bytes
+    settings_set_string("mods.dir", mods.path().c_str());
+    std::string said;
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        mods_rescan();
+        ASSERT_EQ(mods_count(), 12);
+        testing::internal::CaptureStderr();
+        mods_move(0, 1);
+        said = testing::internal::GetCapturedStderr();
+        mods_shutdown();
+    });
+    EXPECT_EQ(said, "[mods] too many mods for one setting value (1023 bytes at most)\n");
+    EXPECT_EQ(std::string(settings_get_string("mods.order")).size(), 11u * 91 - 1) << "whole names only";
     settings_clear();
 }
 

@@ -30,10 +30,16 @@ TEST(TomlReader, AFileInUtf16IsSaidToBeUtf16) {
     EXPECT_EQ(refusal("\xEF\xBB\xBFx = 1\n"), "read");
 }
 
+// A ';' comment is named where it stands: on a line of its own, indented, after a value or a table.
 TEST(TomlReader, ASemicolonCommentIsNamedInItsRefusal) {
-    EXPECT_EQ(refusal("x = 1\n; a note as mod.ini takes it\n"),
-              "line 2: ';' does not begin a comment in a data file (mod.ini takes it; here a comment begins with '#')");
-    EXPECT_EQ(refusal("x = 1\n# a note\n"), "read");
+    const std::string named = "';' does not begin a comment in a data file (mod.ini takes it; here a comment begins "
+                              "with '#')";
+    EXPECT_EQ(refusal("x = 1\n; a note as mod.ini takes it\n"), "line 2: " + named);
+    EXPECT_EQ(refusal("x = 1\n  ; an indented note\n"), "line 2: " + named);
+    EXPECT_EQ(refusal("x = 1 ; a note after the value\n"), "line 1: " + named);
+    EXPECT_EQ(refusal("[unit]   ; a note after the table\nx = 1\n"), "line 1: " + named);
+    EXPECT_EQ(refusal("x = 1   # a note\n# a note\n"), "read");
+    EXPECT_EQ(refusal("x = \"a;b\"\n"), "read");
 }
 
 // The byte after the backslash is named as printable text: the refusal is never cut by a NUL,

@@ -142,8 +142,9 @@ protected:
         ReplayPlayerLinks links;
         links.game = [this](ReplayGameInfo* g) { game_.info(g); };
         links.frame_counter = [this] { return frame_; };
-        links.manifest_poll = [manifest](const GameManifest** m, std::string*) {
+        links.manifest_poll = [this, manifest](const GameManifest** m, std::string* error) {
             *m = manifest;
+            *error = build_error_;
             return static_cast<int>(kManifestDone);
         };
         links.start_next_round = [this] { return ++rounds_started_ > 0; };
@@ -189,6 +190,7 @@ protected:
     std::vector<int32_t> hook_changes_;
     int32_t menu_opened_ = 0;
     bool files_fit_ = true;  // whether the game check with its file lines fits a replay record
+    std::string build_error_;  // what this game's check build says of a file it could not take
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
     bool cheats_on_during_play_ = false;
     std::vector<uint32_t> called_off_at_;  // the playback ticks at which the round was called off
@@ -425,6 +427,31 @@ TEST_F(RoundTrip, AModWithAChangedFileIsNamedWithTheFileInTheRefusal) {
         ASSERT_EQ(std::filesystem::remove(path), true);
         manifest_free_files(changed.get());
     }
+}
+
+// A file this side's check could not take (its path inside the mod past what the check sends)
+// is named under the refusal, as the online check page names it, and on the console.
+TEST_F(RoundTrip, AModFileThisSidesCheckCannotTakeIsNamedInTheRefusal) {
+    const std::string cannot = "The files of the mod \"Tiles\" cannot all be read: tex/.../b.png has a path of 1500 "
+                               "bytes inside the mod, more than the 1399 the game check sends.";
+    manifest_free_files(mine_.get());
+    add_tiles_mod(mine_.get(), {"tex/a.png", "tex/b.png"}, 1, 4);
+    const std::string path = record();
+    auto incomplete = manifest("v0.1.0");
+    add_tiles_mod(incomplete.get(), {"tex/a.png"}, 0, 0);
+    build_error_ = cannot;
+    const std::string out = test_support::capture_stdout([&] { play(path, incomplete.get()); });
+    EXPECT_EQ(player_->state(), kReplayPlayRefused) << out;
+    EXPECT_EQ(player_->message().rfind("This replay was recorded with another game: Mod \"Tiles\" (1.0 on both "
+                                       "sides) has different files (1 file(s) on your side, 2 on the replay's).",
+                                       0),
+              0u)
+        << player_->message();
+    ASSERT_FALSE(player_->refusal_lines().empty()) << out;
+    EXPECT_EQ(player_->refusal_lines().back(), cannot) << out;
+    EXPECT_NE(out.find("[replay]   Mods: " + cannot + "\n"), std::string::npos) << out;
+    manifest_free_files(incomplete.get());
+    ASSERT_EQ(std::filesystem::remove(path), true);
 }
 
 // The longest first difference, the mods' load order with long names in letters of two
