@@ -229,7 +229,7 @@ TEST_F(Recording, ARoundCalledOffEndsTheSeriesInTheReplayWhenTheCopyStopsBeforeI
     std::vector<std::string> series;
     for (const ReplayEvent& e : d.events)
         if (e.type == ReplayRecordType::SeriesOver) series.push_back(e.text);
-    EXPECT_EQ(series, (std::vector<std::string>{"not finished"}));
+    EXPECT_EQ(series, (std::vector<std::string>{"The series ended for nobody 0-1"}));
 }
 
 // A rematch is a new series of the same session: it goes on in the session's one
@@ -605,6 +605,7 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
         {{kReplaySeriesWon, 1, 255, {0, 1}}, 0, "Bob wins 1-0"},
         {{kReplaySeriesWon, 0, 255, {3, 2}}, 0, "Alice wins 3-2"},
         {{kReplaySeriesDrawn, 255, 255, {1, 1}}, 0, "Drawn 1-1"},
+        {{kReplaySeriesEnded, 255, 255, {0, 1}}, 0, "The series ended for nobody 0-1"},
         {{kReplaySeriesForfeited, 1, 0, {0, 0}}, 1, "Bob wins: Alice was not responding"},
         {{kReplaySeriesForfeited, 1, 200, {0, 0}}, 1, "not finished"},
         {{kReplaySeriesWon, 255, 255, {0, 0}}, 0, "not finished"},
@@ -617,9 +618,9 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
     // A leave once the last round's result was decided is told after the result it left standing.
     EXPECT_EQ(replay_series_text(&s, &cases[0].series, 0, 1, 2), "Bob wins 1-0; Bob lost the connection after the last round's result");
     EXPECT_EQ(replay_series_text(&s, &cases[2].series, 0, 0, 0), "Drawn 1-1; Alice left after the last round's result");
-    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 0, 0),
+    EXPECT_EQ(replay_series_text(&s, &cases[4].series, 1, 0, 0),
               "Bob wins: Alice was not responding after the last round's result");
-    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 1, 0), "Bob wins: Alice was not responding");
+    EXPECT_EQ(replay_series_text(&s, &cases[4].series, 1, 1, 0), "Bob wins: Alice was not responding");
 }
 
 }  // namespace
