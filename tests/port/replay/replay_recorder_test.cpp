@@ -628,7 +628,10 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
 namespace {
 
 // A finished replay file with the given description names and, when given, a series text.
-void write_replay(const std::string& path, const std::string& series, bool end, bool game_check = true) {
+constexpr int64_t kNoDesync = -1;
+
+void write_replay(const std::string& path, const std::string& series, bool end, bool game_check = true,
+                  int64_t desync_tick = kNoDesync) {
     ReplayBuffer b;
     b.put_header();
     ReplayBuffer d;
@@ -642,6 +645,14 @@ void write_replay(const std::string& path, const std::string& series, bool end, 
     d.put_text8("Bob");
     b.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
     if (game_check) b.put_record(ReplayRecordType::GameCheck, reinterpret_cast<const uint8_t*>("manifest"), 8);
+    if (desync_tick != kNoDesync) {
+        ReplayBuffer r;
+        r.put_u32(static_cast<uint32_t>(desync_tick));
+        r.put_u64(1);
+        r.put_u64(2);
+        r.put_text8("x.desync.txt");
+        b.put_record(ReplayRecordType::Desync, r.bytes().data(), r.bytes().size());
+    }
     if (!series.empty()) {
         ReplayBuffer s;
         s.put_u32(0);
@@ -754,6 +765,32 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     EXPECT_EQ(replay_delete(list[1].path.c_str()), 1);
     EXPECT_FALSE(std::filesystem::exists(list[1].path));
     EXPECT_EQ(replay_delete(list[1].path.c_str()), 0);
+}
+
+// A session that went out of step is listed so, after the result its last series was left
+// with when that says more than "not finished".
+TEST_F(Recording, AnOutOfStepReplayIsListedOutOfStepAfterItsSeriesResult) {
+    const struct {
+        const char* series;
+        int64_t desync_tick;
+        const char* status;
+    } cases[] = {
+        {"not finished", 812, "out of step at tick 812 (desync report)"},
+        {"", 812, "out of step at tick 812 (desync report)"},
+        {"The series ended for nobody 1-0", 1712,
+         "The series ended for nobody 1-0; out of step at tick 1712 (desync report)"},
+        {"The series ended for nobody 1-0", kNoDesync, "The series ended for nobody 1-0"},
+    };
+    std::filesystem::create_directories(folder_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string path = folder_ + "/2020-01-01 step.qzreplay";
+        write_replay(path, c.series, true, true, c.desync_tick);
+        const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].status, c.status);
+        std::filesystem::remove(path);
+    }
 }
 
 }  // namespace
