@@ -139,6 +139,7 @@ private:
     ReplayHashCheck recorded_{};
     ReplayGameInfo played_{};
     bool result_differs_ = false;
+    bool closing_at_end_ = false;  // the round is being closed at the recording's end
     std::string result_text_;
     size_t next_hook_ = 0;
     bool hook_seen_ = false, hook_replaced_ = false;

@@ -1821,13 +1821,24 @@ TEST_F(VsoProgram, ASideClosedOrKilledUnderItsPageAfterAWinnersLeaveKeepsTheRoun
             EXPECT_EQ(recording.series_text, name + " wins 1-0; " + name + " left after the last round's result");
         }
         ASSERT_EQ(recording.round_results, c.rounds_in_replay) << "before its battle ended: " << other.out;
-        const ProgramResult played = play_replay(replay, side_options({}));
-        ASSERT_FALSE(played.timed_out) << played.out << played.err;
-        EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round 1's result was decided: the "
-                                                                 "round counts\n",
-                                          "[versus] series over: " + player + " wins; 1-0, "}))
-            << played.out;
-        EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
+        // Both players' replays play the round as both pages said.
+        const std::string winners = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
+        ASSERT_FALSE(winners.empty());
+        for (const std::string& file : {replay, winners}) {
+            SCOPED_TRACE(file);
+            const ProgramResult played = play_replay(file, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_TRUE(in_order(played.out, {"[versus] series over: " + player + " wins; 1-0, ",
+                                              "[replay] replay OK: "}))
+                << played.out;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
+            if (file == replay)
+                EXPECT_NE(played.out.find("[versus] " + player + " left once round 1's result was decided: the round "
+                                                                 "counts\n"),
+                          std::string::npos)
+                    << played.out;
+        }
     }
 }
 
