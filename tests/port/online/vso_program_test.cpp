@@ -2075,6 +2075,12 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
         EXPECT_NE(refusing.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
                   std::string::npos)
             << refusing.out;
+        // Only the refusing side's page says what was wrong with the message.
+        const std::string detail = "[vso] under it, what this game refused: a message failed its authentication "
+                                   "(changed on the way)\n";
+        EXPECT_NE(refusing.out.find(detail), std::string::npos) << refusing.out;
+        const ProgramResult& told = c.toward == Direction::ToHost ? guest : host;
+        EXPECT_EQ(told.out.find("what this game refused"), std::string::npos) << told.out;
         const std::string said = std::string("[vso] closed: ") + (c.toward == Direction::ToHost ? "Anna" : "Bert") +
                                  "'s game received a message that was changed on the way" +
                                  (c.phase == Phase::Verdict ? " after round 1's result: that round counts as it was decided.\n"
