@@ -62,8 +62,10 @@ bool operator==(const LockstepPad& a, const LockstepPad& b) {
 }
 
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player) {
-    return fmt::format("{}'s game received a message {}", refusing_player,
-                       kind == LeaveKind::ChangedMessage ? "that was changed on the way" : "that it could not read");
+    const char* what = kind == LeaveKind::ChangedMessage      ? "that was changed on the way"
+                       : kind == LeaveKind::UnacceptedMessage ? "that it could not accept"
+                                                              : "that it could not read";
+    return fmt::format("{}'s game received a message {}", refusing_player, what);
 }
 
 void Lockstep::start(int port, int32_t delay) {

@@ -38,10 +38,18 @@ enum class NetMessageType : uint8_t {
     Fragment = 0x29,
 };
 // Why a side leaves: it goes; the hashes differ; or it refused a message of the other's,
-// changed on the way (its authentication failed) or one it could not read.
-enum class LeaveKind : uint8_t { Leaving = 0, OutOfStep = 1, ChangedMessage = 2, UnreadableMessage = 3 };
+// changed on the way (its authentication failed), one it could not read, or one it read
+// but could not accept (the two sides disagree on the input delay).
+enum class LeaveKind : uint8_t {
+    Leaving = 0,
+    OutOfStep = 1,
+    ChangedMessage = 2,
+    UnreadableMessage = 3,
+    UnacceptedMessage = 4
+};
 constexpr bool leave_is_refusal(LeaveKind kind) {
-    return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage;
+    return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage ||
+           kind == LeaveKind::UnacceptedMessage;
 }
 // What both sides say of a message that one side refused, named by that side's player.
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player);

@@ -271,19 +271,20 @@ TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
 // that refused it, what was wrong with the message under it.
 TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
     const PageContext context;
-    const std::string sentence = "Anna's game received a message that it could not read: round 1 is called off and "
-                                 "counts for nobody.";
     const struct {
+        const char* refused;  // what the sentence says of the message
         const char* detail;
         const char* line;  // drawn under the sentence; empty: nothing more
     } cases[] = {
-        {"the two sides disagree on the input delay", "The two sides disagree on the input delay."},
-        {"a message was replayed or reordered", "A message was replayed or reordered."},
-        {"an unknown message", "An unknown message."},
-        {"", ""},  // the side told of the refusal
+        {"could not accept", "the two sides disagree on the input delay", "The two sides disagree on the input delay."},
+        {"could not read", "a message was replayed or reordered", "A message was replayed or reordered."},
+        {"could not read", "an unknown message", "An unknown message."},
+        {"could not read", "", ""},  // the side told of the refusal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.detail);
+        const std::string sentence = std::string("Anna's game received a message that it ") + c.refused +
+                                     ": round 1 is called off and counts for nobody.";
         vso_session().closing_text = sentence;
         vso_session().refused_detail = c.detail;
         const std::string text = page_drawn(VsoState::Closed);
