@@ -395,8 +395,14 @@ void ReplayPlayer::verdict() {
                            rounds_equal_);
     else
         text = format_text("replay OK: %d rounds, %d hash checks equal", rounds_equal_, hashes_equal_);
-    if (!data_.has_end || data_.truncated)
-        text = format_text("%s (the recording stops early, at tick %u)", text.c_str(), data_.input_end_tick);
+    if (!data_.has_end || data_.truncated) {
+        const int32_t decided = links_.decided_round ? links_.decided_round() : 0;
+        text = decided > 0 ? format_text("%s (the recording stops early, at tick %u; round %d was decided at its "
+                                         "verdict there)",
+                                         text.c_str(), data_.input_end_tick, decided)
+                           : format_text("%s (the recording stops early, at tick %u)", text.c_str(),
+                                         data_.input_end_tick);
+    }
     message_ = text;
     std::printf("[replay] %s\n", message_.c_str());
     if (hash_differs_) {

@@ -1493,7 +1493,9 @@ TEST_F(VsoProgram, AGuestKilledJustAfterARoundsVerdictKeepsThePadsUpToItInItsRep
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     test_support::Match stop;
-    ASSERT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: [^\n]*\(the recording stops early, at tick (\d+)\))")
+    // The playback, which shows the card, says the round was decided there.
+    ASSERT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: [^\n]*\(the recording stops early, at tick (\d+); round 1 )"
+                                      R"(was decided at its verdict there\))")
                     .search(played.out, stop))
         << played.out;
     EXPECT_GT(std::stoul(stop[1]), verdict) << stop[0];
