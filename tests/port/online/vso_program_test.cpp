@@ -2167,6 +2167,15 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
             EXPECT_NE(r->out.find(c.decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
                       std::string::npos)
                 << r->out;
+            // A card shown at the verdict of a round then called off goes at once, not on its time.
+            if (std::string(c.tick) == kDesyncBeforeVerdict) {
+                EXPECT_TRUE(in_order(r->out, {"[vsview] win screen for round 1 (over the result phases)",
+                                              "[versus] round 1 is called off",
+                                              "[vsview] win screen for round 1 gone after ",
+                                              " s (the round was called off)\n"}))
+                    << r->out;
+                EXPECT_EQ(r->out.find(" s (time)\n"), std::string::npos) << r->out;
+            }
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
             ReplayData recording{};
