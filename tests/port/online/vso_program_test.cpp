@@ -1826,6 +1826,10 @@ TEST_F(VsoProgram, ASideClosedOrKilledUnderItsPageAfterAWinnersLeaveKeepsTheRoun
         // Both players' replays play the round as both pages said.
         const std::string winners = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
         ASSERT_FALSE(winners.empty());
+        ReplayData winners_recording{};
+        ASSERT_EQ(replay_read_file(winners.c_str(), &winners_recording, error), 1) << error;
+        EXPECT_EQ(winners_recording.round_results, 1u);
+        if (c.signal != SIGKILL) EXPECT_EQ(winners_recording.series_text, recording.series_text);
         for (const std::string& file : {replay, winners}) {
             SCOPED_TRACE(file);
             const ProgramResult played = play_replay(file, side_options({}));
