@@ -1650,6 +1650,7 @@ TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
     const ProgramResult played = play_replay(last_replay(dir_.file("host") + "/replays"), options);
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("[replay] replay OK: "), std::string::npos) << played.out;
     // The playback's own line takes the top tenth of the window.
     {
         SCOPED_TRACE("the host's replay played back");
