@@ -7,11 +7,13 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/src/menu/menu_versus_screens.h"
 #include "port/src/overlay/menu_calls.h"
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_online.h"
+#include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
 #include "tests/support/versus_driver_record.h"
 
@@ -205,6 +207,21 @@ TEST_F(RoundJustEnded, APressHidesTheScreenAtTheRootOnlyAfterASecondAndAHalf) {
         << out;
 }
 
+// What the menu draws of the round's card in one frame: the vertices it puts on the
+// background list, and the line it logs when a card first shows.
+struct CardDrawn {
+    int vertices = 0;
+    std::string said;
+};
+CardDrawn card_drawn() {
+    ImGui::NewFrame();
+    CardDrawn c;
+    c.said = test_support::capture_stdout(menu::menu_draw_round_result);
+    c.vertices = ImGui::GetBackgroundDrawList()->VtxBuffer.Size;
+    ImGui::EndFrame();
+    return c;
+}
+
 // Round 2 of a best of 3 that round 1 did not decide, called off after its verdict (the
 // other side refused a message, or the games went out of step before that verdict): what
 // the win screen draws in each phase that follows.
@@ -216,6 +233,8 @@ TEST_F(RoundJustEnded, ARoundCalledOffAfterItsVerdictTakesItsCardDownAndBringsNo
     menu.open_tab = [](const char* id) { opened = id; };
     menu_calls_install(menu);
     g_page_due = 1;  // the online session's closed page waits under the card
+    const test_support::MenuContext drawing;
+    menu::menu_versus_screens_forget();
     const uint8_t kept_scene = game_state().scene_cur;
     const uint8_t kept_phase = battle_state().phase;
     VersusDriver& d = versus_driver();
@@ -261,12 +280,20 @@ TEST_F(RoundJustEnded, ARoundCalledOffAfterItsVerdictTakesItsCardDownAndBringsNo
         VersusWinScreen w{};
         EXPECT_EQ(versus_round_result(&w) != 0, p.shown) << out;
         if (p.shown) EXPECT_EQ(texts(w).a.rfind(p.line1, 0), 0u) << texts(w).a;
+        const CardDrawn drawn = card_drawn();
+        if (p.shown) {
+            EXPECT_GT(drawn.vertices, 0);
+            EXPECT_NE(drawn.said.find("[vsview] round result card: "), std::string::npos) << drawn.said;
+        } else {
+            EXPECT_EQ(drawn.vertices, 0) << "no card names the winner of a round that counts for nobody";
+        }
         EXPECT_EQ(opened, p.opened);
         if (p.said != nullptr) EXPECT_NE(out.find(p.said), std::string::npos) << out;
     }
     game_state().scene_cur = kept_scene;
     battle_state().phase = kept_phase;
     menu_calls_install(kept_menu);
+    menu::menu_versus_screens_forget();
 }
 
 }  // namespace
