@@ -32,6 +32,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_format.h"
+#include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
@@ -2188,6 +2189,13 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
             ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
             series_text[i] = recording.series_text;
             rounds[i++] = recording.round_results;
+            // The replays list says where the games parted, whatever result the series was left with.
+            const std::string folder = dir_.file(r == &host ? "host" : "guest") + "/replays";
+            const std::vector<ReplayListEntry> listed = replay_list_folders(folder + "/saved", folder, kReplayListMax);
+            ASSERT_EQ(listed.size(), 1u);
+            const std::string parted = went[1].substr(went[1].rfind(' ') + 1);
+            EXPECT_NE(listed[0].status.find("out of step at tick " + parted + " (desync report)"), std::string::npos)
+                << listed[0].status;
             // The host's extra draw is the test's, not in its replay: the guest's plays back.
             if (r == &host) continue;
             const ProgramResult played = play_replay(replay, side_options({}));
