@@ -64,8 +64,10 @@ bool operator==(const LockstepPad& a, const LockstepPad& b) {
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player) {
     if (kind == LeaveKind::CutConnection) return fmt::format("The connection was cut on the way to {}'s game", refusing_player);
     if (kind == LeaveKind::NoResources) return fmt::format("{}'s game ran out of memory", refusing_player);
-    return fmt::format("{}'s game received a message {}", refusing_player,
-                       kind == LeaveKind::ChangedMessage ? "that was changed on the way" : "that it could not read");
+    const char* what = kind == LeaveKind::ChangedMessage      ? "that was changed on the way"
+                       : kind == LeaveKind::UnacceptedMessage ? "that it could not accept"
+                                                              : "that it could not read";
+    return fmt::format("{}'s game received a message {}", refusing_player, what);
 }
 
 void Lockstep::start(int port, int32_t delay) {

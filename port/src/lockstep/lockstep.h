@@ -38,9 +38,10 @@ enum class NetMessageType : uint8_t {
     Fragment = 0x29,
 };
 // Why a side leaves: it goes; the hashes differ; it refused a message of the other's,
-// changed on the way (its authentication failed), one it could not read, or the
-// transport's word that the connection ended, which no leave of the other's came before;
-// or it ran out of memory and cannot go on. All but the first two end for nobody.
+// changed on the way (its authentication failed), one it could not read, one it read but
+// could not accept (the two sides disagree on the input delay), or the transport's word
+// that the connection ended, which no leave of the other's came before; or it ran out
+// of memory and cannot go on. All but the first two end for nobody.
 enum class LeaveKind : uint8_t {
     Leaving = 0,
     OutOfStep = 1,
@@ -48,11 +49,13 @@ enum class LeaveKind : uint8_t {
     UnreadableMessage = 3,
     CutConnection = 4,
     NoResources = 5,
+    UnacceptedMessage = 6,
 };
-constexpr LeaveKind kLastLeaveKind = LeaveKind::NoResources;
+constexpr LeaveKind kLastLeaveKind = LeaveKind::UnacceptedMessage;
 constexpr bool leave_is_refusal(LeaveKind kind) {
     return kind == LeaveKind::ChangedMessage || kind == LeaveKind::UnreadableMessage ||
-           kind == LeaveKind::CutConnection || kind == LeaveKind::NoResources;
+           kind == LeaveKind::CutConnection || kind == LeaveKind::NoResources ||
+           kind == LeaveKind::UnacceptedMessage;
 }
 // What both sides say of a message that one side refused, named by that side's player.
 std::string refused_message_text(LeaveKind kind, const std::string& refusing_player);

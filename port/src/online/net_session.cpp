@@ -736,7 +736,11 @@ void NetSession::dispatch_ordered(const uint8_t* plain, size_t length) {
             send_sealed(SealedKind::Ordered, ready, sizeof ready, true);
             ready_sent_ = true;
         } else if (plain[1] != delay_) {
-            end_session(NetEndReason::ProtocolError, "the two sides disagree on the input delay");
+            // Read well, but not what this side agreed to.
+            if (lockstep_.refusal_announced())
+                end_session(NetEndReason::ProtocolError, "the two sides disagree on the input delay");
+            else
+                refuse_message(LeaveKind::UnacceptedMessage, "the two sides disagree on the input delay");
             return;
         }
         if (state_ == NetState::Measuring) {

@@ -24,8 +24,9 @@ namespace online {
 // Raised also when two builds would play the same inputs apart, as when the
 // effects draw their random numbers from another generator, or when the game
 // check is exchanged in other messages, or when a leave says something an older
-// build reads as another thing (a refused message as a plain leave), or when the
-// transport's datagrams change shape (each carries a CRC-32 check since version 6).
+// build reads as another thing (a refused message, or one read but not accepted, as a
+// plain leave), or when the transport's datagrams change shape (each carries a CRC-32
+// check since version 6).
 constexpr uint16_t kNetworkVersion = 6;
 constexpr size_t kGreetingHeaderBytes = 8;  // kind, magic "QVXN", version, build length
 constexpr size_t kMaxBuildText = 64;

@@ -147,6 +147,9 @@ void install_callbacks() {
         g_session.connection_ended = true;
         g_session.end_reason = reason;
         g_session.net_end_text = text;
+        // Only the refusing side holds the detail; the other is told the sentence alone.
+        g_session.refused_detail =
+            reason == online::NetEndReason::ProtocolError ? online::net_session().status().refused_text : "";
     };
     callbacks.on_stall = [](uint32_t tick, uint64_t ms) {
         std::printf("[vso] tick %u: the other player has not answered for %u ms\n", tick,
@@ -478,6 +481,8 @@ void vso_close(const char* format, ...) {
     s.closing_text = text;
     std::printf("[vso] closed: %s\n", text);
     if (net_open()) online::net_session().cancel();
+    // A session still open when closed here refused nothing: its cancel has emptied the detail.
+    if (!s.refused_detail.empty()) std::printf("[vso] under it, what this game refused: %s\n", s.refused_detail.c_str());
     upnp_stop();
     vso_drop_start_agreement();
     online::net_session().lockstep().release();
@@ -950,6 +955,7 @@ void vso_get_view(VsoView* view) {
     v.address_line = s.address_line;
     v.status_line = s.status_line;
     v.closing_text = s.closing_text;
+    v.refused_detail = s.refused_detail;
     v.end_text = s.end_text;
     v.compared = s.compared;
     v.build_progress = s.build_progress;

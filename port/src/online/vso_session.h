@@ -36,6 +36,8 @@ struct VsoView {
     VsoState state = VsoState::Off;
     bool session_process = false, host = false, lockstep_has_run = false;
     std::string my_name, other_name, join_code, address_line, status_line, closing_text, end_text;
+    // What was wrong with the message this side refused, said under the closing text.
+    std::string refused_detail;
     bool compared = false;
     float build_progress = 0;
     // The session's own check and both games' manifests once compared; they live as long

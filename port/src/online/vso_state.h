@@ -26,6 +26,7 @@ struct VsoSession {
     bool host = false;
     int side = 0;  // 0 host, 1 guest
     std::string my_name, other_name, join_code, address_line, status_line, closing_text, end_text;
+    std::string refused_detail;  // this side refused a message: what was wrong with it
 
     std::vector<std::vector<uint8_t>> inbox;
     bool connection_ended = false;

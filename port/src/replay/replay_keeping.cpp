@@ -55,9 +55,13 @@ std::string replay_minute_text(uint64_t seconds) {
 namespace {
 
 std::string status_of(const ReplayData& d) {
-    if (!d.series_text.empty()) return d.series_text;
+    const bool finished = !d.series_text.empty() && d.series_text != "not finished";
+    // A session that went out of step says so, after the result its last series was left with.
     for (auto e = d.events.rbegin(); e != d.events.rend(); ++e)
-        if (e->type == ReplayRecordType::Desync) return "out of step at tick " + std::to_string(e->tick) + " (desync report)";
+        if (e->type == ReplayRecordType::Desync)
+            return (finished ? d.series_text + "; " : std::string()) + "out of step at tick " +
+                   std::to_string(e->tick) + " (desync report)";
+    if (!d.series_text.empty()) return d.series_text;
     if (d.has_end) return "not finished (" + d.end_reason + ")";
     return "not finished (the recording stopped)";
 }

@@ -43,6 +43,8 @@ std::string replay_series_text(const VersusSession* session, const ReplaySeriesH
                           versus_forfeit_reason_text(forfeit_reason));
         else if (s.state == kReplaySeriesDrawn)
             std::snprintf(text, sizeof text, "Drawn %d-%d", s.wins[0], s.wins[1]);
+        else if (s.state == kReplaySeriesEnded)
+            std::snprintf(text, sizeof text, "The series ended for nobody %d-%d", s.wins[0], s.wins[1]);
         else if (s.state == kReplaySeriesWon && s.winner < kNoPlayer)
             std::snprintf(text, sizeof text, "%s wins %d-%d", name(s.winner & 1), s.wins[s.winner & 1],
                           s.wins[(s.winner & 1) ^ 1]);

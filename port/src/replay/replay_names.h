@@ -33,7 +33,8 @@ enum ReplaySeriesState : uint8_t {
 void replay_safe_name(char* out, size_t size, const char* name);
 // A final ".qzreplay" becomes ".desync.txt"; any other path gets ".desync.txt" appended.
 std::string replay_desync_path(const std::string& replay_path);
-// "not finished", "%s wins %d-%d", "Drawn %d-%d" or "%s wins: %s %s"; session and
+// "not finished", "%s wins %d-%d", "Drawn %d-%d", "The series ended for nobody %d-%d" (closed
+// without a winner) or "%s wins: %s %s"; session and
 // series may be null. A won or drawn series that a player (0 or 1) left once the
 // last round's result was decided adds "; %s %s after the last round's result"; a
 // series that player forfeited that way (its rest) adds " after the last round's result".

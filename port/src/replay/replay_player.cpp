@@ -53,13 +53,15 @@ void ReplayPlayer::load(const std::string& path) {
     if (!replay_read_file(path.c_str(), &data_, error)) return refuse(error);
     // A round's end is seen on the tick after the ticks that decided it, before that
     // tick's pads count; a recording that stops right there plays that tick too. A
-    // round scored by a leave at the last tick was decided on that tick: no more.
+    // round scored by a leave was scored when its side closed, after its last recorded
+    // tick: no more.
     end_tick_ = data_.input_end_tick;
-    bool left_at_end = false;
+    bool left_in_round = false;
     for (const ReplayEvent& e : data_.events) {
-        if (e.tick != data_.input_end_tick) continue;
-        if (e.type == ReplayRecordType::Forfeit) left_at_end = true;
-        if (e.type == ReplayRecordType::RoundResult && !left_at_end) end_tick_ = e.tick + 1;
+        if (e.type == ReplayRecordType::RoundStart) left_in_round = false;
+        if (e.type == ReplayRecordType::Forfeit) left_in_round = true;
+        if (e.type == ReplayRecordType::RoundResult && e.tick == data_.input_end_tick && !left_in_round)
+            end_tick_ = e.tick + 1;
     }
     std::printf("[replay] %s vs %s, recorded by the %s, build %s; %u ticks, %u round results, %zu hash checks%s\n",
                 data_.player1.c_str(), data_.player2.c_str(), data_.role == 1 ? "guest" : "host", data_.build.c_str(),
@@ -336,7 +338,9 @@ void ReplayPlayer::tick_end() {
         // A leave recorded after the last tick (between rounds, or the recorder's own close once
         // the round was decided) ends the series here, as it did live.
         events_pump();
+        closing_at_end_ = true;
         if (links_.close_decided_round) links_.close_decided_round(data_.role == 1 ? 1 : 0);
+        closing_at_end_ = false;
         verdict();
     }
 }
@@ -355,6 +359,12 @@ void ReplayPlayer::check_round_result(int32_t round, const uint8_t result[12], u
         score[s] = static_cast<uint32_t>(result[4 + 4 * s]) | static_cast<uint32_t>(result[5 + 4 * s]) << 8 |
                    static_cast<uint32_t>(result[6 + 4 * s]) << 16 | static_cast<uint32_t>(result[7 + 4 * s]) << 24;
     if (!recorded) {
+        if (closing_at_end_ && (!data_.has_end || data_.truncated)) {
+            // The recorder was ended before it scored the round its page had counted: the
+            // playback, which reached the verdict, scores it as that page did.
+            std::printf("[replay] round %d: decided at its verdict; the recording stops before its result\n", round);
+            return;
+        }
         if (!result_differs_) {
             result_differs_ = true;
             result_text_ = format_text("Round %d ended in this playback, but the replay has no result for it.", round);
@@ -391,8 +401,14 @@ void ReplayPlayer::verdict() {
                            rounds_equal_);
     else
         text = format_text("replay OK: %d rounds, %d hash checks equal", rounds_equal_, hashes_equal_);
-    if (!data_.has_end || data_.truncated)
-        text = format_text("%s (the recording stops early, at tick %u)", text.c_str(), data_.input_end_tick);
+    if (!data_.has_end || data_.truncated) {
+        const int32_t decided = links_.decided_round ? links_.decided_round() : 0;
+        text = decided > 0 ? format_text("%s (the recording stops early, at tick %u; round %d was decided at its "
+                                         "verdict there)",
+                                         text.c_str(), data_.input_end_tick, decided)
+                           : format_text("%s (the recording stops early, at tick %u)", text.c_str(),
+                                         data_.input_end_tick);
+    }
     message_ = text;
     std::printf("[replay] %s\n", message_.c_str());
     if (hash_differs_) {

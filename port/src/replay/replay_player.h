@@ -57,6 +57,9 @@ struct ReplayPlayerLinks {
     // Given whether the recording holds the running round's result (then it was scored live).
     std::function<void(bool result_recorded)> call_off_round;
     std::function<void(const char* name)> screenshot;
+    // The running round when its battle's verdict has decided it, else 0: a recording that
+    // stops there (its program was killed) says the round was decided, as its card showed.
+    std::function<int32_t()> decided_round;
     // The battle's skip-results hook: its answer, or -1 without one; and replacing it
     // (kReplayHookNone, kReplayHookAlwaysOne) or putting the saved one back (kReplayHookRestore).
     std::function<int32_t()> results_hook;
@@ -140,6 +143,7 @@ private:
     ReplayHashCheck recorded_{};
     ReplayGameInfo played_{};
     bool result_differs_ = false;
+    bool closing_at_end_ = false;  // the round is being closed at the recording's end
     std::string result_text_;
     size_t next_hook_ = 0;
     bool hook_seen_ = false, hook_replaced_ = false;

@@ -263,6 +263,11 @@ int replay_start_playback(char* error, size_t error_size) {
         else versus_call_off_decided_round();
     };
     links.screenshot = screenshot;
+    links.decided_round = [] {
+        VersusStatus st{};
+        versus_get_status(&st);
+        return versus_round_decided(nullptr) ? st.round : 0;
+    };
     replay_results_hook_links(&links);
     links.started = [fast] {
         if (fast) ff_force(1);

@@ -560,8 +560,11 @@ void versus_cover_texts(char* line, size_t line_size, char* caption, size_t capt
                 if (caption_size > 0) caption[0] = '\0';
             } else if (s.state == static_cast<uint8_t>(VersusSeriesState::Won) && s.winner <= 1) {
                 std::snprintf(caption, caption_size, "%s wins the series", d.session.player[s.winner].name);
-            } else {
+            } else if (s.state == static_cast<uint8_t>(VersusSeriesState::Drawn)) {
                 std::snprintf(caption, caption_size, "The series is drawn");
+            } else {
+                // Closed without a winner (out of step, a refused message): nobody drew it either.
+                std::snprintf(caption, caption_size, "The series ended for nobody");
             }
             break;
         default:

@@ -86,6 +86,13 @@ void vsview_win_frame() {
     if (st.series == nullptr) return;
     const VersusSeries& series = *st.series;
     const auto state = static_cast<VersusState>(st.state);
+    if (state == VersusState::RoundRunning && versus_round_called_off()) {
+        // A round called off counts for nobody: no card names its winner, and the rounds
+        // that count are all covered, so no earlier round's card comes back at its end.
+        hide("the round was called off");
+        g_win.covered = series.played;
+        return;
+    }
     if (state == VersusState::RoundRunning) {
         VersusRoundResult result;
         static VersusSeries with_round;  // large: kept out of the stack

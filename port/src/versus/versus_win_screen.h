@@ -2,8 +2,8 @@
 // The win screen after each round of a versus series: who won the round, how it
 // ended and how the series stands. Shown over the battle's result phases once the
 // result is known, else at the debug-menu root after the battle; it stays for at
-// most eight seconds and goes earlier when the next battle begins or the player
-// skips it. The frame loop runs the step each game frame; the menu draws the card.
+// most eight seconds and goes earlier when the next battle begins, the player
+// skips it or the round is called off (it counts for nobody). The frame loop runs the step each game frame; the menu draws the card.
 // Main thread only (the menu's frame).
 #include <cstddef>
 #include <cstdint>

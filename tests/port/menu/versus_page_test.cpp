@@ -267,6 +267,39 @@ TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
     EXPECT_EQ(text.substr(rematch, leave - rematch).find('\n'), std::string::npos) << text;
 }
 
+// The closed page of a refused message says the sentence both sides read and, on the side
+// that refused it, what was wrong with the message under it.
+TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
+    const PageContext context;
+    const struct {
+        const char* refused;  // what the sentence says of the message
+        const char* detail;
+        const char* line;  // drawn under the sentence; empty: nothing more
+    } cases[] = {
+        {"could not accept", "the two sides disagree on the input delay", "The two sides disagree on the input delay."},
+        {"could not read", "a message was replayed or reordered", "A message was replayed or reordered."},
+        {"could not read", "an unknown message", "An unknown message."},
+        {"could not read", "", ""},  // the side told of the refusal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        const std::string sentence = std::string("Anna's game received a message that it ") + c.refused +
+                                     ": round 1 is called off and counts for nobody.";
+        vso_session().closing_text = sentence;
+        vso_session().refused_detail = c.detail;
+        const std::string text = page_drawn(VsoState::Closed);
+        const size_t at = text.find(sentence);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string after = text.substr(at + sentence.size());
+        if (c.line[0] != '\0') {
+            EXPECT_EQ(after.find(std::string("\n") + c.line + "\n"), 0u) << text;
+        } else {
+            for (const auto& other : cases)
+                if (other.line[0] != '\0') EXPECT_EQ(after.find(other.line), std::string::npos) << text;
+        }
+    }
+}
+
 // Every phase of the rules has a way out of the session, as before the battles
 // everywhere: the host's before and after its offer, the guest's with and without
 // the host's rules; Leave stands beside the button it follows.

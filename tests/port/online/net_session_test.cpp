@@ -471,6 +471,35 @@ TEST(NetSession, AHostSaysThatAGuestOfAnOlderProgramTriedToJoin) {
     })) << guest.status().end_text;
 }
 
+
+// A READY whose input delay is not the host's own is read well but refused: both sides say
+// the host's game could not accept it, not that it could not read it, and the host keeps why.
+TEST(NetSession, AReadyWithAnotherInputDelayIsRefusedAsReadButNotAcceptedOnBothSides) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 2));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+    }));
+    const uint8_t ready[2] = {static_cast<uint8_t>(NetMessageType::Ready), 3};
+    uint8_t frame[kMaxSealedFrame];
+    host.set_receive_counter_for_test(guest.send_counter_for_test());
+    const size_t n = guest.seal_for_test(ready, sizeof ready, frame);
+    ASSERT_GT(n, 0u);
+    const std::string out = test_support::capture_stdout([&] { host.receive_for_test(frame, n); });
+    const std::string text = "Anna's game received a message that it could not accept";
+    EXPECT_EQ(host.state(), NetState::Ended);
+    EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError);
+    EXPECT_EQ(host.status().end_text, text);
+    EXPECT_EQ(host.status().refused_text, "the two sides disagree on the input delay");
+    EXPECT_NE(out.find("[net] refused: the two sides disagree on the input delay\n"), std::string::npos) << out;
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return guest.state() == NetState::Ended; }));
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::ProtocolError) << guest.status().end_text;
+    EXPECT_EQ(guest.status().end_text, text);
+    EXPECT_EQ(guest.status().refused_text, "");
+}
+
 // A game told of the other's refusal plays again in the same run: in the new session a
 // message it cannot read is told to the other side as before, not kept to itself as if
 // the other had announced a refusal again.

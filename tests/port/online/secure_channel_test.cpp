@@ -115,7 +115,8 @@ TEST(SecureChannel, GreetingsAreCheckedInOrder) {
         {"magic", with(2, 'x'), "not a Marrowgate Kingdom game"},
         {"version 7", with(5, 7),
          "different network versions (this side 6, the other 7): both need the same program"},
-        // A peer of version 5 sends its datagrams without the transport's check word.
+        // A peer of version 5 sends its datagrams without the transport's check word, and reads
+        // this side's word that it refused a message it read but could not accept as a plain leave.
         {"version 5", with(5, 5),
          "different network versions (this side 6, the other 5): both need the same program"},
         // A peer of version 4 reads this side's word that it refused a message as a plain leave.

@@ -32,6 +32,7 @@
 #include "port/src/online/net_session.h"
 #include "port/src/online/vso_messages.h"
 #include "port/src/replay/replay_format.h"
+#include "port/src/replay/replay_keeping.h"
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/versus/versus_text.h"
 #include "tests/support/disc_fixture.h"
@@ -1531,7 +1532,9 @@ TEST_F(VsoProgram, AGuestKilledJustAfterARoundsVerdictKeepsThePadsUpToItInItsRep
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
     test_support::Match stop;
-    ASSERT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: [^\n]*\(the recording stops early, at tick (\d+)\))")
+    // The playback, which shows the card, says the round was decided there.
+    ASSERT_TRUE(test_support::Pattern(R"(\[replay\] replay OK: [^\n]*\(the recording stops early, at tick (\d+); round 1 )"
+                                      R"(was decided at its verdict there\))")
                     .search(played.out, stop))
         << played.out;
     EXPECT_GT(std::stoul(stop[1]), verdict) << stop[0];
@@ -1686,6 +1689,7 @@ TEST_F(VsoProgram, TheRoundCardAfterTheBattleShowsOverTheCoverNotTheDebugMenu) {
     const ProgramResult played = play_replay(last_replay(dir_.file("host") + "/replays"), options);
     ASSERT_FALSE(played.timed_out) << played.out << played.err;
     EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("[replay] replay OK: "), std::string::npos) << played.out;
     // The playback's own line takes the top tenth of the window.
     {
         SCOPED_TRACE("the host's replay played back");
@@ -1859,13 +1863,28 @@ TEST_F(VsoProgram, ASideClosedOrKilledUnderItsPageAfterAWinnersLeaveKeepsTheRoun
             EXPECT_EQ(recording.series_text, name + " wins 1-0; " + name + " left after the last round's result");
         }
         ASSERT_EQ(recording.round_results, c.rounds_in_replay) << "before its battle ended: " << other.out;
-        const ProgramResult played = play_replay(replay, side_options({}));
-        ASSERT_FALSE(played.timed_out) << played.out << played.err;
-        EXPECT_TRUE(in_order(played.out, {"[versus] " + player + " left once round 1's result was decided: the "
-                                                                 "round counts\n",
-                                          "[versus] series over: " + player + " wins; 1-0, "}))
-            << played.out;
-        EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
+        // Both players' replays play the round as both pages said.
+        const std::string winners = last_replay(dir_.file(host_won ? "host" : "guest") + "/replays");
+        ASSERT_FALSE(winners.empty());
+        ReplayData winners_recording{};
+        ASSERT_EQ(replay_read_file(winners.c_str(), &winners_recording, error), 1) << error;
+        EXPECT_EQ(winners_recording.round_results, 1u);
+        if (c.signal != SIGKILL) EXPECT_EQ(winners_recording.series_text, recording.series_text);
+        for (const std::string& file : {replay, winners}) {
+            SCOPED_TRACE(file);
+            const ProgramResult played = play_replay(file, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_TRUE(in_order(played.out, {"[versus] series over: " + player + " wins; 1-0, ",
+                                              "[replay] replay OK: "}))
+                << played.out;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
+            if (file == replay)
+                EXPECT_NE(played.out.find("[versus] " + player + " left once round 1's result was decided: the round "
+                                                                 "counts\n"),
+                          std::string::npos)
+                    << played.out;
+        }
     }
 }
 
@@ -2113,6 +2132,14 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                         : "[net] refused: a message failed its authentication (changed on the way)\n"),
                   std::string::npos)
             << refusing.out;
+        // Only the refusing side's page says what was wrong with the message.
+        const std::string detail = std::string("[vso] under it, what this game refused: ") +
+                                   (cut ? "the transport's disconnect, which no leave came before"
+                                        : "a message failed its authentication (changed on the way)") +
+                                   "\n";
+        EXPECT_NE(refusing.out.find(detail), std::string::npos) << refusing.out;
+        const ProgramResult& told = c.toward == Direction::ToHost ? guest : host;
+        EXPECT_EQ(told.out.find("what this game refused"), std::string::npos) << told.out;
         const std::string refuser = c.toward == Direction::ToHost ? "Anna" : "Bert";
         const std::string said = "[vso] closed: " +
                                  (cut ? "The connection was cut on the way to " + refuser + "'s game"
@@ -2294,6 +2321,15 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
             EXPECT_NE(r->out.find(c.decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
                       std::string::npos)
                 << r->out;
+            // A card shown at the verdict of a round then called off goes at once, not on its time.
+            if (std::string(c.tick) == kDesyncBeforeVerdict) {
+                EXPECT_TRUE(in_order(r->out, {"[vsview] win screen for round 1 (over the result phases)",
+                                              "[versus] round 1 is called off",
+                                              "[vsview] win screen for round 1 gone after ",
+                                              " s (the round was called off)\n"}))
+                    << r->out;
+                EXPECT_EQ(r->out.find(" s (time)\n"), std::string::npos) << r->out;
+            }
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
             ReplayData recording{};
@@ -2301,6 +2337,13 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
             ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
             series_text[i] = recording.series_text;
             rounds[i++] = recording.round_results;
+            // The replays list says where the games parted, whatever result the series was left with.
+            const std::string folder = dir_.file(r == &host ? "host" : "guest") + "/replays";
+            const std::vector<ReplayListEntry> listed = replay_list_folders(folder + "/saved", folder, kReplayListMax);
+            ASSERT_EQ(listed.size(), 1u);
+            const std::string parted = went[1].substr(went[1].rfind(' ') + 1);
+            EXPECT_NE(listed[0].status.find("out of step at tick " + parted + " (desync report)"), std::string::npos)
+                << listed[0].status;
             // The host's extra draw is the test's, not in its replay: the guest's plays back.
             if (r == &host) continue;
             const ProgramResult played = play_replay(replay, side_options({}));

@@ -64,22 +64,24 @@ protected:
         return bytes;
     }
     // A running online series of the versus core, Anna (host) against Bert.
-    static void queue_series() {
+    // rules: lines of the session file before its players ("format = best_of 3\n").
+    static void queue_series(const std::string& rules = "") {
         monster_flags_reset();
         for (int id : {1, 2, 3, 4, 5, 6}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
         test_support::make_arenas_usable();
         VersusSession session;
         char msg[300] = "";
-        ASSERT_TRUE(versus_session_parse("[player.1]\nname = Anna\nteam = 1@30; 1@30, 2@30, 3@30\n"
-                                         "[player.2]\nname = Bert\nteam = 2@30; 4@30, 5@30, 6@30\n",
+        ASSERT_TRUE(versus_session_parse((rules + "[player.1]\nname = Anna\nteam = 1@30; 1@30, 2@30, 3@30\n"
+                                                  "[player.2]\nname = Bert\nteam = 2@30; 4@30, 5@30, 6@30\n")
+                                             .c_str(),
                                          &session, msg, sizeof msg))
             << msg;
         test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&session, 0, msg, sizeof msg)) << msg; });
     }
     // That series' round 1 in its battle, on the side given (the guest by default), with
     // the lockstep run: where a session's end is decided.
-    static VersusDriver& battle_of_round_one(int side = 1, const char* other = "Anna") {
-        queue_series();
+    static VersusDriver& battle_of_round_one(int side = 1, const char* other = "Anna", const std::string& rules = "") {
+        queue_series(rules);
         VersusDriver& d = versus_driver();
         d.state = VersusState::RoundRunning;
         d.round = 1;
@@ -405,7 +407,9 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VersusDriver& d = battle_of_round_one();
+        // A decided round that does not decide its series is round 1 of a best of 3.
+        VersusDriver& d =
+            battle_of_round_one(1, "Anna", c.decided && !c.ends_series ? "format = best_of 3\n" : "");
         d.result_reached = c.decided;
         d.result_ends_series = c.ends_series;
         s.connection_ended = true;
@@ -433,7 +437,8 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         EXPECT_EQ(core.series->played, c.played) << out;
         if (c.decided && !c.called_off) {
             EXPECT_EQ(core.state, static_cast<uint8_t>(VersusState::Over)) << out;
-            EXPECT_NE(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+            if (c.ends_series) EXPECT_NE(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+            else EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Ended)) << out;
         }
         test_support::capture_stdout([] { versus_end_session(0); });
     }

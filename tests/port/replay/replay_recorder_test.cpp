@@ -229,7 +229,7 @@ TEST_F(Recording, ARoundCalledOffEndsTheSeriesInTheReplayWhenTheCopyStopsBeforeI
     std::vector<std::string> series;
     for (const ReplayEvent& e : d.events)
         if (e.type == ReplayRecordType::SeriesOver) series.push_back(e.text);
-    EXPECT_EQ(series, (std::vector<std::string>{"not finished"}));
+    EXPECT_EQ(series, (std::vector<std::string>{"The series ended for nobody 0-1"}));
 }
 
 // A rematch is a new series of the same session: it goes on in the session's one
@@ -605,6 +605,7 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
         {{kReplaySeriesWon, 1, 255, {0, 1}}, 0, "Bob wins 1-0"},
         {{kReplaySeriesWon, 0, 255, {3, 2}}, 0, "Alice wins 3-2"},
         {{kReplaySeriesDrawn, 255, 255, {1, 1}}, 0, "Drawn 1-1"},
+        {{kReplaySeriesEnded, 255, 255, {0, 1}}, 0, "The series ended for nobody 0-1"},
         {{kReplaySeriesForfeited, 1, 0, {0, 0}}, 1, "Bob wins: Alice was not responding"},
         {{kReplaySeriesForfeited, 1, 200, {0, 0}}, 1, "not finished"},
         {{kReplaySeriesWon, 255, 255, {0, 0}}, 0, "not finished"},
@@ -617,9 +618,9 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
     // A leave once the last round's result was decided is told after the result it left standing.
     EXPECT_EQ(replay_series_text(&s, &cases[0].series, 0, 1, 2), "Bob wins 1-0; Bob lost the connection after the last round's result");
     EXPECT_EQ(replay_series_text(&s, &cases[2].series, 0, 0, 0), "Drawn 1-1; Alice left after the last round's result");
-    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 0, 0),
+    EXPECT_EQ(replay_series_text(&s, &cases[4].series, 1, 0, 0),
               "Bob wins: Alice was not responding after the last round's result");
-    EXPECT_EQ(replay_series_text(&s, &cases[3].series, 1, 1, 0), "Bob wins: Alice was not responding");
+    EXPECT_EQ(replay_series_text(&s, &cases[4].series, 1, 1, 0), "Bob wins: Alice was not responding");
 }
 
 }  // namespace
@@ -627,7 +628,10 @@ TEST(ReplayNames, SafeNamesReportPathsAndSeriesTexts) {
 namespace {
 
 // A finished replay file with the given description names and, when given, a series text.
-void write_replay(const std::string& path, const std::string& series, bool end, bool game_check = true) {
+constexpr int64_t kNoDesync = -1;
+
+void write_replay(const std::string& path, const std::string& series, bool end, bool game_check = true,
+                  int64_t desync_tick = kNoDesync) {
     ReplayBuffer b;
     b.put_header();
     ReplayBuffer d;
@@ -641,6 +645,14 @@ void write_replay(const std::string& path, const std::string& series, bool end, 
     d.put_text8("Bob");
     b.put_record(ReplayRecordType::Description, d.bytes().data(), d.bytes().size());
     if (game_check) b.put_record(ReplayRecordType::GameCheck, reinterpret_cast<const uint8_t*>("manifest"), 8);
+    if (desync_tick != kNoDesync) {
+        ReplayBuffer r;
+        r.put_u32(static_cast<uint32_t>(desync_tick));
+        r.put_u64(1);
+        r.put_u64(2);
+        r.put_text8("x.desync.txt");
+        b.put_record(ReplayRecordType::Desync, r.bytes().data(), r.bytes().size());
+    }
     if (!series.empty()) {
         ReplayBuffer s;
         s.put_u32(0);
@@ -753,6 +765,32 @@ TEST_F(Recording, TheListShowsSavedAndRecentReplaysNewestFirstWithTheirStatus) {
     EXPECT_EQ(replay_delete(list[1].path.c_str()), 1);
     EXPECT_FALSE(std::filesystem::exists(list[1].path));
     EXPECT_EQ(replay_delete(list[1].path.c_str()), 0);
+}
+
+// A session that went out of step is listed so, after the result its last series was left
+// with when that says more than "not finished".
+TEST_F(Recording, AnOutOfStepReplayIsListedOutOfStepAfterItsSeriesResult) {
+    const struct {
+        const char* series;
+        int64_t desync_tick;
+        const char* status;
+    } cases[] = {
+        {"not finished", 812, "out of step at tick 812 (desync report)"},
+        {"", 812, "out of step at tick 812 (desync report)"},
+        {"The series ended for nobody 1-0", 1712,
+         "The series ended for nobody 1-0; out of step at tick 1712 (desync report)"},
+        {"The series ended for nobody 1-0", kNoDesync, "The series ended for nobody 1-0"},
+    };
+    std::filesystem::create_directories(folder_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string path = folder_ + "/2020-01-01 step.qzreplay";
+        write_replay(path, c.series, true, true, c.desync_tick);
+        const auto list = replay_list_folders(folder_ + "/saved", folder_, 200);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].status, c.status);
+        std::filesystem::remove(path);
+    }
 }
 
 }  // namespace

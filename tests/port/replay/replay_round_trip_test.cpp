@@ -157,6 +157,7 @@ protected:
         links.open_menu = [this] { ++menu_opened_; };
         links.close_menu = [this] { shots_.push_back("menu closed"); };
         links.screenshot = [this](const char* name) { shots_.push_back(name); };
+        links.decided_round = [this] { return decided_round_; };
         p.set_links(links);
         p.set_quit_at_end(true);
         p.set_shots(shots);
@@ -189,6 +190,7 @@ protected:
     int32_t hook_ = 0;  // a playback's own hook answers 0
     std::vector<int32_t> hook_changes_;
     int32_t menu_opened_ = 0;
+    int32_t decided_round_ = 0;  // the running round decided at its verdict, as the versus core says
     bool files_fit_ = true;  // whether the game check with its file lines fits a replay record
     std::string build_error_;  // what this game's check build says of a file it could not take
     std::vector<std::string> shots_;  // screenshots taken and menu closings, in order
@@ -335,6 +337,24 @@ TEST_F(RoundTrip, AnotherGameOrBuildIsRefused) {
     out = test_support::capture_stdout([&] { play(path, mine_.get()); });
     EXPECT_TRUE(player_->ok()) << out;
     EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300)");
+}
+
+// A recording cut where the running round's verdict had decided it (its program killed under
+// the card) says the round was decided there, as the card it plays to shows.
+TEST_F(RoundTrip, ARecordingCutWhereTheRunningRoundWasDecidedSaysSo) {
+    const std::string path = record();
+    const std::string bytes = test_support::read_text_file(path);
+    test_support::write_text_file(path, bytes.substr(0, bytes.size() - 5));
+    decided_round_ = 2;
+    const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+    EXPECT_TRUE(player_->ok()) << out;
+    EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300; "
+                                  "round 2 was decided at its verdict there)");
+    decided_round_ = 0;
+    game_ = Game{};
+    test_support::capture_stdout([&] { play(path, mine_.get()); });
+    EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 10 hash checks equal (the recording stops early, at tick 300)")
+        << "outside a decided round nothing more";
 }
 
 // One mod, "Tiles" 1.0, of files of 10 bytes at these paths; the last `changed` of

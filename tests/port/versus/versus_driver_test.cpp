@@ -224,6 +224,8 @@ TEST_F(VersusDriverTest, ARoundCalledOffEndsForNobodyWithoutACardOrAResult) {
     EXPECT_EQ(st.series->state, static_cast<uint8_t>(VersusSeriesState::Ended));
     EXPECT_EQ(st.series->played, 0);
     EXPECT_EQ(g_round_ends, 0);
+    d.named = true;  // its players known, as once an online series is set
+    EXPECT_EQ(caption(), "The series ended for nobody") << "nobody drew it";
     game_state() = kept_game;
     game_state().scene_cur = kept_scene;
     battle_state() = kept_battle;

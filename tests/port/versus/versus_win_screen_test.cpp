@@ -7,10 +7,13 @@
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/src/menu/menu_versus_screens.h"
+#include "port/src/overlay/menu_calls.h"
 #include "port/src/pacing/frame_pacing.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_online.h"
+#include "tests/support/menu_context.h"
 #include "tests/support/run_program.h"
 #include "tests/support/versus_driver_record.h"
 
@@ -109,9 +112,10 @@ protected:
         kept_online_ = versus_online();
         VersusOnline online = kept_online_;
         online.my_side = [] { return g_side; };
-        online.page_due = [] { return 0; };
+        online.page_due = [] { return g_page_due; };
         versus_set_online(online);
         g_side = -1;
+        g_page_due = 0;
         VersusDriver& d = versus_driver();
         versus_session_defaults(&d.session);
         versus_series_init(&d.series);
@@ -127,6 +131,7 @@ protected:
         versus_set_online(kept_online_);
     }
     static inline int g_side = -1;
+    static inline int g_page_due = 0;
     test_support::FreshVersusDriver driver_;
     VersusOnline kept_online_{};
 };
@@ -200,6 +205,95 @@ TEST_F(RoundJustEnded, APressHidesTheScreenAtTheRootOnlyAfterASecondAndAHalf) {
     EXPECT_TRUE(vsview_win_skipped_recently());
     EXPECT_NE(out.find("[vsview] win screen for round 1 gone after 1.6 s (skipped on this PC)\n"), std::string::npos)
         << out;
+}
+
+// What the menu draws of the round's card in one frame: the vertices it puts on the
+// background list, and the line it logs when a card first shows.
+struct CardDrawn {
+    int vertices = 0;
+    std::string said;
+};
+CardDrawn card_drawn() {
+    ImGui::NewFrame();
+    CardDrawn c;
+    c.said = test_support::capture_stdout(menu::menu_draw_round_result);
+    c.vertices = ImGui::GetBackgroundDrawList()->VtxBuffer.Size;
+    ImGui::EndFrame();
+    return c;
+}
+
+// Round 2 of a best of 3 that round 1 did not decide, called off after its verdict (the
+// other side refused a message, or the games went out of step before that verdict): what
+// the win screen draws in each phase that follows.
+TEST_F(RoundJustEnded, ARoundCalledOffAfterItsVerdictTakesItsCardDownAndBringsNoOtherBack) {
+    const MenuCalls kept_menu = menu_calls();
+    static std::string opened;
+    opened.clear();
+    MenuCalls menu = kept_menu;
+    menu.open_tab = [](const char* id) { opened = id; };
+    menu_calls_install(menu);
+    g_page_due = 1;  // the online session's closed page waits under the card
+    const test_support::MenuContext drawing;
+    menu::menu_versus_screens_forget();
+    const uint8_t kept_scene = game_state().scene_cur;
+    const uint8_t kept_phase = battle_state().phase;
+    VersusDriver& d = versus_driver();
+    d.session.rules.format = static_cast<uint8_t>(VersusFormat::BestOf);
+    d.session.rules.rounds = 3;
+    d.series.results[0].counts = 1;
+    d.series.wins[0] = 1;
+    d.round = 2;
+    d.state = VersusState::RoundRunning;
+    d.battle_seen = true;
+    game_state().scene_cur = kSceneBattle;
+
+    struct Phase {
+        const char* name;
+        void (*enter)();
+        bool shown;
+        const char* line1;  // the card's first sentence while shown
+        const char* opened;  // the menu tab opened by then
+        const char* said;    // a line the step logs, or null
+    };
+    const Phase phases[] = {
+        {"the battle at its verdict", [] { battle_state().phase = kPhaseResults; }, true, "Round 2: ", "",
+         "[vsview] win screen for round 2 (over the result phases)"},
+        {"the round called off, its battle still on", [] { test_support::capture_stdout([] {
+             versus_call_off_decided_round();
+         }); },
+         false, "", "versus", "[vsview] win screen for round 2 gone after 0.0 s (the round was called off)"},
+        {"the battle's last phases", [] { battle_state().phase = kPhaseLeave; }, false, "", "versus", nullptr},
+        {"the series over for nobody at the root",
+         [] {
+             VersusDriver& dr = versus_driver();
+             game_state().scene_cur = kSceneNone;
+             dr.called_off = false;
+             dr.series.state = static_cast<uint8_t>(VersusSeriesState::Ended);
+             dr.state = VersusState::Over;
+         },
+         false, "", "versus", nullptr},
+    };
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.name);
+        p.enter();
+        const std::string out = test_support::capture_stdout([] { vsview_win_frame(); });
+        VersusWinScreen w{};
+        EXPECT_EQ(versus_round_result(&w) != 0, p.shown) << out;
+        if (p.shown) EXPECT_EQ(texts(w).a.rfind(p.line1, 0), 0u) << texts(w).a;
+        const CardDrawn drawn = card_drawn();
+        if (p.shown) {
+            EXPECT_GT(drawn.vertices, 0);
+            EXPECT_NE(drawn.said.find("[vsview] round result card: "), std::string::npos) << drawn.said;
+        } else {
+            EXPECT_EQ(drawn.vertices, 0) << "no card names the winner of a round that counts for nobody";
+        }
+        EXPECT_EQ(opened, p.opened);
+        if (p.said != nullptr) EXPECT_NE(out.find(p.said), std::string::npos) << out;
+    }
+    game_state().scene_cur = kept_scene;
+    battle_state().phase = kept_phase;
+    menu_calls_install(kept_menu);
+    menu::menu_versus_screens_forget();
 }
 
 }  // namespace
