@@ -2322,7 +2322,7 @@ TEST_F(VsoProgram, TwoSessionsThatGoOutOfStepCloseAlikeAndKeepARoundTheVerdictDe
                       std::string::npos)
                 << r->out;
             // A card shown at the verdict of a round then called off goes at once, not on its time.
-            if (std::string(c.tick) == kDesyncBeforeVerdict) {
+            if (std::string(c.what) == "before the verdict, found after it") {
                 EXPECT_TRUE(in_order(r->out, {"[vsview] win screen for round 1 (over the result phases)",
                                               "[versus] round 1 is called off",
                                               "[vsview] win screen for round 1 gone after ",
