@@ -26,23 +26,30 @@ std::string path_of(const Walk& walk, const char* name) {
     return path + name;
 }
 
+// The library's reason as a part of a sentence: the fault goes on after it.
+std::string reason_part(const char* why) {
+    std::string text = why ? why : "";
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 // The file read whole, as the game's reads would take it: empty when it reads, else why not.
 std::string read_whole(Walk& walk, uint32_t index, uint64_t length) {
     NodHandle* file = nullptr;
     if (nod_partition_open_file(walk.partition, index, &file) != 0 || file == nullptr) {
-        const char* why = nod_error_message();
-        return std::string("cannot be opened: ") + (why ? why : "the disc-image library gives no reason");
+        const std::string why = reason_part(nod_error_message());
+        return "cannot be opened: " + (why.empty() ? std::string("the disc-image library gives no reason") : why);
     }
     std::unique_ptr<NodHandle, void (*)(NodHandle*)> held(file, nod_free);
     uint64_t got = 0;
     while (got < length) {
         const int64_t n = nod_read(file, walk.buffer.data(), walk.buffer.size());
         if (n <= 0) {
-            const char* why = n < 0 ? nod_error_message() : nullptr;
+            const std::string why = n < 0 ? reason_part(nod_error_message()) : std::string();
             char text[160];
             std::snprintf(text, sizeof text, "cannot be read past byte %llu of its %llu",
                           static_cast<unsigned long long>(got), static_cast<unsigned long long>(length));
-            return std::string(text) + (why ? std::string(": ") + why : std::string(": the image ends there"));
+            return std::string(text) + ": " + (why.empty() ? std::string("the image ends there") : why);
         }
         got += static_cast<uint64_t>(n);
     }

@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_files.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/relaunch.h"
@@ -326,6 +328,44 @@ TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
     }
     disc_change_typed("  ");
     EXPECT_FALSE(disc_change_pending()) << "nothing typed, nothing to check";
+}
+
+// A file inside an image that opens but whose bytes do not read (a GCZ block that fails
+// its checksum) is named with the library's reason, each fault one part of a sentence.
+TEST(DiscFiles, AFileThatDoesNotReadIsNamedWithWhy) {
+    using namespace platform::dvd::disc_image;
+    TempDir dir;
+    std::vector<uint8_t> bytes(0x10000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131 + (i >> 8) * 7 + 1);
+    write_disc(dir.file("qz.iso"), {.extra_files = {{"movie/spoilt.dat", bytes}}});
+    const std::vector<char> read = file_bytes(dir.file("qz.iso"));
+    const std::vector<uint8_t> plain(read.begin(), read.end());
+    const auto at = std::search(plain.begin(), plain.end(), bytes.begin(), bytes.end());
+    ASSERT_NE(at, plain.end());
+    constexpr uint32_t kBlock = 0x8000;
+    std::string error;
+    std::vector<uint8_t> gcz;
+    ASSERT_TRUE(write_gcz(plain, kBlock, gcz, error)) << error;
+    char message[600] = {};
+    DiscFilesCheck whole;
+    ASSERT_TRUE(write_image_file(dir.file("qz.gcz"), gcz, error)) << error;
+    ASSERT_TRUE(disc_check_files(dir.file("qz.gcz").c_str(), &whole, message, sizeof message)) << message;
+    EXPECT_TRUE(whole.faults.empty()) << whole.faults.front().path << " " << whole.faults.front().why;
+
+    // The checksum of the file's first block spoilt (the table's blocks counted in the header).
+    const size_t count = size_t(gcz[0x1C]) | size_t(gcz[0x1D]) << 8 | size_t(gcz[0x1E]) << 16 | size_t(gcz[0x1F]) << 24;
+    const size_t block = size_t(at - plain.begin()) / kBlock;
+    gcz[0x20 + 8 * count + 4 * block] ^= 0xFF;
+    ASSERT_TRUE(write_image_file(dir.file("bad.gcz"), gcz, error)) << error;
+    DiscFilesCheck check;
+    ASSERT_TRUE(disc_check_files(dir.file("bad.gcz").c_str(), &check, message, sizeof message)) << message;
+    ASSERT_EQ(check.faults.size(), 1u);
+    EXPECT_EQ(check.faults[0].path, "movie/spoilt.dat");
+    EXPECT_EQ(check.faults[0].why, "cannot be read past byte 0 of its 65536: The GCZ image is damaged: block " +
+                                       std::to_string(block) + " fails its checksum");
+    EXPECT_NE(disc_files_verdict(check).find("(\"movie/spoilt.dat\" " + check.faults[0].why + "): the game cannot go on"),
+              std::string::npos)
+        << disc_files_verdict(check);
 }
 
 // The answer marks where it names the chosen file, so that the menu breaks a path whose
