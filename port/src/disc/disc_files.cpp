@@ -15,6 +15,7 @@ constexpr size_t kReadPieceBytes = 1u << 20;
 
 struct Walk {
     NodHandle* partition;
+    const std::atomic<bool>* stop;
     DiscFilesCheck* out;
     std::vector<uint8_t> buffer;
     std::vector<std::pair<std::string, uint32_t>> folders;  // a folder's path and the index past it
@@ -25,6 +26,8 @@ std::string path_of(const Walk& walk, const char* name) {
     for (const auto& folder : walk.folders) path += folder.first + "/";
     return path + name;
 }
+
+bool stopped(const Walk& walk) { return walk.stop != nullptr && walk.stop->load(); }
 
 // The library's reason as a part of a sentence: the fault goes on after it.
 std::string reason_part(const char* why) {
@@ -43,6 +46,7 @@ std::string read_whole(Walk& walk, uint32_t index, uint64_t length) {
     std::unique_ptr<NodHandle, void (*)(NodHandle*)> held(file, nod_free);
     uint64_t got = 0;
     while (got < length) {
+        if (stopped(walk)) return {};
         const int64_t n = nod_read(file, walk.buffer.data(), walk.buffer.size());
         if (n <= 0) {
             const std::string why = n < 0 ? reason_part(nod_error_message()) : std::string();
@@ -63,6 +67,7 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
         walk.folders.emplace_back(name, value);
         return index + 1;
     }
+    if (stopped(walk)) return index + 1;
     const std::string path = path_of(walk, name);
     ++walk.out->files;
     const int32_t known = file_convert_kind(path.c_str());
@@ -84,7 +89,8 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
 
 }  // namespace
 
-bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size) {
+bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size,
+                      const std::atomic<bool>* stop) {
     *out = {};
     NodHandle* disc = nullptr;
     if (!disc_open_image(path, 1, &disc, message, size)) return false;
@@ -98,9 +104,13 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
                       why ? why : "its file table cannot be read.");
         return false;
     }
-    Walk walk{partition, out, std::vector<uint8_t>(kReadPieceBytes), {}};
+    Walk walk{partition, stop, out, std::vector<uint8_t>(kReadPieceBytes), {}};
     const bool walked = nod_partition_iterate_fst(partition, on_entry, &walk) == 0;
     nod_free(partition);
+    if (stopped(walk)) {
+        std::snprintf(message, size, "Stopped.");
+        return false;
+    }
     if (!walked) {
         std::snprintf(message, size, "The files of the disc image %s cannot be checked: its file table cannot be walked.",
                       path);

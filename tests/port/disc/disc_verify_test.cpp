@@ -238,10 +238,19 @@ protected:
         disc_change_begin(nullptr);
         EXPECT_TRUE(disc_change_pending());
         char text[400] = {};
-        int result = disc_change_poll(text, sizeof text);
+        int result = poll(text, sizeof text);
         EXPECT_FALSE(disc_change_pending());
         message = text;
         return result;
+    }
+    // The answer, polled as the menu polls it every frame: the files of a chosen image
+    // are read on a thread of their own first.
+    static int poll(char* text, size_t size, TextSpan* path = nullptr, bool start_again = false) {
+        for (int i = 0; i < 6000; ++i) {
+            if (const int result = disc_change_poll(text, size, path, start_again); result != 0) return result;
+            SDL_Delay(5);
+        }
+        return 0;
     }
     TempDir dir_;
 };
@@ -270,20 +279,35 @@ TEST_F(ChangeDisc, AnImageSavedWhileTheGameCannotGoOnStartsTheProgramAgainWithIt
         setenv("PORT_DISC_DIALOG", kept.c_str(), 1);
         disc_change_begin(nullptr);
         char text[400] = {};
-        EXPECT_EQ(disc_change_poll(text, sizeof text, nullptr, true), -1) << text;
+        EXPECT_EQ(poll(text, sizeof text, nullptr, true), -1) << text;
         EXPECT_FALSE(relaunch_disc_change_due());
     }
     setenv("PORT_DISC_DIALOG", dir_.file("qz.iso").c_str(), 1);
     disc_change_begin(nullptr);
     char text[400] = {};
     TextSpan path{};
-    EXPECT_EQ(disc_change_poll(text, sizeof text, &path, true), 1);
+    EXPECT_EQ(poll(text, sizeof text, &path, true), 1);
     EXPECT_EQ(std::string(text),
               "Saved: the program starts again now with " + dir_.file("qz.iso") + " (its game data is checked then).");
     EXPECT_EQ(std::string(text).substr(path.begin, path.end - path.begin), dir_.file("qz.iso"));
     EXPECT_TRUE(relaunch_disc_change_due());
     EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
     relaunch_request(kRelaunchNone);
+}
+
+// A chosen image's files are read on a thread of their own: the frame that takes the
+// dialog's answer goes on at once, and the answer comes on a later poll.
+TEST_F(ChangeDisc, TheChosenImagesFilesAreReadWithoutHoldingTheFrame) {
+    write_disc(dir_.file("qz.iso"));
+    setenv("PORT_DISC_DIALOG", dir_.file("qz.iso").c_str(), 1);
+    disc_change_begin(nullptr);
+    char text[400] = {};
+    EXPECT_EQ(disc_change_poll(text, sizeof text), 0) << text;
+    EXPECT_TRUE(disc_change_checking());
+    EXPECT_TRUE(disc_change_pending()) << "no second Change disc while the first is checked";
+    EXPECT_EQ(poll(text, sizeof text), 1) << text;
+    EXPECT_FALSE(disc_change_checking());
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
 }
 
 // The image chosen has its files checked as the game would read them before any start
@@ -298,7 +322,7 @@ TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
         disc_change_begin(nullptr);
         char text[1600] = {};
         TextSpan path{};
-        EXPECT_EQ(disc_change_poll(text, sizeof text, &path, start_again), -1) << text;
+        EXPECT_EQ(poll(text, sizeof text, &path, start_again), -1) << text;
         const std::string said = text;
         EXPECT_EQ(said.rfind("Not saved: " + bad + ": 1 of the ", 0), 0u) << said;
         EXPECT_NE(said.find(" files of the disc image cannot be used (\"map/map001w.dat\" is 1300 bytes long, where "
@@ -323,7 +347,7 @@ TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
         disc_change_typed(typed.c_str());
         ASSERT_TRUE(disc_change_pending());
         char text[400] = {};
-        EXPECT_EQ(disc_change_poll(text, sizeof text), 1) << text;
+        EXPECT_EQ(poll(text, sizeof text), 1) << text;
         EXPECT_EQ(std::string(settings_get_string("disc.path")), chosen);
     }
     disc_change_typed("  ");
@@ -390,7 +414,7 @@ TEST_F(ChangeDisc, TheAnswerMarksTheFileItNames) {
         disc_change_begin(nullptr);
         char text[400] = {};
         TextSpan path{7, 7};
-        ASSERT_EQ(disc_change_poll(text, sizeof text, &path), c.result) << text;
+        ASSERT_EQ(poll(text, sizeof text, &path), c.result) << text;
         EXPECT_EQ(std::string(text).substr(path.begin, path.end - path.begin), c.named) << text;
     }
 }
