@@ -61,7 +61,8 @@ struct FilesCheckJob {
     bool checked = false;
     char error[kDiscVerifyMessageBytes] = {};
 };
-FilesCheckJob g_files;
+// Never destroyed: an exit while the thread reads must not free what it writes.
+FilesCheckJob& g_files = *new FilesCheckJob;
 // A dialog failed to show: the system has none (no zenity, no desktop portal).
 bool g_dialog_unavailable = false;
 
