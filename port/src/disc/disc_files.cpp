@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kReadPieceBytes = 1u << 20;
+constexpr size_t kReadChunkBytes = 1u << 20;
 
 struct Walk {
     NodHandle* partition;
@@ -104,7 +104,7 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
                       why ? why : "its file table cannot be read.");
         return false;
     }
-    Walk walk{partition, stop, out, std::vector<uint8_t>(kReadPieceBytes), {}};
+    Walk walk{partition, stop, out, std::vector<uint8_t>(kReadChunkBytes), {}};
     const bool walked = nod_partition_iterate_fst(partition, on_entry, &walk) == 0;
     nod_free(partition);
     if (stopped(walk)) {
