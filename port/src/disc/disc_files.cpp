@@ -121,9 +121,16 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
 
 std::string disc_file_fault_text(const DiscFileFault& fault) { return "\"" + fault.path + "\" " + fault.why; }
 
-std::string disc_files_verdict(const DiscFilesCheck& check) {
+std::string disc_files_verdict(const DiscFilesCheck& check, size_t named_at_most) {
     std::string named;
-    for (const DiscFileFault& fault : check.faults) named += (named.empty() ? "" : "; ") + disc_file_fault_text(fault);
+    for (size_t i = 0; i < check.faults.size() && i < named_at_most; ++i)
+        named += (named.empty() ? "" : "; ") + disc_file_fault_text(check.faults[i]);
+    if (check.faults.size() > named_at_most) {
+        char more[96];
+        std::snprintf(more, sizeof more, "; and %zu more, which --verify-disc names",
+                      check.faults.size() - named_at_most);
+        named += more;
+    }
     char count[160];
     std::snprintf(count, sizeof count, "%zu of the %zu files of the disc image cannot be used", check.faults.size(),
                   check.files);

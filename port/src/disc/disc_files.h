@@ -5,6 +5,7 @@
 // size. Any thread: the check opens the image on its own handle.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,4 +29,5 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
 // One fault as a sentence's part: "\"map000W.dat\" is 1300 bytes long, where ...".
 std::string disc_file_fault_text(const DiscFileFault& fault);
 // What the faults mean to a player: that the game cannot go on where it needs those files.
-std::string disc_files_verdict(const DiscFilesCheck& check);
+// Past `named_at_most` faults the rest are counted, not named.
+std::string disc_files_verdict(const DiscFilesCheck& check, size_t named_at_most = SIZE_MAX);

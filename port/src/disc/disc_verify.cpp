@@ -61,6 +61,8 @@ struct FilesCheckJob {
     bool checked = false;
     char error[kDiscVerifyMessageBytes] = {};
 };
+constexpr size_t kChangeDiscFaultsNamed = 3;
+
 // Never destroyed: an exit while the thread reads must not free what it writes.
 FilesCheckJob& g_files = *new FilesCheckJob;
 // A dialog failed to show: the system has none (no zenity, no desktop portal).
@@ -117,8 +119,9 @@ bool files_usable(char* message, size_t size) {
         return false;
     }
     if (g_files.check.faults.empty()) return true;
+    // The answer is a toast and a line of the page: a few faults named, the rest counted.
     std::snprintf(message, size, "Not saved: %s: %s Nothing changed.", g_files.path,
-                  disc_files_verdict(g_files.check).c_str());
+                  disc_files_verdict(g_files.check, kChangeDiscFaultsNamed).c_str());
     return false;
 }
 

@@ -336,6 +336,32 @@ TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
     }
 }
 
+// An image with many files the game cannot use is refused in a whole sentence: the
+// first few are named and the rest counted, so that "Nothing changed." is never cut off.
+TEST_F(ChangeDisc, AnImageWithManyBadFilesIsRefusedInAWholeSentence) {
+    const std::string bad = dir_.file("bad.iso");
+    disc_test::DiscSpec spec;
+    for (int i = 1; i <= 40; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "map/map%03dw.dat", i);
+        spec.extra_files.push_back({name, std::vector<uint8_t>(1300, 0)});
+    }
+    write_disc(bad, spec);
+    setenv("PORT_DISC_DIALOG", bad.c_str(), 1);
+    disc_change_begin(nullptr);
+    char text[1600] = {};
+    EXPECT_EQ(poll(text, sizeof text), -1) << text;
+    const std::string said = text;
+    EXPECT_NE(said.find("40 of the "), std::string::npos) << said;
+    EXPECT_NE(said.find("(\"map/map001w.dat\" is 1300 bytes long, where a world map file has 1236; \"map/map002w.dat\" "
+                        "is 1300 bytes long, where a world map file has 1236; \"map/map003w.dat\" is 1300 bytes long, "
+                        "where a world map file has 1236; and 37 more, which --verify-disc names): the game cannot go "
+                        "on where it needs one of them. Nothing changed."),
+              std::string::npos)
+        << said;
+    EXPECT_STREQ(settings_get_string("disc.path"), "/discs/old.iso");
+}
+
 // A path typed where no dialog can be shown is taken as the dialog's answer would be,
 // the blanks and quotes a shell's copy brings around it dropped; an empty one is none.
 TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
