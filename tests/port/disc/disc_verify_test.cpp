@@ -340,13 +340,13 @@ TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
 // first few are named and the rest counted, so that "Nothing changed." is never cut off.
 TEST_F(ChangeDisc, AnImageWithManyBadFilesIsRefusedInAWholeSentence) {
     const std::string bad = dir_.file("bad.iso");
-    disc_test::DiscSpec spec;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> long_maps;
     for (int i = 1; i <= 40; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "map/map%03dw.dat", i);
-        spec.extra_files.push_back({name, std::vector<uint8_t>(1300, 0)});
+        long_maps.push_back({name, std::vector<uint8_t>(1300, 0)});
     }
-    write_disc(bad, spec);
+    write_disc(bad, {.extra_files = long_maps});
     setenv("PORT_DISC_DIALOG", bad.c_str(), 1);
     disc_change_begin(nullptr);
     char text[1600] = {};
