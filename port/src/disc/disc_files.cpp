@@ -11,10 +11,11 @@
 
 namespace {
 
-constexpr size_t kReadPieceBytes = 1u << 20;
+constexpr size_t kReadChunkBytes = 1u << 20;
 
 struct Walk {
     NodHandle* partition;
+    const std::atomic<bool>* stop;
     DiscFilesCheck* out;
     std::vector<uint8_t> buffer;
     std::vector<std::pair<std::string, uint32_t>> folders;  // a folder's path and the index past it
@@ -26,23 +27,33 @@ std::string path_of(const Walk& walk, const char* name) {
     return path + name;
 }
 
+bool stopped(const Walk& walk) { return walk.stop != nullptr && walk.stop->load(); }
+
+// The library's reason as a part of a sentence: the fault goes on after it.
+std::string reason_part(const char* why) {
+    std::string text = why ? why : "";
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 // The file read whole, as the game's reads would take it: empty when it reads, else why not.
 std::string read_whole(Walk& walk, uint32_t index, uint64_t length) {
     NodHandle* file = nullptr;
     if (nod_partition_open_file(walk.partition, index, &file) != 0 || file == nullptr) {
-        const char* why = nod_error_message();
-        return std::string("cannot be opened: ") + (why ? why : "the disc-image library gives no reason");
+        const std::string why = reason_part(nod_error_message());
+        return "cannot be opened: " + (why.empty() ? std::string("the disc-image library gives no reason") : why);
     }
     std::unique_ptr<NodHandle, void (*)(NodHandle*)> held(file, nod_free);
     uint64_t got = 0;
     while (got < length) {
+        if (stopped(walk)) return {};
         const int64_t n = nod_read(file, walk.buffer.data(), walk.buffer.size());
         if (n <= 0) {
-            const char* why = n < 0 ? nod_error_message() : nullptr;
+            const std::string why = n < 0 ? reason_part(nod_error_message()) : std::string();
             char text[160];
             std::snprintf(text, sizeof text, "cannot be read past byte %llu of its %llu",
                           static_cast<unsigned long long>(got), static_cast<unsigned long long>(length));
-            return std::string(text) + (why ? std::string(": ") + why : std::string(": the image ends there"));
+            return std::string(text) + ": " + (why.empty() ? std::string("the image ends there") : why);
         }
         got += static_cast<uint64_t>(n);
     }
@@ -56,6 +67,7 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
         walk.folders.emplace_back(name, value);
         return index + 1;
     }
+    if (stopped(walk)) return index + 1;
     const std::string path = path_of(walk, name);
     ++walk.out->files;
     const int32_t known = file_convert_kind(path.c_str());
@@ -77,7 +89,8 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
 
 }  // namespace
 
-bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size) {
+bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size,
+                      const std::atomic<bool>* stop) {
     *out = {};
     NodHandle* disc = nullptr;
     if (!disc_open_image(path, 1, &disc, message, size)) return false;
@@ -91,9 +104,13 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
                       why ? why : "its file table cannot be read.");
         return false;
     }
-    Walk walk{partition, out, std::vector<uint8_t>(kReadPieceBytes), {}};
+    Walk walk{partition, stop, out, std::vector<uint8_t>(kReadChunkBytes), {}};
     const bool walked = nod_partition_iterate_fst(partition, on_entry, &walk) == 0;
     nod_free(partition);
+    if (stopped(walk)) {
+        std::snprintf(message, size, "Stopped.");
+        return false;
+    }
     if (!walked) {
         std::snprintf(message, size, "The files of the disc image %s cannot be checked: its file table cannot be walked.",
                       path);
@@ -104,9 +121,16 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
 
 std::string disc_file_fault_text(const DiscFileFault& fault) { return "\"" + fault.path + "\" " + fault.why; }
 
-std::string disc_files_verdict(const DiscFilesCheck& check) {
+std::string disc_files_verdict(const DiscFilesCheck& check, size_t named_at_most) {
     std::string named;
-    for (const DiscFileFault& fault : check.faults) named += (named.empty() ? "" : "; ") + disc_file_fault_text(fault);
+    for (size_t i = 0; i < check.faults.size() && i < named_at_most; ++i)
+        named += (named.empty() ? "" : "; ") + disc_file_fault_text(check.faults[i]);
+    if (check.faults.size() > named_at_most) {
+        char more[96];
+        std::snprintf(more, sizeof more, "; and %zu more, which --verify-disc names",
+                      check.faults.size() - named_at_most);
+        named += more;
+    }
     char count[160];
     std::snprintf(count, sizeof count, "%zu of the %zu files of the disc image cannot be used", check.faults.size(),
                   check.files);

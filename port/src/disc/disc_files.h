@@ -3,7 +3,9 @@
 // every file of its table lies inside the image and reads whole, and one of a kind
 // whose size the game knows (mission scripts, terrain and world map files) has that
 // size. Any thread: the check opens the image on its own handle.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,11 @@ struct DiscFilesCheck {
 
 // Walks the table of the image at `path`; false with a sentence when the image or its
 // table cannot be opened. The faults are in table order.
-bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size);
+// A `stop` set from another thread ends the walk early with false and "Stopped.".
+bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size_t size,
+                      const std::atomic<bool>* stop = nullptr);
 // One fault as a sentence's part: "\"map000W.dat\" is 1300 bytes long, where ...".
 std::string disc_file_fault_text(const DiscFileFault& fault);
 // What the faults mean to a player: that the game cannot go on where it needs those files.
-std::string disc_files_verdict(const DiscFilesCheck& check);
+// Past `named_at_most` faults the rest are counted, not named.
+std::string disc_files_verdict(const DiscFilesCheck& check, size_t named_at_most = SIZE_MAX);

@@ -45,8 +45,26 @@ char g_verify_path[kDiscPathBytes] = {};
 SDL_Thread* g_thread = nullptr;
 std::atomic<bool> g_stop{false};
 
-// 0 none, 1 a dialog is open, 2 answered by script or by a typed path.
+// 0 none, 1 a dialog is open, 2 answered by script or by a typed path, 3 the chosen
+// image's files being read on the "disc-files" thread.
 int g_change_pending = 0;
+
+// The chosen image's files are read whole off the main thread: a full image takes
+// seconds, in which the window would not be drawn. The thread writes only this record
+// until `done`; the main thread reads it after joining.
+struct FilesCheckJob {
+    SDL_Thread* thread = nullptr;
+    std::atomic<bool> done{false};
+    std::atomic<bool> stop{false};
+    char path[kDiscPathBytes] = {};
+    DiscFilesCheck check;
+    bool checked = false;
+    char error[kDiscVerifyMessageBytes] = {};
+};
+constexpr size_t kChangeDiscFaultsNamed = 3;
+
+// Never destroyed: an exit while the thread reads must not free what it writes.
+FilesCheckJob& g_files = *new FilesCheckJob;
 // A dialog failed to show: the system has none (no zenity, no desktop portal).
 bool g_dialog_unavailable = false;
 
@@ -66,15 +84,44 @@ int SDLCALL verify_thread(void*) {
     return 0;
 }
 
-// The image's files checked as the game would read them, before any start plays it:
-// an image the game could not go on from is refused while the old one is still in use.
-bool files_usable(const char* path, char* message, size_t size) {
+int SDLCALL files_thread(void*) {
+    g_files.checked =
+        disc_check_files(g_files.path, &g_files.check, g_files.error, sizeof g_files.error, &g_files.stop);
+    g_files.done.store(true);
+    return 0;
+}
+
+// The image's files checked as the game would read them, before any start plays it,
+// on a thread of their own (in the frame only when none can be made).
+void files_check_start(const char* path) {
     std::printf("[disc] Change disc: checking the files of %s\n", path);
     std::fflush(stdout);
-    DiscFilesCheck check;
-    if (!disc_check_files(path, &check, message, size)) return false;
-    if (check.faults.empty()) return true;
-    std::snprintf(message, size, "Not saved: %s: %s Nothing changed.", path, disc_files_verdict(check).c_str());
+    platform::copy_text(g_files.path, sizeof g_files.path, path);
+    g_files.check = {};
+    g_files.checked = false;
+    g_files.error[0] = 0;
+    g_files.stop.store(false);
+    g_files.done.store(false);
+    g_files.thread = SDL_CreateThread(files_thread, "disc-files", nullptr);
+    if (g_files.thread == nullptr) files_thread(nullptr);
+}
+
+void files_check_join() {
+    if (g_files.thread == nullptr) return;
+    SDL_WaitThread(g_files.thread, nullptr);
+    g_files.thread = nullptr;
+}
+
+// An image the game could not go on from is refused while the old one is still in use.
+bool files_usable(char* message, size_t size) {
+    if (!g_files.checked) {
+        platform::copy_text(message, size, g_files.error);
+        return false;
+    }
+    if (g_files.check.faults.empty()) return true;
+    // The answer is a toast and a line of the page: a few faults named, the rest counted.
+    std::snprintf(message, size, "Not saved: %s: %s Nothing changed.", g_files.path,
+                  disc_files_verdict(g_files.check, kChangeDiscFaultsNamed).c_str());
     return false;
 }
 
@@ -235,6 +282,9 @@ void disc_verify_status(DiscVerifyResult* out) {
 }
 
 void disc_verify_stop() {
+    // A Change disc's check of the files ends too: its answer would come to no one.
+    g_files.stop.store(true);
+    files_check_join();
     if (!g_thread) return;
     g_stop.store(true);
     SDL_WaitThread(g_thread, nullptr);
@@ -262,10 +312,14 @@ bool disc_change_pending() {
     return g_change_pending != 0;
 }
 
+bool disc_change_checking() { return g_change_pending == 3; }
+
 int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_again) {
     DiscDialogAnswer& answer = disc_dialog_answer();
     const DiscDialogState state = answer.state.load();
     if (g_change_pending == 0 || state == DiscDialogState::Waiting) return 0;
+    if (g_change_pending == 3 && !g_files.done.load()) return 0;
+    const bool files_checked = g_change_pending == 3;
     g_change_pending = 0;
     TextSpan ignored{};
     if (path == nullptr) path = &ignored;
@@ -284,10 +338,20 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
                       "path of this page and press Enter.");
         return -1;
     }
-    char id[kDiscIdBytes];
-    char title[kDiscTitleBytes];
-    if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size) &&
-        files_usable(answer.path, message, size)) {
+    bool usable = false;
+    if (files_checked) {
+        files_check_join();
+        usable = files_usable(message, size);
+    } else {
+        char id[kDiscIdBytes];
+        char title[kDiscTitleBytes];
+        if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size)) {
+            files_check_start(answer.path);
+            g_change_pending = 3;
+            return 0;
+        }
+    }
+    if (usable) {
         disc_save_choice(answer.path);
         // The game cannot go on while a file holds it, and the files it has read already
         // (its main.dol's tables, the mods' checks of the image) came from the old image:

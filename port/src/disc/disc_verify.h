@@ -64,6 +64,8 @@ bool disc_change_pending();
 // start_again (the game cannot go on with the image it has), an image saved also ends
 // the run, to start the program again with it at once.
 int disc_change_poll(char* message, size_t size, TextSpan* path = nullptr, bool start_again = false);
+// True while the image chosen in Change disc has its files read, before its answer.
+bool disc_change_checking();
 // True once a Change disc found that no file dialog can be shown on this system: the
 // Help page then takes the image's path typed in a field of its own.
 bool disc_change_dialog_unavailable();

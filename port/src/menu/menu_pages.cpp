@@ -193,7 +193,9 @@ void game_disc_group() {
     menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
                    "disc. Only a warning: the game runs either way.");
     if (disc_change_dialog_unavailable()) typed_disc_row();
-    if (!g_disc_answer.text.text.empty()) {
+    // A whole image takes seconds to read: the page says why no answer has come yet.
+    if (disc_change_checking()) menu_text_plain("%s", "Checking the files of the disc image chosen...");
+    else if (!g_disc_answer.text.text.empty()) {
         if (g_disc_answer.kind > 0) menu_text_plain_path(g_disc_answer.text);
         else menu_text_warning_path(g_disc_answer.text);
     }

@@ -137,7 +137,21 @@ void tab(int32_t tab_number) {
     if (refused) std::printf("[menu] the Developer tab needs --developer\n");
 }
 
-void disc(int32_t verify) {
+// The frame the script runs now: an item put off runs at the next.
+int32_t g_frame = 0;
+
+void disc(const MenuScriptItem& item) {
+    const bool verify = item.first_number != 0;
+    if (!verify && disc_change_checking() && g_frame < INT32_MAX) {
+        // The answer before it is still being checked, which takes as long as the image's
+        // files take to read: the change waits for it, so that a script means one thing
+        // however fast the machine reads.
+        MenuScriptItem later = item;
+        later.frame = g_frame + 1;
+        later.done = false;
+        menu_script_push(later);
+        return;
+    }
     if (verify) {
         const char* path = disc_image_path();
         if (path && *path) disc_verify_start(path);
@@ -167,7 +181,7 @@ void run_item(const MenuScriptItem& item) {
         case MenuScriptOp::Vpad: vpad(item.text); break;
         case MenuScriptOp::Scroll: menu_state().scroll_request = static_cast<float>(item.first_number); break;
         case MenuScriptOp::DebugMenu: debug_menu_request(item.first_number); break;
-        case MenuScriptOp::Disc: disc(item.first_number); break;
+        case MenuScriptOp::Disc: disc(item); break;
         case MenuScriptOp::Search: menu_set_search(item.text); break;
         case MenuScriptOp::Text: push_text(item.text); break;
         case MenuScriptOp::Mouse: push_mouse(item.first_number, item.second_number); break;
@@ -417,6 +431,7 @@ const std::vector<MenuScriptItem>& menu_script_items() {
 void menu_script_push(const MenuScriptItem& item) { g_items.push_back(item); }
 
 void menu_script_run(int32_t frame) {
+    g_frame = frame;
     for (size_t i = 0; i < g_items.size(); ++i) {
         if (g_items[i].done || g_items[i].frame > frame) continue;
         g_items[i].done = true;

@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_files.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/relaunch.h"
@@ -236,10 +238,19 @@ protected:
         disc_change_begin(nullptr);
         EXPECT_TRUE(disc_change_pending());
         char text[400] = {};
-        int result = disc_change_poll(text, sizeof text);
+        int result = poll(text, sizeof text);
         EXPECT_FALSE(disc_change_pending());
         message = text;
         return result;
+    }
+    // The answer, polled as the menu polls it every frame: the files of a chosen image
+    // are read on a thread of their own first.
+    static int poll(char* text, size_t size, TextSpan* path = nullptr, bool start_again = false) {
+        for (int i = 0; i < 6000; ++i) {
+            if (const int result = disc_change_poll(text, size, path, start_again); result != 0) return result;
+            SDL_Delay(5);
+        }
+        return 0;
     }
     TempDir dir_;
 };
@@ -268,20 +279,35 @@ TEST_F(ChangeDisc, AnImageSavedWhileTheGameCannotGoOnStartsTheProgramAgainWithIt
         setenv("PORT_DISC_DIALOG", kept.c_str(), 1);
         disc_change_begin(nullptr);
         char text[400] = {};
-        EXPECT_EQ(disc_change_poll(text, sizeof text, nullptr, true), -1) << text;
+        EXPECT_EQ(poll(text, sizeof text, nullptr, true), -1) << text;
         EXPECT_FALSE(relaunch_disc_change_due());
     }
     setenv("PORT_DISC_DIALOG", dir_.file("qz.iso").c_str(), 1);
     disc_change_begin(nullptr);
     char text[400] = {};
     TextSpan path{};
-    EXPECT_EQ(disc_change_poll(text, sizeof text, &path, true), 1);
+    EXPECT_EQ(poll(text, sizeof text, &path, true), 1);
     EXPECT_EQ(std::string(text),
               "Saved: the program starts again now with " + dir_.file("qz.iso") + " (its game data is checked then).");
     EXPECT_EQ(std::string(text).substr(path.begin, path.end - path.begin), dir_.file("qz.iso"));
     EXPECT_TRUE(relaunch_disc_change_due());
     EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
     relaunch_request(kRelaunchNone);
+}
+
+// A chosen image's files are read on a thread of their own: the frame that takes the
+// dialog's answer goes on at once, and the answer comes on a later poll.
+TEST_F(ChangeDisc, TheChosenImagesFilesAreReadWithoutHoldingTheFrame) {
+    write_disc(dir_.file("qz.iso"));
+    setenv("PORT_DISC_DIALOG", dir_.file("qz.iso").c_str(), 1);
+    disc_change_begin(nullptr);
+    char text[400] = {};
+    EXPECT_EQ(disc_change_poll(text, sizeof text), 0) << text;
+    EXPECT_TRUE(disc_change_checking());
+    EXPECT_TRUE(disc_change_pending()) << "no second Change disc while the first is checked";
+    EXPECT_EQ(poll(text, sizeof text), 1) << text;
+    EXPECT_FALSE(disc_change_checking());
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), dir_.file("qz.iso"));
 }
 
 // The image chosen has its files checked as the game would read them before any start
@@ -296,7 +322,7 @@ TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
         disc_change_begin(nullptr);
         char text[1600] = {};
         TextSpan path{};
-        EXPECT_EQ(disc_change_poll(text, sizeof text, &path, start_again), -1) << text;
+        EXPECT_EQ(poll(text, sizeof text, &path, start_again), -1) << text;
         const std::string said = text;
         EXPECT_EQ(said.rfind("Not saved: " + bad + ": 1 of the ", 0), 0u) << said;
         EXPECT_NE(said.find(" files of the disc image cannot be used (\"map/map001w.dat\" is 1300 bytes long, where "
@@ -310,6 +336,32 @@ TEST_F(ChangeDisc, AnImageWithAFileTheGameCannotUseIsRefusedBeforeAnyStart) {
     }
 }
 
+// An image with many files the game cannot use is refused in a whole sentence: the
+// first few are named and the rest counted, so that "Nothing changed." is never cut off.
+TEST_F(ChangeDisc, AnImageWithManyBadFilesIsRefusedInAWholeSentence) {
+    const std::string bad = dir_.file("bad.iso");
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> long_maps;
+    for (int i = 1; i <= 40; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "map/map%03dw.dat", i);
+        long_maps.push_back({name, std::vector<uint8_t>(1300, 0)});
+    }
+    write_disc(bad, {.extra_files = long_maps});
+    setenv("PORT_DISC_DIALOG", bad.c_str(), 1);
+    disc_change_begin(nullptr);
+    char text[1600] = {};
+    EXPECT_EQ(poll(text, sizeof text), -1) << text;
+    const std::string said = text;
+    EXPECT_NE(said.find("40 of the "), std::string::npos) << said;
+    EXPECT_NE(said.find("(\"map/map001w.dat\" is 1300 bytes long, where a world map file has 1236; \"map/map002w.dat\" "
+                        "is 1300 bytes long, where a world map file has 1236; \"map/map003w.dat\" is 1300 bytes long, "
+                        "where a world map file has 1236; and 37 more, which --verify-disc names): the game cannot go "
+                        "on where it needs one of them. Nothing changed."),
+              std::string::npos)
+        << said;
+    EXPECT_STREQ(settings_get_string("disc.path"), "/discs/old.iso");
+}
+
 // A path typed where no dialog can be shown is taken as the dialog's answer would be,
 // the blanks and quotes a shell's copy brings around it dropped; an empty one is none.
 TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
@@ -321,11 +373,49 @@ TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
         disc_change_typed(typed.c_str());
         ASSERT_TRUE(disc_change_pending());
         char text[400] = {};
-        EXPECT_EQ(disc_change_poll(text, sizeof text), 1) << text;
+        EXPECT_EQ(poll(text, sizeof text), 1) << text;
         EXPECT_EQ(std::string(settings_get_string("disc.path")), chosen);
     }
     disc_change_typed("  ");
     EXPECT_FALSE(disc_change_pending()) << "nothing typed, nothing to check";
+}
+
+// A file inside an image that opens but whose bytes do not read (a GCZ block that fails
+// its checksum) is named with the library's reason, each fault one part of a sentence.
+TEST(DiscFiles, AFileThatDoesNotReadIsNamedWithWhy) {
+    using namespace platform::dvd::disc_image;
+    TempDir dir;
+    std::vector<uint8_t> bytes(0x10000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131 + (i >> 8) * 7 + 1);
+    write_disc(dir.file("qz.iso"), {.extra_files = {{"movie/spoilt.dat", bytes}}});
+    const std::vector<char> read = file_bytes(dir.file("qz.iso"));
+    const std::vector<uint8_t> plain(read.begin(), read.end());
+    const auto at = std::search(plain.begin(), plain.end(), bytes.begin(), bytes.end());
+    ASSERT_NE(at, plain.end());
+    constexpr uint32_t kBlock = 0x8000;
+    std::string error;
+    std::vector<uint8_t> gcz;
+    ASSERT_TRUE(write_gcz(plain, kBlock, gcz, error)) << error;
+    char message[600] = {};
+    DiscFilesCheck whole;
+    ASSERT_TRUE(write_image_file(dir.file("qz.gcz"), gcz, error)) << error;
+    ASSERT_TRUE(disc_check_files(dir.file("qz.gcz").c_str(), &whole, message, sizeof message)) << message;
+    EXPECT_TRUE(whole.faults.empty()) << whole.faults.front().path << " " << whole.faults.front().why;
+
+    // The checksum of the file's first block spoilt (the table's blocks counted in the header).
+    const size_t count = size_t(gcz[0x1C]) | size_t(gcz[0x1D]) << 8 | size_t(gcz[0x1E]) << 16 | size_t(gcz[0x1F]) << 24;
+    const size_t block = size_t(at - plain.begin()) / kBlock;
+    gcz[0x20 + 8 * count + 4 * block] ^= 0xFF;
+    ASSERT_TRUE(write_image_file(dir.file("bad.gcz"), gcz, error)) << error;
+    DiscFilesCheck check;
+    ASSERT_TRUE(disc_check_files(dir.file("bad.gcz").c_str(), &check, message, sizeof message)) << message;
+    ASSERT_EQ(check.faults.size(), 1u);
+    EXPECT_EQ(check.faults[0].path, "movie/spoilt.dat");
+    EXPECT_EQ(check.faults[0].why, "cannot be read past byte 0 of its 65536: The GCZ image is damaged: block " +
+                                       std::to_string(block) + " fails its checksum");
+    EXPECT_NE(disc_files_verdict(check).find("(\"movie/spoilt.dat\" " + check.faults[0].why + "): the game cannot go on"),
+              std::string::npos)
+        << disc_files_verdict(check);
 }
 
 // The answer marks where it names the chosen file, so that the menu breaks a path whose
@@ -350,7 +440,7 @@ TEST_F(ChangeDisc, TheAnswerMarksTheFileItNames) {
         disc_change_begin(nullptr);
         char text[400] = {};
         TextSpan path{7, 7};
-        ASSERT_EQ(disc_change_poll(text, sizeof text, &path), c.result) << text;
+        ASSERT_EQ(poll(text, sizeof text, &path), c.result) << text;
         EXPECT_EQ(std::string(text).substr(path.begin, path.end - path.begin), c.named) << text;
     }
 }

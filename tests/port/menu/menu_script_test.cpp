@@ -8,6 +8,7 @@
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_timer.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -19,12 +20,14 @@
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "port/src/app/command_line.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
+#include "tests/support/disc_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -216,6 +219,39 @@ TEST_F(MenuScriptRun, ItemsWhoseFrameHasComeRunOnceInTheOrderWritten) {
     EXPECT_EQ(parse_and_run("3:toast=b,1:toast=a,9:toast=c", 5), "[menu] b\n[menu] a\n");
     EXPECT_EQ(run(5), "") << "an item runs once";
     EXPECT_EQ(run(9), "[menu] c\n");
+}
+
+// A disc=change while the answer before it is still being checked waits for that
+// check, however long the image's files take to read: a script means one thing
+// however fast the machine is.
+TEST_F(MenuScriptRun, ADiscChangeWaitsWhileTheAnswerBeforeItIsChecked) {
+    const std::string first = dir_.file("first.iso"), second = dir_.file("second.iso");
+    disc_test::write_disc(first);
+    disc_test::write_disc(second);
+    setenv("PORT_DISC_DIALOG", (first + "|" + second).c_str(), 1);
+    char text[400] = {};
+    const auto answer = [&] {
+        int result = 0;
+        test_support::capture_stdout([&] {
+            for (int i = 0; i < 6000 && result == 0; ++i)
+                if ((result = disc_change_poll(text, sizeof text)) == 0) SDL_Delay(5);
+        });
+        return result;
+    };
+    test_support::capture_stdout([&] {
+        disc_change_begin(nullptr);
+        EXPECT_EQ(disc_change_poll(text, sizeof text), 0) << "its files are read on a thread of their own";
+    });
+    ASSERT_TRUE(disc_change_checking());
+    const std::string put_off = parse_and_run("5:disc=change", 5);
+    EXPECT_EQ(put_off, "") << "not ignored, not begun while the first is checked";
+    EXPECT_EQ(answer(), 1) << text;
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), first);
+    const std::string begun = run(6);
+    EXPECT_EQ(begun, "[disc] Change disc: answered by PORT_DISC_DIALOG: " + second + "\n");
+    EXPECT_EQ(answer(), 1) << text;
+    EXPECT_EQ(std::string(settings_get_string("disc.path")), second);
+    unsetenv("PORT_DISC_DIALOG");
 }
 
 TEST_F(MenuScriptRun, TabPanelAndScrollItemsSetTheMenusState) {
