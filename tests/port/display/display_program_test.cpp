@@ -407,6 +407,62 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
     }
 }
 
+// A new size for the menu (the window resized, full screen by F11 under the window
+// manager, the menu size changed) has its fonts built again, and the menu, open over
+// the game, goes on drawing with them on either renderer: WebGPU's on lavapipe and
+// SDL's on the Null device, which once never built the cleared atlas again.
+TEST_F(DisplayProgram, TheMenuFontsAreBuiltAgainForANewSizeOnEitherDevice) {
+    enum class Change { window_resized, fullscreen, menu_size };
+    const struct {
+        const char* what;
+        Change change;
+    } changes[] = {{"the window resized", Change::window_resized},
+                   {"full screen by F11", Change::fullscreen},
+                   {"the menu size changed", Change::menu_size}};
+    const struct {
+        const char* what;
+        bool null_device;
+    } devices[] = {{"on lavapipe", false}, {"on the Null device", true}};
+    static const char* const kRebuilt = "[menu] fonts rebuilt for scale ";
+    for (const auto& d : devices) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.what) + " " + d.what);
+            std::filesystem::remove_all(data());
+            std::atomic<bool> menu_open = false, changed = false;
+            std::thread tool([&] {
+                const std::string id = game_window_id();
+                if (id.empty() || !wait_for(menu_open)) return;
+                // Long enough for the window manager to place the window.
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                if (c.change == Change::window_resized) xdotool("windowsize --sync " + id + " 1200 1000");
+                if (c.change == Change::fullscreen) xdotool("windowactivate --sync " + id + " key F11");
+                changed = true;
+            });
+            ProgramOptions options;
+            options.on_output = [&menu_open](const ProgramResult& so_far, int) {
+                if (contains(so_far.out, "[menu] opened on ")) menu_open = true;
+            };
+            // Frames go on after the rebuild: two status lines come after it.
+            options.ready = [&changed](const ProgramResult& so_far) {
+                const size_t rebuilt = so_far.out.find(kRebuilt);
+                if (!changed || rebuilt == std::string::npos) return false;
+                const size_t next = so_far.out.find("[port] frame ", rebuilt);
+                return next != std::string::npos && so_far.out.find("[port] frame ", next + 1) != std::string::npos;
+            };
+            if (d.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+            std::vector<std::string> args = {"--log-every", "20", "--window", "640x480", "--menu-script", "20:open"};
+            if (c.change == Change::menu_size) args.insert(args.end(), {"--settings-script", "100:menu.scale=1.5"});
+            ProgramResult r = run(args, options);
+            tool.join();
+            ASSERT_TRUE(changed) << "the window or the menu never came up:\n" << r.out << r.err;
+            EXPECT_TRUE(r.ready) << "no frame ran after the fonts were built again:\n" << r.out << r.err;
+            EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+            EXPECT_FALSE(contains(r.err, "Menu library check failed")) << r.err;
+            EXPECT_EQ(crash_reports(data()), 0u);
+        }
+    }
+}
+
 // The X server that ends under a running battle takes the window's connection with
 // it: the run ends as a close does, without Xlib ending the process first or the
 // shutdown calling into the dead connection.
