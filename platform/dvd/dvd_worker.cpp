@@ -30,12 +30,13 @@ struct DvdWorker {
     DvdFileHandle* cancel_mark = nullptr;
     bool running = false;
     bool stop = false;
-
-    ~DvdWorker() { platform::dvd::impl::dvd_worker_stop(); }
 };
 
 CommandDataBase* g_whole_disc = nullptr;
-DvdWorker g_worker;
+// Never destroyed: a process ended by exit() (Xlib's, on a lost display) runs the
+// static destructors beside the worker still going, and one that joined it or took
+// its lock from under it would crash the end. The disc's close stops the worker.
+DvdWorker& g_worker = *new DvdWorker;
 
 bool on_worker_thread() {
     return std::this_thread::get_id() == g_worker.thread_id;

@@ -26,4 +26,10 @@ uint64_t x11_destroyed_window();
 void survive_x11_connection_loss(void* display);
 bool x11_connection_lost();
 
+// While a message box waits at the end of a run (exit_code 0 or more; -1 when it is
+// gone): the box's own connection to the X server, lost, ends the process at once
+// with that code, as the box's close would have, instead of Xlib's exit running the
+// static destructors beside threads still going. Main thread.
+void end_run_when_x11_box_display_lost(int exit_code);
+
 }  // namespace platform::window

@@ -16,9 +16,9 @@ std::string device_lost_text(const char* words) {
     return text;
 }
 
-void say_device_lost(const char* title, const char* words) {
+void say_device_lost(const char* title, const char* words, int exit_code) {
     const std::string text = device_lost_text(words);
     std::fprintf(stderr, "%s\n", text.c_str());
     const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
-    if (no_box == nullptr || std::strcmp(no_box, "0") == 0) message_box_show_error(title, text.c_str(), nullptr);
+    if (no_box == nullptr || std::strcmp(no_box, "0") == 0) message_box_show_error(title, text.c_str(), nullptr, exit_code);
 }

@@ -6,5 +6,6 @@
 
 // "talvor_qz: the graphics device stopped working while the game ran (<words>): ..."
 std::string device_lost_text(const char* words);
-// Says it, on standard error and, unless PORT_NO_MESSAGE_BOX, in a message box.
-void say_device_lost(const char* title, const char* words);
+// Says it, on standard error and, unless PORT_NO_MESSAGE_BOX, in a message box; a
+// display lost under the box ends the process with exit_code.
+void say_device_lost(const char* title, const char* words, int exit_code);

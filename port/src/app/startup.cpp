@@ -382,7 +382,8 @@ void unlock_folders() {
 
 void say_start_refused(const PathText& text) {
     std::fprintf(stderr, "%s\n", text.text.c_str());
-    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox)) message_box_show_error(kTitle, text, nullptr);
+    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
+        message_box_show_error(kTitle, text, nullptr, kExitStartFailed);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -647,7 +648,8 @@ int port_main(int argc, char** argv) {
     // Said once everything is saved: the box waits for the player. A relaunch asked for
     // before the loss still starts; the new copy opens a device of its own.
     const bool device_lost = platform_device_loss() == PlatformDeviceLoss::of_its_own;
-    if (device_lost) say_device_lost(kTitle, platform_device_loss_words());
+    // A display lost under the box ends the run with the code it has without a relaunch.
+    if (device_lost) say_device_lost(kTitle, platform_device_loss_words(), port_exit_code(result, 0, true));
     return port_exit_code(result, relaunch_run(), device_lost);
 }
 

@@ -499,6 +499,62 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderABattleEndsTheRunAsACloseDoes) {
     }
 }
 
+// A message box waits where a run ends (a start refused, a device lost for a reason
+// of its own, here on purpose), on an X connection of its own: the X server that ends
+// under it ends the run with the code the box's close would have given, without a
+// crash report, instead of Xlib's exit running the static destructors beside the
+// threads still going.
+TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
+    const struct {
+        const char* what;
+        bool start_refused;
+        const char* said;  // on standard error before the box
+        int exit_code;
+    } cases[] = {
+        {"a start refused", true, "cannot be made or written to", 1},
+        {"a device lost", false, "talvor_qz: the graphics device stopped working while the game ran", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        // The program's own X server; DISPLAY names it until it is stopped.
+        auto own = std::make_unique<test_support::Xvfb>(1280, 1024);
+        ASSERT_TRUE(own->running()) << own->error();
+        std::atomic<bool> said = false, ended = false;
+        std::thread ender([&] {
+            if (!wait_for(said)) return;
+            // The box comes right after the sentence; long enough for it to be up.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            own.reset();
+            ended = true;
+        });
+        ProgramOptions options;
+        options.on_output = [&said, &c](const ProgramResult& so_far, int) {
+            if (contains(so_far.err, c.said)) said = true;
+        };
+        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+        const std::string not_a_folder = dir_.file("a file");
+        if (c.start_refused) {
+            test_support::write_text_file(not_a_folder, "");
+            options.env_set.emplace("PORT_DATA_DIR", not_a_folder);
+        } else {
+            test_support::on_null_device(options);
+            options.env_set.emplace("PORT_GPU_LOSE_AT", "150");
+        }
+        ProgramResult r = run({"--log-every", "0", "--window", "640x480"}, options);
+        ender.join();
+        own.reset();
+        ASSERT_TRUE(ended) << "the run never said why it ended:\n" << r.out << r.err;
+        EXPECT_FALSE(r.timed_out) << "the run waited on under a box without its display";
+        EXPECT_EQ(r.exit_code, c.exit_code) << "signal " << r.signal << "\n" << r.err << r.out;
+        EXPECT_TRUE(contains(r.err, "talvor_qz: the connection to the display was lost while a message box waited"))
+            << r.err;
+        EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        if (!c.start_refused) EXPECT_EQ(crash_reports(data()), 0u);
+        std::filesystem::remove(not_a_folder);
+    }
+}
+
 // A graphics device lost for a reason of its own while a battle draws (a driver
 // reset, here brought about on purpose) is no crash: the run says so in a sentence on
 // the console and in a message box, saves as a close does, and ends with its own exit
