@@ -66,8 +66,10 @@ std::atomic<Display*> g_sdl_display{nullptr};
 std::atomic<XIOErrorHandler> g_previous_io{nullptr};
 // The exit code of the run a message box waits at the end of, or -1.
 std::atomic<int> g_box_exit_code{-1};
+// A connection opened only to ask whether the X server still answers.
+std::atomic<Display*> g_probe_display{nullptr};
 int on_x11_io_error(Display* display) {
-    if (display == g_sdl_display.load()) return 0;
+    if (display == g_sdl_display.load() || display == g_probe_display.load()) return 0;
     // The box's own connection: Xlib's exit would run the static destructors beside
     // threads still going. The run was over when the box came; it ends as it would have.
     if (const int code = g_box_exit_code.load(); code >= 0) {
@@ -113,6 +115,24 @@ void end_run_when_x11_box_display_lost(int exit_code) {
 }
 
 bool x11_connection_lost() { return g_connection_lost.load(); }
+
+bool x11_server_still_answers() {
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    auto open = reinterpret_cast<OpenDisplay>(os::loaded_library_symbol(kXlib, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(os::loaded_library_symbol(kXlib, "XCloseDisplay"));
+    auto set_handler =
+        reinterpret_cast<SetIoErrorExitHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorExitHandler"));
+    if (open == nullptr || close == nullptr || set_handler == nullptr) return false;
+    Display* display = open(nullptr);
+    if (display == nullptr) return false;
+    // A server that ends while it is asked ends this connection alone.
+    g_probe_display = display;
+    set_handler(display, [](Display*, void*) {}, nullptr);
+    close(display);
+    g_probe_display = nullptr;
+    return true;
+}
 
 void tolerate_vanished_x11_windows() {
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -25,6 +25,10 @@ uint64_t x11_destroyed_window();
 // x11_connection_lost() answers true once the connection is gone. Any thread.
 void survive_x11_connection_loss(void* display);
 bool x11_connection_lost();
+// Whether the X server of DISPLAY takes a new connection: after a lost one, true says
+// that the server runs on and closed this program's connection (xkill asks it to).
+// Main thread.
+bool x11_server_still_answers();
 
 // While a message box waits at the end of a run (exit_code 0 or more; -1 when it is
 // gone): the box's own connection to the X server, lost, ends the process at once

@@ -499,6 +499,31 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderABattleEndsTheRunAsACloseDoes) {
     }
 }
 
+// A tool that has the X server close the program's connection (xdotool windowkill, as
+// xkill does) ends the run as a close does; the line says the server runs on, not
+// that it ended.
+TEST_F(DisplayProgram, AConnectionClosedByTheXServerEndsTheRunAndSaysTheServerRunsOn) {
+    std::filesystem::remove_all(data());
+    std::atomic<bool> killed = false;
+    std::thread tool([&] {
+        const std::string id = game_window_id();
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        killed = xdotool("windowkill " + id) == 0;
+    });
+    ProgramResult r = run({"--log-every", "0"});
+    tool.join();
+    ASSERT_TRUE(killed) << "the program's window never appeared:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timed_out) << "the run went on without its connection";
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+    EXPECT_EQ(crash_reports(data()), 0u);
+    EXPECT_TRUE(contains(r.out, "the connection to the display was lost (the X server runs on and closed it, as a "
+                                "tool such as xkill asks it to): the run ends as if the window had been closed"))
+        << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "its X server ended")) << r.out;
+    EXPECT_EQ(close_reasons(r.out + r.err), 1u) << r.out << r.err;
+}
+
 // A message box waits where a run ends (a start refused, a device lost for a reason
 // of its own, here on purpose), on an X connection of its own: the X server that ends
 // under it ends the run with the code the box's close would have given, without a
