@@ -640,6 +640,7 @@ int port_main(int argc, char** argv) {
     }
     OSInit();
     int result = port_run_game(&options);
+    menu_run_end();
 
     crash_set_phase("shutting down after the game ended");
     shut_down({.mods_started = true, .remember_window = !options.self_test});
@@ -649,7 +650,9 @@ int port_main(int argc, char** argv) {
     // before the loss still starts; the new copy opens a device of its own.
     const bool device_lost = platform_device_loss() == PlatformDeviceLoss::of_its_own;
     // A display lost under the box ends the run with the code it has without a relaunch.
-    if (device_lost) say_device_lost(kTitle, platform_device_loss_words(), port_exit_code(result, 0, true));
+    if (device_lost)
+        say_device_lost(kTitle, platform_device_loss_words(), relaunch_kind() != kRelaunchNone,
+                        port_exit_code(result, 0, true));
     return port_exit_code(result, relaunch_run(), device_lost);
 }
 

@@ -645,10 +645,36 @@ TEST_F(DisplayProgram, ARelaunchAskedForBeforeADeviceLossStillStarts) {
     ASSERT_NE(lost, std::string::npos) << r.out;
     EXPECT_TRUE(contains(r.err, "talvor_qz: the graphics device stopped working while the game ran")) << r.err;
     EXPECT_TRUE(contains(test_support::read_text_file(box), "the graphics device stopped working"));
+    // The program starts the new copy itself: the player is not told to start it.
+    EXPECT_TRUE(contains(r.err, "The program starts the game again by itself now")) << r.err;
+    EXPECT_FALSE(contains(r.err + test_support::read_text_file(box), "Start the game again")) << r.err;
     const size_t relaunched = r.out.find("[relaunch] started an online versus session (process ", lost);
     ASSERT_NE(relaunched, std::string::npos) << r.out << r.err;
     EXPECT_NE(r.out.find("[vso] online versus session process: the lobby is up\n", relaunched), std::string::npos)
         << r.out.substr(relaunched) << r.err;
+}
+
+// An image chosen in Change disc... whose answer comes in the frame the graphics
+// device is lost, before the menu's next frame takes it, is saved all the same: the
+// next start plays it, as the box and the console say.
+TEST_F(DisplayProgram, AnImageChosenJustBeforeADeviceLossIsStillSaved) {
+    constexpr int kLossFrame = 150;
+    const std::string other = dir_.file("other.iso");
+    disc_test::write_disc(other);
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set.emplace("PORT_DISC_DIALOG", other);
+    options.env_set.emplace("PORT_GPU_LOSE_AT", std::to_string(kLossFrame));
+    const ProgramResult r = run({"--log-every", "0", "--window", "640x480", "--menu-script",
+                                 std::to_string(kLossFrame - 1) + ":disc=change"},
+                                options);
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 8) << "signal " << r.signal << "\n" << r.err << r.out;
+    ASSERT_TRUE(contains(r.out, "[disc] Change disc: answered by PORT_DISC_DIALOG: " + other)) << r.out;
+    EXPECT_TRUE(contains(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
+        << r.out;
+    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "disc.path"), other);
+    EXPECT_TRUE(contains(r.err, "Start the game again")) << r.err;
 }
 
 TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {
