@@ -33,9 +33,10 @@ struct DvdWorker {
 };
 
 CommandDataBase* g_whole_disc = nullptr;
-// Never destroyed: a process ended by exit() (Xlib's, on a lost display) runs the
-// static destructors beside the worker still going, and one that joined it or took
-// its lock from under it would crash the end. The disc's close stops the worker.
+// Never destroyed: a process ended by exit() (Xlib's, on a lost display, in the
+// process or in the copy of it that shows a message box) runs the static destructors
+// beside the worker, or without it in the copy, and one that joined it or took its
+// lock would crash the end. The disc's close stops the worker.
 DvdWorker& g_worker = *new DvdWorker;
 
 bool on_worker_thread() {

@@ -116,23 +116,34 @@ void end_run_when_x11_box_display_lost(int exit_code) {
 
 bool x11_connection_lost() { return g_connection_lost.load(); }
 
-bool x11_server_still_answers() {
+namespace {
+
+enum class ServerAnswer { not_asked, answers, silent };
+
+// Asked with Xlib only where it is loaded: a run on another video driver has no X server.
+ServerAnswer ask_x11_server() {
     using OpenDisplay = Display* (*)(const char*);
     using CloseDisplay = int (*)(Display*);
     auto open = reinterpret_cast<OpenDisplay>(os::loaded_library_symbol(kXlib, "XOpenDisplay"));
     auto close = reinterpret_cast<CloseDisplay>(os::loaded_library_symbol(kXlib, "XCloseDisplay"));
     auto set_handler =
         reinterpret_cast<SetIoErrorExitHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorExitHandler"));
-    if (open == nullptr || close == nullptr || set_handler == nullptr) return false;
+    if (open == nullptr || close == nullptr || set_handler == nullptr) return ServerAnswer::not_asked;
     Display* display = open(nullptr);
-    if (display == nullptr) return false;
+    if (display == nullptr) return ServerAnswer::silent;
     // A server that ends while it is asked ends this connection alone.
     g_probe_display = display;
     set_handler(display, [](Display*, void*) {}, nullptr);
     close(display);
     g_probe_display = nullptr;
-    return true;
+    return ServerAnswer::answers;
 }
+
+}  // namespace
+
+bool x11_server_still_answers() { return ask_x11_server() == ServerAnswer::answers; }
+
+bool x11_server_gone() { return ask_x11_server() == ServerAnswer::silent; }
 
 void tolerate_vanished_x11_windows() {
     const char* driver = SDL_GetCurrentVideoDriver();

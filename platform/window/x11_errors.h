@@ -29,6 +29,8 @@ bool x11_connection_lost();
 // that the server runs on and closed this program's connection (xkill asks it to).
 // Main thread.
 bool x11_server_still_answers();
+// Whether Xlib, loaded, finds no X server at DISPLAY any more. Main thread.
+bool x11_server_gone();
 
 // While a message box waits at the end of a run (exit_code 0 or more; -1 when it is
 // gone): the box's own connection to the X server, lost, ends the process at once

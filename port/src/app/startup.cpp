@@ -650,9 +650,16 @@ int port_main(int argc, char** argv) {
     // before the loss still starts; the new copy opens a device of its own.
     const bool device_lost = platform_device_loss() == PlatformDeviceLoss::of_its_own;
     // A display lost under the box ends the run with the code it has without a relaunch.
-    if (device_lost)
-        say_device_lost(kTitle, platform_device_loss_words(), relaunch_kind() != kRelaunchNone,
-                        port_exit_code(result, 0, true));
+    const bool starts_again = relaunch_kind() != kRelaunchNone;
+    if (device_lost &&
+        !say_device_lost(kTitle, platform_device_loss_words(), starts_again, port_exit_code(result, 0, true)) &&
+        starts_again) {
+        // Its new copy would find no display to open its window on.
+        std::fprintf(stderr,
+                     "talvor_qz: the display went away while the message box waited, so the program does not start "
+                     "the game again by itself after all: start it again once the display is back\n");
+        return port_exit_code(result, 0, true);
+    }
     return port_exit_code(result, relaunch_run(), device_lost);
 }
 

@@ -527,17 +527,25 @@ TEST_F(DisplayProgram, AConnectionClosedByTheXServerEndsTheRunAndSaysTheServerRu
 // A message box waits where a run ends (a start refused, a device lost for a reason
 // of its own, here on purpose), on an X connection of its own: the X server that ends
 // under it ends the run with the code the box's close would have given, without a
-// crash report, instead of Xlib's exit running the static destructors beside the
-// threads still going.
+// crash report from Xlib's exit running the static destructors, and a relaunch that
+// the close would have started is said not to start, its new copy having no display.
 TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
     const struct {
         const char* what;
         bool start_refused;
-        const char* said;  // on standard error before the box
+        bool relaunch_due;  // the online lobby asked for just before the loss
+        const char* said;   // on standard error before the box
         int exit_code;
+        const char* ends;   // how the end under the lost display is said
     } cases[] = {
-        {"a start refused", true, "cannot be made or written to", 1},
-        {"a device lost", false, "talvor_qz: the graphics device stopped working while the game ran", 8},
+        {"a start refused", true, false, "cannot be made or written to", 1,
+         "the run ends as the box's close would have ended it (exit code 1)"},
+        {"a device lost", false, false, "talvor_qz: the graphics device stopped working while the game ran", 8,
+         "the run ends as the box's close would have ended it (exit code 8)"},
+        // The close would have started the new copy, which has no display to start on.
+        {"a device lost with a relaunch due", false, true,
+         "talvor_qz: the graphics device stopped working while the game ran", 8,
+         "the run ends as the box's close would have ended it (exit code 8)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -566,14 +574,24 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             test_support::on_null_device(options);
             options.env_set.emplace("PORT_GPU_LOSE_AT", "150");
         }
-        ProgramResult r = run({"--log-every", "0", "--window", "640x480"}, options);
+        std::vector<std::string> args = {"--log-every", "0", "--window", "640x480"};
+        if (c.relaunch_due) args.insert(args.end(), {"--menu-script", "149:versus=start"});
+        ProgramResult r = run(args, options);
         ender.join();
         own.reset();
         ASSERT_TRUE(ended) << "the run never said why it ended:\n" << r.out << r.err;
         EXPECT_FALSE(r.timed_out) << "the run waited on under a box without its display";
         EXPECT_EQ(r.exit_code, c.exit_code) << "signal " << r.signal << "\n" << r.err << r.out;
-        EXPECT_TRUE(contains(r.err, "talvor_qz: the connection to the display was lost while a message box waited"))
+        EXPECT_TRUE(contains(r.err, std::string("talvor_qz: the connection to the display was lost while a message "
+                                                "box waited: ") + c.ends))
             << r.err;
+        EXPECT_FALSE(contains(r.out, "[relaunch] started")) << r.out;
+        EXPECT_EQ(contains(r.err, "talvor_qz: the display went away while the message box waited, so the program "
+                                  "does not start the game again by itself after all: start it again once the "
+                                  "display is back"),
+                  c.relaunch_due)
+            << r.err;
+        EXPECT_FALSE(contains(r.err, "needs a display")) << r.err;
         EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
         if (!c.start_refused) EXPECT_EQ(crash_reports(data()), 0u);
         std::filesystem::remove(not_a_folder);
