@@ -454,7 +454,6 @@ bool lock_folders() {
 // What a run that got as far as the disc has to undo.
 struct ShutdownScope {
     bool mods_started = false;
-    bool disc_open = false;     // an early end: the game never took the disc over
     bool remember_window = false;
 };
 
@@ -468,7 +467,9 @@ void shut_down(const ShutdownScope& scope) {
     mouse_unregister_source();
     menu_close();
     if (scope.mods_started) mods_shutdown();
-    if (scope.disc_open) dvd_close_disc();
+    // The disc worker may still be reading for the game's last frame: it is stopped here,
+    // while everything its callbacks reach still stands.
+    dvd_close_disc();
     if (scope.remember_window) display_remember_window();
     platform::gpu::leave_device_to_process_end();
     platform_shutdown();
@@ -635,7 +636,7 @@ int port_main(int argc, char** argv) {
                                               .versus_file = locals.versus_file,
                                               .versus_local = locals.versus_local});
     if (refused != kExitOk) {
-        shut_down({.mods_started = true, .disc_open = true});
+        shut_down({.mods_started = true});
         return refused;
     }
     OSInit();
