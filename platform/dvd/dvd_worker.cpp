@@ -30,12 +30,14 @@ struct DvdWorker {
     DvdFileHandle* cancel_mark = nullptr;
     bool running = false;
     bool stop = false;
-
-    ~DvdWorker() { platform::dvd::impl::dvd_worker_stop(); }
 };
 
 CommandDataBase* g_whole_disc = nullptr;
-DvdWorker g_worker;
+// Never destroyed: a process ended by exit() (Xlib's, on a lost display, in the
+// process or in the copy of it that shows a message box) runs the static destructors
+// beside the worker, or without it in the copy, and one that joined it or took its
+// lock would crash the end. The disc's close stops the worker.
+DvdWorker& g_worker = *new DvdWorker;
 
 bool on_worker_thread() {
     return std::this_thread::get_id() == g_worker.thread_id;

@@ -71,7 +71,11 @@ void shutdown() {
 }
 
 void new_frame() {
-    if (g_renderer != nullptr && g_font_texture == nullptr) create_font_texture();
+    if (g_renderer == nullptr) return;
+    // The menu clears its atlas to rebuild its fonts (a new size or window): the
+    // texture is then made anew from the atlas built again.
+    if (g_font_texture != nullptr && !ImGui::GetIO().Fonts->IsBuilt()) destroy_font_texture();
+    if (g_font_texture == nullptr) create_font_texture();
 }
 
 void render_draw_data(const ImDrawData* data, SDL_Renderer* renderer) {

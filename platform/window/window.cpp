@@ -547,7 +547,10 @@ void translate_event(SDL_Event& event) {
 // would: SDL itself sees only a hidden window and would wait on without one.
 bool destroyed_from_outside() {
     if (x11_connection_lost()) {
-        if (!g_told_destroyed)
+        if (!g_told_destroyed && x11_server_still_answers())
+            kLog.info("the connection to the display was lost (the X server runs on and closed it, as a tool such "
+                      "as xkill asks it to): the run ends as if the window had been closed");
+        else if (!g_told_destroyed)
             kLog.info("the connection to the display was lost (its X server ended): the run ends as if the window "
                       "had been closed");
         g_told_destroyed = true;

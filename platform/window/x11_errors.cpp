@@ -5,10 +5,12 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/log.h"
+#include "platform/os/os_exit.h"
 #include "platform/os/os_library.h"
 
 namespace platform::window {
@@ -62,11 +64,33 @@ void on_x11_connection_lost(Display*, void*) { g_connection_lost = true; }
 // handler above keeps the process; on any other display Xlib still ends it.
 std::atomic<Display*> g_sdl_display{nullptr};
 std::atomic<XIOErrorHandler> g_previous_io{nullptr};
+// The exit code of the run a message box waits at the end of, or -1.
+std::atomic<int> g_box_exit_code{-1};
+// A connection opened only to ask whether the X server still answers.
+std::atomic<Display*> g_probe_display{nullptr};
 int on_x11_io_error(Display* display) {
-    if (display == g_sdl_display.load()) return 0;
+    if (display == g_sdl_display.load() || display == g_probe_display.load()) return 0;
+    // The box's own connection: Xlib's exit would run the static destructors beside
+    // threads still going. The run was over when the box came; it ends as it would have.
+    if (const int code = g_box_exit_code.load(); code >= 0) {
+        std::fprintf(stderr,
+                     "talvor_qz: the connection to the display was lost while a message box waited: the run ends "
+                     "as the box's close would have ended it (exit code %d)\n",
+                     code);
+        os::exit_at_once(code);
+    }
     const XIOErrorHandler previous = g_previous_io.load();
     if (previous != nullptr) return previous(display);
     std::exit(1);
+}
+
+// Xlib's handler for a lost connection is one for the whole process.
+bool install_io_error_handler() {
+    auto set_io_handler = reinterpret_cast<SetIoErrorHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorHandler"));
+    if (set_io_handler == nullptr) return false;
+    const XIOErrorHandler previous = set_io_handler(on_x11_io_error);
+    if (previous != on_x11_io_error) g_previous_io = previous;  // a second window keeps the first chain
+    return true;
 }
 
 }  // namespace
@@ -78,14 +102,48 @@ void survive_x11_connection_loss(void* display) {
     auto set_handler =
         reinterpret_cast<SetIoErrorExitHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorExitHandler"));
     if (set_handler != nullptr) set_handler(static_cast<Display*>(display), on_x11_connection_lost, nullptr);
-    auto set_io_handler = reinterpret_cast<SetIoErrorHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorHandler"));
-    if (set_handler == nullptr || set_io_handler == nullptr) return;
+    if (set_handler == nullptr || os::loaded_library_symbol(kXlib, "XSetIOErrorHandler") == nullptr) return;
     g_sdl_display = static_cast<Display*>(display);
-    const XIOErrorHandler previous = set_io_handler(on_x11_io_error);
-    if (previous != on_x11_io_error) g_previous_io = previous;  // a second window keeps the first chain
+    install_io_error_handler();
+}
+
+void end_run_when_x11_box_display_lost(int exit_code) {
+    // SDL's box loads Xlib itself when no window was made before it.
+    if (exit_code >= 0 && !os::keep_library_loaded(kXlib)) return;
+    g_box_exit_code = exit_code;
+    if (exit_code >= 0) install_io_error_handler();
 }
 
 bool x11_connection_lost() { return g_connection_lost.load(); }
+
+namespace {
+
+enum class ServerAnswer { not_asked, answers, silent };
+
+// Asked with Xlib only where it is loaded: a run on another video driver has no X server.
+ServerAnswer ask_x11_server() {
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    auto open = reinterpret_cast<OpenDisplay>(os::loaded_library_symbol(kXlib, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(os::loaded_library_symbol(kXlib, "XCloseDisplay"));
+    auto set_handler =
+        reinterpret_cast<SetIoErrorExitHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorExitHandler"));
+    if (open == nullptr || close == nullptr || set_handler == nullptr) return ServerAnswer::not_asked;
+    Display* display = open(nullptr);
+    if (display == nullptr) return ServerAnswer::silent;
+    // A server that ends while it is asked ends this connection alone.
+    g_probe_display = display;
+    set_handler(display, [](Display*, void*) {}, nullptr);
+    close(display);
+    g_probe_display = nullptr;
+    return ServerAnswer::answers;
+}
+
+}  // namespace
+
+bool x11_server_still_answers() { return ask_x11_server() == ServerAnswer::answers; }
+
+bool x11_server_gone() { return ask_x11_server() == ServerAnswer::silent; }
 
 void tolerate_vanished_x11_windows() {
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -25,5 +25,18 @@ uint64_t x11_destroyed_window();
 // x11_connection_lost() answers true once the connection is gone. Any thread.
 void survive_x11_connection_loss(void* display);
 bool x11_connection_lost();
+// Whether the X server of DISPLAY takes a new connection: after a lost one, true says
+// that the server runs on and closed this program's connection (xkill asks it to).
+// Main thread.
+bool x11_server_still_answers();
+// Whether Xlib, loaded, finds no X server at DISPLAY any more. Main thread.
+bool x11_server_gone();
+
+// While a message box waits at the end of a run (exit_code 0 or more; -1 when it is
+// gone): the box's own connection to the X server, lost, ends the process that shows
+// the box at once with that code, instead of Xlib's exit running the static
+// destructors beside threads still going (or, in the copy SDL forks to show the box,
+// without them). A forked box's end returns to the run as a failed box. Main thread.
+void end_run_when_x11_box_display_lost(int exit_code);
 
 }  // namespace platform::window

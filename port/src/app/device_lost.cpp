@@ -6,19 +6,22 @@
 #include "platform/base/env_switches.h"
 #include "port/src/system/message_box.h"
 
-std::string device_lost_text(const char* words) {
+std::string device_lost_text(const char* words, bool starts_again) {
     std::string text = "talvor_qz: the graphics device stopped working while the game ran (";
     text += words != nullptr && *words != '\0' ? words : "the graphics library gave no reason";
     text += "): a fault of the graphics driver or of the GPU, not of this program. The game ended as a close ends "
             "it: the settings were saved, and so was the replay of a match being recorded; the memory card keeps "
-            "what the game last saved on it. Start the game again; if this happens again, update the graphics "
-            "driver.";
+            "what the game last saved on it. ";
+    // A relaunch asked for before the loss still starts its new copy.
+    text += starts_again ? "The program starts the game again by itself now" : "Start the game again";
+    text += "; if this happens again, update the graphics driver.";
     return text;
 }
 
-void say_device_lost(const char* title, const char* words) {
-    const std::string text = device_lost_text(words);
+bool say_device_lost(const char* title, const char* words, bool starts_again, int exit_code) {
+    const std::string text = device_lost_text(words, starts_again);
     std::fprintf(stderr, "%s\n", text.c_str());
     const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
-    if (no_box == nullptr || std::strcmp(no_box, "0") == 0) message_box_show_error(title, text.c_str(), nullptr);
+    if (no_box != nullptr && std::strcmp(no_box, "0") != 0) return true;
+    return message_box_show_error(title, text.c_str(), nullptr, exit_code);
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 // "talvor_qz: the graphics device stopped working while the game ran (<words>): ..."
-std::string device_lost_text(const char* words);
-// Says it, on standard error and, unless PORT_NO_MESSAGE_BOX, in a message box.
-void say_device_lost(const char* title, const char* words);
+// The last sentence says that the program starts again by itself when starts_again.
+std::string device_lost_text(const char* words, bool starts_again);
+// Says it, on standard error and, unless PORT_NO_MESSAGE_BOX, in a message box; a
+// display lost under the box ends the process with exit_code. False when the box's
+// display went away under it.
+bool say_device_lost(const char* title, const char* words, bool starts_again, int exit_code);

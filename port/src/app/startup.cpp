@@ -385,7 +385,8 @@ void unlock_folders() {
 
 void say_start_refused(const PathText& text) {
     std::fprintf(stderr, "%s\n", text.text.c_str());
-    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox)) message_box_show_error(kTitle, text, nullptr);
+    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
+        message_box_show_error(kTitle, text, nullptr, kExitStartFailed);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -456,7 +457,6 @@ bool lock_folders() {
 // What a run that got as far as the disc has to undo.
 struct ShutdownScope {
     bool mods_started = false;
-    bool disc_open = false;     // an early end: the game never took the disc over
     bool remember_window = false;
 };
 
@@ -470,7 +470,9 @@ void shut_down(const ShutdownScope& scope) {
     mouse_unregister_source();
     menu_close();
     if (scope.mods_started) mods_shutdown();
-    if (scope.disc_open) dvd_close_disc();
+    // The disc worker may still be reading for the game's last frame: it is stopped here,
+    // while everything its callbacks reach still stands.
+    dvd_close_disc();
     if (scope.remember_window) display_remember_window();
     platform::gpu::leave_device_to_process_end();
     platform_shutdown();
@@ -656,11 +658,12 @@ int port_main(int argc, char** argv) {
                                               .versus_file = locals.versus_file,
                                               .versus_local = locals.versus_local});
     if (refused != kExitOk) {
-        shut_down({.mods_started = true, .disc_open = true});
+        shut_down({.mods_started = true});
         return refused;
     }
     OSInit();
     int result = port_run_game(&options);
+    menu_run_end();
 
     crash_set_phase("shutting down after the game ended");
     shut_down({.mods_started = true, .remember_window = !options.self_test});
@@ -669,7 +672,17 @@ int port_main(int argc, char** argv) {
     // Said once everything is saved: the box waits for the player. A relaunch asked for
     // before the loss still starts; the new copy opens a device of its own.
     const bool device_lost = platform_device_loss() == PlatformDeviceLoss::of_its_own;
-    if (device_lost) say_device_lost(kTitle, platform_device_loss_words());
+    // A display lost under the box ends the run with the code it has without a relaunch.
+    const bool starts_again = relaunch_kind() != kRelaunchNone;
+    if (device_lost &&
+        !say_device_lost(kTitle, platform_device_loss_words(), starts_again, port_exit_code(result, 0, true)) &&
+        starts_again) {
+        // Its new copy would find no display to open its window on.
+        std::fprintf(stderr,
+                     "talvor_qz: the display went away while the message box waited, so the program does not start "
+                     "the game again by itself after all: start it again once the display is back\n");
+        return port_exit_code(result, 0, true);
+    }
     return port_exit_code(result, relaunch_run(), device_lost);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/base/text_copy.h"
 #include "platform/dvd/dvd_disc.h"
 #include "port/src/system/console.h"
+#include "port/src/system/exit_codes.h"
 #include "port/src/system/message_box.h"
 #include "port/src/system/os_services.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -277,7 +278,8 @@ void disc_show_error(const char* message, bool box, SDL_Window* window, const ch
         return;
     }
     // The image's and the settings file's folders keep their names whole on the box's lines.
-    message_box_show_error(kTitle, message, window, {path ? path : "", settings_file_path()});
+    // Each of these boxes stands at a start that ends without a disc or asks for another.
+    message_box_show_error(kTitle, message, window, kExitStartFailed, {path ? path : "", settings_file_path()});
 }
 
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {

@@ -11,6 +11,9 @@ struct PlatformEvent;
 void menu_begin_frame(int32_t n);
 void menu_frame(int32_t n);
 void menu_after_present();
+// At the run's end: a Change disc answer that came after the last menu frame (a
+// device lost before the next one) is still taken, saved or started as at a frame.
+void menu_run_end();
 void menu_on_key_event(const PlatformEvent* event);
 int menu_rebinding_active();
 int menu_ui_wants_text_input();

@@ -382,8 +382,10 @@ void menu_frame(int32_t n) {
     s.frame = n;
     menu_style_apply_scale();
     menu_gamepad_feed();
-    menu_script_run(n);
+    // Before the script: its Change disc is answered at once, and taken at the next
+    // frame as the file dialog's answer is, which comes between frames.
     menu_disc_change_poll();
+    menu_script_run(n);
     hold_back_frame(now);
     if (s.open) {
         input_set_blocked(settings_get_int("menu.block_input") != 0);
@@ -412,6 +414,10 @@ void menu_frame(int32_t n) {
     menu_draw_card_jump_overlay();
     menu_draw_disc_hold();
     menu_draw_toasts(shader_top);
+}
+
+void menu_run_end() {
+    if (g_core.ready) menu_disc_change_poll();
 }
 
 void menu_after_present() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/env_switches.h"
+#include "platform/window/x11_errors.h"
 #include "port/src/system/text_wrap.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::string message_box_text(const char* text, size_t line_chars, const std::vec
     return wrapped;
 }
 
-void message_box_show_error(const char* title, const char* text, SDL_Window* parent,
+bool message_box_show_error(const char* title, const char* text, SDL_Window* parent, int exit_code,
                             const std::vector<std::string_view>& paths) {
     const std::string wrapped = message_box_text(text, message_box_line_chars(display_width_px(parent)), paths);
     // A test reads the box's lines from a file: a box on the screen has no text to read
@@ -67,10 +68,13 @@ void message_box_show_error(const char* title, const char* text, SDL_Window* par
         if (std::FILE* out = std::fopen(file, "a")) {
             std::fprintf(out, "%s\n%s\n\n", title, wrapped.c_str());
             const bool written = std::fclose(out) == 0;
-            if (written) return;
+            if (written) return true;
         }
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), parent);
+    platform::window::end_run_when_x11_box_display_lost(exit_code);
+    const bool closed = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, wrapped.c_str(), parent);
+    platform::window::end_run_when_x11_box_display_lost(-1);
+    return closed || !platform::window::x11_server_gone();
 }
 
 std::vector<std::string_view> message_box_paths_of(const PathText& text) {
@@ -79,6 +83,6 @@ std::vector<std::string_view> message_box_paths_of(const PathText& text) {
     return paths;
 }
 
-void message_box_show_error(const char* title, const PathText& text, SDL_Window* parent) {
-    message_box_show_error(title, text.text.c_str(), parent, message_box_paths_of(text));
+bool message_box_show_error(const char* title, const PathText& text, SDL_Window* parent, int exit_code) {
+    return message_box_show_error(title, text.text.c_str(), parent, exit_code, message_box_paths_of(text));
 }

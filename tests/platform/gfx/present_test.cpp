@@ -78,18 +78,24 @@ protected:
         return frame([] {});
     }
 
-    // Screenshots until `ready` holds (the X server may show the last image a little later).
-    template <typename Ready>
-    CountingScreen screenshot_until(Ready&& ready) {
+    // Screenshots until `ready` holds (the X server may show the last image a little
+    // later). The frames drawn meanwhile draw `menu`, what the caller checks: a frame
+    // without it would take it off the screen for good.
+    template <typename Ready, typename Menu>
+    CountingScreen screenshot_until(Ready&& ready, Menu&& menu) {
         CountingScreen screen;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options_.show_seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             EXPECT_TRUE(xvfb_.read_screen(&screen)) << xvfb_.error();
             if (ready(screen)) break;
-            frame();
+            frame(menu);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return screen;
+    }
+    template <typename Ready>
+    CountingScreen screenshot_until(Ready&& ready) {
+        return screenshot_until(ready, [] {});
     }
 
     size_t index_of(const std::string& prefix, size_t from = 0) const {
@@ -221,9 +227,11 @@ TEST_F(PresentTest, MenuIsDrawnOverTheGamePictureAndCapturesTheMouse) {
 
     auto game = game_colour;
     auto bright = [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
-    CountingScreen screen = screenshot_until([&](const CountingScreen& s) {
-        return s.count(100, 100, 400, 300, game) == 0 && s.count(450, 0, 640, 480, game) == 190u * 480u;
-    });
+    CountingScreen screen = screenshot_until(
+        [&](const CountingScreen& s) {
+            return s.count(100, 100, 400, 300, game) == 0 && s.count(450, 0, 640, 480, game) == 190u * 480u;
+        },
+        menu);
     EXPECT_EQ(screen.count(100, 100, 400, 300, game), 0u);
     EXPECT_GT(screen.count(100, 100, 400, 300, bright), 50u);  // the text
     EXPECT_EQ(screen.count(450, 0, 640, 480, game), 190u * 480u);

@@ -20,6 +20,7 @@
 #include "platform/texture/replacement_key.h"
 #include "platform/texture/texture_replacement.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -390,16 +391,14 @@ TEST_F(TextureCacheTest, TheFrameEndKeepsTheNumbersOfItsReplacementUploads) {
     services.bump_texture_epoch = bump_texture_epoch;
     services.invalidate_registration = invalidate_replacement;
     platform::texture::set_replacement_texture_services(services);
-    const std::filesystem::path png =
-        std::filesystem::temp_directory_path() / fmt::format("texture_cache_stats_{}.png", ::getpid());
+    const test_support::TempDir folder;
+    const std::filesystem::path png = folder.file("texture_cache_stats.png");
     struct Restore {
-        std::filesystem::path file;
         ~Restore() {
             platform::texture::shutdown_replacements();
             platform::texture::set_replacement_texture_services({});
-            std::filesystem::remove(file);
         }
-    } restore{png};
+    } restore;
     const std::vector<uint8_t> file = test_images::png_file({.width = 8, .height = 4}, Bytes(8 * 4 * 4, 0x40));
     std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
 

@@ -407,6 +407,62 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
     }
 }
 
+// A new size for the menu (the window resized, full screen by F11 under the window
+// manager, the menu size changed) has its fonts built again, and the menu, open over
+// the game, goes on drawing with them on either renderer: WebGPU's on lavapipe and
+// SDL's on the Null device, which once never built the cleared atlas again.
+TEST_F(DisplayProgram, TheMenuFontsAreBuiltAgainForANewSizeOnEitherDevice) {
+    enum class Change { window_resized, fullscreen, menu_size };
+    const struct {
+        const char* what;
+        Change change;
+    } changes[] = {{"the window resized", Change::window_resized},
+                   {"full screen by F11", Change::fullscreen},
+                   {"the menu size changed", Change::menu_size}};
+    const struct {
+        const char* what;
+        bool null_device;
+    } devices[] = {{"on lavapipe", false}, {"on the Null device", true}};
+    static const char* const kRebuilt = "[menu] fonts rebuilt for scale ";
+    for (const auto& d : devices) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(c.what) + " " + d.what);
+            std::filesystem::remove_all(data());
+            std::atomic<bool> menu_open = false, changed = false;
+            std::thread tool([&] {
+                const std::string id = game_window_id();
+                if (id.empty() || !wait_for(menu_open)) return;
+                // Long enough for the window manager to place the window.
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                if (c.change == Change::window_resized) xdotool("windowsize --sync " + id + " 1200 1000");
+                if (c.change == Change::fullscreen) xdotool("windowactivate --sync " + id + " key F11");
+                changed = true;
+            });
+            ProgramOptions options;
+            options.on_output = [&menu_open](const ProgramResult& so_far, int) {
+                if (contains(so_far.out, "[menu] opened on ")) menu_open = true;
+            };
+            // Frames go on after the rebuild: two status lines come after it.
+            options.ready = [&changed](const ProgramResult& so_far) {
+                const size_t rebuilt = so_far.out.find(kRebuilt);
+                if (!changed || rebuilt == std::string::npos) return false;
+                const size_t next = so_far.out.find("[port] frame ", rebuilt);
+                return next != std::string::npos && so_far.out.find("[port] frame ", next + 1) != std::string::npos;
+            };
+            if (d.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+            std::vector<std::string> args = {"--log-every", "20", "--window", "640x480", "--menu-script", "20:open"};
+            if (c.change == Change::menu_size) args.insert(args.end(), {"--settings-script", "100:menu.scale=1.5"});
+            ProgramResult r = run(args, options);
+            tool.join();
+            ASSERT_TRUE(changed) << "the window or the menu never came up:\n" << r.out << r.err;
+            EXPECT_TRUE(r.ready) << "no frame ran after the fonts were built again:\n" << r.out << r.err;
+            EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+            EXPECT_FALSE(contains(r.err, "Menu library check failed")) << r.err;
+            EXPECT_EQ(crash_reports(data()), 0u);
+        }
+    }
+}
+
 // The X server that ends under a running battle takes the window's connection with
 // it: the run ends as a close does, without Xlib ending the process first or the
 // shutdown calling into the dead connection.
@@ -440,6 +496,105 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderABattleEndsTheRunAsACloseDoes) {
             << r.out << r.err;
         EXPECT_EQ(close_reasons(r.out + r.err), 1u) << r.out << r.err;
         EXPECT_TRUE(contains(r.out, "[port] window closed after ")) << r.out;
+    }
+}
+
+// A tool that has the X server close the program's connection (xdotool windowkill, as
+// xkill does) ends the run as a close does; the line says the server runs on, not
+// that it ended.
+TEST_F(DisplayProgram, AConnectionClosedByTheXServerEndsTheRunAndSaysTheServerRunsOn) {
+    std::filesystem::remove_all(data());
+    std::atomic<bool> killed = false;
+    std::thread tool([&] {
+        const std::string id = game_window_id();
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        killed = xdotool("windowkill " + id) == 0;
+    });
+    ProgramResult r = run({"--log-every", "0"});
+    tool.join();
+    ASSERT_TRUE(killed) << "the program's window never appeared:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timed_out) << "the run went on without its connection";
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+    EXPECT_EQ(crash_reports(data()), 0u);
+    EXPECT_TRUE(contains(r.out, "the connection to the display was lost (the X server runs on and closed it, as a "
+                                "tool such as xkill asks it to): the run ends as if the window had been closed"))
+        << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "its X server ended")) << r.out;
+    EXPECT_EQ(close_reasons(r.out + r.err), 1u) << r.out << r.err;
+}
+
+// A message box waits where a run ends (a start refused, a device lost for a reason
+// of its own, here on purpose), on an X connection of its own: the X server that ends
+// under it ends the run with the code the box's close would have given, without a
+// crash report from Xlib's exit running the static destructors, and a relaunch that
+// the close would have started is said not to start, its new copy having no display.
+TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
+    const struct {
+        const char* what;
+        bool start_refused;
+        bool relaunch_due;  // the online lobby asked for just before the loss
+        const char* said;   // on standard error before the box
+        int exit_code;
+        const char* ends;   // how the end under the lost display is said
+    } cases[] = {
+        {"a start refused", true, false, "cannot be made or written to", 1,
+         "the run ends as the box's close would have ended it (exit code 1)"},
+        {"a device lost", false, false, "talvor_qz: the graphics device stopped working while the game ran", 8,
+         "the run ends as the box's close would have ended it (exit code 8)"},
+        // The close would have started the new copy, which has no display to start on.
+        {"a device lost with a relaunch due", false, true,
+         "talvor_qz: the graphics device stopped working while the game ran", 8,
+         "the run ends as the box's close would have ended it (exit code 8)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        // The program's own X server; DISPLAY names it until it is stopped.
+        auto own = std::make_unique<test_support::Xvfb>(1280, 1024);
+        ASSERT_TRUE(own->running()) << own->error();
+        std::atomic<bool> said = false, ended = false;
+        std::thread ender([&] {
+            if (!wait_for(said)) return;
+            // The box comes right after the sentence; long enough for it to be up.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            own.reset();
+            ended = true;
+        });
+        ProgramOptions options;
+        options.on_output = [&said, &c](const ProgramResult& so_far, int) {
+            if (contains(so_far.err, c.said)) said = true;
+        };
+        options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+        const std::string not_a_folder = dir_.file("a file");
+        if (c.start_refused) {
+            test_support::write_text_file(not_a_folder, "");
+            options.env_set.emplace("PORT_DATA_DIR", not_a_folder);
+        } else {
+            test_support::on_null_device(options);
+            options.env_set.emplace("PORT_GPU_LOSE_AT", "150");
+        }
+        std::vector<std::string> args = {"--log-every", "0", "--window", "640x480"};
+        if (c.relaunch_due) args.insert(args.end(), {"--menu-script", "149:versus=start"});
+        ProgramResult r = run(args, options);
+        ender.join();
+        own.reset();
+        ASSERT_TRUE(ended) << "the run never said why it ended:\n" << r.out << r.err;
+        EXPECT_FALSE(r.timed_out) << "the run waited on under a box without its display";
+        EXPECT_EQ(r.exit_code, c.exit_code) << "signal " << r.signal << "\n" << r.err << r.out;
+        EXPECT_TRUE(contains(r.err, std::string("talvor_qz: the connection to the display was lost while a message "
+                                                "box waited: ") + c.ends))
+            << r.err;
+        EXPECT_FALSE(contains(r.out, "[relaunch] started")) << r.out;
+        EXPECT_EQ(contains(r.err, "talvor_qz: the display went away while the message box waited, so the program "
+                                  "does not start the game again by itself after all: start it again once the "
+                                  "display is back"),
+                  c.relaunch_due)
+            << r.err;
+        EXPECT_FALSE(contains(r.err, "needs a display")) << r.err;
+        EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        if (!c.start_refused) EXPECT_EQ(crash_reports(data()), 0u);
+        std::filesystem::remove(not_a_folder);
     }
 }
 
@@ -508,10 +663,36 @@ TEST_F(DisplayProgram, ARelaunchAskedForBeforeADeviceLossStillStarts) {
     ASSERT_NE(lost, std::string::npos) << r.out;
     EXPECT_TRUE(contains(r.err, "talvor_qz: the graphics device stopped working while the game ran")) << r.err;
     EXPECT_TRUE(contains(test_support::read_text_file(box), "the graphics device stopped working"));
+    // The program starts the new copy itself: the player is not told to start it.
+    EXPECT_TRUE(contains(r.err, "The program starts the game again by itself now")) << r.err;
+    EXPECT_FALSE(contains(r.err + test_support::read_text_file(box), "Start the game again")) << r.err;
     const size_t relaunched = r.out.find("[relaunch] started an online versus session (process ", lost);
     ASSERT_NE(relaunched, std::string::npos) << r.out << r.err;
     EXPECT_NE(r.out.find("[vso] online versus session process: the lobby is up\n", relaunched), std::string::npos)
         << r.out.substr(relaunched) << r.err;
+}
+
+// An image chosen in Change disc... whose answer comes in the frame the graphics
+// device is lost, before the menu's next frame takes it, is saved all the same: the
+// next start plays it, as the box and the console say.
+TEST_F(DisplayProgram, AnImageChosenJustBeforeADeviceLossIsStillSaved) {
+    constexpr int kLossFrame = 150;
+    const std::string other = dir_.file("other.iso");
+    disc_test::write_disc(other);
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set.emplace("PORT_DISC_DIALOG", other);
+    options.env_set.emplace("PORT_GPU_LOSE_AT", std::to_string(kLossFrame));
+    const ProgramResult r = run({"--log-every", "0", "--window", "640x480", "--menu-script",
+                                 std::to_string(kLossFrame - 1) + ":disc=change"},
+                                options);
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 8) << "signal " << r.signal << "\n" << r.err << r.out;
+    ASSERT_TRUE(contains(r.out, "[disc] Change disc: answered by PORT_DISC_DIALOG: " + other)) << r.out;
+    EXPECT_TRUE(contains(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
+        << r.out;
+    EXPECT_EQ(ini_value(test_support::read_text_file(settings_file()), "disc.path"), other);
+    EXPECT_TRUE(contains(r.err, "Start the game again")) << r.err;
 }
 
 TEST_F(DisplayProgram, TheLastWindowSizeAndPlaceAreKeptForTheNextStart) {

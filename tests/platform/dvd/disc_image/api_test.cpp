@@ -10,6 +10,7 @@
 #include "platform/base/byte_order.h"
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "tests/platform/dvd/disc_image/disc_fixtures.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -332,7 +333,8 @@ TEST(DiscImageApi, HandlesOfOneDiscReadSafelyFromSeveralThreads) {
 
 TEST(DiscImageApi, FileStreamOpensImagesOnDisk) {
     const Bytes plain = sample_gcm();
-    const std::string path = testing::TempDir() + "/disc_image_api_test.iso";
+    const test_support::TempDir folder;
+    const std::string path = folder.file("disc_image_api_test.iso");
     std::string error;
     ASSERT_TRUE(write_image_file(path, plain, error)) << error;
     NodHandle* disc = open_disc_file(path, {0, 1}, error);
@@ -342,7 +344,7 @@ TEST(DiscImageApi, FileStreamOpensImagesOnDisk) {
     std::remove(path.c_str());
     EXPECT_FALSE(open_disc_file(path, {0, 1}, error));
     EXPECT_NE(error.find("Cannot open"), std::string::npos);
-    EXPECT_FALSE(write_image_file(testing::TempDir() + "/no/such/folder/x.iso", plain, error));
+    EXPECT_FALSE(write_image_file(folder.file("no/such/folder/x.iso"), plain, error));
     EXPECT_NE(error.find("Cannot create"), std::string::npos);
 }
 
