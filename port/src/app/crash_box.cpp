@@ -29,6 +29,6 @@ int crash_box_main(const char* report_path) {
     char shown_path[kCrashBoxTextBytes];
     CrashText path(shown_path, sizeof shown_path);
     crash_add_home_short(path, report_path, home);
-    message_box_show_error(kCrashBoxTitle, text.c_str(), nullptr, {shown_path});
+    message_box_show_error(kCrashBoxTitle, text.c_str(), nullptr, 0, {shown_path});
     return 0;
 }
