@@ -18,6 +18,7 @@
 #include "imgui_internal.h"
 #include "platform/start/platform.h"
 #include "port/src/crash/crash_handler.h"
+#include "port/src/disc/disc_verify.h"
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
@@ -38,12 +39,17 @@
 #include "port/src/overlay/menu_calls.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/settings/settings.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/src/system/screenshot.h"
 #include "port/src/trace/traces.h"
 
 namespace menu {
 namespace {
+
+// How often the run's end looks again at a chosen image's file check.
+constexpr uint32_t kDiscCheckPollMs = 10;
+
 
 constexpr const char* kVersionText = "v0.1.0";
 constexpr float kDefaultPointHeight = 960.0f;
@@ -417,7 +423,14 @@ void menu_frame(int32_t n) {
 }
 
 void menu_run_end() {
-    if (g_core.ready) menu_disc_change_poll();
+    if (!g_core.ready) return;
+    menu_disc_change_poll();
+    // An image chosen just before the end has its files checked to the end and is saved,
+    // as the frames would have done had the run gone on.
+    while (disc_change_checking()) {
+        os_sleep_ms(kDiscCheckPollMs);
+        menu_disc_change_poll();
+    }
 }
 
 void menu_after_present() {
