@@ -12,6 +12,7 @@
 #include "platform/base/log.h"
 #include "platform/os/os_exit.h"
 #include "platform/os/os_library.h"
+#include "platform/os/os_signals.h"
 
 namespace platform::window {
 namespace {
@@ -97,6 +98,7 @@ bool install_io_error_handler() {
 
 void survive_x11_connection_loss(void* display) {
     g_connection_lost = false;
+    os::ignore_broken_pipes();
     if (display == nullptr) return;
     // Xlib before 1.7 has no such handler: it ends the process itself.
     auto set_handler =
