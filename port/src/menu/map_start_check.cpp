@@ -28,7 +28,7 @@ MapStartCheck missionsel_map_start_check() {
     battle_build_player_units();
     HubWarning why = HubWarning::marshal_without_monsters;
     if (!hub_army_ready(&why))
-        check.refusal =
-            why == HubWarning::no_unit ? MapStartRefusal::no_unit : MapStartRefusal::marshal_without_monsters;
+        check.refusal = why == HubWarning::marshal_without_monsters ? MapStartRefusal::marshal_without_monsters
+                                                                    : MapStartRefusal::no_unit;
     return check;
 }
