@@ -481,6 +481,10 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
         {"--mods-dir", mods.path()});
     ASSERT_TRUE(r.ready) << "the mission never reached its battle:\n" << r.err;
     EXPECT_FALSE(has(r.err, kRefused)) << r.err;
+    // The mod's check says, when the mod is read, that Diro Veza Du cannot deploy team 1.
+    EXPECT_TRUE(has(r.out, "[mods] mission a01 requires team 1, which story a does not own by then: Diro Veza Du "
+                           "cannot deploy it\n"))
+        << r.out;
     // title, hub, army screen (nothing to deploy), hub, map, battle
     const std::vector<int> expected = {8, 5, 1, 5, 6, 3};
     std::vector<int> path = test_support::scene_path(r.out);
