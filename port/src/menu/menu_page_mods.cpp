@@ -133,8 +133,15 @@ void mod_details(int32_t index) {
     ImGui::TextUnformatted(info.name);
     ImGui::PopFont();
     if (*info.version) {
-        ImGui::SameLine();
-        menu_text_muted("Version %s", info.version);
+        // Beside the name only where it fits whole: wrapped into what is left of the line,
+        // a long name would leave it a column one letter wide.
+        char version[64];
+        std::snprintf(version, sizeof version, "Version %s", info.version);
+        const ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const ImVec2 beside(ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x, ImGui::GetItemRectMin().y);
+        const float room = ImGui::CalcWrapWidthForPos(beside, std::max(window->DC.TextWrapPos, 0.0f));
+        if (ImGui::CalcTextSize(version).x <= room) ImGui::SameLine();
+        menu_text_muted("%s", version);
     }
     if (*info.author) menu_text_muted("by %s", info.author);
     if (*info.description) menu_text_plain("%s", info.description);

@@ -55,4 +55,29 @@ TEST(MenuPageMods, TheRowsStayInPlaceWhetherOrNotThereIsSomethingToApply) {
     }
 }
 
+// The selected mod's card keeps its version whole: beside the name where it fits, else on
+// a line of its own under a long name, never wrapped into what is left beside it.
+TEST(MenuPageMods, TheSelectedModsVersionStandsWholeBesideOrUnderItsName) {
+    test_support::TempDir none;
+    const std::string long_name(44, 'W');
+    float heights[2] = {}, line = 0;
+    for (const bool long_one : {false, true}) {
+        test_support::ModsFolder mods;
+        mods.folder("Pack/files");
+        mods.put("Pack/mod.ini", "name = " + std::string(long_one ? long_name : "Pack") + "\nversion = 1.2.3\n");
+        test_support::MenuPageLayout layout(1280, 720, 1);
+        settings_set_string("mods.dir", mods.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+        layout.draw(menu::kTabMods, menu::menu_page_mods);
+        const ImGuiWindow* card = layout.card("Selected mod");
+        ASSERT_NE(card, nullptr);
+        heights[long_one] = card->ContentSize.y;
+        line = ImGui::GetTextLineHeightWithSpacing();
+        settings_set_string("mods.dir", none.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+    }
+    EXPECT_GT(heights[true], heights[false]) << "the version stayed beside a name that leaves it no room";
+    EXPECT_LE(heights[true] - heights[false], 2 * line) << "the version was wrapped beside the long name";
+}
+
 }  // namespace
