@@ -395,5 +395,19 @@ int mods_apply_mission_check(const int32_t counts[3], const uint64_t hashes[3][k
                           mission + 1, kPossessive[story], slot + 1, change);
         return 0;
     }
+    // Before the mission is won, the next one may change: a change that makes it the ending,
+    // or no longer the ending, is allowed but said, as the story then ends (or goes on)
+    // after this mission.
+    const int32_t next = mission + 1;
+    uint64_t before_hash = 0, after_hash = 0;
+    const SlotKind before = slot_kind(story, next, g_installed.count[story], g_installed.hash[story], &before_hash);
+    const SlotKind after =
+        slot_kind(story, next, std::clamp(counts[story], 0, kNewMissionsMax), hashes[story], &after_hash);
+    if (!won && text && size && before != after && (before == SlotKind::ending || after == SlotKind::ending))
+        std::snprintf(text, size, "%s (mission %d of %s story %s).",
+                      after == SlotKind::ending ? "The story now ends after this mission"
+                                                : "The story now goes on after this mission",
+                      next + 1, kPossessive[story],
+                      after == SlotKind::ending ? "is its ending now" : "is no longer its ending");
     return 1;
 }
