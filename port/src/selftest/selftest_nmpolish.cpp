@@ -167,6 +167,10 @@ void write_text_mods(const SelftestModsContext& c) {
                         "key = \"ModB-not-its-script\"\nicon.22.image = 3\n[text]\n0x4000 = \"B wins\"\n"
                         "0x4001 = \"B says hello\"\n0x4002 = \"B's third\"\n");
     selftest_write_text(c, "tm/ModC/data/t.toml", "[text]\n0x7FFF = \"too far\"\n");
+    // A script copied from the disc's dump: its victory line is the disc's mission's.
+    const std::vector<uint8_t> copied = selftest_nmpolish_script(11, 0x100, 0xFFFF, 0xFFFF);
+    selftest_write_file(c, "tm/ModC/missions/copied.lsc", copied.data(), copied.size());
+    selftest_write_text(c, "tm/ModC/data/m.toml", "[mission.lumo.10]\nscript = \"missions/copied.lsc\"\n");
 }
 
 bool icon_at(int32_t story, int32_t slot, int32_t icon, int32_t x, int32_t y, int32_t image) {
@@ -209,6 +213,9 @@ void texts(const SelftestModsContext& c) {
     r.check(label_begins(1, 21, "v22 (mod): B wins"),
             "text: the mission select names ModB's mission, which has no title, with its own victory line");
     r.check(label_begins(0, 22, "a23 (mod): A's mission"), "text: and ModA's by its title");
+    r.check(label_begins(2, 10, "l11 (mod): no title (key modc/missions/copied.lsc)"),
+            "text: ModC's mission, without a title and with a victory line of the disc's, is named by its key, not by "
+            "the disc mission's line");
     r.check(std::strcmp(new_mission_key_text(0, 0), "moda/missions/one.lsc") == 0 &&
                 std::strcmp(new_mission_key_text(1, 0), "ModB-first") == 0 &&
                 new_mission_key_hash(0, 0) == mission_key_hash("moda/missions/one.lsc"),
