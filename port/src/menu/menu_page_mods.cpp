@@ -63,6 +63,20 @@ void reserve_taller_line(float top, const char* other) {
 
 }  // namespace
 
+std::string menu_mod_row_summary(const ModInfo& info) {
+    std::string summary;
+    part(summary, info.whole_files, "file");
+    part(summary, info.records, "record");
+    part(summary, info.table_edits + info.text_edits, "edit");
+    // Edits that other mods replace, or that name what is not loaded, are still the mod's.
+    if (summary.empty() && info.unused_edits == 1) summary = "Its one edit is not used";
+    else if (summary.empty() && info.unused_edits > 1)
+        summary = "None of its " + std::to_string(info.unused_edits) + " edits is used";
+    if (summary.empty()) summary = "No changes found";
+    if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
+    return summary;
+}
+
 void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     float s = menu_scale();
     const MenuPalette& p = menu_palette();
@@ -93,12 +107,7 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
         if (x + ImGui::CalcTextSize(version).x <= right)
             list->AddText(ImVec2(x, title_pos.y + (font - small) / 2), menu_colour_u32(p.muted_text), version);
     }
-    std::string summary;
-    part(summary, info.whole_files, "file");
-    part(summary, info.records, "record");
-    part(summary, info.table_edits + info.text_edits, "edit");
-    if (summary.empty()) summary = "No changes found";
-    if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
+    const std::string summary = menu_mod_row_summary(info);
     text_cut(list, ImVec2(at.x + 56 * s, at.y + 34 * s), right, small,
              menu_colour_u32(info.refused ? menu_colour_warning() : p.muted_text), summary.c_str());
     ImGui::PopFont();

@@ -80,4 +80,28 @@ TEST(MenuPageMods, TheSelectedModsVersionStandsWholeBesideOrUnderItsName) {
     EXPECT_LE(heights[true] - heights[false], 2 * line) << "the version was wrapped beside the long name";
 }
 
+// A mod's row says what of it the mods in force use: one whose every entry a later mod
+// replaces has changes, none of them used, which is not "No changes found".
+TEST(MenuPageMods, AModsRowSaysWhenAnotherModReplacesAllItsEntries) {
+    test_support::MenuPageLayout layout(1280, 720, 1);
+    test_support::ModsFolder mods;
+    mods.put("Alpha/data/a.toml", "[mission.0.0]\ndeploy_max = 3\nstage = 4\n");
+    mods.put("Beta/data/b.toml", "[mission.0.0]\ndeploy_max = 2\nstage = 5\n");
+    mods.put("Empty/mod.ini", "name = Empty\n");
+    settings_set_string("mods.dir", mods.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+    const struct {
+        int32_t row;
+        const char* summary;
+    } cases[] = {{0, "None of its 2 edits is used"}, {1, "2 edits"}, {2, "No changes found"}};
+    for (const auto& c : cases) {
+        ModInfo info{};
+        ASSERT_TRUE(mods_get_info(c.row, &info));
+        EXPECT_EQ(menu::menu_mod_row_summary(info), c.summary) << info.name;
+    }
+    test_support::TempDir none;
+    settings_set_string("mods.dir", none.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+}
+
 }  // namespace
