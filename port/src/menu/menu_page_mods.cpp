@@ -91,6 +91,7 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     ImGui::PushStyleColor(ImGuiCol_Header, p.frame);
     if (ImGui::Selectable("##row", g_selected == info.folder, ImGuiSelectableFlags_AllowOverlap, ImVec2(w, 56 * s)))
         g_selected = info.folder;
+    menu_item_help(kModRowHelp);
     ImGui::PopStyleColor();
     float right = at.x + w - 2 * f - 6 * s - 12 * s;
     char title[160];
