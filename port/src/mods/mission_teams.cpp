@@ -32,7 +32,8 @@ std::string script_path(int32_t story, int32_t mission) {
 
 // The teams a mission's script gives the player on any of its paths (as read on the disc).
 uint32_t teams_given(int32_t story, int32_t mission) {
-    const std::vector<uint8_t> s = disc_file_read_whole(script_path(story, mission).c_str(), size_t(kMissionScriptBytes));
+    const std::vector<uint8_t> s =
+        disc_file_read_whole(script_path(story, mission).c_str(), size_t(kMissionScriptBytes));
     if (s.size() != size_t(kMissionScriptBytes)) return 0;
     uint32_t teams = 0;
     for (size_t i = 0; i < kCommands; ++i) {

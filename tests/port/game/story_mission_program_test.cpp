@@ -471,7 +471,8 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     const std::vector<uint8_t> script =
         testdisc::build_mission_script(testdisc::disc_mission_army_by_script(0, 1, kScriptTeam));
     mods.put("army/files/a01.lsc", std::string(script.begin(), script.end()));
-    mods.put("army/data/mission.toml", "[mission.0.0]\nallowed = 2\nrequired = 2\n");
+    // Mission a02 requires the new game's team 0, which the story owns: no line for it.
+    mods.put("army/data/mission.toml", "[mission.0.0]\nallowed = 2\nrequired = 2\n[mission.0.1]\nrequired = 1\n");
     const char kRefused[] = "[hub] START refused";
     const ProgramResult r = play(
         true,
@@ -485,6 +486,7 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     EXPECT_TRUE(has(r.out, "[mods] mission a01 requires team 1, which story a does not own by then: Diro Veza Du "
                            "cannot deploy it\n"))
         << r.out;
+    EXPECT_FALSE(has(r.out, "[mods] mission a02 requires")) << r.out;
     // title, hub, army screen (nothing to deploy), hub, map, battle
     const std::vector<int> expected = {8, 5, 1, 5, 6, 3};
     std::vector<int> path = test_support::scene_path(r.out);

@@ -115,8 +115,9 @@ TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
 }
 
 // A mission may give the player its army itself: command 42 in the map's start block
-// (from the command after the briefing's block end) builds a player unit after START. Such a mission sets out with no unit deployed; one
-// whose start block builds none is refused as before.
+// (from the command after the briefing's block end) builds a player unit after START.
+// Such a mission sets out with no unit deployed; one whose start block builds none is
+// refused as before.
 TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
     constexpr int32_t kLoop = 20, kBlock = kLoop - 3;
     constexpr uint8_t kMarker = 0x4C, kCommand = 0, kPlayerUnit = 42, kGoto = 27, kIfVar = 52, kReturn = 30;
