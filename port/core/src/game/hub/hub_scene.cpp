@@ -122,8 +122,11 @@ bool hub_army_ready(HubWarning* why) {
         }
         any_unit = true;
     }
+    if (any_unit) return true;
     // The map goes on from the command after the briefing's block end, where the script stands.
-    if (any_unit || mission_start_gives_player_unit(*map_get_script(), map_get_script_ctx()->pc + 1)) return true;
+    ScriptCtx from = *map_get_script_ctx();
+    ++from.pc;
+    if (mission_start_gives_player_unit(*map_get_script(), from)) return true;
     uint32_t allowed = 0;
     if (why != nullptr) *why = no_owned_team_allowed(&allowed) ? HubWarning::no_team_allowed : HubWarning::no_unit;
     return false;

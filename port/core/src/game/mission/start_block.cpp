@@ -1,72 +1,155 @@
 #include "port/core/src/game/mission/start_block.h"
 
 #include <cstdint>
+#include <set>
+#include <tuple>
+#include <vector>
 
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/gamedata/file_convert.h"
 
 namespace {
 
+constexpr uint8_t kOpNop15 = 15, kOpNop17 = 17;
 constexpr uint8_t kOpGoto = 27;
 constexpr uint8_t kOpReturn = 30;
 constexpr uint8_t kOpRestart = 31;
+constexpr uint8_t kOpHubFlagSet = 37, kOpHubFlagClear = 38;
 constexpr uint8_t kOpMissionEnd = 39;
 constexpr uint8_t kOpPlayerUnit = 42;
-constexpr uint8_t kOpNop15 = 15, kOpNop17 = 17;
+constexpr uint8_t kOpUnitPlace = 45;
+constexpr uint8_t kOpIfUnitDefeated = 60;
+constexpr uint8_t kEnemySide = 1;
+constexpr int32_t kSlots = 8, kBases = 8;
+// Far more states than any script's start block reaches; past them the walk gives up.
+constexpr size_t kStatesMax = 1u << 16;
 
-int32_t command_at(uint32_t offset) {
-    if (offset < uint32_t(kScriptFirstOffset) || (offset - kScriptFirstOffset) % kScriptCmdBytes != 0) return -1;
-    const int32_t n = script_index_of(int32_t(offset));
-    return n < kMissionScriptCommands ? n : -1;
+// Where the interpreter stands: its command, whether a marker may still switch the mode
+// (only while the mode is the briefing's or the start block's), and its call stack.
+struct Walker {
+    int32_t pc;
+    bool markers_count;
+    int32_t sp;
+    uint16_t stack[kScriptStackDepth];
+
+    // The stack entries a return or a restart may still read: those below sp, and the
+    // first, which both read when nothing is pushed.
+    auto key() const {
+        uint16_t live[kScriptStackDepth] = {};
+        for (int32_t k = 0; k < kScriptStackDepth; ++k)
+            if (k < sp || k == 0) live[k] = stack[k];
+        return std::make_tuple(pc, markers_count, sp, live[0], live[1], live[2], live[3]);
+    }
+};
+
+// A target the interpreter jumps to: any offset inside the script, taken to its command
+// as the interpreter truncates it.
+bool jump(Walker& w, uint32_t offset) {
+    if (!script_offset_valid(int32_t(offset))) return false;
+    w.pc = script_index_of(int32_t(offset));
+    return true;
+}
+
+bool call(Walker& w, uint32_t offset) {
+    if (w.sp >= kScriptStackDepth || !script_offset_valid(int32_t(offset))) return false;
+    w.stack[w.sp++] = uint16_t(script_offset_of(w.pc + 1));
+    return jump(w, offset);
+}
+
+// A command the map refuses for a reason of its own beyond the operand table.
+bool refused_on_map(const HubCmd& cmd) {
+    const uint8_t* a = cmd.arg.b;
+    switch (cmd.op) {
+        case kOpPlayerUnit: return a[0] > 1;
+        case kOpUnitPlace: return a[2] == 0 && a[3] >= kBases;
+        case kOpIfUnitDefeated: return a[0] == kEnemySide && a[1] >= kSlots;
+        default: return false;
+    }
 }
 
 }  // namespace
 
-bool mission_start_gives_player_unit(const MissionScript& script, int32_t first) {
-    bool seen[kMissionScriptCommands] = {};
-    int32_t todo[kMissionScriptCommands];
-    int32_t count = 0;
-    const auto push = [&](int32_t n) {
-        if (n >= 0 && n < kMissionScriptCommands && !seen[n]) {
-            seen[n] = true;
-            todo[count++] = n;
-        }
-    };
-    push(first);
-    while (count > 0) {
-        for (int32_t i = todo[--count]; i >= 0 && i < kMissionScriptCommands;) {
-            const HubCmd& cmd = script.commands[i];
-            int32_t next = i + 1;
-            if (cmd.kind == kCmdMarker) {
-                if (cmd.arg.w[0] == kScriptModeLoop) break;
-            } else if (cmd.kind == kCmdCommand) {
-                const uint8_t op = cmd.op;
-                if (op == kOpPlayerUnit) return true;
-                if (op == kOpGoto) {
-                    push(command_at(cmd.arg.w[0]));
-                    break;
-                }
-                // A return goes on where its call was made, a path this walk takes as well.
-                if (op == kOpReturn || op == kOpRestart || op == kOpMissionEnd) break;
-                const MissionOpInfo* info = mission_script_op_info(op);
-                if (info == nullptr && (op < kOpNop15 || op > kOpNop17)) break;  // held there for good
-                if (info != nullptr) {
-                    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&cmd);
-                    for (int32_t k = 0; k < info->operand_count; ++k) {
-                        const MissionOperand& o = info->operands[k];
-                        if (o.role != kMissionOperandBranch) continue;
-                        const uint16_t target = uint16_t(bytes[o.offset] | bytes[o.offset + 1] << 8);
-                        if (!script_branch_none(target) && target != 0) push(command_at(target));
-                    }
-                    next += info->extra_records;
-                }
-            } else if (cmd.kind != kCmdBlockEnd) {
-                break;  // a record of no kind holds the script there
+bool mission_start_gives_player_unit(const MissionScript& script, const ScriptCtx& from) {
+    if (from.mode == kScriptModeLoop) return false;
+    Walker first{from.pc, from.mode <= kScriptModeStart, from.sp, {}};
+    for (int32_t k = 0; k < kScriptStackDepth; ++k) first.stack[k] = from.stack[k];
+    std::set<decltype(first.key())> seen;
+    std::vector<Walker> todo{first};
+    while (!todo.empty()) {
+        Walker w = todo.back();
+        todo.pop_back();
+        if (w.pc < 0 || w.pc >= kMissionScriptCommands || !seen.insert(w.key()).second) continue;
+        if (seen.size() > kStatesMax) return true;  // the map decides
+        const HubCmd& cmd = script.commands[w.pc];
+        if (cmd.kind == kCmdMarker) {
+            if (w.markers_count) {
+                // The main loop begins: the start block is over.
+                if (cmd.arg.w[0] == kScriptModeLoop) continue;
+                w.markers_count = cmd.arg.w[0] <= kScriptModeStart;
             }
-            if (next < kMissionScriptCommands && seen[next]) break;
-            if (next < kMissionScriptCommands) seen[next] = true;
-            i = next;
+            ++w.pc;
+            todo.push_back(w);
+            continue;
+        }
+        if (cmd.kind == kCmdBlockEnd) {
+            ++w.pc;  // outside the main loop a block end only steps on
+            todo.push_back(w);
+            continue;
+        }
+        if (cmd.kind != kCmdCommand) continue;  // a record of no kind holds the script there
+        const uint8_t op = cmd.op;
+        const MissionOpInfo* info = mission_script_op_info(op);
+        if (info != nullptr && (w.pc + info->extra_records >= kMissionScriptCommands ||
+                                script_operand_fault(&cmd, *info) != nullptr || refused_on_map(cmd)))
+            continue;  // refused: the map holds there
+        if (op == kOpPlayerUnit) {
+            if (cmd.arg.b[2] < kTeams) return true;
+            ++w.pc;  // a team past the ten builds nothing
+            todo.push_back(w);
+            continue;
+        }
+        switch (op) {
+            case kOpGoto:
+                if (jump(w, cmd.arg.w[0])) todo.push_back(w);
+                continue;
+            case kOpReturn:
+                if (w.sp > 0) --w.sp;
+                if (jump(w, w.stack[w.sp])) todo.push_back(w);
+                continue;
+            case kOpRestart:
+                w.sp = 0;
+                if (jump(w, w.stack[0])) todo.push_back(w);
+                continue;
+            case kOpMissionEnd:
+            case kOpHubFlagSet:
+            case kOpHubFlagClear:  // the hub's own commands, which the map does not run
+                continue;
+            default: break;
+        }
+        if (info == nullptr && (op < kOpNop15 || op > kOpNop17)) continue;  // held there for good
+        // A test either takes one of its targets (none steps on, any other is called) or
+        // steps on; every way is walked.
+        bool tests = false, steps_on = false;
+        if (info != nullptr) {
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&cmd);
+            for (int32_t k = 0; k < info->operand_count; ++k) {
+                const MissionOperand& o = info->operands[k];
+                if (o.role != kMissionOperandBranch) continue;
+                tests = true;
+                const uint16_t target = uint16_t(bytes[o.offset] | bytes[o.offset + 1] << 8);
+                if (script_branch_none(target)) {
+                    steps_on = true;
+                    continue;
+                }
+                Walker called = w;
+                if (call(called, target)) todo.push_back(called);
+            }
+        }
+        if (steps_on || !tests) {
+            w.pc += 1 + (info != nullptr ? info->extra_records : 0);
+            todo.push_back(w);
         }
     }
     return false;

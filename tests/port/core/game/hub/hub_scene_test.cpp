@@ -120,13 +120,19 @@ TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
 // refused as before.
 TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
     constexpr int32_t kLoop = 20, kBlock = kLoop - 3;
-    constexpr uint8_t kMarker = 0x4C, kCommand = 0, kPlayerUnit = 42, kGoto = 27, kIfVar = 52, kReturn = 30;
+    constexpr uint8_t kMarker = 0x4C, kCommand = 0, kPlayerUnit = 42, kGoto = 27, kIfVar = 52, kReturn = 30,
+                      kHubFlagSet = 37;
     struct Cmd {
         int32_t at;
         uint8_t kind, op;
         std::vector<std::pair<int32_t, uint16_t>> words;  // word index in arg
     };
     const auto loop_marker = [](int32_t at) { return Cmd{at, kMarker, 0, {{0, uint16_t(kScriptModeLoop)}}}; };
+    // A test that calls the block at `to` either way.
+    const auto always_calls = [](int32_t at, int32_t to) {
+        const uint16_t block = uint16_t(script_offset_of(to));
+        return Cmd{at, kCommand, kIfVar, {{1, block}, {2, block}}};
+    };
     struct Case {
         const char* what;
         std::vector<Cmd> commands;
@@ -147,6 +153,25 @@ TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
           {kBlock + 1, kCommand, kPlayerUnit, {}}},
          false},
         {"a start block without command 42", {loop_marker(kBlock + 2)}, false},
+        // The walk takes the ways the map's interpreter takes, and stops where it holds.
+        {"command 42 where a jump into the middle of a command lands",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(40) + 8)}}}, {40, kCommand, kPlayerUnit, {}}},
+         true},
+        {"command 42 after a marker of another mode, which keeps the main loop from starting",
+         {{kBlock, kMarker, 0, {{0, 5}}}, loop_marker(kBlock + 1), {kBlock + 2, kCommand, kPlayerUnit, {}}}, true},
+        {"command 42 behind a command only the hub runs",
+         {{kBlock, kCommand, kHubFlagSet, {}}, {kBlock + 1, kCommand, kPlayerUnit, {}}}, false},
+        {"command 42 behind a test whose other target lies outside the script",
+         {{kBlock, kCommand, kIfVar, {{2, 0x100}}}, {kBlock + 1, kCommand, kPlayerUnit, {}}}, false},
+        {"command 42 with a side the map refuses", {{kBlock, kCommand, kPlayerUnit, {{0, 2}}}}, false},
+        {"command 42 in a block called five deep, past the four calls the map nests",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(50))}}}, always_calls(50, 60), always_calls(60, 70),
+          always_calls(70, 80), always_calls(80, 90), always_calls(90, 100), {100, kCommand, kPlayerUnit, {}}},
+         false},
+        {"command 42 in a block called four deep",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(50))}}}, always_calls(50, 60), always_calls(60, 70),
+          always_calls(70, 80), always_calls(80, 90), {90, kCommand, kPlayerUnit, {}}},
+         true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -155,6 +180,7 @@ TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
         MissionScript& s = *map_get_script();
         s.entry_b = uint16_t(script_offset_of(kLoop));
         map_get_script_ctx()->pc = kBlock - 1;  // the briefing's block end, where the hub holds
+        map_get_script_ctx()->mode = kScriptModeBriefing;
         for (HubCmd& cmd : s.commands) cmd.kind = kCmdBlockEnd;
         for (const Cmd& cmd : c.commands) {
             HubCmd& h = s.commands[cmd.at];
