@@ -29,6 +29,7 @@ MapStartCheck missionsel_map_start_check() {
     HubWarning why = HubWarning::marshal_without_monsters;
     if (!hub_army_ready(&why))
         check.refusal = why == HubWarning::marshal_without_monsters ? MapStartRefusal::marshal_without_monsters
+                        : why == HubWarning::no_team_allowed       ? MapStartRefusal::no_team_allowed
                                                                     : MapStartRefusal::no_unit;
     return check;
 }

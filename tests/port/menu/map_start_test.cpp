@@ -54,6 +54,7 @@ protected:
         save_set_mission(kModMission);
         mission_defs[kMissionRowStart[kStory] + kModMission] = MissionDef{};
         mission_defs[kMissionRowStart[kStory] + kModMission].stage = kStage;
+        mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 0xFFFF;
         hub_get_state() = HubState{};
         *map_get_script_ctx() = ScriptCtx{};
         map_get_script_ctx()->mode = kScriptModeBriefing;
@@ -133,6 +134,21 @@ TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
             << c.what;
         EXPECT_EQ(said, "[missionsel] map=1: " + std::string(c.reason) + ", Diro Veza Du opens\n") << c.what;
     }
+}
+
+// A mission that allows only teams the player does not own: Diro Veza Du has none to offer,
+// so map=1 names the mission's teams as the hub's warning does and stays on the menu.
+TEST_F(MapStart, AMissionOfNoOwnedTeamIsToldByItsTeams) {
+    place({{0, true, kNoSlot, 5}}, 0);
+    mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 1u << 1;
+    const std::string said = frame();
+    const uint32_t flags = hub_get_state().host.flags;
+    EXPECT_FALSE(flags & kHubStartMission);
+    EXPECT_FALSE(flags & kHubWantsChallenge) << "Diro Veza Du would offer no team";
+    EXPECT_EQ(std::string(missionsel_message()),
+              "map=1: no team this mission allows is yours (team 1): no unit can set out, so the map does not start.");
+    EXPECT_EQ(said, "[missionsel] map=1: no team this mission allows is yours (team 1): no unit can set out, the map "
+                    "does not start\n");
 }
 
 // The map builds its units from the deploy slots: unit records left from an earlier
