@@ -477,7 +477,10 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     const ProgramResult r = play(
         true,
         [&](const ProgramResult& so_far) {
-            return has(so_far.err, kRefused) || has(so_far.err, "[map] battle: arena");
+            // The battle scene shows in the status lines only a moment after the map starts it.
+            const std::vector<int> scenes = test_support::scene_path(so_far.out);
+            return has(so_far.err, kRefused) || (has(so_far.err, "[map] battle: arena") &&
+                                                 std::find(scenes.begin(), scenes.end(), 3) != scenes.end());
         },
         {"--mods-dir", mods.path()});
     ASSERT_TRUE(r.ready) << "the mission never reached its battle:\n" << r.err;

@@ -58,6 +58,10 @@ public:
         for (int32_t slot = 0; slot < 8; ++slot) unit_get(0, slot)->side_team = 10;
         marshal_set_owned(0, 0, 1);
     }
+    // The mission allows every team, whatever an earlier test left in its row.
+    static void every_team_allowed() {
+        mission_defs[kMissionRowStart[save_get_story()] + save_get_mission()].allowed = 0xFFFF;
+    }
     void press(uint16_t buttons) {
         pads.frame(buttons);
         hub_menu_update();
@@ -97,6 +101,7 @@ TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
 TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
     waiting_menu();
     no_unit_deployed();
+    every_team_allowed();
     testing::internal::CaptureStderr();
     press(kStart);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -177,6 +182,7 @@ TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
         SetUp();
         waiting_menu();
         no_unit_deployed();
+        every_team_allowed();
         MissionScript& s = *map_get_script();
         s.entry_b = uint16_t(script_offset_of(kLoop));
         map_get_script_ctx()->pc = kBlock - 1;  // the briefing's block end, where the hub holds
