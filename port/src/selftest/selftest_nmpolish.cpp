@@ -15,6 +15,7 @@
 #include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/menu/mission_select.h"
+#include "port/src/mods/content_ids.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -216,6 +217,10 @@ void texts(const SelftestModsContext& c) {
     r.check(label_begins(2, 10, "l11 (mod): no title (key modc/missions/copied.lsc)"),
             "text: ModC's mission, without a title and with a victory line of the disc's, is named by its key, not by "
             "the disc mission's line");
+    r.check(mission_title_id(1, 21, 0) == 0x4002 && mission_title_id(2, 10, 0) == new_mission_title_message(2, 10) &&
+                mission_title_id(0, 22, 0) == new_mission_title_message(0, 22),
+            "text: the hub's title card names ModB's untitled mission by its own victory line (0x4002), ModC's not by "
+            "the disc mission's line, and ModA's by its title");
     r.check(std::strcmp(new_mission_key_text(0, 0), "moda/missions/one.lsc") == 0 &&
                 std::strcmp(new_mission_key_text(1, 0), "ModB-first") == 0 &&
                 new_mission_key_hash(0, 0) == mission_key_hash("moda/missions/one.lsc"),
