@@ -917,6 +917,20 @@ TEST_F(MenuKit, AModsRowSaysThatItsKeysOnlySelectIt) {
     for (int frame = 0; frame < 3; ++frame) kit_frame(row);
     EXPECT_EQ(help, menu::menu_help_tidy(menu::kModRowHelp));
     io.AddMousePosEvent(-100, -100);
+    // By keys: the row focused, with the pointer away, says the same.
+    bool focus = true;
+    auto keyed = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Installed mods (load order)");
+        if (focus) ImGui::SetKeyboardFocusHere();
+        GImGui->NavDisableHighlight = focus;  // from the second frame on, the keys were used last
+        menu::menu_mod_row(0, info, 1);
+        menu::menu_page_end();
+        help = menu::menu_help_line_take();
+        focus = false;
+    };
+    for (int frame = 0; frame < 3; ++frame) kit_frame(keyed);
+    EXPECT_EQ(help, menu::menu_help_tidy(menu::kModRowHelp)) << "the row's help by keys";
 }
 
 // A mod's row, highlight included, stays inside the card of the load order at every width.
