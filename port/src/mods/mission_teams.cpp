@@ -18,8 +18,9 @@ namespace {
 
 constexpr int32_t kNewGameTeam = 0;  // the team a new game of every story starts with
 constexpr size_t kCommandsAt = 304, kCommandBytes = 16, kCommands = 1024;
-constexpr uint8_t kKindCommand = 0;
-constexpr uint8_t kOpGive = 35, kOpPlayerUnit = 42;
+constexpr uint8_t kKindCommand = 0, kKindMarker = 0x4C, kKindBlockEnd = 0xFF;
+constexpr uint8_t kOpGive = 35, kOpGoto = 27, kOpReturn = 30, kOpRestart = 31, kOpPlayerUnit = 42;
+constexpr uint16_t kHubMode = 0, kBriefingMode = 2;
 constexpr uint8_t kGiveFirstUnitKind = 2;  // a give of this kind or more hands over a team
 constexpr uint8_t kPlayerSide = 0;
 
@@ -47,6 +48,40 @@ uint32_t teams_given(int32_t story, int32_t mission) {
     return teams;
 }
 
+// The teams a mission's briefing gives before Diro Veza Du opens: the hub runs its script
+// from the first command, through block ends, up to the block end it reaches in the
+// briefing's mode, where it asks for Diro Veza Du.
+uint32_t teams_given_by_briefing(int32_t story, int32_t mission) {
+    const std::vector<uint8_t> s =
+        disc_file_read_whole(script_path(story, mission).c_str(), size_t(kMissionScriptBytes));
+    if (s.size() != size_t(kMissionScriptBytes)) return 0;
+    uint32_t teams = 0;
+    uint16_t mode = kHubMode;
+    size_t i = 0;
+    for (size_t steps = 0; steps < kCommands && i < kCommands; ++steps) {
+        const uint8_t* c = &s[kCommandsAt + kCommandBytes * i];
+        if (c[0] == kKindMarker) {
+            mode = platform::load_be16(c + 2);
+        } else if (c[0] == kKindBlockEnd) {
+            if (mode == kBriefingMode) break;
+        } else if (c[0] != kKindCommand) {
+            break;
+        } else if (c[1] == kOpGive && c[4] >= kGiveFirstUnitKind) {
+            const int32_t team = platform::load_be16(c + 2);
+            if (team >= 0 && team < kTeams) teams |= 1u << team;
+        } else if (c[1] == kOpGoto) {
+            const uint16_t to = platform::load_be16(c + 2);
+            if (to < kCommandsAt || (to - kCommandsAt) / kCommandBytes >= kCommands) break;
+            i = (to - kCommandsAt) / kCommandBytes;
+            continue;
+        } else if (c[1] == kOpReturn || c[1] == kOpRestart) {
+            break;
+        }
+        ++i;
+    }
+    return teams;
+}
+
 bool mod_sets_required(const ModData* data, int32_t story, int32_t mission) {
     const std::string path = "mission." + std::to_string(story) + "." + std::to_string(mission) + ".required";
     return moddata_index_slot(data, path.c_str()) >= 0;
@@ -66,7 +101,8 @@ int32_t mission_teams_check(const ModData* data) {
         for (int32_t m = 0; m <= last; ++m) {
             const MissionDef* def = mission_def_get(story, m);
             if (def != nullptr && mod_sets_required(data, story, m)) {
-                const uint32_t missing = uint32_t(def->required) & ((1u << kTeams) - 1) & ~owned;
+                const uint32_t at_hub = owned | teams_given_by_briefing(story, m);
+                const uint32_t missing = uint32_t(def->required) & ((1u << kTeams) - 1) & ~at_hub;
                 for (int32_t team = 0; team < kTeams; ++team) {
                     if (!(missing & (1u << team))) continue;
                     std::printf("[mods] mission %c%02d requires team %d, which story %c does not own by then: Diro "

@@ -471,8 +471,16 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     const std::vector<uint8_t> script =
         testdisc::build_mission_script(testdisc::disc_mission_army_by_script(0, 1, kScriptTeam));
     mods.put("army/files/a01.lsc", std::string(script.begin(), script.end()));
-    // Mission a02 requires the new game's team 0, which the story owns: no line for it.
-    mods.put("army/data/mission.toml", "[mission.0.0]\nallowed = 2\nrequired = 2\n[mission.0.1]\nrequired = 1\n");
+    // Mission a02 requires the new game's team 0, which the story owns; a03 requires team 2,
+    // which its own briefing gives before Diro Veza Du opens: no line for either.
+    constexpr uint8_t kGive = 35, kGiveTeam = 2, kBriefingGift = 1;
+    testdisc::MissionSpec third = testdisc::disc_mission(0, 3);
+    for (testdisc::MissionCommand& c : third.commands)
+        if (c.index == kBriefingGift) c = {kBriefingGift, 0, kGive, {{2, kGiveTeam}}, {{4, kGiveTeam}}};
+    const std::vector<uint8_t> gifts = testdisc::build_mission_script(third);
+    mods.put("army/files/a03.lsc", std::string(gifts.begin(), gifts.end()));
+    mods.put("army/data/mission.toml",
+             "[mission.0.0]\nallowed = 2\nrequired = 2\n[mission.0.1]\nrequired = 1\n[mission.0.2]\nrequired = 5\n");
     const char kRefused[] = "[hub] START refused";
     const ProgramResult r = play(
         true,
@@ -490,6 +498,7 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
                            "cannot deploy it\n"))
         << r.out;
     EXPECT_FALSE(has(r.out, "[mods] mission a02 requires")) << r.out;
+    EXPECT_FALSE(has(r.out, "[mods] mission a03 requires")) << r.out;
     // title, hub, army screen (nothing to deploy), hub, map, battle
     const std::vector<int> expected = {8, 5, 1, 5, 6, 3};
     std::vector<int> path = test_support::scene_path(r.out);
