@@ -474,7 +474,7 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     // Mission a02 requires the new game's team 0, which the story owns; a03 requires team 2,
     // which its own briefing gives before Diro Veza Du opens: no line for either.
     constexpr uint8_t kGive = 35, kGiveTeam = 2, kBriefingGift = 1;
-    testdisc::MissionSpec third = testdisc::disc_mission(0, 3);
+    auto third = testdisc::disc_mission(0, 3);
     for (testdisc::MissionCommand& c : third.commands)
         if (c.index == kBriefingGift) c = {kBriefingGift, 0, kGive, {{2, kGiveTeam}}, {{4, kGiveTeam}}};
     const std::vector<uint8_t> gifts = testdisc::build_mission_script(third);
