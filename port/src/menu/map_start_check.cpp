@@ -17,7 +17,8 @@ MapStartCheck missionsel_map_start_check() {
     // The game's Diro Veza Du lets a required team it cannot deploy go, but map=1 plays
     // the mission as written with only its required teams: one missing leaves the map
     // short of a unit its script counts on.
-    const uint32_t required = static_cast<uint32_t>(mission_get_required());
+    // A team the map's start block builds itself is not missing.
+    const uint32_t required = static_cast<uint32_t>(mission_get_required()) & ~hub_start_block_teams();
     for (int32_t team = 0; team < kTeams; ++team) {
         if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kTeamDeployNone) continue;
         check.refusal = MapStartRefusal::required_team_missing;

@@ -10,6 +10,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_state.h"
@@ -56,6 +57,8 @@ protected:
         mission_defs[kMissionRowStart[kStory] + kModMission].stage = kStage;
         mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 0xFFFF;
         hub_get_state() = HubState{};
+        // A script whose start block builds no unit (its commands hold), whatever an earlier test left.
+        *map_get_script() = MissionScript{};
         *map_get_script_ctx() = ScriptCtx{};
         map_get_script_ctx()->mode = kScriptModeBriefing;
         // The world map menu with the briefing and Diro Veza Du done, as map=1 leaves it.
@@ -149,6 +152,33 @@ TEST_F(MapStart, AMissionOfNoOwnedTeamIsToldByItsTeams) {
               "map=1: no team this mission allows is yours (team 1): no unit can set out, so the map does not start.");
     EXPECT_EQ(said, "[missionsel] map=1: no team this mission allows is yours (team 1): no unit can set out, the map "
                     "does not start\n");
+}
+
+// A mission whose map start block builds its required team's unit itself (command 42): the
+// team is not missing, and map=1 sets out as the hub's START lets it, with no unit deployed.
+TEST_F(MapStart, ARequiredTeamTheStartBlockBuildsIsNotMissing) {
+    constexpr uint8_t kPlayerUnit = 42, kTeam = 4;
+    place({{0, true, kNoSlot, 5}}, 1u << kTeam);
+    MissionScript& script = *map_get_script();
+    script.entry_b = uint16_t(script_offset_of(20));
+    for (HubCmd& cmd : script.commands) cmd.kind = kCmdBlockEnd;
+    HubCmd& build = script.commands[map_get_script_ctx()->pc + 1];
+    build = HubCmd{};
+    build.op = kPlayerUnit;
+    build.arg.b[2] = kTeam;
+    frame();
+    EXPECT_TRUE(hub_get_state().host.flags & kHubStartMission) << missionsel_message();
+    // A start block that builds another team leaves the required one missing.
+    SetUp();
+    place({{0, true, kNoSlot, 5}}, 1u << kTeam);
+    for (HubCmd& cmd : script.commands) cmd.kind = kCmdBlockEnd;
+    script.commands[map_get_script_ctx()->pc + 1] = build;
+    script.commands[map_get_script_ctx()->pc + 1].arg.b[2] = kTeam + 1;
+    frame();
+    EXPECT_FALSE(hub_get_state().host.flags & kHubStartMission);
+    EXPECT_EQ(std::string(missionsel_message()),
+              "map=1: the mission's required team 4 is not deployed (its marshal is not owned): Diro Veza Du opens "
+              "instead of the map.");
 }
 
 // The map builds its units from the deploy slots: unit records left from an earlier

@@ -106,6 +106,13 @@ bool no_owned_team_allowed(uint32_t* allowed) {
 
 }  // namespace
 
+uint32_t hub_start_block_teams() {
+    // The map goes on from the command after the briefing's block end, where the script stands.
+    ScriptCtx from = *map_get_script_ctx();
+    ++from.pc;
+    return mission_start_player_teams(*map_get_script(), from);
+}
+
 // A marshal without monsters cannot go to the map (an empty slot does not block), and
 // neither can an army of no unit, whose map would wait for ever with nothing of the
 // player's on it, unless the mission's start block builds the player's unit itself.
@@ -122,11 +129,7 @@ bool hub_army_ready(HubWarning* why) {
         }
         any_unit = true;
     }
-    if (any_unit) return true;
-    // The map goes on from the command after the briefing's block end, where the script stands.
-    ScriptCtx from = *map_get_script_ctx();
-    ++from.pc;
-    if (mission_start_gives_player_unit(*map_get_script(), from)) return true;
+    if (any_unit || hub_start_block_teams() != 0) return true;
     uint32_t allowed = 0;
     if (why != nullptr) *why = no_owned_team_allowed(&allowed) ? HubWarning::no_team_allowed : HubWarning::no_unit;
     return false;

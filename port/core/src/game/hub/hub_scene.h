@@ -75,6 +75,9 @@ HubState& hub_get_state();
 // out, else false with the reason in why. An army of no unit sets out when the
 // mission's start block builds a player unit itself.
 bool hub_army_ready(HubWarning* why);
+// The teams whose units the mission's map start block builds itself, from where the hub
+// leaves the script.
+uint32_t hub_start_block_teams();
 // The warning's sentence when the game's message 1477 does not tell it: false when
 // that message does.
 bool hub_warning_sentence(HubWarning reason, char* out, size_t size);

@@ -71,8 +71,10 @@ bool refused_on_map(const HubCmd& cmd) {
 
 }  // namespace
 
-bool mission_start_gives_player_unit(const MissionScript& script, const ScriptCtx& from) {
-    if (from.mode == kScriptModeLoop) return false;
+uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx& from) {
+    constexpr uint32_t kEveryTeam = (1u << kTeams) - 1;
+    uint32_t teams = 0;
+    if (from.mode == kScriptModeLoop) return teams;
     Walker first{from.pc, from.mode <= kScriptModeStart, from.sp, {}};
     for (int32_t k = 0; k < kScriptStackDepth; ++k) first.stack[k] = from.stack[k];
     std::set<decltype(first.key())> seen;
@@ -81,7 +83,7 @@ bool mission_start_gives_player_unit(const MissionScript& script, const ScriptCt
         Walker w = todo.back();
         todo.pop_back();
         if (w.pc < 0 || w.pc >= kMissionScriptCommands || !seen.insert(w.key()).second) continue;
-        if (seen.size() > kStatesMax) return true;  // the map decides
+        if (seen.size() > kStatesMax) return kEveryTeam;  // the map decides
         const HubCmd& cmd = script.commands[w.pc];
         if (cmd.kind == kCmdMarker) {
             if (w.markers_count) {
@@ -105,8 +107,8 @@ bool mission_start_gives_player_unit(const MissionScript& script, const ScriptCt
                                 script_operand_fault(&cmd, *info) != nullptr || refused_on_map(cmd)))
             continue;  // refused: the map holds there
         if (op == kOpPlayerUnit) {
-            if (cmd.arg.b[2] < kTeams) return true;
-            ++w.pc;  // a team past the ten builds nothing
+            if (cmd.arg.b[2] < kTeams) teams |= 1u << cmd.arg.b[2];  // a team past the ten builds nothing
+            ++w.pc;
             todo.push_back(w);
             continue;
         }
@@ -152,5 +154,5 @@ bool mission_start_gives_player_unit(const MissionScript& script, const ScriptCt
             todo.push_back(w);
         }
     }
-    return false;
+    return teams;
 }

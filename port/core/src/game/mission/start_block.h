@@ -6,10 +6,13 @@
 struct MissionScript;
 struct ScriptCtx;
 
-// Whether a way through the start block builds a player unit (command 42), walked as
+#include <cstdint>
+
+// The teams of the player units that a way through the start block builds (command 42;
+// 0 when none does), walked as
 // the map's interpreter runs it from `from` (its command, mode and call stack): jumps,
 // calls and returns are followed, both ways of every test, up to the marker that starts
 // the main loop; a command the map refuses or does not run holds the script there. A
 // story mission's map goes on from the command after the briefing's block end, where
 // the hub leaves the script.
-bool mission_start_gives_player_unit(const MissionScript& script, const ScriptCtx& from);
+uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx& from);
