@@ -191,10 +191,9 @@ void menu_input(HubState& h) {
             if (why == HubWarning::no_unit)
                 std::fprintf(stderr, "[hub] START refused: no unit is deployed, and a map without one of the "
                                      "player's units can never end; choose a team in Diro Veza Du (A)\n");
-            else if (uint32_t allowed = 0; why == HubWarning::no_team_allowed && no_owned_team_allowed(&allowed))
-                std::fprintf(stderr, "[hub] START refused: the mission (%s) allows only teams 0x%X, none of them "
-                                     "owned, so no unit can be deployed\n",
-                             map_script_name(), allowed);
+            else if (char sentence[kHubWarningSentenceBytes];
+                     why == HubWarning::no_team_allowed && hub_warning_sentence(why, sentence, sizeof sentence))
+                std::fprintf(stderr, "[hub] START refused: the mission (%s): %s\n", map_script_name(), sentence);
             snd_play(kSoundRefused);
             window_open(h.warning, 0);
         }

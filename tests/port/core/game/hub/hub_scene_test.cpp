@@ -233,7 +233,8 @@ TEST_F(HubScene, StartRefusedForAMissionOfNoOwnedTeamNamesItsTeams) {
         char shown[kHubWarningSentenceBytes];
         ASSERT_TRUE(hub_warning_sentence(hub().warning_reason, shown, sizeof shown)) << c.sentence;
         EXPECT_STREQ(shown, c.sentence);
-        EXPECT_NE(said.find("[hub] START refused: the mission"), std::string::npos) << said;
+        EXPECT_EQ(said, "[hub] START refused: the mission (" + std::string(map_script_name()) + "): " + c.sentence +
+                            "\n");
     }
     // One owned team among those allowed: Diro Veza Du can deploy it, and the warning says so.
     mission_defs[kMissionRowStart[2]].allowed = (1u << 0) | (1u << 1);
