@@ -14,6 +14,14 @@ constexpr int32_t kPlayer = 0;
 
 MapStartCheck missionsel_map_start_check() {
     MapStartCheck check{MapStartRefusal::none, -1, false};
+    battle_build_player_units();
+    HubWarning why = HubWarning::marshal_without_monsters;
+    const bool ready = hub_army_ready(&why);
+    // Where Diro Veza Du could offer no team, that is what is said, not a team to deploy there.
+    if (!ready && why == HubWarning::no_team_allowed) {
+        check.refusal = MapStartRefusal::no_team_allowed;
+        return check;
+    }
     // The game's Diro Veza Du lets a required team it cannot deploy go, but map=1 plays
     // the mission as written with only its required teams: one missing leaves the map
     // short of a unit its script counts on.
@@ -26,11 +34,8 @@ MapStartCheck missionsel_map_start_check() {
         check.team_owned = marshal_is_owned(kPlayer, team) != 0;
         return check;
     }
-    battle_build_player_units();
-    HubWarning why = HubWarning::marshal_without_monsters;
-    if (!hub_army_ready(&why))
+    if (!ready)
         check.refusal = why == HubWarning::marshal_without_monsters ? MapStartRefusal::marshal_without_monsters
-                        : why == HubWarning::no_team_allowed       ? MapStartRefusal::no_team_allowed
                                                                     : MapStartRefusal::no_unit;
     return check;
 }

@@ -108,8 +108,8 @@ TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
          {{0, true, 0, 5}, {3, false, kNoSlot, 5}},
          (1u << 0) | (1u << 3),
          "the mission's required team 3 is not deployed (its marshal is not owned)"},
-        {"its only required team lacking leaves no unit: the team is named",
-         {{4, false, kNoSlot, 5}},
+        {"its only required team lacking, with another owned: the team is named",
+         {{0, true, kNoSlot, 5}, {4, false, kNoSlot, 5}},
          1u << 4,
          "the mission's required team 4 is not deployed (its marshal is not owned)"},
         {"a required team owned but out of the deploy slots",
@@ -142,7 +142,8 @@ TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
 // A mission that allows only teams the player does not own: Diro Veza Du has none to offer,
 // so map=1 names the mission's teams as the hub's warning does and stays on the menu.
 TEST_F(MapStart, AMissionOfNoOwnedTeamIsToldByItsTeams) {
-    place({{0, true, kNoSlot, 5}}, 0);
+    // Team 1 is required too: Diro Veza Du could not deploy it, nor any other.
+    place({{0, true, kNoSlot, 5}}, 1u << 1);
     mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 1u << 1;
     const std::string said = frame();
     const uint32_t flags = hub_get_state().host.flags;
