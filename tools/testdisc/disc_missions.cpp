@@ -89,6 +89,20 @@ MissionSpec disc_mission(int story, int number) {
     return m;
 }
 
+MissionSpec disc_mission_army_by_script(int story, int number, uint8_t team) {
+    MissionSpec m = disc_mission(story, number);
+    for (MissionCommand& c : m.commands)
+        if (c.index == kDiscMissionMapStart + 2) c.words = {{2, at(kDiscMissionArmyBlock)}};
+    const int a = kDiscMissionArmyBlock;
+    m.commands.push_back(op(a, kPlayerUnit, {}, {{2, kPlayerSide}, {3, kPlayerSlot}, {4, team}}));
+    m.commands.push_back(op(a + 1, kUnitActivate, {}, {{2, kPlayerSide}, {3, kPlayerSlot}}));
+    m.commands.push_back(op(a + 2, kUnitPlace, {{6, 0}, {8, 0}},
+                            {{2, kPlayerSide}, {3, kPlayerSlot}, {4, kOnMap}, {5, 0}, {10, kEnemySide},
+                             {11, kEnemySlot}}));
+    m.commands.push_back(op(a + 3, kGoto, {{2, at(kDiscMissionMapStart + 4)}}));
+    return m;
+}
+
 std::vector<uint8_t> build_mission_script(int story, int number) {
     return build_mission_script(disc_mission(story, number));
 }

@@ -27,8 +27,14 @@ inline constexpr int kDiscMissionWon = 30;
 inline constexpr uint8_t kDiscMissionArena = 4;
 inline constexpr uint16_t kDiscMissionWaitFrames = 150;
 
+inline constexpr int kDiscMissionArmyBlock = 40;  // where the start block builds the army itself
+
 // Mission `number` (from 1) of a story; the number after the story's last mission is its ending.
 MissionSpec disc_mission(int story, int number);
+// The same mission given its army by its own script: the start block jumps to a block
+// that builds player unit 0 from `team` (command 42), puts it on the map where the
+// engagement is fought, and goes on, so that it needs no team deployed.
+MissionSpec disc_mission_army_by_script(int story, int number, uint8_t team);
 std::vector<uint8_t> build_mission_script(int story, int number);
 // The scripts a01.lsc .. l11.lsc.
 void add_disc_mission_files(std::vector<platform::dvd::disc_image::GcmFile>& files);

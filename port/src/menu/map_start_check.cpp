@@ -14,10 +14,19 @@ constexpr int32_t kPlayer = 0;
 
 MapStartCheck missionsel_map_start_check() {
     MapStartCheck check{MapStartRefusal::none, -1, false};
+    battle_build_player_units();
+    HubWarning why = HubWarning::marshal_without_monsters;
+    const bool ready = hub_army_ready(&why);
+    // Where Diro Veza Du could offer no team, that is what is said, not a team to deploy there.
+    if (!ready && why == HubWarning::no_team_allowed) {
+        check.refusal = MapStartRefusal::no_team_allowed;
+        return check;
+    }
     // The game's Diro Veza Du lets a required team it cannot deploy go, but map=1 plays
     // the mission as written with only its required teams: one missing leaves the map
     // short of a unit its script counts on.
-    const uint32_t required = static_cast<uint32_t>(mission_get_required());
+    // A team the map's start block builds itself is not missing.
+    const uint32_t required = static_cast<uint32_t>(mission_get_required()) & ~hub_start_block_teams();
     for (int32_t team = 0; team < kTeams; ++team) {
         if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kTeamDeployNone) continue;
         check.refusal = MapStartRefusal::required_team_missing;
@@ -25,10 +34,8 @@ MapStartCheck missionsel_map_start_check() {
         check.team_owned = marshal_is_owned(kPlayer, team) != 0;
         return check;
     }
-    battle_build_player_units();
-    HubWarning why = HubWarning::marshal_without_monsters;
-    if (!hub_army_ready(&why))
-        check.refusal =
-            why == HubWarning::no_unit ? MapStartRefusal::no_unit : MapStartRefusal::marshal_without_monsters;
+    if (!ready)
+        check.refusal = why == HubWarning::marshal_without_monsters ? MapStartRefusal::marshal_without_monsters
+                                                                    : MapStartRefusal::no_unit;
     return check;
 }

@@ -4,7 +4,8 @@
 // deploys in place of Diro Veza Du. Main thread only.
 #include <cstdint>
 
-enum class MapStartRefusal : uint8_t { none, required_team_missing, marshal_without_monsters, no_unit };
+// no_team_allowed: the mission allows no team the player owns, so Diro Veza Du has none to offer.
+enum class MapStartRefusal : uint8_t { none, required_team_missing, marshal_without_monsters, no_unit, no_team_allowed };
 
 struct MapStartCheck {
     MapStartRefusal refusal;

@@ -64,6 +64,20 @@ void reserve_taller_line(float top, const char* other) {
 
 }  // namespace
 
+std::string menu_mod_row_summary(const ModInfo& info) {
+    std::string summary;
+    part(summary, info.whole_files, "file");
+    part(summary, info.records, "record");
+    part(summary, info.table_edits + info.text_edits, "edit");
+    // Edits that other mods replace, or that name what is not loaded, are still the mod's.
+    if (summary.empty() && info.unused_edits == 1) summary = "Its one edit is not used";
+    else if (summary.empty() && info.unused_edits > 1)
+        summary = "None of its " + std::to_string(info.unused_edits) + " edits is used";
+    if (summary.empty()) summary = "No changes found";
+    if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
+    return summary;
+}
+
 void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     float s = menu_scale();
     const MenuPalette& p = menu_palette();
@@ -78,6 +92,7 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
     ImGui::PushStyleColor(ImGuiCol_Header, p.frame);
     if (ImGui::Selectable("##row", g_selected == info.folder, ImGuiSelectableFlags_AllowOverlap, ImVec2(w, 56 * s)))
         g_selected = info.folder;
+    menu_item_help(kModRowHelp);
     ImGui::PopStyleColor();
     float right = at.x + w - 2 * f - 6 * s - 12 * s;
     char title[160];
@@ -94,12 +109,7 @@ void menu_mod_row(int32_t i, const ModInfo& info, int32_t count) {
         if (x + ImGui::CalcTextSize(version).x <= right)
             list->AddText(ImVec2(x, title_pos.y + (font - small) / 2), menu_colour_u32(p.muted_text), version);
     }
-    std::string summary;
-    part(summary, info.whole_files, "file");
-    part(summary, info.records, "record");
-    part(summary, info.table_edits + info.text_edits, "edit");
-    if (summary.empty()) summary = "No changes found";
-    if (info.refused) summary += ",  " + std::to_string(info.refused) + " refused";
+    const std::string summary = menu_mod_row_summary(info);
     text_cut(list, ImVec2(at.x + 56 * s, at.y + 34 * s), right, small,
              menu_colour_u32(info.refused ? menu_colour_warning() : p.muted_text), summary.c_str());
     ImGui::PopFont();
@@ -134,8 +144,15 @@ void mod_details(int32_t index) {
     ImGui::TextUnformatted(info.name);
     ImGui::PopFont();
     if (*info.version) {
-        ImGui::SameLine();
-        menu_text_muted("Version %s", info.version);
+        // Beside the name only where it fits whole: wrapped into what is left of the line,
+        // a long name would leave it a column one letter wide.
+        char version[64];
+        std::snprintf(version, sizeof version, "Version %s", info.version);
+        const ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const ImVec2 beside(ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x, ImGui::GetItemRectMin().y);
+        const float room = ImGui::CalcWrapWidthForPos(beside, std::max(window->DC.TextWrapPos, 0.0f));
+        if (ImGui::CalcTextSize(version).x <= room) ImGui::SameLine();
+        menu_text_muted("%s", version);
     }
     if (*info.author) menu_text_muted("by %s", info.author);
     if (*info.description) menu_text_plain("%s", info.description);
@@ -192,7 +209,8 @@ void apply_section() {
         if (mods_apply(text, sizeof text)) {
             // A file that holds the game may now come from elsewhere: it is read again at once.
             dvd_retry_held_now();
-            menu_toast("%s", "Mods applied: files the game loads from now on use them");
+            if (text[0] != '\0') menu_toast("Mods applied: files the game loads from now on use them. %s", text);
+            else menu_toast("%s", "Mods applied: files the game loads from now on use them");
         } else {
             menu_toast("%s", text);
         }

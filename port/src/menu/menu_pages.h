@@ -25,6 +25,11 @@ void menu_page_mods();
 // One line of the Mods page's list (index from 0 of count): the switch, the title
 // and version, the summary of changes, and the up and down buttons.
 void menu_mod_row(int32_t index, const ModInfo& info, int32_t count);
+// The help of a mod's row itself, which Space and Enter only select.
+inline constexpr const char kModRowHelp[] =
+    "Shows this mod in the Selected mod card below. Space or Enter only selects it: its switch turns it on or off.";
+// The line under a mod's name in its row: what of it the mods in force use.
+std::string menu_mod_row_summary(const ModInfo& info);
 // The View card of the Versus page: how a guest sees the battle and the free camera.
 void menu_page_versus_view();
 void menu_reset_keys(const char* const* keys, size_t count);

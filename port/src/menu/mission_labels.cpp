@@ -11,6 +11,7 @@
 #include "port/src/menu/mission_build.h"
 #include "port/src/menu/mission_select.h"
 #include "port/src/mods/content_ids.h"
+#include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/new_missions.h"
 
@@ -46,11 +47,19 @@ void build(int32_t story, int32_t count) {
     for (int32_t m = 0; m < count && m < kLabelsPerStory; ++m) {
         char name[kNameBytes] = "";
         // A new mission is named by its title, as the hub names it; without one, and for a
-        // disc mission, by its script's victory message.
-        if (mission_is_new(story, m)) read_name(new_mission_title_message(story, m), name);
+        // disc mission, by its script's victory message. A new mission's victory message
+        // names it only when it is one of the mod's own lines: a script copied from the
+        // disc's names the disc's mission, so it is named by its key instead.
+        const bool fresh = mission_is_new(story, m) != 0;
+        if (fresh) read_name(new_mission_title_message(story, m), name);
         if (name[0] == '\0')
-            if (const auto script = missionsel_read_script(story, m))
-                if (script->win_msg[0] != kNoName) read_name(script->win_msg[0], name);
+            if (const auto script = missionsel_read_script(story, m)) {
+                const uint16_t won = script->win_msg[0];
+                if (won != kNoName && (!fresh || (won >= kOwnLineFirst && won <= kOwnLineLast))) read_name(won, name);
+            }
+        if (name[0] == '\0' && fresh)
+            std::snprintf(name, sizeof name, "no title (key %s)",
+                          new_mission_key_text(story, m - mission_retail_count(story)));
         std::snprintf(cache.labels[m], kLabelBytes, "%c%02d%s%s%s", kStoryCodes[story], m + 1,
                       m >= mission_retail_count(story) ? " (mod)" : "", name[0] ? ": " : "", name);
     }

@@ -2,8 +2,10 @@
 // title or the world map menu is idle, then the started mission's follow-ups (the
 // army raised again after its hub part, the map started at once with map=1) and
 // the hero select's offer of all three heroes. Main thread only.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/hub/hub_scene.h"
@@ -99,6 +101,16 @@ void say_map_start_refused(const MapStartCheck& check) {
             missionsel_set_message("map=1: no unit is deployed: Diro Veza Du opens instead of the map.");
             std::printf("[missionsel] map=1: no unit is deployed, Diro Veza Du opens\n");
             break;
+        case MapStartRefusal::no_team_allowed: {
+            // The hub's own warning, which names the mission's teams: Diro Veza Du could offer none.
+            char sentence[kHubWarningSentenceBytes] = "";
+            hub_warning_sentence(HubWarning::no_team_allowed, sentence, sizeof sentence);
+            if (sentence[0] != '\0') sentence[0] = char(std::tolower(static_cast<unsigned char>(sentence[0])));
+            if (const size_t n = std::strlen(sentence); n > 0 && sentence[n - 1] == '.') sentence[n - 1] = '\0';
+            missionsel_set_message("map=1: %s, so the map does not start.", sentence);
+            std::printf("[missionsel] map=1: %s, the map does not start\n", sentence);
+            break;
+        }
         case MapStartRefusal::none: break;
     }
 }
@@ -127,7 +139,7 @@ void map_start_hook() {
     s.map_start_active = false;
     const MapStartCheck check = missionsel_map_start_check();
     if (check.refusal != MapStartRefusal::none) {
-        hub.host.flags |= kHubWantsChallenge;
+        if (check.refusal != MapStartRefusal::no_team_allowed) hub.host.flags |= kHubWantsChallenge;
         say_map_start_refused(check);
         return;
     }

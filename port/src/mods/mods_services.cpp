@@ -160,6 +160,7 @@ int mods_load(char* text, size_t text_size) {
     ++g_mods.install_count;
     mods_install_summary(set, current);
     mods_set_release(set);  // the install holds it from now on
+    if (text && text_size && text[0] != '\0') std::printf("[mods] applied: %s\n", text);
     return 1;
 }
 

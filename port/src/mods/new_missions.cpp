@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -11,6 +12,9 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/core/src/gamedata/textbank.h"
+#include "port/src/mods/disc_read_at.h"
+#include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/overlay/notices.h"
@@ -41,6 +45,10 @@ constexpr int32_t kPlayScenes[] = {kSceneTeam, kSceneBattle, kSceneHub, kSceneMa
 
 enum class SlotKind { retail = 0, ending = 1, fresh = 2, after = 3 };
 
+constexpr int32_t kLineUnread = -2, kLineNone = -1;
+constexpr size_t kTitleProbeBytes = 96;  // enough of a title to tell it from blanks
+constexpr size_t kVictoryLineAt = 156;  // the script header's first victory message, big-endian
+
 struct Icon {
     int32_t x = 0;
     int32_t y = 0;
@@ -52,7 +60,10 @@ struct Installed {
     uint64_t hash[kStoryCount][kNewMissionsMax] = {};
     std::string key[kStoryCount][kNewMissionsMax];
     Icon icon[kStoryCount][kNewMissionsMax][kIconCount];
+    // The script's victory line, read when first asked: kLineUnread until then.
+    int32_t victory_line[kStoryCount][kNewMissionsMax] = {};
 };
+
 
 Installed g_installed;
 int32_t g_quiet = 0;
@@ -174,6 +185,7 @@ void new_missions_reset() {
         for (int32_t j = 0; j < kNewMissionsMax; ++j) {
             g_installed.hash[s][j] = 0;
             g_installed.key[s][j].clear();
+            g_installed.victory_line[s][j] = kLineUnread;
             for (Icon& icon : g_installed.icon[s][j]) icon = Icon{};
         }
     }
@@ -194,6 +206,7 @@ void new_missions_install(const ModData* data) {
             if (key.size() > kKeyTextMax) key.resize(kKeyTextMax);
             g_installed.key[s][j] = key;
             g_installed.hash[s][j] = mission_key_hash(key.c_str());
+            g_installed.victory_line[s][j] = kLineUnread;
             std::printf("[mods] mission %c%02d (new, from \"%s\"): key \"%s\"\n", mission_letter(s), slot + 1, mod_name,
                         key.c_str());
             for (int32_t n = kMissionIconFirst; n <= kMissionIconLast; ++n) {
@@ -258,7 +271,26 @@ int mission_is_new(int32_t story, int32_t slot) {
 }
 
 int32_t mission_title_id(int32_t story, int32_t slot, int32_t retail_title) {
-    return mission_is_new(story, slot) ? new_mission_title_message(story, slot) : retail_title;
+    if (!mission_is_new(story, slot)) return retail_title;
+    const int32_t title = new_mission_title_message(story, slot);
+    // A message of blanks (an unfilled one reads as one) names nothing, as in the Story list.
+    char text[kTitleProbeBytes] = "";
+    textbank_to_text(title, text, sizeof text, nullptr);
+    if (std::strspn(text, " ") != std::strlen(text)) return title;
+    // Without a title (none given, or refused) the mission is named as in the Story list: by
+    // its script's victory line when that is one of the mods' own lines; one of the disc's
+    // would name the disc's mission.
+    int32_t& line = g_installed.victory_line[story][slot - mission_retail_count(story)];
+    if (line == kLineUnread) {
+        char path[64] = "";
+        new_mission_script_path(story, slot, path, sizeof path);
+        const std::vector<uint8_t> script = disc_file_read_whole(path, size_t(kMissionScriptBytes));
+        const int32_t won = script.size() == size_t(kMissionScriptBytes)
+                                ? int32_t(platform::load_be16(script.data() + kVictoryLineAt))
+                                : kLineNone;
+        line = won >= kOwnLineFirst && won <= kOwnLineLast ? won : kLineNone;
+    }
+    return line != kLineNone ? line : title;
 }
 
 int mission_new_icon(int32_t story, int32_t slot, int32_t icon, int32_t* x, int32_t* y, int32_t* image) {
@@ -395,5 +427,19 @@ int mods_apply_mission_check(const int32_t counts[3], const uint64_t hashes[3][k
                           mission + 1, kPossessive[story], slot + 1, change);
         return 0;
     }
+    // Before the mission is won, the next one may change: a change that makes it the ending,
+    // or no longer the ending, is allowed but said, as the story then ends (or goes on)
+    // after this mission.
+    const int32_t next = mission + 1;
+    uint64_t before_hash = 0, after_hash = 0;
+    const SlotKind before = slot_kind(story, next, g_installed.count[story], g_installed.hash[story], &before_hash);
+    const SlotKind after =
+        slot_kind(story, next, std::clamp(counts[story], 0, kNewMissionsMax), hashes[story], &after_hash);
+    if (!won && text && size && before != after && (before == SlotKind::ending || after == SlotKind::ending))
+        std::snprintf(text, size, "%s (mission %d of %s story %s).",
+                      after == SlotKind::ending ? "The story now ends after this mission"
+                                                : "The story now goes on after this mission",
+                      next + 1, kPossessive[story],
+                      after == SlotKind::ending ? "is its ending now" : "is no longer its ending");
     return 1;
 }

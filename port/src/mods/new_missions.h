@@ -55,5 +55,7 @@ void save_mission_marker_write(uint8_t* prefix, const uint8_t* save);
 int save_mission_check(uint8_t* save, const uint8_t* prefix);
 int save_mission_clamp(uint8_t* save);
 // Whether applying a set with these new missions may happen now; 0 with the sentence when not.
+// Allowed, text gets what the set changes of the story's course (it then ends, or no longer
+// ends, after the mission being played), or is left as it was.
 int mods_apply_mission_check(const int32_t counts[3], const uint64_t hashes[3][kNewMissionsMax], char* text,
                              size_t size);

@@ -15,6 +15,7 @@
 #include "port/core/src/game/data/new_stages.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/src/menu/mission_select.h"
+#include "port/src/mods/content_ids.h"
 #include "port/src/mods/mod_catalog.h"
 #include "port/src/mods/mod_data.h"
 #include "port/src/mods/mod_data_merge.h"
@@ -167,6 +168,10 @@ void write_text_mods(const SelftestModsContext& c) {
                         "key = \"ModB-not-its-script\"\nicon.22.image = 3\n[text]\n0x4000 = \"B wins\"\n"
                         "0x4001 = \"B says hello\"\n0x4002 = \"B's third\"\n");
     selftest_write_text(c, "tm/ModC/data/t.toml", "[text]\n0x7FFF = \"too far\"\n");
+    // A script copied from the disc's dump: its victory line is the disc's mission's.
+    const std::vector<uint8_t> copied = selftest_nmpolish_script(11, 0x100, 0xFFFF, 0xFFFF);
+    selftest_write_file(c, "tm/ModC/missions/copied.lsc", copied.data(), copied.size());
+    selftest_write_text(c, "tm/ModC/data/m.toml", "[mission.lumo.10]\nscript = \"missions/copied.lsc\"\n");
 }
 
 bool icon_at(int32_t story, int32_t slot, int32_t icon, int32_t x, int32_t y, int32_t image) {
@@ -209,6 +214,13 @@ void texts(const SelftestModsContext& c) {
     r.check(label_begins(1, 21, "v22 (mod): B wins"),
             "text: the mission select names ModB's mission, which has no title, with its own victory line");
     r.check(label_begins(0, 22, "a23 (mod): A's mission"), "text: and ModA's by its title");
+    r.check(label_begins(2, 10, "l11 (mod): no title (key modc/missions/copied.lsc)"),
+            "text: ModC's mission, without a title and with a victory line of the disc's, is named by its key, not by "
+            "the disc mission's line");
+    r.check(mission_title_id(1, 21, 0) == 0x4002 && mission_title_id(2, 10, 0) == new_mission_title_message(2, 10) &&
+                mission_title_id(0, 22, 0) == new_mission_title_message(0, 22),
+            "text: the hub's title card names ModB's untitled mission by its own victory line (0x4002), ModC's not by "
+            "the disc mission's line, and ModA's by its title");
     r.check(std::strcmp(new_mission_key_text(0, 0), "moda/missions/one.lsc") == 0 &&
                 std::strcmp(new_mission_key_text(1, 0), "ModB-first") == 0 &&
                 new_mission_key_hash(0, 0) == mission_key_hash("moda/missions/one.lsc"),

@@ -143,8 +143,16 @@ void selftest_nmpolish_apply(const SelftestModsContext& c) {
     r.check(mods_apply_mission_check(counts, hashes, reason, sizeof reason) == 1,
             "apply: in the map of a23, a set that keeps a23 as it is may be applied");
     hashes[0][1] = 7;
-    r.check(mods_apply_mission_check(counts, hashes, reason, sizeof reason) == 1,
-            "apply: a change of a later mission (a24) may be applied");
+    r.check(mods_apply_mission_check(counts, hashes, reason, sizeof reason) == 1 && reason[0] == '\0',
+            "apply: a change of a later mission (a24) may be applied, and says nothing of the story's end");
+    // Without a24 before a23 is won, a24 becomes the ending: allowed, and said.
+    counts[0] = 1;
+    r.check(mods_apply_mission_check(counts, hashes, reason, sizeof reason) == 1 &&
+                std::strcmp(reason, "The story now ends after this mission (mission 24 of Azmer's story is its "
+                                    "ending now).") == 0,
+            "apply: on the map of a23 before it is won, a set that makes a24 the ending says the story now ends "
+            "after this mission");
+    counts[0] = 2;
     hashes[0][0] = 7;
     reason[0] = '\0';
     r.check(mods_apply_mission_check(counts, hashes, reason, sizeof reason) == 0 && std::strstr(reason, "mission 23"),

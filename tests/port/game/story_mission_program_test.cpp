@@ -20,6 +20,7 @@
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
+#include "tools/testdisc/disc_missions.h"
 #include "tools/testdisc/story_mission.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -458,6 +459,54 @@ TEST_F(StoryMissionProgram, OnAModsStageWithBasesAnEnemyUnitTakesABaseAndThenThe
               std::stoul(state_field(before, "mask"), nullptr, 16) | 1u << testdisc::kPlayerCaptureBase);
     EXPECT_EQ(std::stoul(state_field(taken, "mflags"), nullptr, 16) & 1u, 1u)
         << "the map does not pause on the capture's notice";
+}
+
+// A mission may give the player its army by its own script. A mod makes the first mission
+// allow only team 1, which a new game does not own, so Diro Veza Du deploys nothing; its
+// script's start block builds player unit 0 from team 1 itself. The hub's START lets the
+// army of no unit set out, and the unit the script built fights the mission's engagement.
+TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDeployed) {
+    constexpr uint8_t kScriptTeam = 1;
+    test_support::ModsFolder mods;
+    const std::vector<uint8_t> script =
+        testdisc::build_mission_script(testdisc::disc_mission_army_by_script(0, 1, kScriptTeam));
+    mods.put("army/files/a01.lsc", std::string(script.begin(), script.end()));
+    // Mission a02 requires the new game's team 0, which the story owns; a03 requires team 2,
+    // which its own briefing gives before Diro Veza Du opens: no line for either.
+    constexpr uint8_t kGive = 35, kGiveTeam = 2, kBriefingGift = 1;
+    auto third = testdisc::disc_mission(0, 3);
+    for (testdisc::MissionCommand& c : third.commands)
+        if (c.index == kBriefingGift) c = {kBriefingGift, 0, kGive, {{2, kGiveTeam}}, {{4, kGiveTeam}}};
+    const std::vector<uint8_t> gifts = testdisc::build_mission_script(third);
+    mods.put("army/files/a03.lsc", std::string(gifts.begin(), gifts.end()));
+    mods.put("army/data/mission.toml",
+             "[mission.0.0]\nallowed = 2\nrequired = 2\n[mission.0.1]\nrequired = 1\n[mission.0.2]\nrequired = 5\n");
+    const char kRefused[] = "[hub] START refused";
+    const ProgramResult r = play(
+        true,
+        [&](const ProgramResult& so_far) {
+            // The battle scene shows in the status lines only a moment after the map starts it.
+            const std::vector<int> scenes = test_support::scene_path(so_far.out);
+            return has(so_far.err, kRefused) || (has(so_far.err, "[map] battle: arena") &&
+                                                 std::find(scenes.begin(), scenes.end(), 3) != scenes.end());
+        },
+        {"--mods-dir", mods.path()});
+    ASSERT_TRUE(r.ready) << "the mission never reached its battle:\n" << r.err;
+    EXPECT_FALSE(has(r.err, kRefused)) << r.err;
+    // The mod's check says, when the mod is read, that Diro Veza Du cannot deploy team 1.
+    EXPECT_TRUE(has(r.out, "[mods] mission a01 requires team 1, which story a does not own by then: Diro Veza Du "
+                           "cannot deploy it\n"))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "[mods] mission a02 requires")) << r.out;
+    EXPECT_FALSE(has(r.out, "[mods] mission a03 requires")) << r.out;
+    // title, hub, army screen (nothing to deploy), hub, map, battle
+    const std::vector<int> expected = {8, 5, 1, 5, 6, 3};
+    std::vector<int> path = test_support::scene_path(r.out);
+    path.erase(path.begin(), std::find(path.begin(), path.end(), 8));
+    path.resize(std::min(path.size(), expected.size()));
+    EXPECT_EQ(path, expected) << r.out;
+    EXPECT_TRUE(ran_command(r.err, testdisc::kDiscMissionArmyBlock)) << r.err;
+    EXPECT_TRUE(has(r.err, "[map] engagement: player unit 0 against enemy unit 0, base 255\n")) << r.err;
 }
 
 }  // namespace

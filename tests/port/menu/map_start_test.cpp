@@ -10,6 +10,7 @@
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/hub/hub_scene.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_state.h"
@@ -54,7 +55,10 @@ protected:
         save_set_mission(kModMission);
         mission_defs[kMissionRowStart[kStory] + kModMission] = MissionDef{};
         mission_defs[kMissionRowStart[kStory] + kModMission].stage = kStage;
+        mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 0xFFFF;
         hub_get_state() = HubState{};
+        // A script whose start block builds no unit (its commands hold), whatever an earlier test left.
+        *map_get_script() = MissionScript{};
         *map_get_script_ctx() = ScriptCtx{};
         map_get_script_ctx()->mode = kScriptModeBriefing;
         // The world map menu with the briefing and Diro Veza Du done, as map=1 leaves it.
@@ -104,8 +108,8 @@ TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
          {{0, true, 0, 5}, {3, false, kNoSlot, 5}},
          (1u << 0) | (1u << 3),
          "the mission's required team 3 is not deployed (its marshal is not owned)"},
-        {"its only required team lacking leaves no unit: the team is named",
-         {{4, false, kNoSlot, 5}},
+        {"its only required team lacking, with another owned: the team is named",
+         {{0, true, kNoSlot, 5}, {4, false, kNoSlot, 5}},
          1u << 4,
          "the mission's required team 4 is not deployed (its marshal is not owned)"},
         {"a required team owned but out of the deploy slots",
@@ -133,6 +137,49 @@ TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
             << c.what;
         EXPECT_EQ(said, "[missionsel] map=1: " + std::string(c.reason) + ", Diro Veza Du opens\n") << c.what;
     }
+}
+
+// A mission that allows only teams the player does not own: Diro Veza Du has none to offer,
+// so map=1 names the mission's teams as the hub's warning does and stays on the menu.
+TEST_F(MapStart, AMissionOfNoOwnedTeamIsToldByItsTeams) {
+    // Team 1 is required too: Diro Veza Du could not deploy it, nor any other.
+    place({{0, true, kNoSlot, 5}}, 1u << 1);
+    mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 1u << 1;
+    const std::string said = frame();
+    const uint32_t flags = hub_get_state().host.flags;
+    EXPECT_FALSE(flags & kHubStartMission);
+    EXPECT_FALSE(flags & kHubWantsChallenge) << "Diro Veza Du would offer no team";
+    EXPECT_EQ(std::string(missionsel_message()),
+              "map=1: no team this mission allows is yours (team 1): no unit can set out, so the map does not start.");
+    EXPECT_EQ(said, "[missionsel] map=1: no team this mission allows is yours (team 1): no unit can set out, the map "
+                    "does not start\n");
+}
+
+// A mission whose map start block builds its required team's unit itself (command 42): the
+// team is not missing, and map=1 sets out as the hub's START lets it, with no unit deployed.
+TEST_F(MapStart, ARequiredTeamTheStartBlockBuildsIsNotMissing) {
+    constexpr uint8_t kPlayerUnit = 42, kTeam = 4;
+    place({{0, true, kNoSlot, 5}}, 1u << kTeam);
+    MissionScript& script = *map_get_script();
+    script.entry_b = uint16_t(script_offset_of(20));
+    for (HubCmd& cmd : script.commands) cmd.kind = kCmdBlockEnd;
+    HubCmd& build = script.commands[map_get_script_ctx()->pc + 1];
+    build = HubCmd{};
+    build.op = kPlayerUnit;
+    build.arg.b[2] = kTeam;
+    frame();
+    EXPECT_TRUE(hub_get_state().host.flags & kHubStartMission) << missionsel_message();
+    // A start block that builds another team leaves the required one missing.
+    SetUp();
+    place({{0, true, kNoSlot, 5}}, 1u << kTeam);
+    for (HubCmd& cmd : script.commands) cmd.kind = kCmdBlockEnd;
+    script.commands[map_get_script_ctx()->pc + 1] = build;
+    script.commands[map_get_script_ctx()->pc + 1].arg.b[2] = kTeam + 1;
+    frame();
+    EXPECT_FALSE(hub_get_state().host.flags & kHubStartMission);
+    EXPECT_EQ(std::string(missionsel_message()),
+              "map=1: the mission's required team 4 is not deployed (its marshal is not owned): Diro Veza Du opens "
+              "instead of the map.");
 }
 
 // The map builds its units from the deploy slots: unit records left from an earlier

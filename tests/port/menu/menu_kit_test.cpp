@@ -892,6 +892,47 @@ TEST_F(MenuKit, AModsLineNamesItsVersionAfterTheTitleWhenItFits) {
     }
 }
 
+// A mod's row says in its help line what Space and Enter do there: they only select it
+// (the row's own help, which the pointer over it shows as the keys' focus does).
+TEST_F(MenuKit, AModsRowSaysThatItsKeysOnlySelectIt) {
+    ModInfo info{};
+    std::snprintf(info.folder, sizeof info.folder, "%s", "marsh");
+    std::snprintf(info.name, sizeof info.name, "%s", "The Marsh");
+    info.enabled = 1;
+    ImVec2 at;
+    std::string help;
+    auto row = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Installed mods (load order)");
+        at = ImGui::GetCursorScreenPos();
+        menu::menu_mod_row(0, info, 1);
+        menu::menu_page_end();
+        help = menu::menu_help_line_take();
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    kit_frame(row);
+    const float s = menu::menu_scale();
+    // Over the row's name, away from its switch and its buttons.
+    io.AddMousePosEvent(at.x + 56 * s + 10, at.y + 20 * s);
+    for (int frame = 0; frame < 3; ++frame) kit_frame(row);
+    EXPECT_EQ(help, menu::menu_help_tidy(menu::kModRowHelp));
+    io.AddMousePosEvent(-100, -100);
+    // By keys: the row focused, with the pointer away, says the same.
+    bool focus = true;
+    auto keyed = [&] {
+        menu::menu_page_begin(0, 0);
+        menu::menu_section_heading("Installed mods (load order)");
+        if (focus) ImGui::SetKeyboardFocusHere();
+        GImGui->NavDisableHighlight = focus;  // from the second frame on, the keys were used last
+        menu::menu_mod_row(0, info, 1);
+        menu::menu_page_end();
+        help = menu::menu_help_line_take();
+        focus = false;
+    };
+    for (int frame = 0; frame < 3; ++frame) kit_frame(keyed);
+    EXPECT_EQ(help, menu::menu_help_tidy(menu::kModRowHelp)) << "the row's help by keys";
+}
+
 // A mod's row, highlight included, stays inside the card of the load order at every width.
 TEST_F(MenuKit, AModsRowStaysInsideItsCard) {
     ModInfo info{};

@@ -77,4 +77,53 @@ TEST(MenuPageMods, AMessageThatNamesADeepFolderIsDrawnWhole) {
     test_support::capture_stdout([] { mods_rescan(); });
 }
 
+// The selected mod's card keeps its version whole: beside the name where it fits, else on
+// a line of its own under a long name, never wrapped into what is left beside it.
+TEST(MenuPageMods, TheSelectedModsVersionStandsWholeBesideOrUnderItsName) {
+    test_support::TempDir none;
+    const std::string long_name(44, 'W');
+    float heights[2] = {}, line = 0;
+    for (const bool long_one : {false, true}) {
+        test_support::ModsFolder mods;
+        mods.folder("Pack/files");
+        mods.put("Pack/mod.ini", "name = " + std::string(long_one ? long_name : "Pack") + "\nversion = 1.2.3\n");
+        test_support::MenuPageLayout layout(1280, 720, 1);
+        settings_set_string("mods.dir", mods.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+        layout.draw(menu::kTabMods, menu::menu_page_mods);
+        const ImGuiWindow* card = layout.card("Selected mod");
+        ASSERT_NE(card, nullptr);
+        heights[long_one] = card->ContentSize.y;
+        line = ImGui::GetTextLineHeightWithSpacing();
+        settings_set_string("mods.dir", none.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+    }
+    EXPECT_GT(heights[true], heights[false]) << "the version stayed beside a name that leaves it no room";
+    EXPECT_LE(heights[true] - heights[false], 2 * line) << "the version was wrapped beside the long name";
+}
+
+// A mod's row says what of it the mods in force use: one whose every entry a later mod
+// replaces has changes, none of them used, which is not "No changes found".
+TEST(MenuPageMods, AModsRowSaysWhenAnotherModReplacesAllItsEntries) {
+    test_support::MenuPageLayout layout(1280, 720, 1);
+    test_support::ModsFolder mods;
+    mods.put("Alpha/data/a.toml", "[mission.0.0]\ndeploy_max = 3\nstage = 4\n");
+    mods.put("Beta/data/b.toml", "[mission.0.0]\ndeploy_max = 2\nstage = 5\n");
+    mods.put("Empty/mod.ini", "name = Empty\n");
+    settings_set_string("mods.dir", mods.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+    const struct {
+        int32_t row;
+        const char* summary;
+    } cases[] = {{0, "None of its 2 edits is used"}, {1, "2 edits"}, {2, "No changes found"}};
+    for (const auto& c : cases) {
+        ModInfo info{};
+        ASSERT_TRUE(mods_get_info(c.row, &info));
+        EXPECT_EQ(menu::menu_mod_row_summary(info), c.summary) << info.name;
+    }
+    test_support::TempDir none;
+    settings_set_string("mods.dir", none.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+}
+
 }  // namespace

@@ -363,6 +363,46 @@ TEST_F(NewMissions, ApplyingOnAWonMissionsRewardWindowKeepsTheNextMission) {
     save_set_mission(0);
 }
 
+// Apply as the Mods page makes it, on the map of a23 before it is won: a set that leaves out
+// a24 makes a24 the story's ending. It is allowed, and its notice text and the console say
+// that the story now ends after this mission.
+TEST_F(NewMissions, ApplyOnAMapThatMakesTheNextMissionTheEndingSaysSo) {
+    mods_.put("one/m1.lsc", kScript);
+    mods_.put("one/data/m.toml", "[mission.0.22]\nscript = 'm1.lsc'\nkey = 'one'\n");
+    mods_.put("two/m2.lsc", kScript);
+    mods_.put("two/data/m.toml", "[mission.0.23]\nscript = 'm2.lsc'\nkey = 'two'\n");
+    settings_clear();
+    mods_register_settings();
+    settings_set_string("mods.dir", mods_.path().c_str());
+    const int32_t saved_scene = game_state().scene_cur;
+    const uint32_t saved_flags = map_get_state().flags;
+    game_state().scene_cur = kSceneTitle;
+    char text[300] = {};
+    test_support::capture_stdout([&] {
+        mods_shutdown();
+        ASSERT_EQ(mods_apply(text, sizeof text), 1) << text;
+    });
+    ASSERT_EQ(new_missions_installed_count(0), 2);
+    save_set_story(0);
+    save_set_mission(22);
+    game_state().scene_cur = kSceneMap;
+    map_get_state().flags &= ~kMapMissionWon;
+    settings_set_string("mods.disabled", "two");
+    const std::string said = test_support::capture_stdout([&] { EXPECT_EQ(mods_apply(text, sizeof text), 1) << text; });
+    EXPECT_EQ(new_missions_installed_count(0), 1);
+    const char kSaid[] = "The story now ends after this mission (mission 24 of Azmer's story is its ending now).";
+    EXPECT_STREQ(text, kSaid);
+    EXPECT_NE(said.find(std::string("[mods] applied: ") + kSaid + "\n"), std::string::npos) << said;
+    // Applying the same set again changes nothing of the story, and says nothing of it.
+    test_support::capture_stdout([&] { EXPECT_EQ(mods_apply(text, sizeof text), 1); });
+    EXPECT_STREQ(text, "");
+    map_get_state().flags = saved_flags;
+    game_state().scene_cur = saved_scene;
+    save_set_mission(0);
+    mods_shutdown();
+    settings_clear();
+}
+
 // Mods off at start, turned on at a story's ending: the Apply that would make the ending a new
 // mission is refused, and says so in the log as well as to the page.
 // The Mods page's rows count what the set uses of each mod, so that they add up to its top line:

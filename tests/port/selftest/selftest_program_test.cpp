@@ -66,7 +66,7 @@ const PassFloor kPassFloors[] = {
     {"doldata", 37, "the retail digests of main.dol, its tables and dumps, and monster 0's retail values", 7},
     {"monsters", 90, ""},
     {"new_missions", 33, ""},
-    {"nmpolish", 49, ""},
+    {"nmpolish", 52, ""},
     {"stages", 30, "where the retail stage 23 ends its scenery, before and after the mod", 2},
     {"arena", 25, ""},
     {"new_arenas", 48, ""},

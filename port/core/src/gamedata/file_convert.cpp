@@ -9,8 +9,8 @@
 namespace {
 
 constexpr uint8_t U8 = 1, U16 = 2, S16 = 3;
-constexpr uint8_t kNone = 0, kMessage = 1, kGoto = 2, kBranch = 3, kFlag = 4, kSide = 5, kUnit = 6,
-                  kUnitOrNone = 7, kBase = 8, kArena = 9;
+constexpr uint8_t kNone = 0, kMessage = 1, kGoto = 2, kBranch = kMissionOperandBranch, kFlag = 4, kSide = 5,
+                  kUnit = 6, kUnitOrNone = 7, kBase = 8, kArena = 9;
 
 #define OPERANDS(name, ...) constexpr MissionOperand name[] = {__VA_ARGS__};
 OPERANDS(op12, {U16, 2, kNone}, {U16, 4, kNone})

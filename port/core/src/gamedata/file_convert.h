@@ -22,6 +22,9 @@ struct MissionOperand {
     uint8_t role;     // 0 none, 1 message, 2 goto, 3 branch, 4 flag, 5 side, 6 unit, 7 unit or 255, 8 base, 9 arena
 };
 
+// The role of an operand that names a block a test may call (0 or 0xFFFF: none).
+constexpr uint8_t kMissionOperandBranch = 3;
+
 struct MissionOpInfo {
     uint8_t opcode;
     uint8_t extra_records;

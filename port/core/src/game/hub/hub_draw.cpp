@@ -167,7 +167,8 @@ void draw_warning(HubState& h) {
     const int32_t* r = w.rect;
     window_draw(kWindowStyle, float(r[0]), float(r[1]), float(r[2]), float(r[3]), w.alpha);
     const float x = float(r[0]) + kWarningInset, y = float(r[1]) + kWarningInset;
-    if (const char* sentence = hub_warning_sentence(h.warning_reason))
+    char sentence[kHubWarningSentenceBytes];
+    if (hub_warning_sentence(h.warning_reason, sentence, sizeof sentence))
         hud_draw_text_box_string(x, y, kWarningLines, kWarningWidth, kWarningGlyph, grey(w.alpha), sentence);
     else
         hud_draw_text_box(x, y, kWarningLines, kWarningWidth, kWarningGlyph, grey(w.alpha), kHubWarningMessage);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/trace_channels.h"
+#include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/event/event_player.h"
@@ -12,6 +13,7 @@
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/mission/start_block.h"
 #include "port/core/src/game/save/card_op.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/state/game_rules.h"
@@ -88,11 +90,32 @@ void window_open(HubWindow& w, uint32_t extra) {
     w.flags |= kHubWindowShown | kHubWindowOpening | extra;
 }
 
+uint32_t owned_teams() {
+    uint32_t owned = 0;
+    for (int32_t team = 0; team < kTeams; ++team)
+        if (marshal_is_owned(0, team)) owned |= 1u << team;
+    return owned;
+}
+
+// Whether the mission allows no team the player owns, so that Diro Veza Du has none to
+// offer; allowed gets the teams it allows.
+bool no_owned_team_allowed(uint32_t* allowed) {
+    *allowed = uint32_t(mission_get_allowed()) & ((1u << kTeams) - 1);
+    return (*allowed & owned_teams()) == 0;
+}
+
 }  // namespace
+
+uint32_t hub_start_block_teams() {
+    // The map goes on from the command after the briefing's block end, where the script stands.
+    ScriptCtx from = *map_get_script_ctx();
+    ++from.pc;
+    return mission_start_player_teams(*map_get_script(), from);
+}
 
 // A marshal without monsters cannot go to the map (an empty slot does not block), and
 // neither can an army of no unit, whose map would wait for ever with nothing of the
-// player's on it.
+// player's on it, unless the mission's start block builds the player's unit itself.
 bool hub_army_ready(HubWarning* why) {
     bool any_unit = false;
     for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
@@ -106,13 +129,34 @@ bool hub_army_ready(HubWarning* why) {
         }
         any_unit = true;
     }
-    if (!any_unit && why != nullptr) *why = HubWarning::no_unit;
-    return any_unit;
+    if (any_unit || hub_start_block_teams() != 0) return true;
+    uint32_t allowed = 0;
+    if (why != nullptr) *why = no_owned_team_allowed(&allowed) ? HubWarning::no_team_allowed : HubWarning::no_unit;
+    return false;
 }
 
-const char* hub_warning_sentence(HubWarning reason) {
-    return reason == HubWarning::no_unit ? "No unit is deployed: choose a team in Diro Veza Du before you set out."
-                                         : nullptr;
+bool hub_warning_sentence(HubWarning reason, char* out, size_t size) {
+    if (reason == HubWarning::no_unit) {
+        std::snprintf(out, size, "No unit is deployed: choose a team in Diro Veza Du before you set out.");
+        return true;
+    }
+    if (reason != HubWarning::no_team_allowed) return false;
+    uint32_t teams = 0;
+    no_owned_team_allowed(&teams);
+    if (teams == 0) {
+        std::snprintf(out, size, "This mission allows no team: no unit can set out.");
+        return true;
+    }
+    char list[kTeams * 3 + 1] = "";
+    int32_t count = 0;
+    size_t used = 0;
+    for (int32_t team = 0; team < kTeams; ++team) {
+        if (!(teams & (1u << team))) continue;
+        used += size_t(std::snprintf(list + used, sizeof list - used, "%s%d", count++ ? ", " : "", team));
+    }
+    std::snprintf(out, size, "No team this mission allows is yours (%s %s): no unit can set out.",
+                  count == 1 ? "team" : "teams", list);
+    return true;
 }
 
 namespace {
@@ -147,6 +191,9 @@ void menu_input(HubState& h) {
             if (why == HubWarning::no_unit)
                 std::fprintf(stderr, "[hub] START refused: no unit is deployed, and a map without one of the "
                                      "player's units can never end; choose a team in Diro Veza Du (A)\n");
+            else if (char sentence[kHubWarningSentenceBytes];
+                     why == HubWarning::no_team_allowed && hub_warning_sentence(why, sentence, sizeof sentence))
+                std::fprintf(stderr, "[hub] START refused: the mission (%s): %s\n", map_script_name(), sentence);
             snd_play(kSoundRefused);
             window_open(h.warning, 0);
         }

@@ -2,6 +2,7 @@
 // The hub (the world map menu between missions): its state record, the scene
 // machine's five steps, the script's load completion and the menu's input.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "port/core/src/game/hud/hud_sprites.h"
@@ -35,8 +36,10 @@ constexpr int32_t kHubVolumeMax = 127;
 constexpr int32_t kHubWarningMessage = 1477;
 
 // Why START was refused: the game's message names a marshal without monsters; an army
-// of no unit (a case of the port's own) is told by a sentence of its own.
-enum class HubWarning : uint8_t { marshal_without_monsters, no_unit };
+// of no unit (a case of the port's own) is told by a sentence of its own, which says
+// when the mission allows no team the player owns, so that none can be chosen.
+enum class HubWarning : uint8_t { marshal_without_monsters, no_unit, no_team_allowed };
+constexpr size_t kHubWarningSentenceBytes = 128;
 
 struct HubWindow {
     uint32_t flags;
@@ -69,10 +72,15 @@ struct HubState {
 
 HubState& hub_get_state();
 // START's check of the army in the player's eight unit records: true when it may set
-// out, else false with the reason in why.
+// out, else false with the reason in why. An army of no unit sets out when the
+// mission's start block builds a player unit itself.
 bool hub_army_ready(HubWarning* why);
-// The warning's sentence when the game's message 1477 does not tell it (else null).
-const char* hub_warning_sentence(HubWarning reason);
+// The teams whose units the mission's map start block builds itself, from where the hub
+// leaves the script.
+uint32_t hub_start_block_teams();
+// The warning's sentence when the game's message 1477 does not tell it: false when
+// that message does.
+bool hub_warning_sentence(HubWarning reason, char* out, size_t size);
 
 void hub_enter(int32_t arg);
 void hub_update();

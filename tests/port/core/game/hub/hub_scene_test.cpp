@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/state/game_rules.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/event/event_player.h"
 #include "port/core/src/game/flow/scene.h"
@@ -33,6 +34,7 @@ using test_support::pad_buttons::kA, test_support::pad_buttons::kB, test_support
 class HubScene : public ::testing::Test {
 public:
     void SetUp() override {
+        tables_.keep(mission_defs);
         evt_stop();
         std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
         *map_get_script() = MissionScript{};
@@ -51,12 +53,22 @@ public:
         save_set_flags(kSaveStoryMission);
         hub().host.state = kHubMenu;
     }
+    // Diro Veza Du left with no team deployed, the story's team 0 owned.
+    void no_unit_deployed() {
+        for (int32_t slot = 0; slot < 8; ++slot) unit_get(0, slot)->side_team = 10;
+        marshal_set_owned(0, 0, 1);
+    }
+    // The mission allows every team, whatever an earlier test left in its row.
+    static void every_team_allowed() {
+        mission_defs[kMissionRowStart[save_get_story()] + save_get_mission()].allowed = 0xFFFF;
+    }
     void press(uint16_t buttons) {
         pads.frame(buttons);
         hub_menu_update();
         pads.frame(0);
     }
     test_support::GamePadFrames pads;
+    test_support::SavedTables tables_;
 };
 
 TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
@@ -66,7 +78,9 @@ TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
     EXPECT_FALSE(hub().host.flags & kHubStartMission);
     EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
     press(kA);
-    EXPECT_EQ(hub_warning_sentence(hub().warning_reason), nullptr) << "the game's own message tells this case";
+    char sentence[kHubWarningSentenceBytes];
+    EXPECT_FALSE(hub_warning_sentence(hub().warning_reason, sentence, sizeof sentence))
+        << "the game's own message tells this case";
     EXPECT_TRUE(hub().warning.flags & kHubWindowClosing) << "A closes the warning, it does not go on";
     EXPECT_FALSE(hub().host.flags & kHubWantsChallenge);
 
@@ -86,21 +100,149 @@ TEST_F(HubScene, StartIsRefusedForAMarshalWithoutMonsters) {
 // monsters, and the log says why.
 TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
     waiting_menu();
-    for (int32_t slot = 0; slot < 8; ++slot) unit_get(0, slot)->side_team = 10;
+    no_unit_deployed();
+    every_team_allowed();
     testing::internal::CaptureStderr();
     press(kStart);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(hub().host.flags & kHubStartMission);
     EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
     // The game's message names a marshal without monsters, which is not what is wrong.
-    const char* shown = hub_warning_sentence(hub().warning_reason);
-    ASSERT_NE(shown, nullptr) << "the warning shows the game's message for a marshal without monsters";
+    char shown[kHubWarningSentenceBytes];
+    ASSERT_TRUE(hub_warning_sentence(hub().warning_reason, shown, sizeof shown))
+        << "the warning shows the game's message for a marshal without monsters";
     EXPECT_STREQ(shown, "No unit is deployed: choose a team in Diro Veza Du before you set out.");
     EXPECT_EQ(said, "[hub] START refused: no unit is deployed, and a map without one of the player's units can never "
                     "end; choose a team in Diro Veza Du (A)\n");
     press(kA);
     EXPECT_TRUE(hub().warning.flags & kHubWindowClosing);
     EXPECT_FALSE(hub().host.flags & kHubWantsChallenge) << "A closes the warning, it does not go on";
+}
+
+// A mission may give the player its army itself: command 42 in the map's start block
+// (from the command after the briefing's block end) builds a player unit after START.
+// Such a mission sets out with no unit deployed; one whose start block builds none is
+// refused as before.
+TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
+    constexpr int32_t kLoop = 20, kBlock = kLoop - 3;
+    constexpr uint8_t kMarker = 0x4C, kCommand = 0, kPlayerUnit = 42, kGoto = 27, kIfVar = 52, kReturn = 30,
+                      kHubFlagSet = 37;
+    struct Cmd {
+        int32_t at;
+        uint8_t kind, op;
+        std::vector<std::pair<int32_t, uint16_t>> words;  // word index in arg
+    };
+    const auto loop_marker = [](int32_t at) { return Cmd{at, kMarker, 0, {{0, uint16_t(kScriptModeLoop)}}}; };
+    // A test that calls the block at `to` either way.
+    const auto always_calls = [](int32_t at, int32_t to) {
+        const uint16_t block = uint16_t(script_offset_of(to));
+        return Cmd{at, kCommand, kIfVar, {{1, block}, {2, block}}};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Cmd> commands;
+        bool sets_out;
+    };
+    const Case cases[] = {
+        {"command 42 in the start block", {{kBlock, kCommand, kPlayerUnit, {}}, loop_marker(kBlock + 1)}, true},
+        {"command 42 where the start block's jump lands",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(40))}}}, {40, kCommand, kPlayerUnit, {}}},
+         true},
+        {"command 42 in a block a test of the start block calls",
+         {{kBlock, kCommand, kIfVar, {{1, uint16_t(script_offset_of(50))}}}, loop_marker(kBlock + 1),
+          {50, kCommand, kPlayerUnit, {}}, {51, kCommand, kReturn, {}}},
+         true},
+        {"command 42 only in the main loop", {loop_marker(kBlock), {kLoop, kCommand, kPlayerUnit, {}}}, false},
+        {"command 42 behind the start block's jump",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(kLoop))}}},
+          {kBlock + 1, kCommand, kPlayerUnit, {}}},
+         false},
+        {"a start block without command 42", {loop_marker(kBlock + 2)}, false},
+        // The walk takes the ways the map's interpreter takes, and stops where it holds.
+        {"command 42 where a jump into the middle of a command lands",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(40) + 8)}}}, {40, kCommand, kPlayerUnit, {}}},
+         true},
+        {"command 42 after a marker of another mode, which keeps the main loop from starting",
+         {{kBlock, kMarker, 0, {{0, 5}}}, loop_marker(kBlock + 1), {kBlock + 2, kCommand, kPlayerUnit, {}}}, true},
+        {"command 42 behind a command only the hub runs",
+         {{kBlock, kCommand, kHubFlagSet, {}}, {kBlock + 1, kCommand, kPlayerUnit, {}}}, false},
+        {"command 42 behind a test whose other target lies outside the script",
+         {{kBlock, kCommand, kIfVar, {{2, 0x100}}}, {kBlock + 1, kCommand, kPlayerUnit, {}}}, false},
+        {"command 42 with a side the map refuses", {{kBlock, kCommand, kPlayerUnit, {{0, 2}}}}, false},
+        {"command 42 in a block called five deep, past the four calls the map nests",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(50))}}}, always_calls(50, 60), always_calls(60, 70),
+          always_calls(70, 80), always_calls(80, 90), always_calls(90, 100), {100, kCommand, kPlayerUnit, {}}},
+         false},
+        {"command 42 in a block called four deep",
+         {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(50))}}}, always_calls(50, 60), always_calls(60, 70),
+          always_calls(70, 80), always_calls(80, 90), {90, kCommand, kPlayerUnit, {}}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        waiting_menu();
+        no_unit_deployed();
+        every_team_allowed();
+        MissionScript& s = *map_get_script();
+        s.entry_b = uint16_t(script_offset_of(kLoop));
+        map_get_script_ctx()->pc = kBlock - 1;  // the briefing's block end, where the hub holds
+        map_get_script_ctx()->mode = kScriptModeBriefing;
+        for (HubCmd& cmd : s.commands) cmd.kind = kCmdBlockEnd;
+        for (const Cmd& cmd : c.commands) {
+            HubCmd& h = s.commands[cmd.at];
+            h = HubCmd{};
+            h.kind = cmd.kind;
+            h.op = cmd.op;
+            for (const auto& [index, value] : cmd.words) h.arg.w[index] = value;
+        }
+        testing::internal::CaptureStderr();
+        press(kStart);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ((hub().host.flags & kHubStartMission) != 0, c.sets_out) << c.what;
+        EXPECT_EQ((hub().warning.flags & kHubWindowShown) != 0, !c.sets_out) << c.what;
+    }
+}
+
+// A mission that allows only teams the player does not own leaves Diro Veza Du nothing to
+// offer: the warning names the mission's teams instead of sending the player there.
+TEST_F(HubScene, StartRefusedForAMissionOfNoOwnedTeamNamesItsTeams) {
+    struct Case {
+        uint16_t allowed;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {1u << 1, "No team this mission allows is yours (team 1): no unit can set out."},
+        {(1u << 1) | (1u << 3), "No team this mission allows is yours (teams 1, 3): no unit can set out."},
+        {0, "This mission allows no team: no unit can set out."},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tables_.keep(game_mission_counts);
+        save_set_story(2);
+        save_set_mission(0);
+        game_mission_counts[2] = 1;
+        mission_defs[kMissionRowStart[2]] = MissionDef{};
+        mission_defs[kMissionRowStart[2]].allowed = c.allowed;
+        mission_defs[kMissionRowStart[2]].required = c.allowed;
+        waiting_menu();
+        no_unit_deployed();
+        testing::internal::CaptureStderr();
+        press(kStart);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(hub().host.flags & kHubStartMission) << c.sentence;
+        char shown[kHubWarningSentenceBytes];
+        ASSERT_TRUE(hub_warning_sentence(hub().warning_reason, shown, sizeof shown)) << c.sentence;
+        EXPECT_STREQ(shown, c.sentence);
+        EXPECT_EQ(said, "[hub] START refused: the mission (" + std::string(map_script_name()) + "): " + c.sentence +
+                            "\n");
+    }
+    // One owned team among those allowed: Diro Veza Du can deploy it, and the warning says so.
+    mission_defs[kMissionRowStart[2]].allowed = (1u << 0) | (1u << 1);
+    hub().warning = HubWindow{};
+    press(kStart);
+    char shown[kHubWarningSentenceBytes];
+    ASSERT_TRUE(hub_warning_sentence(hub().warning_reason, shown, sizeof shown));
+    EXPECT_STREQ(shown, "No unit is deployed: choose a team in Diro Veza Du before you set out.");
 }
 
 TEST_F(HubScene, TheMenuWaitsForTheBriefing) {

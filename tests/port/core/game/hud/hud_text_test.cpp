@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/hud/hud_text.h"
 #include "port/core/src/gamedata/textbank.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
+#include "tests/support/saved_tables.h"
 
 namespace {
 
@@ -137,21 +141,32 @@ TEST_F(HudTextDraw, NoticeEntriesCountAtMostTwentyGlyphsAndDrawTheirMessageFitte
 
 namespace {
 
-// The hub's own sentence for an army of no unit, in the warning's box (three lines of
-// 17 wide glyphs, 34 half-width ones): it takes no more lines than the box holds, so
-// none is squeezed or dropped.
-TEST(HudTextLines, TheHubsSentenceForNoUnitFitsTheWarningBox) {
-    const char* sentence = hub_warning_sentence(HubWarning::no_unit);
-    ASSERT_NE(sentence, nullptr);
-    std::vector<uint16_t> glyphs;
-    for (const char* p = sentence; *p; ++p) glyphs.push_back(*p == ' ' ? kSpace : kLetter);
-    const int32_t n = int32_t(glyphs.size());
-    HudLineBreaks breaks{kNewline, kSpace, {}, {}};
-    const int32_t lines = hud_text_box_lines(n, glyphs.data(), 2 * 17, &breaks);
-    EXPECT_GE(lines, 1);
-    EXPECT_LE(lines, 3);
-    const int32_t last = std::clamp(lines, 1, 3) - 1;
-    EXPECT_EQ(breaks.starts[last] + breaks.lengths[last], n) << "the sentence's end is on its last line";
+// The hub's own sentences for an army of no unit, in the warning's box (three lines of
+// 17 wide glyphs, 34 half-width ones): each takes no more lines than the box holds, so
+// none is squeezed or dropped. The longest names all ten teams of a mission none of
+// whose teams the player owns.
+TEST(HudTextLines, TheHubsSentencesForNoUnitFitTheWarningBox) {
+    test_support::SavedTables tables;
+    tables.keep(mission_defs);
+    tables.keep(game_mission_counts);
+    std::memset(static_cast<void*>(&save_ctx()), 0, sizeof(SaveCtx));
+    game_mission_counts[0] = 1;
+    mission_defs[0] = MissionDef{};
+    mission_defs[0].allowed = 0x3FF;
+    for (const HubWarning reason : {HubWarning::no_unit, HubWarning::no_team_allowed}) {
+        char sentence[kHubWarningSentenceBytes];
+        ASSERT_TRUE(hub_warning_sentence(reason, sentence, sizeof sentence));
+        SCOPED_TRACE(sentence);
+        std::vector<uint16_t> glyphs;
+        for (const char* p = sentence; *p; ++p) glyphs.push_back(*p == ' ' ? kSpace : kLetter);
+        const int32_t n = int32_t(glyphs.size());
+        HudLineBreaks breaks{kNewline, kSpace, {}, {}};
+        const int32_t lines = hud_text_box_lines(n, glyphs.data(), 2 * 17, &breaks);
+        EXPECT_GE(lines, 1);
+        EXPECT_LE(lines, 3);
+        const int32_t last = std::clamp(lines, 1, 3) - 1;
+        EXPECT_EQ(breaks.starts[last] + breaks.lengths[last], n) << "the sentence's end is on its last line";
+    }
 }
 
 }  // namespace
