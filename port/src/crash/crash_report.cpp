@@ -256,7 +256,7 @@ void put_exception(const CrashExceptionRecord& record) {
     if (record.signal == 0 && record.cxx_what) {
         put(kIndent);
         put("what(): ");
-        put(record.cxx_what);
+        put_home_short(record.cxx_what);
         put("\n");
     }
 }

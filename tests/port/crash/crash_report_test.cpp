@@ -111,6 +111,10 @@ TEST(CrashReport, PathsUnderTheHomeFolderAreWrittenFromTilde) {
     });
     EXPECT_EQ(run.report.find(home + "/"), std::string::npos) << run.report;
 
+    // An exception's own text may name a file of the player's too.
+    ChildRun thrown = run_child("throw-path", crash_dir, {{"HOME", home}});
+    expect_contains(thrown.report, {"\n              what(): cannot read ~/games/talvor.iso\n"});
+    EXPECT_EQ(thrown.report.find(home + "/"), std::string::npos) << thrown.report;
 }
 
 TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
