@@ -59,6 +59,9 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::FlightSaveAt, "s2+x", false}, {EnvSwitch::FlightSaveAt, "abc", false},
         {EnvSwitch::WindowMinimized, "offscreen", true}, {EnvSwitch::WindowMinimized, "foo", false},
         {EnvSwitch::TraceMenuSound, "2", true},  {EnvSwitch::CrashDir, "/any/text", true},
+        {EnvSwitch::PipelineWaitMs, "-5", true}, {EnvSwitch::PipelineWaitMs, "abc", false},
+        {EnvSwitch::FramegenK, "99999999999", true}, {EnvSwitch::FramegenK, "n", false},
+        {EnvSwitch::FramegenAlpha, "0.5", true}, {EnvSwitch::FramegenJumpScale, "a", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
