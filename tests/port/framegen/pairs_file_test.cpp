@@ -245,6 +245,7 @@ TEST(Offline, ARefusedRunNamesItsCauseAndTouchesNoFile) {
         {{in, link}, link + ": is the input itself; the re-pairing would write over the recording it compares with\n"},
         {{in, "--bogus", out}, "--framegen-offline: '--bogus' is not one of its options (--no-inst, --ticks)\n" + usage},
         {{in, out, "--tick"}, "--framegen-offline: '--tick' is not one of its options (--no-inst, --ticks)\n" + usage},
+        {{in, "-ticks", out}, "--framegen-offline: '-ticks' is not one of its options (--no-inst, --ticks)\n" + usage},
         {{in, out, dir.file("third.bin")},
          "--framegen-offline: it takes one input and one output file, and '" + dir.file("third.bin") +
              "' is a third\n" + usage},
@@ -270,6 +271,7 @@ TEST(Offline, ARefusedRunNamesItsCauseAndTouchesNoFile) {
         EXPECT_TRUE(std::filesystem::is_directory(folder));
         EXPECT_TRUE(std::filesystem::is_fifo(pipe));
         EXPECT_FALSE(std::filesystem::exists(dir.file("--bogus")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("-ticks")));
     }
 }
 
