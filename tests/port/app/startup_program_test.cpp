@@ -431,7 +431,7 @@ TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
         const std::string report = r.err.substr(saved + 17, r.err.find('\n', saved) - saved - 17);
         const std::string expected =
             "Talvor! The Marrowgate Kingdom stopped\nThe game stopped because of a fault in this program. Progress "
-            "since the last save is lost; the saved games on the memory card are kept as last saved. This report of "
+            "since the last save is lost; the saved games on the memory card are kept as last saved. The report of "
             "the fault is saved as " + report +
             ": to have the fault mended, send that file with a few words on what you were doing. Start the game "
             "again and load the last save to go on.";

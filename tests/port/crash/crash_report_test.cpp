@@ -61,7 +61,7 @@ TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
         "Talvor! The Marrowgate Kingdom, PC port: crash report\n"
         "The game stopped because of a fault in this program.\n"
         "Progress since the last save is lost; the saved games on the memory card are kept as last saved.\n"
-        "This report of the fault is saved as " + dir.path() + "/" + run.report_names[0] +
+        "The report of the fault is saved as " + dir.path() + "/" + run.report_names[0] +
         ": to have the fault mended, send that file with a few words on what you were doing.\n"
         "Start the game again and load the last save to go on.\n"
         "\nVersion:      v0.1.0\nTime:         ";
@@ -105,7 +105,7 @@ TEST(CrashReport, PathsUnderTheHomeFolderAreWrittenFromTilde) {
                               dir.file("home/alice/other.iso")});
     ASSERT_EQ(run.report_names.size(), 1u);
     expect_contains(run.report, {
-        "This report of the fault is saved as ~/talvor/crash/" + run.report_names[0] + ": ",
+        "The report of the fault is saved as ~/talvor/crash/" + run.report_names[0] + ": ",
         " --disc ~/games/talvor.iso --settings=~/t.ini " + dir.file("home/alice/other.iso") + "\n",
         "Report saved as: ~/talvor/crash/" + run.report_names[0] + "\n",
     });
@@ -268,7 +268,7 @@ TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
     EXPECT_EQ(run.result.signal, 0);
     EXPECT_EQ(run.result.err.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\n", 0), 0u);
     expect_contains(run.result.err, {"Stack with symbols", "] a note of the port\n",
-                                     "\nNo crash folder could be written, so this report is only on the console "
+                                     "\nNo crash folder could be written, so the report is only on the console "
                                      "(standard error): to have the fault mended, send its text with a few words on "
                                      "what you were doing.\n"});
     const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";
