@@ -294,7 +294,7 @@ void put_symbols(void* data) {
             put_hex(symbol.displacement, 1);
             if (symbol.file[0]) {
                 put("  (");
-                put(symbol.file);
+                put_home_short(symbol.file);
                 put(":");
                 put_decimal(symbol.line);
                 put(")");

@@ -129,6 +129,13 @@ TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
     EXPECT_NE(frame[1].find("tests/port/crash/crash_child.cpp:"), std::string::npos) << frame[1];
     EXPECT_NE(frame[2].find("run_scenario("), std::string::npos) << frame[2];
     EXPECT_TRUE(test_support::Pattern(R"(\n  #00 0x[0-9A-F]{16}  test_port_crash\+0x[0-9A-F]+\n)").search(run.report));
+
+    // A program built under the home folder names its sources from "~" too.
+    const std::string source = __FILE__, below = "tests/port/crash/crash_report_test.cpp";
+    ASSERT_EQ(source.substr(source.size() - below.size()), below);
+    const std::string root = source.substr(0, source.size() - below.size() - 1);
+    ChildRun at_home = run_child("fault", dir.path(), {{"HOME", root}});
+    EXPECT_NE(at_home.report.find("  (~/tests/port/crash/crash_child.cpp:"), std::string::npos) << at_home.report;
 }
 
 // A function that really writes past its locals ends in the stack-cookie report, and
