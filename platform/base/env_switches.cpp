@@ -57,7 +57,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FramegenJumpTrans, "PORT_FRAMEGEN_JUMP_TRANS",
      "frame generation: a move, of the distance, above which a matrix jumps (0.35)", EnvForm::Number},
     {FramegenK, "PORT_FRAMEGEN_K", "frame generation: this many presents per tick, unpaced", EnvForm::Number},
-    {FramegenKillVs, "PORT_FRAMEGEN_KILL_VS", "test: draws of this vertex size are blanked in recorded streams"},
+    {FramegenKillVs, "PORT_FRAMEGEN_KILL_VS", "test: draws of this vertex size are blanked in recorded streams", EnvForm::WholeNumber},
     {FramegenShadow, "PORT_FRAMEGEN_SHADOW", "0: shadow texture matrices are not interpolated", EnvForm::ZeroOrOne},
     {FramegenShotDir, "PORT_FRAMEGEN_SHOT_DIR",
      "frame generation: a PNG of every present of the selected ticks into this folder"},
@@ -136,12 +136,12 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {UserDir, "PORT_USER_DIR", "the per-user folder, in place of the system's data folder"},
     {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels", EnvForm::ZeroOrOne},
     {VsCamTest, "PORT_VS_CAM_TEST",
-     "test: sweep moves the versus free camera in a pattern in every versus battle; hold also keeps it"},
+     "test: sweep moves the versus free camera in a pattern in every versus battle; hold also keeps it", EnvForm::CamTest},
     {VsNoteShot, "PORT_VS_NOTE_SHOT", "test: the folder of a screenshot of the online versus end note"},
     {VsViewShotAt, "PORT_VS_VIEW_SHOT_AT", "test: a versus battle tick at which one more view screenshot is taken", EnvForm::WholeNumber},
     {VsViewShots, "PORT_VS_VIEW_SHOTS", "test: the folder of the versus view's screenshots"},
     {VsViewTest, "PORT_VS_VIEW_TEST",
-     "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks"},
+     "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks", EnvForm::ViewTest},
     {VsWinPadShot, "PORT_VS_WIN_PAD_SHOT",
      "test: the folder of a screenshot of the round result card after a test gamepad's press"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",
@@ -198,6 +198,12 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::Minimized:
         *expected = "0, 1 or offscreen";
         return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0 || std::strcmp(value, "offscreen") == 0;
+    case EnvForm::CamTest:
+        *expected = "sweep or hold";
+        return std::strcmp(value, "sweep") == 0 || std::strcmp(value, "hold") == 0;
+    case EnvForm::ViewTest:
+        *expected = "mirror or alternate";
+        return std::strcmp(value, "mirror") == 0 || std::strcmp(value, "alternate") == 0;
     }
     return false;
 }

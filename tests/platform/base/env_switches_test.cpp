@@ -62,6 +62,9 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::PipelineWaitMs, "-5", true}, {EnvSwitch::PipelineWaitMs, "abc", false},
         {EnvSwitch::FramegenK, "99999999999", true}, {EnvSwitch::FramegenK, "n", false},
         {EnvSwitch::FramegenAlpha, "0.5", true}, {EnvSwitch::FramegenJumpScale, "a", false},
+        {EnvSwitch::VsCamTest, "hold", true},    {EnvSwitch::VsCamTest, "swep", false},
+        {EnvSwitch::VsViewTest, "alternate", true}, {EnvSwitch::VsViewTest, "mirrored", false},
+        {EnvSwitch::FramegenKillVs, "12", true}, {EnvSwitch::FramegenKillVs, "twelve", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
