@@ -39,12 +39,12 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FlightTestFail, "PORT_FLIGHT_TEST_FAIL", "test: the flight recorder's GPU part fails to prepare"},
     {FrameTimes, "PORT_FRAME_TIMES", "write each frame's work time, interval and GPU figures to this file"},
     {FramegenAlpha, "PORT_FRAMEGEN_ALPHA",
-     "frame generation: every interpolated present at this alpha; 1 or more: no interpolation"},
+     "frame generation: every interpolated present at this alpha; 1 or more: no interpolation", EnvForm::Number},
     {FramegenCam, "PORT_FRAMEGEN_CAM", "0: frame generation estimates no camera motion", EnvForm::ZeroOrOne},
     {FramegenCamRot, "PORT_FRAMEGEN_CAM_ROT",
-     "frame generation: camera turn in degrees above which a tick is a cut (30)"},
+     "frame generation: camera turn in degrees above which a tick is a cut (30)", EnvForm::Number},
     {FramegenCamTrans, "PORT_FRAMEGEN_CAM_TRANS",
-     "frame generation: camera move, of the scene distance, above which a tick is a cut (0.6)"},
+     "frame generation: camera move, of the scene distance, above which a tick is a cut (0.6)", EnvForm::Number},
     {FramegenDrop, "PORT_FRAMEGEN_DROP", "test: the first present of this tick is refused once", EnvForm::WholeNumber},
     {FramegenDumpDir, "PORT_FRAMEGEN_DUMP_DIR",
      "frame generation: write the selected ticks' recorded streams to this folder"},
@@ -52,12 +52,12 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FramegenInst, "PORT_FRAMEGEN_INST", "0: frame generation matches no instances by motion", EnvForm::ZeroOrOne},
     {FramegenInstAmb, "PORT_FRAMEGEN_INST_AMB",
      "frame generation: relative,absolute ambiguity margins of instance matching (0.5,0.002)"},
-    {FramegenJumpRot, "PORT_FRAMEGEN_JUMP_ROT", "frame generation: a turn in degrees above which a matrix jumps (100)"},
-    {FramegenJumpScale, "PORT_FRAMEGEN_JUMP_SCALE", "frame generation: a scale factor above which a matrix jumps (4)"},
+    {FramegenJumpRot, "PORT_FRAMEGEN_JUMP_ROT", "frame generation: a turn in degrees above which a matrix jumps (100)", EnvForm::Number},
+    {FramegenJumpScale, "PORT_FRAMEGEN_JUMP_SCALE", "frame generation: a scale factor above which a matrix jumps (4)", EnvForm::Number},
     {FramegenJumpTrans, "PORT_FRAMEGEN_JUMP_TRANS",
-     "frame generation: a move, of the distance, above which a matrix jumps (0.35)"},
-    {FramegenK, "PORT_FRAMEGEN_K", "frame generation: this many presents per tick, unpaced"},
-    {FramegenKillVs, "PORT_FRAMEGEN_KILL_VS", "test: draws of this vertex size are blanked in recorded streams"},
+     "frame generation: a move, of the distance, above which a matrix jumps (0.35)", EnvForm::Number},
+    {FramegenK, "PORT_FRAMEGEN_K", "frame generation: this many presents per tick, unpaced", EnvForm::Number},
+    {FramegenKillVs, "PORT_FRAMEGEN_KILL_VS", "test: draws of this vertex size are blanked in recorded streams", EnvForm::WholeNumber},
     {FramegenShadow, "PORT_FRAMEGEN_SHADOW", "0: shadow texture matrices are not interpolated", EnvForm::ZeroOrOne},
     {FramegenShotDir, "PORT_FRAMEGEN_SHOT_DIR",
      "frame generation: a PNG of every present of the selected ticks into this folder"},
@@ -100,7 +100,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {PipelineDelayMs, "PORT_PIPELINE_DELAY_MS",
      "test: every pipeline compile takes this many milliseconds longer, as on a slow shader compiler", EnvForm::WholeNumber},
     {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache", EnvForm::ZeroOrOne},
-    {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)"},
+    {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)", EnvForm::Number},
     {PropsTrace, "PORT_PROPS_TRACE", "set: one line per props model that a scenery slot loads, with its copies"},
     {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
     {ReplayListShot, "PORT_REPLAY_LIST_SHOT", "test: a screenshot of the replay list at its 90th drawing with entries"},
@@ -136,12 +136,12 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {UserDir, "PORT_USER_DIR", "the per-user folder, in place of the system's data folder"},
     {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels", EnvForm::ZeroOrOne},
     {VsCamTest, "PORT_VS_CAM_TEST",
-     "test: sweep moves the versus free camera in a pattern in every versus battle; hold also keeps it"},
+     "test: sweep moves the versus free camera in a pattern in every versus battle; hold also keeps it", EnvForm::CamTest},
     {VsNoteShot, "PORT_VS_NOTE_SHOT", "test: the folder of a screenshot of the online versus end note"},
     {VsViewShotAt, "PORT_VS_VIEW_SHOT_AT", "test: a versus battle tick at which one more view screenshot is taken", EnvForm::WholeNumber},
     {VsViewShots, "PORT_VS_VIEW_SHOTS", "test: the folder of the versus view's screenshots"},
     {VsViewTest, "PORT_VS_VIEW_TEST",
-     "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks"},
+     "test: mirror turns every versus battle's view; alternate turns every other block of ten battle ticks", EnvForm::ViewTest},
     {VsWinPadShot, "PORT_VS_WIN_PAD_SHOT",
      "test: the folder of a screenshot of the round result card after a test gamepad's press"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",
@@ -198,6 +198,12 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::Minimized:
         *expected = "0, 1 or offscreen";
         return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0 || std::strcmp(value, "offscreen") == 0;
+    case EnvForm::CamTest:
+        *expected = "sweep or hold";
+        return std::strcmp(value, "sweep") == 0 || std::strcmp(value, "hold") == 0;
+    case EnvForm::ViewTest:
+        *expected = "mirror or alternate";
+        return std::strcmp(value, "mirror") == 0 || std::strcmp(value, "alternate") == 0;
     }
     return false;
 }

@@ -135,6 +135,8 @@ enum class EnvForm : unsigned char {
     Integer,      // digits, or 0x and hexadecimal digits
     FrameOrScene, // N, or sS or sS+N
     Minimized,    // "0", "1" or "offscreen"
+    CamTest,      // "sweep" or "hold"
+    ViewTest,     // "mirror" or "alternate"
 };
 
 struct EnvSwitchInfo {

@@ -37,11 +37,11 @@ void crash_add_notice(CrashText& out, const char* report_path, const char* home)
     out.add("The game stopped because of a fault in this program.\n");
     out.add("Progress since the last save is lost; the saved games on the memory card are kept as last saved.\n");
     if (report_path != nullptr && report_path[0] != '\0') {
-        out.add("This report of the fault is saved as ");
+        out.add("The report of the fault is saved as ");
         crash_add_home_short(out, report_path, home);
         out.add(": to have the fault mended, send that file with a few words on what you were doing.\n");
     } else {
-        out.add("No crash folder could be written, so this report is only on the console (standard error): to have "
+        out.add("No crash folder could be written, so the report is only on the console (standard error): to have "
                 "the fault mended, send its text with a few words on what you were doing.\n");
     }
     out.add("Start the game again and load the last save to go on.\n");

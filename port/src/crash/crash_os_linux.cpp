@@ -46,6 +46,7 @@ std::atomic<long> g_local_offset_s{0};
 sem_t g_crash_event;
 sem_t g_report_request;
 posix_spawn_file_actions_t g_spawn_actions;
+posix_spawnattr_t g_spawn_attributes;
 bool g_spawn_ready = false;
 
 void on_fatal_signal(int signal_number, siginfo_t* info, void* raw) {
@@ -298,6 +299,18 @@ bool crash_os_prepare_spawn() {
         if (posix_spawn_file_actions_addopen(&g_spawn_actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0) !=
             0)
             return false;
+    // Nor any other descriptor left without close-on-exec (a harness's extra pipe).
+    if (posix_spawn_file_actions_addclosefrom_np(&g_spawn_actions, 3) != 0) return false;
+    // The crashing thread's mask would be the box's: a library's worker blocks SIGTERM
+    // and SIGINT, and a box that cannot be ended by them outlives whoever started it.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (posix_spawnattr_init(&g_spawn_attributes) != 0 ||
+        posix_spawnattr_setflags(&g_spawn_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0 ||
+        posix_spawnattr_setsigmask(&g_spawn_attributes, &none) != 0 ||
+        posix_spawnattr_setsigdefault(&g_spawn_attributes, &all) != 0)
+        return false;
     g_spawn_ready = true;
     return true;
 }
@@ -305,5 +318,5 @@ bool crash_os_prepare_spawn() {
 bool crash_os_spawn(char* const argv[]) {
     if (!g_spawn_ready) return false;
     pid_t child = 0;
-    return posix_spawn(&child, argv[0], &g_spawn_actions, nullptr, argv, environ) == 0;
+    return posix_spawn(&child, argv[0], &g_spawn_actions, &g_spawn_attributes, argv, environ) == 0;
 }

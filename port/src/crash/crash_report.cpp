@@ -256,7 +256,7 @@ void put_exception(const CrashExceptionRecord& record) {
     if (record.signal == 0 && record.cxx_what) {
         put(kIndent);
         put("what(): ");
-        put(record.cxx_what);
+        put_home_short(record.cxx_what);
         put("\n");
     }
 }
@@ -294,7 +294,7 @@ void put_symbols(void* data) {
             put_hex(symbol.displacement, 1);
             if (symbol.file[0]) {
                 put("  (");
-                put(symbol.file);
+                put_home_short(symbol.file);
                 put(":");
                 put_decimal(symbol.line);
                 put(")");

@@ -117,7 +117,7 @@ int framegen_offline_main(int argc, char** argv) {
             no_inst = true;
         } else if (std::strcmp(argv[i], "--ticks") == 0) {
             ticks = true;
-        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             // A mistyped option must not be taken for a file name and written to.
             std::fprintf(stderr, "--framegen-offline: '%s' is not one of its options (--no-inst, --ticks)\n%s", argv[i],
                          kUsage);

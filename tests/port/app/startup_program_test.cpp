@@ -413,12 +413,15 @@ TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
     const std::string box = dir_.file("box.txt");
-    for (const bool boxes : {true, false}) {
-        SCOPED_TRACE(boxes ? "message boxes on" : "PORT_NO_MESSAGE_BOX=1");
+    // A stack overflow's report and box come from a fresh thread; a worker's crash from
+    // a thread that is not the main one.
+    const std::pair<const char*, bool> runs[] = {{"av@30", true}, {"stack@30", true}, {"thread@30", true}, {"av@30", false}};
+    for (const auto& [crash, boxes] : runs) {
+        SCOPED_TRACE(std::string(crash) + (boxes ? ", message boxes on" : ", PORT_NO_MESSAGE_BOX=1"));
         std::filesystem::remove(box);
         ProgramOptions options;
         test_support::on_null_device(options);
-        options.env_set["PORT_CRASH_TEST"] = "av@30";
+        options.env_set["PORT_CRASH_TEST"] = crash;
         options.env_set["PORT_MESSAGE_BOX_FILE"] = box;
         options.env_set["PORT_NO_MESSAGE_BOX"] = boxes ? "0" : "1";
         const ProgramResult r = run({"--disc", iso, "--frames", "600"}, options);
@@ -428,7 +431,7 @@ TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
         const std::string report = r.err.substr(saved + 17, r.err.find('\n', saved) - saved - 17);
         const std::string expected =
             "Talvor! The Marrowgate Kingdom stopped\nThe game stopped because of a fault in this program. Progress "
-            "since the last save is lost; the saved games on the memory card are kept as last saved. This report of "
+            "since the last save is lost; the saved games on the memory card are kept as last saved. The report of "
             "the fault is saved as " + report +
             ": to have the fault mended, send that file with a few words on what you were doing. Start the game "
             "again and load the last save to go on.";

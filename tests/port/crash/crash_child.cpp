@@ -96,6 +96,10 @@ void start_frames() {
     } else if (scenario == "throw") {
         start_frames();
         throw std::runtime_error("the dice rolled off the table");
+    } else if (scenario == "throw-path") {
+        start_frames();
+        const char* home = std::getenv("HOME");
+        throw std::runtime_error(std::string("cannot read ") + (home ? home : "") + "/games/talvor.iso");
     } else if (scenario == "fatal-log") {
         start_frames();
         platform::set_log_callback(port_platform_log);

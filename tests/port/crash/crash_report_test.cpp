@@ -61,7 +61,7 @@ TEST(CrashReport, ForcedFaultWritesTheReportToTheFolderAndToStandardError) {
         "Talvor! The Marrowgate Kingdom, PC port: crash report\n"
         "The game stopped because of a fault in this program.\n"
         "Progress since the last save is lost; the saved games on the memory card are kept as last saved.\n"
-        "This report of the fault is saved as " + dir.path() + "/" + run.report_names[0] +
+        "The report of the fault is saved as " + dir.path() + "/" + run.report_names[0] +
         ": to have the fault mended, send that file with a few words on what you were doing.\n"
         "Start the game again and load the last save to go on.\n"
         "\nVersion:      v0.1.0\nTime:         ";
@@ -105,12 +105,16 @@ TEST(CrashReport, PathsUnderTheHomeFolderAreWrittenFromTilde) {
                               dir.file("home/alice/other.iso")});
     ASSERT_EQ(run.report_names.size(), 1u);
     expect_contains(run.report, {
-        "This report of the fault is saved as ~/talvor/crash/" + run.report_names[0] + ": ",
+        "The report of the fault is saved as ~/talvor/crash/" + run.report_names[0] + ": ",
         " --disc ~/games/talvor.iso --settings=~/t.ini " + dir.file("home/alice/other.iso") + "\n",
         "Report saved as: ~/talvor/crash/" + run.report_names[0] + "\n",
     });
     EXPECT_EQ(run.report.find(home + "/"), std::string::npos) << run.report;
 
+    // An exception's own text may name a file of the player's too.
+    ChildRun thrown = run_child("throw-path", crash_dir, {{"HOME", home}});
+    expect_contains(thrown.report, {"\n              what(): cannot read ~/games/talvor.iso\n"});
+    EXPECT_EQ(thrown.report.find(home + "/"), std::string::npos) << thrown.report;
 }
 
 TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
@@ -125,6 +129,13 @@ TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
     EXPECT_NE(frame[1].find("tests/port/crash/crash_child.cpp:"), std::string::npos) << frame[1];
     EXPECT_NE(frame[2].find("run_scenario("), std::string::npos) << frame[2];
     EXPECT_TRUE(test_support::Pattern(R"(\n  #00 0x[0-9A-F]{16}  test_port_crash\+0x[0-9A-F]+\n)").search(run.report));
+
+    // A program built under the home folder names its sources from "~" too.
+    const std::string source = __FILE__, below = "tests/port/crash/crash_report_test.cpp";
+    ASSERT_EQ(source.substr(source.size() - below.size()), below);
+    const std::string root = source.substr(0, source.size() - below.size() - 1);
+    ChildRun at_home = run_child("fault", dir.path(), {{"HOME", root}});
+    EXPECT_NE(at_home.report.find("  (~/tests/port/crash/crash_child.cpp:"), std::string::npos) << at_home.report;
 }
 
 // A function that really writes past its locals ends in the stack-cookie report, and
@@ -264,7 +275,7 @@ TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
     EXPECT_EQ(run.result.signal, 0);
     EXPECT_EQ(run.result.err.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\n", 0), 0u);
     expect_contains(run.result.err, {"Stack with symbols", "] a note of the port\n",
-                                     "\nNo crash folder could be written, so this report is only on the console "
+                                     "\nNo crash folder could be written, so the report is only on the console "
                                      "(standard error): to have the fault mended, send its text with a few words on "
                                      "what you were doing.\n"});
     const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";

@@ -217,6 +217,12 @@ TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
 // the recording and the output's path as they were.
 TEST(Offline, ARefusedRunNamesItsCauseAndTouchesNoFile) {
     test_support::TempDir dir;
+    // A word taken for a file name would be written in the current folder: the test's own.
+    struct InFolder {
+        std::filesystem::path was = std::filesystem::current_path();
+        explicit InFolder(const std::string& to) { std::filesystem::current_path(to); }
+        ~InFolder() { std::filesystem::current_path(was); }
+    } in_folder(dir.path());
     const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin"), folder = dir.file("folder"),
                       pipe = dir.file("pipe"), link = dir.file("link.bin");
     const std::vector<uint8_t> bytes = pairs_file_build({tick_of(1, 0, true), tick_of(2, 0.5f, true)}, 2);
@@ -239,6 +245,7 @@ TEST(Offline, ARefusedRunNamesItsCauseAndTouchesNoFile) {
         {{in, link}, link + ": is the input itself; the re-pairing would write over the recording it compares with\n"},
         {{in, "--bogus", out}, "--framegen-offline: '--bogus' is not one of its options (--no-inst, --ticks)\n" + usage},
         {{in, out, "--tick"}, "--framegen-offline: '--tick' is not one of its options (--no-inst, --ticks)\n" + usage},
+        {{in, "-ticks", out}, "--framegen-offline: '-ticks' is not one of its options (--no-inst, --ticks)\n" + usage},
         {{in, out, dir.file("third.bin")},
          "--framegen-offline: it takes one input and one output file, and '" + dir.file("third.bin") +
              "' is a third\n" + usage},
@@ -263,6 +270,8 @@ TEST(Offline, ARefusedRunNamesItsCauseAndTouchesNoFile) {
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_TRUE(std::filesystem::is_directory(folder));
         EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("--bogus")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("-ticks")));
     }
 }
 

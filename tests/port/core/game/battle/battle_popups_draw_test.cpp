@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tools/testdisc/test_disc.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/model_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -134,6 +136,33 @@ TEST_F(BattlePopupsDraw, OnAWideScreenAPopupFollowsTheThreeDViewNotAnEdge) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->over_3d, 0u) << "a panel drawn after the popups";
     display_hud_pass(0);
+
+    // Every prim of a popup, its icon as well as its glyphs, is anchored as over the
+    // 3-D view; the panel's are not.
+    battle_popups_free_all();
+    display_hud_pass(3);
+    display_set_hud_trace(0, 1 << 30);
+    const std::string trace = test_support::capture_stdout([&] {
+        start(1, kNear, 0);  // a miss, with its icon
+        prims_.clear();
+        battle_popups_draw();
+        const size_t popup_prims = prims_.size();
+        window_draw(0, 20, 20, 100, 40, 0x80);
+        hud_batch_flush();
+        std::printf("popup prims %zu\n", popup_prims);
+    });
+    display_set_hud_trace(0, -1);
+    display_hud_pass(0);
+    size_t over = 0, others = 0, popup_prims = 0;
+    std::sscanf(trace.c_str() + trace.rfind("popup prims "), "popup prims %zu", &popup_prims);
+    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
+        const std::string line = trace.substr(at, trace.find('\n', at) - at);
+        if (line.find(" type ") == std::string::npos) continue;  // a group's line
+        (line.find("(over a 3D object)") != std::string::npos ? over : others) += 1;
+    }
+    EXPECT_GE(popup_prims, 5u) << "four glyphs and the icon\n" << trace;
+    EXPECT_EQ(over, popup_prims) << trace;
+    EXPECT_GT(others, 0u) << trace;
 }
 
 // A status word and the end-of-battle words start with two half-width spaces: the
