@@ -112,7 +112,10 @@ TEST(CrashReport, PathsUnderTheHomeFolderAreWrittenFromTilde) {
     EXPECT_EQ(run.report.find(home + "/"), std::string::npos) << run.report;
 
     // An exception's own text may name a file of the player's too.
-    ChildRun thrown = run_child("throw-path", crash_dir, {{"HOME", home}});
+    // A folder of its own: the report of the run above would otherwise be read first.
+    const std::string thrown_dir = home + "/talvor/crash-thrown";
+    std::filesystem::create_directories(thrown_dir);
+    ChildRun thrown = run_child("throw-path", thrown_dir, {{"HOME", home}});
     expect_contains(thrown.report, {"\n              what(): cannot read ~/games/talvor.iso\n"});
     EXPECT_EQ(thrown.report.find(home + "/"), std::string::npos) << thrown.report;
 }
@@ -134,7 +137,8 @@ TEST(CrashReport, StackWalkNamesTheFaultingFunctionAndItsSourceFile) {
     const std::string source = __FILE__, below = "tests/port/crash/crash_report_test.cpp";
     ASSERT_EQ(source.substr(source.size() - below.size()), below);
     const std::string root = source.substr(0, source.size() - below.size() - 1);
-    ChildRun at_home = run_child("fault", dir.path(), {{"HOME", root}});
+    TempDir at_home_dir;  // of its own: the report of the run above would otherwise be read first
+    ChildRun at_home = run_child("fault", at_home_dir.path(), {{"HOME", root}});
     EXPECT_NE(at_home.report.find("  (~/tests/port/crash/crash_child.cpp:"), std::string::npos) << at_home.report;
 }
 
