@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imgui_internal.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
@@ -313,6 +314,7 @@ bool menu_setting_toggle(const char* key, const char* label) {
     if (!row_begin(row, key, label)) return false;
     bool value = settings_get_int(key) != 0;
     bool changed = menu_toggle(row.id, &value);
+    item_place_note(label ? label : row.desc->label);  // a click by the row's name lands on its switch
     if (changed) settings_set_int(key, value ? 1 : 0);
     row_end(row);
     return changed;

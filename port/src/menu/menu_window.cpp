@@ -42,6 +42,9 @@ struct Remembered {
 // The frames after the navigation moved or the help line grew, while the page settles
 // around the focused item (a row can grow a line of text when it takes the focus).
 constexpr int32_t kKeepInViewFrames = 4;
+// A row this close to whole in view counts as whole: the help line's room moves the
+// view's edge by a pixel as rows change.
+constexpr float kWholeInViewSlackPx = 1.5f;
 
 struct Window {
     float right_edge = 0;
@@ -206,6 +209,31 @@ void hand_over_to_a_moved_pointer() {
     // Only a move counts: a pointer that was resting where a window or page appeared
     // (the window gets it with no move) leaves the keys their cursor, so Enter still presses.
     if (!ImGui::IsMousePosValid(&io.MousePosPrev) || (io.MouseDelta.x == 0 && io.MouseDelta.y == 0)) return;
+    g.NavDisableHighlight = true;
+    g.NavDisableMouseHover = false;
+}
+
+// A control the keys or the pad made active (a slider stepping with left and right, a
+// text field the pad's A opened) holds the library's active item, and while it does no
+// other item takes the pointer: a click or a move of the pointer, or Back, lets it go, so
+// that the click lands where it falls. A text field the keyboard opened keeps its keys.
+void let_go_of_a_held_control() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiIO& io = g.IO;
+    const bool by_nav = g.ActiveIdSource == ImGuiInputSource_Gamepad ||
+                        (g.ActiveIdSource == ImGuiInputSource_Keyboard && !text_edited());
+    if (g.ActiveId == 0 || !by_nav || g.ActiveIdIsJustActivated) return;
+    // A pointer come into the window counts as moved: it had no place before.
+    const bool moved = ImGui::IsMousePosValid(&io.MousePos) &&
+                       (!ImGui::IsMousePosValid(&io.MousePosPrev) || io.MouseDelta.x != 0 || io.MouseDelta.y != 0);
+    bool clicked = false;
+    for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) clicked = clicked || io.MouseClicked[b];
+    const bool back = ImGui::IsKeyPressed(ImGuiKey_Escape, ImGuiKeyOwner_Any) ||
+                      ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, ImGuiKeyOwner_Any);
+    if (!moved && !clicked && !back) return;
+    // The window, busy with the control until this frame, gives that Back only its sound.
+    ImGui::ClearActiveID();
+    if (back) return;
     g.NavDisableHighlight = true;
     g.NavDisableMouseHover = false;
 }
@@ -599,15 +627,17 @@ int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int3
 
 
 // A row the page was scrolled past (by Home, End, Page Up or Down, or a step over text)
-// may lie wholly out of the view: the library would still press it with Space, Enter or
-// A, unseen and with no ring. Its ring goes while it is out of view and comes back with it.
+// may lie out of the view, or show only a sliver at its edge: the library would still
+// press it with Space, Enter or A, unseen. Its ring goes while it is not whole in view
+// (a row taller than the view, while it does not fill it) and comes back with it.
 void keep_no_ring_out_of_view(const ImGuiWindow* page_window) {
     ImGuiContext& g = *GImGui;
     if (g_window.ring_hidden != 0 && g_window.ring_hidden != g.NavId) g_window.ring_hidden = 0;
     if (g.NavId == 0 || g.NavWindow == nullptr || g_window.zone != kZonePage) return;
     const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
     const ImRect view = page_window->InnerClipRect;
-    const bool out = item.Max.y <= view.Min.y || item.Min.y >= view.Max.y;
+    const float shown = std::min(item.Max.y, view.Max.y) - std::max(item.Min.y, view.Min.y);
+    const bool out = shown < std::min(item.GetHeight(), view.GetHeight()) - kWholeInViewSlackPx;
     if (out && !g.NavDisableHighlight && g_window.scrolled_past == g.NavId) {
         g.NavDisableHighlight = true;
         g_window.ring_hidden = g.NavId;
@@ -975,6 +1005,7 @@ void menu_window() {
     }
     menu_frame_flags() = MenuFrameFlags{};
     keep_alt_enter_from_the_items();
+    let_go_of_a_held_control();
     hand_over_to_a_moved_pointer();
     page_move_judge();
     // Back belongs to the window, not to the library's own cancel; only a text field

@@ -24,6 +24,7 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/app/command_line.h"
 #include "port/src/cheats/cheat_state.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
@@ -94,6 +95,36 @@ public:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // Space pressed and let go as a player does, its press read as the library takes it
+    // and then dropped, so that a walk over every page presses nothing: the item Space
+    // would have pressed (0 for none), and where it lay against the page's view.
+    struct SpaceTaken {
+        ImGuiID item = 0;
+        ImRect place;
+    };
+    SpaceTaken space_taken() {
+        SpaceTaken taken;
+        ImGuiIO& io = ImGui::GetIO();
+        for (const bool down : {true, false}) {
+            io.AddKeyEvent(ImGuiKey_Space, down);
+            io.DisplaySize = display_;
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            ImGuiContext& g = *GImGui;
+            if (g.NavActivateId != 0 && taken.item == 0) {
+                taken.item = g.NavActivateId;
+                taken.place = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+            }
+            g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = 0;
+            g.NavActivateFlags = ImGuiActivateFlags_None;
+            printed_ += test_support::capture_stdout([] {
+                menu::menu_style_apply_scale();
+                menu::menu_window();
+            });
+            ImGui::EndFrame();
+        }
+        return taken;
     }
     void press(ImGuiKey key) {
         ImGui::GetIO().AddKeyEvent(key, true);
@@ -784,13 +815,86 @@ TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsACl
     }
 }
 
-// A page key that scrolls the focused row out of view leaves no row to press unseen. At
-// 640 x 480 and the largest menu size the Cheats page's top shows only its first card's
-// text: Home from "Enable cheats" shows that top, and Space, Enter and the pad's A then
-// leave the switch off; Down brings the switch into view and its ring with it. After End, Page Up
-// and Page Down from the switch too, the row with the navigation is in view or shows
-// no ring.
+// Every page walked with Home, End, Page Up to its top and Page Down to its end, Space
+// pressed after each key: Space presses only a row wholly in view, and a row shows its
+// ring only while it is whole in view, at the smallest window with the largest menu, a
+// wide one and a full-HD one.
+void walk_every_page_with_the_page_keys() {
+    constexpr float kSlackPx = 1.5f;
+    constexpr int kMostPresses = 60;
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        int32_t tabs[menu::kTabCount];
+        const int32_t n = menu::menu_visible_tabs(tabs);
+        const auto page_at = [] { return MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1.0f; };
+        const auto whole_in_view = [&](const ImRect& item) {
+            const ImRect view = MenuAtSize::page()->InnerClipRect;
+            const float shown = std::min(item.Max.y, view.Max.y) - std::max(item.Min.y, view.Min.y);
+            return shown >= std::min(item.GetHeight(), view.GetHeight()) - kSlackPx;
+        };
+        const auto settle = [&] {
+            for (int f = 0, still = 0; f < 60 && still < 3; ++f) {
+                const ImGuiID was = GImGui->NavId;
+                const float scroll = page_at();
+                menu.frame();
+                still = GImGui->NavId == was && page_at() == scroll ? still + 1 : 0;
+            }
+        };
+        for (int32_t t = 0; t < n; ++t) {
+            SCOPED_TRACE(menu::menu_tab_info(tabs[t]).title);
+            for (int i = 0; i < 2 * n && !menu.nav_in_sidebar(); ++i) menu.press(ImGuiKey_Escape);
+            ASSERT_TRUE(menu.nav_in_sidebar());
+            const auto place = [&](int32_t of) { return std::find(tabs, tabs + n, of) - tabs; };
+            for (int i = 0; i < n && menu::menu_state().tab != tabs[t]; ++i)
+                menu.press(place(tabs[t]) < place(menu::menu_state().tab) ? ImGuiKey_UpArrow : ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, tabs[t]);
+            menu.press(ImGuiKey_RightArrow);
+            settle();
+            const struct {
+                ImGuiKey key;
+                bool again;  // pressed until neither the row nor the page moves
+            } keys[] = {{ImGuiKey_Home, false}, {ImGuiKey_End, false}, {ImGuiKey_PageUp, true},
+                        {ImGuiKey_PageDown, true}};
+            for (const auto& k : keys) {
+                SCOPED_TRACE(ImGui::GetKeyName(k.key));
+                for (int i = 0, still = 0; i < (k.again ? kMostPresses : 1) && still < 2; ++i) {
+                    const ImGuiID nav = GImGui->NavId;
+                    const float scroll = page_at();
+                    menu.press(k.key);
+                    settle();
+                    still = GImGui->NavId == nav && page_at() == scroll ? still + 1 : 0;
+                    ASSERT_NE(MenuAtSize::page(), nullptr);
+                    const std::string at_press = "press " + std::to_string(i + 1) + " at scroll " +
+                                                 std::to_string(static_cast<int>(page_at()));
+                    if (!GImGui->NavDisableHighlight && GImGui->NavWindow && GImGui->NavId != 0) {
+                        EXPECT_TRUE(whole_in_view(
+                            ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0])))
+                            << at_press << " left a ring on a row not whole in view";
+                    }
+                    const MenuAtSize::SpaceTaken space = menu.space_taken();
+                    if (space.item != 0) {
+                        EXPECT_TRUE(whole_in_view(space.place)) << at_press << ": Space pressed a row not whole in view";
+                    }
+                    settle();
+                }
+            }
+        }
+    }
+}
+
+// A page key that scrolls the focused row out of view, or leaves only a sliver of it at
+// the view's edge, leaves no row to press unseen. At 640 x 480 and the largest menu size
+// the Cheats page's top shows only its first card's text: Home from "Enable cheats" shows
+// that top, and Space, Enter and the pad's A then leave the switch off; Home then Page
+// Down leaves a sliver of the switch at the view's foot, and Space leaves it off too; Down
+// brings the switch into view and its ring with it.
 TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
+    walk_every_page_with_the_page_keys();
     MenuAtSize menu(640, 480, 2.5f);
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     const auto ring_in_view = [] {
@@ -817,18 +921,28 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
         ASSERT_TRUE(MenuAtSize::nav_on("##cheats_master")) << "Right did not put the ring on Enable cheats";
         ASSERT_TRUE(ring_in_view());
     };
-    ASSERT_NO_FATAL_FAILURE(onto_the_switch());
-    menu.press(ImGuiKey_Home);
-    settle();
-    ASSERT_NEAR(MenuAtSize::page()->Scroll.y, 0, 1) << "Home did not show the page's top";
-    for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter, ImGuiKey_GamepadFaceDown}) {
-        menu.press(key);
+    for (const bool page_down : {false, true}) {
+        SCOPED_TRACE(page_down ? "Home, Page Down" : "Home");
+        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+        menu.press(ImGuiKey_Home);
         settle();
-        EXPECT_EQ(cheats_enabled(), 0) << ImGui::GetKeyName(key) << " pressed a switch out of view";
-        if (cheats_enabled()) cheats_set_enabled(0);
+        ASSERT_NEAR(MenuAtSize::page()->Scroll.y, 0, 1) << "Home did not show the page's top";
+        if (page_down) {
+            menu.press(ImGuiKey_PageDown);
+            settle();
+        }
+        for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter, ImGuiKey_GamepadFaceDown}) {
+            menu.press(key);
+            settle();
+            EXPECT_EQ(cheats_enabled(), 0) << ImGui::GetKeyName(key) << " pressed a switch not whole in view";
+            if (cheats_enabled()) cheats_set_enabled(0);
+        }
     }
     // Down scrolls the text away a step at a time; the ring comes back on the switch
     // once it is in view, and not before.
+    ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+    menu.press(ImGuiKey_Home);
+    settle();
     for (int i = 0; i < 10 && !ring_in_view(); ++i) {
         menu.press(ImGuiKey_DownArrow);
         settle();
@@ -836,21 +950,97 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
     }
     EXPECT_TRUE(ring_in_view()) << "Down did not bring the ring back in view";
     EXPECT_TRUE(MenuAtSize::nav_on("##cheats_master")) << "Down stepped over the switch";
+}
 
-    for (const ImGuiKey key : {ImGuiKey_End, ImGuiKey_PageDown, ImGuiKey_PageUp}) {
-        SCOPED_TRACE(ImGui::GetKeyName(key));
-        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
-        if (key == ImGuiKey_PageUp) {
-            menu.press(ImGuiKey_End);
-            settle();
+// The pad's A on a slider makes it the library's active item, which lets no other item
+// take the pointer; A on a list opens it, Enter on a text field edits it: a click
+// anywhere, a move of the pointer (but over an open list or a field being typed in) or
+// Esc lets each go, and the clicks on the sidebar's Audio and then on Audio's Mute land,
+// at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    const struct {
+        const char* what;
+        int32_t tab;
+        const char* item;
+        ImGuiKey opens;
+    } controls[] = {{"the Master volume slider", menu::kTabAudio, "##audio.master", ImGuiKey_GamepadFaceDown},
+                    {"the Aspect ratio list", menu::kTabGraphics, "##display.aspect", ImGuiKey_GamepadFaceDown},
+                    // The pad's A leaves a text field to the keyboard, which opens it with
+                    // Enter and keeps it open as the pointer moves; a click still lets go.
+                    {"the save key field", menu::kTabDeveloper, "##flightkey", ImGuiKey_Enter}};
+    enum class Ending { click, move, esc };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        for (const auto& c : controls) {
+            for (const Ending ending : {Ending::click, Ending::move, Ending::esc}) {
+                if (ending == Ending::move && c.opens == ImGuiKey_Enter) continue;
+                SCOPED_TRACE(std::string(c.what) + (ending == Ending::click  ? ", a click"
+                                                    : ending == Ending::move ? ", a move"
+                                                                             : ", Esc"));
+                MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+                ImGuiIO& io = ImGui::GetIO();
+                io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+                settings_set_int("audio.mute", 0);
+                ASSERT_TRUE(menu.nav_in_sidebar());
+                for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != c.tab; ++i)
+                    menu.press(ImGuiKey_GamepadDpadDown);
+                ASSERT_EQ(menu::menu_state().tab, c.tab);
+                menu.press(ImGuiKey_GamepadDpadRight);
+                menu.frames(3);
+                for (int i = 0; i < 40 && !MenuAtSize::nav_on(c.item); ++i) {
+                    menu.press(ImGuiKey_GamepadDpadDown);
+                    menu.frames(3);
+                }
+                ASSERT_TRUE(MenuAtSize::nav_on(c.item));
+                const ImGuiID control = GImGui->NavId;
+                menu.press(c.opens);
+                menu.frames(2);
+                const bool list = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                ASSERT_TRUE(GImGui->ActiveId == control || list) << ImGui::GetKeyName(c.opens) << " did not take " << c.what;
+                if (ending == Ending::esc) {
+                    menu.press(ImGuiKey_Escape);
+                    menu.frames(2);
+                    EXPECT_EQ(GImGui->ActiveId, 0u) << "Esc did not let go";
+                    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "Esc left the list open";
+                    EXPECT_TRUE(menu::menu_is_open());
+                    EXPECT_EQ(menu::menu_state().tab, c.tab);
+                    EXPECT_FALSE(menu.nav_in_sidebar()) << "Esc that let go went on to the sidebar";
+                }
+                // Onto Audio by the sidebar's button, then the Mute row's switch, by the pointer.
+                float x = 0, y = 0;
+                const auto click_on = [&](const char* name) {
+                    menu.frame();
+                    ASSERT_TRUE(menu::item_place_middle(name, &x, &y)) << name << " was not drawn";
+                    if (ending == Ending::move) {
+                        io.AddMousePosEvent(x - 3, y);
+                        menu.frames(2);
+                        EXPECT_EQ(GImGui->ActiveId, 0u) << "a move of the pointer did not let go";
+                    }
+                    io.AddMousePosEvent(x, y);
+                    menu.frame();
+                    // An open list closes with a click beside it, as one the pointer opened
+                    // does, and the next click lands.
+                    const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                    for (int n = 0; n < (list_open ? 2 : 1); ++n) {
+                        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+                        menu.frame();
+                        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+                        menu.frames(2);
+                        if (list_open && n == 0) {
+                            EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "a click left the list open";
+                        }
+                    }
+                };
+                ASSERT_NO_FATAL_FAILURE(click_on("Audio"));
+                EXPECT_EQ(menu::menu_state().tab, menu::kTabAudio) << "the click on Audio fell on nothing";
+                ASSERT_NO_FATAL_FAILURE(click_on("Mute"));
+                EXPECT_EQ(settings_get_int("audio.mute"), 1) << "the click on Mute fell on nothing";
+            }
         }
-        for (int i = 0; i < 8; ++i) {
-            menu.press(key);
-            settle();
-            EXPECT_TRUE(ring_in_view() || GImGui->NavDisableHighlight) << "press " << i + 1 << " left a ring out of view";
-        }
-        menu.press(ImGuiKey_Home);
-        settle();
     }
 }
 
