@@ -1023,7 +1023,10 @@ bool menu_combo_row(const char* label, int32_t* index, const char* const* items,
 bool menu_button(const char* text) {
     const ImGuiStyle& style = ImGui::GetStyle();
     float avail = ImGui::GetContentRegionAvail().x;
-    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail) {
+    // A window that sizes itself to its items gives no room on its first frame (or
+    // less than a frame's height): the button takes its text's width there, never none.
+    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail ||
+        avail < ImGui::GetFrameHeight()) {
         const bool pressed = ImGui::Button(text);
         item_place_note(text);
         return pressed;

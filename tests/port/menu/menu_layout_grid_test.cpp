@@ -1044,6 +1044,77 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
     }
 }
 
+// Reset controls to defaults, pressed by the keys from the Controls page's end and its
+// popup's Reset clicked by the pointer, puts every row of the page back to its default
+// (the menu key, fast forward, the menu's switches, the card jumps, a binding, a
+// deadzone and a mouse setting), with the popup inside the window and no control drawn
+// with no size, at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, ResetControlsPutsEveryRowOfThePageBackInAPopupInsideTheWindow) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    const std::pair<const char*, const char*> changed[] = {
+        {"menu.toggle_key", "Q"},    {"menu.block_input", "false"}, {"menu.gamepad_open", "false"},
+        {"ff.speed", "7"},           {"ff.key", "G"},               {"ff.pad", "leftshoulder"},
+        {"ff.indicator", "false"},   {"input.card_jumps", "false"}, {"input.key.a", "Z"},
+        {"input.deadzone", "0.4"},   {"mouse.enabled", "true"}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        const int failures = talvor_imgui_check_failures();
+        std::vector<std::string> defaults;
+        for (const auto& [key, value] : changed) {
+            const SettingDesc* d = settings_find_descriptor(key);
+            ASSERT_NE(d, nullptr) << key;
+            char text[128];
+            menu::menu_value_text(key, text, sizeof text);
+            defaults.emplace_back(text);
+            char why[160];
+            ASSERT_EQ(settings_set_from_text(key, value, SettingSource::Program, why, sizeof why), 1) << why;
+            menu::menu_value_text(key, text, sizeof text);
+            ASSERT_NE(defaults.back(), text) << key << " is " << value << " by default: the case tests nothing";
+        }
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabControls; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+        menu.press(ImGuiKey_RightArrow);
+        menu.frames(3);
+        menu.press(ImGuiKey_End);
+        menu.frames(6);
+        ASSERT_TRUE(MenuAtSize::nav_on("Reset controls to defaults")) << "End did not reach the page's reset";
+        menu.press(ImGuiKey_Space);
+        menu.frames(3);
+        const auto popup = []() -> const ImGuiWindow* {
+            for (const ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && std::string(w->Name).find("Reset controls?") != std::string::npos) return w;
+            return nullptr;
+        };
+        ASSERT_NE(popup(), nullptr) << "Space did not open the popup";
+        EXPECT_GE(popup()->Pos.x, -0.5f) << "the popup begins left of the window";
+        EXPECT_LE(popup()->Pos.x + popup()->Size.x, l.window.x + 0.5f) << "the popup runs off the window's right edge";
+        // The library keeps the popup itself on screen: its sentence, wider, would be cut.
+        EXPECT_LE(popup()->ContentSize.x + 2 * popup()->WindowPadding.x, popup()->Size.x + 0.5f)
+            << "the popup's sentence runs past its right edge";
+        float x = 0, y = 0;
+        ASSERT_TRUE(menu::item_place_middle("Reset", &x, &y)) << "the popup drew no Reset";
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(x, y);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        menu.frames(3);
+        EXPECT_EQ(popup(), nullptr) << "the click on Reset left the popup open";
+        for (size_t i = 0; i < std::size(changed); ++i) {
+            char text[128];
+            menu::menu_value_text(changed[i].first, text, sizeof text);
+            EXPECT_EQ(defaults[i], text) << changed[i].first << " was not reset";
+        }
+        EXPECT_EQ(talvor_imgui_check_failures(), failures) << "the menu library's checks failed";
+    }
+}
+
 // A menu script's tab, given while the keys are on another of the sidebar's buttons,
 // stays the tab drawn, and the keys go on from its button.
 TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
