@@ -89,6 +89,14 @@ struct Window {
     // line the row brings back takes its room and moves the end).
     int32_t edge_hold_frames = 0;
     bool edge_hold_end = false;
+    // Where the navigation was as the window stepped aside, given back as it is drawn again.
+    struct Aside {
+        bool pending = false;
+        int32_t zone = kZoneNone;
+        ImGuiID nav = 0;
+        ImGuiID nav_window = 0;
+        bool ring = false;
+    } aside;
     // The page was drawn with the focused row unable to give its help: held off for a
     // jump, or with its ring taken while out of view. The help line keeps the room it
     // had, or the page would grow by it, move the row, and shrink again after.
@@ -943,6 +951,42 @@ void menu_window_on_close() {
     if (g->ActiveId == 0) ImGui::GetIO().WantCaptureKeyboard = false;
 }
 
+void menu_window_step_aside() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g == nullptr) return;
+    g_window.aside = Window::Aside{.pending = true,
+                                   .zone = g_window.zone,
+                                   .nav = g->NavId,
+                                   .nav_window = g->NavWindow ? g->NavWindow->ID : 0,
+                                   .ring = !g->NavDisableHighlight};
+}
+
+namespace {
+
+// The window drawn again after stepping aside: the library, meeting it as a window that
+// appears, would focus it afresh and put the navigation on its first item.
+void come_back_from_aside() {
+    ImGuiContext& g = *GImGui;
+    Window::Aside& aside = g_window.aside;
+    if (!aside.pending) return;
+    aside.pending = false;
+    if (aside.zone == kZoneSidebar) {
+        g_window.request_sidebar = true;
+        g_window.request_sidebar_cursor = aside.ring;
+        return;
+    }
+    ImGuiWindow* from = aside.nav != 0 ? ImGui::FindWindowByID(aside.nav_window) : nullptr;
+    if (aside.zone != kZonePage || from == nullptr) return;
+    ImGui::FocusWindow(from);
+    ImGui::SetFocusID(aside.nav, from);
+    g.NavInitRequest = false;
+    g.NavInitResult.ID = 0;
+    g.NavDisableHighlight = !aside.ring;
+    g_window.previous_nav_id = aside.nav;
+}
+
+}  // namespace
+
 void menu_select_tab(int32_t tab) {
     MenuState& st = menu_state();
     if (st.tab == tab && !menu_search_active()) return;
@@ -991,6 +1035,7 @@ void menu_window() {
     }
     st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
+        g_window.aside.pending = false;  // a menu opened again starts as an open does
         platform::imgui::keep_text_input(false);
         g_window.right_edge = 0;
         g_window.zone = kZoneNone;
@@ -1048,6 +1093,7 @@ void menu_window() {
     if (!shown) flags |= ImGuiWindowFlags_NoNav;
     ImGui::Begin("##settings_menu", nullptr, flags);
     g_window.appearing = ImGui::IsWindowAppearing();
+    if (shown) come_back_from_aside();
     g_window.menu_window = ImGui::GetCurrentWindow()->ID;
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);

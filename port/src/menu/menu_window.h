@@ -29,6 +29,9 @@ void menu_window_on_open();
 // The window let go of the keyboard as the menu closes, so that the game has the
 // keys pressed while the window fades out.
 void menu_window_on_close();
+// The window is left undrawn for a few frames (a screenshot of the game alone): when it
+// is drawn again the navigation, its ring and the page are where they were.
+void menu_window_step_aside();
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
 void menu_widget_sound(int32_t kind);

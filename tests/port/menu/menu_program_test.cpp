@@ -613,6 +613,31 @@ TEST_F(MenuProgram, ThePagesOwnControlsDoWhatTheScriptsShortcutsDo) {
     }
 }
 
+
+// Take screenshot pressed by the keys five times, a fifth of a second apart, takes five
+// pictures: the menu steps aside for each and comes back with the navigation and its
+// ring on the button, so that the next Space presses it again.
+TEST_F(MenuProgram, TakeScreenshotPressedFiveTimesByTheKeysTakesFivePictures) {
+    const std::string shots = dir_.file("shots");
+    ProgramOptions options;
+    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+    std::string script = "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left";
+    for (int frame = 120; frame < 120 + 5 * 12; frame += 12) script += "," + std::to_string(frame) + ":key=Space";
+    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script",
+                           script + ",240:toast=done,260:close"},
+                          options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    size_t said = 0;
+    for (size_t at = r.out.find("[menu] Screenshot saved: "); at != std::string::npos;
+         at = r.out.find("[menu] Screenshot saved: ", at + 1))
+        ++said;
+    EXPECT_EQ(said, 5u) << r.out;
+    size_t files = 0;
+    if (std::filesystem::is_directory(shots))
+        for (const auto& entry : std::filesystem::directory_iterator(shots)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 5u);
+}
+
 }  // namespace
 
 namespace {
