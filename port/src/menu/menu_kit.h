@@ -158,6 +158,8 @@ void menu_key_display_name(const char* key, char* out, size_t size);
 void menu_item_help(const char* text);
 void menu_item_help_row(const char* text, bool row_hovered);
 std::string menu_help_line_take();
+// A count as a player writes it: "1 enemy", "2 enemies", "0 enemies".
+std::string menu_count(uint64_t n, const char* one, const char* many);
 // Drops "docs/..." references, turns "(s)" plurals into "s" and "EXPERIMENTAL" into
 // a plain word, so help texts read as sentences.
 std::string menu_help_tidy(const char* text);

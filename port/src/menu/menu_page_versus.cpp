@@ -210,7 +210,7 @@ void name_and_delay() {
     menu_item_help_row("shown to the other player (up to 23 bytes)", hovered);
     menu_row_highlight();
     int32_t delay = settings_get_int("versus.delay");
-    if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks",
+    if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : delay == 1 ? "%d tick" : "%d ticks",
                             "ticks between a press and the tick it acts in, on both PCs (33 ms each). Auto measures "
                             "the connection first."))
         settings_set_int("versus.delay", delay);
@@ -224,8 +224,9 @@ void vso_menu_connection_line(const VsoView& v) {
     if (v.input_delay == 0)
         menu_text_muted("Playing against %s. Measuring the connection…", other.c_str());
     else
-        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %d ticks (%.0f ms)", other.c_str(),
-                        v.round_trip_ms, v.input_delay, v.input_delay * kTickMs);
+        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %s (%.0f ms)", other.c_str(),
+                        v.round_trip_ms, menu_count(static_cast<uint64_t>(v.input_delay), "tick", "ticks").c_str(),
+                        v.input_delay * kTickMs);
 }
 
 const char* ending_name(uint8_t reason) {

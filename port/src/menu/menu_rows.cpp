@@ -101,7 +101,7 @@ const char* const kExplanations[][2] = {
     {"graphics.interpolation", "Above 30 frames a second, smooths the movement between the game's steps, one step "
                                "(33 ms) behind the game. Off repeats each step instead."},
     {"effects.mode", "On plays the attack and magic effects as on the console; one not available yet ends at once, "
-                     "without picture or hit sound. Off ends them all."},
+                     "without picture or hit sound. Off ends them all. A change applies from the next battle."},
     {"menu.block_input", "While this menu is open, the game does not react to the keyboard or the gamepad."},
     {"menu.gamepad_open", "Hold the gamepad's Back button for a second to show or hide this menu. It also lets the "
                           "gamepad move around in it."},
