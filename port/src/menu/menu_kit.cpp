@@ -76,6 +76,9 @@ struct Kit {
     std::string hovered_help, focused_help, help_line;
     std::vector<TableWatch> tables;
     std::unordered_map<ImGuiID, TableSeen> tables_seen;
+    // The row whose control has the navigation, as last drawn (its ring), and that control.
+    ImRect focused_row;
+    ImGuiID focused_row_item = 0;
 };
 
 Kit g_kit;
@@ -558,6 +561,10 @@ void menu_row_highlight() {
     const ImRect card = ImGui::GetCurrentWindow()->OuterRectClipped;
     list->PushClipRect(card.Min, card.Max, false);
     if (g.NavDisableHighlight && menu_row_hovered()) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
+    if (ImGui::IsItemFocused()) {
+        g_kit.focused_row = light;
+        g_kit.focused_row_item = g.LastItemData.ID;
+    }
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
         list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
     list->PopClipRect();
@@ -571,6 +578,13 @@ void menu_row_highlight() {
         ImGui::Dummy(ImVec2(0, 0));
         g.LastItemData = control;
     }
+}
+
+bool menu_focused_row(ImGuiID item, ImVec2* min, ImVec2* max) {
+    if (item == 0 || g_kit.focused_row_item != item) return false;
+    *min = g_kit.focused_row.Min;
+    *max = g_kit.focused_row.Max;
+    return true;
 }
 
 void menu_row_raise_bottom(float y) {

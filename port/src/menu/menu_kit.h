@@ -41,6 +41,9 @@ bool menu_row_hovered();
 // The end of the current row's label (or of its note): its last line's right end and that line's middle.
 void menu_row_label_end(float* x, float* y);
 void menu_row_highlight();
+// The row (its label and its control: where its ring is drawn) of the item with the
+// navigation, as last drawn; false when the item is in no row.
+bool menu_focused_row(ImGuiID item, ImVec2* min, ImVec2* max);
 // A control taller than the row planned pushes the row's bottom (and the card's
 // last row) down to y.
 void menu_row_raise_bottom(float y);

@@ -733,8 +733,12 @@ void page(const MenuLayout& layout, float top, float height) {
     keep_no_ring_out_of_view(page_window);
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
         g_window.zone == kZonePage && g_window.scrolled_past == 0) {
-        const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
-        if (item.Max.y > page_window->InnerClipRect.Max.y || item.Min.y < page_window->InnerClipRect.Min.y)
+        ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+        // A row's label above its control comes into view with it: the row is its ring.
+        ImRect row;
+        if (menu_focused_row(g.NavId, &row.Min, &row.Max) && row.GetHeight() <= page_window->InnerClipRect.GetHeight()) item.Add(row);
+        if (item.Max.y > page_window->InnerClipRect.Max.y + kWholeInViewSlackPx ||
+            item.Min.y < page_window->InnerClipRect.Min.y - kWholeInViewSlackPx)
             ImGui::ScrollToRectEx(page_window, item, ImGuiScrollFlags_KeepVisibleEdgeY);
     }
     ImGui::EndChild();

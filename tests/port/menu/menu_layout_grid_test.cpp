@@ -1115,6 +1115,50 @@ TEST_F(MenuLayoutGrid, ResetControlsPutsEveryRowOfThePageBackInAPopupInsideTheWi
     }
 }
 
+// Up from the Cheats page's end, with cheats on, lands on each of the Story card's lists
+// (Mission, Playthrough, Army level) with its whole row in view, the label above the
+// list too, and each shows its help in the footer, at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, UpThroughTheStoryCardsListsShowsEachRowWholeWithItsHelp) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        cheats_set_enabled(1);
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabCheats);
+        menu.frames(3);
+        const float bare_height = MenuAtSize::page()->Size.y;  // the keys in the sidebar: no help
+        menu.press(ImGuiKey_RightArrow);
+        menu.frames(3);
+        menu.press(ImGuiKey_End);
+        menu.frames(6);
+        // The help line takes room only while it shows a text, out of the page's height.
+        const auto help_drawn = [&] { return MenuAtSize::page()->Size.y < bare_height - 0.5f; };
+        std::vector<std::string> met;
+        for (int i = 0; i < 80 && met.size() < 3; ++i) {
+            menu.press(ImGuiKey_UpArrow);
+            menu.frames(6);
+            for (const char* list : {"##msmission", "##msplay", "##mslevel"}) {
+                if (!MenuAtSize::nav_on(list) || std::find(met.begin(), met.end(), list) != met.end()) continue;
+                SCOPED_TRACE(list);
+                met.emplace_back(list);
+                ImRect row;
+                ASSERT_TRUE(menu::menu_focused_row(GImGui->NavId, &row.Min, &row.Max)) << "the list is in no row";
+                const ImRect view = MenuAtSize::page()->InnerClipRect;
+                EXPECT_GE(row.Min.y, view.Min.y - 1.5f) << "the row's label is above the view";
+                EXPECT_LE(row.Max.y, view.Max.y + 1.5f) << "the row's foot is below the view";
+                EXPECT_TRUE(help_drawn()) << "the help line is empty";
+            }
+        }
+        EXPECT_EQ(met.size(), 3u) << "Up did not reach every list of the Story card";
+        cheats_set_enabled(0);
+    }
+}
+
 // A menu script's tab, given while the keys are on another of the sidebar's buttons,
 // stays the tab drawn, and the keys go on from its button.
 TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
