@@ -614,6 +614,54 @@ TEST_F(MenuProgram, ThePagesOwnControlsDoWhatTheScriptsShortcutsDo) {
 }
 
 
+// The page's own controls for what the script's disc=verify and versus=start do: a
+// click on the Help page's Verify disc checks the run's disc image to its verdict, as
+// disc=verify does; a click on the Versus page's Start online versus starts the copy of
+// the program that holds the lobby, as versus=start does.
+TEST_F(MenuProgram, VerifyDiscAndStartOnlineVersusClickedDoWhatTheScriptsShortcutsDo) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::string line;
+    } cases[] = {
+        {"disc=verify", "20:tab=help,40:disc=verify", "[disc] verify: "},
+        {"Verify disc clicked", "20:tab=help,30:scroll=200,40:clickon=Verify disc", "[disc] verify: "},
+        {"versus=start", "20:tab=versus,40:versus=start", "[vso] online versus session process: the lobby is up\n"},
+        {"Start online versus clicked", "20:tab=versus,40:clickon=Start online versus",
+         "[vso] online versus session process: the lobby is up\n"},
+    };
+    std::string verdict_by_script;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        // The check's verdict is its last line, after the figures of its progress.
+        const auto verdict = [](const std::string& out) {
+            for (size_t at = out.find("[disc] verify: "); at != std::string::npos;
+                 at = out.find("[disc] verify: ", at + 1)) {
+                const std::string line = out.substr(at, out.find('\n', at) - at);
+                if (line.back() != '%') return line;
+            }
+            return std::string();
+        };
+        const bool disc = c.line == "[disc] verify: ";
+        options.ready = [&](const ProgramResult& so_far) {
+            return disc ? !verdict(so_far.out).empty() : has(so_far.out, c.line);
+        };
+        std::vector<std::string> args = {"--menu-script", c.script};
+        // The lobby's copy goes on with what is left of the frames, and then ends.
+        if (!disc) args.insert(args.end(), {"--frames", "120"});
+        const ProgramResult r = run(args, options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        if (!disc) {
+            EXPECT_TRUE(has(r.out, "[relaunch] started an online versus session (process ")) << r.out;
+            continue;
+        }
+        if (verdict_by_script.empty()) verdict_by_script = verdict(r.out);
+        else EXPECT_EQ(verdict(r.out), verdict_by_script) << "the button's check ended otherwise than the script's";
+    }
+}
+
 // Take screenshot pressed by the keys five times, a fifth of a second apart, takes five
 // pictures: the menu steps aside for each and comes back with the navigation and its
 // ring on the button, so that the next Space presses it again.
