@@ -614,10 +614,11 @@ TEST_F(MenuProgram, ThePagesOwnControlsDoWhatTheScriptsShortcutsDo) {
 }
 
 
-// The page's own controls for what the script's disc=verify and versus=start do: a
-// click on the Help page's Verify disc checks the run's disc image to its verdict, as
-// disc=verify does; a click on the Versus page's Start online versus starts the copy of
-// the program that holds the lobby, as versus=start does.
+// The page's own controls for what the script's disc=verify, scroll= and versus=start
+// do: a click on the Help page's Verify disc, scrolled into view by scroll= or by the
+// wheel, checks the run's disc image to its verdict, as disc=verify does; a click on the
+// Versus page's Start online versus starts the copy of the program that holds the
+// lobby, as versus=start does.
 TEST_F(MenuProgram, VerifyDiscAndStartOnlineVersusClickedDoWhatTheScriptsShortcutsDo) {
     const struct {
         const char* name;
@@ -626,6 +627,9 @@ TEST_F(MenuProgram, VerifyDiscAndStartOnlineVersusClickedDoWhatTheScriptsShortcu
     } cases[] = {
         {"disc=verify", "20:tab=help,40:disc=verify", "[disc] verify: "},
         {"Verify disc clicked", "20:tab=help,30:scroll=200,40:clickon=Verify disc", "[disc] verify: "},
+        // The wheel over the page scrolls it as scroll= does, so the button comes into view.
+        {"Verify disc clicked after the wheel", "20:tab=help,30:wheel=300:300:-3,40:clickon=Verify disc",
+         "[disc] verify: "},
         {"versus=start", "20:tab=versus,40:versus=start", "[vso] online versus session process: the lobby is up\n"},
         {"Start online versus clicked", "20:tab=versus,40:clickon=Start online versus",
          "[vso] online versus session process: the lobby is up\n"},
