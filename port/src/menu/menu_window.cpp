@@ -842,7 +842,10 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
     std::string taken = menu_help_line_take();
-    if (!g_help.pointer_in_page) g_help.hovered.clear();
+    // A wheel turn moves another row, or a gap, under the still pointer: the text the
+    // last row gave is not that one's.
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!g_help.pointer_in_page || io.MouseWheel != 0 || io.MouseWheelH != 0) g_help.hovered.clear();
     if (GImGui->NavDisableHighlight) {
         if (!taken.empty()) g_help.hovered = taken;
         else if (g_help.lines > 0 && g_help.pointer_in_page) taken = g_help.hovered;

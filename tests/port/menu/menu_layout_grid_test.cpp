@@ -1159,6 +1159,69 @@ TEST_F(MenuLayoutGrid, UpThroughTheStoryCardsListsShowsEachRowWholeWithItsHelp) 
     }
 }
 
+// After a wheel turn under a still pointer the help line shows what the row now under
+// it gives, or nothing over a gap or a heading: the same as the pointer brought afresh
+// to that place of the page at that scroll, on the Controls page (rows with help among
+// headings and text) at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, AfterAWheelTurnTheHelpLineIsTheRowsNowUnderThePointer) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        ImGuiIO& io = ImGui::GetIO();
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabControls; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+        menu.frames(3);
+        const ImRect view = MenuAtSize::page()->InnerClipRect;
+        const float s = menu::menu_scale();
+        const auto rest = [&](ImVec2 at, int frames) {
+            io.AddMousePosEvent(at.x, at.y);
+            for (int f = 0; f < frames; ++f) menu.frame();
+            return MenuAtSize::page()->Size.y;
+        };
+        const ImVec2 away(l.window.x - 4, 4);  // beside the panel, over the game
+        const float bare = rest(away, 4);      // no help line
+        int compared = 0, with_help = 0;
+        for (const float part : {0.3f, 0.6f}) {
+            const ImVec2 over(view.Min.x + 24 * s, view.Min.y + part * view.GetHeight());
+            menu::menu_state().scroll_request = 0;
+            rest(away, 4);
+            rest(over, 6);
+            for (int notch = 0; notch < 12; ++notch) {
+                const float was = MenuAtSize::page()->Scroll.y;
+                io.AddMouseWheelEvent(0, -1);
+                const float turned = rest(over, 6);
+                const float scroll = MenuAtSize::page()->Scroll.y;
+                if (scroll == was) break;
+                // The same place afresh: the pointer away, the page at that scroll, the pointer back.
+                rest(away, 4);
+                menu::menu_state().scroll_request = scroll;
+                rest(away, 4);
+                const float afresh = rest(over, 6);
+                ++compared;
+                // The room a text takes may stay that of a longer one before it, so that
+                // the page does not jump: whether a text shows is what must agree.
+                const bool shown_turned = turned < bare - 0.5f, shown_afresh = afresh < bare - 0.5f;
+                with_help += shown_afresh ? 1 : 0;
+                EXPECT_EQ(shown_turned, shown_afresh)
+                    << "at scroll " << scroll << ": the help line after the wheel "
+                    << (shown_turned ? "shows a text where the pointer brought there shows none"
+                                     : "shows nothing where the pointer brought there shows a text");
+                menu::menu_state().scroll_request = scroll;
+                rest(over, 4);
+            }
+        }
+        EXPECT_GT(with_help, 0) << "no place the wheel reached showed help: the case tests nothing";
+        EXPECT_GT(compared - with_help, 0) << "every place the wheel reached showed help: the case tests nothing";
+        io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+        menu.frame();
+    }
+}
+
 // A menu script's tab, given while the keys are on another of the sidebar's buttons,
 // stays the tab drawn, and the keys go on from its button.
 TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
