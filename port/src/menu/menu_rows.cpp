@@ -356,6 +356,8 @@ bool menu_setting_slider_float(const char* key, const char* label, const char* f
         if (g_held.key == key) {
             g_held = HeldDrag{};
             changed = changed || holding;
+            // The menu is laid out anew at the size let go: the row stays under the pointer.
+            if (holding) menu_window_keep_item_at(GImGui->LastItemData.ID, GImGui->LastItemData.Rect.Min.y);
         }
         if (changed) settings_set_float(key, value / factor);
     }

@@ -89,6 +89,12 @@ struct Window {
     // line the row brings back takes its room and moves the end).
     int32_t edge_hold_frames = 0;
     bool edge_hold_end = false;
+    // An item the page keeps at a height of the window while the menu is laid out anew.
+    struct KeepAt {
+        ImGuiID item = 0;
+        float y = 0;
+        int32_t frames = 0;
+    } keep_at;
     // Where the navigation was as the window stepped aside, given back as it is drawn again.
     struct Aside {
         bool pending = false;
@@ -730,6 +736,18 @@ void page(const MenuLayout& layout, float top, float height) {
         --g_window.edge_hold_frames;
         ImGui::SetScrollY(page_window, g_window.edge_hold_end ? page_window->ScrollMax.y : 0);
     }
+    if (g_window.keep_at.frames > 0) {
+        --g_window.keep_at.frames;
+        if (g.NavId == g_window.keep_at.item && g.NavWindow != nullptr) {
+            const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+            const float moved = item.Min.y - g_window.keep_at.y;
+            if (std::fabs(moved) > 0.5f)
+                ImGui::SetScrollY(page_window, std::clamp(page_window->Scroll.y + moved, 0.0f, page_window->ScrollMax.y));
+            g_help.keep_in_view = 0;  // the pointer's row, not the library's idea of the focus
+        } else {
+            g_window.keep_at.frames = 0;
+        }
+    }
     keep_no_ring_out_of_view(page_window);
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
         g_window.zone == kZonePage && g_window.scrolled_past == 0) {
@@ -956,6 +974,13 @@ void menu_window_on_close() {
     if (menu == nullptr || g->NavWindow->RootWindow != menu) return;
     ImGui::SetWindowFocus(nullptr);
     if (g->ActiveId == 0) ImGui::GetIO().WantCaptureKeyboard = false;
+}
+
+// A new menu size takes a few frames to settle (the fonts are made anew after a present).
+constexpr int32_t kKeepItemAtFrames = 12;
+
+void menu_window_keep_item_at(uint32_t item, float screen_y) {
+    g_window.keep_at = Window::KeepAt{.item = item, .y = screen_y, .frames = kKeepItemAtFrames};
 }
 
 void menu_window_step_aside() {

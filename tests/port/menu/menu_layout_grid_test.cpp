@@ -1222,6 +1222,52 @@ TEST_F(MenuLayoutGrid, AfterAWheelTurnTheHelpLineIsTheRowsNowUnderThePointer) {
     }
 }
 
+// The Menu size slider pressed and let go by the pointer at another size: the menu is
+// laid out anew at the size let go, and the page scrolls so that the row stays under
+// the still pointer, at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, TheMenuSizeSliderLetGoStaysUnderThePointer) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+        float at;  // where the pointer lets go along the slider, of its width
+    } layouts[] = {{{640, 480}, 2.5f, 0.3f}, {{1280, 720}, 1.0f, 0.45f}, {{1920, 1080}, 2.0f, 0.3f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        menu.press(ImGuiKey_RightArrow);
+        menu.frames(3);
+        for (int i = 0; i < 80 && !MenuAtSize::nav_on("##menu.scale"); ++i) {
+            menu.press(ImGuiKey_DownArrow);
+            menu.frames(3);
+        }
+        ASSERT_TRUE(MenuAtSize::nav_on("##menu.scale"));
+        menu.frames(6);
+        const auto slider = [] {
+            return ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+        };
+        const ImRect before = slider();
+        const float size_before = settings_get_float("menu.scale");
+        const ImVec2 point(before.Min.x + l.at * before.GetWidth(), before.GetCenter().y);
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(point.x, point.y);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        menu.frame();
+        io.AddMousePosEvent(point.x + 2, point.y);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        menu.frames(20);
+        ASSERT_NE(settings_get_float("menu.scale"), size_before) << "the slider let go changed no size";
+        ASSERT_TRUE(MenuAtSize::nav_on("##menu.scale"));
+        const ImRect after = slider();
+        EXPECT_TRUE(after.Min.y <= point.y && point.y <= after.Max.y)
+            << "the row left the pointer: the slider is from " << after.Min.y << " to " << after.Max.y
+            << ", the pointer at " << point.y << " (the menu size " << settings_get_float("menu.scale") << ")";
+        io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+        menu.frame();
+    }
+}
+
 // A menu script's tab, given while the keys are on another of the sidebar's buttons,
 // stays the tab drawn, and the keys go on from its button.
 TEST_F(MenuLayoutGrid, AScriptsTabHoldsWhileTheKeysAreOnAnotherSidebarButton) {
