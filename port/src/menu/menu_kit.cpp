@@ -79,6 +79,8 @@ struct Kit {
     // The row whose control has the navigation, as last drawn (its ring), and that control.
     ImRect focused_row;
     ImGuiID focused_row_item = 0;
+    // The last text field seen with the navigation.
+    ImGuiID text_field_nav = 0;
 };
 
 Kit g_kit;
@@ -579,6 +581,13 @@ void menu_row_highlight() {
         g.LastItemData = control;
     }
 }
+
+void menu_text_field_note(const char* id) {
+    const ImGuiID field = ImGui::GetID(id);
+    if (GImGui->NavId == field) g_kit.text_field_nav = field;
+}
+
+bool menu_text_field_has_nav(ImGuiID item) { return item != 0 && item == g_kit.text_field_nav && item == GImGui->NavId; }
 
 bool menu_focused_row(ImGuiID item, ImVec2* min, ImVec2* max) {
     if (item == 0 || g_kit.focused_row_item != item) return false;

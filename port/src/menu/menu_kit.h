@@ -44,6 +44,10 @@ void menu_row_highlight();
 // The row (its label and its control: where its ring is drawn) of the item with the
 // navigation, as last drawn; false when the item is in no row.
 bool menu_focused_row(ImGuiID item, ImVec2* min, ImVec2* max);
+// Called right after a text field with its id: the kit notes the field that has the
+// navigation, so that the pad's A on it starts typing as Enter does.
+void menu_text_field_note(const char* id);
+bool menu_text_field_has_nav(ImGuiID item);
 // A control taller than the row planned pushes the row's bottom (and the card's
 // last row) down to y.
 void menu_row_raise_bottom(float y);

@@ -88,6 +88,7 @@ void gold_and_levels(const CheatGameStatus& status) {
                           field);
     menu_label("Amount", nullptr, menu_palette().muted_text);
     ImGui::InputInt("##goldamount", &g_page.gold, kGoldStep, kGoldFastStep);
+    menu_text_field_note("##goldamount");
     g_page.gold = std::clamp<int32_t>(g_page.gold, 0, static_cast<int32_t>(kCheatGoldMax));
     if (menu_button("Set gold to this")) {
         cheats_gold_set(static_cast<uint32_t>(g_page.gold));

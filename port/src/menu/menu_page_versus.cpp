@@ -207,6 +207,7 @@ void name_and_delay() {
     menu_name_glyphs_want(p.name);
     const bool hovered = menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
+    menu_text_field_note("##vsname");
     menu_item_help_row("shown to the other player (up to 23 bytes)", hovered);
     menu_row_highlight();
     int32_t delay = settings_get_int("versus.delay");
@@ -293,9 +294,11 @@ void host_or_join() {
         if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));
         menu_label("Address", nullptr, muted());
         ImGui::InputTextWithHint("##vsaddr", "host:port, for example 203.0.113.7:7777", p.address, sizeof p.address);
+        menu_text_field_note("##vsaddr");
         menu_row_highlight();
         fixed_width_label("Join code", 140 * menu_scale());
         ImGui::InputTextWithHint("##vscode", "XXXX-XXXX", p.code, sizeof p.code, ImGuiInputTextFlags_CharsUppercase);
+        menu_text_field_note("##vscode");
         menu_row_highlight();
         if (main_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
     } else {
@@ -306,6 +309,7 @@ void host_or_join() {
             p.port = vso_menu_port_value(typed);
             settings_set_int("versus.port", p.port);
         }
+        menu_text_field_note("##vsport");
         menu_item_help_row("The network port the host waits on. Open it on your router, or play over a VPN such as "
                            "Tailscale, ZeroTier or Radmin.",
                            hovered);

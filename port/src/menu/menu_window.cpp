@@ -252,6 +252,15 @@ void let_go_of_a_held_control() {
     g.NavDisableMouseHover = false;
 }
 
+// The library starts typing in a text field on Enter or the pad's Y, and takes the pad's
+// A as a tweak a text field has none of; Y resets the row here. A on a text field starts
+// typing, as on every other control A makes it do what it does.
+void the_pads_a_types_in_a_text_field() {
+    ImGuiContext& g = *GImGui;
+    if (g.NavActivateId == 0 || g.NavInputSource != ImGuiInputSource_Gamepad) return;
+    if (menu_text_field_has_nav(g.NavActivateId)) g.NavActivateFlags |= ImGuiActivateFlags_PreferInput;
+}
+
 bool nav_in_page_window() {
     const ImGuiContext& g = *GImGui;
     const ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
@@ -1083,6 +1092,7 @@ void menu_window() {
     menu_frame_flags() = MenuFrameFlags{};
     keep_alt_enter_from_the_items();
     let_go_of_a_held_control();
+    the_pads_a_types_in_a_text_field();
     hand_over_to_a_moved_pointer();
     page_move_judge();
     // Back belongs to the window, not to the library's own cancel; only a text field

@@ -953,7 +953,7 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
 }
 
 // The pad's A on a slider makes it the library's active item, which lets no other item
-// take the pointer; A on a list opens it, Enter on a text field edits it: a click
+// take the pointer; A on a list opens it, A or Enter on a text field edits it: a click
 // anywhere, a move of the pointer (but over an open list or a field being typed in) or
 // Esc lets each go, and the clicks on the sidebar's Audio and then on Audio's Mute land,
 // at the three sizes a player meets most.
@@ -969,9 +969,12 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
         ImGuiKey opens;
     } controls[] = {{"the Master volume slider", menu::kTabAudio, "##audio.master", ImGuiKey_GamepadFaceDown},
                     {"the Aspect ratio list", menu::kTabGraphics, "##display.aspect", ImGuiKey_GamepadFaceDown},
-                    // The pad's A leaves a text field to the keyboard, which opens it with
-                    // Enter and keeps it open as the pointer moves; a click still lets go.
-                    {"the save key field", menu::kTabDeveloper, "##flightkey", ImGuiKey_Enter}};
+                    // The pad's A starts typing in a text field, as Enter does.
+                    {"the save key field opened by the pad", menu::kTabDeveloper, "##flightkey",
+                     ImGuiKey_GamepadFaceDown},
+                    // A field the keyboard opened keeps its keys as the pointer moves; a
+                    // click still lets go.
+                    {"the save key field opened by Enter", menu::kTabDeveloper, "##flightkey", ImGuiKey_Enter}};
     enum class Ending { click, move, esc };
     for (const auto& l : layouts) {
         SCOPED_TRACE(at(l.window, l.menu_size));
