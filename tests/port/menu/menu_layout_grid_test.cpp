@@ -831,6 +831,7 @@ void walk_every_page_with_the_page_keys() {
         MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
         int32_t tabs[menu::kTabCount];
         const int32_t n = menu::menu_visible_tabs(tabs);
+        int pressed_with_ring = 0;
         const auto page_at = [] { return MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1.0f; };
         const auto whole_in_view = [&](const ImRect& item) {
             const ImRect view = MenuAtSize::page()->InnerClipRect;
@@ -871,7 +872,9 @@ void walk_every_page_with_the_page_keys() {
                     ASSERT_NE(MenuAtSize::page(), nullptr);
                     const std::string at_press = "press " + std::to_string(i + 1) + " at scroll " +
                                                  std::to_string(static_cast<int>(page_at()));
-                    if (!GImGui->NavDisableHighlight && GImGui->NavWindow && GImGui->NavId != 0) {
+                    const bool ring = !GImGui->NavDisableHighlight && GImGui->NavWindow && GImGui->NavId != 0;
+                    const ImGuiID ringed = GImGui->NavId;
+                    if (ring) {
                         EXPECT_TRUE(whole_in_view(
                             ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0])))
                             << at_press << " left a ring on a row not whole in view";
@@ -880,10 +883,16 @@ void walk_every_page_with_the_page_keys() {
                     if (space.item != 0) {
                         EXPECT_TRUE(whole_in_view(space.place)) << at_press << ": Space pressed a row not whole in view";
                     }
+                    // Space presses the row with the ring: the walk's dropped press is the one a player makes.
+                    if (ring) {
+                        EXPECT_EQ(space.item, ringed) << at_press << ": Space did not press the row with the ring";
+                        pressed_with_ring += space.item == ringed ? 1 : 0;
+                    }
                     settle();
                 }
             }
         }
+        EXPECT_GT(pressed_with_ring, 0) << "no Space of the walk pressed a row with the ring: the walk tests nothing";
     }
 }
 
