@@ -666,28 +666,59 @@ TEST_F(MenuProgram, VerifyDiscAndStartOnlineVersusClickedDoWhatTheScriptsShortcu
     }
 }
 
-// Take screenshot pressed by the keys five times, a fifth of a second apart, takes five
-// pictures: the menu steps aside for each and comes back with the navigation and its
-// ring on the button, so that the next Space presses it again.
-TEST_F(MenuProgram, TakeScreenshotPressedFiveTimesByTheKeysTakesFivePictures) {
-    const std::string shots = dir_.file("shots");
-    ProgramOptions options;
-    options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
-    std::string script = "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left";
-    for (int frame = 120; frame < 120 + 5 * 12; frame += 12) script += "," + std::to_string(frame) + ":key=Space";
-    ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script",
-                           script + ",240:toast=done,260:close"},
-                          options);
-    ASSERT_TRUE(r.ready) << r.out << r.err;
-    size_t said = 0;
-    for (size_t at = r.out.find("[menu] Screenshot saved: "); at != std::string::npos;
-         at = r.out.find("[menu] Screenshot saved: ", at + 1))
-        ++said;
-    EXPECT_EQ(said, 5u) << r.out;
-    size_t files = 0;
-    if (std::filesystem::is_directory(shots))
-        for (const auto& entry : std::filesystem::directory_iterator(shots)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 5u);
+// The lobby's Back to the game, clicked on the Versus page the lobby opens on, leaves the
+// online session for the game as the menu script's versus=back does.
+TEST_F(MenuProgram, BackToTheGameClickedInTheLobbyDoesWhatTheScriptsVersusBackDoes) {
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {{"versus=back", "40:versus=back"}, {"Back to the game clicked", "40:clickon=Back to the game"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[vso] back to the game\n"); };
+        const ProgramResult r = run({"--versus-lobby", "--menu-script", c.script}, options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "[vso] online versus session process: the lobby is up\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "[vso] back to the game (from start)\n")) << r.out;
+    }
+}
+
+// Take screenshot pressed five times, a fifth of a second apart, by the keys or by the
+// pointer, takes five pictures: the menu steps aside for each and comes back with the
+// navigation where it was (and its ring, after the keys), so that the next Space
+// presses the button again.
+TEST_F(MenuProgram, TakeScreenshotPressedFiveTimesTakesFivePictures) {
+    const struct {
+        const char* name;
+        std::string walk;
+        const char* press;
+    } cases[] = {{"Space", "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left", "key=Space"},
+                 // The keys bring the button into view at the program's window size.
+                 {"a click", "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left",
+                  "clickon=Take screenshot"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shots = dir_.file(std::string("shots by ") + c.name);
+        ProgramOptions options;
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::string script = c.walk;
+        for (int frame = 120; frame < 120 + 5 * 12; frame += 12) script += "," + std::to_string(frame) + ":" + c.press;
+        ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script",
+                               script + ",240:toast=done,260:close"},
+                              options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        size_t said = 0;
+        for (size_t at = r.out.find("[menu] Screenshot saved: "); at != std::string::npos;
+             at = r.out.find("[menu] Screenshot saved: ", at + 1))
+            ++said;
+        EXPECT_EQ(said, 5u) << r.out;
+        size_t files = 0;
+        if (std::filesystem::is_directory(shots))
+            for (const auto& entry : std::filesystem::directory_iterator(shots)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 5u);
+    }
 }
 
 }  // namespace
