@@ -453,7 +453,9 @@ void vso_menu_rules_view(const VersusRules& r) {
     if (r.draw_replays == 0) menu_label_value("A drawn round", "%s", "Nobody wins it");
     else if (r.draw_replays == 1) menu_label_value("A drawn round", "%s", "Played once more, then nobody wins it");
     else menu_label_value("A drawn round", "Played up to %d more times, then nobody wins it", r.draw_replays);
-    if (r.stalemate_cap) menu_label_value("Stalemate cap", "After %d rounds of turns, by score", r.stalemate_cap);
+    if (r.stalemate_cap)
+        menu_label_value("Stalemate cap", "After %s of turns, by score",
+                         menu_count(static_cast<uint64_t>(r.stalemate_cap), "round", "rounds").c_str());
     else menu_label_value("Stalemate cap", "%s", "Off");
     if (r.turn_time) menu_label_value("Turn time limit", "%d s, then the monster waits", r.turn_time);
     else menu_label_value("Turn time limit", "%s", "Off");
