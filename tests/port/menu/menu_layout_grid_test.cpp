@@ -96,6 +96,16 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
+    // Frames with the menu's window left undrawn, as while a screenshot is taken.
+    void frames_aside(int n) {
+        for (int i = 0; i < n; ++i) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = display_;
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            ImGui::EndFrame();
+        }
+    }
     // Space pressed and let go as a player does, its press read as the library takes it
     // and then dropped, so that a walk over every page presses nothing: the item Space
     // would have pressed (0 for none), and where it lay against the page's view.
@@ -1231,6 +1241,61 @@ TEST_F(MenuLayoutGrid, AfterAWheelTurnTheHelpLineIsTheRowsNowUnderThePointer) {
         EXPECT_GT(compared - with_help, 0) << "every place the wheel reached showed help: the case tests nothing";
         io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
         menu.frame();
+    }
+}
+
+// The window steps aside for a few frames (a screenshot of the game alone) and comes back
+// with the navigation where it was, its ring as it was, and the keys going on from there:
+// in the sidebar by the keys, on a page's row by the keys, and on a row the pointer
+// clicked (no ring), at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, SteppingAsideLeavesTheNavigationAndItsRingWhereTheyWere) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    enum class Where { sidebar, row_by_keys, row_clicked };
+    for (const auto& l : layouts) {
+        for (const Where where : {Where::sidebar, Where::row_by_keys, Where::row_clicked}) {
+            SCOPED_TRACE(at(l.window, l.menu_size) + (where == Where::sidebar       ? ", the sidebar"
+                                                      : where == Where::row_by_keys ? ", a row by the keys"
+                                                                                    : ", a row clicked"));
+            MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+            ImGuiIO& io = ImGui::GetIO();
+            for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabAudio; ++i)
+                menu.press(ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabAudio);
+            if (where == Where::row_by_keys) {
+                menu.press(ImGuiKey_RightArrow);
+                menu.frames(3);
+                menu.press(ImGuiKey_DownArrow);
+                menu.frames(3);
+            } else if (where == Where::row_clicked) {
+                float x = 0, y = 0;
+                menu.frame();
+                ASSERT_TRUE(menu::item_place_middle("Mute", &x, &y));
+                io.AddMousePosEvent(x, y);
+                menu.frame();
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+                menu.frame();
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+                menu.frames(3);
+            }
+            const ImGuiID nav = GImGui->NavId;
+            const bool ring = !GImGui->NavDisableHighlight;
+            const bool in_sidebar = menu.nav_in_sidebar();
+            ASSERT_NE(nav, 0u);
+            ASSERT_EQ(in_sidebar, where == Where::sidebar);
+            ASSERT_EQ(ring, where != Where::row_clicked);
+            menu::menu_window_step_aside();
+            menu.frames_aside(4);
+            menu.frames(3);
+            EXPECT_EQ(GImGui->NavId, nav) << "the navigation came back elsewhere";
+            EXPECT_EQ(!GImGui->NavDisableHighlight, ring) << "the ring came back otherwise";
+            EXPECT_EQ(menu.nav_in_sidebar(), in_sidebar);
+            EXPECT_EQ(menu::menu_state().tab, menu::kTabAudio);
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
     }
 }
 
