@@ -95,6 +95,14 @@ struct Window {
         float y = 0;
         int32_t frames = 0;
     } keep_at;
+    // An open list, the window and item whose navigation it took, and whether a click fell
+    // beside it this frame.
+    struct ListOpen {
+        bool open = false;
+        ImGuiID window = 0;
+        ImGuiID item = 0;
+        bool clicked_beside = false;
+    } list_open;
     // Where the navigation was as the window stepped aside, given back as it is drawn again.
     struct Aside {
         bool pending = false;
@@ -259,6 +267,36 @@ void the_pads_a_types_in_a_text_field() {
     ImGuiContext& g = *GImGui;
     if (g.NavActivateId == 0 || g.NavInputSource != ImGuiInputSource_Gamepad) return;
     if (menu_text_field_has_nav(g.NavActivateId)) g.NavActivateFlags |= ImGuiActivateFlags_PreferInput;
+}
+
+// A click beside an open list only closes it; the library then hands the navigation to
+// the window clicked (the sidebar, the footer) or to none (over the game), and the next
+// key would walk there. The navigation goes back to the list's row, as Esc leaves it.
+void keep_the_navigation_on_a_list_a_click_closed() {
+    ImGuiContext& g = *GImGui;
+    Window::ListOpen& list = g_window.list_open;
+    const bool open = g.OpenPopupStack.Size > 0;
+    if (list.open && !open && list.clicked_beside) {
+        ImGuiWindow* from = ImGui::FindWindowByID(list.window);
+        if (from != nullptr && from->WasActive && list.item != 0) {
+            ImGui::FocusWindow(from);
+            ImGui::SetFocusID(list.item, from);
+            g.NavDisableHighlight = true;
+        }
+    }
+    list = Window::ListOpen{};
+    if (!open) return;
+    const ImGuiPopupData& popup = g.OpenPopupStack[0];
+    if (popup.BackupNavWindow == nullptr || (popup.Window != nullptr && (popup.Window->Flags & ImGuiWindowFlags_Modal)))
+        return;
+    list.open = true;
+    list.window = popup.BackupNavWindow->ID;
+    list.item = popup.BackupNavWindow->NavLastIds[0];
+    bool clicked = false;
+    for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) clicked = clicked || g.IO.MouseClicked[b];
+    const bool over_a_list =
+        g.HoveredWindow != nullptr && (g.HoveredWindow->RootWindow->Flags & ImGuiWindowFlags_Popup) != 0;
+    list.clicked_beside = clicked && !over_a_list;
 }
 
 bool nav_in_page_window() {
@@ -1093,6 +1131,7 @@ void menu_window() {
     keep_alt_enter_from_the_items();
     let_go_of_a_held_control();
     the_pads_a_types_in_a_text_field();
+    keep_the_navigation_on_a_list_a_click_closed();
     hand_over_to_a_moved_pointer();
     page_move_judge();
     // Back belongs to the window, not to the library's own cancel; only a text field

@@ -974,8 +974,9 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
 // The pad's A on a slider makes it the library's active item, which lets no other item
 // take the pointer; A on a list opens it, A or Enter on a text field edits it: a click
 // anywhere, a move of the pointer (but over an open list or a field being typed in) or
-// Esc lets each go, and the clicks on the sidebar's Audio and then on Audio's Mute land,
-// at the three sizes a player meets most.
+// Esc lets each go, and the clicks on the sidebar's Audio and then on Audio's Mute land
+// (a click that only closes a list leaves the navigation on the list's row), at the
+// three sizes a player meets most.
 TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
     const struct {
         ImVec2 window;
@@ -1054,6 +1055,9 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                         menu.frames(2);
                         if (list_open && n == 0) {
                             EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "a click left the list open";
+                            // The click only closed the list: the keys go on from its row.
+                            EXPECT_TRUE(MenuAtSize::nav_on(c.item) && !menu.nav_in_sidebar())
+                                << "the click that closed the list took the navigation from its row";
                         }
                     }
                 };
