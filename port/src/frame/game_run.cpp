@@ -68,6 +68,7 @@ struct RunState {
     uint64_t start_ns = 0;
     uint64_t last_status_ns = 0;
     uint64_t framegen_presents_at_status = 0;  // frame generation's presents at the last status line
+    uint64_t framegen_ticks_at_status = 0;     // and the ticks it recorded by then
     bool disc_error = false;
     bool normal_tick = false;
     bool screen_copy_valid = false;
@@ -291,7 +292,14 @@ double frames_per_second(double period_ms) {
 void print_framegen_status(RunState& run, uint64_t elapsed_ns) {
     FramegenStats fg{};
     framegen_get_stats(&fg);
-    if (fg.ticks == 0) return;
+    // No tick recorded since the last line: frame generation is off (30 frames a second
+    // draw each tick as it runs), and its figures would say nothing was shown.
+    const bool recorded = fg.ticks != run.framegen_ticks_at_status;
+    run.framegen_ticks_at_status = fg.ticks;
+    if (!recorded) {
+        run.framegen_presents_at_status = fg.presents;
+        return;
+    }
     using ull = unsigned long long;
     std::printf("[port]   frame generation: %llu presents for %llu ticks (%d in the last), stream %u bytes, %u matrices, "
                 "%u paired, %u moving, %u refused as jumps%s, %llu walk failures, %llu matrices written\n",

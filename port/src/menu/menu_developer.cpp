@@ -90,6 +90,7 @@ void flight_section() {
         !flight_controls_apply_key(key))
         menu_toast("The save key stays as it was: \"%s\" was refused", key);
     editing = ImGui::IsItemActive();
+    menu_text_field_note(kFlightControlsKeyField);
     menu_item_help_row(kFlightControlsKeyHelp, hovered);
     menu_row_highlight();
     menu_text_plain("%s", c.state_line);

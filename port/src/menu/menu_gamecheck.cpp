@@ -244,9 +244,11 @@ void menu_gamecheck_test_page() {
     if (text[0] != '\0') menu_text_plain("%s", text);
     size_t length = 0;
     if (char* own = manifest_to_text(*mine, false, &length)) {
-        menu_text_muted("This game: %s (build %.12s), disc %.12s%s, %d table(s), %d mod(s); message %u bytes",
-                        mine->version, mine->program_sha256, mine->disc_sha256, mine->disc_retail ? " (retail)" : "",
-                        mine->table_count, mine->mod_count, static_cast<unsigned>(length));
+        menu_text_muted("This game: %s (build %.12s), disc %.12s%s, %s, %s; message %s", mine->version,
+                        mine->program_sha256, mine->disc_sha256, mine->disc_retail ? " (retail)" : "",
+                        menu_count(static_cast<uint64_t>(mine->table_count), "table", "tables").c_str(),
+                        menu_count(static_cast<uint64_t>(mine->mod_count), "mod", "mods").c_str(),
+                        menu_count(length, "byte", "bytes").c_str());
         if (menu_button("Copy this game's check")) {
             ImGui::SetClipboardText(own);
             menu_toast("This game's check is on the clipboard");

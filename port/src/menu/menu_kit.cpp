@@ -76,6 +76,11 @@ struct Kit {
     std::string hovered_help, focused_help, help_line;
     std::vector<TableWatch> tables;
     std::unordered_map<ImGuiID, TableSeen> tables_seen;
+    // The row whose control has the navigation, as last drawn (its ring), and that control.
+    ImRect focused_row;
+    ImGuiID focused_row_item = 0;
+    // The last text field seen with the navigation.
+    ImGuiID text_field_nav = 0;
 };
 
 Kit g_kit;
@@ -558,6 +563,10 @@ void menu_row_highlight() {
     const ImRect card = ImGui::GetCurrentWindow()->OuterRectClipped;
     list->PushClipRect(card.Min, card.Max, false);
     if (g.NavDisableHighlight && menu_row_hovered()) list->AddRectFilled(a, b, IM_COL32(255, 255, 255, 9), 8 * s());
+    if (ImGui::IsItemFocused()) {
+        g_kit.focused_row = light;
+        g_kit.focused_row_item = g.LastItemData.ID;
+    }
     if (ImGui::IsItemFocused() && !g.NavDisableHighlight)
         list->AddRect(a, b, menu_colour_u32(menu_colour_accent()), 8 * s(), 0, std::max(2 * s(), 2.0f));
     list->PopClipRect();
@@ -571,6 +580,20 @@ void menu_row_highlight() {
         ImGui::Dummy(ImVec2(0, 0));
         g.LastItemData = control;
     }
+}
+
+void menu_text_field_note(const char* id) {
+    const ImGuiID field = ImGui::GetID(id);
+    if (GImGui->NavId == field) g_kit.text_field_nav = field;
+}
+
+bool menu_text_field_has_nav(ImGuiID item) { return item != 0 && item == g_kit.text_field_nav && item == GImGui->NavId; }
+
+bool menu_focused_row(ImGuiID item, ImVec2* min, ImVec2* max) {
+    if (item == 0 || g_kit.focused_row_item != item) return false;
+    *min = g_kit.focused_row.Min;
+    *max = g_kit.focused_row.Max;
+    return true;
 }
 
 void menu_row_raise_bottom(float y) {
@@ -1023,7 +1046,10 @@ bool menu_combo_row(const char* label, int32_t* index, const char* const* items,
 bool menu_button(const char* text) {
     const ImGuiStyle& style = ImGui::GetStyle();
     float avail = ImGui::GetContentRegionAvail().x;
-    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail) {
+    // A window that sizes itself to its items gives no room on its first frame (or
+    // less than a frame's height): the button takes its text's width there, never none.
+    if (ImGui::CalcTextSize(text, nullptr, true).x + 2 * style.FramePadding.x <= avail ||
+        avail < ImGui::GetFrameHeight()) {
         const bool pressed = ImGui::Button(text);
         item_place_note(text);
         return pressed;

@@ -41,6 +41,13 @@ bool menu_row_hovered();
 // The end of the current row's label (or of its note): its last line's right end and that line's middle.
 void menu_row_label_end(float* x, float* y);
 void menu_row_highlight();
+// The row (its label and its control: where its ring is drawn) of the item with the
+// navigation, as last drawn; false when the item is in no row.
+bool menu_focused_row(ImGuiID item, ImVec2* min, ImVec2* max);
+// Called right after a text field with its id: the kit notes the field that has the
+// navigation, so that the pad's A on it starts typing as Enter does.
+void menu_text_field_note(const char* id);
+bool menu_text_field_has_nav(ImGuiID item);
 // A control taller than the row planned pushes the row's bottom (and the card's
 // last row) down to y.
 void menu_row_raise_bottom(float y);
@@ -158,6 +165,8 @@ void menu_key_display_name(const char* key, char* out, size_t size);
 void menu_item_help(const char* text);
 void menu_item_help_row(const char* text, bool row_hovered);
 std::string menu_help_line_take();
+// A count as a player writes it: "1 enemy", "2 enemies", "0 enemies".
+std::string menu_count(uint64_t n, const char* one, const char* many);
 // Drops "docs/..." references, turns "(s)" plurals into "s" and "EXPERIMENTAL" into
 // a plain word, so help texts read as sentences.
 std::string menu_help_tidy(const char* text);

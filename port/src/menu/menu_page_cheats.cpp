@@ -88,6 +88,7 @@ void gold_and_levels(const CheatGameStatus& status) {
                           field);
     menu_label("Amount", nullptr, menu_palette().muted_text);
     ImGui::InputInt("##goldamount", &g_page.gold, kGoldStep, kGoldFastStep);
+    menu_text_field_note("##goldamount");
     g_page.gold = std::clamp<int32_t>(g_page.gold, 0, static_cast<int32_t>(kCheatGoldMax));
     if (menu_button("Set gold to this")) {
         cheats_gold_set(static_cast<uint32_t>(g_page.gold));
@@ -190,10 +191,10 @@ void gifts(const CheatGameStatus& status) {
     if (win_refusal != nullptr && cheats_enabled()) menu_text_muted("%s", win_refusal);
     CheatExtraCounters extra{};
     cheats_extra_counters(&extra);
-    menu_text_muted("This run: clock held for %llu ticks (%llu ran on at an event minute), %llu win(s) started.",
-                    static_cast<unsigned long long>(extra.clock_held_ticks),
+    menu_text_muted("This run: clock held for %s (%llu ran on at an event minute), %s started.",
+                    menu_count(extra.clock_held_ticks, "tick", "ticks").c_str(),
                     static_cast<unsigned long long>(extra.clock_ran_on_ticks),
-                    static_cast<unsigned long long>(extra.wins_started));
+                    menu_count(extra.wins_started, "win", "wins").c_str());
 }
 
 void battle() {
@@ -207,9 +208,9 @@ void battle() {
                "(rewards, score, animation). Damage over time does not count as a hit.");
     CheatCounters counters{};
     cheats_run_counters(&counters);
-    menu_text_muted("This run: %llu hit point losses undone, %llu enemies defeated by a first hit.",
-                    static_cast<unsigned long long>(counters.hit_point_losses_undone),
-                    static_cast<unsigned long long>(counters.first_hit_defeats));
+    menu_text_muted("This run: %s undone, %s defeated by a first hit.",
+                    menu_count(counters.hit_point_losses_undone, "hit point loss", "hit point losses").c_str(),
+                    menu_count(counters.first_hit_defeats, "enemy", "enemies").c_str());
     switch_row("My damage##dmgmine", kMultipliers, 3, cheat_my_damage_multiplier,
                  cheat_set_my_damage_multiplier,
                  "The hit points an enemy monster loses to a hit (attack, Special or item) are multiplied, down to 0. "
@@ -227,10 +228,9 @@ void battle() {
                  "result windows run the game's own level-ups.");
     CheatExtraCounters extra{};
     cheats_extra_counters(&extra);
-    menu_text_muted("This run: %llu hits scaled, %llu energy losses undone, %llu experience gains multiplied.",
-                    static_cast<unsigned long long>(extra.hits_scaled),
-                    static_cast<unsigned long long>(extra.energy_losses_undone),
-                    static_cast<unsigned long long>(extra.exp_gains_multiplied));
+    menu_text_muted("This run: %s scaled, %s undone, %s multiplied.", menu_count(extra.hits_scaled, "hit", "hits").c_str(),
+                    menu_count(extra.energy_losses_undone, "energy loss", "energy losses").c_str(),
+                    menu_count(extra.exp_gains_multiplied, "experience gain", "experience gains").c_str());
 }
 
 }  // namespace

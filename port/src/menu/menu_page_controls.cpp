@@ -1,7 +1,9 @@
 // The Controls tab: the menu key, fast forward, mouse play, the card jumps, the 20
 // pad slots' keyboard and gamepad bindings with their capture, and the deadzones.
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -281,12 +283,25 @@ void menu_page_controls() {
     }
     menu_spacer();
     if (menu_button("Reset controls to defaults")) ImGui::OpenPopup("Reset controls?");
+    // The sentence wraps inside the window, however large the menu's text.
+    const float window_width = ImGui::GetIO().DisplaySize.x;
+    const float sentence = std::max(std::min(32 * ImGui::GetFontSize(), window_width - 4 * ImGui::GetFontSize()),
+                                    8 * ImGui::GetFontSize());
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(std::max(window_width, 1.0f), FLT_MAX));
     if (ImGui::BeginPopupModal("Reset controls?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted("Every keyboard and gamepad binding, the deadzones and the mouse settings go back to "
-                               "their defaults.");
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + sentence);
+        ImGui::TextUnformatted("Every row of this page goes back to its default: the menu key, fast forward, the "
+                               "mouse settings, the card menu jumps, every keyboard and gamepad binding and the "
+                               "deadzones.");
+        ImGui::PopTextWrapPos();
         ImGui::Spacing();
         if (menu_button("Reset")) {
+            // The page's own rows; the bindings, the deadzones and the mouse have resets of their own.
+            static const char* const kPageKeys[] = {"menu.toggle_key", "menu.block_input", "menu.gamepad_open",
+                                                    "ff.speed",        "ff.key",           "ff.pad",
+                                                    "ff.indicator",    "input.card_jumps"};
             menu_capture_cancel();
+            menu_reset_keys(kPageKeys, std::size(kPageKeys));
             input_reset_settings();
             mouse_reset_settings();
             menu_toast("%s", "Controls reset to their defaults");

@@ -3,7 +3,6 @@
 // the running game. Every change goes to the mods settings at once.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,14 +25,8 @@ constexpr size_t kMessageBytes = 512;
 
 std::string g_selected;
 
-std::string tidy(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string tidy(const char* format, ...) {
-    char text[kMessageBytes];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return menu_help_tidy(text);
+std::string count(int32_t n, const char* one, const char* many) {
+    return menu_count(static_cast<uint64_t>(std::max(n, 0)), one, many);
 }
 
 void part(std::string& out, int32_t n, const char* word) {
@@ -158,16 +151,18 @@ void mod_details(int32_t index) {
     if (*info.description) menu_text_plain("%s", info.description);
     menu_text_muted_path("Folder: ", info.folder_path);
     if (*info.requires_text) menu_text_muted("Requires: %s", info.requires_text);
-    menu_text_muted("%s", tidy("It replaces %d file(s) and %d record(s) and makes %d table edit(s) and %d text "
-                               "edit(s); %d of its changes win over other mods.",
-                               info.whole_files, info.records, info.table_edits, info.text_edits,
-                               info.winning_changes)
-                              .c_str());
-    if (info.unused_edits > 0)
-        menu_text_muted("%s", tidy("%d more of its edit(s) are not used: a later mod's take their place, or what they "
-                                   "name is not added or not loaded (see the conflicts and the lines below).",
-                                   info.unused_edits)
-                                  .c_str());
+    menu_text_muted("It replaces %s and %s and makes %s and %s; %d of its changes %s over other mods.",
+                    count(info.whole_files, "file", "files").c_str(), count(info.records, "record", "records").c_str(),
+                    count(info.table_edits, "table edit", "table edits").c_str(),
+                    count(info.text_edits, "text edit", "text edits").c_str(), info.winning_changes,
+                    info.winning_changes == 1 ? "wins" : "win");
+    if (info.unused_edits == 1)
+        menu_text_muted("%s", "1 more of its edits is not used: a later mod's takes its place, or what it names is not "
+                              "added or not loaded (see the conflicts and the lines below).");
+    else if (info.unused_edits > 0)
+        menu_text_muted("%d more of its edits are not used: a later mod's take their place, or what they name is not "
+                        "added or not loaded (see the conflicts and the lines below).",
+                        info.unused_edits);
     if (info.message_count > 0) ImGui::Spacing();
     // A message names its path whole, and a mods folder may lie deep.
     std::vector<char> text(kModMessageBytes);
@@ -187,11 +182,12 @@ void mod_details(int32_t index) {
 void apply_section() {
     ModCounts counts{};
     if (mods_installed_counts(&counts))
-        menu_text_muted("%s", tidy("Loaded now: %d of %d mod(s), %d file(s) and %d record(s) replaced, %d table "
-                                   "edit(s) and %d text edit(s), %d conflict(s).",
-                                   counts.enabled, counts.mods, counts.whole_files, counts.records, counts.data_edits,
-                                   counts.text_edits, counts.conflicts)
-                                  .c_str());
+        menu_text_muted("Loaded now: %d of %s, %s and %s replaced, %s and %s, %s.", counts.enabled,
+                        count(counts.mods, "mod", "mods").c_str(), count(counts.whole_files, "file", "files").c_str(),
+                        count(counts.records, "record", "records").c_str(),
+                        count(counts.data_edits, "table edit", "table edits").c_str(),
+                        count(counts.text_edits, "text edit", "text edits").c_str(),
+                        count(counts.conflicts, "conflict", "conflicts").c_str());
     else menu_text_muted("%s", "No mods loaded this run.");
     // The lines stand whether or not there is something to apply, as tall either way,
     // so that the rows below stay where a click on one of them found them.

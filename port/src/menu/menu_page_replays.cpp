@@ -214,8 +214,8 @@ bool replay_overlay_of(const ReplayStatus& s) {
         case kChecking: menu_text_plain("%s", "Checking that this is the same game as the recording…"); break;
         case kStarting: menu_text_plain("%s", "Starting…"); break;
         case kPlaying:
-            menu_text_plain("Round %d. Tick %u of %u; %d hash checks equal.", s.round, s.tick, s.total_ticks,
-                            s.hash_checks_equal);
+            menu_text_plain("Round %d. Tick %u of %u; %s equal.", s.round, s.tick, s.total_ticks,
+                            menu_count(static_cast<uint64_t>(std::max(s.hash_checks_equal, 0)), "hash check", "hash checks").c_str());
             menu_text_muted("Close this menu to watch. Hold the fast-forward key (%s) to speed it up.",
                             settings_get_string("ff.key"));
             break;

@@ -207,10 +207,11 @@ void name_and_delay() {
     menu_name_glyphs_want(p.name);
     const bool hovered = menu_label("Your name", nullptr, muted());
     if (ImGui::InputText("##vsname", p.name, sizeof p.name)) settings_set_string("versus.name", p.name);
+    menu_text_field_note("##vsname");
     menu_item_help_row("shown to the other player (up to 23 bytes)", hovered);
     menu_row_highlight();
     int32_t delay = settings_get_int("versus.delay");
-    if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : "%d ticks",
+    if (menu_slider_int_row("Input delay##vsdelay", &delay, 0, 8, delay == 0 ? "Auto" : delay == 1 ? "%d tick" : "%d ticks",
                             "ticks between a press and the tick it acts in, on both PCs (33 ms each). Auto measures "
                             "the connection first."))
         settings_set_int("versus.delay", delay);
@@ -224,8 +225,9 @@ void vso_menu_connection_line(const VsoView& v) {
     if (v.input_delay == 0)
         menu_text_muted("Playing against %s. Measuring the connection…", other.c_str());
     else
-        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %d ticks (%.0f ms)", other.c_str(),
-                        v.round_trip_ms, v.input_delay, v.input_delay * kTickMs);
+        menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %s (%.0f ms)", other.c_str(),
+                        v.round_trip_ms, menu_count(static_cast<uint64_t>(v.input_delay), "tick", "ticks").c_str(),
+                        v.input_delay * kTickMs);
 }
 
 const char* ending_name(uint8_t reason) {
@@ -292,9 +294,11 @@ void host_or_join() {
         if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));
         menu_label("Address", nullptr, muted());
         ImGui::InputTextWithHint("##vsaddr", "host:port, for example 203.0.113.7:7777", p.address, sizeof p.address);
+        menu_text_field_note("##vsaddr");
         menu_row_highlight();
         fixed_width_label("Join code", 140 * menu_scale());
         ImGui::InputTextWithHint("##vscode", "XXXX-XXXX", p.code, sizeof p.code, ImGuiInputTextFlags_CharsUppercase);
+        menu_text_field_note("##vscode");
         menu_row_highlight();
         if (main_button("Connect")) act(vso_join(p.address, p.code, error, sizeof error), error);
     } else {
@@ -305,6 +309,7 @@ void host_or_join() {
             p.port = vso_menu_port_value(typed);
             settings_set_int("versus.port", p.port);
         }
+        menu_text_field_note("##vsport");
         menu_item_help_row("The network port the host waits on. Open it on your router, or play over a VPN such as "
                            "Tailscale, ZeroTier or Radmin.",
                            hovered);
@@ -448,7 +453,9 @@ void vso_menu_rules_view(const VersusRules& r) {
     if (r.draw_replays == 0) menu_label_value("A drawn round", "%s", "Nobody wins it");
     else if (r.draw_replays == 1) menu_label_value("A drawn round", "%s", "Played once more, then nobody wins it");
     else menu_label_value("A drawn round", "Played up to %d more times, then nobody wins it", r.draw_replays);
-    if (r.stalemate_cap) menu_label_value("Stalemate cap", "After %d rounds of turns, by score", r.stalemate_cap);
+    if (r.stalemate_cap)
+        menu_label_value("Stalemate cap", "After %s of turns, by score",
+                         menu_count(static_cast<uint64_t>(r.stalemate_cap), "round", "rounds").c_str());
     else menu_label_value("Stalemate cap", "%s", "Off");
     if (r.turn_time) menu_label_value("Turn time limit", "%d s, then the monster waits", r.turn_time);
     else menu_label_value("Turn time limit", "%s", "Off");

@@ -121,11 +121,13 @@ void window_size_row() {
                                                        ImGui::CalcTextSize(kTimes).x)) / 2);
     ImGui::SetNextItemWidth(field);
     bool enter = ImGui::InputInt("##width", &fields[0], 0, 0, ImGuiInputTextFlags_EnterReturnsTrue);
+    menu_text_field_note("##width");
     ImGui::SameLine();
     ImGui::TextUnformatted(kTimes);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(field);
     enter = ImGui::InputInt("##height", &fields[1], 0, 0, ImGuiInputTextFlags_EnterReturnsTrue) || enter;
+    menu_text_field_note("##height");
     if (enter) display_choose_window_size(fields[0], fields[1]);
     menu_row_highlight();
     if (!editable) ImGui::EndDisabled();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imgui_internal.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_search.h"
@@ -100,7 +101,7 @@ const char* const kExplanations[][2] = {
     {"graphics.interpolation", "Above 30 frames a second, smooths the movement between the game's steps, one step "
                                "(33 ms) behind the game. Off repeats each step instead."},
     {"effects.mode", "On plays the attack and magic effects as on the console; one not available yet ends at once, "
-                     "without picture or hit sound. Off ends them all."},
+                     "without picture or hit sound. Off ends them all. A change applies from the next battle."},
     {"menu.block_input", "While this menu is open, the game does not react to the keyboard or the gamepad."},
     {"menu.gamepad_open", "Hold the gamepad's Back button for a second to show or hide this menu. It also lets the "
                           "gamepad move around in it."},
@@ -313,6 +314,7 @@ bool menu_setting_toggle(const char* key, const char* label) {
     if (!row_begin(row, key, label)) return false;
     bool value = settings_get_int(key) != 0;
     bool changed = menu_toggle(row.id, &value);
+    item_place_note(label ? label : row.desc->label);  // a click by the row's name lands on its switch
     if (changed) settings_set_int(key, value ? 1 : 0);
     row_end(row);
     return changed;
@@ -354,6 +356,8 @@ bool menu_setting_slider_float(const char* key, const char* label, const char* f
         if (g_held.key == key) {
             g_held = HeldDrag{};
             changed = changed || holding;
+            // The menu is laid out anew at the size let go: the row stays under the pointer.
+            if (holding) menu_window_keep_item_at(GImGui->LastItemData.ID, GImGui->LastItemData.Rect.Min.y);
         }
         if (changed) settings_set_float(key, value / factor);
     }

@@ -302,6 +302,7 @@ void menu_search_box(ImVec2 position, float content_width, bool focus, bool curs
             }
             return 0;
         });
+    menu_text_field_note("##search");
     bool editing = ImGui::IsItemActive();
     bool nav = ImGui::IsItemFocused() && !GImGui->NavDisableHighlight;
     ImGui::PopStyleColor(2);

@@ -292,6 +292,7 @@ void menu_request_screenshot() {
     if (g_core.screenshot_countdown > 0) return;
     g_core.screenshot_countdown = kScreenshotFrames;
     g_core.ui_hidden = true;
+    menu_window_step_aside();
 }
 
 bool menu_ui_hidden() { return g_core.ui_hidden; }

@@ -122,7 +122,7 @@ void mission_rows() {
         longest = std::max(longest, ImGui::CalcTextSize(label).x);
     }
     menu_label_set_widths(menu_combo_width(longest), menu_combo_width(longest));
-    menu_label("Mission", nullptr, menu_palette().muted_text);
+    const bool hovered = menu_label("Mission", nullptr, menu_palette().muted_text);
     char preview[kLabelBytes];
     missionsel_mission_label(c.story, c.mission, preview, sizeof preview);
     int32_t chosen = c.mission;
@@ -139,6 +139,9 @@ void mission_rows() {
     item_place_note("Mission");
     // An empty list takes its step too, or the playthrough list below would.
     c.mission = menu_combo_step(chosen, count);
+    menu_item_help_row("The story's missions in the game's order. The start button below begins the one picked, "
+                       "with the monsters and marshals the missions before it give and take away.",
+                       hovered);
     menu_row_highlight();
     c.playthrough = choice_row("Playthrough", "##msplay", kPlaythroughNames, 3, c.playthrough,
                                "Automatic: none cleared for Azmer and Vael, Azmer and Vael cleared for Lumo (the only "

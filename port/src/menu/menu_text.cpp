@@ -129,4 +129,8 @@ PathText menu_help_tidy_path(const PathText& text) {
     return out;
 }
 
+std::string menu_count(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace menu

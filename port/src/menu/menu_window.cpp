@@ -42,6 +42,9 @@ struct Remembered {
 // The frames after the navigation moved or the help line grew, while the page settles
 // around the focused item (a row can grow a line of text when it takes the focus).
 constexpr int32_t kKeepInViewFrames = 4;
+// A row this close to whole in view counts as whole: the help line's room moves the
+// view's edge by a pixel as rows change.
+constexpr float kWholeInViewSlackPx = 1.5f;
 
 struct Window {
     float right_edge = 0;
@@ -86,6 +89,28 @@ struct Window {
     // line the row brings back takes its room and moves the end).
     int32_t edge_hold_frames = 0;
     bool edge_hold_end = false;
+    // An item the page keeps at a height of the window while the menu is laid out anew.
+    struct KeepAt {
+        ImGuiID item = 0;
+        float y = 0;
+        int32_t frames = 0;
+    } keep_at;
+    // An open list, the window and item whose navigation it took, and whether a click fell
+    // beside it this frame.
+    struct ListOpen {
+        bool open = false;
+        ImGuiID window = 0;
+        ImGuiID item = 0;
+        bool clicked_beside = false;
+    } list_open;
+    // Where the navigation was as the window stepped aside, given back as it is drawn again.
+    struct Aside {
+        bool pending = false;
+        int32_t zone = kZoneNone;
+        ImGuiID nav = 0;
+        ImGuiID nav_window = 0;
+        bool ring = false;
+    } aside;
     // The page was drawn with the focused row unable to give its help: held off for a
     // jump, or with its ring taken while out of view. The help line keeps the room it
     // had, or the page would grow by it, move the row, and shrink again after.
@@ -208,6 +233,70 @@ void hand_over_to_a_moved_pointer() {
     if (!ImGui::IsMousePosValid(&io.MousePosPrev) || (io.MouseDelta.x == 0 && io.MouseDelta.y == 0)) return;
     g.NavDisableHighlight = true;
     g.NavDisableMouseHover = false;
+}
+
+// A control the keys or the pad made active (a slider stepping with left and right, a
+// text field the pad's A opened) holds the library's active item, and while it does no
+// other item takes the pointer: a click or a move of the pointer, or Back, lets it go, so
+// that the click lands where it falls. A text field the keyboard opened keeps its keys.
+void let_go_of_a_held_control() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiIO& io = g.IO;
+    const bool by_nav = g.ActiveIdSource == ImGuiInputSource_Gamepad ||
+                        (g.ActiveIdSource == ImGuiInputSource_Keyboard && !text_edited());
+    if (g.ActiveId == 0 || !by_nav || g.ActiveIdIsJustActivated) return;
+    // A pointer come into the window counts as moved: it had no place before.
+    const bool moved = ImGui::IsMousePosValid(&io.MousePos) &&
+                       (!ImGui::IsMousePosValid(&io.MousePosPrev) || io.MouseDelta.x != 0 || io.MouseDelta.y != 0);
+    bool clicked = false;
+    for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) clicked = clicked || io.MouseClicked[b];
+    const bool back = ImGui::IsKeyPressed(ImGuiKey_Escape, ImGuiKeyOwner_Any) ||
+                      ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight, ImGuiKeyOwner_Any);
+    if (!moved && !clicked && !back) return;
+    // The window, busy with the control until this frame, gives that Back only its sound.
+    ImGui::ClearActiveID();
+    if (back) return;
+    g.NavDisableHighlight = true;
+    g.NavDisableMouseHover = false;
+}
+
+// The library starts typing in a text field on Enter or the pad's Y, and takes the pad's
+// A as a tweak a text field has none of; Y resets the row here. A on a text field starts
+// typing, as on every other control A makes it do what it does.
+void the_pads_a_types_in_a_text_field() {
+    ImGuiContext& g = *GImGui;
+    if (g.NavActivateId == 0 || g.NavInputSource != ImGuiInputSource_Gamepad) return;
+    if (menu_text_field_has_nav(g.NavActivateId)) g.NavActivateFlags |= ImGuiActivateFlags_PreferInput;
+}
+
+// A click beside an open list only closes it; the library then hands the navigation to
+// the window clicked (the sidebar, the footer) or to none (over the game), and the next
+// key would walk there. The navigation goes back to the list's row, as Esc leaves it.
+void keep_the_navigation_on_a_list_a_click_closed() {
+    ImGuiContext& g = *GImGui;
+    Window::ListOpen& list = g_window.list_open;
+    const bool open = g.OpenPopupStack.Size > 0;
+    if (list.open && !open && list.clicked_beside) {
+        ImGuiWindow* from = ImGui::FindWindowByID(list.window);
+        if (from != nullptr && from->WasActive && list.item != 0) {
+            ImGui::FocusWindow(from);
+            ImGui::SetFocusID(list.item, from);
+            g.NavDisableHighlight = true;
+        }
+    }
+    list = Window::ListOpen{};
+    if (!open) return;
+    const ImGuiPopupData& popup = g.OpenPopupStack[0];
+    if (popup.BackupNavWindow == nullptr || (popup.Window != nullptr && (popup.Window->Flags & ImGuiWindowFlags_Modal)))
+        return;
+    list.open = true;
+    list.window = popup.BackupNavWindow->ID;
+    list.item = popup.BackupNavWindow->NavLastIds[0];
+    bool clicked = false;
+    for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) clicked = clicked || g.IO.MouseClicked[b];
+    const bool over_a_list =
+        g.HoveredWindow != nullptr && (g.HoveredWindow->RootWindow->Flags & ImGuiWindowFlags_Popup) != 0;
+    list.clicked_beside = clicked && !over_a_list;
 }
 
 bool nav_in_page_window() {
@@ -599,15 +688,17 @@ int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int3
 
 
 // A row the page was scrolled past (by Home, End, Page Up or Down, or a step over text)
-// may lie wholly out of the view: the library would still press it with Space, Enter or
-// A, unseen and with no ring. Its ring goes while it is out of view and comes back with it.
+// may lie out of the view, or show only a sliver at its edge: the library would still
+// press it with Space, Enter or A, unseen. Its ring goes while it is not whole in view
+// (a row taller than the view, while it does not fill it) and comes back with it.
 void keep_no_ring_out_of_view(const ImGuiWindow* page_window) {
     ImGuiContext& g = *GImGui;
     if (g_window.ring_hidden != 0 && g_window.ring_hidden != g.NavId) g_window.ring_hidden = 0;
     if (g.NavId == 0 || g.NavWindow == nullptr || g_window.zone != kZonePage) return;
     const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
     const ImRect view = page_window->InnerClipRect;
-    const bool out = item.Max.y <= view.Min.y || item.Min.y >= view.Max.y;
+    const float shown = std::min(item.Max.y, view.Max.y) - std::max(item.Min.y, view.Min.y);
+    const bool out = shown < std::min(item.GetHeight(), view.GetHeight()) - kWholeInViewSlackPx;
     if (out && !g.NavDisableHighlight && g_window.scrolled_past == g.NavId) {
         g.NavDisableHighlight = true;
         g_window.ring_hidden = g.NavId;
@@ -692,11 +783,27 @@ void page(const MenuLayout& layout, float top, float height) {
         --g_window.edge_hold_frames;
         ImGui::SetScrollY(page_window, g_window.edge_hold_end ? page_window->ScrollMax.y : 0);
     }
+    if (g_window.keep_at.frames > 0) {
+        --g_window.keep_at.frames;
+        if (g.NavId == g_window.keep_at.item && g.NavWindow != nullptr) {
+            const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+            const float moved = item.Min.y - g_window.keep_at.y;
+            if (std::fabs(moved) > 0.5f)
+                ImGui::SetScrollY(page_window, std::clamp(page_window->Scroll.y + moved, 0.0f, page_window->ScrollMax.y));
+            g_help.keep_in_view = 0;  // the pointer's row, not the library's idea of the focus
+        } else {
+            g_window.keep_at.frames = 0;
+        }
+    }
     keep_no_ring_out_of_view(page_window);
     if (settling && !g.NavDisableHighlight && g.NavWindow && g.NavId != 0 && g.NavIdIsAlive &&
         g_window.zone == kZonePage && g_window.scrolled_past == 0) {
-        const ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
-        if (item.Max.y > page_window->InnerClipRect.Max.y || item.Min.y < page_window->InnerClipRect.Min.y)
+        ImRect item = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+        // A row's label above its control comes into view with it: the row is its ring.
+        ImRect row;
+        if (menu_focused_row(g.NavId, &row.Min, &row.Max) && row.GetHeight() <= page_window->InnerClipRect.GetHeight()) item.Add(row);
+        if (item.Max.y > page_window->InnerClipRect.Max.y + kWholeInViewSlackPx ||
+            item.Min.y < page_window->InnerClipRect.Min.y - kWholeInViewSlackPx)
             ImGui::ScrollToRectEx(page_window, item, ImGuiScrollFlags_KeepVisibleEdgeY);
     }
     ImGui::EndChild();
@@ -800,7 +907,10 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
     ImFont* small = menu_font(kFontSmall);
     float small_size = menu_font_size(kFontSmall);
     std::string taken = menu_help_line_take();
-    if (!g_help.pointer_in_page) g_help.hovered.clear();
+    // A wheel turn moves another row, or a gap, under the still pointer: the text the
+    // last row gave is not that one's.
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!g_help.pointer_in_page || io.MouseWheel != 0 || io.MouseWheelH != 0) g_help.hovered.clear();
     if (GImGui->NavDisableHighlight) {
         if (!taken.empty()) g_help.hovered = taken;
         else if (g_help.lines > 0 && g_help.pointer_in_page) taken = g_help.hovered;
@@ -913,6 +1023,49 @@ void menu_window_on_close() {
     if (g->ActiveId == 0) ImGui::GetIO().WantCaptureKeyboard = false;
 }
 
+// A new menu size takes a few frames to settle (the fonts are made anew after a present).
+constexpr int32_t kKeepItemAtFrames = 12;
+
+void menu_window_keep_item_at(uint32_t item, float screen_y) {
+    g_window.keep_at = Window::KeepAt{.item = item, .y = screen_y, .frames = kKeepItemAtFrames};
+}
+
+void menu_window_step_aside() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g == nullptr) return;
+    g_window.aside = Window::Aside{.pending = true,
+                                   .zone = g_window.zone,
+                                   .nav = g->NavId,
+                                   .nav_window = g->NavWindow ? g->NavWindow->ID : 0,
+                                   .ring = !g->NavDisableHighlight};
+}
+
+namespace {
+
+// The window drawn again after stepping aside: the library, meeting it as a window that
+// appears, would focus it afresh and put the navigation on its first item.
+void come_back_from_aside() {
+    ImGuiContext& g = *GImGui;
+    Window::Aside& aside = g_window.aside;
+    if (!aside.pending) return;
+    aside.pending = false;
+    if (aside.zone == kZoneSidebar) {
+        g_window.request_sidebar = true;
+        g_window.request_sidebar_cursor = aside.ring;
+        return;
+    }
+    ImGuiWindow* from = aside.nav != 0 ? ImGui::FindWindowByID(aside.nav_window) : nullptr;
+    if (aside.zone != kZonePage || from == nullptr) return;
+    ImGui::FocusWindow(from);
+    ImGui::SetFocusID(aside.nav, from);
+    g.NavInitRequest = false;
+    g.NavInitResult.ID = 0;
+    g.NavDisableHighlight = !aside.ring;
+    g_window.previous_nav_id = aside.nav;
+}
+
+}  // namespace
+
 void menu_select_tab(int32_t tab) {
     MenuState& st = menu_state();
     if (st.tab == tab && !menu_search_active()) return;
@@ -961,6 +1114,7 @@ void menu_window() {
     }
     st.tab = menu_tab_shown_next(st);
     if (alpha <= 0) {
+        g_window.aside.pending = false;  // a menu opened again starts as an open does
         platform::imgui::keep_text_input(false);
         g_window.right_edge = 0;
         g_window.zone = kZoneNone;
@@ -975,6 +1129,9 @@ void menu_window() {
     }
     menu_frame_flags() = MenuFrameFlags{};
     keep_alt_enter_from_the_items();
+    let_go_of_a_held_control();
+    the_pads_a_types_in_a_text_field();
+    keep_the_navigation_on_a_list_a_click_closed();
     hand_over_to_a_moved_pointer();
     page_move_judge();
     // Back belongs to the window, not to the library's own cancel; only a text field
@@ -1017,6 +1174,7 @@ void menu_window() {
     if (!shown) flags |= ImGuiWindowFlags_NoNav;
     ImGui::Begin("##settings_menu", nullptr, flags);
     g_window.appearing = ImGui::IsWindowAppearing();
+    if (shown) come_back_from_aside();
     g_window.menu_window = ImGui::GetCurrentWindow()->ID;
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(3);

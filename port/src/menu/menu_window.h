@@ -29,6 +29,12 @@ void menu_window_on_open();
 // The window let go of the keyboard as the menu closes, so that the game has the
 // keys pressed while the window fades out.
 void menu_window_on_close();
+// The window is left undrawn for a few frames (a screenshot of the game alone): when it
+// is drawn again the navigation, its ring and the page are where they were.
+void menu_window_step_aside();
+// The page keeps this item at this height of the window for the next frames, scrolling
+// as a new menu size lays it out anew, so that a slider let go stays under the pointer.
+void menu_window_keep_item_at(uint32_t item, float screen_y);
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
 void menu_widget_sound(int32_t kind);

@@ -72,6 +72,24 @@ TEST_F(FramegenProgram, AThirtyHertzGameIsPresentedAtSixtyWithEveryTickWalkedAnd
     EXPECT_EQ(line.find("not interpolated"), std::string::npos) << line;
 }
 
+// Back at 30 frames a second, where each tick is drawn as it runs, the status lines
+// stop giving frame generation's figures, which would say no frame was shown.
+TEST_F(FramegenProgram, BackAtThirtyFramesASecondTheStatusLinesGiveNoFramesShownFigures) {
+    ProgramOptions options;
+    const ProgramResult r = run({"--frames", "480", "--settings-script", "200:graphics.fps=30"}, options);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const size_t changed = r.out.find("[display] frame 200: graphics.fps = 30\n");
+    ASSERT_NE(changed, std::string::npos) << r.out;
+    EXPECT_NE(r.out.rfind("frames/s shown over these ticks", changed), std::string::npos)
+        << "no status line gave the figures at 60 frames a second: the case tests nothing\n" << r.out;
+    // The status line that follows the change may still hold the ticks before it.
+    const size_t next = r.out.find("frames/s shown over these ticks", changed);
+    const size_t after = next == std::string::npos ? std::string::npos : r.out.find("[port] frame ", next);
+    EXPECT_EQ(after == std::string::npos ? std::string::npos : r.out.find("frames/s shown", after), std::string::npos)
+        << r.out.substr(changed);
+    EXPECT_EQ(r.out.find(" 0.0 frames/s shown"), std::string::npos) << r.out.substr(changed);
+}
+
 TEST_F(FramegenProgram, AFixedCountGivesEveryTickThatManyPresentsEachWithItsScreenshot) {
     ProgramOptions options;
     // A fixed count and the program's own screenshots need no 60 Hz pace.

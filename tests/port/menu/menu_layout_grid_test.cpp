@@ -24,6 +24,7 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/app/command_line.h"
 #include "port/src/cheats/cheat_state.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
@@ -94,6 +95,46 @@ public:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames with the menu's window left undrawn, as while a screenshot is taken.
+    void frames_aside(int n) {
+        for (int i = 0; i < n; ++i) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = display_;
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            ImGui::EndFrame();
+        }
+    }
+    // Space pressed and let go as a player does, its press read as the library takes it
+    // and then dropped, so that a walk over every page presses nothing: the item Space
+    // would have pressed (0 for none), and where it lay against the page's view.
+    struct SpaceTaken {
+        ImGuiID item = 0;
+        ImRect place;
+    };
+    SpaceTaken space_taken() {
+        SpaceTaken taken;
+        ImGuiIO& io = ImGui::GetIO();
+        for (const bool down : {true, false}) {
+            io.AddKeyEvent(ImGuiKey_Space, down);
+            io.DisplaySize = display_;
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            ImGuiContext& g = *GImGui;
+            if (g.NavActivateId != 0 && taken.item == 0) {
+                taken.item = g.NavActivateId;
+                taken.place = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+            }
+            g.NavActivateId = g.NavActivateDownId = g.NavActivatePressedId = 0;
+            g.NavActivateFlags = ImGuiActivateFlags_None;
+            printed_ += test_support::capture_stdout([] {
+                menu::menu_style_apply_scale();
+                menu::menu_window();
+            });
+            ImGui::EndFrame();
+        }
+        return taken;
     }
     void press(ImGuiKey key) {
         ImGui::GetIO().AddKeyEvent(key, true);
@@ -784,13 +825,95 @@ TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsACl
     }
 }
 
-// A page key that scrolls the focused row out of view leaves no row to press unseen. At
-// 640 x 480 and the largest menu size the Cheats page's top shows only its first card's
-// text: Home from "Enable cheats" shows that top, and Space, Enter and the pad's A then
-// leave the switch off; Down brings the switch into view and its ring with it. After End, Page Up
-// and Page Down from the switch too, the row with the navigation is in view or shows
-// no ring.
+// Every page walked with Home, End, Page Up to its top and Page Down to its end, Space
+// pressed after each key: Space presses only a row wholly in view, and a row shows its
+// ring only while it is whole in view, at the smallest window with the largest menu, a
+// wide one and a full-HD one.
+void walk_every_page_with_the_page_keys() {
+    constexpr float kSlackPx = 1.5f;
+    constexpr int kMostPresses = 60;
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        int32_t tabs[menu::kTabCount];
+        const int32_t n = menu::menu_visible_tabs(tabs);
+        int pressed_with_ring = 0;
+        const auto page_at = [] { return MenuAtSize::page() ? MenuAtSize::page()->Scroll.y : -1.0f; };
+        const auto whole_in_view = [&](const ImRect& item) {
+            const ImRect view = MenuAtSize::page()->InnerClipRect;
+            const float shown = std::min(item.Max.y, view.Max.y) - std::max(item.Min.y, view.Min.y);
+            return shown >= std::min(item.GetHeight(), view.GetHeight()) - kSlackPx;
+        };
+        const auto settle = [&] {
+            for (int f = 0, still = 0; f < 60 && still < 3; ++f) {
+                const ImGuiID was = GImGui->NavId;
+                const float scroll = page_at();
+                menu.frame();
+                still = GImGui->NavId == was && page_at() == scroll ? still + 1 : 0;
+            }
+        };
+        for (int32_t t = 0; t < n; ++t) {
+            SCOPED_TRACE(menu::menu_tab_info(tabs[t]).title);
+            for (int i = 0; i < 2 * n && !menu.nav_in_sidebar(); ++i) menu.press(ImGuiKey_Escape);
+            ASSERT_TRUE(menu.nav_in_sidebar());
+            const auto place = [&](int32_t of) { return std::find(tabs, tabs + n, of) - tabs; };
+            for (int i = 0; i < n && menu::menu_state().tab != tabs[t]; ++i)
+                menu.press(place(tabs[t]) < place(menu::menu_state().tab) ? ImGuiKey_UpArrow : ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, tabs[t]);
+            menu.press(ImGuiKey_RightArrow);
+            settle();
+            const struct {
+                ImGuiKey key;
+                bool again;  // pressed until neither the row nor the page moves
+            } keys[] = {{ImGuiKey_Home, false}, {ImGuiKey_End, false}, {ImGuiKey_PageUp, true},
+                        {ImGuiKey_PageDown, true}};
+            for (const auto& k : keys) {
+                SCOPED_TRACE(ImGui::GetKeyName(k.key));
+                for (int i = 0, still = 0; i < (k.again ? kMostPresses : 1) && still < 2; ++i) {
+                    const ImGuiID nav = GImGui->NavId;
+                    const float scroll = page_at();
+                    menu.press(k.key);
+                    settle();
+                    still = GImGui->NavId == nav && page_at() == scroll ? still + 1 : 0;
+                    ASSERT_NE(MenuAtSize::page(), nullptr);
+                    const std::string at_press = "press " + std::to_string(i + 1) + " at scroll " +
+                                                 std::to_string(static_cast<int>(page_at()));
+                    const bool ring = !GImGui->NavDisableHighlight && GImGui->NavWindow && GImGui->NavId != 0;
+                    const ImGuiID ringed = GImGui->NavId;
+                    if (ring) {
+                        EXPECT_TRUE(whole_in_view(
+                            ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0])))
+                            << at_press << " left a ring on a row not whole in view";
+                    }
+                    const MenuAtSize::SpaceTaken space = menu.space_taken();
+                    if (space.item != 0) {
+                        EXPECT_TRUE(whole_in_view(space.place)) << at_press << ": Space pressed a row not whole in view";
+                    }
+                    // Space presses the row with the ring: the walk's dropped press is the one a player makes.
+                    if (ring) {
+                        EXPECT_EQ(space.item, ringed) << at_press << ": Space did not press the row with the ring";
+                        pressed_with_ring += space.item == ringed ? 1 : 0;
+                    }
+                    settle();
+                }
+            }
+        }
+        EXPECT_GT(pressed_with_ring, 0) << "no Space of the walk pressed a row with the ring: the walk tests nothing";
+    }
+}
+
+// A page key that scrolls the focused row out of view, or leaves only a sliver of it at
+// the view's edge, leaves no row to press unseen. At 640 x 480 and the largest menu size
+// the Cheats page's top shows only its first card's text: Home from "Enable cheats" shows
+// that top, and Space, Enter and the pad's A then leave the switch off; Home then Page
+// Down leaves a sliver of the switch at the view's foot, and Space leaves it off too; Down
+// brings the switch into view and its ring with it.
 TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
+    walk_every_page_with_the_page_keys();
     MenuAtSize menu(640, 480, 2.5f);
     ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     const auto ring_in_view = [] {
@@ -817,18 +940,28 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
         ASSERT_TRUE(MenuAtSize::nav_on("##cheats_master")) << "Right did not put the ring on Enable cheats";
         ASSERT_TRUE(ring_in_view());
     };
-    ASSERT_NO_FATAL_FAILURE(onto_the_switch());
-    menu.press(ImGuiKey_Home);
-    settle();
-    ASSERT_NEAR(MenuAtSize::page()->Scroll.y, 0, 1) << "Home did not show the page's top";
-    for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter, ImGuiKey_GamepadFaceDown}) {
-        menu.press(key);
+    for (const bool page_down : {false, true}) {
+        SCOPED_TRACE(page_down ? "Home, Page Down" : "Home");
+        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+        menu.press(ImGuiKey_Home);
         settle();
-        EXPECT_EQ(cheats_enabled(), 0) << ImGui::GetKeyName(key) << " pressed a switch out of view";
-        if (cheats_enabled()) cheats_set_enabled(0);
+        ASSERT_NEAR(MenuAtSize::page()->Scroll.y, 0, 1) << "Home did not show the page's top";
+        if (page_down) {
+            menu.press(ImGuiKey_PageDown);
+            settle();
+        }
+        for (const ImGuiKey key : {ImGuiKey_Space, ImGuiKey_Enter, ImGuiKey_GamepadFaceDown}) {
+            menu.press(key);
+            settle();
+            EXPECT_EQ(cheats_enabled(), 0) << ImGui::GetKeyName(key) << " pressed a switch not whole in view";
+            if (cheats_enabled()) cheats_set_enabled(0);
+        }
     }
     // Down scrolls the text away a step at a time; the ring comes back on the switch
     // once it is in view, and not before.
+    ASSERT_NO_FATAL_FAILURE(onto_the_switch());
+    menu.press(ImGuiKey_Home);
+    settle();
     for (int i = 0; i < 10 && !ring_in_view(); ++i) {
         menu.press(ImGuiKey_DownArrow);
         settle();
@@ -836,21 +969,383 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
     }
     EXPECT_TRUE(ring_in_view()) << "Down did not bring the ring back in view";
     EXPECT_TRUE(MenuAtSize::nav_on("##cheats_master")) << "Down stepped over the switch";
+}
 
-    for (const ImGuiKey key : {ImGuiKey_End, ImGuiKey_PageDown, ImGuiKey_PageUp}) {
-        SCOPED_TRACE(ImGui::GetKeyName(key));
-        ASSERT_NO_FATAL_FAILURE(onto_the_switch());
-        if (key == ImGuiKey_PageUp) {
-            menu.press(ImGuiKey_End);
-            settle();
+// The pad's A on a slider makes it the library's active item, which lets no other item
+// take the pointer; A on a list opens it, A or Enter on a text field edits it: a click
+// anywhere, a move of the pointer (but over an open list or a field being typed in) or
+// Esc lets each go, and the clicks on the sidebar's Audio and then on Audio's Mute land
+// (a click that only closes a list leaves the navigation on the list's row), at the
+// three sizes a player meets most.
+TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    const struct {
+        const char* what;
+        int32_t tab;
+        const char* item;
+        ImGuiKey opens;
+    } controls[] = {{"the Master volume slider", menu::kTabAudio, "##audio.master", ImGuiKey_GamepadFaceDown},
+                    {"the Aspect ratio list", menu::kTabGraphics, "##display.aspect", ImGuiKey_GamepadFaceDown},
+                    // The pad's A starts typing in a text field, as Enter does.
+                    {"the save key field opened by the pad", menu::kTabDeveloper, "##flightkey",
+                     ImGuiKey_GamepadFaceDown},
+                    // A field the keyboard opened keeps its keys as the pointer moves; a
+                    // click still lets go.
+                    {"the save key field opened by Enter", menu::kTabDeveloper, "##flightkey", ImGuiKey_Enter}};
+    enum class Ending { click, move, esc };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        for (const auto& c : controls) {
+            for (const Ending ending : {Ending::click, Ending::move, Ending::esc}) {
+                if (ending == Ending::move && c.opens == ImGuiKey_Enter) continue;
+                SCOPED_TRACE(std::string(c.what) + (ending == Ending::click  ? ", a click"
+                                                    : ending == Ending::move ? ", a move"
+                                                                             : ", Esc"));
+                MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+                ImGuiIO& io = ImGui::GetIO();
+                io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+                settings_set_int("audio.mute", 0);
+                ASSERT_TRUE(menu.nav_in_sidebar());
+                for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != c.tab; ++i)
+                    menu.press(ImGuiKey_GamepadDpadDown);
+                ASSERT_EQ(menu::menu_state().tab, c.tab);
+                menu.press(ImGuiKey_GamepadDpadRight);
+                menu.frames(3);
+                for (int i = 0; i < 40 && !MenuAtSize::nav_on(c.item); ++i) {
+                    menu.press(ImGuiKey_GamepadDpadDown);
+                    menu.frames(3);
+                }
+                ASSERT_TRUE(MenuAtSize::nav_on(c.item));
+                const ImGuiID control = GImGui->NavId;
+                menu.press(c.opens);
+                menu.frames(2);
+                const bool list = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                ASSERT_TRUE(GImGui->ActiveId == control || list) << ImGui::GetKeyName(c.opens) << " did not take " << c.what;
+                if (ending == Ending::esc) {
+                    menu.press(ImGuiKey_Escape);
+                    menu.frames(2);
+                    EXPECT_EQ(GImGui->ActiveId, 0u) << "Esc did not let go";
+                    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "Esc left the list open";
+                    EXPECT_TRUE(menu::menu_is_open());
+                    EXPECT_EQ(menu::menu_state().tab, c.tab);
+                    EXPECT_FALSE(menu.nav_in_sidebar()) << "Esc that let go went on to the sidebar";
+                }
+                // Onto Audio by the sidebar's button, then the Mute row's switch, by the pointer.
+                float x = 0, y = 0;
+                const auto click_on = [&](const char* name) {
+                    menu.frame();
+                    ASSERT_TRUE(menu::item_place_middle(name, &x, &y)) << name << " was not drawn";
+                    if (ending == Ending::move) {
+                        io.AddMousePosEvent(x - 3, y);
+                        menu.frames(2);
+                        EXPECT_EQ(GImGui->ActiveId, 0u) << "a move of the pointer did not let go";
+                    }
+                    io.AddMousePosEvent(x, y);
+                    menu.frame();
+                    // An open list closes with a click beside it, as one the pointer opened
+                    // does, and the next click lands.
+                    const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+                    for (int n = 0; n < (list_open ? 2 : 1); ++n) {
+                        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+                        menu.frame();
+                        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+                        menu.frames(2);
+                        if (list_open && n == 0) {
+                            EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "a click left the list open";
+                            // The click only closed the list: the keys go on from its row.
+                            EXPECT_TRUE(MenuAtSize::nav_on(c.item) && !menu.nav_in_sidebar())
+                                << "the click that closed the list took the navigation from its row";
+                        }
+                    }
+                };
+                ASSERT_NO_FATAL_FAILURE(click_on("Audio"));
+                EXPECT_EQ(menu::menu_state().tab, menu::kTabAudio) << "the click on Audio fell on nothing";
+                ASSERT_NO_FATAL_FAILURE(click_on("Mute"));
+                EXPECT_EQ(settings_get_int("audio.mute"), 1) << "the click on Mute fell on nothing";
+            }
         }
-        for (int i = 0; i < 8; ++i) {
-            menu.press(key);
-            settle();
-            EXPECT_TRUE(ring_in_view() || GImGui->NavDisableHighlight) << "press " << i + 1 << " left a ring out of view";
+    }
+}
+
+// Reset controls to defaults, pressed by the keys from the Controls page's end and its
+// popup's Reset clicked by the pointer, puts every row of the page back to its default
+// (the menu key, fast forward, the menu's switches, the card jumps, a binding, a
+// deadzone and a mouse setting), with the popup inside the window and no control drawn
+// with no size, at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, ResetControlsPutsEveryRowOfThePageBackInAPopupInsideTheWindow) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    const std::pair<const char*, const char*> changed[] = {
+        {"menu.toggle_key", "Q"},    {"menu.block_input", "false"}, {"menu.gamepad_open", "false"},
+        {"ff.speed", "7"},           {"ff.key", "G"},               {"ff.pad", "leftshoulder"},
+        {"ff.indicator", "false"},   {"input.card_jumps", "false"}, {"input.key.a", "Z"},
+        {"input.deadzone", "0.4"},   {"mouse.enabled", "true"}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        const int failures = talvor_imgui_check_failures();
+        std::vector<std::string> defaults;
+        for (const auto& [key, value] : changed) {
+            const SettingDesc* d = settings_find_descriptor(key);
+            ASSERT_NE(d, nullptr) << key;
+            char text[128];
+            menu::menu_value_text(key, text, sizeof text);
+            defaults.emplace_back(text);
+            char why[160];
+            ASSERT_EQ(settings_set_from_text(key, value, SettingSource::Program, why, sizeof why), 1) << why;
+            menu::menu_value_text(key, text, sizeof text);
+            ASSERT_NE(defaults.back(), text) << key << " is " << value << " by default: the case tests nothing";
         }
-        menu.press(ImGuiKey_Home);
-        settle();
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabControls; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+        menu.press(ImGuiKey_RightArrow);
+        menu.frames(3);
+        menu.press(ImGuiKey_End);
+        menu.frames(6);
+        ASSERT_TRUE(MenuAtSize::nav_on("Reset controls to defaults")) << "End did not reach the page's reset";
+        menu.press(ImGuiKey_Space);
+        menu.frames(3);
+        const auto popup = []() -> const ImGuiWindow* {
+            for (const ImGuiWindow* w : GImGui->Windows)
+                if (w->Active && std::string(w->Name).find("Reset controls?") != std::string::npos) return w;
+            return nullptr;
+        };
+        ASSERT_NE(popup(), nullptr) << "Space did not open the popup";
+        EXPECT_GE(popup()->Pos.x, -0.5f) << "the popup begins left of the window";
+        EXPECT_LE(popup()->Pos.x + popup()->Size.x, l.window.x + 0.5f) << "the popup runs off the window's right edge";
+        // The library keeps the popup itself on screen: its sentence, wider, would be cut.
+        EXPECT_LE(popup()->ContentSize.x + 2 * popup()->WindowPadding.x, popup()->Size.x + 0.5f)
+            << "the popup's sentence runs past its right edge";
+        float x = 0, y = 0;
+        ASSERT_TRUE(menu::item_place_middle("Reset", &x, &y)) << "the popup drew no Reset";
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(x, y);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        menu.frames(3);
+        EXPECT_EQ(popup(), nullptr) << "the click on Reset left the popup open";
+        for (size_t i = 0; i < std::size(changed); ++i) {
+            char text[128];
+            menu::menu_value_text(changed[i].first, text, sizeof text);
+            EXPECT_EQ(defaults[i], text) << changed[i].first << " was not reset";
+        }
+        EXPECT_EQ(talvor_imgui_check_failures(), failures) << "the menu library's checks failed";
+    }
+}
+
+// Up from the Cheats page's end, with cheats on, lands on each of the Story card's lists
+// (Mission, Playthrough, Army level) with its whole row in view, the label above the
+// list too, and each shows its help in the footer, at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, UpThroughTheStoryCardsListsShowsEachRowWholeWithItsHelp) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        cheats_set_enabled(1);
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabCheats; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabCheats);
+        menu.frames(3);
+        const float bare_height = MenuAtSize::page()->Size.y;  // the keys in the sidebar: no help
+        menu.press(ImGuiKey_RightArrow);
+        menu.frames(3);
+        menu.press(ImGuiKey_End);
+        menu.frames(6);
+        // The help line takes room only while it shows a text, out of the page's height.
+        const auto help_drawn = [&] { return MenuAtSize::page()->Size.y < bare_height - 0.5f; };
+        std::vector<std::string> met;
+        for (int i = 0; i < 80 && met.size() < 3; ++i) {
+            menu.press(ImGuiKey_UpArrow);
+            menu.frames(6);
+            for (const char* list : {"##msmission", "##msplay", "##mslevel"}) {
+                if (!MenuAtSize::nav_on(list) || std::find(met.begin(), met.end(), list) != met.end()) continue;
+                SCOPED_TRACE(list);
+                met.emplace_back(list);
+                ImRect row;
+                ASSERT_TRUE(menu::menu_focused_row(GImGui->NavId, &row.Min, &row.Max)) << "the list is in no row";
+                const ImRect view = MenuAtSize::page()->InnerClipRect;
+                EXPECT_GE(row.Min.y, view.Min.y - 1.5f) << "the row's label is above the view";
+                EXPECT_LE(row.Max.y, view.Max.y + 1.5f) << "the row's foot is below the view";
+                EXPECT_TRUE(help_drawn()) << "the help line is empty";
+            }
+        }
+        EXPECT_EQ(met.size(), 3u) << "Up did not reach every list of the Story card";
+        cheats_set_enabled(0);
+    }
+}
+
+// After a wheel turn under a still pointer the help line shows what the row now under
+// it gives, or nothing over a gap or a heading: the same as the pointer brought afresh
+// to that place of the page at that scroll, on the Controls page (rows with help among
+// headings and text) at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, AfterAWheelTurnTheHelpLineIsTheRowsNowUnderThePointer) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        ImGuiIO& io = ImGui::GetIO();
+        for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabControls; ++i)
+            menu.press(ImGuiKey_DownArrow);
+        ASSERT_EQ(menu::menu_state().tab, menu::kTabControls);
+        menu.frames(3);
+        const ImRect view = MenuAtSize::page()->InnerClipRect;
+        const float s = menu::menu_scale();
+        const auto rest = [&](ImVec2 at, int frames) {
+            io.AddMousePosEvent(at.x, at.y);
+            for (int f = 0; f < frames; ++f) menu.frame();
+            return MenuAtSize::page()->Size.y;
+        };
+        const ImVec2 away(l.window.x - 4, 4);  // beside the panel, over the game
+        const float bare = rest(away, 4);      // no help line
+        int compared = 0, with_help = 0;
+        for (const float part : {0.3f, 0.6f}) {
+            const ImVec2 over(view.Min.x + 24 * s, view.Min.y + part * view.GetHeight());
+            menu::menu_state().scroll_request = 0;
+            rest(away, 4);
+            rest(over, 6);
+            for (int notch = 0; notch < 12; ++notch) {
+                const float was = MenuAtSize::page()->Scroll.y;
+                io.AddMouseWheelEvent(0, -1);
+                const float turned = rest(over, 6);
+                const float scroll = MenuAtSize::page()->Scroll.y;
+                if (scroll == was) break;
+                // The same place afresh: the pointer away, the page at that scroll, the pointer back.
+                rest(away, 4);
+                menu::menu_state().scroll_request = scroll;
+                rest(away, 4);
+                const float afresh = rest(over, 6);
+                ++compared;
+                // The room a text takes may stay that of a longer one before it, so that
+                // the page does not jump: whether a text shows is what must agree.
+                const bool shown_turned = turned < bare - 0.5f, shown_afresh = afresh < bare - 0.5f;
+                with_help += shown_afresh ? 1 : 0;
+                EXPECT_EQ(shown_turned, shown_afresh)
+                    << "at scroll " << scroll << ": the help line after the wheel "
+                    << (shown_turned ? "shows a text where the pointer brought there shows none"
+                                     : "shows nothing where the pointer brought there shows a text");
+                menu::menu_state().scroll_request = scroll;
+                rest(over, 4);
+            }
+        }
+        EXPECT_GT(with_help, 0) << "no place the wheel reached showed help: the case tests nothing";
+        EXPECT_GT(compared - with_help, 0) << "every place the wheel reached showed help: the case tests nothing";
+        io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+        menu.frame();
+    }
+}
+
+// The window steps aside for a few frames (a screenshot of the game alone) and comes back
+// with the navigation where it was, its ring as it was, and the keys going on from there:
+// in the sidebar by the keys, on a page's row by the keys, and on a row the pointer
+// clicked (no ring), at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, SteppingAsideLeavesTheNavigationAndItsRingWhereTheyWere) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+    enum class Where { sidebar, row_by_keys, row_clicked };
+    for (const auto& l : layouts) {
+        for (const Where where : {Where::sidebar, Where::row_by_keys, Where::row_clicked}) {
+            SCOPED_TRACE(at(l.window, l.menu_size) + (where == Where::sidebar       ? ", the sidebar"
+                                                      : where == Where::row_by_keys ? ", a row by the keys"
+                                                                                    : ", a row clicked"));
+            MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+            ImGuiIO& io = ImGui::GetIO();
+            for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabAudio; ++i)
+                menu.press(ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabAudio);
+            if (where == Where::row_by_keys) {
+                menu.press(ImGuiKey_RightArrow);
+                menu.frames(3);
+                menu.press(ImGuiKey_DownArrow);
+                menu.frames(3);
+            } else if (where == Where::row_clicked) {
+                float x = 0, y = 0;
+                menu.frame();
+                ASSERT_TRUE(menu::item_place_middle("Mute", &x, &y));
+                io.AddMousePosEvent(x, y);
+                menu.frame();
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+                menu.frame();
+                io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+                menu.frames(3);
+            }
+            const ImGuiID nav = GImGui->NavId;
+            const bool ring = !GImGui->NavDisableHighlight;
+            const bool in_sidebar = menu.nav_in_sidebar();
+            ASSERT_NE(nav, 0u);
+            ASSERT_EQ(in_sidebar, where == Where::sidebar);
+            ASSERT_EQ(ring, where != Where::row_clicked);
+            menu::menu_window_step_aside();
+            menu.frames_aside(4);
+            menu.frames(3);
+            EXPECT_EQ(GImGui->NavId, nav) << "the navigation came back elsewhere";
+            EXPECT_EQ(!GImGui->NavDisableHighlight, ring) << "the ring came back otherwise";
+            EXPECT_EQ(menu.nav_in_sidebar(), in_sidebar);
+            EXPECT_EQ(menu::menu_state().tab, menu::kTabAudio);
+            io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+            menu.frame();
+        }
+    }
+}
+
+// The Menu size slider pressed and let go by the pointer at another size: the menu is
+// laid out anew at the size let go, and the page scrolls so that the row stays under
+// the still pointer, at the three sizes a player meets most.
+TEST_F(MenuLayoutGrid, TheMenuSizeSliderLetGoStaysUnderThePointer) {
+    const struct {
+        ImVec2 window;
+        float menu_size;
+        float at;  // where the pointer lets go along the slider, of its width
+    } layouts[] = {{{640, 480}, 2.5f, 0.3f}, {{1280, 720}, 1.0f, 0.45f}, {{1920, 1080}, 2.0f, 0.3f}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+        menu.press(ImGuiKey_RightArrow);
+        menu.frames(3);
+        for (int i = 0; i < 80 && !MenuAtSize::nav_on("##menu.scale"); ++i) {
+            menu.press(ImGuiKey_DownArrow);
+            menu.frames(3);
+        }
+        ASSERT_TRUE(MenuAtSize::nav_on("##menu.scale"));
+        menu.frames(6);
+        const auto slider = [] {
+            return ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+        };
+        const ImRect before = slider();
+        const float size_before = settings_get_float("menu.scale");
+        const ImVec2 point(before.Min.x + l.at * before.GetWidth(), before.GetCenter().y);
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(point.x, point.y);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        menu.frame();
+        io.AddMousePosEvent(point.x + 2, point.y);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        menu.frames(20);
+        ASSERT_NE(settings_get_float("menu.scale"), size_before) << "the slider let go changed no size";
+        ASSERT_TRUE(MenuAtSize::nav_on("##menu.scale"));
+        const ImRect after = slider();
+        EXPECT_TRUE(after.Min.y <= point.y && point.y <= after.Max.y)
+            << "the row left the pointer: the slider is from " << after.Min.y << " to " << after.Max.y
+            << ", the pointer at " << point.y << " (the menu size " << settings_get_float("menu.scale") << ")";
+        io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+        menu.frame();
     }
 }
 

@@ -147,7 +147,7 @@ TEST(MenuRowHelp, TheMenusOwnExplanationsReadAsWritten) {
         {"graphics.interpolation", "Above 30 frames a second, smooths the movement between the game's steps, one step "
                                    "(33 ms) behind the game. Off repeats each step instead."},
         {"effects.mode", "On plays the attack and magic effects as on the console; one not available yet ends at once, "
-                         "without picture or hit sound. Off ends them all."},
+                         "without picture or hit sound. Off ends them all. A change applies from the next battle."},
         {"audio.menu_sounds", "This menu plays the game's own cursor, confirm and back sounds as you use it, at the "
                               "volume of the sound effects."},
         {"menu.block_input", "While this menu is open, the game does not react to the keyboard or the gamepad."},
@@ -159,6 +159,21 @@ TEST(MenuRowHelp, TheMenusOwnExplanationsReadAsWritten) {
         ASSERT_NE(text, nullptr) << c.key;
         EXPECT_STREQ(text, c.text) << c.key;
     }
+}
+
+// The page's counts read as a player writes them, one of a thing in the singular.
+TEST(MenuRowHelp, ACountReadsAsAPlayerWritesIt) {
+    const struct {
+        uint64_t n;
+        const char* one;
+        const char* many;
+        const char* text;
+    } cases[] = {{0, "enemy", "enemies", "0 enemies"},
+                 {1, "enemy", "enemies", "1 enemy"},
+                 {2, "enemy", "enemies", "2 enemies"},
+                 {1, "hit point loss", "hit point losses", "1 hit point loss"},
+                 {18446744073709551615ull, "tick", "ticks", "18446744073709551615 ticks"}};
+    for (const auto& c : cases) EXPECT_EQ(menu::menu_count(c.n, c.one, c.many), c.text);
 }
 
 // Without a gamepad on port 0 an empty binding still follows the default mapping.

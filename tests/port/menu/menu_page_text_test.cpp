@@ -30,7 +30,9 @@
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
+#include "port/src/mods/mods_services.h"
 #include "tests/support/card_fixtures.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -399,6 +401,22 @@ TEST_F(MenuPageText, ModsPageSaysAModChangesTablesAndAddsContent) {
 }
 
 // A folder is shown as this system writes it, so that it can be typed or pasted.
+// A mod that replaces one file is counted as a player writes it: one file, no records.
+TEST_F(MenuPageText, ModsPageCountsOneFileInTheSingular) {
+    test_support::ModsFolder mods;
+    mods.put("Solo Pack/files/a.bin", "a");
+    settings_set_string("mods.dir", mods.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+    const std::string text = page_text(menu::menu_page_mods);
+    EXPECT_NE(text.find("It replaces 1 file and 0 records and makes 0 table edits and 0 text edits"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("1 files"), std::string::npos) << text;
+    test_support::TempDir none;
+    settings_set_string("mods.dir", none.path().c_str());
+    test_support::capture_stdout([] { mods_rescan(); });
+}
+
 TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
     settings_set_string("mods.dir", "/tmp/talvor test/mods");
     settings_set_string("dev.screenshot_dir", "/tmp/talvor test/shots");

@@ -654,6 +654,114 @@ TEST_F(MenuProgram, ThePagesOwnControlsDoWhatTheScriptsShortcutsDo) {
     }
 }
 
+
+// The page's own controls for what the script's disc=verify, scroll= and versus=start
+// do: a click on the Help page's Verify disc, scrolled into view by scroll= or by the
+// wheel, checks the run's disc image to its verdict, as disc=verify does; a click on the
+// Versus page's Start online versus starts the copy of the program that holds the
+// lobby, as versus=start does.
+TEST_F(MenuProgram, VerifyDiscAndStartOnlineVersusClickedDoWhatTheScriptsShortcutsDo) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::string line;
+    } cases[] = {
+        {"disc=verify", "20:tab=help,40:disc=verify", "[disc] verify: "},
+        {"Verify disc clicked", "20:tab=help,30:scroll=200,40:clickon=Verify disc", "[disc] verify: "},
+        // The wheel over the page scrolls it as scroll= does, so the button comes into view.
+        {"Verify disc clicked after the wheel", "20:tab=help,30:wheel=300:300:-3,40:clickon=Verify disc",
+         "[disc] verify: "},
+        {"versus=start", "20:tab=versus,40:versus=start", "[vso] online versus session process: the lobby is up\n"},
+        {"Start online versus clicked", "20:tab=versus,40:clickon=Start online versus",
+         "[vso] online versus session process: the lobby is up\n"},
+    };
+    std::string verdict_by_script;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        // The check's verdict is its last line, after the figures of its progress.
+        const auto verdict = [](const std::string& out) {
+            for (size_t at = out.find("[disc] verify: "); at != std::string::npos;
+                 at = out.find("[disc] verify: ", at + 1)) {
+                const std::string line = out.substr(at, out.find('\n', at) - at);
+                if (line.back() != '%') return line;
+            }
+            return std::string();
+        };
+        const bool disc = c.line == "[disc] verify: ";
+        options.ready = [&](const ProgramResult& so_far) {
+            return disc ? !verdict(so_far.out).empty() : has(so_far.out, c.line);
+        };
+        std::vector<std::string> args = {"--menu-script", c.script};
+        // The lobby's copy goes on with what is left of the frames, and then ends.
+        if (!disc) args.insert(args.end(), {"--frames", "120"});
+        const ProgramResult r = run(args, options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        if (!disc) {
+            EXPECT_TRUE(has(r.out, "[relaunch] started an online versus session (process ")) << r.out;
+            continue;
+        }
+        if (verdict_by_script.empty()) verdict_by_script = verdict(r.out);
+        else EXPECT_EQ(verdict(r.out), verdict_by_script) << "the button's check ended otherwise than the script's";
+    }
+}
+
+// The lobby's Back to the game, clicked on the Versus page the lobby opens on, leaves the
+// online session for the game as the menu script's versus=back does.
+TEST_F(MenuProgram, BackToTheGameClickedInTheLobbyDoesWhatTheScriptsVersusBackDoes) {
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {{"versus=back", "40:versus=back"}, {"Back to the game clicked", "40:clickon=Back to the game"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[vso] back to the game\n"); };
+        const ProgramResult r = run({"--versus-lobby", "--menu-script", c.script}, options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "[vso] online versus session process: the lobby is up\n")) << r.out;
+        EXPECT_TRUE(has(r.out, "[vso] back to the game (from start)\n")) << r.out;
+    }
+}
+
+// Take screenshot pressed five times, a fifth of a second apart, by the keys or by the
+// pointer, takes five pictures: the menu steps aside for each and comes back with the
+// navigation where it was (and its ring, after the keys), so that the next Space
+// presses the button again.
+TEST_F(MenuProgram, TakeScreenshotPressedFiveTimesTakesFivePictures) {
+    const struct {
+        const char* name;
+        std::string walk;
+        const char* press;
+    } cases[] = {{"Space", "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left", "key=Space"},
+                 // The keys bring the button into view at the program's window size.
+                 {"a click", "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left",
+                  "clickon=Take screenshot"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shots = dir_.file(std::string("shots by ") + c.name);
+        ProgramOptions options;
+        options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
+        std::string script = c.walk;
+        for (int frame = 120; frame < 120 + 5 * 12; frame += 12) script += "," + std::to_string(frame) + ":" + c.press;
+        ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script",
+                               script + ",240:toast=done,260:close"},
+                              options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        size_t said = 0;
+        for (size_t at = r.out.find("[menu] Screenshot saved: "); at != std::string::npos;
+             at = r.out.find("[menu] Screenshot saved: ", at + 1))
+            ++said;
+        EXPECT_EQ(said, 5u) << r.out;
+        size_t files = 0;
+        if (std::filesystem::is_directory(shots))
+            for (const auto& entry : std::filesystem::directory_iterator(shots)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 5u);
+    }
+}
+
 }  // namespace
 
 namespace {
