@@ -4,3 +4,5 @@
 #include "port/src/system/os_services.h"
 
 OsPathKind os_path_kind(const char*) { return OsPathKind::file; }
+// Their input and output are two files of their own.
+bool os_same_file(const char*, const char*) { return false; }
