@@ -31,11 +31,17 @@ std::string script_path(int32_t story, int32_t mission) {
     return name;
 }
 
-// The teams a mission's script gives the player on any of its paths (as read on the disc).
-uint32_t teams_given(int32_t story, int32_t mission) {
-    const std::vector<uint8_t> s =
-        disc_file_read_whole(script_path(story, mission).c_str(), size_t(kMissionScriptBytes));
-    if (s.size() != size_t(kMissionScriptBytes)) return 0;
+// A mission's script as read on the disc (or a mod's new mission); empty when it cannot
+// be read whole. Read once a mission: its briefing and its whole script are read from it.
+std::vector<uint8_t> read_script(int32_t story, int32_t mission) {
+    std::vector<uint8_t> s = disc_file_read_whole(script_path(story, mission).c_str(), size_t(kMissionScriptBytes));
+    if (s.size() != size_t(kMissionScriptBytes)) s.clear();
+    return s;
+}
+
+// The teams a mission's script gives the player on any of its paths.
+uint32_t teams_given(const std::vector<uint8_t>& s) {
+    if (s.empty()) return 0;
     uint32_t teams = 0;
     for (size_t i = 0; i < kCommands; ++i) {
         const uint8_t* c = &s[kCommandsAt + kCommandBytes * i];
@@ -51,10 +57,8 @@ uint32_t teams_given(int32_t story, int32_t mission) {
 // The teams a mission's briefing gives before Diro Veza Du opens: the hub runs its script
 // from the first command, through block ends, up to the block end it reaches in the
 // briefing's mode, where it asks for Diro Veza Du.
-uint32_t teams_given_by_briefing(int32_t story, int32_t mission) {
-    const std::vector<uint8_t> s =
-        disc_file_read_whole(script_path(story, mission).c_str(), size_t(kMissionScriptBytes));
-    if (s.size() != size_t(kMissionScriptBytes)) return 0;
+uint32_t teams_given_by_briefing(const std::vector<uint8_t>& s) {
+    if (s.empty()) return 0;
     uint32_t teams = 0;
     uint16_t mode = kHubMode;
     size_t i = 0;
@@ -99,9 +103,10 @@ int32_t mission_teams_check(const ModData* data) {
             if (mod_sets_required(data, story, m)) last = m;
         uint32_t owned = 1u << kNewGameTeam;
         for (int32_t m = 0; m <= last; ++m) {
+            const std::vector<uint8_t> script = read_script(story, m);
             const MissionDef* def = mission_def_get(story, m);
             if (def != nullptr && mod_sets_required(data, story, m)) {
-                const uint32_t at_hub = owned | teams_given_by_briefing(story, m);
+                const uint32_t at_hub = owned | teams_given_by_briefing(script);
                 const uint32_t missing = uint32_t(def->required) & ((1u << kTeams) - 1) & ~at_hub;
                 for (int32_t team = 0; team < kTeams; ++team) {
                     if (!(missing & (1u << team))) continue;
@@ -111,7 +116,7 @@ int32_t mission_teams_check(const ModData* data) {
                     ++lines;
                 }
             }
-            owned |= teams_given(story, m);
+            owned |= teams_given(script);
         }
     }
     return lines;

@@ -169,7 +169,9 @@ TEST_F(CardCheck, ImpostorsUnderTheSavesNameAreMovedAsideAndTheCardMounts) {
         platform::card::CardFileHandle h;
         EXPECT_EQ(card.open_name("Talvor_QZ", h), platform::card::CARD_RESULT_NO_FILE)
             << "the game finds no save, not a damaged card";
-        if (what == "link to a folder") EXPECT_TRUE(fs::exists(target / "inner")) << "the link's target is untouched";
+        if (what == "link to a folder") {
+            EXPECT_TRUE(fs::exists(target / "inner")) << "the link's target is untouched";
+        }
     }
 }
 

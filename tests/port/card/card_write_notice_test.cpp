@@ -20,6 +20,21 @@ using platform::card::CARD_RESULT_IO_ERROR;
 
 namespace {
 
+// Slot A's folder under user, with a save in it or none, and the card started there with
+// the notice installed; answers the save's path.
+fs::path start_card(const std::string& user, bool had_save) {
+    const fs::path slot_a = fs::path(user) / "USA" / "Card A";
+    if (had_save) card_test::add_gci(slot_a, "Talvor_QZ", 2);
+    else fs::create_directories(slot_a);
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = user.c_str();
+    menu_toasts_clear();
+    card_install_write_notice();
+    CARDInit("GQWE", "Z9");
+    return slot_a / "Z9-GQWE-Talvor_QZ.gci";
+}
+
+
 TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
     const struct {
         const char* what;
@@ -49,16 +64,8 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         SCOPED_TRACE(c.what);
         test_support::TempDir tmp;
         const std::string user = tmp.path();
-        const fs::path slot_a = fs::path(user) / "USA" / "Card A";
-        const fs::path save = slot_a / "Z9-GQWE-Talvor_QZ.gci";
-        if (c.had_save) card_test::add_gci(slot_a, "Talvor_QZ", 2);
-        else fs::create_directories(slot_a);
+        const fs::path save = start_card(user, c.had_save);
         const std::vector<uint8_t> before = card_test::read_bytes(save);
-        platform::card::card_api_reset_for_tests();
-        platform::mutable_config().userPath = user.c_str();
-        menu_toasts_clear();
-        card_install_write_notice();
-        CARDInit("GQWE", "Z9");
 
         platform::card::CardFileInfo info{};
         ASSERT_EQ(c.had_save ? CARDOpen(0, "Talvor_QZ", &info) : CARDCreate(0, "Talvor_QZ", 2 * 8192, &info), 0);
@@ -69,11 +76,11 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
             written = CARDWrite(&info, data, sizeof data, 0);
         });
         EXPECT_EQ(written, c.result) << "the game hears a failed write, as before";
-        const std::string line = "[card] a save to " + slot_a.string() + " failed" + c.console;
+        const std::string line = "[card] a save to " + save.parent_path().string() + " failed" + c.console;
         EXPECT_NE(err.find(line), std::string::npos) << err;
         ASSERT_EQ(menu_toast_count(), 1);
         const MenuToast& shown = *menu_toast_at(0);
-        EXPECT_EQ(shown.text, c.names_folder ? "The memory card folder " + slot_a.string() + c.notice : c.notice);
+        EXPECT_EQ(shown.text, c.names_folder ? "The memory card folder " + save.parent_path().string() + c.notice : c.notice);
         EXPECT_EQ(shown.paths.size(), c.names_folder ? 1u : 0u);
         if (c.had_save) EXPECT_EQ(card_test::read_bytes(save), before);
         else EXPECT_FALSE(fs::exists(save)) << "a save that could not be made leaves no file";
@@ -108,20 +115,14 @@ TEST(CardWriteNotice, AStatusThatFailsAfterTheDataSaysTheGameWasSaved) {
         SCOPED_TRACE(c.what);
         test_support::TempDir tmp;
         const std::string user = tmp.path();
-        const fs::path slot_a = fs::path(user) / "USA" / "Card A";
-        const fs::path save = slot_a / "Z9-GQWE-Talvor_QZ.gci";
-        if (c.had_save) card_test::add_gci(slot_a, "Talvor_QZ", 2);
-        else fs::create_directories(slot_a);
-        platform::card::card_api_reset_for_tests();
-        platform::mutable_config().userPath = user.c_str();
-        menu_toasts_clear();
-        card_install_write_notice();
-        CARDInit("GQWE", "Z9");
+        const fs::path save = start_card(user, c.had_save);
 
         platform::card::CardFileInfo info{};
         ASSERT_EQ(c.had_save ? CARDOpen(0, "Talvor_QZ", &info) : CARDCreate(0, "Talvor_QZ", 2 * 8192, &info), 0);
         const char data[] = "the new save";
-        if (c.data_written) ASSERT_EQ(CARDWrite(&info, data, sizeof data, 0), 0);
+        if (c.data_written) {
+            ASSERT_EQ(CARDWrite(&info, data, sizeof data, 0), 0);
+        }
         const std::vector<uint8_t> written = card_test::read_bytes(save);
         platform::card::CardStatus status{};
         ASSERT_EQ(CARDGetStatus(0, info.file_no, &status), 0);
