@@ -5,6 +5,7 @@
 
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/arena_choice.h"
 #include "port/core/src/game/hud/hud_labels.h"
@@ -44,6 +45,7 @@ constexpr uint8_t kInfoFadeStep = 32;
 constexpr int32_t kInfoUseFrames = 30;
 constexpr uint8_t kHintStep = 16;
 constexpr int32_t kHintFirstMessage = 166;
+constexpr float kHintX = 86.0f, kHintY = 416.0f, kHintW = 144.0f, kHintH = 48.0f, kHintPitch = 160.0f;
 constexpr float kNoticeX = 160.0f, kNoticeY = 155.0f, kNoticeW = 320.0f, kNoticeH = 128.0f;
 constexpr float kPopupX = 110.0f, kPopupY = 120.0f, kPopupW = 420.0f, kPopupH = 270.0f;
 constexpr uint32_t kPhaseInfo = 10, kPhaseInfoMonster = 11, kPhaseInfoCards = 12, kPhaseInfoTarget = 13,
@@ -562,13 +564,23 @@ void map_bottom_bar_draw() {
         }
     }
     static constexpr int32_t kHintIcons[3] = {7, 9, 8};
-    for (int32_t k = 0; k < 3; ++k) {
-        const float x = float(86 + 160 * k);
+    auto hint = [&](int32_t k) {
+        const float x = kHintX + kHintPitch * float(k);
         const uint8_t grey[4] = {128, 128, 128, a[k]};
-        window_draw(kStyleFrame, x, 416.0f, 144.0f, 48.0f, a[k]);
+        window_draw(kStyleFrame, x, kHintY, kHintW, kHintH, a[k]);
         hud_draw_text_centered_fit(x + 88, 424.0f, 3, 30.0f, grey, kHintFirstMessage + k);
         icon_draw(kHintIcons[k], x + 24, 440.0f, 32.0f, 32.0f, a[k]);
-    }
+    };
+    // The first two hints rise and fall together as one pair. Left to the HUD
+    // analysis they are two windows a gap apart, and a wide screen would pin the
+    // first to its left edge and leave the second in the middle: the pair is
+    // placed as one window, where the position rule puts its whole span.
+    const float pair_x0 = kHintX - kHudHalfWidth, pair_x1 = kHintX + kHintPitch + kHintW - kHudHalfWidth;
+    hud_anchor_scope_begin(hud_anchor_rule(pair_x0, pair_x1, -1));
+    hint(0);
+    hint(1);
+    hud_anchor_scope_end();
+    hint(2);
 }
 
 void map_draw_hud() {
