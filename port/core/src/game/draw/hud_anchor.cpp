@@ -55,6 +55,7 @@ struct AnchorState {
     int32_t scene = -1;
     HudStats stats{};
     int scope = 0;
+    int32_t scope_anchor = kAnchorTrack;  // what an anchored scope set, for its prims' trace lines
     int32_t cursor_depth = 0;
     int32_t over_3d_depth = 0;
     int32_t trace_number = 0;
@@ -198,6 +199,7 @@ void hud_anchor_reset() {
     g_anchor.item_count[0] = g_anchor.item_count[1] = 0;
     g_anchor.stats = HudStats{};
     g_anchor.scope = 0;
+    g_anchor.scope_anchor = kAnchorTrack;
     g_anchor.cursor_depth = 0;
     g_anchor.over_3d_depth = 0;
     g_anchor.scene = -1;
@@ -557,6 +559,9 @@ void hud_item_anchor_now(const HudItem* item) {
         anchor = kind == kItemCovers ? kAnchorStretch : kAnchorCentre;
         if (kind == kItemPlain) text = d.edges ? "composed screen" : "hud centered";
         hud_set_anchor(anchor);
+    } else if (d.pass == 3) {
+        anchor = a.scope_anchor;
+        text = "anchored scope";
     } else if ((d.pass == 1 || d.pass == 2) && !a.scope && width_of(i) > kScreenQuadWidth) {
         anchor = kAnchorStretch;
         text = "3D screen quad";
@@ -576,6 +581,7 @@ void hud_restore_anchor() {
 void hud_anchor_scope_begin(int32_t anchor) {
     hud_batch_flush();
     g_anchor.scope = 1;
+    g_anchor.scope_anchor = anchor;
     hud_set_anchor(anchor);
 }
 

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/gxstate.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/hud/hud_values.h"
 #include "port/core/src/game/map/map_guide.h"
 #include "port/core/src/game/map/map_hud.h"
@@ -18,6 +24,7 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "tests/port/core/game/map/map_hud_draw_fixture.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -62,6 +69,56 @@ TEST_F(MapHudDraw, TheBottomHintsCarryTheirMessagesAndIcons) {
         EXPECT_FLOAT_EQ(text[0].h, 30) << "glyph height";
         EXPECT_LT(text[0].x, h.centre) << "centred on " << h.centre;
         EXPECT_TRUE(items.has_icon(h.icon, h.icon_x, 440, 32, 32)) << h.icon;
+    }
+}
+
+// On a wide screen with the HUD at the edges the first two hints, shown together,
+// share one place, where the position rule puts their whole span (the middle), and
+// the third keeps the right edge its own place gives it; otherwise all stay centred.
+TEST_F(MapHudDraw, TheFirstTwoHintsShareOnePlaceAndTheThirdKeepsItsOwn) {
+    state().flags |= kMapPaused;  // the alphas hold
+    for (uint8_t& a : map_hud_fades().hint_alpha) a = 128;
+    struct Case {
+        const char* name;
+        int wide, edges;
+        const char* pair;
+        const char* third;
+    } cases[] = {
+        {"wide, edges", 1, 1, "center", "right"},
+        {"wide, centre", 1, 0, "center", "center"},
+        {"4:3", 0, 1, "center", "center"},
+    };
+    for (const Case& c : cases) {
+        hud_anchor_reset();
+        display_apply_widescreen(0, c.wide, c.edges, 1280, 720);
+        display_set_hud_scene(6);
+        display_hud_pass(3);
+        display_set_hud_trace(0, 1 << 30);
+        const std::string trace = test_support::capture_stdout([] {
+            map_bottom_bar_draw();
+            hud_batch_flush();
+        });
+        display_set_hud_trace(0, -1);
+        display_hud_pass(0);
+        // Each hint's prims and the anchors they were drawn with, told apart by their left edges.
+        std::set<std::string> anchors[3];
+        size_t prims = 0;
+        for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
+            const std::string line = trace.substr(at, trace.find('\n', at) - at);
+            float x0 = 0;
+            char anchor[16] = {};
+            const size_t box = line.find(" type ");
+            if (box == std::string::npos) continue;  // a group's line
+            ASSERT_EQ(std::sscanf(line.c_str() + box, " type %*d (%f", &x0), 1) << line;
+            ASSERT_EQ(std::sscanf(line.c_str() + line.find(" -> "), " -> %15s", anchor), 1) << line;
+            anchors[x0 < -80 ? 0 : x0 < 80 ? 1 : 2].insert(anchor);
+            ++prims;
+        }
+        EXPECT_GE(prims, 9u) << c.name << "\n" << trace;
+        const std::set<std::string> pair = {c.pair}, third = {c.third};
+        EXPECT_EQ(anchors[0], pair) << c.name << "\n" << trace;
+        EXPECT_EQ(anchors[1], pair) << c.name << "\n" << trace;
+        EXPECT_EQ(anchors[2], third) << c.name << "\n" << trace;
     }
 }
 
