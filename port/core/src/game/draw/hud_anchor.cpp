@@ -58,6 +58,8 @@ struct AnchorState {
     int32_t scope_anchor = kAnchorTrack;  // what an anchored scope set, for its prims' trace lines
     int32_t cursor_depth = 0;
     int32_t over_3d_depth = 0;
+    int place_scope = 0;
+    int32_t place_anchor = kAnchorCentre;
     int32_t trace_number = 0;
     int trace_read = 0;
     int32_t trace_first = -1, trace_last = -2;
@@ -202,6 +204,7 @@ void hud_anchor_reset() {
     g_anchor.scope_anchor = kAnchorTrack;
     g_anchor.cursor_depth = 0;
     g_anchor.over_3d_depth = 0;
+    g_anchor.place_scope = 0;
     g_anchor.scene = -1;
     g_anchor.big_key_count = 0;
     g_anchor.trace_read = trace_read;
@@ -254,6 +257,8 @@ void hud_item_describe(const void* prim, HudItem* out, uint64_t caller) {
     item.caller = caller;
     item.cursor = g_anchor.cursor_depth > 0 ? 1 : 0;
     item.over_3d = g_anchor.over_3d_depth > 0 ? 1 : 0;
+    item.placed = g_anchor.place_scope ? 1 : 0;
+    item.placed_anchor = g_anchor.place_anchor;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
     auto widen = [&](float x, float y) {
@@ -324,6 +329,8 @@ void hud_place_batch(const HudItem* items, int32_t count, int32_t* anchors) {
         } else if (kind == kItemCovers) {
             anchors[i] = kAnchorStretch;
             s.text[i] = text;
+        } else if (items[i].placed) {
+            anchors[i] = -1;  // centred with the candidates on a screen that is not clustered
         } else {
             anchors[i] = -1;
             s.candidates[n++] = i;
@@ -344,6 +351,13 @@ void hud_place_batch(const HudItem* items, int32_t count, int32_t* anchors) {
             for (int32_t i = 0; i < count; ++i) trace_item(items[i], anchors[i], s.text[i]);
         }
         return;
+    }
+
+    // Prims of a place scope take its anchor and join no group.
+    for (int32_t i = 0; i < count; ++i) {
+        if (anchors[i] != -1 || !items[i].placed) continue;
+        anchors[i] = items[i].placed_anchor;
+        s.text[i] = "placed by its caller";
     }
 
     // 3. Clustering: candidates sorted by x0, joined by touch, cursor pieces attached.
@@ -589,6 +603,12 @@ void hud_anchor_scope_end() {
     g_anchor.scope = 0;
     hud_set_anchor(kAnchorTrack);
 }
+
+void hud_place_scope_enter(int32_t anchor) {
+    g_anchor.place_scope = 1;
+    g_anchor.place_anchor = anchor;
+}
+void hud_place_scope_leave() { g_anchor.place_scope = 0; }
 
 void hud_cursor_scope_enter() { ++g_anchor.cursor_depth; }
 void hud_cursor_scope_leave() {

@@ -19,6 +19,8 @@ struct HudItem {
     uint64_t caller;
     uint32_t over_3d;
     uint32_t cursor;
+    uint32_t placed;         // drawn in a place scope: the analysis gives it placed_anchor
+    int32_t placed_anchor;
 };
 
 struct HudStats {
@@ -41,6 +43,13 @@ void hud_set_anchor(int32_t anchor);
 void hud_restore_anchor();
 void hud_anchor_scope_begin(int32_t anchor);
 void hud_anchor_scope_end();
+// What is drawn between enter and leave stays in the HUD batch but takes the given
+// anchor: windows that belong together without touching keep their places. Unlike
+// an anchored scope it does not flush the batch, so the windows drawn before and
+// after it are still grouped together. Where the HUD is not anchored by edges its
+// prims are centred with the rest.
+void hud_place_scope_enter(int32_t anchor);
+void hud_place_scope_leave();
 void hud_cursor_scope_enter();
 void hud_cursor_scope_leave();
 int hud_cursor_scope_active();

@@ -574,12 +574,13 @@ void map_bottom_bar_draw() {
     // The first two hints rise and fall together as one pair. Left to the HUD
     // analysis they are two windows a gap apart, and a wide screen would pin the
     // first to its left edge and leave the second in the middle: the pair is
-    // placed as one window, where the position rule puts its whole span.
+    // placed as one window, where the position rule puts its whole span. The place
+    // scope keeps the batch whole, so the windows around the bar still group as before.
     const float pair_x0 = kHintX - kHudHalfWidth, pair_x1 = kHintX + kHintPitch + kHintW - kHudHalfWidth;
-    hud_anchor_scope_begin(hud_anchor_rule(pair_x0, pair_x1, -1));
+    hud_place_scope_enter(hud_anchor_rule(pair_x0, pair_x1, -1));
     hint(0);
     hint(1);
-    hud_anchor_scope_end();
+    hud_place_scope_leave();
     hint(2);
 }
 

@@ -29,6 +29,11 @@ HudItem cursor(HudItem i) {
     i.cursor = 1;
     return i;
 }
+HudItem placed(HudItem i, int32_t anchor) {
+    i.placed = 1;
+    i.placed_anchor = anchor;
+    return i;
+}
 
 class HudAnchorTest : public DrawTest {
 protected:
@@ -97,6 +102,16 @@ TEST_F(HudAnchorTest, MarkersOverThreeDTrackAndDoNotPullPanels) {
     EXPECT_EQ(after.anchor_changes, before.anchor_changes);
     EXPECT_EQ(display_hud_anchor_at(-300, 120, -250, 150), kAnchorLeft);
     EXPECT_EQ(display_hud_anchor_at(250, 120, 300, 150), kAnchorRight);
+}
+
+TEST_F(HudAnchorTest, PlacedPrimsTakeTheirCallersAnchorAndPullNoPanel) {
+    // Joined by touch, the panel and the window beside it would go to the middle.
+    const HudItem left = box(-304, 100, -112, 200), beside = placed(box(-110, 100, 100, 200), kAnchorRight);
+    EXPECT_EQ(frame({left, beside}), (Anchors{1, 2}));
+    // A composed screen and centre anchoring keep it in the middle with the rest.
+    EXPECT_EQ(frame({textured(-320, -240, 320, 240, 1, 640), beside}), (Anchors{0, 0}));
+    setup(3, 0);
+    EXPECT_EQ(frame({left, beside}), (Anchors{0, 0}));
 }
 
 TEST_F(HudAnchorTest, AnchorsHoldAcrossABriefTouchButFollowARealMove) {

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/hud/hud_values.h"
@@ -22,6 +24,7 @@
 #include "port/core/src/game/map/map_windows.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
+#include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/map/map_hud_draw_fixture.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/run_program.h"
@@ -72,12 +75,51 @@ TEST_F(MapHudDraw, TheBottomHintsCarryTheirMessagesAndIcons) {
     }
 }
 
+// A prim's box in HUD units and the anchor the HUD trace gives it.
+struct Placed {
+    float x0, y0;
+    std::string anchor;
+};
+
+// The prims one HUD frame's draws give, and their anchors, with the screen wide or
+// 4:3 and the HUD at the edges or centred.
+std::vector<Placed> placed_prims(int wide, int edges, const std::function<void()>& draws) {
+    hud_anchor_reset();
+    display_apply_widescreen(0, wide, edges, 1280, 720);
+    display_set_hud_scene(6);
+    display_hud_pass(3);
+    display_set_hud_trace(0, 1 << 30);
+    const std::string trace = test_support::capture_stdout([&] {
+        draws();
+        hud_batch_flush();
+    });
+    display_set_hud_trace(0, -1);
+    display_hud_pass(0);
+    std::vector<Placed> out;
+    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
+        const std::string line = trace.substr(at, trace.find('\n', at) - at);
+        const size_t box = line.find(" type ");
+        if (box == std::string::npos) continue;  // a group's line
+        Placed p{};
+        char anchor[16] = {};
+        EXPECT_EQ(std::sscanf(line.c_str() + box, " type %*d (%f,%f", &p.x0, &p.y0), 2) << line;
+        EXPECT_EQ(std::sscanf(line.c_str() + line.find(" -> "), " -> %15s", anchor), 1) << line;
+        p.anchor = anchor;
+        out.push_back(p);
+    }
+    return out;
+}
+
 // On a wide screen with the HUD at the edges the first two hints, shown together,
 // share one place, where the position rule puts their whole span (the middle), and
 // the third keeps the right edge its own place gives it; otherwise all stay centred.
 TEST_F(MapHudDraw, TheFirstTwoHintsShareOnePlaceAndTheThirdKeepsItsOwn) {
     state().flags |= kMapPaused;  // the alphas hold
     for (uint8_t& a : map_hud_fades().hint_alpha) a = 128;
+    // Texts that fit their windows, as the game's do: the longer marked ones would
+    // reach the next window and join all three.
+    const uint16_t short_text[2] = {drawn::kDigitGlyph + 1, drawn::kDigitGlyph + 6};
+    for (int32_t id : {166, 167, 168}) ASSERT_EQ(textbank_set(id, nullptr, short_text, 2, 1), 1);
     struct Case {
         const char* name;
         int wide, edges;
@@ -89,37 +131,36 @@ TEST_F(MapHudDraw, TheFirstTwoHintsShareOnePlaceAndTheThirdKeepsItsOwn) {
         {"4:3", 0, 1, "center", "center"},
     };
     for (const Case& c : cases) {
-        hud_anchor_reset();
-        display_apply_widescreen(0, c.wide, c.edges, 1280, 720);
-        display_set_hud_scene(6);
-        display_hud_pass(3);
-        display_set_hud_trace(0, 1 << 30);
-        const std::string trace = test_support::capture_stdout([] {
-            map_bottom_bar_draw();
-            hud_batch_flush();
-        });
-        display_set_hud_trace(0, -1);
-        display_hud_pass(0);
-        // Each hint's prims and the anchors they were drawn with, told apart by their left edges.
-        std::set<std::string> anchors[3];
-        size_t prims = 0;
-        for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
-            const std::string line = trace.substr(at, trace.find('\n', at) - at);
-            float x0 = 0;
-            char anchor[16] = {};
-            const size_t box = line.find(" type ");
-            if (box == std::string::npos) continue;  // a group's line
-            ASSERT_EQ(std::sscanf(line.c_str() + box, " type %*d (%f", &x0), 1) << line;
-            ASSERT_EQ(std::sscanf(line.c_str() + line.find(" -> "), " -> %15s", anchor), 1) << line;
-            anchors[x0 < -80 ? 0 : x0 < 80 ? 1 : 2].insert(anchor);
-            ++prims;
-        }
-        EXPECT_GE(prims, 9u) << c.name << "\n" << trace;
+        std::set<std::string> anchors[3];  // each hint's, told apart by their left edges
+        const std::vector<Placed> prims = placed_prims(c.wide, c.edges, map_bottom_bar_draw);
+        for (const Placed& p : prims) anchors[p.x0 < -80 ? 0 : p.x0 < 80 ? 1 : 2].insert(p.anchor);
+        EXPECT_GE(prims.size(), 9u) << c.name;
         const std::set<std::string> pair = {c.pair}, third = {c.third};
-        EXPECT_EQ(anchors[0], pair) << c.name << "\n" << trace;
-        EXPECT_EQ(anchors[1], pair) << c.name << "\n" << trace;
-        EXPECT_EQ(anchors[2], third) << c.name << "\n" << trace;
+        EXPECT_EQ(anchors[0], pair) << c.name;
+        EXPECT_EQ(anchors[1], pair) << c.name;
+        EXPECT_EQ(anchors[2], third) << c.name;
     }
+}
+
+// The hints keep the frame's HUD in one batch: the unit list's row, drawn before
+// them, still joins the clock drawn after them, as it does in the unit list.
+TEST_F(MapHudDraw, WindowsDrawnBeforeAndAfterTheHintsStillGroupTogether) {
+    state().flags |= kMapPaused;
+    for (uint8_t& a : map_hud_fades().hint_alpha) a = 128;
+    map_hud_fades().clock_alpha = 128;
+    const std::vector<Placed> prims = placed_prims(1, 1, [] {
+        window_draw(1, 302, 80, 64, 48, 128);  // where the list's first row stands
+        map_bottom_bar_draw();
+        map_clock_draw();
+    });
+    std::set<std::string> row, clock;
+    for (const Placed& p : prims) {
+        if (p.y0 >= -160 && p.y0 < -112 && p.x0 < 44) row.insert(p.anchor);
+        if (p.y0 < -160) clock.insert(p.anchor);
+    }
+    const std::set<std::string> right = {"right"};
+    EXPECT_EQ(row, right) << "the row, alone in the middle, goes with the clock it touches";
+    EXPECT_EQ(clock, right);
 }
 
 class UnitWindowDraw : public MapHudDraw {
