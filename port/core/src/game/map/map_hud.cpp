@@ -548,7 +548,9 @@ void map_bottom_bar_draw() {
     uint8_t* a = g_fades.hint_alpha;
     if ((m.flags & kMapPaused) == 0) {
         int32_t rise[3] = {0, 0, 0};  // +1 up, -1 down, 0 kept
-        const bool own_base = m.mode == 2 && map_base_get(map_base_window().base)->owner == 0;
+        // The base window names a base slot; one past the table has no owner to read.
+        const MapBase* shown_base = m.mode == 2 ? map_base_get(map_base_window().base) : nullptr;
+        const bool own_base = shown_base != nullptr && shown_base->owner == 0;
         if ((m.mode == kMapModeIdle && m.phase < kPhaseInfo) || (m.mode == 2 && m.phase == kPhaseInfoMonster)) {
             rise[0] = rise[1] = 1, rise[2] = -1;
         } else if ((m.mode == kMapModeIdle && m.phase > kPhaseInfo) || m.mode == 1) {

@@ -113,6 +113,25 @@ std::vector<Placed> placed_prims(int wide, int edges, const std::function<void()
 // On a wide screen with the HUD at the edges the first two hints, shown together,
 // share one place, where the position rule puts their whole span (the middle), and
 // the third keeps the right edge its own place gives it; otherwise all stay centred.
+// In the base window the third hint shows for the player's own base only; a window
+// naming no base of the table has no owner to ask, and the hint goes.
+TEST_F(MapHudDraw, TheBaseWindowsHintAsksTheOwnerOnlyOfABaseInTheTable) {
+    const uint8_t kept_base = map_base_window().base;
+    state().mode = 2;
+    for (const uint8_t base : {uint8_t{0}, uint8_t{kMapBases}, uint8_t{255}}) {
+        SCOPED_TRACE(static_cast<int>(base));
+        map_base_window().base = base;
+        map_hud_fades().hint_alpha[2] = 64;
+        draw(map_bottom_bar_draw);
+        if (base < kMapBases && map_base_get(base)->owner == 0) {
+            EXPECT_GT(map_hud_fades().hint_alpha[2], 64);
+        } else {
+            EXPECT_LT(map_hud_fades().hint_alpha[2], 64);
+        }
+    }
+    map_base_window().base = kept_base;
+}
+
 TEST_F(MapHudDraw, TheFirstTwoHintsShareOnePlaceAndTheThirdKeepsItsOwn) {
     state().flags |= kMapPaused;  // the alphas hold
     for (uint8_t& a : map_hud_fades().hint_alpha) a = 128;
