@@ -91,42 +91,57 @@ TEST_F(MenuProgram, ScriptedDiscChangesAreAnsweredAndSaved) {
 
 // Where no file dialog can be shown, Change disc... says so in plain words and the Help
 // page takes the image's path typed in a field of its own, reached by the pointer, by
-// the keys and by the gamepad: the path given there is checked and saved as a chosen
-// one is.
+// the keys and by the gamepad at each window and menu size: the path given there is
+// checked and saved as a chosen one is, and nothing the page draws runs off its edge.
 TEST_F(MenuProgram, ChangeDiscWithoutAFileDialogTakesATypedPath) {
     const std::string other = dir_.file("other.iso");
     disc_test::write_disc(other, {.title_files = true});
     const std::string type = "text=" + other;
-    // The Help page's Game disc buttons lie below its view at 640 x 480: the wheel brings them up.
-    const std::string open = "20:tab=help,30:wheel=300:300:-3,40:clickon=Change disc...,";
+    const struct {
+        const char* window;
+        const char* scale;
+    } sizes[] = {{"640x480", "2.5"}, {"1280x720", "1"}, {"1920x1080", "2"}};
+    // The pointer turns the wheel until what it clicks is in view, as a player does;
+    // the keys and the pad go down the page row by row into the page from the sidebar.
     const struct {
         const char* way;
         std::string script;
     } ways[] = {
-        {"pointer", open + "70:wheel=300:300:-1,80:clickon=Disc image path,90:" + type + ",110:clickon=Use this image"},
-        {"keys", open + "70:key=Down,80:key=Return,90:" + type + ",110:key=Return"},
-        {"gamepad", "10:vpad=attach," + open + "70:vpad=down:dpdown,72:vpad=up:dpdown,80:vpad=down:a,82:vpad=up:a,90:" +
-                        type + ",110:key=Return"},
+        {"pointer", "20:tab=help,24:wheelto=Change disc...,150:clickon=Change disc...,160:wheelto=Use this image,"
+                    "290:clickon=Disc image path,300:" + type + ",320:clickon=Use this image"},
+        {"keys", "20:tab=help,30:key=Right,40:key=Down,50:key=Down,60:key=Return,80:key=Down,90:key=Return,100:" +
+                     type + ",120:key=Return"},
+        {"gamepad", "10:vpad=attach,20:tab=help,30:vpad=down:dpright,32:vpad=up:dpright,40:vpad=down:dpdown,"
+                    "42:vpad=up:dpdown,50:vpad=down:dpdown,52:vpad=up:dpdown,60:vpad=down:a,62:vpad=up:a,"
+                    "80:vpad=down:dpdown,82:vpad=up:dpdown,90:vpad=down:a,92:vpad=up:a,100:" + type +
+                        ",120:key=Return"},
     };
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
-        std::filesystem::remove(settings_file());
-        ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
-        options.ready = [&](const ProgramResult& so_far) {
-            return has(so_far.out, "[menu] Change disc: Saved") || has(so_far.out, "[menu] gave up\n");
-        };
-        ProgramResult r = run({"--menu-script", w.script + ",400:toast=gave up"}, options);
-        ASSERT_TRUE(r.ready) << r.out << r.err;
-        EXPECT_TRUE(has(r.out, "[menu] Change disc: No file dialog can be shown on this system: type the disc "
-                               "image's path in the field Disc image path of this page and press Enter.\n"))
-            << r.out;
-        EXPECT_FALSE(has(r.out, "[menu] Change disc: The file dialog cannot be shown")) << r.out;
-        EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + other + "\n")) << r.out;
-        EXPECT_TRUE(has(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
-            << r.out;
-        EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
+    for (const auto& size : sizes) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(w.way) + " in a " + size.window + " window at menu size " + size.scale);
+            std::filesystem::remove(settings_file());
+            ProgramOptions options;
+            test_support::on_null_device_unpaced(options);
+            options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
+            options.ready = [&](const ProgramResult& so_far) {
+                return has(so_far.out, "[menu] Change disc: Saved") || has(so_far.out, "[menu] gave up\n");
+            };
+            ProgramResult r = run({"--window", size.window, "--set", std::string("menu.scale=") + size.scale,
+                                   "--menu-script", w.script + ",500:toast=gave up"},
+                                  options);
+            ASSERT_TRUE(r.ready) << r.out << r.err;
+            EXPECT_TRUE(has(r.out, "[menu] Change disc: No file dialog can be shown on this system: type the disc "
+                                   "image's path in the field Disc image path of this page and press Enter.\n"))
+                << r.out;
+            EXPECT_FALSE(has(r.out, "[menu] Change disc: The file dialog cannot be shown")) << r.out;
+            EXPECT_FALSE(has(r.out, "not in view after")) << r.out;
+            EXPECT_FALSE(has(r.out, "the menu shows nothing of that name to click")) << r.out;
+            EXPECT_FALSE(has(r.out, "[menu] clipped:")) << r.out;
+            EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + other + "\n")) << r.out;
+            EXPECT_TRUE(has(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
+                << r.out;
+            EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
+        }
     }
 }
 

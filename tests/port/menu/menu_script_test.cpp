@@ -164,6 +164,7 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:clickon=", "menu script: clickon=NAME, a tab's title or a button's text of 1 to 63 characters"},
         {"1:clickon=" + std::string(64, 'x'),
          "menu script: clickon=NAME, a tab's title or a button's text of 1 to 63 characters"},
+        {"1:wheelto=", "menu script: wheelto=NAME, a tab's title or a button's text of 1 to 63 characters"},
         {"1:wheel=5:6", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
         {"1:wheel=5:6:0", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
         {"1:wheel=5:6:-101",
