@@ -1173,11 +1173,13 @@ void menu_window() {
     // The help line takes its room from the page's bottom: over the item the pointer
     // stands on, a click there would fall on the help instead (a button at the bottom
     // of the view would hide under its own help). It grows only by the lines that leave
-    // the pointer's item clear, and says no more than fits in its room.
+    // the pointer's item clear, and says no more than fits in its room. While the keys or
+    // the pad have the cursor, the help is the focused row's, which the page brings into
+    // view above it: a pointer resting low on the page takes none of its lines.
     const ImGuiIO& io = ImGui::GetIO();
     const float pointer_clear = io.MousePos.y + 0.5f * ImGui::GetFrameHeight();
     int32_t pointer_limit = help_limit;
-    if (ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.y < page_top + bare_page)
+    if (GImGui->NavDisableHighlight && ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.y < page_top + bare_page)
         while (pointer_limit > 0 &&
                display.y - menu_footer_height(two_hint_rows, pointer_limit, small_line, scale) < pointer_clear)
             --pointer_limit;

@@ -151,6 +151,32 @@ TEST_F(MenuRowsInTheWindow, ARowAtTheBottomOfTheViewIsNotCoveredByItsOwnHelp) {
     EXPECT_GT(page_window()->InnerClipRect.Max.y, at.y) << "the pointer is on the help line, off the page";
 }
 
+// The keys' focused row shows its whole help wherever the pointer rests: a pointer left
+// low on the page is not what the help line is for, and takes none of its room.
+TEST_F(MenuRowsInTheWindow, TheFocusedRowShowsItsWholeHelpWithThePointerRestingLowOnThePage) {
+    display_size() = ImVec2(1280, 720);  // a page that scrolls
+    const ImVec2 away(1270, 10);         // over the game beside the panel
+    point_at(away, 8);
+    const float bare = page_window()->Size.y;
+    const ImRect view = page_window()->InnerClipRect;
+    press(ImGuiKey_RightArrow);  // into the page, on its first row
+    frames(kHoverFrames);
+    ASSERT_TRUE(nav_in_page());
+    const std::string whole = help_shown(bare);
+    ASSERT_FALSE(whole.empty()) << "the first row shows no help";
+    const ImVec2 resting[] = {{view.Min.x + 24, view.Max.y - 4}, {view.Min.x + 24, view.GetCenter().y}};
+    for (const ImVec2& at : resting) {
+        SCOPED_TRACE("the pointer resting at y " + std::to_string(at.y));
+        point_at(away);
+        point_at(at, kHoverFrames);
+        press(ImGuiKey_DownArrow);  // the keys take the focus back with the pointer still
+        press(ImGuiKey_UpArrow);
+        frames(kHoverFrames);
+        ASSERT_FALSE(GImGui->NavDisableHighlight);
+        EXPECT_EQ(help_shown(bare), whole);
+    }
+}
+
 // On every page, each row that lights shows one help wherever the pointer is on it:
 // over its label, over its control and left of its label, where neither is.
 TEST_F(MenuRowsInTheWindow, OnEveryPageARowShowsOneHelpOverItsLabelItsControlAndBesideThem) {
