@@ -118,11 +118,14 @@ void wheel_to(const MenuScriptItem& item) {
         std::printf("[menu] wheelto=%s: not in view after %d notches\n", item.text, kWheelToNotches);
         return;
     }
+    // Over no page (the menu closed, or not yet drawn) a notch would turn nothing.
     float x = 0, y = 0;
-    if (menu::menu_window_page_middle(&x, &y)) {
-        menu::pointer_motion_push(x, y);
-        menu::pointer_wheel_push(x, y, -1);
+    if (!menu::menu_window_page_middle(&x, &y)) {
+        std::printf("[menu] wheelto=%s: the menu shows no page to turn the wheel over\n", item.text);
+        return;
     }
+    menu::pointer_motion_push(x, y);
+    menu::pointer_wheel_push(x, y, -1);
     MenuScriptItem next = item;
     next.frame = g_frame > INT32_MAX - kWheelToFrames ? INT32_MAX : g_frame + kWheelToFrames;
     next.second_number = item.second_number + 1;
