@@ -111,7 +111,8 @@ int32_t g_frame = 0;
 // looking for an item, until the item is drawn whole in view.
 void wheel_to(const MenuScriptItem& item) {
     if (menu::item_place_whole(item.text)) {
-        std::printf("[menu] wheelto=%s: in view after %d notches\n", item.text, item.second_number);
+        std::printf("[menu] wheelto=%s: in view after %d notch%s\n", item.text, item.second_number,
+                    item.second_number == 1 ? "" : "es");
         return;
     }
     if (item.second_number >= kWheelToNotches) {

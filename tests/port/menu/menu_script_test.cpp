@@ -638,7 +638,7 @@ TEST_F(MenuScriptOverTheWindow, WheelToTurnsDownThePageUntilTheItemShowsAndSaysW
     ASSERT_TRUE(menu::item_place_middle(kLast, &x, &y));
     ASSERT_GT(y, page_window()->InnerClipRect.Max.y - 20) << "the button is not at the page's bottom edge";
     ASSERT_EQ(menu_script_parse("0:wheelto=Reset graphics to defaults", message, sizeof message), 0);
-    EXPECT_EQ(script_frames(201, 203), "[menu] wheelto=Reset graphics to defaults: in view after 1 notches\n");
+    EXPECT_EQ(script_frames(201, 203), "[menu] wheelto=Reset graphics to defaults: in view after 1 notch\n");
 
     notches_ = 0;
     ASSERT_EQ(menu_script_parse("0:wheelto=Nowhere", message, sizeof message), 0);
