@@ -230,23 +230,30 @@ void* x11_display_of(SDL_Window* window) {
                : SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
 }
 
-void cover_display() {
-    SDL_Rect bounds{};
-    if (!SDL_GetDisplayBounds(SDL_GetDisplayForWindow(g_window), &bounds)) {
-        kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
-        return;
-    }
-    SDL_GetWindowPosition(g_window, &g_covering.x, &g_covering.y);
-    SDL_GetWindowSize(g_window, &g_covering.width, &g_covering.height);
-    g_covering.on = true;
-    kLog.info("no window manager runs to make the window fullscreen: it covers its display itself ({}x{} at {},{})",
-              bounds.w, bounds.h, bounds.x, bounds.y);
+bool display_bounds(SDL_Rect& bounds) {
+    if (SDL_GetDisplayBounds(SDL_GetDisplayForWindow(g_window), &bounds)) return true;
+    kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
+    return false;
+}
+
+void place_over(const SDL_Rect& bounds) {
     // Grown first and moved after, the window keeps a resting pointer inside it all the
     // way: the pointer neither leaves nor comes in, and the menu's keys keep their cursor.
     if (!SDL_SetWindowSize(g_window, bounds.w, bounds.h)) kLog.warn("Failed to set window size: {}", SDL_GetError());
     if (!SDL_SetWindowPosition(g_window, bounds.x, bounds.y))
         kLog.warn("Failed to set window position: {}", SDL_GetError());
     SDL_RaiseWindow(g_window);
+}
+
+void cover_display() {
+    SDL_Rect bounds{};
+    if (!display_bounds(bounds)) return;
+    SDL_GetWindowPosition(g_window, &g_covering.x, &g_covering.y);
+    SDL_GetWindowSize(g_window, &g_covering.width, &g_covering.height);
+    g_covering.on = true;
+    kLog.info("no window manager runs to make the window fullscreen: it covers its display itself ({}x{} at {},{})",
+              bounds.w, bounds.h, bounds.x, bounds.y);
+    place_over(bounds);
 }
 
 void uncover_display() {
@@ -346,6 +353,10 @@ bool create_sdl_renderer() {
         if (g_renderer == nullptr) kLog.error("Failed to create renderer: {}", SDL_GetError());
     }
     SDL_DestroyProperties(props);
+    // The window SDL made anew for its renderer has the size of the covering one but
+    // not its place.
+    SDL_Rect bounds{};
+    if (g_renderer != nullptr && g_covering.on && display_bounds(bounds)) place_over(bounds);
     return g_renderer != nullptr;
 }
 

@@ -298,10 +298,19 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
     const struct {
         const char* what;
         std::vector<std::string> args;
-        Geometry window;  // the window before fullscreen, or after it
+        Geometry window;   // the window before fullscreen, or after it
+        const char* kept;  // the settings file's place and size, kept at exit as the window's own
+        bool null_device;  // SDL makes its window anew for its renderer
     } cases[] = {
-        {"F11 in a window", {"--window", "1024x768", "--window-pos", "200,150"}, {200, 150, 1024, 768}},
-        {"--fullscreen at the start", {"--fullscreen", "--window", "1024x768"}, {288, 216, 1024, 768}},
+        {"F11 in a window", {"--window", "1024x768", "--window-pos", "200,150"}, {200, 150, 1024, 768}, nullptr,
+         false},
+        {"--fullscreen at the start", {"--fullscreen", "--window", "1024x768"}, {288, 216, 1024, 768}, nullptr, false},
+        {"F11 in a window the settings file places", {}, {200, 150, 1024, 768},
+         "display.width = 1024\ndisplay.height = 768\nwindow.x = 200\nwindow.y = 150\n", false},
+        {"F11 on the Null device", {"--window", "1024x768", "--window-pos", "200,150"}, {200, 150, 1024, 768},
+         nullptr, true},
+        {"--fullscreen at the start on the Null device", {"--fullscreen", "--window", "1024x768"},
+         {288, 216, 1024, 768}, nullptr, true},
     };
     delete window_manager_;
     window_manager_ = nullptr;
@@ -314,7 +323,11 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(data());
-        const bool starts_fullscreen = c.args.front() == "--fullscreen";
+        if (c.kept != nullptr) {
+            std::filesystem::create_directories(data());
+            test_support::write_text_file(settings_file(), c.kept);
+        }
+        const bool starts_fullscreen = !c.args.empty() && c.args.front() == "--fullscreen";
         std::vector<Geometry> seen;         // after each step: the start, F11, F11 again
         std::vector<std::string> saved;     // display.fullscreen in the file after each F11
         std::atomic<bool> done = false;
@@ -348,6 +361,7 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
         });
         ProgramOptions options;
         options.ready = [&done](const ProgramResult&) { return done.load(); };
+        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
         std::vector<std::string> args = {"--log-every", "0"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         ProgramResult r = run(args, options);
@@ -360,6 +374,13 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
         const std::vector<std::string> expected_saved =
             starts_fullscreen ? std::vector<std::string>{"false"} : std::vector<std::string>{"true", "false"};
         EXPECT_EQ(saved, expected_saved);
+        if (c.kept != nullptr) {
+            const std::string ini = test_support::read_text_file(settings_file());
+            std::string kept;
+            for (const char* key : {"display.width", "display.height", "window.x", "window.y"})
+                kept += std::string(key) + " = " + ini_value(ini, key) + "\n";
+            EXPECT_EQ(kept, c.kept) << ini;
+        }
         EXPECT_TRUE(contains(r.out + r.err, "no window manager runs to make the window fullscreen: it covers its "
                                             "display itself (1600x1200 at 0,0)"))
             << r.out << r.err;
