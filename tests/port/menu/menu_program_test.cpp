@@ -517,69 +517,83 @@ namespace {
 // Alt+Enter is the window's full-screen key: with the menu open on the Help page and
 // its focus on "Change disc...", it switches to full screen and back and opens no file
 // dialog; Enter alone then does open it, so the focus was on the button all along.
+// A pointer resting where the window grows to, on the window or beside it, moved nothing.
 TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
-    ProgramOptions options;
-    test_support::on_null_device(options);
-    // The dialog's answer comes from here and says so on the console: no real dialog.
-    options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
-    // The menu's sound requests name each step the keys take: the tab change, the move.
-    options.env_set["PORT_TRACE_MENU_SOUND"] = "2";
-    Printed printed;
-    options.ready = [&](const ProgramResult& so_far) {
-        std::lock_guard<std::mutex> lock(printed.mutex);
-        printed.text = so_far.out;
-        return printed.done.load();
-    };
-    const std::string kDialog = "[disc] Change disc: answered";
-    std::string why;
-    std::string after_alt_enter;
-    size_t alt_enter_from = 0;
-    std::thread player([&] {
-        PlayerKeys keys([&] { return printed.get(); });
-        if (!keys.start()) why = "the window did not take the keyboard";
-        else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics")) why = "F1 did not open the menu";
-        if (why.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in
-            // From the first category back to the last, Help; then into the page, on its
-            // first button. Each step waits for the program to have taken it.
-            if (!keys.press_until("key ctrl+shift+Tab", "[menu] sound asked: page\n"))
-                why = "Ctrl+Shift+Tab changed no tab";
-            else if (!keys.press_until("key Right", "[menu] sound asked: move\n"))
-                why = "Right did not move into the page";
-            // The window server here has no window manager to make the window fill the
-            // screen: the setting, saved as it changes, says what the key did.
-            alt_enter_from = printed.get().size();
-            for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
-                if (!why.empty()) break;
-                keys.keys("key alt+Return");
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (!has(test_support::read_text_file(settings_file()), state) &&
-                       std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (!has(test_support::read_text_file(settings_file()), state)) {
-                    why = std::string("Alt+Enter did not make it ") + state;
-                    break;
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* pointer;  // put there (screen) before the keys; empty: where the server started it
+    } cases[] = {{"the pointer resting on the window", {}, ""},
+                 {"the pointer resting beside the window", {"--window-pos", "300,300"}, "100 100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings_file());
+        ProgramOptions options;
+        test_support::on_null_device(options);
+        // The dialog's answer comes from here and says so on the console: no real dialog.
+        options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+        // The menu's sound requests name each step the keys take: the tab change, the move.
+        options.env_set["PORT_TRACE_MENU_SOUND"] = "2";
+        Printed printed;
+        options.ready = [&](const ProgramResult& so_far) {
+            std::lock_guard<std::mutex> lock(printed.mutex);
+            printed.text = so_far.out;
+            return printed.done.load();
+        };
+        const std::string kDialog = "[disc] Change disc: answered";
+        std::string why;
+        std::string after_alt_enter;
+        size_t alt_enter_from = 0;
+        std::thread player([&] {
+            PlayerKeys keys([&] { return printed.get(); });
+            if (!keys.start()) why = "the window did not take the keyboard";
+            else if (c.pointer[0] != '\0' && !keys.run(std::string("mousemove --sync ") + c.pointer))
+                why = "the pointer could not be put beside the window";
+            else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics"))
+                why = "F1 did not open the menu";
+            if (why.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in
+                // From the first category back to the last, Help; then into the page, on its
+                // first button. Each step waits for the program to have taken it.
+                if (!keys.press_until("key ctrl+shift+Tab", "[menu] sound asked: page\n"))
+                    why = "Ctrl+Shift+Tab changed no tab";
+                else if (!keys.press_until("key Right", "[menu] sound asked: move\n"))
+                    why = "Right did not move into the page";
+                // The window server here has no window manager to make the window fill the
+                // screen: the setting, saved as it changes, says what the key did.
+                alt_enter_from = printed.get().size();
+                for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
+                    if (!why.empty()) break;
+                    keys.keys("key alt+Return");
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (!has(test_support::read_text_file(settings_file()), state) &&
+                           std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (!has(test_support::read_text_file(settings_file()), state)) {
+                        why = std::string("Alt+Enter did not make it ") + state;
+                        break;
+                    }
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a press answers a frame later
+                after_alt_enter = printed.get();
+                keys.keys("key Return");
+                if (why.empty() && !keys.wait_for(kDialog, after_alt_enter.size()))
+                    why = "Enter alone did not press Change disc...: the focus was elsewhere";
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a press answers a frame later
-            after_alt_enter = printed.get();
-            keys.keys("key Return");
-            if (why.empty() && !keys.wait_for(kDialog, after_alt_enter.size()))
-                why = "Enter alone did not press Change disc...: the focus was elsewhere";
-        }
+            printed.done = true;
+        });
+        ProgramResult r = run(c.args, options);
         printed.done = true;
-    });
-    ProgramResult r = run({}, options);
-    printed.done = true;
-    player.join();
-    EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
-    EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
-    // Nor any other item: a press anywhere asks for the decide sound.
-    EXPECT_FALSE(has(after_alt_enter.substr(std::min(alt_enter_from, after_alt_enter.size())),
-                     "[menu] sound asked: decide\n"))
-        << "Alt+Enter pressed an item of the menu\n" << after_alt_enter;
-    const size_t first = r.out.find(kDialog);
-    EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
+        player.join();
+        EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
+        EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
+        // Nor any other item: a press anywhere asks for the decide sound.
+        EXPECT_FALSE(has(after_alt_enter.substr(std::min(alt_enter_from, after_alt_enter.size())),
+                         "[menu] sound asked: decide\n"))
+            << "Alt+Enter pressed an item of the menu\n" << after_alt_enter;
+        const size_t first = r.out.find(kDialog);
+        EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
+    }
 }
 
 }  // namespace
