@@ -19,6 +19,7 @@
 #include "platform/vi/vi.h"
 #include "platform/window/services.h"
 #include "platform/window/x11_errors.h"
+#include "platform/window/x11_window_manager.h"
 
 static_assert(sizeof(SDL_Event) == 128, "the raw event entry carries the whole SDL event");
 
@@ -50,6 +51,14 @@ bool g_told_device_lost = false;
 bool g_watch_installed = false;
 PlatformDisplay g_display_state = PlatformDisplay::found;
 MouseWheel g_mouse_wheel;
+
+// Fullscreen where no window manager makes it: the window covers its display itself,
+// and goes back to the place and size it had.
+struct Covering {
+    bool on = false;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Covering g_covering;
 
 bool event_watch(void*, SDL_Event*) { return true; }
 
@@ -213,6 +222,51 @@ uint64_t x11_window_of(SDL_Window* window) {
                                                                            SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
 }
 
+namespace {
+
+void* x11_display_of(SDL_Window* window) {
+    return window == nullptr
+               ? nullptr
+               : SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
+}
+
+bool display_bounds(SDL_Rect& bounds) {
+    if (SDL_GetDisplayBounds(SDL_GetDisplayForWindow(g_window), &bounds)) return true;
+    kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
+    return false;
+}
+
+void place_over(const SDL_Rect& bounds) {
+    // Grown first and moved after, the window keeps a resting pointer inside it all the
+    // way: the pointer neither leaves nor comes in, and the menu's keys keep their cursor.
+    if (!SDL_SetWindowSize(g_window, bounds.w, bounds.h)) kLog.warn("Failed to set window size: {}", SDL_GetError());
+    if (!SDL_SetWindowPosition(g_window, bounds.x, bounds.y))
+        kLog.warn("Failed to set window position: {}", SDL_GetError());
+    SDL_RaiseWindow(g_window);
+}
+
+void cover_display() {
+    SDL_Rect bounds{};
+    if (!display_bounds(bounds)) return;
+    SDL_GetWindowPosition(g_window, &g_covering.x, &g_covering.y);
+    SDL_GetWindowSize(g_window, &g_covering.width, &g_covering.height);
+    g_covering.on = true;
+    kLog.info("no window manager runs to make the window fullscreen: it covers its display itself ({}x{} at {},{})",
+              bounds.w, bounds.h, bounds.x, bounds.y);
+    place_over(bounds);
+}
+
+void uncover_display() {
+    g_covering.on = false;
+    // Moved back first and shrunk after, for the same reason.
+    if (!SDL_SetWindowPosition(g_window, g_covering.x, g_covering.y))
+        kLog.warn("Failed to set window position: {}", SDL_GetError());
+    if (!SDL_SetWindowSize(g_window, g_covering.width, g_covering.height))
+        kLog.warn("Failed to set window size: {}", SDL_GetError());
+}
+
+}  // namespace
+
 bool create_window(PlatformBackend backend) {
     const PlatformConfig& cfg = config();
     SDL_PropertiesID props = SDL_CreateProperties();
@@ -255,12 +309,18 @@ bool create_window(PlatformBackend backend) {
     SDL_DestroyProperties(props);
     if (g_window == nullptr) return false;
     watch_x11_window(x11_window_of(g_window));
-    survive_x11_connection_loss(
-        SDL_GetPointerProperty(SDL_GetWindowProperties(g_window), SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
+    survive_x11_connection_loss(x11_display_of(g_window));
     g_told_destroyed = false;
     g_told_device_lost = false;
 
     SDL_SetWindowMinimumSize(g_window, kMinimumWidth, kMinimumHeight);
+    g_covering = {};
+    if (cfg.fullscreen && x11_without_window_manager(x11_display_of(g_window))) {
+        // SDL would ask a manager that is not there, and keep the window as it was made.
+        if (!SDL_SetWindowFullscreen(g_window, false))
+            kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
+        cover_display();
+    }
     if (cfg.iconPixels != nullptr) {
         SDL_Surface* icon = SDL_CreateSurfaceFrom(static_cast<int>(cfg.iconWidth), static_cast<int>(cfg.iconHeight),
                                                   SDL_PIXELFORMAT_RGBA32, const_cast<uint8_t*>(cfg.iconPixels),
@@ -293,6 +353,10 @@ bool create_sdl_renderer() {
         if (g_renderer == nullptr) kLog.error("Failed to create renderer: {}", SDL_GetError());
     }
     SDL_DestroyProperties(props);
+    // The window SDL made anew for its renderer has the size of the covering one but
+    // not its place.
+    SDL_Rect bounds{};
+    if (g_renderer != nullptr && g_covering.on && display_bounds(bounds)) place_over(bounds);
     return g_renderer != nullptr;
 }
 
@@ -435,11 +499,17 @@ void set_title(const char* title) {
 }
 
 void set_fullscreen(bool fullscreen) {
-    if (g_window != nullptr && !SDL_SetWindowFullscreen(g_window, fullscreen))
+    if (g_window == nullptr) return;
+    if (!fullscreen && g_covering.on) return uncover_display();
+    if (fullscreen && g_covering.on) return;
+    if (fullscreen && !is_fullscreen() && x11_without_window_manager(x11_display_of(g_window))) return cover_display();
+    if (!SDL_SetWindowFullscreen(g_window, fullscreen))
         kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
 }
 
-bool is_fullscreen() { return g_window != nullptr && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool is_fullscreen() {
+    return g_window != nullptr && (g_covering.on || (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0);
+}
 
 void set_window_size(uint32_t width, uint32_t height) {
     if (g_window == nullptr) return;

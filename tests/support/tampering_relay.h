@@ -75,8 +75,9 @@ private:
     static constexpr uint8_t kSealedOrdered = 0x10;
     static constexpr size_t kSealedHeader = 25;
     static constexpr size_t kCheckBytes = 4;
-    static constexpr uint8_t kReliableSend = ENET_PROTOCOL_COMMAND_SEND_RELIABLE | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
-    static constexpr uint8_t kDisconnect = ENET_PROTOCOL_COMMAND_DISCONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    static constexpr uint8_t kAcknowledge = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+    static constexpr uint8_t kReliableSend = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) | kAcknowledge;
+    static constexpr uint8_t kDisconnect = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_DISCONNECT) | kAcknowledge;
     static constexpr int kJunkBurst = 24;
 
     static sockaddr_in loopback(int port) {

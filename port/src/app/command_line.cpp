@@ -94,7 +94,7 @@ const UsageLine kUsage[] = {
     {"--settings-script <s>", "settings changed at game frames, FRAME:key=value,..."},
     {"--menu-script <s>", "the settings menu driven at game frames, FRAME:op[=arg],... (docs/menu-script.md):"},
     {"", "open close toggle tab= panel= scroll= search= key= vpad= mouse= capture= cancel toast= shot"},
-    {"", "click= clickon= wheel= text= cheat= debugmenu= disc= versus= vscheck="},
+    {"", "click= clickon= wheel= wheelto= text= cheat= debugmenu= disc= versus= vscheck="},
     {"--shot-dir <dir>", "the folder of --shot's screenshots (default: the screenshots folder of --print-paths)"},
     {"--shot <f,...>", "screenshots at these game frames"},
     {"--audio-wav <path>", "write the game's sound to a WAV file"},

@@ -129,7 +129,7 @@ void trace_resize(const PlatformWindowSize& size) {
     SDL_Rect bounds{};
     if (window) {
         SDL_GetWindowPosition(window, &x, &y);
-        fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        fullscreen = platform_is_fullscreen();
         display = SDL_GetDisplayForWindow(window);
         if (display) SDL_GetDisplayBounds(display, &bounds);
     }

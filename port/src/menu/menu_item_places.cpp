@@ -15,10 +15,13 @@ namespace {
 // an older one is left.
 constexpr size_t kPlaces = 96;
 constexpr size_t kNameBytes = 64;
+// An item's edge may round to a pixel past the view's edge while all of it shows.
+constexpr float kWholeSlackPx = 1.0f;
 
 struct ItemPlace {
     char name[kNameBytes];
     ImRect rect;
+    bool whole;  // drawn whole in its window's view, none of it scrolled or clipped away
     const ImGuiContext* context;  // the library's context that drew it: its frames count anew
     int frame;                    // that context's frame
 };
@@ -64,7 +67,8 @@ void item_place_note(const char* label) {
     // A player clicks the part of an item in view: one scrolled or clipped out of it
     // is not where they can click it, and the middle of one half out of view may lie
     // on what covers that half (the footer below a page).
-    ImRect shown(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const ImRect drawn(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    ImRect shown = drawn;
     shown.ClipWithFull(ImGui::GetCurrentWindowRead()->ClipRect);
     if (length == 0 || length >= kNameBytes || shown.GetWidth() <= 0 || shown.GetHeight() <= 0) return;
     forget_on_shutdown(*ImGui::GetCurrentContext());
@@ -76,15 +80,31 @@ void item_place_note(const char* label) {
         std::snprintf(place->name, sizeof place->name, "%.*s", static_cast<int>(length), label);
     }
     place->rect = shown;
+    place->whole = shown.GetWidth() >= drawn.GetWidth() - kWholeSlackPx &&
+                   shown.GetHeight() >= drawn.GetHeight() - kWholeSlackPx;
     place->context = ImGui::GetCurrentContext();
     place->frame = ImGui::GetFrameCount();
 }
 
-bool item_place_middle(const char* name, float* x, float* y) {
+namespace {
+
+// Drawn in the frame going on or the one before it: a place of an earlier frame is on
+// a page or a window that is gone.
+const ItemPlace* latest(const char* name) {
     const ItemPlace* place = find(name, std::strlen(name));
-    // Drawn in the frame going on or the one before it: a place of an earlier frame is
-    // on a page or a window that is gone.
-    if (place == nullptr || frame_of(*place) < ImGui::GetFrameCount() - 1) return false;
+    return place == nullptr || frame_of(*place) < ImGui::GetFrameCount() - 1 ? nullptr : place;
+}
+
+}  // namespace
+
+bool item_place_whole(const char* name) {
+    const ItemPlace* place = latest(name);
+    return place != nullptr && place->whole;
+}
+
+bool item_place_middle(const char* name, float* x, float* y) {
+    const ItemPlace* place = latest(name);
+    if (place == nullptr) return false;
     const ImVec2 middle = place->rect.GetCenter();
     *x = middle.x;
     *y = middle.y;

@@ -13,5 +13,7 @@ void item_place_note(const char* label);
 // The middle of the item of this name in the window's points, when the menu's
 // latest frame drew one; false when none was drawn then.
 bool item_place_middle(const char* name, float* x, float* y);
+// The menu's latest frame drew the item of this name whole in view.
+bool item_place_whole(const char* name);
 
 }  // namespace menu

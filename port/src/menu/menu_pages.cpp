@@ -354,8 +354,8 @@ void menu_page_graphics() {
 
     menu_section_heading("Current state");
     PlatformWindowSize size = platform_get_window_size();
-    SDL_Window* window = platform_get_window();
-    bool full = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    // Fullscreen by SDL's flag, or where no window manager makes it, by the window covering its display.
+    bool full = platform_is_fullscreen();
     menu_label_value("Window", "%u %s %u%s", size.pixelWidth, kTimes, size.pixelHeight, full ? ", fullscreen" : "");
     menu_label_value("Rendering", "%u %s %u", size.renderWidth, kTimes, size.renderHeight);
     menu_label_value("Graphics API", "%s", menu_backend_name());

@@ -28,6 +28,7 @@
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/overlay/notices.h"
 #include "port/src/system/whole_number.h"
@@ -42,6 +43,11 @@ const char* const kSlots[] = {"a",         "b",          "x",           "y",    
                               "r",         "start",      "dpad_up",     "dpad_down", "dpad_left",  "dpad_right",
                               "lstick_up", "lstick_down", "lstick_left", "lstick_right", "cstick_up", "cstick_down",
                               "cstick_left", "cstick_right"};
+
+// wheelto= turns a notch every this many frames, so that the page has drawn where the
+// notch before it left the item, and gives up after this many notches.
+constexpr int32_t kWheelToFrames = 2;
+constexpr int32_t kWheelToNotches = 60;
 
 constexpr int kScriptPadAxes = 6;
 constexpr int kScriptPadButtons = 26;
@@ -98,6 +104,36 @@ void click_on(const MenuScriptItem& item) {
     menu_script_push(up);
 }
 
+// The frame the script runs now: an item put off runs at the next.
+int32_t g_frame = 0;
+
+// The page goes down a notch of the wheel at a time, as a player turns it while
+// looking for an item, until the item is drawn whole in view.
+void wheel_to(const MenuScriptItem& item) {
+    if (menu::item_place_whole(item.text)) {
+        std::printf("[menu] wheelto=%s: in view after %d notch%s\n", item.text, item.second_number,
+                    item.second_number == 1 ? "" : "es");
+        return;
+    }
+    if (item.second_number >= kWheelToNotches) {
+        std::printf("[menu] wheelto=%s: not in view after %d notches\n", item.text, kWheelToNotches);
+        return;
+    }
+    // Over no page (the menu closed, or not yet drawn) a notch would turn nothing.
+    float x = 0, y = 0;
+    if (!menu::menu_window_page_middle(&x, &y)) {
+        std::printf("[menu] wheelto=%s: the menu shows no page to turn the wheel over\n", item.text);
+        return;
+    }
+    menu::pointer_motion_push(x, y);
+    menu::pointer_wheel_push(x, y, -1);
+    MenuScriptItem next = item;
+    next.frame = g_frame > INT32_MAX - kWheelToFrames ? INT32_MAX : g_frame + kWheelToFrames;
+    next.second_number = item.second_number + 1;
+    next.done = false;
+    menu_script_push(next);
+}
+
 void vpad(const std::string& arg) {
     if (arg == "attach") {
         if (g_pad.joystick) return;
@@ -136,9 +172,6 @@ void tab(int32_t tab_number) {
     menu_set_open(true);
     if (refused) std::printf("[menu] the Developer tab needs --developer\n");
 }
-
-// The frame the script runs now: an item put off runs at the next.
-int32_t g_frame = 0;
 
 void disc(const MenuScriptItem& item) {
     const bool verify = item.first_number != 0;
@@ -191,6 +224,7 @@ void run_item(const MenuScriptItem& item) {
             break;
         case MenuScriptOp::MouseUp: push_button(item.first_number, item.second_number, false); break;
         case MenuScriptOp::ClickOn: click_on(item); break;
+        case MenuScriptOp::WheelTo: wheel_to(item); break;
         case MenuScriptOp::Wheel:
             // The wheel turns what stands under the pointer: it moves there first.
             push_mouse(item.first_number, item.second_number);
@@ -389,13 +423,13 @@ bool parse_item(const std::string& item, char* message, size_t size) {
             g_items.push_back(make_item(frame, MenuScriptOp::MouseDown, x, y));
             g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::MouseUp, x, y));
         }
-    } else if (op == "clickon") {
+    } else if (op == "clickon" || op == "wheelto") {
         if (arg.empty() || arg.size() >= sizeof(MenuScriptItem{}.text)) {
-            std::snprintf(message, size, "menu script: clickon=NAME, a tab's title or a button's text of 1 to %zu "
-                          "characters", sizeof(MenuScriptItem{}.text) - 1);
+            std::snprintf(message, size, "menu script: %s=NAME, a tab's title or a button's text of 1 to %zu "
+                          "characters", op.c_str(), sizeof(MenuScriptItem{}.text) - 1);
             return false;
         }
-        g_items.push_back(make_item(frame, MenuScriptOp::ClickOn, 0, 0, arg));
+        g_items.push_back(make_item(frame, op == "clickon" ? MenuScriptOp::ClickOn : MenuScriptOp::WheelTo, 0, 0, arg));
     } else {
         std::snprintf(message, size, "menu script: unknown op '%s'", op.c_str());
         return false;

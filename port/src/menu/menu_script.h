@@ -7,14 +7,15 @@
 
 enum class MenuScriptOp : int32_t {
     Open = 0, Close, Toggle, Tab, Panel, KeyDown, KeyUp, Capture, Cancel, Toast, Shot, Vpad, Cheat, Scroll,
-    DebugMenu, Disc, VsCheck, Versus, Search, Mouse, MouseDown, MouseUp, ClickOn, Wheel, Text
+    DebugMenu, Disc, VsCheck, Versus, Search, Mouse, MouseDown, MouseUp, ClickOn, Wheel, Text,
+    WheelTo
 };
 
 struct MenuScriptItem {
     int32_t frame;
     MenuScriptOp op;
     int32_t first_number;
-    int32_t second_number;
+    int32_t second_number;  // wheelto: the notches turned so far
     char text[64];  // 63 characters kept
     bool done;
 };

@@ -672,12 +672,15 @@ struct HelpRoom {
 
 HelpRoom g_help;
 
-int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int32_t limit) {
+int32_t help_room(const MenuLayout& layout, float window_x, float page_top, int32_t limit, int32_t pointer_limit) {
     const ImGuiIO& io = ImGui::GetIO();
     const float left = window_x + layout.sidebar + layout.margin;
     const bool mouse_in_page = ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.x >= left &&
                                io.MousePos.x < left + layout.content + layout.margin && io.MousePos.y >= page_top;
     g_help.pointer_in_page = mouse_in_page;
+    // Over the band of the page that more lines would take, the room stays as it is: it
+    // neither covers the pointer's item nor gives the page back under the pointer.
+    if (mouse_in_page) limit = std::min(limit, std::max(g_help.lines, pointer_limit));
     const bool held = mouse_in_page || (g_window.zone == kZonePage && !GImGui->NavDisableHighlight);
     const bool kept = held && g_help.shown > 0;
     const int32_t lines = std::min(kept ? std::max(g_help.lines, g_help.shown) : g_help.shown, limit);
@@ -1074,6 +1077,15 @@ void menu_select_tab(int32_t tab) {
     menu_set_search("");
 }
 
+bool menu_window_page_middle(float* x, float* y) {
+    const ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    if (page == nullptr || !(page->Active || page->WasActive)) return false;
+    const ImVec2 middle = page->InnerClipRect.GetCenter();
+    *x = middle.x;
+    *y = middle.y;
+    return true;
+}
+
 float menu_window_right_edge() { return g_window.right_edge; }
 
 void menu_widget_sound(int32_t kind) {
@@ -1157,8 +1169,22 @@ void menu_window() {
     float title_top = 78 * scale;
     float page_top = menu_page_top(scale, menu_font_size(kFontTitle));
     const float bare_page = display.y - page_top - menu_footer_height(two_hint_rows, 0, small_line, scale);
-    const int32_t help_limit = menu_help_lines_room(bare_page, small_line, scale);
-    const int32_t help_lines = help_room(layout, x, page_top, help_limit);
+    int32_t help_limit = menu_help_lines_room(bare_page, small_line, scale);
+    // The help line takes its room from the page's bottom: over the item the pointer
+    // stands on, a click there would fall on the help instead (a button at the bottom
+    // of the view would hide under its own help). It grows only by the lines that leave
+    // the pointer's item clear, and says no more than fits in its room. While the keys or
+    // the pad have the cursor, the help is the focused row's, which the page brings into
+    // view above it: a pointer resting low on the page takes none of its lines.
+    const ImGuiIO& io = ImGui::GetIO();
+    const float pointer_clear = io.MousePos.y + 0.5f * ImGui::GetFrameHeight();
+    int32_t pointer_limit = help_limit;
+    if (GImGui->NavDisableHighlight && ImGui::IsMousePosValid(&io.MousePos) && io.MousePos.y < page_top + bare_page)
+        while (pointer_limit > 0 &&
+               display.y - menu_footer_height(two_hint_rows, pointer_limit, small_line, scale) < pointer_clear)
+            --pointer_limit;
+    const int32_t help_lines = help_room(layout, x, page_top, help_limit, pointer_limit);
+    if (g_help.pointer_in_page) help_limit = std::min(help_limit, std::max(help_lines, pointer_limit));
     const float footer_height = menu_footer_height(two_hint_rows, help_lines, small_line, scale);
     if (menu_search_index_due(SDL_GetTicksNS())) menu_search_index_rebuild(layout.content);
 

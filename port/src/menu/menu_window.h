@@ -37,6 +37,9 @@ void menu_window_step_aside();
 void menu_window_keep_item_at(uint32_t item, float screen_y);
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
+// The middle of the page's view as the latest frame drew it, in the window's points;
+// false while no page has been drawn.
+bool menu_window_page_middle(float* x, float* y);
 void menu_widget_sound(int32_t kind);
 void menu_widget_handled();
 // Whether a widget asked for a sound or handled input since the window's last frame

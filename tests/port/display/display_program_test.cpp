@@ -266,6 +266,134 @@ TEST_F(DisplayProgram, FullscreenToggledByAKeyIsShownAndSavedAtOnce) {
     }
 }
 
+// Where the X server has the window now, in root coordinates, and its size.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+Geometry x_geometry(const std::string& id) {
+    Geometry g;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return g;
+    const Window window = static_cast<Window>(std::stoul(id));
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (XGetWindowAttributes(display, window, &attributes) != 0) {
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &g.x, &g.y, &child);
+        g.width = attributes.width;
+        g.height = attributes.height;
+    }
+    XCloseDisplay(display);
+    return g;
+}
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+    return out << g.width << "x" << g.height << " at " << g.x << "," << g.y;
+}
+
+// Without a window manager nobody answers SDL's request for fullscreen: the window
+// covers its display itself, by F11 or from the start, and F11 gives it back the
+// place and size it had. What the settings file keeps is what the screen shows.
+TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesThePlaceBack) {
+    const Geometry whole{0, 0, 1600, 1200};
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        Geometry window;   // the window before fullscreen, or after it
+        const char* kept;  // the settings file's place and size, kept at exit as the window's own
+        bool null_device;  // SDL makes its window anew for its renderer
+    } cases[] = {
+        {"F11 in a window", {"--window", "1024x768", "--window-pos", "200,150"}, {200, 150, 1024, 768}, nullptr,
+         false},
+        {"--fullscreen at the start", {"--fullscreen", "--window", "1024x768"}, {288, 216, 1024, 768}, nullptr, false},
+        {"F11 in a window the settings file places", {}, {200, 150, 1024, 768},
+         "display.width = 1024\ndisplay.height = 768\nwindow.x = 200\nwindow.y = 150\n", false},
+        {"F11 on the Null device", {"--window", "1024x768", "--window-pos", "200,150"}, {200, 150, 1024, 768},
+         nullptr, true},
+        {"--fullscreen at the start on the Null device", {"--fullscreen", "--window", "1024x768"},
+         {288, 216, 1024, 768}, nullptr, true},
+    };
+    delete window_manager_;
+    window_manager_ = nullptr;
+    struct FramedAgain {  // the other tests of the suite run framed
+        ~FramedAgain() {
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    } framed_again;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        if (c.kept != nullptr) {
+            std::filesystem::create_directories(data());
+            test_support::write_text_file(settings_file(), c.kept);
+        }
+        const bool starts_fullscreen = !c.args.empty() && c.args.front() == "--fullscreen";
+        std::vector<Geometry> seen;         // after each step: the start, F11, F11 again
+        std::vector<std::string> saved;     // display.fullscreen in the file after each F11
+        std::atomic<bool> done = false;
+        std::thread keys([&] {
+            const std::string id = game_window_id();
+            auto settle = [&](const Geometry& want) {
+                Geometry g;
+                for (int i = 0; i < 300 && !((g = x_geometry(id)) == want); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                seen.push_back(g);
+            };
+            auto saved_as = [&](const char* want) {
+                std::string value;
+                for (int i = 0; i < 300; ++i) {
+                    value = ini_value(test_support::read_text_file(settings_file()), "display.fullscreen");
+                    if (value == want) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                saved.push_back(value);
+            };
+            if (!id.empty()) {
+                settle(starts_fullscreen ? whole : c.window);
+                for (int press = 0; press < (starts_fullscreen ? 1 : 2); ++press) {
+                    const bool now_fullscreen = starts_fullscreen ? press == 1 : press == 0;
+                    xdotool("windowfocus --sync " + id + " key F11");
+                    settle(now_fullscreen ? whole : c.window);
+                    saved_as(now_fullscreen ? "true" : "false");
+                }
+            }
+            done = true;
+        });
+        ProgramOptions options;
+        options.ready = [&done](const ProgramResult&) { return done.load(); };
+        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+        std::vector<std::string> args = {"--log-every", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramResult r = run(args, options);
+        keys.join();
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        const std::vector<Geometry> expected =
+            starts_fullscreen ? std::vector<Geometry>{whole, c.window} : std::vector<Geometry>{c.window, whole, c.window};
+        EXPECT_EQ(seen, expected) << r.out << r.err;
+        const std::vector<std::string> expected_saved =
+            starts_fullscreen ? std::vector<std::string>{"false"} : std::vector<std::string>{"true", "false"};
+        EXPECT_EQ(saved, expected_saved);
+        if (c.kept != nullptr) {
+            const std::string ini = test_support::read_text_file(settings_file());
+            std::string kept;
+            for (const char* key : {"display.width", "display.height", "window.x", "window.y"})
+                kept += std::string(key) + " = " + ini_value(ini, key) + "\n";
+            EXPECT_EQ(kept, c.kept) << ini;
+        }
+        EXPECT_TRUE(contains(r.out + r.err, "no window manager runs to make the window fullscreen: it covers its "
+                                            "display itself (1600x1200 at 0,0)"))
+            << r.out << r.err;
+        // The status line of the Graphics page and the trace read the same state.
+        const std::vector<WindowLine> lines = window_lines(r.out);
+        ASSERT_FALSE(lines.empty()) << r.out;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const WindowLine& l) { return l.fullscreen == 1 && l.width == 1600; }))
+            << r.out;
+        EXPECT_EQ(lines.back().fullscreen, 0) << r.out;
+    }
+}
+
 // What a program test saw of the run so far, set as its output arrives, for a helper
 // thread that acts on the window at the right moment.
 struct SeenSoFar {
@@ -593,7 +721,9 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             << r.err;
         EXPECT_FALSE(contains(r.err, "needs a display")) << r.err;
         EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
-        if (!c.start_refused) EXPECT_EQ(crash_reports(data()), 0u);
+        if (!c.start_refused) {
+            EXPECT_EQ(crash_reports(data()), 0u);
+        }
         std::filesystem::remove(not_a_folder);
     }
 }

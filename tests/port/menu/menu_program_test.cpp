@@ -91,42 +91,57 @@ TEST_F(MenuProgram, ScriptedDiscChangesAreAnsweredAndSaved) {
 
 // Where no file dialog can be shown, Change disc... says so in plain words and the Help
 // page takes the image's path typed in a field of its own, reached by the pointer, by
-// the keys and by the gamepad: the path given there is checked and saved as a chosen
-// one is.
+// the keys and by the gamepad at each window and menu size: the path given there is
+// checked and saved as a chosen one is, and nothing the page draws runs off its edge.
 TEST_F(MenuProgram, ChangeDiscWithoutAFileDialogTakesATypedPath) {
     const std::string other = dir_.file("other.iso");
     disc_test::write_disc(other, {.title_files = true});
     const std::string type = "text=" + other;
-    // The Help page's Game disc buttons lie below its view at 640 x 480: the wheel brings them up.
-    const std::string open = "20:tab=help,30:wheel=300:300:-3,40:clickon=Change disc...,";
+    const struct {
+        const char* window;
+        const char* scale;
+    } sizes[] = {{"640x480", "2.5"}, {"1280x720", "1"}, {"1920x1080", "2"}};
+    // The pointer turns the wheel until what it clicks is in view, as a player does;
+    // the keys and the pad go down the page row by row into the page from the sidebar.
     const struct {
         const char* way;
         std::string script;
     } ways[] = {
-        {"pointer", open + "70:wheel=300:300:-1,80:clickon=Disc image path,90:" + type + ",110:clickon=Use this image"},
-        {"keys", open + "70:key=Down,80:key=Return,90:" + type + ",110:key=Return"},
-        {"gamepad", "10:vpad=attach," + open + "70:vpad=down:dpdown,72:vpad=up:dpdown,80:vpad=down:a,82:vpad=up:a,90:" +
-                        type + ",110:key=Return"},
+        {"pointer", "20:tab=help,24:wheelto=Change disc...,150:clickon=Change disc...,160:wheelto=Use this image,"
+                    "290:clickon=Disc image path,300:" + type + ",320:clickon=Use this image"},
+        {"keys", "20:tab=help,30:key=Right,40:key=Down,50:key=Down,60:key=Return,80:key=Down,90:key=Return,100:" +
+                     type + ",120:key=Return"},
+        {"gamepad", "10:vpad=attach,20:tab=help,30:vpad=down:dpright,32:vpad=up:dpright,40:vpad=down:dpdown,"
+                    "42:vpad=up:dpdown,50:vpad=down:dpdown,52:vpad=up:dpdown,60:vpad=down:a,62:vpad=up:a,"
+                    "80:vpad=down:dpdown,82:vpad=up:dpdown,90:vpad=down:a,92:vpad=up:a,100:" + type +
+                        ",120:key=Return"},
     };
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
-        std::filesystem::remove(settings_file());
-        ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
-        options.ready = [&](const ProgramResult& so_far) {
-            return has(so_far.out, "[menu] Change disc: Saved") || has(so_far.out, "[menu] gave up\n");
-        };
-        ProgramResult r = run({"--menu-script", w.script + ",400:toast=gave up"}, options);
-        ASSERT_TRUE(r.ready) << r.out << r.err;
-        EXPECT_TRUE(has(r.out, "[menu] Change disc: No file dialog can be shown on this system: type the disc "
-                               "image's path in the field Disc image path of this page and press Enter.\n"))
-            << r.out;
-        EXPECT_FALSE(has(r.out, "[menu] Change disc: The file dialog cannot be shown")) << r.out;
-        EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + other + "\n")) << r.out;
-        EXPECT_TRUE(has(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
-            << r.out;
-        EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
+    for (const auto& size : sizes) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(w.way) + " in a " + size.window + " window at menu size " + size.scale);
+            std::filesystem::remove(settings_file());
+            ProgramOptions options;
+            test_support::on_null_device_unpaced(options);
+            options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
+            options.ready = [&](const ProgramResult& so_far) {
+                return has(so_far.out, "[menu] Change disc: Saved") || has(so_far.out, "[menu] gave up\n");
+            };
+            ProgramResult r = run({"--window", size.window, "--set", std::string("menu.scale=") + size.scale,
+                                   "--menu-script", w.script + ",500:toast=gave up"},
+                                  options);
+            ASSERT_TRUE(r.ready) << r.out << r.err;
+            EXPECT_TRUE(has(r.out, "[menu] Change disc: No file dialog can be shown on this system: type the disc "
+                                   "image's path in the field Disc image path of this page and press Enter.\n"))
+                << r.out;
+            EXPECT_FALSE(has(r.out, "[menu] Change disc: The file dialog cannot be shown")) << r.out;
+            EXPECT_FALSE(has(r.out, "not in view after")) << r.out;
+            EXPECT_FALSE(has(r.out, "the menu shows nothing of that name to click")) << r.out;
+            EXPECT_FALSE(has(r.out, "[menu] clipped:")) << r.out;
+            EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + other + "\n")) << r.out;
+            EXPECT_TRUE(has(r.out, "[menu] Change disc: Saved: the game starts with " + other + " from the next start"))
+                << r.out;
+            EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
+        }
     }
 }
 
@@ -517,69 +532,83 @@ namespace {
 // Alt+Enter is the window's full-screen key: with the menu open on the Help page and
 // its focus on "Change disc...", it switches to full screen and back and opens no file
 // dialog; Enter alone then does open it, so the focus was on the button all along.
+// A pointer resting where the window grows to, on the window or beside it, moved nothing.
 TEST_F(MenuProgram, AltEnterTogglesFullScreenAndPressesNoButtonOfTheMenu) {
-    ProgramOptions options;
-    test_support::on_null_device(options);
-    // The dialog's answer comes from here and says so on the console: no real dialog.
-    options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
-    // The menu's sound requests name each step the keys take: the tab change, the move.
-    options.env_set["PORT_TRACE_MENU_SOUND"] = "2";
-    Printed printed;
-    options.ready = [&](const ProgramResult& so_far) {
-        std::lock_guard<std::mutex> lock(printed.mutex);
-        printed.text = so_far.out;
-        return printed.done.load();
-    };
-    const std::string kDialog = "[disc] Change disc: answered";
-    std::string why;
-    std::string after_alt_enter;
-    size_t alt_enter_from = 0;
-    std::thread player([&] {
-        PlayerKeys keys([&] { return printed.get(); });
-        if (!keys.start()) why = "the window did not take the keyboard";
-        else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics")) why = "F1 did not open the menu";
-        if (why.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in
-            // From the first category back to the last, Help; then into the page, on its
-            // first button. Each step waits for the program to have taken it.
-            if (!keys.press_until("key ctrl+shift+Tab", "[menu] sound asked: page\n"))
-                why = "Ctrl+Shift+Tab changed no tab";
-            else if (!keys.press_until("key Right", "[menu] sound asked: move\n"))
-                why = "Right did not move into the page";
-            // The window server here has no window manager to make the window fill the
-            // screen: the setting, saved as it changes, says what the key did.
-            alt_enter_from = printed.get().size();
-            for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
-                if (!why.empty()) break;
-                keys.keys("key alt+Return");
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (!has(test_support::read_text_file(settings_file()), state) &&
-                       std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (!has(test_support::read_text_file(settings_file()), state)) {
-                    why = std::string("Alt+Enter did not make it ") + state;
-                    break;
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* pointer;  // put there (screen) before the keys; empty: where the server started it
+    } cases[] = {{"the pointer resting on the window", {}, ""},
+                 {"the pointer resting beside the window", {"--window-pos", "300,300"}, "100 100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings_file());
+        ProgramOptions options;
+        test_support::on_null_device(options);
+        // The dialog's answer comes from here and says so on the console: no real dialog.
+        options.env_set["PORT_DISC_DIALOG"] = dir_.file("missing.iso");
+        // The menu's sound requests name each step the keys take: the tab change, the move.
+        options.env_set["PORT_TRACE_MENU_SOUND"] = "2";
+        Printed printed;
+        options.ready = [&](const ProgramResult& so_far) {
+            std::lock_guard<std::mutex> lock(printed.mutex);
+            printed.text = so_far.out;
+            return printed.done.load();
+        };
+        const std::string kDialog = "[disc] Change disc: answered";
+        std::string why;
+        std::string after_alt_enter;
+        size_t alt_enter_from = 0;
+        std::thread player([&] {
+            PlayerKeys keys([&] { return printed.get(); });
+            if (!keys.start()) why = "the window did not take the keyboard";
+            else if (c.pointer[0] != '\0' && !keys.run(std::string("mousemove --sync ") + c.pointer))
+                why = "the pointer could not be put beside the window";
+            else if (!keys.keys("key F1") || !keys.wait_for("[menu] opened on Graphics"))
+                why = "F1 did not open the menu";
+            if (why.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slide-in
+                // From the first category back to the last, Help; then into the page, on its
+                // first button. Each step waits for the program to have taken it.
+                if (!keys.press_until("key ctrl+shift+Tab", "[menu] sound asked: page\n"))
+                    why = "Ctrl+Shift+Tab changed no tab";
+                else if (!keys.press_until("key Right", "[menu] sound asked: move\n"))
+                    why = "Right did not move into the page";
+                // The window server here has no window manager to make the window fill the
+                // screen: the setting, saved as it changes, says what the key did.
+                alt_enter_from = printed.get().size();
+                for (const char* state : {"display.fullscreen = true", "display.fullscreen = false"}) {
+                    if (!why.empty()) break;
+                    keys.keys("key alt+Return");
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (!has(test_support::read_text_file(settings_file()), state) &&
+                           std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (!has(test_support::read_text_file(settings_file()), state)) {
+                        why = std::string("Alt+Enter did not make it ") + state;
+                        break;
+                    }
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a press answers a frame later
+                after_alt_enter = printed.get();
+                keys.keys("key Return");
+                if (why.empty() && !keys.wait_for(kDialog, after_alt_enter.size()))
+                    why = "Enter alone did not press Change disc...: the focus was elsewhere";
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a press answers a frame later
-            after_alt_enter = printed.get();
-            keys.keys("key Return");
-            if (why.empty() && !keys.wait_for(kDialog, after_alt_enter.size()))
-                why = "Enter alone did not press Change disc...: the focus was elsewhere";
-        }
+            printed.done = true;
+        });
+        ProgramResult r = run(c.args, options);
         printed.done = true;
-    });
-    ProgramResult r = run({}, options);
-    printed.done = true;
-    player.join();
-    EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
-    EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
-    // Nor any other item: a press anywhere asks for the decide sound.
-    EXPECT_FALSE(has(after_alt_enter.substr(std::min(alt_enter_from, after_alt_enter.size())),
-                     "[menu] sound asked: decide\n"))
-        << "Alt+Enter pressed an item of the menu\n" << after_alt_enter;
-    const size_t first = r.out.find(kDialog);
-    EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
+        player.join();
+        EXPECT_TRUE(why.empty()) << why << "\n" << r.out;
+        EXPECT_FALSE(has(after_alt_enter, kDialog)) << "Alt+Enter pressed Change disc...\n" << after_alt_enter;
+        // Nor any other item: a press anywhere asks for the decide sound.
+        EXPECT_FALSE(has(after_alt_enter.substr(std::min(alt_enter_from, after_alt_enter.size())),
+                         "[menu] sound asked: decide\n"))
+            << "Alt+Enter pressed an item of the menu\n" << after_alt_enter;
+        const size_t first = r.out.find(kDialog);
+        EXPECT_EQ(r.out.find(kDialog, first + 1), std::string::npos) << "more than Enter's press\n" << r.out;
+    }
 }
 
 }  // namespace

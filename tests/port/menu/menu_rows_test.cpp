@@ -1,7 +1,8 @@
 // The rows of a page in the menu window as the pointer and the keys meet them: a row
-// shows its help wherever it lights and the page keeps its place as the help comes
-// and goes, a right-click anywhere on a setting's row offers its reset, and the ring
-// of a focused button scrolled out of the page's view is not drawn outside it.
+// shows its help wherever it lights, the page keeps its place as the help comes and
+// goes and the help never covers the row it is for, a right-click anywhere on a
+// setting's row offers its reset, and the ring of a focused button scrolled out of the
+// page's view is not drawn outside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +124,56 @@ TEST_F(MenuRowsInTheWindow, ARowShowsItsHelpWhereverItLightsAndThePageHoldsStill
         ASSERT_LE(page->Size.y, height) << "the page grew back under the pointer at y " << y;
         ASSERT_EQ(page->Scroll.y, scroll) << "the rows moved under the pointer at y " << y;
         height = page->Size.y;
+    }
+}
+
+// A row at the bottom of the view stays under the pointer that comes onto it: its help
+// takes no room from the page that would cover it, so a click there still reaches it.
+TEST_F(MenuRowsInTheWindow, ARowAtTheBottomOfTheViewIsNotCoveredByItsOwnHelp) {
+    display_size() = ImVec2(1280, 720);  // a page that scrolls
+    const ImVec2 away(1270, 10);         // over the game beside the panel
+    point_at(away, 8);
+    const ImRect view = page_window()->InnerClipRect;
+    // The lowest point of the view where a row lights as the pointer arrives.
+    ImVec2 at(view.Min.x + 24, view.Max.y - 4);
+    for (; at.y > view.GetCenter().y; at.y -= 4) {
+        point_at(away);
+        point_at(at, 1);
+        const ImRect row = lit_row();
+        if (row.Min.x < row.Max.x && row.Min.y <= at.y && at.y <= row.Max.y) break;
+    }
+    ASSERT_GT(at.y, view.GetCenter().y) << "no row lights in the lower half of the view";
+    point_at(away);
+    point_at(at, kHoverFrames);
+    const ImRect row = lit_row();
+    EXPECT_TRUE(row.Min.x < row.Max.x && row.Min.y <= at.y && at.y <= row.Max.y)
+        << "the row at y " << at.y << " went under the help line";
+    EXPECT_GT(page_window()->InnerClipRect.Max.y, at.y) << "the pointer is on the help line, off the page";
+}
+
+// The keys' focused row shows its whole help wherever the pointer rests: a pointer left
+// low on the page is not what the help line is for, and takes none of its room.
+TEST_F(MenuRowsInTheWindow, TheFocusedRowShowsItsWholeHelpWithThePointerRestingLowOnThePage) {
+    display_size() = ImVec2(1280, 720);  // a page that scrolls
+    const ImVec2 away(1270, 10);         // over the game beside the panel
+    point_at(away, 8);
+    const float bare = page_window()->Size.y;
+    const ImRect view = page_window()->InnerClipRect;
+    press(ImGuiKey_RightArrow);  // into the page, on its first row
+    frames(kHoverFrames);
+    ASSERT_TRUE(nav_in_page());
+    const std::string whole = help_shown(bare);
+    ASSERT_FALSE(whole.empty()) << "the first row shows no help";
+    const ImVec2 resting[] = {{view.Min.x + 24, view.Max.y - 4}, {view.Min.x + 24, view.GetCenter().y}};
+    for (const ImVec2& at : resting) {
+        SCOPED_TRACE("the pointer resting at y " + std::to_string(at.y));
+        point_at(away);
+        point_at(at, kHoverFrames);
+        press(ImGuiKey_DownArrow);  // the keys take the focus back with the pointer still
+        press(ImGuiKey_UpArrow);
+        frames(kHoverFrames);
+        ASSERT_FALSE(GImGui->NavDisableHighlight);
+        EXPECT_EQ(help_shown(bare), whole);
     }
 }
 

@@ -22,12 +22,14 @@
 #include "port/src/app/command_line.h"
 #include "port/src/disc/disc_verify.h"
 #include "port/src/menu/menu_capture.h"
+#include "port/src/menu/menu_item_places.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/settings/settings.h"
 #include "port/src/trace/traces.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/menu_window_input.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -164,6 +166,7 @@ TEST_F(MenuScriptParse, ABadItemRefusesTheScriptWithItsSentence) {
         {"1:clickon=", "menu script: clickon=NAME, a tab's title or a button's text of 1 to 63 characters"},
         {"1:clickon=" + std::string(64, 'x'),
          "menu script: clickon=NAME, a tab's title or a button's text of 1 to 63 characters"},
+        {"1:wheelto=", "menu script: wheelto=NAME, a tab's title or a button's text of 1 to 63 characters"},
         {"1:wheel=5:6", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
         {"1:wheel=5:6:0", "menu script: wheel=X:Y:NOTCHES, with 1 to 100 notches up the page or -1 to -100 down it"},
         {"1:wheel=5:6:-101",
@@ -569,6 +572,86 @@ TEST_F(MenuScriptRun, TheVirtualGamepadsBackIsSeenByTheMenu) {
     SDL_free(SDL_GetGamepads(&count));
     EXPECT_EQ(count, 0);
     SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+}
+
+// wheelto= over the menu window itself: its notches reach the page as the event pump
+// hands a player's wheel to the menu library.
+class MenuScriptOverTheWindow : public test_support::MenuWindowInput {
+protected:
+    void SetUp() override {
+        MenuWindowInput::SetUp();
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_EVENTS));
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+    }
+    void TearDown() override {
+        char message[64];
+        menu_script_parse("", message, sizeof message);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        MenuWindowInput::TearDown();
+    }
+    // The script's frames from..to, each followed by a menu frame that takes the
+    // pointer's events the script pushed; what the script printed.
+    std::string script_frames(int32_t from, int32_t to) {
+        std::string out;
+        for (int32_t f = from; f <= to; ++f) {
+            out += test_support::capture_stdout([f] { menu_script_run(f); });
+            SDL_Event e[8];
+            const int n = SDL_PeepEvents(e, 8, SDL_GETEVENT, SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_WHEEL);
+            ImGuiIO& io = ImGui::GetIO();
+            for (int i = 0; i < n; ++i) {
+                if (e[i].type == SDL_EVENT_MOUSE_MOTION) io.AddMousePosEvent(e[i].motion.x, e[i].motion.y);
+                if (e[i].type != SDL_EVENT_MOUSE_WHEEL) continue;
+                io.AddMousePosEvent(e[i].wheel.mouse_x, e[i].wheel.mouse_y);
+                io.AddMouseWheelEvent(0, e[i].wheel.y);
+                ++notches_;
+            }
+            frame();
+        }
+        return out;
+    }
+    int notches_ = 0;
+};
+
+// The wheel goes down the page a notch at a time until the item is whole in view, and
+// says after how many; a name the page never draws stops the wheel at its limit, and
+// the line says so; over no page nothing turns.
+TEST_F(MenuScriptOverTheWindow, WheelToTurnsDownThePageUntilTheItemShowsAndSaysWhenItGivesUp) {
+    display_size() = ImVec2(1280, 720);  // the Graphics page's end lies below its view
+    frames(3);
+    const char* const kLast = "Reset graphics to defaults";
+    char message[160];
+    ASSERT_EQ(menu_script_parse("0:wheelto=Reset graphics to defaults", message, sizeof message), 0) << message;
+    std::string out = script_frames(0, 200);
+    EXPECT_NE(out.find("[menu] wheelto=Reset graphics to defaults: in view after"), std::string::npos) << out;
+    EXPECT_EQ(out.find("in view after 0 notches"), std::string::npos) << "it was in view at the page's top: " << out;
+    EXPECT_GT(notches_, 0);
+    EXPECT_GT(page_window()->Scroll.y, 0) << "the page did not go down";
+    float x = 0, y = 0;
+    ASSERT_TRUE(menu::item_place_middle(kLast, &x, &y));
+    EXPECT_LT(y, page_window()->InnerClipRect.Max.y);
+    ASSERT_EQ(menu_script_parse("0:wheelto=Reset graphics to defaults", message, sizeof message), 0);
+    EXPECT_EQ(script_frames(201, 203), "[menu] wheelto=Reset graphics to defaults: in view after 0 notches\n");
+    // Half of it under the page's bottom edge is not in view yet.
+    menu::menu_state().scroll_request = page_window()->Scroll.y - (page_window()->InnerClipRect.Max.y - y);
+    frames(2);
+    ASSERT_TRUE(menu::item_place_middle(kLast, &x, &y));
+    ASSERT_GT(y, page_window()->InnerClipRect.Max.y - 20) << "the button is not at the page's bottom edge";
+    ASSERT_EQ(menu_script_parse("0:wheelto=Reset graphics to defaults", message, sizeof message), 0);
+    EXPECT_EQ(script_frames(201, 203), "[menu] wheelto=Reset graphics to defaults: in view after 1 notch\n");
+
+    notches_ = 0;
+    ASSERT_EQ(menu_script_parse("0:wheelto=Nowhere", message, sizeof message), 0);
+    out = script_frames(204, 400);
+    EXPECT_EQ(out, "[menu] wheelto=Nowhere: not in view after 60 notches\n");
+    EXPECT_EQ(notches_, 60);
+
+    notches_ = 0;
+    test_support::capture_stdout([] { menu::menu_set_open(false); });
+    frames(30);  // faded out
+    ASSERT_EQ(menu_script_parse("0:wheelto=Nowhere", message, sizeof message), 0);
+    EXPECT_EQ(script_frames(401, 420), "[menu] wheelto=Nowhere: the menu shows no page to turn the wheel over\n");
+    EXPECT_EQ(notches_, 0);
 }
 
 }  // namespace

@@ -294,8 +294,11 @@ TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
         if (c.line[0] != '\0') {
             EXPECT_EQ(after.find(std::string("\n") + c.line + "\n"), 0u) << text;
         } else {
-            for (const auto& other : cases)
-                if (other.line[0] != '\0') EXPECT_EQ(after.find(other.line), std::string::npos) << text;
+            for (const auto& other : cases) {
+                if (other.line[0] != '\0') {
+                    EXPECT_EQ(after.find(other.line), std::string::npos) << text;
+                }
+            }
         }
     }
 }

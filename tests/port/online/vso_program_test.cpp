@@ -1869,7 +1869,9 @@ TEST_F(VsoProgram, ASideClosedOrKilledUnderItsPageAfterAWinnersLeaveKeepsTheRoun
         ReplayData winners_recording{};
         ASSERT_EQ(replay_read_file(winners.c_str(), &winners_recording, error), 1) << error;
         EXPECT_EQ(winners_recording.round_results, 1u);
-        if (c.signal != SIGKILL) EXPECT_EQ(winners_recording.series_text, recording.series_text);
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(winners_recording.series_text, recording.series_text);
+        }
         for (const std::string& file : {replay, winners}) {
             SCOPED_TRACE(file);
             const ProgramResult played = play_replay(file, side_options({}));
@@ -1879,11 +1881,12 @@ TEST_F(VsoProgram, ASideClosedOrKilledUnderItsPageAfterAWinnersLeaveKeepsTheRoun
                 << played.out;
             EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
             EXPECT_EQ(played.out.find("forfeits during round 1"), std::string::npos) << played.out;
-            if (file == replay)
+            if (file == replay) {
                 EXPECT_NE(played.out.find("[versus] " + player + " left once round 1's result was decided: the round "
                                                                  "counts\n"),
                           std::string::npos)
                     << played.out;
+            }
         }
     }
 }

@@ -279,7 +279,9 @@ TEST_F(RoundJustEnded, ARoundCalledOffAfterItsVerdictTakesItsCardDownAndBringsNo
         const std::string out = test_support::capture_stdout([] { vsview_win_frame(); });
         VersusWinScreen w{};
         EXPECT_EQ(versus_round_result(&w) != 0, p.shown) << out;
-        if (p.shown) EXPECT_EQ(texts(w).a.rfind(p.line1, 0), 0u) << texts(w).a;
+        if (p.shown) {
+            EXPECT_EQ(texts(w).a.rfind(p.line1, 0), 0u) << texts(w).a;
+        }
         const CardDrawn drawn = card_drawn();
         if (p.shown) {
             EXPECT_GT(drawn.vertices, 0);
@@ -288,7 +290,9 @@ TEST_F(RoundJustEnded, ARoundCalledOffAfterItsVerdictTakesItsCardDownAndBringsNo
             EXPECT_EQ(drawn.vertices, 0) << "no card names the winner of a round that counts for nobody";
         }
         EXPECT_EQ(opened, p.opened);
-        if (p.said != nullptr) EXPECT_NE(out.find(p.said), std::string::npos) << out;
+        if (p.said != nullptr) {
+            EXPECT_NE(out.find(p.said), std::string::npos) << out;
+        }
     }
     game_state().scene_cur = kept_scene;
     battle_state().phase = kept_phase;
