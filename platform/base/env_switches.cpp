@@ -1,9 +1,11 @@
 #include "platform/base/env_switches.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace platform {
@@ -169,15 +171,17 @@ const char* env_switch(EnvSwitch which) {
 }
 
 bool env_value_fits(EnvForm form, const char* value, const char** expected) {
+    static constexpr const char* kDigits = "0123456789";
     const auto digits = [](const char* text, const char* allowed) {
         return text[0] != '\0' && std::strspn(text, allowed) == std::strlen(text);
     };
+    const auto one_of = [value](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [value](const char* w) { return std::strcmp(value, w) == 0; });
+    };
     switch (form) {
     case EnvForm::Any: *expected = "any text"; return true;
-    case EnvForm::ZeroOrOne:
-        *expected = "0 or 1";
-        return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0;
-    case EnvForm::WholeNumber: *expected = "a whole number"; return digits(value, "0123456789");
+    case EnvForm::ZeroOrOne: *expected = "0 or 1"; return one_of({"0", "1"});
+    case EnvForm::WholeNumber: *expected = "a whole number"; return digits(value, kDigits);
     case EnvForm::Number: {
         *expected = "a number";
         char* end = nullptr;
@@ -187,23 +191,17 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::Integer:
         *expected = "a whole number, or 0x and hexadecimal digits";
         if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");
-        return digits(value, "0123456789");
+        return digits(value, kDigits);
     case EnvForm::FrameOrScene: {
         *expected = "a game frame N, or sS or sS+N (N frames after scene S begins)";
-        if (value[0] != 's' && value[0] != 'S') return digits(value, "0123456789");
+        if (value[0] != 's' && value[0] != 'S') return digits(value, kDigits);
         const char* plus = std::strchr(value, '+');
         const std::string scene(value + 1, plus != nullptr ? static_cast<size_t>(plus - value - 1) : std::strlen(value + 1));
-        return digits(scene.c_str(), "0123456789") && (plus == nullptr || digits(plus + 1, "0123456789"));
+        return digits(scene.c_str(), kDigits) && (plus == nullptr || digits(plus + 1, kDigits));
     }
-    case EnvForm::Minimized:
-        *expected = "0, 1 or offscreen";
-        return std::strcmp(value, "0") == 0 || std::strcmp(value, "1") == 0 || std::strcmp(value, "offscreen") == 0;
-    case EnvForm::CamTest:
-        *expected = "sweep or hold";
-        return std::strcmp(value, "sweep") == 0 || std::strcmp(value, "hold") == 0;
-    case EnvForm::ViewTest:
-        *expected = "mirror or alternate";
-        return std::strcmp(value, "mirror") == 0 || std::strcmp(value, "alternate") == 0;
+    case EnvForm::Minimized: *expected = "0, 1 or offscreen"; return one_of({"0", "1", "offscreen"});
+    case EnvForm::CamTest: *expected = "sweep or hold"; return one_of({"sweep", "hold"});
+    case EnvForm::ViewTest: *expected = "mirror or alternate"; return one_of({"mirror", "alternate"});
     }
     return false;
 }
