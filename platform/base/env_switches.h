@@ -126,7 +126,7 @@ enum class EnvSwitch {
 };
 
 // The values a switch takes. A value of another form is left out by env_switch,
-// as if the switch were not set, and said once at start (env_switch_refusal).
+// as if the switch were not set, and said once at start (say_environment_left_out).
 enum class EnvForm : unsigned char {
     Any,          // any text (a path, a list the switch's reader checks itself)
     ZeroOrOne,    // "0" or "1"
