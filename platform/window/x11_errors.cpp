@@ -13,14 +13,12 @@
 #include "platform/os/os_exit.h"
 #include "platform/os/os_library.h"
 #include "platform/os/os_signals.h"
+#include "platform/window/x11_library.h"
 
 namespace platform::window {
 namespace {
 
 const LogModule kLog{"platform::window"};
-
-// SDL loads Xlib itself; the handler is set through that same library.
-constexpr const char* kXlib = "libX11.so.6";
 
 using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
 using SetIoErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
@@ -87,7 +85,7 @@ int on_x11_io_error(Display* display) {
 
 // Xlib's handler for a lost connection is one for the whole process.
 bool install_io_error_handler() {
-    auto set_io_handler = reinterpret_cast<SetIoErrorHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorHandler"));
+    auto set_io_handler = xlib<SetIoErrorHandler>("XSetIOErrorHandler");
     if (set_io_handler == nullptr) return false;
     const XIOErrorHandler previous = set_io_handler(on_x11_io_error);
     if (previous != on_x11_io_error) g_previous_io = previous;  // a second window keeps the first chain
@@ -101,10 +99,9 @@ void survive_x11_connection_loss(void* display) {
     os::ignore_broken_pipes();
     if (display == nullptr) return;
     // Xlib before 1.7 has no such handler: it ends the process itself.
-    auto set_handler =
-        reinterpret_cast<SetIoErrorExitHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorExitHandler"));
+    auto set_handler = xlib<SetIoErrorExitHandler>("XSetIOErrorExitHandler");
     if (set_handler != nullptr) set_handler(static_cast<Display*>(display), on_x11_connection_lost, nullptr);
-    if (set_handler == nullptr || os::loaded_library_symbol(kXlib, "XSetIOErrorHandler") == nullptr) return;
+    if (set_handler == nullptr || xlib<SetIoErrorHandler>("XSetIOErrorHandler") == nullptr) return;
     g_sdl_display = static_cast<Display*>(display);
     install_io_error_handler();
 }
@@ -126,10 +123,9 @@ enum class ServerAnswer { not_asked, answers, silent };
 ServerAnswer ask_x11_server() {
     using OpenDisplay = Display* (*)(const char*);
     using CloseDisplay = int (*)(Display*);
-    auto open = reinterpret_cast<OpenDisplay>(os::loaded_library_symbol(kXlib, "XOpenDisplay"));
-    auto close = reinterpret_cast<CloseDisplay>(os::loaded_library_symbol(kXlib, "XCloseDisplay"));
-    auto set_handler =
-        reinterpret_cast<SetIoErrorExitHandler>(os::loaded_library_symbol(kXlib, "XSetIOErrorExitHandler"));
+    auto open = xlib<OpenDisplay>("XOpenDisplay");
+    auto close = xlib<CloseDisplay>("XCloseDisplay");
+    auto set_handler = xlib<SetIoErrorExitHandler>("XSetIOErrorExitHandler");
     if (open == nullptr || close == nullptr || set_handler == nullptr) return ServerAnswer::not_asked;
     Display* display = open(nullptr);
     if (display == nullptr) return ServerAnswer::silent;
@@ -150,7 +146,7 @@ bool x11_server_gone() { return ask_x11_server() == ServerAnswer::silent; }
 void tolerate_vanished_x11_windows() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-    auto set_handler = reinterpret_cast<SetErrorHandler>(os::loaded_library_symbol(kXlib, "XSetErrorHandler"));
+    auto set_handler = xlib<SetErrorHandler>("XSetErrorHandler");
     if (set_handler == nullptr) return;
     g_told = false;  // once for each start
     const XErrorHandler previous = set_handler(on_x11_error);

@@ -3,13 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "platform/os/os_library.h"
+#include "platform/window/x11_library.h"
 
 namespace platform::window {
 namespace {
-
-// SDL loads Xlib itself; the calls go through that same library.
-constexpr const char* kXlib = "libX11.so.6";
 
 using InternAtom = Atom (*)(Display*, const char*, Bool);
 using DefaultRoot = Window (*)(Display*);
@@ -17,11 +14,6 @@ using GetWindowProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom
                                   unsigned long*, unsigned char**);
 using QueryTree = Status (*)(Display*, Window, Window*, Window*, Window**, unsigned int*);
 using Free = int (*)(void*);
-
-template <typename F>
-F xlib(const char* name) {
-    return reinterpret_cast<F>(os::loaded_library_symbol(kXlib, name));
-}
 
 }  // namespace
 
