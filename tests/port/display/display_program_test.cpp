@@ -361,7 +361,7 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
         });
         ProgramOptions options;
         options.ready = [&done](const ProgramResult&) { return done.load(); };
-        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+        if (c.null_device) test_support::on_null_device(options);
         std::vector<std::string> args = {"--log-every", "0"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         ProgramResult r = run(args, options);
@@ -504,7 +504,7 @@ TEST_F(DisplayProgram, AWindowDestroyedByAnotherProgramEndsTheRunAsACloseDoes) {
             ProgramOptions options;
             options.timeout_seconds = 120;
             options.on_output = [&seen](const ProgramResult& so_far, int) { seen.see(so_far.out); };
-            if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+            if (c.null_device) test_support::on_null_device(options);
             // The window of the default size: the render worker then has the most frames queued for it.
             std::vector<std::string> args = {"--log-every", "0"};
             if (c.battle) args.insert(args.end(), {"--start-battle", "3"});
@@ -577,7 +577,7 @@ TEST_F(DisplayProgram, TheMenuFontsAreBuiltAgainForANewSizeOnEitherDevice) {
                 const size_t next = so_far.out.find("[port] frame ", rebuilt);
                 return next != std::string::npos && so_far.out.find("[port] frame ", next + 1) != std::string::npos;
             };
-            if (d.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+            if (d.null_device) test_support::on_null_device(options);
             std::vector<std::string> args = {"--log-every", "20", "--window", "640x480", "--menu-script", "20:open"};
             if (c.change == Change::menu_size) args.insert(args.end(), {"--settings-script", "100:menu.scale=1.5"});
             ProgramResult r = run(args, options);
@@ -746,7 +746,7 @@ TEST_F(DisplayProgram, ADeviceLostWhileABattleDrawsIsSaidAndTheRunEndsWithoutACr
         options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
         options.env_set.emplace("PORT_MESSAGE_BOX_FILE", box);
         options.env_set.emplace("PORT_GPU_LOSE_AT", "150");
-        if (c.null_device) options.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+        if (c.null_device) test_support::on_null_device(options);
         ProgramResult r = run({"--log-every", "0", "--window", "640x480", "--start-battle", "3"}, options);
         EXPECT_FALSE(r.timed_out) << "the run went on without its device";
         EXPECT_EQ(r.exit_code, 8) << "signal " << r.signal << "\n" << r.err << r.out;
@@ -909,7 +909,7 @@ TEST_F(DisplayProgram, TestRunsPlaceTheWindowOutOfTheWay) {
 
 TEST_F(DisplayProgram, OnTheNullGraphicsBackendFramesStillRun) {
     ProgramOptions env;
-    env.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+    test_support::on_null_device(env);
     env.ready = [](const ProgramResult& so_far) {
         const std::vector<WindowLine> lines = window_lines(so_far.out);
         return !lines.empty() && lines.back().width == 900;
@@ -943,7 +943,7 @@ TEST_F(DisplayProgram, ShotsMakeTheirFolderAndAFailedShotSaysWhy) {
         << r.out;
 
     ProgramOptions null_device;
-    null_device.env_set.emplace("PORT_GPU_BACKEND_RAW", "8");
+    test_support::on_null_device(null_device);
     r = run({"--frames", "3", "--log-every", "0", "--shot-dir", shots, "--shot", "2"}, null_device);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "[port] screenshot " + shots +
