@@ -84,12 +84,11 @@ int on_x11_io_error(Display* display) {
 }
 
 // Xlib's handler for a lost connection is one for the whole process.
-bool install_io_error_handler() {
+void install_io_error_handler() {
     auto set_io_handler = xlib<SetIoErrorHandler>("XSetIOErrorHandler");
-    if (set_io_handler == nullptr) return false;
+    if (set_io_handler == nullptr) return;
     const XIOErrorHandler previous = set_io_handler(on_x11_io_error);
     if (previous != on_x11_io_error) g_previous_io = previous;  // a second window keeps the first chain
-    return true;
 }
 
 }  // namespace
@@ -100,8 +99,8 @@ void survive_x11_connection_loss(void* display) {
     if (display == nullptr) return;
     // Xlib before 1.7 has no such handler: it ends the process itself.
     auto set_handler = xlib<SetIoErrorExitHandler>("XSetIOErrorExitHandler");
-    if (set_handler != nullptr) set_handler(static_cast<Display*>(display), on_x11_connection_lost, nullptr);
-    if (set_handler == nullptr || xlib<SetIoErrorHandler>("XSetIOErrorHandler") == nullptr) return;
+    if (set_handler == nullptr) return;
+    set_handler(static_cast<Display*>(display), on_x11_connection_lost, nullptr);
     g_sdl_display = static_cast<Display*>(display);
     install_io_error_handler();
 }
