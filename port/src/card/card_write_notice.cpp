@@ -24,6 +24,15 @@ WriteTrouble trouble_of(const CardWriteFailure& failure) {
     return WriteTrouble::Other;
 }
 
+// The notices' openings about the folder itself; each change ends the sentence its own way.
+void add_folder_refused(PathText& notice, const char* folder, const char* why) {
+    notice.add("The memory card folder ").add_path(folder).add(std::string(" cannot be written (") + why + ")");
+}
+
+void add_folder_not_written(PathText& notice, const char* folder, const char* why) {
+    notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+}
+
 // A failed delete or rename changed nothing; a save says whether the old one stays.
 void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
     const char* why = std::strerror(failure.error_number);
@@ -48,7 +57,7 @@ void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
                           : "[card] a save to %s failed: the folder cannot be written (%s); no save was made. Make "
                             "the folder writable, or give another with --card-dir\n",
                      folder, why);
-        notice.add("The memory card folder ").add_path(folder).add(std::string(" cannot be written (") + why + ")");
+        add_folder_refused(notice, folder, why);
         notice.add(kept ? ": make it writable; the saved game is as it was." : ": make it writable; no save was made.");
         break;
     case WriteTrouble::NoFreeName:
@@ -57,7 +66,7 @@ void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
                      kept ? "[card] a save to %s failed (%s); the saved game is as it was\n"
                           : "[card] a save to %s failed (%s); no save was made\n",
                      folder, why);
-        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        add_folder_not_written(notice, folder, why);
         notice.add(kept ? "; the saved game is as it was." : "; no save was made.");
         break;
     }
@@ -80,7 +89,7 @@ void tell_save_details(const CardWriteFailure& failure, WriteTrouble trouble) {
     } else {
         std::fprintf(stderr, "[card] a save to %s was written, but its icon and comment were not updated (%s)\n",
                      folder, why);
-        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        add_folder_not_written(notice, folder, why);
         notice.add("; the game was saved, but its icon and comment were not updated.");
     }
     menu_notice_path(notice, kCardNoticeSeconds);
@@ -104,7 +113,7 @@ void tell_deletion(const CardWriteFailure& failure, WriteTrouble trouble) {
                      "[card] deleting a save in %s failed: the folder cannot be written (%s); the save is still "
                      "there. Make the folder writable, or give another with --card-dir\n",
                      folder, why);
-        notice.add("The memory card folder ").add_path(folder).add(std::string(" cannot be written (") + why + ")");
+        add_folder_refused(notice, folder, why);
         notice.add(": make it writable; the save was not deleted.");
         break;
     case WriteTrouble::NoFreeName:
@@ -119,7 +128,7 @@ void tell_deletion(const CardWriteFailure& failure, WriteTrouble trouble) {
         break;
     case WriteTrouble::Other:
         std::fprintf(stderr, "[card] deleting a save in %s failed (%s); the save is still there\n", folder, why);
-        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        add_folder_not_written(notice, folder, why);
         notice.add("; the save was not deleted.");
         break;
     }
@@ -134,7 +143,7 @@ void tell_rename(const CardWriteFailure& failure, WriteTrouble trouble) {
     if (trouble == WriteTrouble::DiskFull) {
         notice.add("The disk holding the memory card is full: free some space; the file was not renamed.");
     } else {
-        notice.add("The memory card folder ").add_path(folder).add(std::string(" could not be written (") + why + ")");
+        add_folder_not_written(notice, folder, why);
         notice.add("; the file was not renamed.");
     }
     menu_notice_path(notice, kCardNoticeSeconds);

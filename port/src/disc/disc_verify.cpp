@@ -45,9 +45,10 @@ char g_verify_path[kDiscPathBytes] = {};
 SDL_Thread* g_thread = nullptr;
 std::atomic<bool> g_stop{false};
 
-// 0 none, 1 a dialog is open, 2 answered by script or by a typed path, 3 the chosen
-// image's files being read on the "disc-files" thread.
-int g_change_pending = 0;
+// Where a Change disc stands: checking_files while the chosen image's files are read on
+// the "disc-files" thread.
+enum class ChangeStep { none, dialog_open, answered, checking_files };
+ChangeStep g_change_pending = ChangeStep::none;
 
 // The chosen image's files are read whole off the main thread: a full image takes
 // seconds, in which the window would not be drawn. The thread writes only this record
@@ -294,33 +295,33 @@ void disc_verify_stop() {
 }
 
 void disc_change_begin(SDL_Window* window) {
-    if (g_change_pending != 0) return;
+    if (g_change_pending != ChangeStep::none) return;
     DiscDialogAnswer& answer = disc_dialog_answer();
     if (platform::env_switch(platform::EnvSwitch::DiscDialog)) {
         answer.path[0] = 0;
         int chosen = disc_dialog_script_answer(answer.path);
         answer.state.store(chosen ? DiscDialogState::Chosen : DiscDialogState::Cancelled);
         std::printf("[disc] Change disc: answered by PORT_DISC_DIALOG: %s\n", chosen ? answer.path : "cancel");
-        g_change_pending = 2;
+        g_change_pending = ChangeStep::answered;
         return;
     }
     disc_dialog_show(window, disc_image_path());
-    g_change_pending = 1;
+    g_change_pending = ChangeStep::dialog_open;
 }
 
 bool disc_change_pending() {
-    return g_change_pending != 0;
+    return g_change_pending != ChangeStep::none;
 }
 
-bool disc_change_checking() { return g_change_pending == 3; }
+bool disc_change_checking() { return g_change_pending == ChangeStep::checking_files; }
 
 int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_again) {
     DiscDialogAnswer& answer = disc_dialog_answer();
     const DiscDialogState state = answer.state.load();
-    if (g_change_pending == 0 || state == DiscDialogState::Waiting) return 0;
-    if (g_change_pending == 3 && !g_files.done.load()) return 0;
-    const bool files_checked = g_change_pending == 3;
-    g_change_pending = 0;
+    if (g_change_pending == ChangeStep::none || state == DiscDialogState::Waiting) return 0;
+    if (g_change_pending == ChangeStep::checking_files && !g_files.done.load()) return 0;
+    const bool files_checked = g_change_pending == ChangeStep::checking_files;
+    g_change_pending = ChangeStep::none;
     TextSpan ignored{};
     if (path == nullptr) path = &ignored;
     *path = {0, 0};
@@ -347,7 +348,7 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
         char title[kDiscTitleBytes];
         if (disc_read_header(answer.path, id, title, message, size) && disc_check_region(id, title, message, size)) {
             files_check_start(answer.path);
-            g_change_pending = 3;
+            g_change_pending = ChangeStep::checking_files;
             return 0;
         }
     }
@@ -374,7 +375,7 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
 bool disc_change_dialog_unavailable() { return g_dialog_unavailable; }
 
 void disc_change_typed(const char* path) {
-    if (g_change_pending != 0 || path == nullptr) return;
+    if (g_change_pending != ChangeStep::none || path == nullptr) return;
     std::string typed = path;
     // A path pasted from a shell may come quoted, with blanks around it.
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -390,5 +391,5 @@ void disc_change_typed(const char* path) {
     platform::copy_text(answer.path, sizeof answer.path, typed.c_str());
     answer.state.store(DiscDialogState::Chosen);
     std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
-    g_change_pending = 2;
+    g_change_pending = ChangeStep::answered;
 }

@@ -61,6 +61,12 @@ struct ScriptPad {
 
 ScriptPad g_pad;
 
+// A key or a button a script presses is let go this many frames later.
+constexpr int32_t kLetGoFrames = 2;
+
+// The frame n frames after this one, or the last frame there is.
+int32_t frames_later(int32_t frame, int32_t n) { return frame > INT32_MAX - n ? INT32_MAX : frame + n; }
+
 void push_key(int32_t scancode, bool down) { menu::key_event_push(static_cast<SDL_Scancode>(scancode), down); }
 
 // Text typed through the window, as the keyboard's text input gives it to the field in
@@ -96,7 +102,7 @@ void click_on(const MenuScriptItem& item) {
     menu::pointer_motion_push(x, y);
     menu::pointer_button_push(x, y, true);
     MenuScriptItem up = item;
-    up.frame = item.frame > INT32_MAX - 2 ? INT32_MAX : item.frame + 2;
+    up.frame = frames_later(item.frame, kLetGoFrames);
     up.op = MenuScriptOp::MouseUp;
     up.first_number = static_cast<int32_t>(x);
     up.second_number = static_cast<int32_t>(y);
@@ -128,7 +134,7 @@ void wheel_to(const MenuScriptItem& item) {
     menu::pointer_motion_push(x, y);
     menu::pointer_wheel_push(x, y, -1);
     MenuScriptItem next = item;
-    next.frame = g_frame > INT32_MAX - kWheelToFrames ? INT32_MAX : g_frame + kWheelToFrames;
+    next.frame = frames_later(g_frame, kWheelToFrames);
     next.second_number = item.second_number + 1;
     next.done = false;
     menu_script_push(next);
@@ -323,7 +329,7 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         else {
             g_items.push_back(make_item(frame, MenuScriptOp::KeyDown, code));
             // Two frames later, or at the last frame there is.
-            g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::KeyUp, code));
+            g_items.push_back(make_item(frames_later(frame, kLetGoFrames), MenuScriptOp::KeyUp, code));
         }
     } else if (op == "capture") {
         std::string text = arg.substr(0, 31);
@@ -421,7 +427,7 @@ bool parse_item(const std::string& item, char* message, size_t size) {
         else {
             // The button goes down where the pointer moved to and up two frames later, as a key does.
             g_items.push_back(make_item(frame, MenuScriptOp::MouseDown, x, y));
-            g_items.push_back(make_item(frame > INT32_MAX - 2 ? INT32_MAX : frame + 2, MenuScriptOp::MouseUp, x, y));
+            g_items.push_back(make_item(frames_later(frame, kLetGoFrames), MenuScriptOp::MouseUp, x, y));
         }
     } else if (op == "clickon" || op == "wheelto") {
         if (arg.empty() || arg.size() >= sizeof(MenuScriptItem{}.text)) {

@@ -299,9 +299,14 @@ void keep_the_navigation_on_a_list_a_click_closed() {
     list.clicked_beside = clicked && !over_a_list;
 }
 
+// The page's child window as the library keeps it; none before the page is first drawn.
+ImGuiWindow* page_window_found() {
+    return g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+}
+
 bool nav_in_page_window() {
     const ImGuiContext& g = *GImGui;
-    const ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    const ImGuiWindow* page = page_window_found();
     for (const ImGuiWindow* w = g.NavWindow; w && page; w = w->ParentWindow)
         if (w == page) return true;
     return false;
@@ -405,7 +410,7 @@ void page_jump_submit(ImGuiWindow* page, bool up) {
 // Down go to that row of the view as it is, or from there a view less a line on.
 void page_jump(ImGuiKey key) {
     ImGuiContext& g = *GImGui;
-    ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    ImGuiWindow* page = page_window_found();
     if (page == nullptr || g.NavWindow == nullptr || g.NavId == 0) return;
     g_window.jump_whole = key == ImGuiKey_Home || key == ImGuiKey_End;
     g_window.edge_hold_frames = 0;
@@ -444,7 +449,7 @@ void page_move_judge() {
     g_window.move_dir = ImGuiDir_None;
     g_window.move_kind = Window::MoveKind::step;
     if (dir == ImGuiDir_None) return;
-    ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    ImGuiWindow* page = page_window_found();
     if (page == nullptr) return;
     if (kind == Window::MoveKind::jump) {
         page_jump_judge(page);
@@ -949,12 +954,10 @@ void track_focus_zone() {
     MenuState& st = menu_state();
     ImGuiWindow* nav = g.NavWindow;
     g_window.zone = kZoneNone;
-    const ImGuiWindow* page_window = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
     // The page is its child window and the cards inside it, with the header above it:
     // the search field (and its clear button) sit in the menu window itself. A field
     // left with Esc keeps the navigation, and Back must still lead to the sidebar.
-    bool in_page = false;
-    for (const ImGuiWindow* w = nav; w && page_window && !in_page; w = w->ParentWindow) in_page = w == page_window;
+    const bool in_page = nav_in_page_window();
     const bool in_header = nav && nav->ID == g_window.menu_window;
     if (nav && nav->ID == g_window.sidebar_window) g_window.zone = kZoneSidebar;
     else if (in_page || in_header) g_window.zone = kZonePage;
@@ -1078,7 +1081,7 @@ void menu_select_tab(int32_t tab) {
 }
 
 bool menu_window_page_middle(float* x, float* y) {
-    const ImGuiWindow* page = g_window.page_window != 0 ? ImGui::FindWindowByID(g_window.page_window) : nullptr;
+    const ImGuiWindow* page = page_window_found();
     if (page == nullptr || !(page->Active || page->WasActive)) return false;
     const ImVec2 middle = page->InnerClipRect.GetCenter();
     *x = middle.x;
@@ -1103,7 +1106,7 @@ bool menu_focus_requested_tab(const char* label) {
     if (st.focus_tab != st.tab || st.focus_tab < 0 || menu_indexing() || g_window.appearing ||
         g.LastItemData.ID == 0 || ImGui::GetFrameCount() <= st.focus_frame)
         return false;
-    if (ImGuiWindow* page_window = ImGui::FindWindowByID(g_window.page_window)) ImGui::FocusWindow(page_window);
+    if (ImGuiWindow* page_window = page_window_found()) ImGui::FocusWindow(page_window);
     ImGui::SetFocusID(g.LastItemData.ID, ImGui::GetCurrentWindow());
     g.NavDisableHighlight = false;
     st.focus_tab = -1;

@@ -8,6 +8,8 @@
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/data/game_records.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/mission/mission_files.h"
+#include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/state/game_rules.h"
 #include "port/src/mods/content_ids.h"
 #include "port/src/mods/disc_read_at.h"
@@ -17,10 +19,7 @@
 namespace {
 
 constexpr int32_t kNewGameTeam = 0;  // the team a new game of every story starts with
-constexpr size_t kCommandsAt = 304, kCommandBytes = 16, kCommands = 1024;
-constexpr uint8_t kKindCommand = 0, kKindMarker = 0x4C, kKindBlockEnd = 0xFF;
 constexpr uint8_t kOpGive = 35, kOpGoto = 27, kOpReturn = 30, kOpRestart = 31, kOpPlayerUnit = 42;
-constexpr uint16_t kHubMode = 0, kBriefingMode = 2;
 constexpr uint8_t kGiveFirstUnitKind = 2;  // a give of this kind or more hands over a team
 constexpr uint8_t kPlayerSide = 0;
 
@@ -30,6 +29,9 @@ std::string script_path(int32_t story, int32_t mission) {
     else std::snprintf(name, sizeof name, "%c%02d.lsc", mission_letter(story), mission + 1);
     return name;
 }
+
+// A command of a script as read off the disc, its words big-endian.
+const uint8_t* command_at(const std::vector<uint8_t>& s, int32_t index) { return &s[size_t(script_offset_of(index))]; }
 
 // A mission's script as read on the disc (or a mod's new mission); empty when it cannot
 // be read whole. Read once a mission: its briefing and its whole script are read from it.
@@ -43,9 +45,9 @@ std::vector<uint8_t> read_script(int32_t story, int32_t mission) {
 uint32_t teams_given(const std::vector<uint8_t>& s) {
     if (s.empty()) return 0;
     uint32_t teams = 0;
-    for (size_t i = 0; i < kCommands; ++i) {
-        const uint8_t* c = &s[kCommandsAt + kCommandBytes * i];
-        if (c[0] != kKindCommand) continue;
+    for (int32_t i = 0; i < kMissionScriptCommands; ++i) {
+        const uint8_t* c = command_at(s, i);
+        if (c[0] != kCmdCommand) continue;
         int32_t team = -1;
         if (c[1] == kOpGive && c[4] >= kGiveFirstUnitKind) team = platform::load_be16(c + 2);
         else if (c[1] == kOpPlayerUnit && c[2] == kPlayerSide) team = c[4];
@@ -60,23 +62,23 @@ uint32_t teams_given(const std::vector<uint8_t>& s) {
 uint32_t teams_given_by_briefing(const std::vector<uint8_t>& s) {
     if (s.empty()) return 0;
     uint32_t teams = 0;
-    uint16_t mode = kHubMode;
-    size_t i = 0;
-    for (size_t steps = 0; steps < kCommands && i < kCommands; ++steps) {
-        const uint8_t* c = &s[kCommandsAt + kCommandBytes * i];
-        if (c[0] == kKindMarker) {
+    int32_t mode = kScriptModeHub;
+    int32_t i = 0;
+    for (int32_t steps = 0; steps < kMissionScriptCommands && i < kMissionScriptCommands; ++steps) {
+        const uint8_t* c = command_at(s, i);
+        if (c[0] == kCmdMarker) {
             mode = platform::load_be16(c + 2);
-        } else if (c[0] == kKindBlockEnd) {
-            if (mode == kBriefingMode) break;
-        } else if (c[0] != kKindCommand) {
+        } else if (c[0] == kCmdBlockEnd) {
+            if (mode == kScriptModeBriefing) break;
+        } else if (c[0] != kCmdCommand) {
             break;
         } else if (c[1] == kOpGive && c[4] >= kGiveFirstUnitKind) {
             const int32_t team = platform::load_be16(c + 2);
             if (team >= 0 && team < kTeams) teams |= 1u << team;
         } else if (c[1] == kOpGoto) {
-            const uint16_t to = platform::load_be16(c + 2);
-            if (to < kCommandsAt || (to - kCommandsAt) / kCommandBytes >= kCommands) break;
-            i = (to - kCommandsAt) / kCommandBytes;
+            const int32_t to = platform::load_be16(c + 2);
+            if (to < kScriptFirstOffset || script_index_of(to) >= kMissionScriptCommands) break;
+            i = script_index_of(to);
             continue;
         } else if (c[1] == kOpReturn || c[1] == kOpRestart) {
             break;

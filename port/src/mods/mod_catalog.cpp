@@ -373,11 +373,11 @@ void mod_ini_read(ModRecord* mod, const char* path) {
     std::fclose(file);
     if (text.size() > kModIniBytes) cut_past_limit(mod, text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0) {
+    if (const char* mark = utf16_mark_at_start(text)) {
         mod_scan_message(mod, kModRefused,
                          "mod.ini: the file is saved as UTF-16 (it begins with the bytes %s): save it as UTF-8; "
                          "none of its lines is read",
-                         text[0] == '\xFF' ? "FF FE" : "FE FF");
+                         mark);
         return;
     }
     size_t start = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/map/map_state.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/game/state/scene_requests.h"
@@ -47,7 +49,6 @@ enum class SlotKind { retail = 0, ending = 1, fresh = 2, after = 3 };
 
 constexpr int32_t kLineUnread = -2, kLineNone = -1;
 constexpr size_t kTitleProbeBytes = 96;  // enough of a title to tell it from blanks
-constexpr size_t kVictoryLineAt = 156;  // the script header's first victory message, big-endian
 
 struct Icon {
     int32_t x = 0;
@@ -63,7 +64,6 @@ struct Installed {
     // The script's victory line, read when first asked: kLineUnread until then.
     int32_t victory_line[kStoryCount][kNewMissionsMax] = {};
 };
-
 
 Installed g_installed;
 int32_t g_quiet = 0;
@@ -286,7 +286,7 @@ int32_t mission_title_id(int32_t story, int32_t slot, int32_t retail_title) {
         new_mission_script_path(story, slot, path, sizeof path);
         const std::vector<uint8_t> script = disc_file_read_whole(path, size_t(kMissionScriptBytes));
         const int32_t won = script.size() == size_t(kMissionScriptBytes)
-                                ? int32_t(platform::load_be16(script.data() + kVictoryLineAt))
+                                ? int32_t(platform::load_be16(script.data() + offsetof(MissionScript, win_msg)))
                                 : kLineNone;
         line = won >= kOwnLineFirst && won <= kOwnLineLast ? won : kLineNone;
     }

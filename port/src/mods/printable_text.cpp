@@ -46,6 +46,12 @@ size_t utf8_invalid_at(std::string_view text) {
     return std::string_view::npos;
 }
 
+const char* utf16_mark_at_start(std::string_view text) {
+    if (text.starts_with("\xFF\xFE")) return "FF FE";
+    if (text.starts_with("\xFE\xFF")) return "FE FF";
+    return nullptr;
+}
+
 std::string printable_text(std::string_view text, bool keep_line_breaks) {
     std::string out;
     out.reserve(text.size());

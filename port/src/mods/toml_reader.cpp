@@ -359,11 +359,10 @@ int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_
     doc->entries.clear();
     Parser ps{text, text + length};
     if (length > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) ps.p += 3;
-    // An editor's "Unicode" saves UTF-16, whose every other byte is a NUL: no line of it reads.
-    if (length >= 2 && (std::memcmp(text, "\xFF\xFE", 2) == 0 || std::memcmp(text, "\xFE\xFF", 2) == 0)) {
+    if (const char* mark = utf16_mark_at_start(std::string_view(text, length))) {
         if (error != nullptr && error_size > 0)
             std::snprintf(error, error_size, "line 1: the file is saved as UTF-16 (it begins with the bytes %s): save "
-                          "it as UTF-8", text[0] == '\xFF' ? "FF FE" : "FE FF");
+                          "it as UTF-8", mark);
         return 0;
     }
     std::string table;

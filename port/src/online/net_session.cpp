@@ -60,22 +60,29 @@ struct LossSlot {
 };
 LossSlot g_loss_slots[4] = {};
 
+// Whether a received datagram's check word, at check_at, is the CRC-32 the transport makes
+// over it with seed (the connection's id, 0 for a peer not yet numbered) in its place.
+bool check_word_holds(const ENetHost* host, size_t check_at, enet_uint32 seed) {
+    const size_t size = host->receivedDataLength;
+    uint8_t data[sizeof host->packetData[0]];
+    std::memcpy(data, host->receivedData, size);
+    enet_uint32 sent_check;
+    std::memcpy(&sent_check, data + check_at, sizeof sent_check);
+    std::memcpy(data + check_at, &seed, sizeof seed);
+    ENetBuffer buffer{data, size};
+    return enet_crc32(&buffer, 1) == sent_check;
+}
+
 // Whether a received datagram passes the transport's check for this peer and carries a
 // disconnect, read as the transport reads it (header, check word, commands).
 bool checked_disconnect(const ENetHost* host, const ENetPeer* peer) {
     const size_t size = host->receivedDataLength;
     if (peer == nullptr || size < 2 || size > sizeof host->packetData[0]) return false;
-    uint8_t data[sizeof host->packetData[0]];
-    std::memcpy(data, host->receivedData, size);
+    const uint8_t* data = host->receivedData;
     const uint16_t word = platform::load_be16(data);
     if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
     const size_t check_at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
-    if (check_at + sizeof(enet_uint32) > size) return false;
-    enet_uint32 sent_check;
-    std::memcpy(&sent_check, data + check_at, sizeof sent_check);
-    std::memcpy(data + check_at, &peer->connectID, sizeof peer->connectID);
-    ENetBuffer buffer{data, size};
-    if (enet_crc32(&buffer, 1) != sent_check) return false;
+    if (check_at + sizeof(enet_uint32) > size || !check_word_holds(host, check_at, peer->connectID)) return false;
     for (size_t at = check_at + sizeof(enet_uint32); at + sizeof(ENetProtocolCommandHeader) <= size;) {
         const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
         const size_t fixed = command < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(command) : 0;
@@ -100,18 +107,12 @@ bool unchecked_connect(const ENetHost* host) {
     const size_t size = host->receivedDataLength;
     constexpr size_t kConnectAt = sizeof(ENetProtocolHeader);
     if (size != kConnectAt + sizeof(ENetProtocolConnect) || size > sizeof host->packetData[0]) return false;
-    uint8_t data[sizeof host->packetData[0]];
-    std::memcpy(data, host->receivedData, size);
+    const uint8_t* data = host->receivedData;
     if (!(platform::load_be16(data) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ||
         data[kConnectAt] != (static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_CONNECT) | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE))
         return false;
     // Read as a checked datagram of a peer not yet numbered, its check word would lie there.
-    enet_uint32 sent_check;
-    std::memcpy(&sent_check, data + kConnectAt, sizeof sent_check);
-    const enet_uint32 unnumbered = 0;
-    std::memcpy(data + kConnectAt, &unnumbered, sizeof unnumbered);
-    ENetBuffer buffer{data, size};
-    return enet_crc32(&buffer, 1) != sent_check;
+    return !check_word_holds(host, kConnectAt, 0);
 }
 
 int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/card_fixtures.h"
@@ -44,16 +45,34 @@ std::vector<std::string> on_a_small_disk(const std::string& folder, const std::s
             "sh"};
 }
 
-class CardFullDiskProgram : public test_support::ProgramTest {};
+class CardFullDiskProgram : public test_support::ProgramTest {
+protected:
+    // Whether this machine lets a user mount a file system in a namespace of its own.
+    static bool small_disks_allowed(std::vector<std::string> launcher) {
+        launcher.push_back("/bin/true");
+        return test_support::run_program(launcher).exit_code == 0;
+    }
+
+    // The program on the test disc through `launcher`, saving from the debug menu by
+    // `script`; the run ends by itself, so that the folder can be listed after it.
+    ProgramResult save_from_the_debug_menu(const std::string& cards, std::vector<std::string> launcher,
+                                           const char* script) {
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.launcher = std::move(launcher);
+        options.timeout_seconds = 180;
+        return test_support::run_talvor({"--disc", dir_.file("qz.iso"), "--debug-menu", "--card-dir", cards,
+                                         "--input-script", script, "--frames", "900"},
+                                        data_dir(), options);
+    }
+};
 TALVOR_PROGRAM_SUITE(CardFullDiskProgram);
 
 // The save's file made and its write then out of room, and a disk with no room for the
 // file at all: either way the notice says no save was made, and none is left.
 TEST_F(CardFullDiskProgram, AFirstSaveOnAFullDiskSaysSoAndLeavesNoFile) {
-    std::vector<std::string> probe = on_a_small_disk(dir_.file("probe"));
     fs::create_directories(dir_.file("probe"));
-    probe.push_back("/bin/true");
-    if (test_support::run_program(probe).exit_code != 0)
+    if (!small_disks_allowed(on_a_small_disk(dir_.file("probe"))))
         GTEST_SKIP() << "this machine lets no user mount a file system in a namespace of its own";
 
     std::string error;
@@ -64,16 +83,9 @@ TEST_F(CardFullDiskProgram, AFirstSaveOnAFullDiskSaysSoAndLeavesNoFile) {
         SCOPED_TRACE(size);
         const std::string cards = dir_.file(std::string("cards-") + size);
         fs::create_directories(cards);
-        ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        options.launcher = on_a_small_disk(cards, "", size);
-        options.timeout_seconds = 180;
-        // The debug menu's last row (Save), A, and A again to save; the run ends by
-        // itself, so that the folder can be listed after it.
-        const ProgramResult r = test_support::run_talvor(
-            {"--disc", dir_.file("qz.iso"), "--debug-menu", "--card-dir", cards, "--input-script",
-             "150:UP/2,180:A/2,400:A/2", "--frames", "900"},
-            data_dir(), options);
+        // The debug menu's last row (Save), A, and A again to save.
+        const ProgramResult r =
+            save_from_the_debug_menu(cards, on_a_small_disk(cards, "", size), "150:UP/2,180:A/2,400:A/2");
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_NE(r.out.find(notice), std::string::npos) << r.out;
         EXPECT_NE(r.err.find("[card] a save to " + cards + "/USA/Card A failed: the disk holding it is full (No "
@@ -92,22 +104,14 @@ TEST_F(CardFullDiskProgram, SavingOverASaveOnAFullDiskSaysSoAndKeepsTheOldSave) 
     fs::create_directories(cards);
     const std::string save = dir_.file("Z9-GQWE-Talvor_QZ.gci");
     card_test::write_bytes(save, card_test::make_gci("GQWE", "Z9", "Talvor_QZ", kSaveBlocks));
-    std::vector<std::string> probe = on_a_small_disk(cards, save);
-    probe.push_back("/bin/true");
-    if (test_support::run_program(probe).exit_code != 0)
+    if (!small_disks_allowed(on_a_small_disk(cards, save)))
         GTEST_SKIP() << "this machine lets no user mount a file system in a namespace of its own";
 
     std::string error;
     ASSERT_TRUE(testdisc::write_test_disc(dir_.file("qz.iso"), error)) << error;
-    ProgramOptions options;
-    test_support::on_null_device_unpaced(options);
-    options.launcher = on_a_small_disk(cards, save);
-    options.timeout_seconds = 180;
     // Save, then Yes (left of No) to the question whether to save over the save.
-    const ProgramResult r = test_support::run_talvor(
-        {"--disc", dir_.file("qz.iso"), "--debug-menu", "--card-dir", cards, "--input-script",
-         "150:UP/2,180:A/2,400:LEFT/2,430:A/2", "--frames", "900"},
-        data_dir(), options);
+    const ProgramResult r =
+        save_from_the_debug_menu(cards, on_a_small_disk(cards, save), "150:UP/2,180:A/2,400:LEFT/2,430:A/2");
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[menu] notice: The disk holding the memory card is full: free some space; the saved game "
                          "is as it was.\n"),

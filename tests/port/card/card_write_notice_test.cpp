@@ -34,6 +34,12 @@ fs::path start_card(const std::string& user, bool had_save) {
     return slot_a / "Z9-GQWE-Talvor_QZ.gci";
 }
 
+// The card taken down and its notice off again, for the tests after.
+void stop_card() {
+    platform::card::set_write_failure_hook(nullptr);
+    platform::card::card_api_reset_for_tests();
+    platform::mutable_config().userPath = nullptr;
+}
 
 TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
     const struct {
@@ -86,9 +92,7 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         else EXPECT_FALSE(fs::exists(save)) << "a save that could not be made leaves no file";
 
         menu_toasts_clear();
-        platform::card::set_write_failure_hook(nullptr);
-        platform::card::card_api_reset_for_tests();
-        platform::mutable_config().userPath = nullptr;
+        stop_card();
     }
 }
 
@@ -139,9 +143,7 @@ TEST(CardWriteNotice, AStatusThatFailsAfterTheDataSaysTheGameWasSaved) {
         EXPECT_EQ(card_test::read_bytes(save), written) << "the file keeps what the data write put there";
 
         menu_toasts_clear();
-        platform::card::set_write_failure_hook(nullptr);
-        platform::card::card_api_reset_for_tests();
-        platform::mutable_config().userPath = nullptr;
+        stop_card();
     }
 }
 
@@ -153,17 +155,12 @@ TEST(CardWriteNotice, AFailedDeleteSaysTheSaveIsStillThere) {
     const std::string user = tmp.path();
     const fs::path slot_a = fs::path(user) / "USA" / "Card A";
     const std::string folder = slot_a.string();
-    const fs::path save = card_test::add_gci(slot_a, "Talvor_QZ", 2);
     for (int n = 1; n <= 999; ++n)
         card_test::write_bytes(slot_a / "_deleted" /
                                    (n == 1 ? std::string("Z9-GQWE-Talvor_QZ.gci")
                                            : "Z9-GQWE-Talvor_QZ (" + std::to_string(n) + ").gci"),
                                {});
-    platform::card::card_api_reset_for_tests();
-    platform::mutable_config().userPath = user.c_str();
-    menu_toasts_clear();
-    card_install_write_notice();
-    CARDInit("GQWE", "Z9");
+    const fs::path save = start_card(user, true);
     int32_t deleted = 0;
     std::string err = test_support::capture_stderr([&] { deleted = CARDDelete(0, "Talvor_QZ"); });
     EXPECT_EQ(deleted, CARD_RESULT_IO_ERROR);
@@ -204,9 +201,7 @@ TEST(CardWriteNotice, AFailedDeleteSaysTheSaveIsStillThere) {
         EXPECT_EQ(menu_toast_at(0)->text, c.names_folder ? "The memory card folder " + folder + c.notice : c.notice);
         menu_toasts_clear();
     }
-    platform::card::set_write_failure_hook(nullptr);
-    platform::card::card_api_reset_for_tests();
-    platform::mutable_config().userPath = nullptr;
+    stop_card();
 }
 
 }  // namespace

@@ -258,6 +258,14 @@ protected:
 constexpr ImVec2 kWindows[] = {{640, 480}, {800, 600}, {1280, 960}, {1024, 576}, {1280, 720}, {1920, 1080}, {640, 1080}};
 constexpr float kMenuSizes[] = {0.6f, 1.0f, 1.5f, 2.0f, 2.5f};
 
+// The three layouts a player meets most: the smallest window at the largest menu size,
+// a common wide one at the default size, and a large one at a large size.
+struct Layout {
+    ImVec2 window;
+    float menu_size;
+};
+constexpr Layout kLayoutsMetMost[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
+
 std::string at(ImVec2 window, float menu_size) {
     return std::to_string(static_cast<int>(window.x)) + " x " + std::to_string(static_cast<int>(window.y)) +
            " at menu size " + std::to_string(static_cast<int>(menu_size * 100 + 0.5f)) + "%";
@@ -832,11 +840,7 @@ TEST_F(MenuLayoutGrid, WithCheatsOnEveryCheatsCardTakesTheKeysAndTheirButtonsACl
 void walk_every_page_with_the_page_keys() {
     constexpr float kSlackPx = 1.5f;
     constexpr int kMostPresses = 60;
-    const struct {
-        ImVec2 window;
-        float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
-    for (const auto& l : layouts) {
+    for (const auto& l : kLayoutsMetMost) {
         SCOPED_TRACE(at(l.window, l.menu_size));
         MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
         int32_t tabs[menu::kTabCount];
@@ -979,10 +983,6 @@ TEST_F(MenuLayoutGrid, APageKeyLeavesNoRowOutOfViewToPress) {
 // three sizes a player meets most.
 TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
     const struct {
-        ImVec2 window;
-        float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
-    const struct {
         const char* what;
         int32_t tab;
         const char* item;
@@ -996,7 +996,7 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                     // click still lets go.
                     {"the save key field opened by Enter", menu::kTabDeveloper, "##flightkey", ImGuiKey_Enter}};
     enum class Ending { click, move, esc };
-    for (const auto& l : layouts) {
+    for (const auto& l : kLayoutsMetMost) {
         SCOPED_TRACE(at(l.window, l.menu_size));
         for (const auto& c : controls) {
             for (const Ending ending : {Ending::click, Ending::move, Ending::esc}) {
@@ -1076,16 +1076,12 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
 // deadzone and a mouse setting), with the popup inside the window and no control drawn
 // with no size, at the three sizes a player meets most.
 TEST_F(MenuLayoutGrid, ResetControlsPutsEveryRowOfThePageBackInAPopupInsideTheWindow) {
-    const struct {
-        ImVec2 window;
-        float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
     const std::pair<const char*, const char*> changed[] = {
         {"menu.toggle_key", "Q"},    {"menu.block_input", "false"}, {"menu.gamepad_open", "false"},
         {"ff.speed", "7"},           {"ff.key", "G"},               {"ff.pad", "leftshoulder"},
         {"ff.indicator", "false"},   {"input.card_jumps", "false"}, {"input.key.a", "Z"},
         {"input.deadzone", "0.4"},   {"mouse.enabled", "true"}};
-    for (const auto& l : layouts) {
+    for (const auto& l : kLayoutsMetMost) {
         SCOPED_TRACE(at(l.window, l.menu_size));
         MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
         const int failures = talvor_imgui_check_failures();
@@ -1145,11 +1141,7 @@ TEST_F(MenuLayoutGrid, ResetControlsPutsEveryRowOfThePageBackInAPopupInsideTheWi
 // (Mission, Playthrough, Army level) with its whole row in view, the label above the
 // list too, and each shows its help in the footer, at the three sizes a player meets most.
 TEST_F(MenuLayoutGrid, UpThroughTheStoryCardsListsShowsEachRowWholeWithItsHelp) {
-    const struct {
-        ImVec2 window;
-        float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
-    for (const auto& l : layouts) {
+    for (const auto& l : kLayoutsMetMost) {
         SCOPED_TRACE(at(l.window, l.menu_size));
         MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
         cheats_set_enabled(1);
@@ -1190,11 +1182,7 @@ TEST_F(MenuLayoutGrid, UpThroughTheStoryCardsListsShowsEachRowWholeWithItsHelp) 
 // to that place of the page at that scroll, on the Controls page (rows with help among
 // headings and text) at the three sizes a player meets most.
 TEST_F(MenuLayoutGrid, AfterAWheelTurnTheHelpLineIsTheRowsNowUnderThePointer) {
-    const struct {
-        ImVec2 window;
-        float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
-    for (const auto& l : layouts) {
+    for (const auto& l : kLayoutsMetMost) {
         SCOPED_TRACE(at(l.window, l.menu_size));
         MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
         ImGuiIO& io = ImGui::GetIO();
@@ -1253,12 +1241,8 @@ TEST_F(MenuLayoutGrid, AfterAWheelTurnTheHelpLineIsTheRowsNowUnderThePointer) {
 // in the sidebar by the keys, on a page's row by the keys, and on a row the pointer
 // clicked (no ring), at the three sizes a player meets most.
 TEST_F(MenuLayoutGrid, SteppingAsideLeavesTheNavigationAndItsRingWhereTheyWere) {
-    const struct {
-        ImVec2 window;
-        float menu_size;
-    } layouts[] = {{{640, 480}, 2.5f}, {{1280, 720}, 1.0f}, {{1920, 1080}, 2.0f}};
     enum class Where { sidebar, row_by_keys, row_clicked };
-    for (const auto& l : layouts) {
+    for (const auto& l : kLayoutsMetMost) {
         for (const Where where : {Where::sidebar, Where::row_by_keys, Where::row_clicked}) {
             SCOPED_TRACE(at(l.window, l.menu_size) + (where == Where::sidebar       ? ", the sidebar"
                                                       : where == Where::row_by_keys ? ", a row by the keys"

@@ -400,7 +400,6 @@ TEST_F(MenuPageText, ModsPageSaysAModChangesTablesAndAddsContent) {
         EXPECT_NE(text.find(part), std::string::npos) << "the page lacks \"" << part << "\"\n" << text;
 }
 
-// A folder is shown as this system writes it, so that it can be typed or pasted.
 // A mod that replaces one file is counted as a player writes it: one file, no records.
 TEST_F(MenuPageText, ModsPageCountsOneFileInTheSingular) {
     test_support::ModsFolder mods;
@@ -417,6 +416,7 @@ TEST_F(MenuPageText, ModsPageCountsOneFileInTheSingular) {
     test_support::capture_stdout([] { mods_rescan(); });
 }
 
+// A folder is shown as this system writes it, so that it can be typed or pasted.
 TEST_F(MenuPageText, FoldersAreShownAsTheSystemWritesThem) {
     settings_set_string("mods.dir", "/tmp/talvor test/mods");
     settings_set_string("dev.screenshot_dir", "/tmp/talvor test/shots");

@@ -760,20 +760,18 @@ TEST_F(MenuProgram, BackToTheGameClickedInTheLobbyDoesWhatTheScriptsVersusBackDo
 // navigation where it was (and its ring, after the keys), so that the next Space
 // presses the button again.
 TEST_F(MenuProgram, TakeScreenshotPressedFiveTimesTakesFivePictures) {
+    // The keys go to the button, which brings it into view at the program's window size.
+    const std::string walk = "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left";
     const struct {
         const char* name;
-        std::string walk;
         const char* press;
-    } cases[] = {{"Space", "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left", "key=Space"},
-                 // The keys bring the button into view at the program's window size.
-                 {"a click", "20:tab=developer,40:key=Right,60:key=Down,80:key=Down,100:key=Left",
-                  "clickon=Take screenshot"}};
+    } cases[] = {{"Space", "key=Space"}, {"a click", "clickon=Take screenshot"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string shots = dir_.file(std::string("shots by ") + c.name);
         ProgramOptions options;
         options.ready = [&](const ProgramResult& so_far) { return has(so_far.out, "[menu] done\n"); };
-        std::string script = c.walk;
+        std::string script = walk;
         for (int frame = 120; frame < 120 + 5 * 12; frame += 12) script += "," + std::to_string(frame) + ":" + c.press;
         ProgramResult r = run({"--developer", "--set", "dev.screenshot_dir=" + shots, "--menu-script",
                                script + ",240:toast=done,260:close"},

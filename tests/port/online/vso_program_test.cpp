@@ -461,6 +461,15 @@ protected:
         host_thread.join();
         guest_thread.join();
     }
+    // Runs both sides with the guest joining through a relay, armed once either side prints moment.
+    void run_pair_through(test_support::TamperingRelay& relay, int relay_port, const std::string& moment,
+                          const std::string& lines, ProgramResult& host, ProgramResult& guest) {
+        const auto arm = [&relay, moment](const ProgramResult& so_far, int) {
+            if (so_far.out.find(moment) != std::string::npos) relay.arm();
+        };
+        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(relay_port) + "\n", host, guest,
+                 {.guest_output = arm, .host_output = arm});
+    }
     // The port the host of run_pair listens on.
     int session_port() const { return port_; }
     int port_ = 0;
@@ -2120,13 +2129,8 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
         const int relay_port = test_support::free_udp_port();
         test_support::TamperingRelay relay(relay_port, session_port(), c.toward, false, c.tamper);
         ASSERT_TRUE(relay.ready());
-        const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
-            if (so_far.out.find(moment) != std::string::npos) relay.arm();
-        };
-        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
         ProgramResult host, guest;
-        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(relay_port) + "\n", host, guest,
-                 {.guest_output = arm, .host_output = arm});
+        run_pair_through(relay, relay_port, c.moment, "seeds = 1234ABCD\nexpect_closed = 1\n", host, guest);
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
         ASSERT_TRUE(relay.tampered()) << host.out << guest.out;
         const ProgramResult& refusing = c.toward == Direction::ToHost ? host : guest;
@@ -2219,13 +2223,8 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
         Relay relay(relay_port, session_port(),
                     {{c.byte_toward, Relay::Tamper::TransportByte}, {c.junk_toward, Relay::Tamper::Junk}}, false);
         ASSERT_TRUE(relay.ready());
-        const auto arm = [&relay, moment = std::string(c.moment)](const ProgramResult& so_far, int) {
-            if (so_far.out.find(moment) != std::string::npos) relay.arm();
-        };
-        const std::string lines = "seeds = 1234ABCD 5EED0002 5EED0003\n";
         ProgramResult host, guest;
-        run_pair(lines, lines + "address = 127.0.0.1:" + std::to_string(relay_port) + "\n", host, guest,
-                 {.guest_output = arm, .host_output = arm});
+        run_pair_through(relay, relay_port, c.moment, "seeds = 1234ABCD 5EED0002 5EED0003\n", host, guest);
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
         EXPECT_TRUE(relay.tampered()) << host.out << guest.out;
         std::string series_text[2];

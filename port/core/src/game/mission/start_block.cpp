@@ -8,6 +8,7 @@
 #include "port/core/src/game/data/game_ids.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/file_convert.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr uint8_t kOpPlayerUnit = 42;
 constexpr uint8_t kOpUnitPlace = 45;
 constexpr uint8_t kOpIfUnitDefeated = 60;
 constexpr uint8_t kEnemySide = 1;
-constexpr int32_t kSlots = 8, kBases = 8;
 // Far more states than any script's start block reaches; past them the walk gives up.
 constexpr size_t kStatesMax = 1u << 16;
 
@@ -63,8 +63,8 @@ bool refused_on_map(const HubCmd& cmd) {
     const uint8_t* a = cmd.arg.b;
     switch (cmd.op) {
         case kOpPlayerUnit: return a[0] > 1;
-        case kOpUnitPlace: return a[2] == 0 && a[3] >= kBases;
-        case kOpIfUnitDefeated: return a[0] == kEnemySide && a[1] >= kSlots;
+        case kOpUnitPlace: return a[2] == 0 && a[3] >= kMissionBases;
+        case kOpIfUnitDefeated: return a[0] == kEnemySide && a[1] >= kUnitSlots;
         default: return false;
     }
 }
