@@ -2,6 +2,7 @@
 // a byte-for-byte round trip through a fresh card session, and a damaged save.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/core_pad_buttons.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
@@ -202,6 +204,56 @@ TEST_F(SaveCard, AReadOnlyCardFolderCouldNotBeSavedToAndIsNotCalledDamaged) {
         EXPECT_EQ(message, kCouldNotBeSaved);
         if (earlier_save) EXPECT_EQ(card_test::read_bytes(fs::directory_iterator(folder)->path()), before);
         else EXPECT_EQ(fs::directory_iterator(folder), fs::directory_iterator()) << "no file was made";
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user_.c_str();
+        CARDInit("GQWE", "Z9");
+    }
+}
+
+// A disk that is full or over its quota is no damaged card either: a new save is told
+// that the card is full (1601), a save over a save that it could not be saved (1608),
+// never the damaged card's message (1596).
+TEST_F(SaveCard, AFullDiskIsAFullCardAndNotADamagedOne) {
+    const struct {
+        const char* what;
+        bool earlier_save;
+        int error;
+        int32_t message;
+        std::vector<int32_t> states;
+    } cases[] = {
+        {"a new save on a full disk", false, ENOSPC, 1601, {0, 2, 4, 6, 23, 11}},
+        {"a new save over the quota", false, EDQUOT, 1601, {0, 2, 4, 6, 23, 11}},
+        {"a save over a save on a full disk", true, ENOSPC, 1608, {0, 2, 21, 8, 23, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir user;
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.path().c_str();
+        CARDInit("GQWE", "Z9");
+        if (c.earlier_save) {
+            ASSERT_EQ(save_game(), kCardStepFinished);
+        }
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frame_in_prompt = 0, frames_in_error = 0;
+        int32_t result = 0;
+        {
+            const test_support::FailingDisk full(c.error);
+            result = run([] { return card_save_step(0); },
+                         [&](int32_t state) -> uint32_t {
+                             if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                             if (state == 23) {
+                                 message = save_get_card_work().message;
+                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
+                             }
+                             return state == 6 ? kA : 0u;
+                         },
+                         &states);
+        }
+        EXPECT_EQ(result, kCardStepFinished);
+        EXPECT_EQ(states, c.states);
+        EXPECT_EQ(message, c.message);
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = user_.c_str();
         CARDInit("GQWE", "Z9");
