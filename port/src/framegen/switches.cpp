@@ -87,7 +87,7 @@ bool framegen_save_at_due(FlightSaveAt& plan, int32_t tick, int32_t scene) {
 void framegen_read_switches() {
     FramegenSwitches s{};
     s.force = on_off(value(EnvSwitch::FramegenForce));
-    s.turbo = on_off(value(EnvSwitch::Turbo));
+    s.turbo = platform::env_switch_on(EnvSwitch::Turbo);
     s.presents_per_tick = int_or(EnvSwitch::FramegenK, 0);
     s.alpha = number_or(EnvSwitch::FramegenAlpha, -1);
     s.trace = int_or(EnvSwitch::FramegenTrace, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -622,37 +623,61 @@ TEST_F(Program, EndingWhileTheGameCheckHashesWaitsForItsThread) {
     EXPECT_EQ(r.err.find("Leaked thread"), std::string::npos) << r.err;
 }
 
-// A switch whose value is not of its form, and a PORT_ name nothing has, are each
-// said in a line and left out; the start goes on.
+// A switch whose value is not of its form or outside its range, and a PORT_ name
+// nothing has, are each said in a line and left out, and the run goes on past where
+// each would act: the device is made on the back end graphics.backend names (not on
+// 99, which no build has), every pipeline compiles without a delay that never ends,
+// the device is not lost at frame 150, the frame's pipeline wait keeps its default and
+// the run ends at its frame limit.
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
     ProgramOptions options;
+    options.env_set["PORT_DISC_DIALOG"] = "cancel";
+    options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";
+    options.timeout_seconds = 240;
+    options.small_window = false;
     const std::pair<const char*, const char*> wrong[] = {
-        {"PORT_EFFECTS", "fancy"},  {"PORT_MOUSE", "yes"},         {"PORT_MODS", "abc"},
-        {"PORT_AUDIO", "x"},        {"PORT_DEBUG_MENU", "x"},      {"PORT_WINDOW_MINIMIZED", "foo"},
-        {"PORT_DISPLAY_HZ", "abc"}, {"PORT_GPU_LOSE_AT", "150x"},
-        {"PORT_SEED", "xyz"},        {"PORT_FLIGHT_SAVE_AT", "s2+x"}, {"PORT_MOUSE_ENABLE", "1"},
+        {"PORT_EFFECTS", " stub"},          {"PORT_MOUSE", "yes"},         {"PORT_MODS", "abc"},
+        {"PORT_AUDIO", "x"},                {"PORT_DEBUG_MENU", "x"},      {"PORT_WINDOW_MINIMIZED", "foo"},
+        {"PORT_DISPLAY_HZ", "1e300"},       {"PORT_GPU_LOSE_AT", "150x"},  {"PORT_GPU_BACKEND_RAW", "99"},
+        {"PORT_PIPELINE_DELAY_MS", "2147483648"}, {"PORT_PIPELINE_WAIT_MS", "1e3"}, {"PORT_TURBO", "no"},
+        {"PORT_SEED", "xyz"},               {"PORT_FLIGHT_SAVE_AT", "s2+x"}, {"PORT_MOUSE_ENABLE", "1"},
     };
     for (const auto& [name, value] : wrong) options.env_set[name] = value;
     // Of the right forms: nothing is said of them.
     options.env_set["PORT_SEED_FRAME"] = "5";
     options.env_set["PORT_DISPLAY_WIDTH"] = "1280";
     options.env_set["PORT_TRACE_MODS"] = "1";
-    ProgramResult r = run({}, options);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err,
-              "effects.mode: 'fancy' is not one of: c, stub\n"
-              "[port] PORT_AUDIO=x: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_DEBUG_MENU=x: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_DISPLAY_HZ=abc: not a number, so the switch is left out\n"
-              "[port] PORT_FLIGHT_SAVE_AT=s2+x: not a game frame N, or sS or sS+N (N frames after scene S begins), so "
-              "the switch is left out\n"
-              "[port] PORT_GPU_LOSE_AT=150x: not a whole number, so the switch is left out\n"
-              "[port] PORT_MODS=abc: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_MOUSE=yes: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_SEED=xyz: not a whole number, or 0x and hexadecimal digits, so the switch is left out\n"
-              "[port] PORT_WINDOW_MINIMIZED=foo: not 0, 1 or offscreen, so the switch is left out\n"
-              "[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that name, so it is "
-              "left out\n");
+    const ProgramResult r = test_support::run_talvor({"--disc", iso, "--frames", "200"}, data(), options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const char* said[] = {
+        "[port] PORT_EFFECTS= stub: effects.mode: ' stub' is not one of: c, stub, so the switch is left out\n",
+        "[port] PORT_AUDIO=x: not 0 or 1, so the switch is left out\n",
+        "[port] PORT_DEBUG_MENU=x: not 0 or 1, so the switch is left out\n",
+        "[port] PORT_DISPLAY_HZ=1e300: not a number, so the switch is left out\n",
+        "[port] PORT_FLIGHT_SAVE_AT=s2+x: not a game frame N, or sS or sS+N (N frames after scene S begins), so "
+        "the switch is left out\n",
+        "[port] PORT_GPU_BACKEND_RAW=99: not a whole number from 0 to 8, so the switch is left out\n",
+        "[port] PORT_GPU_LOSE_AT=150x: not a whole number, so the switch is left out\n",
+        "[port] PORT_MODS=abc: not 0 or 1, so the switch is left out\n",
+        "[port] PORT_MOUSE=yes: not 0 or 1, so the switch is left out\n",
+        "[port] PORT_PIPELINE_DELAY_MS=2147483648: not a whole number from 0 to 60000, so the switch is left out\n",
+        "[port] PORT_PIPELINE_WAIT_MS=1e3: not a whole number, so the switch is left out\n",
+        "[port] PORT_SEED=xyz: not a whole number, or 0x and hexadecimal digits, so the switch is left out\n",
+        "[port] PORT_TURBO=no: not 0 or 1, so the switch is left out\n",
+        "[port] PORT_WINDOW_MINIMIZED=foo: not 0, 1 or offscreen, so the switch is left out\n",
+        "[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that name, so it is "
+        "left out\n",
+    };
+    for (const char* line : said) EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<std::ptrdiff_t>(std::size(said)))
+        << "one line each, and nothing else\n" << r.err;
+    EXPECT_NE(r.out.find("[port] frame limit reached (200 frames)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("API: Null"), std::string::npos) << "a back end of graphics.backend\n" << r.out;
+    EXPECT_EQ(r.out.find("losing the graphics device"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("(PORT_PIPELINE_WAIT_MS)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("unpaced"), std::string::npos) << r.out;
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {

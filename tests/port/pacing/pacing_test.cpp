@@ -72,14 +72,6 @@ TEST(RetraceSchedule, PeriodUnderEachFastForwardSpeed) {
     for (const Case& c : cases) EXPECT_EQ(retrace_period_for_speed(c.speed), c.period) << c.speed;
 }
 
-TEST(RetraceSchedule, TurboSwitchTexts) {
-    struct Case {
-        const char* text;
-        bool on;
-    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"00", false}, {"1", true}, {"yes", true}, {"x0", true}};
-    for (const Case& c : cases) EXPECT_EQ(turbo_text_on(c.text), c.on) << (c.text ? c.text : "(unset)");
-}
-
 TEST_F(FakeClock, WaitsKeepTheScheduleWhenLateAndRestartWhenFarBehind) {
     const uint64_t start = g_fake_now;
     VIRetraceWait();  // starts the schedule and waits one period
