@@ -121,7 +121,7 @@ TEST_F(FakeClock, FastForwardShortensThePeriodAndTurboSkipsTheWait) {
     ASSERT_EQ(g_sleeps.size(), 2u);
     EXPECT_EQ(g_sleeps[1], start + 2 * 4'166'666u);
 
-    setenv("PORT_TURBO", "yes", 1);
+    setenv("PORT_TURBO", "1", 1);
     pacing_set_clock_for_tests(fake_now, fake_sleep_until);  // forgets the cached answer
     g_sleeps.clear();
     for (int i = 0; i < 5; ++i) VIRetraceWait();
