@@ -492,7 +492,8 @@ int port_main(int argc, char** argv) {
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
     // A crashed copy's box, shown by a copy of its own (the crashed one cannot).
-    if (argc == 3 && is(argv[1], "--crash-notice")) return crash_box_main(argv[2]);
+    if ((argc == 3 || argc == 4) && is(argv[1], "--crash-notice"))
+        return crash_box_main(argv[2], argc == 4 ? argv[3] : nullptr);
 
     // The offline frame-generation tool owns the rest of the line.
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);

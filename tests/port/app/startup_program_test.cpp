@@ -458,6 +458,38 @@ TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
     }
 }
 
+// With the crash folder not writable no report is saved, and a player started from a
+// desktop has no console to read one on: the box holds what the report would have
+// said first of the fault, and sends the player to no console.
+TEST_F(Program, ACrashWithNoWritableCrashFolderShowsTheFaultInTheBox) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string box = dir_.file("box.txt");
+    write_text_file(dir_.file("plain-file"), "not a folder\n");
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set["PORT_CRASH_TEST"] = "av@30";
+    options.env_set["PORT_CRASH_DIR"] = dir_.file("plain-file") + "/crash";
+    options.env_set["PORT_MESSAGE_BOX_FILE"] = box;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    const ProgramResult r = run({"--disc", iso, "--frames", "600"}, options);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    EXPECT_EQ(r.err.find("Report saved as: "), std::string::npos) << r.err;
+    std::string shown;
+    for (int waited = 0; waited < 600 && shown.empty(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::filesystem::exists(box)) shown = test_support::read_text_file(box);
+    }
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    ASSERT_FALSE(shown.empty()) << "no box was shown";
+    EXPECT_NE(shown.find("No crash folder could be written, so no report was saved; it would have begun: "),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("(access violation). To have the fault mended, send these words"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("standard error"), std::string::npos) << shown;
+}
+
 // Requests the program cannot act on are refused once the disc is read, before the
 // game runs, and a versus series beside the lobby never starts.
 TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
