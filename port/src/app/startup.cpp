@@ -149,13 +149,15 @@ void apply_environment_switches(StartLocals& locals) {
     locals.env_start_mission = platform::env_switch_nonempty(platform::EnvSwitch::StartMission);
     locals.env_start_battle = platform::env_switch_nonempty(platform::EnvSwitch::StartBattle);
     const char* mods = platform::env_switch(platform::EnvSwitch::Mods);
-    if (mods && std::strcmp(mods, "0") == 0) apply_environment_switch(platform::EnvSwitch::Mods, "mods.enabled", "false");
+    if (mods && std::strcmp(mods, "0") == 0)
+        apply_environment_switch(platform::EnvSwitch::Mods, "mods.enabled", "false");
     const char* mouse = platform::env_switch(platform::EnvSwitch::Mouse);
     if (mouse && (std::strcmp(mouse, "1") == 0 || std::strcmp(mouse, "0") == 0))
         apply_environment_switch(platform::EnvSwitch::Mouse, "mouse.enabled", mouse[0] == '1' ? "true" : "false");
     const char* debug_menu = platform::env_switch(platform::EnvSwitch::DebugMenu);
     if (debug_menu && (std::strcmp(debug_menu, "1") == 0 || std::strcmp(debug_menu, "0") == 0))
-        apply_environment_switch(platform::EnvSwitch::DebugMenu, "dev.debug_menu_boot", debug_menu[0] == '1' ? "true" : "false");
+        apply_environment_switch(platform::EnvSwitch::DebugMenu, "dev.debug_menu_boot",
+                                 debug_menu[0] == '1' ? "true" : "false");
     if (const char* effects = platform::env_switch_nonempty(platform::EnvSwitch::Effects))
         apply_environment_switch(platform::EnvSwitch::Effects, "effects.mode", effects);
 }

@@ -42,10 +42,6 @@ bool write_whole(const std::string& path, const void* bytes, size_t size) {
     return platform::io::write_file_atomic(platform::io::utf8_to_path(path), std::vector<uint8_t>(p, p + size));
 }
 
-bool write_text(const std::string& path, const std::string& text) {
-    return write_whole(path, text.data(), text.size());
-}
-
 struct WriterShared {
     const flight::SaveJob* job;
     const std::vector<bool>* has_pixels;
@@ -176,8 +172,8 @@ std::string summary(const flight::SaveJob& job, int32_t written, int32_t failed,
     if (!unwritten.files.empty() || failed > 0) {
         std::vector<std::string> missing(unwritten.files.begin(), unwritten.files.end());
         if (failed > 0) missing.push_back(std::to_string(failed) + " of the frames");
-        out += "\nnot written: " + listed(missing) + " (" + std::strerror(unwritten.error != 0 ? unwritten.error : EIO) +
-               ")\n";
+        const int error = unwritten.error != 0 ? unwritten.error : EIO;
+        out += "\nnot written: " + listed(missing) + " (" + std::strerror(error) + ")\n";
     }
     // No viewer ships with the program, so the summary names none; the document above
     // tells how to read the files.

@@ -26,8 +26,8 @@ const char* value(EnvSwitch which) { return platform::env_switch(which); }
 bool on_off(const char* text) { return text != nullptr && text[0] != '\0' && text[0] != '0'; }
 
 double number_or(EnvSwitch which, double fallback) {
-    const char* text = value(which);
-    return text != nullptr ? framegen_parse_number(text) : fallback;
+    double number = 0;
+    return platform::env_switch_number(which, number) ? number : fallback;
 }
 
 // A count or tick number; a huge value is the largest one, not an overflow.

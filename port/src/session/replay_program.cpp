@@ -229,8 +229,8 @@ int replay_start_playback(char* error, size_t error_size) {
         SDL_CreateDirectory(replay_shots_dir());  // a folder that cannot be made only costs the pictures
         g_player.set_shots(true);
     }
-    if (const char* start = platform::env_switch(platform::EnvSwitch::ReplayStartFrame))
-        g_player.set_start_frame(static_cast<uint32_t>(std::strtoul(start, nullptr, 10)));
+    if (uint64_t start = 0; platform::env_switch_whole(platform::EnvSwitch::ReplayStartFrame, start))
+        g_player.set_start_frame(static_cast<uint32_t>(start));
     const char* ff = platform::env_switch(platform::EnvSwitch::ReplayFf);
     const bool fast = ff && std::strtol(ff, nullptr, 10) != 0;
 
