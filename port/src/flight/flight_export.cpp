@@ -186,9 +186,12 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     const uint64_t start = SDL_GetTicksNS();
     FlightExportResult result;
     const uint64_t t_base = job.frames.empty() ? 0 : job.frames[0]->start_ns;
+    errno = 0;
     if (!os_make_dirs(job.folder.c_str()) || !os_make_dirs((job.folder + "/frames").c_str())) {
-        result.message = "Could not create " + job.folder;
-        result.message_path = {result.message.size() - job.folder.size(), result.message.size()};
+        const int error = errno != 0 ? errno : EIO;
+        const std::string before = "Could not create ";
+        result.message = before + job.folder + " (" + std::strerror(error) + ")";
+        result.message_path = {before.size(), before.size() + job.folder.size()};
         return result;
     }
     std::vector<bool> has_pixels(job.frames.size());

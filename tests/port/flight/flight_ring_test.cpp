@@ -133,7 +133,7 @@ TEST(FlightExport, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     const FlightExportResult r = flight_export(job);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.written, 0);
-    EXPECT_EQ(r.message, "Could not create " + job.folder);
+    EXPECT_EQ(r.message, "Could not create " + job.folder + " (Not a directory)");
 }
 
 TEST(FlightExport, AOneFrameRecordingCoversNoTime) {
@@ -185,7 +185,9 @@ TEST(FlightExport, AFileThatCannotBeWrittenIsNamedWithItsReasonAndTheRecordingIs
         SCOPED_TRACE(c.blocked != nullptr ? c.blocked : "a full disk");
         test_support::TempDir dir;
         OneFrameJob one(dir.file("texts"));
-        if (c.blocked != nullptr) ASSERT_TRUE(std::filesystem::create_directories(one.job.folder + "/" + c.blocked));
+        if (c.blocked != nullptr) {
+            ASSERT_TRUE(std::filesystem::create_directories(one.job.folder + "/" + c.blocked));
+        }
         FlightExportResult r;
         {
             const test_support::FailingDisk full(c.blocked != nullptr ? 0 : ENOSPC);
