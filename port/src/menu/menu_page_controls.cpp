@@ -1,5 +1,5 @@
-// The Controls tab: the menu key, fast forward, mouse play, the card jumps, the 20
-// pad slots' keyboard and gamepad bindings with their capture, and the deadzones.
+// The Controls tab: the menu key, the 20 pad slots' keyboard and gamepad bindings
+// with their capture, fast forward, mouse play, the card jumps and the deadzones.
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
