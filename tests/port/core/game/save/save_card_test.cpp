@@ -260,6 +260,45 @@ TEST_F(SaveCard, AFullDiskIsAFullCardAndNotADamagedOne) {
     }
 }
 
+// Deleting a damaged save on a disk too full to move it aside: the box says the card
+// is full (1601), not that it is damaged (1596), and the save is still there.
+TEST_F(SaveCard, ADeleteOnAFullDiskIsAFullCardAndNotADamagedOne) {
+    ASSERT_EQ(save_game(), kCardStepFinished);
+    const fs::path file = save_file();
+    std::vector<uint8_t> gci = card_test::read_bytes(file);
+    gci[kGciHeader + kSaveHeaderBytes + 1000] ^= 0x40;
+    card_test::write_bytes(file, gci);
+    for (const int error : {ENOSPC, EDQUOT}) {
+        SCOPED_TRACE(error);
+        platform::card::card_api_reset_for_tests();
+        CARDInit("GQWE", "Z9");
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frames_in_error = 0, frames_in_confirmation = 0;
+        int32_t result = 0;
+        {
+            const test_support::FailingDisk full(error);
+            result = run([] { return card_load_step(); },
+                         [&](int32_t state) -> uint32_t {
+                             const CardWork& w = save_get_card_work();
+                             // Yes to "delete it?", then a fresh press of A on its confirmation.
+                             if (state == 40 && w.step == 1) return ++frames_in_confirmation % 2 == 0 ? kA : 0u;
+                             if (state == 40) return w.prompt_phase == 0 ? 0u : w.choice == 1 ? kA : kLeft;
+                             if (state == 23) {
+                                 message = w.message;
+                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
+                             }
+                             return 0u;
+                         },
+                         &states);
+        }
+        EXPECT_EQ(result, kCardStepCancelled);
+        EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 40, 41, 23, 11}));
+        EXPECT_EQ(message, 1601);
+        EXPECT_EQ(card_test::read_bytes(file), gci) << "the save was not deleted";
+    }
+}
+
 TEST_F(SaveCard, TheSecondFormatQuestionTakesADirectly) {
     card_prepare();
     CardWork& w = save_get_card_work();
