@@ -99,33 +99,44 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
     }
 }
 
-// The disk filled between two saves and was then freed: the save that then lands takes
-// down what was said of the failed one, and leaves the other notices and those of
-// another card's folder alone.
-TEST(CardWriteNotice, ASaveThatLandsTakesDownTheNoticeOfTheFailedOne) {
-    test_support::TempDir tmp;
-    const fs::path save = start_card(tmp.path(), true);
-    menu_notice("A notice of something else.", 20.0);
-    platform::card::CardFileInfo info{};
-    ASSERT_EQ(CARDOpen(0, "Talvor_QZ", &info), 0);
-    const char data[] = "the new save";
-    test_support::capture_stderr([&] {
-        const test_support::FailingDisk disk(ENOSPC);
-        EXPECT_NE(CARDWrite(&info, data, sizeof data, 0), 0);
-    });
-    ASSERT_EQ(menu_toast_count(), 2);
-    const std::string failed = menu_toast_at(1)->text;
-    EXPECT_EQ(failed, "The disk holding the memory card is full: free some space; the saved game is as it was.");
+// The disk filled between two saves and was then freed: the save, the delete or the
+// rename of that card that then lands takes down what was said of the failed save,
+// and leaves the other notices and those of another card's folder alone.
+TEST(CardWriteNotice, AChangeThatLandsTakesDownTheNoticeOfTheFailedSave) {
+    const struct {
+        const char* what;
+        int32_t (*lands)(platform::card::CardFileInfo& info);
+    } cases[] = {
+        {"a save", [](platform::card::CardFileInfo& info) { return CARDWrite(&info, "saved", 6, 0); }},
+        {"a delete", [](platform::card::CardFileInfo&) { return CARDDelete(0, "Talvor_QZ"); }},
+        {"a rename", [](platform::card::CardFileInfo&) { return CARDRename(0, "Talvor_QZ", "Kept"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        start_card(tmp.path(), true);
+        menu_notice("A notice of something else.", 20.0);
+        platform::card::CardFileInfo info{};
+        ASSERT_EQ(CARDOpen(0, "Talvor_QZ", &info), 0);
+        const char data[] = "the new save";
+        test_support::capture_stderr([&] {
+            const test_support::FailingDisk disk(ENOSPC);
+            EXPECT_NE(CARDWrite(&info, data, sizeof data, 0), 0);
+        });
+        ASSERT_EQ(menu_toast_count(), 2);
+        EXPECT_EQ(menu_toast_at(1)->text,
+                  "The disk holding the memory card is full: free some space; the saved game is as it was.");
 
-    card_tell_write_done("/another/card/folder");
-    ASSERT_EQ(menu_toast_count(), 2) << "another card's save says nothing of this one";
+        card_tell_write_done("/another/card/folder");
+        ASSERT_EQ(menu_toast_count(), 2) << "another card's change says nothing of this one";
 
-    ASSERT_EQ(CARDWrite(&info, data, sizeof data, 0), 0);
-    ASSERT_EQ(menu_toast_count(), 1);
-    EXPECT_EQ(menu_toast_at(0)->text, "A notice of something else.");
+        EXPECT_EQ(c.lands(info), 0);
+        EXPECT_EQ(menu_toast_count(), 1);
+        EXPECT_EQ(menu_toast_at(0)->text, "A notice of something else.");
 
-    menu_toasts_clear();
-    stop_card();
+        menu_toasts_clear();
+        stop_card();
+    }
 }
 
 // The save's data written and its icon and comment then refused (the game's status
