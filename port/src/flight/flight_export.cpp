@@ -226,10 +226,19 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
         std::vector<std::string> missing(unwritten.files.begin(), unwritten.files.end());
         if (failed > 0)
             missing.push_back(std::to_string(failed) + " of " + std::to_string(failed + result.written) + " frames");
+        // What did land is said too: a player then knows what the folder holds.
+        std::vector<std::string> landed;
+        if (result.written > 0)
+            landed.push_back(std::to_string(result.written) + (result.written == 1 ? " frame" : " frames"));
+        for (const char* file : {kPresentsCsv, kTicksCsv, kPairsBin, kSummaryTxt})
+            if (!unwritten.has(file)) landed.push_back(file);
         const std::string before = "Could not write the whole recording to ";
         result.message = before + job.folder + ": " + listed(missing) +
                          (missing.size() == 1 && failed == 0 ? " was" : " were") + " not written (" +
                          std::strerror(unwritten.error != 0 ? unwritten.error : EIO) + ")";
+        if (!landed.empty())
+            result.message += "; " + listed(landed) + (landed.size() == 1 && result.written <= 1 ? " was" : " were") +
+                              " written";
         result.message_path = {before.size(), before.size() + job.folder.size()};
         return result;
     }

@@ -168,16 +168,19 @@ struct OneFrameJob {
 };
 
 // A recording is saved only whole: a file that cannot be written (a folder in its
-// place, or a full disk) is named with the reason, the save does not call itself
-// saved, and the summary lists only the files that are there.
+// place, or a full disk) is named with the reason beside what was written, the save
+// does not call itself saved, and the summary lists only the files that are there.
 TEST(FlightExport, AFileThatCannotBeWrittenIsNamedWithItsReasonAndTheRecordingIsNotSaved) {
     const struct {
         const char* blocked;  // a folder in its place; null: the disk is full
         const char* missing;
     } cases[] = {
-        {"pairs.bin", "pairs.bin was not written (Is a directory)"},
-        {"presents.csv", "presents.csv was not written (Is a directory)"},
-        {"summary.txt", "summary.txt was not written (Is a directory)"},
+        {"pairs.bin",
+         "pairs.bin was not written (Is a directory); 1 frame, presents.csv, ticks.csv and summary.txt were written"},
+        {"presents.csv",
+         "presents.csv was not written (Is a directory); 1 frame, ticks.csv, pairs.bin and summary.txt were written"},
+        {"summary.txt",
+         "summary.txt was not written (Is a directory); 1 frame, presents.csv, ticks.csv and pairs.bin were written"},
         {nullptr, "presents.csv, ticks.csv, pairs.bin, summary.txt and 1 of 1 frames were not written (No space left "
                   "on device)"},
     };
