@@ -70,6 +70,8 @@ enum class NetEndReason : int32_t {
     OutOfStep = 5,
     ProtocolError = 6,
     NoResources = 7,
+    // This side's own program ended the connection without a leave (a test's changed program).
+    EndedHere = 8,
 };
 
 // An end that gives neither side the win (a refusal, out of step, a protocol error, no

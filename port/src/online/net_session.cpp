@@ -73,16 +73,19 @@ bool check_word_holds(const ENetHost* host, size_t check_at, enet_uint32 seed) {
     return enet_crc32(&buffer, 1) == sent_check;
 }
 
-// Whether a received datagram passes the transport's check for this peer and carries a
-// disconnect, read as the transport reads it (header, check word, commands).
-bool checked_disconnect(const ENetHost* host, const ENetPeer* peer) {
-    const size_t size = host->receivedDataLength;
-    if (peer == nullptr || size < 2 || size > sizeof host->packetData[0]) return false;
-    const uint8_t* data = host->receivedData;
+// Where a datagram's check word lies (after the peer word and the sent time); 0 when the
+// datagram is too short for one or compressed (this program never compresses).
+size_t check_word_at(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
     const uint16_t word = platform::load_be16(data);
-    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
-    const size_t check_at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
-    if (check_at + sizeof(enet_uint32) > size || !check_word_holds(host, check_at, peer->connectID)) return false;
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 0;
+    const size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
+    return at + sizeof(enet_uint32) <= size ? at : 0;
+}
+
+// Whether a datagram sent to this host's peer carries a disconnect, read as the transport
+// reads it (header, check word, commands).
+bool carries_disconnect(const uint8_t* data, size_t size, size_t check_at) {
     for (size_t at = check_at + sizeof(enet_uint32); at + sizeof(ENetProtocolCommandHeader) <= size;) {
         const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
         const size_t fixed = command < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(command) : 0;
@@ -119,6 +122,33 @@ int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
     for (const LossSlot& slot : g_loss_slots)
         if (slot.host == host && slot.session != nullptr) return slot.session->intercept_received() ? 1 : 0;
     return 0;
+}
+
+// The transport's check word: the session of the host decides for its own peer's datagrams
+// (keyed once their keys are made), the CRC-32 for every other. The transport hands the
+// host's own buffers when it sends, and the received datagram where it lies when it receives.
+enet_uint32 ENET_CALLBACK transport_check(const ENetBuffer* buffers, size_t count) {
+    for (const LossSlot& slot : g_loss_slots) {
+        if (slot.host == nullptr || slot.session == nullptr || count == 0) continue;
+        uint32_t word = 0;
+        if (buffers == slot.host->buffers) {
+            DatagramPart parts[ENET_BUFFER_MAXIMUM];
+            const size_t n = std::min<size_t>(count, ENET_BUFFER_MAXIMUM);
+            for (size_t i = 0; i < n; ++i) parts[i] = DatagramPart{buffers[i].data, buffers[i].dataLength};
+            // The transport put the connection's id at the end of the header, where the word goes.
+            uint32_t seed = 0;
+            if (buffers[0].dataLength >= sizeof seed)
+                std::memcpy(&seed, static_cast<const uint8_t*>(buffers[0].data) + buffers[0].dataLength - sizeof seed,
+                            sizeof seed);
+            if (slot.session->keyed_check_sent(parts, n, seed, &word)) return word;
+            break;
+        }
+        if (count == 1 && buffers[0].data == slot.host->receivedData) {
+            if (slot.session->keyed_check_received(&word)) return word;
+            break;
+        }
+    }
+    return enet_crc32(buffers, count);
 }
 
 // A text from the other side, made printable before it is shown anywhere.
@@ -246,7 +276,10 @@ void NetSession::reset(bool keep_queues) {
     ping_count_ = ping_position_ = 0;
     pongs_ = 0;
     ready_sent_ = ready_received_ = false;
-    cut_ = false;
+    datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = false;
+    datagram_word_taken_ = false;
+    other_disconnected_ = false;
+    datagram_keys_wipe(datagram_keys_);
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
     lockstep_.stop();
@@ -283,16 +316,59 @@ bool NetSession::drop_received() {
     return sim_loss_percent_ > 0 && next_random() % 100 < static_cast<uint32_t>(sim_loss_percent_);
 }
 
+void NetSession::make_datagram_keys(bool keyed) {
+    datagram_keys_of(keys_, datagram_keys_);
+    datagram_keys_made_ = true;
+    datagram_send_keyed_ = datagram_keyed_only_ = keyed;
+}
+
+bool NetSession::keyed_check_sent(const DatagramPart* parts, size_t count, uint32_t seed, uint32_t* word) const {
+    if (!datagram_send_keyed_ || peer_ == nullptr || seed != peer_->connectID) return false;
+    *word = datagram_check(datagram_keys_.send, parts, count);
+    return true;
+}
+
+bool NetSession::keyed_check_received(uint32_t* word) const {
+    if (!datagram_word_taken_) return false;
+    *word = datagram_word_;
+    return true;
+}
+
+bool NetSession::datagram_refused() {
+    if (!datagram_keys_made_ || peer_ == nullptr) return false;
+    const size_t size = enet_->receivedDataLength;
+    if (size > sizeof enet_->packetData[0]) return true;
+    // Another peer's datagram (a second guest's connect, say) keeps the transport's CRC-32.
+    const ENetAddress& from = enet_->receivedAddress;
+    if (size < 2 || from.host != peer_->address.host || from.port != peer_->address.port) return false;
+    const uint16_t peer_word = platform::load_be16(enet_->receivedData);
+    if ((peer_word & ENET_PROTOCOL_MAXIMUM_PEER_ID) != peer_->incomingPeerID) return false;
+    const size_t check_at = check_word_at(enet_->receivedData, size);
+    if (check_at == 0) return true;
+    uint8_t data[sizeof enet_->packetData[0]];
+    std::memcpy(data, enet_->receivedData, size);
+    uint32_t sent;
+    std::memcpy(&sent, data + check_at, sizeof sent);
+    const uint32_t seed = peer_->connectID;
+    std::memcpy(data + check_at, &seed, sizeof seed);
+    const DatagramPart part{data, size};
+    // Until the first keyed datagram comes, the other side may not hold the keys yet: its
+    // datagrams keep the CRC-32 that the transport checks.
+    if (datagram_check(datagram_keys_.receive, &part, 1) != sent) return datagram_keyed_only_;
+    if (!datagram_keyed_only_) std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
+    datagram_keyed_only_ = datagram_send_keyed_ = true;
+    datagram_word_taken_ = true;
+    datagram_word_ = sent;
+    if (state_ != NetState::Ended && carries_disconnect(data, size, check_at)) other_disconnected_ = true;
+    return false;
+}
+
 bool NetSession::intercept_received() {
-    // The other program always says its leave before its transport disconnects: a
-    // disconnect without one was made on the way, and is refused as a changed message
-    // is, so that both sides end alike (after the transport's pass, which the refusal's
-    // own sending must not re-enter). Handed on, it would end the connection unsaid.
-    if (keys_.secure && state_ != NetState::Ended && !lockstep_.leave_announced() &&
-        checked_disconnect(enet_, peer_)) {
-        cut_ = true;
-        return true;
-    }
+    // Once the datagram keys are made, nobody on the way can change or make a datagram of
+    // the other side's that the transport then acts on: one without the keyed check is
+    // dropped unread (a changed one is sent again, as a lost one is).
+    datagram_word_taken_ = false;
+    if (datagram_refused()) return true;
     // Such a guest cannot be told (it reads no datagram with a check word): the host is.
     if (is_host_ && peer_ == nullptr && state_ == NetState::WaitingForGuest && unchecked_connect(enet_)) {
         if (end_text_ != kOlderGuest) std::printf("[net] guest refused: %s\n", kOlderGuest);
@@ -357,6 +433,9 @@ void NetSession::free_transport() {
     }
     secrets_wipe(secrets_);
     channel_wipe(keys_);
+    datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = false;
+    datagram_word_taken_ = false;
+    datagram_keys_wipe(datagram_keys_);
     for (SimQueue& q : queues_) q = SimQueue{};
     fragments_.clear();
 }
@@ -400,7 +479,7 @@ int NetSession::host(int port, const NetOptions& options, std::string& error) {
         return fail(fmt::format("not an address to listen on: {}", options.bind_address));
     enet_ = enet_host_create(&address, 2, 2, 0, 0);
     if (enet_ == nullptr) return fail(fmt::format("port {} could not be opened (in use?)", port));
-    enet_->checksum = enet_crc32;
+    enet_->checksum = transport_check;
     register_loss();
     if (!host_prepare(join_code_, secrets_)) return fail("no random source or memory for the key exchange");
     hello_length_ = write_hello(secrets_, build_, hello_);
@@ -440,7 +519,7 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
     if (enet_ == nullptr) return fail("no network socket could be opened");
     // A changed or junk datagram fails the check and is dropped as a lost one (and sent
     // again): the transport never acts on bytes changed below the sealed channel.
-    enet_->checksum = enet_crc32;
+    enet_->checksum = transport_check;
     register_loss();
     peer_ = enet_host_connect(enet_, &target, 2, 0);
     if (peer_ == nullptr) return fail("the connection could not be started");
@@ -468,19 +547,14 @@ void NetSession::pump() {
         }
     }
     deliver_queues(false);
-    if (cut_) {
-        cut_ = false;
-        // The leave that came before it may still wait out the simulated latency.
-        deliver_queues(true);
-        if (!lockstep_.leave_announced())
-            refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
-    }
 
     const uint64_t now = now_ns();
     if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > kHandshakeLimitNs) {
         if (is_host_ && state_ == NetState::CheckingCode) {
             if (peer_ != nullptr) enet_peer_disconnect(peer_, 0);
         } else {
+            // Said before the disconnect: alone, it would read there as this side's program leaving unsaid.
+            send_leave(LeaveKind::Leaving);
             end_session(NetEndReason::ConnectionLost, "the connection was set up but the other side stopped answering");
         }
     }
@@ -563,12 +637,21 @@ void NetSession::on_disconnect(ENetPeer* peer) {
     peer_ = nullptr;
     if (state_ == NetState::Ended || lockstep_.leave_announced()) return;
     if (is_host_ && !keys_.secure) {
+        datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = other_disconnected_ = false;
         channel_wipe(keys_);
         set_state(NetState::WaitingForGuest);
         return;
     }
     if (!is_host_ && state_ == NetState::Connecting) {
         end_session(NetEndReason::ConnectionLost, kNoAnswer);
+        return;
+    }
+    if (other_disconnected_) {
+        // The other program's own disconnect (nobody on the way can make one), with no leave
+        // before it: it left, as with a leave that names no later tick.
+        std::printf("[net] %s's program ended the connection without a leave: it counts as leaving\n",
+                    other_player().c_str());
+        end_session(NetEndReason::OtherLeft, fmt::format("{} left the game", other_player()));
         return;
     }
     end_session(NetEndReason::ConnectionLost, fmt::format("the connection to {} was lost", other_player()));
@@ -656,14 +739,19 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
             end_session(NetEndReason::NoResources, "out of memory or no random source for the key exchange");
             return;
         }
+        // The reply keeps the CRC-32 (the host cannot check more before it reads it); the
+        // first keyed datagram of the host's says that it holds the keys too.
         send_raw(r.answer, r.answer_length, false, true);
         if (r.step == HandshakeStep::Refuse) end_session(NetEndReason::Refused, r.text);
+        else make_datagram_keys(false);
         return;
     }
     case HandshakeKind::Reply: {
         if (!is_host_) return;
         const HandshakeResult r = host_on_reply(data, length, hello_, hello_length_, build_, secrets_, keys_);
         if (r.step == HandshakeStep::Answer) {
+            // The guest holds the keys since its reply: from its proof on, every datagram is keyed.
+            make_datagram_keys(true);
             send_raw(r.answer, r.answer_length, false, true);
             end_text_.clear();
             channel_up();
@@ -674,8 +762,15 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
     }
     case HandshakeKind::HostProof:
         if (is_host_) return;
-        if (guest_check_host_proof(data, length, transcript_, confirm_, keys_)) channel_up();
-        else end_session(NetEndReason::Refused, "the host could not prove the join code");
+        if (guest_check_host_proof(data, length, transcript_, confirm_, keys_)) {
+            channel_up();
+            return;
+        }
+        // A host that holds these keys is told first, as any refusal is: the disconnect
+        // alone would read there as this side's program leaving unsaid.
+        keys_.secure = true;
+        send_leave(LeaveKind::UnacceptedMessage);
+        end_session(NetEndReason::Refused, "the host could not prove the join code");
         return;
     case HandshakeKind::Refusal:
         if (is_host_) {
@@ -863,14 +958,27 @@ void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
     std::printf("[net] %s: %s\n", own_failure ? "out of memory" : "refused", refused_text_.c_str());
     // The other side is told, at the tick this side stops at, so that it ends the same
     // way rather than take the silence for a lost connection.
-    if (keys_.secure && peer_ != nullptr) {
-        uint8_t leave[kLeaveBytes];
-        leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
-        leave[1] = static_cast<uint8_t>(kind);
-        platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
-        send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
-    }
+    send_leave(kind);
     finish(own_failure ? NetEndReason::NoResources : NetEndReason::ProtocolError, refused_message_text(kind, name_));
+}
+
+void NetSession::send_leave(LeaveKind kind) {
+    if (!keys_.secure || peer_ == nullptr) return;
+    uint8_t leave[kLeaveBytes];
+    leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
+    leave[1] = static_cast<uint8_t>(kind);
+    platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
+    send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+}
+
+void NetSession::cut_for_test() {
+    if (peer_ == nullptr || state_ == NetState::Idle || state_ == NetState::Ended) return;
+    std::printf("[net] test hooks: this side's transport disconnects without a leave\n");
+    // At once, dropping what was queued: no leave goes out before it. The peer stays this
+    // side's until the transport is done with it, so that its datagrams keep the keyed check.
+    enet_peer_disconnect(peer_, 0);
+    enet_host_flush(enet_);
+    finish(NetEndReason::EndedHere, fmt::format("this game ended the connection to {} without a leave", other_player()));
 }
 
 void NetSession::end_session(NetEndReason reason, const std::string& text) {

@@ -143,8 +143,19 @@ public:
 
     // Drops received datagrams as the simulated loss says (called by the transport's hook).
     bool drop_received();
-    // The transport's hook: true drops the datagram (a disconnect that no leave came before, or a simulated loss).
+    // The transport's hook: true drops the datagram (one without the keyed check, or a simulated loss).
     bool intercept_received();
+    // The transport's check word of a datagram this side sends (seed: the connection's id the
+    // transport put in its place): true with the keyed word once the datagram keys are made
+    // and the other side is known to hold them, else the transport makes its CRC-32.
+    bool keyed_check_sent(const DatagramPart* parts, size_t count, uint32_t seed, uint32_t* word) const;
+    // The word that the transport's own check of the datagram being received must find: the
+    // one sent, when the hook found its keyed check good.
+    bool keyed_check_received(uint32_t* word) const;
+
+    // The test hook of a changed program: this side's transport disconnects with no leave
+    // before it, and this side's session ends as its own program's doing.
+    void cut_for_test();
 
     // The self test's reach into a live channel, to show that a replayed or changed
     // message ends the session: a plaintext sealed as this side's next ordered
@@ -202,7 +213,13 @@ private:
     // This side refuses a message of the other's (detail: what was wrong, for the log): it
     // tells the other side, which ends with the same sentence, and ends the session.
     void refuse_message(LeaveKind kind, const std::string& detail);
+    // A leave of this kind at the tick this side stops at, sealed, once the channel is up.
+    void send_leave(LeaveKind kind);
     void finish(NetEndReason reason, const std::string& text);
+    // The datagram keys are made from the channel's keys; keyed: the other side holds them too.
+    void make_datagram_keys(bool keyed);
+    // The hook's keyed check of a received datagram: true drops it unread.
+    bool datagram_refused();
 
     NetCallbacks callbacks_;
     std::function<uint64_t()> hash_;
@@ -216,7 +233,15 @@ private:
     uint64_t state_since_ns_ = 0;
     uint64_t connect_deadline_ns_ = 0;
     bool network_started_ = false;
-    bool cut_ = false;  // a disconnect that no leave came before was dropped in this pass
+    // The transport's keyed check: the keys are made; this side sends keyed datagrams (the
+    // other side holds the keys); it takes only keyed ones from the other side (one came).
+    bool datagram_keys_made_ = false, datagram_send_keyed_ = false, datagram_keyed_only_ = false;
+    // The datagram being received passed the keyed check, with this word.
+    bool datagram_word_taken_ = false;
+    uint32_t datagram_word_ = 0;
+    // A keyed datagram carried the other side's disconnect: its program's own end, since
+    // nobody on the way can make one.
+    bool other_disconnected_ = false;
     ENetHost* enet_ = nullptr;
     ENetPeer* peer_ = nullptr;
     uint64_t bytes_sent_ = 0, bytes_received_ = 0;
@@ -224,6 +249,7 @@ private:
 
     HandshakeSecrets secrets_{};
     ChannelKeys keys_{};
+    DatagramKeys datagram_keys_{};
     uint8_t hello_[kMaxHandshakeMessage]{};
     size_t hello_length_ = 0;
     uint8_t transcript_[kKeyBytes]{};
