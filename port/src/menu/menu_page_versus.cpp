@@ -613,11 +613,7 @@ void vso_menu_end(const VsoView& v) {
 void vso_menu_closed(const VsoView& v) {
     menu_section_heading("The session ended");
     menu_text_plain("%s", vso_menu_names_drawn(v, v.closing_text).c_str());
-    if (!v.refused_detail.empty()) {
-        std::string detail = v.refused_detail;
-        detail[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(detail[0])));
-        menu_text_plain("%s.", detail.c_str());
-    }
+    if (!v.refused_detail.empty()) menu_text_plain("%s", v.refused_detail.c_str());
     if (!v.lockstep_has_run) {
         if (vso_menu_button("Back to Host / Join")) vso_back_to_start();
         menu_same_line_if_fits("Back to the game");

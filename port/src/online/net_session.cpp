@@ -279,6 +279,7 @@ void NetSession::reset(bool keep_queues) {
     datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = false;
     datagram_word_taken_ = false;
     other_disconnected_ = false;
+    spoil_next_ = cut_due_ = false;
     datagram_keys_wipe(datagram_keys_);
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
@@ -320,6 +321,7 @@ void NetSession::make_datagram_keys(bool keyed) {
     datagram_keys_of(keys_, datagram_keys_);
     datagram_keys_made_ = true;
     datagram_send_keyed_ = datagram_keyed_only_ = keyed;
+    if (keyed) std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
 }
 
 bool NetSession::keyed_check_sent(const DatagramPart* parts, size_t count, uint32_t seed, uint32_t* word) const {
@@ -355,7 +357,8 @@ bool NetSession::datagram_refused() {
     // Until the first keyed datagram comes, the other side may not hold the keys yet: its
     // datagrams keep the CRC-32 that the transport checks.
     if (datagram_check(datagram_keys_.receive, &part, 1) != sent) return datagram_keyed_only_;
-    if (!datagram_keyed_only_) std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
+    if (!datagram_keyed_only_)
+        std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
     datagram_keyed_only_ = datagram_send_keyed_ = true;
     datagram_word_taken_ = true;
     datagram_word_ = sent;
@@ -533,6 +536,7 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
 
 void NetSession::pump() {
     if (enet_ == nullptr) return;
+    if (cut_due_) cut_now();
     for (int i = 0; i < kMaxEventsPerPump && enet_ != nullptr; ++i) {
         ENetEvent event;
         if (enet_host_service(enet_, &event, 0) <= 0) break;
@@ -589,6 +593,11 @@ bool NetSession::send_sealed(SealedKind kind, const uint8_t* plain, size_t lengt
     uint8_t frame[kMaxSealedFrame];
     const size_t n = seal_frame(keys_, kind, plain, length, frame);
     if (n == 0) return false;
+    if (spoil_next_ && kind == SealedKind::Ordered) {
+        spoil_next_ = false;
+        frame[n - 1] ^= 0x01;
+        std::printf("[net] test hooks: this side's next ordered message goes out changed\n");
+    }
     send_raw(frame, n, kind == SealedKind::Newest, flush);
     return true;
 }
@@ -971,7 +980,8 @@ void NetSession::send_leave(LeaveKind kind) {
     send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
 }
 
-void NetSession::cut_for_test() {
+void NetSession::cut_now() {
+    cut_due_ = false;
     if (peer_ == nullptr || state_ == NetState::Idle || state_ == NetState::Ended) return;
     std::printf("[net] test hooks: this side's transport disconnects without a leave\n");
     // At once, dropping what was queued: no leave goes out before it. The peer stays this

@@ -153,9 +153,12 @@ public:
     // one sent, when the hook found its keyed check good.
     bool keyed_check_received(uint32_t* word) const;
 
-    // The test hook of a changed program: this side's transport disconnects with no leave
-    // before it, and this side's session ends as its own program's doing.
-    void cut_for_test();
+    // The test hook of a changed program: at the next pump, this side's transport disconnects
+    // with no leave before it, and this side's session ends as its own program's doing.
+    void cut_for_test() { cut_due_ = true; }
+    // The test hook of a changed program: the next ordered message this side seals is sent
+    // with its last byte changed, as a relay on the way could change it before the keyed check.
+    void spoil_next_for_test() { spoil_next_ = true; }
 
     // The self test's reach into a live channel, to show that a replayed or changed
     // message ends the session: a plaintext sealed as this side's next ordered
@@ -242,6 +245,8 @@ private:
     // A keyed datagram carried the other side's disconnect: its program's own end, since
     // nobody on the way can make one.
     bool other_disconnected_ = false;
+    bool spoil_next_ = false, cut_due_ = false;
+    void cut_now();
     ENetHost* enet_ = nullptr;
     ENetPeer* peer_ = nullptr;
     uint64_t bytes_sent_ = 0, bytes_received_ = 0;

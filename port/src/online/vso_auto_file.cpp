@@ -266,6 +266,16 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
             out->leave_tick = number;
             out->close_expected = true;
         }
+        else if (key == "cut") {
+            good = value == "battle" || value == "between";
+            out->cut = value;
+            out->close_expected = true;
+        }
+        else if (key == "spoil") {
+            good = value == "battle" || value == "verdict" || value == "between";
+            out->spoil = value;
+            out->close_expected = true;
+        }
         else if (key == "rematch") good = read_int(value, &out->rematches) && out->rematches >= 0;
         else if (key == "change_rules") {
             ok = load_session(path, line_number, key, value, &out->change_session, error, size);

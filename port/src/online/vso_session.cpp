@@ -306,6 +306,19 @@ void connection_ended() {
         vso_close("This game stopped responding for %u s and lost the connection to %s: %s wins the series.",
                   s.did_not_run_ms / 1000, other, other);
         this_side_forfeits(VersusForfeitReason::LostConnection);
+    } else if (reason == online::NetEndReason::EndedHere && running) {
+        // This side's own program cut the connection with no leave: the other side counts it
+        // as this side leaving, and so does this side, never as a win of its own.
+        if (decided)
+            vso_close("This game ended the connection to %s without a leave after %s.", other, after);
+        else
+            vso_close("This game ended the connection to %s without a leave: %s wins the series.", other, other);
+        this_side_forfeits(VersusForfeitReason::Left);
+    } else if (reason == online::NetEndReason::EndedHere) {
+        char text[kErrorBytes];
+        std::snprintf(text, sizeof text, "This game ended the connection to %s without a leave.", other);
+        if (s.state == VsoState::End) s.end_text = text;
+        else vso_close("%s", text);
     } else if (s.state == VsoState::End) {
         char text[kErrorBytes];
         if (online::net_end_has_no_winner(reason) && !s.net_end_text.empty())
@@ -350,6 +363,10 @@ void connection_ended() {
         } else if (no_winner && (decided ? versus_call_off_decided_round() : versus_call_off_round())) {
             // The battle under the closed page does not go on to a result of its own.
             vso_close("%s: round %d is called off and counts for nobody.", why.c_str(), core.round);
+        } else if (no_winner && core.series != nullptr && versus_end_series_for_nobody()) {
+            // Between rounds: the series ends as it stands, on the cover and in the replay too.
+            vso_close("%s before round %d: the series ends there for nobody, %d-%d.", why.c_str(), core.round,
+                      core.series->wins[0], core.series->wins[1]);
         } else {
             // Outside a round (at the picks, between rounds): the sentence alone, whole.
             vso_close("%s.", why.c_str());
@@ -942,6 +959,14 @@ void vso_claim_win() {
     hold_input();
 }
 
+std::string vso_refused_sentence(const std::string& detail) {
+    // The session's words for a refusal are a phrase, or a clause, in lower case without a
+    // stop ("a malformed LEAVE message"): said after a lead-in, each reads as a sentence.
+    std::string text = detail;
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return "What this game refused: " + text + ".";
+}
+
 void vso_get_view(VsoView* view) {
     const VsoSession& s = g_session;
     VsoView v;
@@ -955,7 +980,7 @@ void vso_get_view(VsoView* view) {
     v.address_line = s.address_line;
     v.status_line = s.status_line;
     v.closing_text = s.closing_text;
-    v.refused_detail = s.refused_detail;
+    v.refused_detail = s.refused_detail.empty() ? std::string() : vso_refused_sentence(s.refused_detail);
     v.end_text = s.end_text;
     v.compared = s.compared;
     v.build_progress = s.build_progress;

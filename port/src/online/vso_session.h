@@ -36,7 +36,8 @@ struct VsoView {
     VsoState state = VsoState::Off;
     bool session_process = false, host = false, lockstep_has_run = false;
     std::string my_name, other_name, join_code, address_line, status_line, closing_text, end_text;
-    // What was wrong with the message this side refused, said under the closing text.
+    // What was wrong with the message this side refused, said under the closing text as a
+    // whole sentence of its own (vso_refused_sentence), or empty.
     std::string refused_detail;
     bool compared = false;
     float build_progress = 0;
@@ -98,6 +99,9 @@ bool vso_first_round_tick(uint32_t* tick);
 VsoState vso_state();
 int vso_my_side();
 int vso_needs_real_time();
+// The sentence under the closing text that says what this side refused ("What this game
+// refused: a sealed message out of place."), from the session's own words for it.
+std::string vso_refused_sentence(const std::string& detail);
 void vso_get_view(VsoView* view);
 // The hash the lockstep compares every tick and the replays check.
 uint64_t vso_lockstep_hash();

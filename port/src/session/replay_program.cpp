@@ -258,7 +258,7 @@ int replay_start_playback(char* error, size_t error_size) {
     };
     links.close_decided_round = replay_close_round_at_end;
     links.call_off_round = [](bool result_recorded) {
-        if (versus_call_off_round()) return;
+        if (versus_call_off_round() || versus_end_series_for_nobody()) return;
         if (result_recorded) versus_close_decided_round_for_nobody();
         else versus_call_off_decided_round();
     };

@@ -516,6 +516,17 @@ int versus_close_decided_round_for_nobody() {
     return 1;
 }
 
+int versus_end_series_for_nobody() {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::BetweenRounds || d.round < 1 ||
+        d.series.state != static_cast<uint8_t>(VersusSeriesState::Running))
+        return 0;
+    std::printf("[versus] the series ends after round %d for nobody\n", d.round);
+    d.series.state = static_cast<uint8_t>(VersusSeriesState::Ended);
+    series_over();
+    return 1;
+}
+
 int versus_left_after_result(int* round, int* reason) {
     const VersusDriver& d = g_driver;
     if (d.left == 0) return -1;

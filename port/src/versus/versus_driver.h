@@ -92,6 +92,9 @@ int versus_round_called_off();
 // now, as its card shows it, and a series it does not decide ends there for nobody.
 // 1 when it did so; 0 (nothing changed) outside a decided running round or after a leave.
 int versus_close_decided_round_for_nobody();
+// The same close between two rounds of a series (after its first): the series ends there
+// for nobody, as it stands. 1 when it did so; 0 (nothing changed) anywhere else.
+int versus_end_series_for_nobody();
 int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover; both empty while the

@@ -385,6 +385,28 @@ TEST(NetSession, ADisconnectThatNoLeaveCameBeforeCountsAsTheOtherSideLeaving) {
     }
 }
 
+// A guest that refuses the host's proof of the join code tells the host so before its
+// transport disconnects, once the host holds the channel's keys: the host reads the refusal,
+// not a disconnect with no leave before it (the guest leaving).
+TEST(NetSession, AGuestThatRefusesTheHostsProofSaysSoBeforeItDisconnects) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    // The guest pumps first: it has sent its reply and not yet read the host's proof.
+    ASSERT_TRUE(pump_until({&guest, &host}, [&] { return host.state() == NetState::Measuring; }));
+    ASSERT_EQ(guest.state(), NetState::CheckingCode);
+    uint8_t proof[kMessage3Bytes] = {static_cast<uint8_t>(HandshakeKind::HostProof)};
+    test_support::capture_stdout([&] { guest.receive_for_test(proof, sizeof proof); });
+    ASSERT_EQ(guest.state(), NetState::Ended);
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::Refused);
+    EXPECT_EQ(guest.status().end_text, "the host could not prove the join code");
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return host.state() == NetState::Ended; }));
+    EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
+    // The guest's name comes only once its channel is up.
+    EXPECT_EQ(host.status().end_text, "the other player's game received a message that it could not accept");
+}
+
 // An end that is this side's own (it ran out of memory, or it refused a leave that is not
 // one of its network version's) is told to the other side before the transport's
 // disconnect, so that both end with the same sentence for nobody: the disconnect alone

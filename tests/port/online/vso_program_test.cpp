@@ -2086,37 +2086,27 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
 
 }  // namespace
 
-// A relay between the two copies changes one message on its way to one side, in round 1's
-// battle, after its verdict or between the rounds of a best of 3: the side whose game
-// refuses it tells the other, and both close alike, with the same sentence, never a lost
-// connection. Before the verdict the round counts for nobody on both sides; after it the
-// round counts as the card said, in both replays too; between rounds round 1 stands and
-// nobody wins the series; each replay plays back to what its page said.
-// A disconnect forged on the way with the transport's check made anew, which no leave came
-// before, is refused the same way: both pages say that the connection was cut, and neither
-// side wins the series for it.
+// One message is changed on its way to one side (by the other side's changed program: a
+// relay on the way can no longer change a datagram that the transport then hands on), in
+// round 1's battle, after its verdict or between the rounds of a best of 3: the side whose
+// game refuses it tells the other, and both close alike, with the same sentence, never a
+// lost connection. Before the verdict the round counts for nobody on both sides; after it
+// the round counts as the card said, in both replays too; between rounds round 1 stands and
+// the series ends there for nobody, on both pages, in both logs and in both replays' series
+// lines; each replay plays back to what its page said.
 TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
-    using Direction = test_support::TamperingRelay::Direction;
-    using Tamper = test_support::TamperingRelay::Tamper;
     enum class Phase { Battle, Verdict, BetweenRounds };
     struct Case {
         const char* what;
-        Direction toward;
-        const char* moment;  // the line of either side's output that arms the relay
+        bool to_host;
         Phase phase;
-        Tamper tamper = Tamper::SealedByte;
     } cases[] = {
-        {"a forged disconnect to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle,
-         Tamper::ForgedDisconnect},
-        {"a forged disconnect to the guest, between rounds", Direction::ToGuest, "[vso] stage 2: between rounds",
-         Phase::BetweenRounds, Tamper::ForgedDisconnect},
-        {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle},
-        {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", Phase::Battle},
-        {"to the host, after the verdict", Direction::ToHost, "[vso] test hooks: round 1 has been in phase 80 for ",
-         Phase::Verdict},
-        {"to the guest, after the verdict", Direction::ToGuest, "[vso] test hooks: round 1 has been in phase 80 for ",
-         Phase::Verdict},
-        {"to the host, between rounds", Direction::ToHost, "[vso] stage 2: between rounds", Phase::BetweenRounds},
+        {"to the host, in the battle", true, Phase::Battle},
+        {"to the guest, in the battle", false, Phase::Battle},
+        {"to the host, after the verdict", true, Phase::Verdict},
+        {"to the guest, after the verdict", false, Phase::Verdict},
+        {"to the host, between rounds", true, Phase::BetweenRounds},
+        {"to the guest, between rounds", false, Phase::BetweenRounds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2126,34 +2116,34 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                                                                   : "format = single\n") +
                                           kRules);
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
-        const int relay_port = test_support::free_udp_port();
-        test_support::TamperingRelay relay(relay_port, session_port(), c.toward, false, c.tamper);
-        ASSERT_TRUE(relay.ready());
+        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
+        const std::string spoil = std::string("spoil = ") +
+                                  (c.phase == Phase::Battle    ? "battle"
+                                   : c.phase == Phase::Verdict ? "verdict"
+                                                               : "between") +
+                                  "\n";
         ProgramResult host, guest;
-        run_pair_through(relay, relay_port, c.moment, "seeds = 1234ABCD\nexpect_closed = 1\n", host, guest);
+        run_pair(lines + (c.to_host ? "" : spoil), lines + (c.to_host ? spoil : ""), host, guest);
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
-        ASSERT_TRUE(relay.tampered()) << host.out << guest.out;
-        const ProgramResult& refusing = c.toward == Direction::ToHost ? host : guest;
-        const bool cut = c.tamper == Tamper::ForgedDisconnect;
-        EXPECT_NE(refusing.out.find(cut ? "[net] refused: the transport's disconnect, which no leave came before\n"
-                                        : "[net] refused: a message failed its authentication (changed on the way)\n"),
+        const ProgramResult& refusing = c.to_host ? host : guest;
+        const ProgramResult& changing = c.to_host ? guest : host;
+        ASSERT_NE(changing.out.find("[net] test hooks: this side's next ordered message goes out changed\n"),
+                  std::string::npos)
+            << changing.out;
+        EXPECT_NE(refusing.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
                   std::string::npos)
             << refusing.out;
         // Only the refusing side's page says what was wrong with the message.
-        const std::string detail = std::string("[vso] under it, what this game refused: ") +
-                                   (cut ? "the transport's disconnect, which no leave came before"
-                                        : "a message failed its authentication (changed on the way)") +
-                                   "\n";
-        EXPECT_NE(refusing.out.find(detail), std::string::npos) << refusing.out;
-        const ProgramResult& told = c.toward == Direction::ToHost ? guest : host;
-        EXPECT_EQ(told.out.find("what this game refused"), std::string::npos) << told.out;
-        const std::string refuser = c.toward == Direction::ToHost ? "Anna" : "Bert";
-        const std::string said = "[vso] closed: " +
-                                 (cut ? "The connection was cut on the way to " + refuser + "'s game"
-                                      : refuser + "'s game received a message that was changed on the way") +
-                                 (c.phase == Phase::Verdict ? " after round 1's result: that round counts as it was decided.\n"
-                                  : c.phase == Phase::Battle ? ": round 1 is called off and counts for nobody.\n"
-                                                             : ".\n");
+        EXPECT_NE(refusing.out.find("[vso] under it, what this game refused: a message failed its authentication "
+                                    "(changed on the way)\n"),
+                  std::string::npos)
+            << refusing.out;
+        EXPECT_EQ(changing.out.find("what this game refused"), std::string::npos) << changing.out;
+        const std::string refuser = c.to_host ? "Anna" : "Bert";
+        std::string said = "[vso] closed: " + refuser + "'s game received a message that was changed on the way";
+        if (c.phase == Phase::Verdict) said += " after round 1's result: that round counts as it was decided.\n";
+        else if (c.phase == Phase::Battle) said += ": round 1 is called off and counts for nobody.\n";
+        else said += " before round 2: the series ends there for nobody, ";
         std::string series_text[2];
         uint32_t rounds[2] = {};
         int i = 0;
@@ -2166,6 +2156,10 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(r->out.find(decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
                       std::string::npos)
                 << r->out;
+            if (c.phase == Phase::BetweenRounds)
+                EXPECT_TRUE(in_order(r->out, {"[vso] stage 2: between rounds", "[versus] the series ends after round 1 for nobody\n",
+                                              "[versus] series over: ", said}))
+                    << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
             ReplayData recording{};
@@ -2179,12 +2173,19 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (decided ? "1" : "0") + " rounds, "),
                       std::string::npos)
                 << played.out;
+            if (c.phase == Phase::BetweenRounds)
+                EXPECT_NE(played.out.find("[versus] the series ends after round 1 for nobody\n"), std::string::npos)
+                    << played.out;
         }
         EXPECT_EQ(rounds[0], decided ? 1u : 0u);
         EXPECT_EQ(rounds[1], rounds[0]);
         EXPECT_EQ(series_text[0], series_text[1]);
         if (c.phase == Phase::Verdict) {
             EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
+                << series_text[0];
+        } else if (c.phase == Phase::BetweenRounds) {
+            EXPECT_TRUE(series_text[0] == "The series ended for nobody 1-0" ||
+                        series_text[0] == "The series ended for nobody 0-1")
                 << series_text[0];
         } else {
             // No winner on either side (a series line is written only once the called-off battle has ended).
@@ -2193,18 +2194,79 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
     }
 }
 
+// A changed program ends its transport's connection with no leave before it, in round 1's
+// battle or between the rounds of a best of 3 (nobody on the way can make that disconnect):
+// the other side counts it as that side leaving and wins the series by its forfeit; the
+// cutting side's page says that its own program ended the connection, and it counts the
+// forfeit alike, never as a win of its own; both replays say so and play back to it.
+TEST_F(VsoProgram, AProgramThatEndsTheConnectionWithoutALeaveForfeits) {
+    const struct {
+        const char* what;
+        bool host_cuts;
+        const char* cut;
+        const char* format;
+    } cases[] = {
+        {"the host cuts in the battle", true, "battle", "single"},
+        {"the guest cuts between rounds", false, "between", "best_of 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        const std::string lines = "seeds = 1234ABCD 5EED0002 5EED0003\n";
+        const std::string cut = std::string("cut = ") + c.cut + "\n";
+        ProgramResult host, guest;
+        run_pair(lines + (c.host_cuts ? cut : ""), lines + (c.host_cuts ? "" : cut), host, guest);
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        const ProgramResult& cutting = c.host_cuts ? host : guest;
+        const ProgramResult& other = c.host_cuts ? guest : host;
+        const std::string cutter = c.host_cuts ? "Anna" : "Bert", winner = c.host_cuts ? "Bert" : "Anna";
+        const std::string player = c.host_cuts ? "player 1" : "player 2";
+        EXPECT_EQ(other.exit_code, 0) << other.out << other.err;
+        EXPECT_EQ(cutting.exit_code, 0) << cutting.out << cutting.err;
+        EXPECT_TRUE(in_order(cutting.out, {"[vso] test hooks: the connection is cut without a leave ",
+                                           "[vso] closed: This game ended the connection to " + winner +
+                                               " without a leave: " + winner + " wins the series.\n"}))
+            << cutting.out;
+        EXPECT_TRUE(in_order(other.out, {"[net] " + cutter +
+                                             "'s program ended the connection without a leave: it counts as leaving\n",
+                                         "[vso] " + cutter + " left: you win the series.\n"}))
+            << other.out;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            for (const char* never : {"you win the series", " was cut", "ends there for nobody", "lost the connection"})
+                if (r == &cutting) EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
+            EXPECT_NE(r->out.find("[versus] series over: " + player + " forfeits; "), std::string::npos) << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            EXPECT_EQ(recording.series_text, winner + " wins: " + cutter + " left");
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_TRUE(in_order(played.out, {player + " forfeits (left)\n", "[replay] replay OK: "})) << played.out;
+        }
+    }
+}
+
 // Bytes changed below the sealed channel, toward one side, with junk datagrams that keep a
 // real datagram's header toward the other, in round 1's battle or between the rounds of a
 // best of 3: the transport's check drops them as lost datagrams, which are sent again, and
 // the series plays out to the same end on both sides, as their replays say and play back.
+// So does a disconnect forged on the way, or a sealed byte changed, with the CRC-32 check
+// word made anew from the connection's id: the keyed check drops them unread.
 TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut) {
     using Relay = test_support::TamperingRelay;
     using Direction = Relay::Direction;
+    using Tamper = Relay::Tamper;
     const struct {
         const char* what;
         Direction byte_toward, junk_toward;
         const char* format;
         const char* moment;  // the line of either side's output that arms the relay
+        Tamper byte = Tamper::TransportByte;
     } cases[] = {
         {"a byte to the host, junk to the guest, in the battle", Direction::ToHost, Direction::ToGuest, "single",
          "[vso] battle at tick "},
@@ -2214,6 +2276,14 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
          "[vso] stage 2: between rounds"},
         {"a byte to the guest, junk to the host, between rounds", Direction::ToGuest, Direction::ToHost, "best_of 3",
          "[vso] stage 2: between rounds"},
+        // The check word made anew from the connection's id, which travels in the clear: the
+        // keyed check drops the forged disconnect, and the changed sealed message, unread.
+        {"a forged disconnect to the host, junk to the guest, in the battle", Direction::ToHost, Direction::ToGuest,
+         "single", "[vso] battle at tick ", Tamper::ForgedDisconnect},
+        {"a forged disconnect to the guest, junk to the host, between rounds", Direction::ToGuest, Direction::ToHost,
+         "best_of 3", "[vso] stage 2: between rounds", Tamper::ForgedDisconnect},
+        {"a sealed byte with its check made anew to the guest, junk to the host, in the battle", Direction::ToGuest,
+         Direction::ToHost, "single", "[vso] battle at tick ", Tamper::SealedByte},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2221,7 +2291,7 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
         const int relay_port = test_support::free_udp_port();
         Relay relay(relay_port, session_port(),
-                    {{c.byte_toward, Relay::Tamper::TransportByte}, {c.junk_toward, Relay::Tamper::Junk}}, false);
+                    {{c.byte_toward, c.byte}, {c.junk_toward, Tamper::Junk}}, false);
         ASSERT_TRUE(relay.ready());
         ProgramResult host, guest;
         run_pair_through(relay, relay_port, c.moment, "seeds = 1234ABCD 5EED0002 5EED0003\n", host, guest);
@@ -2232,7 +2302,8 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
         for (const ProgramResult* r : {&host, &guest}) {
             SCOPED_TRACE(r == &host ? "host" : "guest");
             EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-            for (const char* never : {"[vso] closed: ", "[net] refused: ", "forfeit", " was lost", " was cut"})
+            for (const char* never : {"[vso] closed: ", "[net] refused: ", "forfeit", " was lost", " was cut",
+                                      " without a leave"})
                 EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
             EXPECT_TRUE(in_order(r->out, {c.moment, "[versus] series over: ", "[vso] battle -> end\n"})) << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");

@@ -131,6 +131,33 @@ TEST_F(VsoSessionTest, MessagesThatDoNotFitTheirSenderOrSizeChangeNothingOrClose
     EXPECT_EQ(s.state, VsoState::Closed);
 }
 
+// What this side refused is said under the closing text as a whole sentence a player
+// reads, whatever the session's own words for it: a phrase or a clause, in lower case
+// without a stop.
+TEST_F(VsoSessionTest, WhatThisGameRefusedIsSaidUnderThePageAsAWholeSentence) {
+    VsoSession& s = vso_session();
+    std::vector<std::string> details;
+    for (online::OpenResult r : {online::OpenResult::OutOfPlace, online::OpenResult::Replayed,
+                                 online::OpenResult::Forged, online::OpenResult::UnsealedLate})
+        details.push_back(online::open_result_text(r));
+    for (const char* d : {"a malformed LEAVE message", "a malformed READY message", "an unknown message",
+                          "an unexpected START message", "a malformed session message",
+                          "a session message that is too long", "an empty session message",
+                          "the two sides disagree on the input delay"})
+        details.push_back(d);
+    for (const std::string& detail : details) {
+        SCOPED_TRACE(detail);
+        s.refused_detail = detail;
+        VsoView v;
+        vso_get_view(&v);
+        EXPECT_EQ(v.refused_detail, "What this game refused: " + detail + ".");
+    }
+    s.refused_detail.clear();
+    VsoView v;
+    vso_get_view(&v);
+    EXPECT_EQ(v.refused_detail, "");
+}
+
 TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
     VsoSession& s = vso_session();
     s.stage = 3;
@@ -443,15 +470,23 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
-    // Between rounds (or at the picks) no round runs: both sides close with the sentence
-    // alone, as one full sentence, and nobody is given the series.
-    for (const auto& [what, reason, text] : {
-             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed},
-             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100"},
+    // At the first picks no round has run: both sides close with the sentence alone, as one
+    // full sentence, and nobody is given the series. Between two rounds the series ends there
+    // for nobody, as it stands, as the page and the log say.
+    for (const auto& [what, reason, text, played] : {
+             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed, 0},
+             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100", 0},
+             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed, 1},
+             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100", 1},
          }) {
-        SCOPED_TRACE(std::string(what) + " between rounds");
-        queue_series();
+        SCOPED_TRACE(std::string(what) + (played ? " between rounds" : " at the first picks"));
+        queue_series("format = best_of 3\n");
         versus_driver().state = VersusState::BetweenRounds;
+        if (played) {
+            versus_driver().round = 1;
+            versus_driver().series.wins[0] = 1;
+            versus_driver().series.played = 1;
+        }
         vso_session() = VsoSession{};
         s.state = VsoState::Pick;
         s.side = 1;
@@ -463,12 +498,16 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         s.net_end_text = text;
         const std::string out = test_support::capture_stdout([] { vso_pump(); });
         EXPECT_EQ(s.state, VsoState::Closed) << out;
-        EXPECT_EQ(s.closing_text, std::string(text) + ".") << out;
+        EXPECT_EQ(s.closing_text, played ? std::string(text) + " before round 2: the series ends there for nobody, 1-0."
+                                         : std::string(text) + ".")
+            << out;
         EXPECT_EQ(versus_pending_forfeit(), -1) << out;
         VersusStatus core{};
         versus_get_status(&core);
         ASSERT_NE(core.series, nullptr);
-        EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+        EXPECT_EQ(core.series->state, static_cast<uint8_t>(played ? VersusSeriesState::Ended : VersusSeriesState::Running))
+            << out;
+        EXPECT_EQ(out.find("[versus] series over: ") != std::string::npos, played != 0) << out;
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
