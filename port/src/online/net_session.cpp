@@ -320,12 +320,16 @@ bool NetSession::drop_received() {
 void NetSession::make_datagram_keys(bool keyed) {
     datagram_keys_of(keys_, datagram_keys_);
     datagram_keys_made_ = true;
+    datagram_connect_id_ = peer_ != nullptr ? peer_->connectID : 0;
     datagram_send_keyed_ = datagram_keyed_only_ = keyed;
-    if (keyed) std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
+    if (keyed)
+        std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
 }
 
 bool NetSession::keyed_check_sent(const DatagramPart* parts, size_t count, uint32_t seed, uint32_t* word) const {
-    if (!datagram_send_keyed_ || peer_ == nullptr || seed != peer_->connectID) return false;
+    if (!datagram_send_keyed_ || peer_ == nullptr || peer_->connectID != datagram_connect_id_ ||
+        seed != datagram_connect_id_)
+        return false;
     *word = datagram_check(datagram_keys_.send, parts, count);
     return true;
 }
@@ -337,7 +341,7 @@ bool NetSession::keyed_check_received(uint32_t* word) const {
 }
 
 bool NetSession::datagram_refused() {
-    if (!datagram_keys_made_ || peer_ == nullptr) return false;
+    if (!datagram_keys_made_ || peer_ == nullptr || peer_->connectID != datagram_connect_id_) return false;
     const size_t size = enet_->receivedDataLength;
     if (size > sizeof enet_->packetData[0]) return true;
     // Another peer's datagram (a second guest's connect, say) keeps the transport's CRC-32.
@@ -557,7 +561,8 @@ void NetSession::pump() {
         if (is_host_ && state_ == NetState::CheckingCode) {
             if (peer_ != nullptr) enet_peer_disconnect(peer_, 0);
         } else {
-            // Said before the disconnect: alone, it would read there as this side's program leaving unsaid.
+            // Said before the disconnect: alone, it would read there as this side's program
+            // leaving unsaid.
             send_leave(LeaveKind::Leaving);
             end_session(NetEndReason::ConnectionLost, "the connection was set up but the other side stopped answering");
         }
@@ -988,7 +993,8 @@ void NetSession::cut_now() {
     // side's until the transport is done with it, so that its datagrams keep the keyed check.
     enet_peer_disconnect(peer_, 0);
     enet_host_flush(enet_);
-    finish(NetEndReason::EndedHere, fmt::format("this game ended the connection to {} without a leave", other_player()));
+    finish(NetEndReason::EndedHere,
+           fmt::format("this game ended the connection to {} without a leave", other_player()));
 }
 
 void NetSession::end_session(NetEndReason reason, const std::string& text) {
@@ -997,7 +1003,7 @@ void NetSession::end_session(NetEndReason reason, const std::string& text) {
     if (reason == NetEndReason::ProtocolError && !lockstep_.refusal_announced())
         return refuse_message(LeaveKind::UnreadableMessage, text);
     // This side's own failure is told to the other side as a refusal is: its transport's
-    // disconnect alone would read there as a connection cut on the way.
+    // disconnect alone would read there as this side's program leaving unsaid.
     if (reason == NetEndReason::NoResources && keys_.secure && peer_ != nullptr)
         return refuse_message(LeaveKind::NoResources, text);
     finish(reason, text);

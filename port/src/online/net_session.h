@@ -239,6 +239,9 @@ private:
     // The transport's keyed check: the keys are made; this side sends keyed datagrams (the
     // other side holds the keys); it takes only keyed ones from the other side (one came).
     bool datagram_keys_made_ = false, datagram_send_keyed_ = false, datagram_keyed_only_ = false;
+    // The connection the keys were made on: a newcomer that the transport seats in its
+    // peer's place once it has gone keeps the CRC-32.
+    uint32_t datagram_connect_id_ = 0;
     // The datagram being received passed the keyed check, with this word.
     bool datagram_word_taken_ = false;
     uint32_t datagram_word_ = 0;

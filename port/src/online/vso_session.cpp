@@ -368,7 +368,7 @@ void connection_ended() {
             vso_close("%s before round %d: the series ends there for nobody, %d-%d.", why.c_str(), core.round,
                       core.series->wins[0], core.series->wins[1]);
         } else {
-            // Outside a round (at the picks, between rounds): the sentence alone, whole.
+            // Elsewhere (before the first round, or before the battles): the sentence alone, whole.
             vso_close("%s.", why.c_str());
         }
     }

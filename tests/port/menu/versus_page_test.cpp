@@ -268,7 +268,7 @@ TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
 }
 
 // The closed page of a refused message says the sentence both sides read and, on the side
-// that refused it, what was wrong with the message under it.
+// that refused it, what was wrong with the message under it, as a whole sentence of its own.
 TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
     const PageContext context;
     const struct {
@@ -276,9 +276,13 @@ TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
         const char* detail;
         const char* line;  // drawn under the sentence; empty: nothing more
     } cases[] = {
-        {"could not accept", "the two sides disagree on the input delay", "The two sides disagree on the input delay."},
-        {"could not read", "a message was replayed or reordered", "A message was replayed or reordered."},
-        {"could not read", "an unknown message", "An unknown message."},
+        {"could not accept", "the two sides disagree on the input delay",
+         "What this game refused: the two sides disagree on the input delay."},
+        {"could not read", "a message was replayed or reordered",
+         "What this game refused: a message was replayed or reordered."},
+        // A phrase, not a clause: said after the lead-in, it too is a whole sentence.
+        {"could not read", "an unknown message", "What this game refused: an unknown message."},
+        {"could not read", "a sealed message out of place", "What this game refused: a sealed message out of place."},
         {"could not read", "", ""},  // the side told of the refusal
     };
     for (const auto& c : cases) {

@@ -2156,9 +2156,12 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(r->out.find(decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
                       std::string::npos)
                 << r->out;
+            // The changing side changes a message at its picks of stage 2, which come only once
+            // both sides sent round 1's result: the refusing side may not be at its own yet.
             if (c.phase == Phase::BetweenRounds)
-                EXPECT_TRUE(in_order(r->out, {"[vso] stage 2: between rounds", "[versus] the series ends after round 1 for nobody\n",
-                                              "[versus] series over: ", said}))
+                EXPECT_TRUE(in_order(r->out, {"[versus] round 1 over after ",
+                                              "[versus] the series ends after round 1 for nobody\n",
+                                              "[versus] series over: ended; ", said}))
                     << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;

@@ -131,33 +131,6 @@ TEST_F(VsoSessionTest, MessagesThatDoNotFitTheirSenderOrSizeChangeNothingOrClose
     EXPECT_EQ(s.state, VsoState::Closed);
 }
 
-// What this side refused is said under the closing text as a whole sentence a player
-// reads, whatever the session's own words for it: a phrase or a clause, in lower case
-// without a stop.
-TEST_F(VsoSessionTest, WhatThisGameRefusedIsSaidUnderThePageAsAWholeSentence) {
-    VsoSession& s = vso_session();
-    std::vector<std::string> details;
-    for (online::OpenResult r : {online::OpenResult::OutOfPlace, online::OpenResult::Replayed,
-                                 online::OpenResult::Forged, online::OpenResult::UnsealedLate})
-        details.push_back(online::open_result_text(r));
-    for (const char* d : {"a malformed LEAVE message", "a malformed READY message", "an unknown message",
-                          "an unexpected START message", "a malformed session message",
-                          "a session message that is too long", "an empty session message",
-                          "the two sides disagree on the input delay"})
-        details.push_back(d);
-    for (const std::string& detail : details) {
-        SCOPED_TRACE(detail);
-        s.refused_detail = detail;
-        VsoView v;
-        vso_get_view(&v);
-        EXPECT_EQ(v.refused_detail, "What this game refused: " + detail + ".");
-    }
-    s.refused_detail.clear();
-    VsoView v;
-    vso_get_view(&v);
-    EXPECT_EQ(v.refused_detail, "");
-}
-
 TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
     VsoSession& s = vso_session();
     s.stage = 3;
@@ -505,7 +478,8 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         VersusStatus core{};
         versus_get_status(&core);
         ASSERT_NE(core.series, nullptr);
-        EXPECT_EQ(core.series->state, static_cast<uint8_t>(played ? VersusSeriesState::Ended : VersusSeriesState::Running))
+        EXPECT_EQ(core.series->state,
+                  static_cast<uint8_t>(played ? VersusSeriesState::Ended : VersusSeriesState::Running))
             << out;
         EXPECT_EQ(out.find("[versus] series over: ") != std::string::npos, played != 0) << out;
         test_support::capture_stdout([] { versus_end_session(0); });
