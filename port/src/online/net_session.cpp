@@ -52,6 +52,15 @@ const char* const kOlderGuest = "a guest with an older program (network version 
 
 int g_network_users = 0;
 
+// The connection's id names the peer whose datagrams carry the keyed check. The transport
+// seeds its ids from the time and the address of its host in memory, which two programs
+// (or two sessions of one) started in the same second may share: a guest that follows
+// another would then be taken for it. Drawn at random, they differ.
+void draw_connect_ids(ENetHost* host) {
+    enet_uint32 seed = 0;
+    if (os_random_bytes(&seed, sizeof seed)) host->randomSeed = seed;
+}
+
 // The loss simulation's process-wide slots: the transport's receive hook finds the
 // session of its host here.
 struct LossSlot {
@@ -524,6 +533,7 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
         return fail(fmt::format("the address {} could not be found", host_part));
     enet_ = enet_host_create(nullptr, 1, 2, 0, 0);
     if (enet_ == nullptr) return fail("no network socket could be opened");
+    draw_connect_ids(enet_);
     // A changed or junk datagram fails the check and is dropped as a lost one (and sent
     // again): the transport never acts on bytes changed below the sealed channel.
     enet_->checksum = transport_check;

@@ -979,6 +979,9 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"change_after = +0x10\n", "--vs-auto " + path + " line 1: change_after: '+0x10' is not a value it takes"},
         {"stall_tick = -0x0\n", "--vs-auto " + path + " line 1: stall_tick: '-0x0' is not a value it takes"},
         {"timeout = \v5\n", "--vs-auto " + path + " line 1: timeout: '\v5' is not a value it takes"},
+        // A changed program's cut and changed message come at the moments the file can name.
+        {"cut = later\n", "--vs-auto " + path + " line 1: cut: 'later' is not a value it takes"},
+        {"spoil = rules\n", "--vs-auto " + path + " line 1: spoil: 'rules' is not a value it takes"},
     };
     for (const auto& c : cases) {
         test_support::write_text_file(path, c.text);
