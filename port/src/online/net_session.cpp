@@ -444,9 +444,12 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
     register_loss();
     peer_ = enet_host_connect(enet_, &target, 2, 0);
     if (peer_ == nullptr) return fail("the connection could not be started");
-    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
-                      static_cast<enet_uint32>(timeout_ms_));
-    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(timeout_ms_) * kNsPerMs;
+    // Connected, the peer gets the transport time-out (on_connect).
+    const int32_t connect_ms = options.connect_timeout_ms > 0 ? std::min(options.connect_timeout_ms, timeout_ms_)
+                                                              : timeout_ms_;
+    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(connect_ms),
+                      static_cast<enet_uint32>(connect_ms));
+    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(connect_ms) * kNsPerMs;
     set_state(NetState::Connecting);
     std::printf("[net] connecting to %s:%ld\n", host_part.c_str(), port);
     return 0;
@@ -533,7 +536,10 @@ void NetSession::send_newest(const uint8_t* plain, size_t length) {
 
 void NetSession::on_connect(ENetPeer* peer) {
     if (!is_host_) {
-        if (peer == peer_) set_state(NetState::CheckingCode);
+        if (peer != peer_) return;
+        enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
+                          static_cast<enet_uint32>(timeout_ms_));
+        set_state(NetState::CheckingCode);
         return;
     }
     // An ended session stays ended until it is closed: a newcomer is refused as while

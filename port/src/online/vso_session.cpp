@@ -11,6 +11,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/pacing/frame_pacing.h"
+#include "port/src/pacing/loop_state.h"
 #include "port/src/input/input.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/online/join_code.h"
@@ -170,6 +171,7 @@ void net_config(online::NetOptions* options, const char* join_code) {
     options->build = kBuild;
     options->input_delay = settings_get_int("versus.delay");
     options->timeout_ms = s.transport_timeout_ms;
+    options->connect_timeout_ms = kVsoConnectTimeoutMs;
     options->stall_timeout_ms = s.stall_period_ms;
     options->join_code = join_code ? join_code : "";
 }
@@ -382,6 +384,22 @@ void status_line() {
     s.status_line = line;
 }
 
+// A paused game (its window minimised or hidden) still answers its connection: the other
+// side is told, so that its wait for this game's ticks says why.
+void tell_front() {
+    VsoSession& s = g_session;
+    const bool away = port_is_paused() != 0;
+    const online::NetState state = online::net_session().state();
+    if (away == s.told_away || s.other_gone ||
+        (state != online::NetState::Measuring && state != online::NetState::Ready &&
+         state != online::NetState::Playing))
+        return;
+    uint8_t bytes[kVsoFrontBytes];
+    if (vso_send(bytes, vso_write_front(!away, bytes)) != 0) return;
+    s.told_away = away;
+    std::printf("[vso] this game is %s: %s is told\n", away ? "not in front" : "in front again", vso_other_name());
+}
+
 void session_pump() {
     VsoSession& s = g_session;
     online::NetSession& net = online::net_session();
@@ -402,6 +420,7 @@ void session_pump() {
 
     if (s.connection_ended) connection_ended();
     upnp_watch();
+    tell_front();
     if (!net.lockstep().active() || status.current_wait_ms == 0) s.keep_waiting_ms = 0;
 
     switch (s.state) {
@@ -994,6 +1013,7 @@ void vso_get_view(VsoView* view) {
         v.can_claim = v.not_responding && vso_can_claim();
         if (v.can_claim) claim_words(&v);
     }
+    v.other_away = s.other_away && !s.other_gone;
     v.choosing = choosing_text();
     if (s.upnp_in_use) {
         const UpnpStatus u = upnp_get_status();

@@ -410,6 +410,46 @@ private:
     std::atomic<bool> sent_{false};
 };
 
+// Takes a side's window away as a window manager does when it minimises one (the window
+// is unmapped), at the first line of that side's output that holds the text, and brings it
+// back after away_ms; from a thread of its own, so that the side's output is read meanwhile.
+class WindowAway {
+public:
+    WindowAway(std::string text, int away_ms) : line_(std::move(text)), away_ms_(away_ms) {}
+    ~WindowAway() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::function<void(const ProgramResult&, int)> watch() {
+        return [this](const ProgramResult& so_far, int pid) {
+            if (so_far.out.find(line_) == std::string::npos || started_.exchange(true)) return;
+            thread_ = std::thread([this, pid] { run(pid); });
+        };
+    }
+    bool away() const { return unmapped_ && !back_; }
+    bool went_and_came_back() const { return unmapped_ && back_; }
+
+private:
+    static int xdotool(const std::string& arguments) {
+        return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str());
+    }
+    void run(int pid) {
+        FILE* pipe = popen(("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), "r");
+        char line[64] = {};
+        const bool found = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (!found) return;
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        unmapped_ = xdotool("windowunmap --sync " + id) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(away_ms_));
+        back_ = xdotool("windowmap --sync " + id) == 0;
+    }
+    const std::string line_;
+    const int away_ms_;
+    std::atomic<bool> started_{false}, unmapped_{false}, back_{false};
+    std::thread thread_;
+};
+
 // The last replay by name in a folder.
 std::string last_replay(const std::string& folder) {
     std::string replay;
@@ -894,6 +934,42 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
     EXPECT_TRUE(in_order(played.out, {"player 2 forfeits (was not responding)\n",
                                       "[versus] series over: player 2 forfeits; 0-0, ", "[replay] replay OK: 0 rounds, "}))
         << played.out;
+}
+
+// The guest's window is minimised for 20 s mid-battle (unmapped, as a window manager
+// minimises it): its game pauses, but it goes on answering its connection, so a transport
+// time-out of 10 s passes without the connection being given up. The host is told at once
+// that the guest's game is not in front, is offered the stall box at its stall period of
+// 5 s (it keeps waiting), and once the window is back the series is played to its end.
+TEST_F(VsoProgram, AGuestMinimisedMidBattleKeepsItsConnectionAndIsWaitedFor) {
+    WindowAway away("[vso] battle at tick 600: ", 20000);
+    std::atomic<bool> told_while_away{false};
+    const auto host_output = [&](const ProgramResult& so_far, int) {
+        if (away.away() && so_far.out.find("[vso] Bert's game is not in front\n") != std::string::npos)
+            told_while_away = true;
+    };
+    const std::string limits = "timeout = 10000\nstall_timeout = 5000\n";
+    ProgramResult host, guest;
+    run_pair(limits + "not_responding = wait\n", limits, host, guest,
+             {.guest_output = away.watch(), .host_output = host_output});
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
+            << r->out;
+        EXPECT_EQ(r->out.find("lost the connection"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("did not run for"), std::string::npos) << r->out;
+    }
+    ASSERT_TRUE(away.went_and_came_back()) << guest.out;
+    EXPECT_TRUE(told_while_away) << host.out;
+    EXPECT_TRUE(in_order(guest.out, {"[vso] battle at tick 600: ", "[vso] this game is not in front: Anna is told\n",
+                                     "[vso] this game is in front again: Anna is told\n", "[vso] battle -> end\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[vso] Bert's game is not in front\n",
+                                    "[vso] Keep waiting: Bert has not answered for ",
+                                    "[vso] Bert's game is in front again\n", "[vso] battle -> end\n"}))
+        << host.out;
 }
 
 // A best of 3 between rounds: each round is a stage of its own, both sides keep
@@ -1489,7 +1565,8 @@ TEST_F(VsoProgram, AGuestKilledAfterARoundsResultOrBetweenRoundsLeavesAReplayTha
         test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
         ProgramResult host, guest;
         const std::string killed_at = c.killed_at;
-        run_pair("", "", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
+        // The host gives the connection up 3 s after the kill.
+        run_pair("timeout = 3000\n", "timeout = 3000\n", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
                      return r.out.find(killed_at) != std::string::npos;
                  }});
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
