@@ -497,6 +497,13 @@ void vso_close(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // A sentence opens with a capital (the network's own texts do not), unless it opens
+    // with a player's name, which stays as its player wrote it.
+    const auto opens_with = [&text](const std::string& name) {
+        return !name.empty() && std::strncmp(text, name.c_str(), name.size()) == 0;
+    };
+    if (text[0] >= 'a' && text[0] <= 'z' && !opens_with(s.other_name) && !opens_with(s.my_name))
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     s.closing_text = text;
     std::printf("[vso] closed: %s\n", text);
     if (net_open()) online::net_session().cancel();

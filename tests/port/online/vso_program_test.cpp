@@ -1223,6 +1223,21 @@ TEST_F(VsoProgram, AHostThatLeavesAtTheRulesClosesTheGuestsSession) {
     EXPECT_NE(guest.out.find("[vso] closed: Anna left"), std::string::npos) << guest.out;
 }
 
+// The host presses Cancel while the guest's join code is being checked: the guest's page
+// says that the host stopped hosting, not that the connection was lost.
+TEST_F(VsoProgram, AHostThatCancelsWhileAGuestJoinsIsToldAsStoppingToHost) {
+    ProgramResult host, guest;
+    run_pair("leave_joining = 1\n", "expect_closed = 1\nclosed_after = 0\n", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    EXPECT_NE(host.out.find("[vso] test hooks: a guest's join code is being checked; hosting stops (Cancel)"),
+              std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: The host stopped hosting.\n"), std::string::npos) << guest.out;
+    EXPECT_EQ(guest.out.find("was lost"), std::string::npos) << guest.out;
+}
+
 // One copy plays session after session, going Back to Host / Join after each end
 // before a round (the rules, the picks, a lost connection, a refused join code): each
 // new session offers the rules at revision 1 and locks in at stage 1, as the other

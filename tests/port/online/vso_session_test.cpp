@@ -152,6 +152,39 @@ TEST_F(VsoSessionTest, TheOtherGameAwayIsInTheViewUntilItIsInFrontAgain) {
     EXPECT_EQ(s.state, VsoState::Pick);
 }
 
+// The closed page's sentence opens with a capital where the network's text does not,
+// but a player's name that opens it stays as its player wrote it.
+TEST_F(VsoSessionTest, TheClosingSentenceOpensWithACapitalButANameStaysAsWritten) {
+    VsoSession& s = vso_session();
+    const struct {
+        const char* other;
+        online::NetEndReason reason;
+        const char* net_text;
+        const char* closing;
+    } cases[] = {
+        {"Anna", online::NetEndReason::OtherLeft, "the host stopped hosting", "The host stopped hosting."},
+        {"Anna", online::NetEndReason::Refused, "the host refused the connection: wrong join code",
+         "The host refused the connection: wrong join code."},
+        {"anna", online::NetEndReason::OtherLeft, "anna left the game", "anna left the game."},
+        {"Anna", online::NetEndReason::ProtocolError, "bert's game received a message that it could not read",
+         "bert's game received a message that it could not read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.net_text);
+        s = VsoSession{};
+        s.state = VsoState::Joining;
+        s.side = 1;
+        s.other_name = c.other;
+        s.my_name = "bert";
+        s.connection_ended = true;
+        s.end_reason = c.reason;
+        s.net_end_text = c.net_text;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, c.closing) << out;
+    }
+}
+
 TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
     VsoSession& s = vso_session();
     s.stage = 3;
