@@ -538,6 +538,7 @@ void vso_new_stage(bool new_series) {
     if (new_series) {
         s.last_reported_round = 0;
         s.agreed_rounds = 0;
+        versus_series_awaited();
     }
     s.team_refusal.clear();
     const std::string names[2] = {s.side == 0 ? s.my_name : s.other_name, s.side == 1 ? s.my_name : s.other_name};
@@ -816,6 +817,7 @@ void vso_change_rules() {
     const uint8_t message = static_cast<uint8_t>(VsoMessageType::NewRules);
     if (vso_send(&message, 1) != 0) return;
     s.offered = false;
+    versus_series_awaited();
     vso_set_state(VsoState::Rules);
 }
 

@@ -390,6 +390,7 @@ void vso_receive(const uint8_t* bytes, size_t size) {
             if (s.host) return unexpected(bytes, size);
             s.rules_here = false;
             s.accepted = false;
+            versus_series_awaited();
             return vso_set_state(VsoState::Rules);
     }
 }

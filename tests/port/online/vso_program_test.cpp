@@ -1185,6 +1185,12 @@ TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard)
                                     "[vso] Claim the win: Bert has not answered for "}))
         << host.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win"), std::string::npos) << guest.out;
+    // Its closed page stands over the series cover, which says the claim, not over the battle
+    // the claim has ended.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] closed: Anna claimed the win",
+                                     "[vsview] series cover: Anna wins: Bert was not responding; \n",
+                                     "[vso] back to the game"}))
+        << guest.out;
     // The guest's closed page has its navigation on Back to the game, which Enter presses.
     EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: the closed screen: pressing Enter without moving the navigation\n",
                                      "[menu] versus: test press of Enter by the keyboard\n",
@@ -1437,6 +1443,12 @@ TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesSh
         const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
         EXPECT_GE(same.count(r->out), 2u) << r->out;
     }
+    // Behind the Rules and pick pages the cover no longer shows the last series' result:
+    // it is plain until the new series is set, and then says its first round.
+    for (const ProgramResult* r : {&host, &guest})
+        EXPECT_TRUE(in_order(r->out, {"[vso] end -> rules\n", "[vsview] series cover: plain, until a series is set\n",
+                                      "[versus] new series: ", "[vsview] series cover: Anna 0\u2013""0 Bert; Round 1\n"}))
+            << r->out;
     const std::string offered = "[vso] test hooks: the rules page is up (drawn ";
     EXPECT_TRUE(in_order(host.out, {"[vso] battle -> end\n", "[vso] test hooks: the end screen: Change rules\n",
                                     "[vso] end -> rules\n", offered, "[vso] rules offered (revision 2)\n",
