@@ -942,15 +942,17 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
 // that the guest's game is not in front, is offered the stall box at its stall period of
 // 5 s (it keeps waiting), and once the window is back the series is played to its end.
 TEST_F(VsoProgram, AGuestMinimisedMidBattleKeepsItsConnectionAndIsWaitedFor) {
-    WindowAway away("[vso] battle at tick 600: ", 20000);
+    // At the real pace (the guest's, which the lockstep gives the host) the battle of these
+    // seeds lasts over 20 s from its first phase change, well past the window's going away.
+    WindowAway away("[vso] test hooks: phase ", 20000);
     std::atomic<bool> told_while_away{false};
     const auto host_output = [&](const ProgramResult& so_far, int) {
         if (away.away() && so_far.out.find("[vso] Bert's game is not in front\n") != std::string::npos)
             told_while_away = true;
     };
-    const std::string limits = "timeout = 10000\nstall_timeout = 5000\n";
+    const std::string limits = "seeds = 1234ABCD\ntimeout = 10000\nstall_timeout = 5000\n";
     ProgramResult host, guest;
-    run_pair(limits + "not_responding = wait\n", limits, host, guest,
+    run_pair(limits + "not_responding = wait\n", limits + "turbo = 0\n", host, guest,
              {.guest_output = away.watch(), .host_output = host_output});
     for (const ProgramResult* r : {&host, &guest}) {
         ASSERT_FALSE(r->timed_out) << r->out << r->err;
@@ -963,7 +965,7 @@ TEST_F(VsoProgram, AGuestMinimisedMidBattleKeepsItsConnectionAndIsWaitedFor) {
     }
     ASSERT_TRUE(away.went_and_came_back()) << guest.out;
     EXPECT_TRUE(told_while_away) << host.out;
-    EXPECT_TRUE(in_order(guest.out, {"[vso] battle at tick 600: ", "[vso] this game is not in front: Anna is told\n",
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: phase ", "[vso] this game is not in front: Anna is told\n",
                                      "[vso] this game is in front again: Anna is told\n", "[vso] battle -> end\n"}))
         << guest.out;
     EXPECT_TRUE(in_order(host.out, {"[vso] Bert's game is not in front\n",
@@ -2167,7 +2169,10 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
             << host.out;
         // The host may compare round 1's results only after the leave has come: no order between the two.
         EXPECT_NE(host.out.find("[vso] round 1: both games have the same result"), std::string::npos) << host.out;
-        EXPECT_TRUE(in_order(host.out, {"[vso] stage 2: between rounds", over[0],
+        // Nor need the host have reached its own stage 2 by then: the guest, closed on its
+        // stage-2 line, may leave first. The host's round 1 is over either way (the guest
+        // agreed its result), so the forfeit ends the series after it.
+        EXPECT_TRUE(in_order(host.out, {"[versus] round 1 over after ", over[0],
                                         "[vso] Bert " + std::string(c.what) + ": you win the series.\n"}))
             << host.out;
         const std::string replay = last_replay(dir_.file("host") + "/replays");
