@@ -228,6 +228,9 @@ void vso_menu_connection_line(const VsoView& v) {
         menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %s (%.0f ms)", other.c_str(),
                         v.round_trip_ms, menu_count(static_cast<uint64_t>(v.input_delay), "tick", "ticks").c_str(),
                         v.input_delay * kTickMs);
+    if (v.other_away)
+        menu_text_plain("%s's game is not in front: it is paused, and goes on once its window is back.",
+                        other.c_str());
 }
 
 const char* ending_name(uint8_t reason) {

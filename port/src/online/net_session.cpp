@@ -48,6 +48,8 @@ constexpr int kKeepAliveEveryMs = 16;
 const char* const kNoAnswer =
     "no answer from the host (wrong address or port, the port is not open, or the host's program is of another "
     "network version)";
+// What a host that stops hosting while a guest's join is checked tells that guest.
+const char* const kStoppedHosting = "the host stopped hosting";
 const char* const kOlderGuest = "a guest with an older program (network version 5 or before) tried to join: both need the same program";
 
 int g_network_users = 0;
@@ -540,9 +542,12 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
     register_loss();
     peer_ = enet_host_connect(enet_, &target, 2, 0);
     if (peer_ == nullptr) return fail("the connection could not be started");
-    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
-                      static_cast<enet_uint32>(timeout_ms_));
-    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(timeout_ms_) * kNsPerMs;
+    // Connected, the peer gets the transport time-out (on_connect).
+    const int32_t connect_ms = options.connect_timeout_ms > 0 ? std::min(options.connect_timeout_ms, timeout_ms_)
+                                                              : timeout_ms_;
+    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(connect_ms),
+                      static_cast<enet_uint32>(connect_ms));
+    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(connect_ms) * kNsPerMs;
     set_state(NetState::Connecting);
     std::printf("[net] connecting to %s:%ld\n", host_part.c_str(), port);
     return 0;
@@ -631,7 +636,10 @@ void NetSession::send_newest(const uint8_t* plain, size_t length) {
 
 void NetSession::on_connect(ENetPeer* peer) {
     if (!is_host_) {
-        if (peer == peer_) set_state(NetState::CheckingCode);
+        if (peer != peer_) return;
+        enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
+                          static_cast<enet_uint32>(timeout_ms_));
+        set_state(NetState::CheckingCode);
         return;
     }
     // An ended session stays ended until it is closed: a newcomer is refused as while
@@ -796,7 +804,7 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
         send_leave(LeaveKind::UnacceptedMessage);
         end_session(NetEndReason::Refused, "the host could not prove the join code");
         return;
-    case HandshakeKind::Refusal:
+    case HandshakeKind::Refusal: {
         if (is_host_) {
             // The guest refused this host's greeting (another network version or build):
             // said here as a wrong join code is, and the host goes on hosting.
@@ -805,10 +813,11 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
             if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
             return;
         }
-        end_session(NetEndReason::Refused,
-                    fmt::format("the host refused the connection: {}",
-                                legible(data + 1, std::min(length - 1, kMaxRefusalText + 1))));
+        const std::string why = legible(data + 1, std::min(length - 1, kMaxRefusalText + 1));
+        if (why == kStoppedHosting) return end_session(NetEndReason::OtherLeft, why);
+        end_session(NetEndReason::Refused, fmt::format("the host refused the connection: {}", why));
         return;
+    }
     }
 }
 
@@ -1059,6 +1068,11 @@ void NetSession::cancel() {
         leave[1] = static_cast<uint8_t>(LeaveKind::Leaving);
         platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
         send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+    } else if (is_host_ && peer_ != nullptr && state_ == NetState::CheckingCode) {
+        // A guest still checking the join code has no channel for a leave: it is refused,
+        // so that it reads the host stopped rather than a lost connection.
+        uint8_t refusal[1 + kMaxRefusalText];
+        send_raw(refusal, write_refusal(kStoppedHosting, refusal), false, true);
     }
     ENetPeer* leaving = peer_;
     end_session(NetEndReason::Cancelled, "cancelled");

@@ -49,6 +49,8 @@ struct NetOptions {
     std::string bind_address;  // host: dotted IPv4 to listen on; empty: every interface
     int32_t input_delay = 0;   // host: 1..8 fixes it, else measured
     int32_t timeout_ms = 10000;
+    // A guest's wait for the host to answer its connect; 0 or more than timeout_ms: timeout_ms.
+    int32_t connect_timeout_ms = 0;
     int32_t wait_notice_ms = 500;
     int32_t stall_timeout_ms = 30000;
     int32_t sim_latency_ms = 0;

@@ -654,6 +654,14 @@ void vso_auto_pump() {
     switch (s.state) {
         case VsoState::Start: pump_start(); break;
         case VsoState::Hosting: {
+            if (f.leave_joining && online::net_session().state() == online::NetState::CheckingCode) {
+                std::printf("[vso] test hooks: a guest's join code is being checked; hosting stops (Cancel), then "
+                            "Back to the game\n");
+                g_auto.file.close_expected = true;
+                vso_back_to_start();
+                vso_back_to_game();
+                break;
+            }
             if (!f.leave_hosting) break;
             const UpnpState upnp = upnp_get_status().state;
             const bool answered = !s.upnp_in_use || upnp == UpnpState::Mapped || upnp == UpnpState::Failed;

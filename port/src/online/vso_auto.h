@@ -70,6 +70,7 @@ struct VsoAutoFile {
     bool save_replay = false;
     int upnp = -1;  // written to versus.upnp when given
     bool leave_hosting = false;
+    bool leave_joining = false;  // the host presses Cancel while a guest's join code is checked
     bool turbo = false;
     uint32_t seeds[8] = {};
     int seed_count = 0;

@@ -11,6 +11,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/pacing/frame_pacing.h"
+#include "port/src/pacing/loop_state.h"
 #include "port/src/input/input.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/online/join_code.h"
@@ -170,6 +171,7 @@ void net_config(online::NetOptions* options, const char* join_code) {
     options->build = kBuild;
     options->input_delay = settings_get_int("versus.delay");
     options->timeout_ms = s.transport_timeout_ms;
+    options->connect_timeout_ms = kVsoConnectTimeoutMs;
     options->stall_timeout_ms = s.stall_period_ms;
     options->join_code = join_code ? join_code : "";
 }
@@ -399,6 +401,22 @@ void status_line() {
     s.status_line = line;
 }
 
+// A paused game (its window minimised or hidden) still answers its connection: the other
+// side is told, so that its wait for this game's ticks says why.
+void tell_front() {
+    VsoSession& s = g_session;
+    const bool away = port_is_paused() != 0;
+    const online::NetState state = online::net_session().state();
+    if (away == s.told_away || s.other_gone ||
+        (state != online::NetState::Measuring && state != online::NetState::Ready &&
+         state != online::NetState::Playing))
+        return;
+    uint8_t bytes[kVsoFrontBytes];
+    if (vso_send(bytes, vso_write_front(!away, bytes)) != 0) return;
+    s.told_away = away;
+    std::printf("[vso] this game is %s: %s is told\n", away ? "not in front" : "in front again", vso_other_name());
+}
+
 void session_pump() {
     VsoSession& s = g_session;
     online::NetSession& net = online::net_session();
@@ -419,6 +437,7 @@ void session_pump() {
 
     if (s.connection_ended) connection_ended();
     upnp_watch();
+    tell_front();
     if (!net.lockstep().active() || status.current_wait_ms == 0) s.keep_waiting_ms = 0;
 
     switch (s.state) {
@@ -495,6 +514,13 @@ void vso_close(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // A sentence opens with a capital (the network's own texts do not), unless it opens
+    // with a player's name, which stays as its player wrote it.
+    const auto opens_with = [&text](const std::string& name) {
+        return !name.empty() && std::strncmp(text, name.c_str(), name.size()) == 0;
+    };
+    if (text[0] >= 'a' && text[0] <= 'z' && !opens_with(s.other_name) && !opens_with(s.my_name))
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     s.closing_text = text;
     std::printf("[vso] closed: %s\n", text);
     if (net_open()) online::net_session().cancel();
@@ -529,6 +555,7 @@ void vso_new_stage(bool new_series) {
     if (new_series) {
         s.last_reported_round = 0;
         s.agreed_rounds = 0;
+        versus_series_awaited();
     }
     s.team_refusal.clear();
     const std::string names[2] = {s.side == 0 ? s.my_name : s.other_name, s.side == 1 ? s.my_name : s.other_name};
@@ -807,6 +834,7 @@ void vso_change_rules() {
     const uint8_t message = static_cast<uint8_t>(VsoMessageType::NewRules);
     if (vso_send(&message, 1) != 0) return;
     s.offered = false;
+    versus_series_awaited();
     vso_set_state(VsoState::Rules);
 }
 
@@ -1019,6 +1047,7 @@ void vso_get_view(VsoView* view) {
         v.can_claim = v.not_responding && vso_can_claim();
         if (v.can_claim) claim_words(&v);
     }
+    v.other_away = s.other_away && !s.other_gone;
     v.choosing = choosing_text();
     if (s.upnp_in_use) {
         const UpnpStatus u = upnp_get_status();

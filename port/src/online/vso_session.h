@@ -28,8 +28,14 @@ enum class VsoState : uint32_t {
 };
 const char* vso_state_name(VsoState state);
 
-constexpr int32_t kVsoTransportTimeoutMs = 10000;
+// A game that stops answering is offered to the other player as a stall (Keep waiting,
+// Claim the win) at the stall period, well before the transport gives the connection
+// up: a program that stands still for a while (its window away, a slow disk) can still
+// be waited for. A guest's join that finds no host is given up sooner.
 constexpr int32_t kVsoStallPeriodMs = 30000;
+constexpr int32_t kVsoTransportTimeoutMs = 45000;
+constexpr int32_t kVsoConnectTimeoutMs = 10000;
+static_assert(kVsoStallPeriodMs < kVsoTransportTimeoutMs, "the stall box comes before the connection is given up");
 
 // What the menu and the overlay show of the session, copied each frame.
 struct VsoView {
@@ -61,6 +67,7 @@ struct VsoView {
     std::string waiting_text;
     double wait_seconds = 0, stall_seconds = 0;
     bool not_responding = false, can_claim = false;
+    bool other_away = false;  // the other game is not in front (its window away, its game paused)
     // A claim wins the series unless the running round, decided at its verdict, already
     // decides it otherwise: the box then offers to end the series as that round decided it.
     bool claim_wins = true;

@@ -236,6 +236,31 @@ TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
     }
 }
 
+// The other game away (its window minimised or hidden) is said on every page that shows the
+// connection, until it is in front again or has gone.
+TEST(VersusPage, TheOtherGameAwayIsSaidUnderTheConnection) {
+    const PageContext context;
+    const std::string away = "Bob's game is not in front: it is paused, and goes on once its window is back.";
+    const struct {
+        VsoState state;
+        bool away, gone, said;
+    } cases[] = {
+        {VsoState::Battle, true, false, true}, {VsoState::Pick, true, false, true},
+        {VsoState::Rules, true, false, true},  {VsoState::Battle, false, false, false},
+        {VsoState::Battle, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(vso_state_name(c.state)) + (c.away ? ", away" : "") + (c.gone ? ", gone" : ""));
+        series_of_three();
+        vso_session().other_away = c.away;
+        vso_session().other_gone = c.gone;
+        const std::string text = page_drawn(c.state);
+        const size_t playing = text.find("Playing against Bob.");
+        ASSERT_NE(playing, std::string::npos) << text;
+        EXPECT_EQ(text.find(away, playing) != std::string::npos, c.said) << text;
+    }
+}
+
 // The series result after a forfeit: the winner reads it in the headline alone,
 // the loser also reads the end text; Leave stands beside Rematch.
 TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {

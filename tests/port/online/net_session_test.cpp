@@ -162,6 +162,21 @@ TEST(NetSession, WrongCodesNeverKeepTheNextGuestOutNorEndHosting) {
     EXPECT_EQ(host.status().end_text, ended);
 }
 
+// The host stops hosting (Cancel) while a guest's join code is being checked, before any
+// channel for a leave is up: the guest is told that the host stopped, not that its
+// connection was lost.
+TEST(NetSession, AHostThatStopsWhileAGuestJoinsTellsTheGuest) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH"));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    ASSERT_TRUE(pump_until({&guest, &host}, [&] { return host.state() == NetState::CheckingCode; }));
+    host.cancel();
+    ASSERT_TRUE(pump_until({&guest}, [&] { return guest.state() == NetState::Ended; }));
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::OtherLeft);
+    EXPECT_EQ(guest.status().end_text, "the host stopped hosting");
+}
+
 // A guest of another build or network version refuses the host's greeting: the host
 // says so from its own side, as it says a wrong join code, and goes on hosting.
 TEST(NetSession, AGuestThatRefusesTheHostsGreetingIsToldOnTheHost) {

@@ -410,6 +410,46 @@ private:
     std::atomic<bool> sent_{false};
 };
 
+// Takes a side's window away as a window manager does when it minimises one (the window
+// is unmapped), at the first line of that side's output that holds the text, and brings it
+// back after away_ms; from a thread of its own, so that the side's output is read meanwhile.
+class WindowAway {
+public:
+    WindowAway(std::string text, int away_ms) : line_(std::move(text)), away_ms_(away_ms) {}
+    ~WindowAway() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::function<void(const ProgramResult&, int)> watch() {
+        return [this](const ProgramResult& so_far, int pid) {
+            if (so_far.out.find(line_) == std::string::npos || started_.exchange(true)) return;
+            thread_ = std::thread([this, pid] { run(pid); });
+        };
+    }
+    bool away() const { return unmapped_ && !back_; }
+    bool went_and_came_back() const { return unmapped_ && back_; }
+
+private:
+    static int xdotool(const std::string& arguments) {
+        return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str());
+    }
+    void run(int pid) {
+        FILE* pipe = popen(("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), "r");
+        char line[64] = {};
+        const bool found = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (!found) return;
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        unmapped_ = xdotool("windowunmap --sync " + id) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(away_ms_));
+        back_ = xdotool("windowmap --sync " + id) == 0;
+    }
+    const std::string line_;
+    const int away_ms_;
+    std::atomic<bool> started_{false}, unmapped_{false}, back_{false};
+    std::thread thread_;
+};
+
 // The last replay by name in a folder.
 std::string last_replay(const std::string& folder) {
     std::string replay;
@@ -896,6 +936,44 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
         << played.out;
 }
 
+// The guest's window is minimised for 20 s mid-battle (unmapped, as a window manager
+// minimises it): its game pauses, but it goes on answering its connection, so a transport
+// time-out of 10 s passes without the connection being given up. The host is told at once
+// that the guest's game is not in front, is offered the stall box at its stall period of
+// 5 s (it keeps waiting), and once the window is back the series is played to its end.
+TEST_F(VsoProgram, AGuestMinimisedMidBattleKeepsItsConnectionAndIsWaitedFor) {
+    // At the real pace (the guest's, which the lockstep gives the host) the battle of these
+    // seeds lasts over 20 s from its first phase change, well past the window's going away.
+    WindowAway away("[vso] test hooks: phase ", 20000);
+    std::atomic<bool> told_while_away{false};
+    const auto host_output = [&](const ProgramResult& so_far, int) {
+        if (away.away() && so_far.out.find("[vso] Bert's game is not in front\n") != std::string::npos)
+            told_while_away = true;
+    };
+    const std::string limits = "seeds = 1234ABCD\ntimeout = 10000\nstall_timeout = 5000\n";
+    ProgramResult host, guest;
+    run_pair(limits + "not_responding = wait\n", limits + "turbo = 0\n", host, guest,
+             {.guest_output = away.watch(), .host_output = host_output});
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
+            << r->out;
+        EXPECT_EQ(r->out.find("lost the connection"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("did not run for"), std::string::npos) << r->out;
+    }
+    ASSERT_TRUE(away.went_and_came_back()) << guest.out;
+    EXPECT_TRUE(told_while_away) << host.out;
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: phase ", "[vso] this game is not in front: Anna is told\n",
+                                     "[vso] this game is in front again: Anna is told\n", "[vso] battle -> end\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[vso] Bert's game is not in front\n",
+                                    "[vso] Keep waiting: Bert has not answered for ",
+                                    "[vso] Bert's game is in front again\n", "[vso] battle -> end\n"}))
+        << host.out;
+}
+
 // A best of 3 between rounds: each round is a stage of its own, both sides keep
 // their teams (the loser may change), the seed is agreed again and the next round
 // starts on a lockstep tick the host proposes and the guest agrees to.
@@ -1109,6 +1187,12 @@ TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard)
                                     "[vso] Claim the win: Bert has not answered for "}))
         << host.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win"), std::string::npos) << guest.out;
+    // Its closed page stands over the series cover, which says the claim, not over the battle
+    // the claim has ended.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] closed: Anna claimed the win",
+                                     "[vsview] series cover: Anna wins: Bert was not responding; \n",
+                                     "[vso] back to the game"}))
+        << guest.out;
     // The guest's closed page has its navigation on Back to the game, which Enter presses.
     EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: the closed screen: pressing Enter without moving the navigation\n",
                                      "[menu] versus: test press of Enter by the keyboard\n",
@@ -1145,6 +1229,21 @@ TEST_F(VsoProgram, AHostThatLeavesAtTheRulesClosesTheGuestsSession) {
     EXPECT_EQ(host.out.find("[vso] rules offered"), std::string::npos) << host.out;
     EXPECT_NE(guest.out.find("[vso] Anna leaves (0: left)\n"), std::string::npos) << guest.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna left"), std::string::npos) << guest.out;
+}
+
+// The host presses Cancel while the guest's join code is being checked: the guest's page
+// says that the host stopped hosting, not that the connection was lost.
+TEST_F(VsoProgram, AHostThatCancelsWhileAGuestJoinsIsToldAsStoppingToHost) {
+    ProgramResult host, guest;
+    run_pair("leave_joining = 1\n", "expect_closed = 1\nclosed_after = 0\n", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    EXPECT_NE(host.out.find("[vso] test hooks: a guest's join code is being checked; hosting stops (Cancel)"),
+              std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: The host stopped hosting.\n"), std::string::npos) << guest.out;
+    EXPECT_EQ(guest.out.find("was lost"), std::string::npos) << guest.out;
 }
 
 // One copy plays session after session, going Back to Host / Join after each end
@@ -1346,6 +1445,12 @@ TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesSh
         const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
         EXPECT_GE(same.count(r->out), 2u) << r->out;
     }
+    // Behind the Rules and pick pages the cover no longer shows the last series' result:
+    // it is plain until the new series is set, and then says its first round.
+    for (const ProgramResult* r : {&host, &guest})
+        EXPECT_TRUE(in_order(r->out, {"[vso] end -> rules\n", "[vsview] series cover: plain, until a series is set\n",
+                                      "[versus] new series: ", "[vsview] series cover: Anna 0\u2013""0 Bert; Round 1\n"}))
+            << r->out;
     const std::string offered = "[vso] test hooks: the rules page is up (drawn ";
     EXPECT_TRUE(in_order(host.out, {"[vso] battle -> end\n", "[vso] test hooks: the end screen: Change rules\n",
                                     "[vso] end -> rules\n", offered, "[vso] rules offered (revision 2)\n",
@@ -1489,7 +1594,8 @@ TEST_F(VsoProgram, AGuestKilledAfterARoundsResultOrBetweenRoundsLeavesAReplayTha
         test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
         ProgramResult host, guest;
         const std::string killed_at = c.killed_at;
-        run_pair("", "", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
+        // The host gives the connection up 3 s after the kill.
+        run_pair("timeout = 3000\n", "timeout = 3000\n", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
                      return r.out.find(killed_at) != std::string::npos;
                  }});
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
@@ -2063,7 +2169,10 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
             << host.out;
         // The host may compare round 1's results only after the leave has come: no order between the two.
         EXPECT_NE(host.out.find("[vso] round 1: both games have the same result"), std::string::npos) << host.out;
-        EXPECT_TRUE(in_order(host.out, {"[vso] stage 2: between rounds", over[0],
+        // Nor need the host have reached its own stage 2 by then: the guest, closed on its
+        // stage-2 line, may leave first. The host's round 1 is over either way (the guest
+        // agreed its result), so the forfeit ends the series after it.
+        EXPECT_TRUE(in_order(host.out, {"[versus] round 1 over after ", over[0],
                                         "[vso] Bert " + std::string(c.what) + ": you win the series.\n"}))
             << host.out;
         const std::string replay = last_replay(dir_.file("host") + "/replays");

@@ -131,6 +131,60 @@ TEST_F(VsoSessionTest, MessagesThatDoNotFitTheirSenderOrSizeChangeNothingOrClose
     EXPECT_EQ(s.state, VsoState::Closed);
 }
 
+// The other game says when its window is away (its game paused) and when it is back:
+// the view carries it while the other has not gone, and each change is logged once.
+TEST_F(VsoSessionTest, TheOtherGameAwayIsInTheViewUntilItIsInFrontAgain) {
+    VsoSession& s = vso_session();
+    const std::vector<uint8_t> away = {static_cast<uint8_t>(VsoMessageType::Front), 0};
+    const std::vector<uint8_t> back = {static_cast<uint8_t>(VsoMessageType::Front), 1};
+    VsoView v;
+    EXPECT_EQ(receive(away), "[vso] Anna's game is not in front\n");
+    EXPECT_EQ(receive(away), "");
+    vso_get_view(&v);
+    EXPECT_TRUE(v.other_away);
+    EXPECT_EQ(receive(back), "[vso] Anna's game is in front again\n");
+    vso_get_view(&v);
+    EXPECT_FALSE(v.other_away);
+    receive(away);
+    s.other_gone = true;
+    vso_get_view(&v);
+    EXPECT_FALSE(v.other_away) << "a game that has gone is not waited for";
+    EXPECT_EQ(s.state, VsoState::Pick);
+}
+
+// The closed page's sentence opens with a capital where the network's text does not,
+// but a player's name that opens it stays as its player wrote it.
+TEST_F(VsoSessionTest, TheClosingSentenceOpensWithACapitalButANameStaysAsWritten) {
+    VsoSession& s = vso_session();
+    const struct {
+        const char* other;
+        online::NetEndReason reason;
+        const char* net_text;
+        const char* closing;
+    } cases[] = {
+        {"Anna", online::NetEndReason::OtherLeft, "the host stopped hosting", "The host stopped hosting."},
+        {"Anna", online::NetEndReason::Refused, "the host refused the connection: wrong join code",
+         "The host refused the connection: wrong join code."},
+        {"anna", online::NetEndReason::OtherLeft, "anna left the game", "anna left the game."},
+        {"Anna", online::NetEndReason::ProtocolError, "bert's game received a message that it could not read",
+         "bert's game received a message that it could not read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.net_text);
+        s = VsoSession{};
+        s.state = VsoState::Joining;
+        s.side = 1;
+        s.other_name = c.other;
+        s.my_name = "bert";
+        s.connection_ended = true;
+        s.end_reason = c.reason;
+        s.net_end_text = c.net_text;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, c.closing) << out;
+    }
+}
+
 TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
     VsoSession& s = vso_session();
     s.stage = 3;
@@ -335,6 +389,7 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         s.session_process = true;
         s.lockstep_has_run = true;
         s.they_claimed = c.they_claimed;
+        s.transport_timeout_ms = 10000;  // the grace timer: 12 s standing still is past it
         if (c.stood_still_s) s.last_pump_ns = port_now_ns() - c.stood_still_s * kNsPerSecond;
         s.connection_ended = true;
         s.end_reason = c.reason;
@@ -749,6 +804,7 @@ TEST_F(VsoSessionTest, AStallIsThisSidesUntilTheConnectionIsLostOrTheOtherSideAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         battle_of_round_one();
+        s.transport_timeout_ms = 10000;  // the grace timer: 12 s standing still is past it
         s.last_pump_ns = port_now_ns() - 12 * kNsPerSecond;
         std::string out = test_support::capture_stdout([] { vso_pump(); });
         ASSERT_NE(out.find("[vso] this program did not run for 12"), std::string::npos) << out;
