@@ -2272,6 +2272,10 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                               "[versus] the series ends after round 1 for nobody\n",
                                               "[versus] series over: ended; ", said}))
                     << r->out;
+            // Beside the closed page the cover says at once that the series ended for nobody.
+            if (c.phase != Phase::Verdict)
+                EXPECT_TRUE(in_order(r->out, {said, "; The series ended for nobody\n", "[vso] back to the game"}))
+                    << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
             ReplayData recording{};
