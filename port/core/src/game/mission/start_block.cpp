@@ -1,5 +1,7 @@
 #include "port/core/src/game/mission/start_block.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <set>
 #include <tuple>
@@ -14,25 +16,34 @@
 namespace {
 
 constexpr uint8_t kOpNop15 = 15, kOpNop17 = 17;
+constexpr uint8_t kOpRandom = 18;
 constexpr uint8_t kOpGoto = 27;
+constexpr uint8_t kOpSetVar = 28;
 constexpr uint8_t kOpReturn = 30;
 constexpr uint8_t kOpRestart = 31;
+constexpr uint8_t kOpAmbush = 32, kOpEngageAtPoint = 33, kOpEngageAtBase = 34;
 constexpr uint8_t kOpHubFlagSet = 37, kOpHubFlagClear = 38;
 constexpr uint8_t kOpMissionEnd = 39;
 constexpr uint8_t kOpPlayerUnit = 42;
 constexpr uint8_t kOpUnitPlace = 45;
+constexpr uint8_t kOpIfVar = 52;
+constexpr uint8_t kOpUnitNear = 54;
 constexpr uint8_t kOpIfUnitDefeated = 60;
-constexpr uint8_t kEnemySide = 1;
+constexpr uint8_t kOpUnitHasMonster = 61;
+constexpr uint8_t kPlayerSide = 0, kEnemySide = 1;
+constexpr int16_t kVarUnknown = -1;  // a variable a random draw set
 // Far more states than any script's start block reaches; past them the walk gives up.
 constexpr size_t kStatesMax = 1u << 16;
 
 // Where the interpreter stands: its command, whether a marker may still switch the mode
-// (only while the mode is the briefing's or the start block's), and its call stack.
+// (only while the mode is the briefing's or the start block's), its call stack and the
+// script's variables as far as the walk knows them.
 struct Walker {
     int32_t pc;
     bool markers_count;
     int32_t sp;
     uint16_t stack[kScriptStackDepth];
+    int16_t vars[kScriptVars];
 
     // The stack entries a return or a restart may still read: those below sp, and the
     // first, which both read when nothing is pushed.
@@ -40,7 +51,9 @@ struct Walker {
         uint16_t live[kScriptStackDepth] = {};
         for (int32_t k = 0; k < kScriptStackDepth; ++k)
             if (k < sp || k == 0) live[k] = stack[k];
-        return std::make_tuple(pc, markers_count, sp, live[0], live[1], live[2], live[3]);
+        std::array<int16_t, kScriptVars> values;
+        std::copy(vars, vars + kScriptVars, values.begin());
+        return std::make_tuple(pc, markers_count, sp, live[0], live[1], live[2], live[3], values);
     }
 };
 
@@ -69,13 +82,81 @@ bool refused_on_map(const HubCmd& cmd) {
     }
 }
 
+// What one of the map's tests answers while none of the player's units stands: its
+// "then", its "else", or either (what it reads is not known before the map runs).
+enum class Answer : uint8_t { then_way, else_way, either };
+
+struct Test {
+    uint8_t op;
+    uint8_t then_word, else_word;  // the argument words that hold its two targets
+    Answer answer;
+};
+
+// The interpreter's tests and the targets each takes. Those that look for an engagement
+// or for a player's unit with a marshal or a monster find none; the rest read the map.
+constexpr Test kTests[] = {
+    {48, 0, 1, Answer::either},   {49, 0, 1, Answer::either},   {50, 1, 2, Answer::either},
+    {51, 0, 1, Answer::else_way}, {kOpIfVar, 1, 2, Answer::either}, {53, 2, 3, Answer::else_way},
+    {55, 2, 3, Answer::either},   {56, 1, 2, Answer::either},   {57, 2, 3, Answer::either},
+    {58, 1, 2, Answer::either},   {59, 1, 2, Answer::either},   {kOpIfUnitDefeated, 1, 2, Answer::either},
+    {kOpUnitHasMonster, 2, 3, Answer::else_way}, {62, 0, 1, Answer::either}, {63, 1, 0, Answer::either},
+};
+
+const Test* test_of(uint8_t op) {
+    for (const Test& t : kTests)
+        if (t.op == op) return &t;
+    return nullptr;
+}
+
+// A taken target: none steps to the next command, any other is called.
+void take(Walker w, uint16_t target, std::vector<Walker>& todo) {
+    if (script_branch_none(target)) {
+        ++w.pc;
+        todo.push_back(w);
+    } else if (call(w, target)) {
+        todo.push_back(w);
+    }
+}
+
+// The test's answer for this walker: a variable test reads the variable where the walk
+// knows it, a test of a unit's defeat finds no player's unit.
+Answer answer_of(const Test& t, const HubCmd& cmd, const Walker& w) {
+    const uint8_t* a = cmd.arg.b;
+    if (t.op == kOpIfVar) {
+        const int16_t v = w.vars[a[0]];
+        if (v == kVarUnknown) return Answer::either;
+        return v == a[1] ? Answer::then_way : Answer::else_way;
+    }
+    if (t.op == kOpIfUnitDefeated && a[0] != kEnemySide) return Answer::else_way;
+    return t.answer;
+}
+
+// Command 54 for enemy units, which may stand anywhere: a "then" is called for the first
+// in range; a "then" of none steps past one command for each unit in range before the
+// "else" is taken.
+void unit_near_enemy(const Walker& w, const HubCmd& cmd, std::vector<Walker>& todo) {
+    const uint16_t then_target = cmd.arg.w[4], else_target = cmd.arg.w[5];
+    if (!script_branch_none(then_target)) {
+        Walker called = w;
+        if (call(called, then_target)) todo.push_back(called);
+        take(w, else_target, todo);
+        return;
+    }
+    for (int32_t in_range = 0; in_range <= kUnitSlots; ++in_range) {
+        Walker on = w;
+        on.pc += in_range;
+        take(on, else_target, todo);
+    }
+}
+
 }  // namespace
 
 uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx& from) {
     constexpr uint32_t kEveryTeam = (1u << kTeams) - 1;
     uint32_t teams = 0;
     if (from.mode == kScriptModeLoop) return teams;
-    Walker first{from.pc, from.mode <= kScriptModeStart, from.sp, {}};
+    // The map starts a mission with every variable 0: the briefing's are not kept.
+    Walker first{from.pc, from.mode <= kScriptModeStart, from.sp, {}, {}};
     for (int32_t k = 0; k < kScriptStackDepth; ++k) first.stack[k] = from.stack[k];
     std::set<decltype(first.key())> seen;
     std::vector<Walker> todo{first};
@@ -102,17 +183,24 @@ uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx
         }
         if (cmd.kind != kCmdCommand) continue;  // a record of no kind holds the script there
         const uint8_t op = cmd.op;
+        const uint8_t* a = cmd.arg.b;
         const MissionOpInfo* info = mission_script_op_info(op);
         if (info != nullptr && (w.pc + info->extra_records >= kMissionScriptCommands ||
                                 script_operand_fault(&cmd, *info) != nullptr || refused_on_map(cmd)))
             continue;  // refused: the map holds there
-        if (op == kOpPlayerUnit) {
-            if (cmd.arg.b[2] < kTeams) teams |= 1u << cmd.arg.b[2];  // a team past the ten builds nothing
-            ++w.pc;
-            todo.push_back(w);
+        if (info == nullptr && op != kOpReturn && op != kOpRestart && (op < kOpNop15 || op > kOpNop17))
+            continue;  // no command the map runs: held there for good
+        if (const Test* t = test_of(op)) {
+            const Answer answer = answer_of(*t, cmd, w);
+            if (answer != Answer::else_way) take(w, cmd.arg.w[t->then_word], todo);
+            if (answer != Answer::then_way) take(w, cmd.arg.w[t->else_word], todo);
             continue;
         }
         switch (op) {
+            case kOpPlayerUnit:
+                // A unit of the enemy's side is no unit of the player's.
+                if (a[0] == kPlayerSide && a[2] < kTeams) teams |= 1u << a[2];  // a team past the ten builds nothing
+                break;
             case kOpGoto:
                 if (jump(w, cmd.arg.w[0])) todo.push_back(w);
                 continue;
@@ -124,35 +212,39 @@ uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx
                 w.sp = 0;
                 if (jump(w, w.stack[0])) todo.push_back(w);
                 continue;
-            case kOpMissionEnd:
+            case kOpMissionEnd:  // the mission is over
             case kOpHubFlagSet:
             case kOpHubFlagClear:  // the hub's own commands, which the map does not run
                 continue;
+            case kOpUnitNear:
+                if (a[6] == kEnemySide) unit_near_enemy(w, cmd, todo);
+                else take(w, cmd.arg.w[5], todo);  // no player's unit is in range
+                continue;
+            case kOpSetVar: w.vars[a[0]] = a[1]; break;
+            case kOpRandom: w.vars[a[0]] = kVarUnknown; break;
+            // An engagement begins only with a player's unit to engage: with none the
+            // interpreter steps on.
+            case kOpAmbush:
+            case kOpEngageAtPoint:
+            case kOpEngageAtBase:
             default: break;
         }
-        if (info == nullptr && (op < kOpNop15 || op > kOpNop17)) continue;  // held there for good
-        // A test either takes one of its targets (none steps on, any other is called) or
-        // steps on; every way is walked.
-        bool tests = false, steps_on = false;
-        if (info != nullptr) {
-            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&cmd);
-            for (int32_t k = 0; k < info->operand_count; ++k) {
-                const MissionOperand& o = info->operands[k];
-                if (o.role != kMissionOperandBranch) continue;
-                tests = true;
-                const uint16_t target = uint16_t(bytes[o.offset] | bytes[o.offset + 1] << 8);
-                if (script_branch_none(target)) {
-                    steps_on = true;
-                    continue;
-                }
-                Walker called = w;
-                if (call(called, target)) todo.push_back(called);
-            }
-        }
-        if (steps_on || !tests) {
-            w.pc += 1 + (info != nullptr ? info->extra_records : 0);
-            todo.push_back(w);
-        }
+        w.pc += 1 + (info != nullptr ? info->extra_records : 0);
+        todo.push_back(w);
     }
     return teams;
+}
+
+namespace {
+
+bool g_ended_without_unit = false;
+
+}  // namespace
+
+void mission_start_note_no_unit() { g_ended_without_unit = true; }
+
+bool mission_start_take_no_unit() {
+    const bool was = g_ended_without_unit;
+    g_ended_without_unit = false;
+    return was;
 }

@@ -1,18 +1,26 @@
 #pragma once
 // What the map's start block of a mission script may do before the main loop runs,
-// read from the script alone (the hub asks it before the map is entered). Main
-// thread only.
+// read from the script alone (the hub asks it before the map is entered), and the
+// word the map leaves the hub when a start block was over with no unit of the
+// player's on the map. Main thread only.
 
 struct MissionScript;
 struct ScriptCtx;
 
 #include <cstdint>
 
-// The teams of the player units that a way through the start block builds (command 42;
-// 0 when none does), walked as
-// the map's interpreter runs it from `from` (its command, mode and call stack): jumps,
-// calls and returns are followed, both ways of every test, up to the marker that starts
-// the main loop; a command the map refuses or does not run holds the script there. A
-// story mission's map goes on from the command after the briefing's block end, where
-// the hub leaves the script.
+// The teams of the player units (side 0) that the start block builds (command 42; 0 when
+// none does), walked as the map's interpreter runs it from `from` (its command, mode and
+// call stack) for an army of no unit, with the variables as the map starts them (all 0):
+// jumps, calls and returns are followed; a test takes the way the interpreter takes
+// with no player's unit on the map (no engagement begins, no unit is near or has a
+// monster) and a variable known, and both ways where it reads what only the running
+// map knows; up to the marker that starts the main loop. A command the map refuses or
+// does not run holds the script there. A story mission's map goes on from the command
+// after the briefing's block end, where the hub leaves the script.
 uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx& from);
+
+// The map ended a mission whose start block was over with no unit of the player's on
+// it; the hub takes the word once, to say so.
+void mission_start_note_no_unit();
+bool mission_start_take_no_unit();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "port/core/src/game/mission/start_block.h"
 #include "tests/port/core/game/map/map_script_fixture.h"
 
 namespace {
@@ -296,6 +297,59 @@ TEST_F(MapScript, StartBeginsThreeCommandsBeforeTheLoop) {
     EXPECT_EQ(ctx().mode, kScriptModeStart);
     EXPECT_EQ(ctx().vars[3], 0);
     EXPECT_NE(save_get_flags() & kSaveScriptStarted, 0u);
+}
+
+// A story map whose start block is over with no unit of the player's on it could never
+// end: at the marker that starts the main loop it ends as a lost mission does and leaves
+// the hub the word to say why. A unit of the player's own, deployed or built, keeps it
+// running; an enemy's unit that a command put in the player's row does not.
+TEST_F(MapScript, AStoryMapWhoseStartIsOverWithNoUnitOfThePlayersEndsAsALostMission) {
+    struct Case {
+        const char* what;
+        uint32_t save_flags;
+        std::function<void()> units;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"no unit at all", kSaveStoryMission, [] {}, true},
+        {"a unit of the player's", kSaveStoryMission, [] { map_units()[2].unit = unit_get(0, 2); }, false},
+        {"only an enemy's unit in the player's row", kSaveStoryMission, [] { map_units()[0].unit = unit_get(1, 0); },
+         true},
+        {"only a defeated unit of the player's", kSaveStoryMission,
+         [] {
+             map_units()[0].unit = unit_get(0, 0);
+             map_units()[0].flags = kUnitDefeated;
+         },
+         true},
+        {"no unit on a map that is no story mission's", 0, [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        mission_start_take_no_unit();
+        save_set_flags(c.save_flags);
+        c.units();
+        ctx().mode = kScriptModeStart;
+        op(0, 0).w(2, kScriptModeLoop).c->kind = kCmdMarker;
+        testing::internal::CaptureStderr();
+        step();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ctx().mode, kScriptModeLoop) << c.what;
+        EXPECT_EQ((state().flags & kMapMissionOver) != 0, c.ends) << c.what;
+        EXPECT_EQ(state().mode == kMapModeEnding, c.ends) << c.what;
+        EXPECT_EQ(yielded(), c.ends) << c.what;
+        EXPECT_EQ(mission_start_take_no_unit(), c.ends) << c.what;
+        EXPECT_EQ(said, c.ends ? "[map] t01.lsc: the start block is over and no unit of the player's stands on the "
+                                 "map, so the mission ends as a lost one and the army goes back to the hub\n"
+                               : "")
+            << c.what;
+    }
+    // A marker that is no loop's keeps the start block running.
+    SetUp();
+    save_set_flags(kSaveStoryMission);
+    ctx().mode = kScriptModeBriefing;
+    op(0, 0).w(2, kScriptModeStart).c->kind = kCmdMarker;
+    step();
+    EXPECT_EQ(state().flags & kMapMissionOver, 0u);
 }
 
 }  // namespace
