@@ -21,6 +21,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
 #include "tools/testdisc/disc_missions.h"
+#include "tools/testdisc/mission_ops.h"
 #include "tools/testdisc/story_mission.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -507,6 +508,114 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     EXPECT_EQ(path, expected) << r.out;
     EXPECT_TRUE(ran_command(r.err, testdisc::kDiscMissionArmyBlock)) << r.err;
     EXPECT_TRUE(has(r.err, "[map] engagement: player unit 0 against enemy unit 0, base 255\n")) << r.err;
+}
+
+// START and the map agree on what a mod's start block does for an army of no unit. The
+// first mission allows only team 1, which a new game does not own, so Diro Veza Du
+// deploys nothing, and its script's start block jumps to a block of its own: one that
+// builds the enemy's side's unit, one behind a test of a variable nothing on the map
+// sets (the briefing's are not kept), one whose engagement comes before the player's
+// unit, and one that builds the player's unit and takes it off again. START refuses the
+// first two; the third sets out and fights; the fourth sets out, and its map, with no
+// unit of the player's when its start block is over, ends the mission and goes back to
+// the world map menu, whose warning says why.
+TEST_F(StoryMissionProgram, StartAndTheMapAgreeOnWhatAStartBlockDoesForAnArmyOfNoUnit) {
+    using testdisc::MissionCommand;
+    using testdisc::MissionSpec;
+    constexpr uint8_t kScriptTeam = 1, kEnemySide = 1, kVar = 3;
+    constexpr int kArmy = testdisc::kDiscMissionArmyBlock, kJump = testdisc::kDiscMissionMapStart + 2;
+    const auto army = [] { return testdisc::disc_mission_army_by_script(0, 1, kScriptTeam); };
+    // The command at `index`, replaced (or added).
+    const auto put = [](MissionSpec& m, const MissionCommand& c) {
+        for (MissionCommand& have : m.commands)
+            if (have.index == c.index) {
+                have = c;
+                return;
+            }
+        m.commands.push_back(c);
+    };
+    // The army block moved one command on, to make room for `first` at its head.
+    const auto shifted = [&](const MissionCommand& first) {
+        MissionSpec m = army();
+        for (MissionCommand& c : m.commands)
+            if (c.index >= kArmy && c.index < kArmy + 4) ++c.index;
+        m.commands.push_back(first);
+        return m;
+    };
+    const char kRefused[] = "[hub] START refused: the mission (a01.lsc): No team this mission allows is yours (team 1): "
+                            "no unit can set out.\n";
+    const char kEnded[] = "[map] a01.lsc: the start block is over and no unit of the player's stands on the map, so "
+                          "the mission ends as a lost one and the army goes back to the hub\n";
+    const char kWarned[] = "[hub] the warning shows: The mission ended: no unit of yours stood on its map when its "
+                           "start was over.\n";
+    const char kBattle[] = "[map] engagement: player unit 0 against enemy unit 0, base 255\n";
+    enum class Outcome { refused, fights, ends };
+    struct Case {
+        const char* what;
+        std::function<MissionSpec()> script;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the enemy's side's unit",
+         [&] {
+             MissionSpec m = army();
+             for (MissionCommand& c : m.commands)
+                 if (c.index == kArmy) c.bytes = {{2, kEnemySide}, {3, 0}, {4, kScriptTeam}};
+             return m;
+         },
+         Outcome::refused},
+        {"behind a test of a variable nothing sets",
+         [&] {
+             MissionSpec m = army();
+             put(m, testdisc::op(kJump, testdisc::kIfVar, {{4, testdisc::at(kArmy)}, {6, 0}},
+                                 {{2, kVar}, {3, 1}}));
+             return m;
+         },
+         Outcome::refused},
+        {"after an engagement",
+         [&] {
+             return shifted(testdisc::op(kArmy, testdisc::kEngageAtPoint,
+                                         {{2, 0}, {4, 0}, {6, 400}, {12, testdisc::at(testdisc::kDiscMissionWon)},
+                                          {14, testdisc::at(testdisc::kDiscMissionWon)}},
+                                         {{10, 0}, {11, testdisc::kDiscMissionArena}}));
+         },
+         Outcome::fights},
+        {"built and taken off again",
+         [&] {
+             MissionSpec m = army();
+             put(m, testdisc::op(kArmy + 3, testdisc::kUnitRemove, {}, {{2, 0}, {3, 0}}));
+             put(m, testdisc::op(kArmy + 4, testdisc::kGoto,
+                                 {{2, testdisc::at(testdisc::kDiscMissionMapStart + 4)}}));
+             return m;
+         },
+         Outcome::ends},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::ModsFolder mods;
+        const std::vector<uint8_t> script = testdisc::build_mission_script(c.script());
+        mods.put("army/files/a01.lsc", std::string(script.begin(), script.end()));
+        mods.put("army/data/mission.toml", "[mission.0.0]\nallowed = 2\nrequired = 2\n");
+        const ProgramResult r = play(
+            true,
+            [&](const ProgramResult& so_far) {
+                const std::vector<int> scenes = test_support::scene_path(so_far.out);
+                const bool battle = has(so_far.err, kBattle) && std::find(scenes.begin(), scenes.end(), 3) != scenes.end();
+                return has(so_far.err, kRefused) || battle || has(so_far.err, kWarned);
+            },
+            {"--mods-dir", mods.path()});
+        ASSERT_TRUE(r.ready) << "neither START's refusal, nor the battle, nor the map's end came:\n" << r.err;
+        EXPECT_EQ(has(r.err, kRefused), c.outcome == Outcome::refused) << r.err;
+        EXPECT_EQ(has(r.err, kBattle), c.outcome == Outcome::fights) << r.err;
+        EXPECT_EQ(has(r.err, kEnded), c.outcome == Outcome::ends) << r.err;
+        if (c.outcome == Outcome::ends) {
+            // The map ended before any engagement, and the hub read the same mission again.
+            const size_t ended = r.err.find(kEnded);
+            EXPECT_NE(r.err.find("[hub] \"a01.lsc\": loaded", ended), std::string::npos) << r.err;
+            EXPECT_GT(r.err.find(kWarned), ended) << r.err;
+            EXPECT_EQ(last_state_field(r.out, "mission"), "0");
+        }
+    }
 }
 
 }  // namespace

@@ -356,6 +356,9 @@ void hub_enter(int32_t) {
     if (mission_start_take_no_unit()) {
         h.warning_reason = HubWarning::map_without_unit;
         window_open(h.warning, 0);
+        char sentence[kHubWarningSentenceBytes];
+        hub_warning_sentence(h.warning_reason, sentence, sizeof sentence);
+        std::fprintf(stderr, "[hub] the warning shows: %s\n", sentence);
     }
     window_reset(h.options, kOptionsRect);
 }
