@@ -12,6 +12,7 @@
 #include "platform/base/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/mission_teams.h"
 #include "port/src/mods/new_missions.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/data/new_stages.h"
@@ -812,6 +813,7 @@ ModSet* mods_resolve_checked(const ModCatalog* catalog, const char* order, const
     add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
+    mission_teams_check(*set);
     mods_new_stages_add(*set, *catalog);
     add_new_arena_files(*set, *catalog);
     add_props_records(*set, *catalog);

@@ -495,11 +495,13 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     ASSERT_TRUE(r.ready) << "the mission never reached its battle:\n" << r.err;
     EXPECT_FALSE(has(r.err, kRefused)) << r.err;
     // The mod's check says, when the mod is read, that Diro Veza Du cannot deploy team 1.
-    EXPECT_TRUE(has(r.out, "[mods] mission a01 requires team 1, which story a does not own by then: Diro Veza Du "
-                           "cannot deploy it\n"))
+    EXPECT_TRUE(has(r.out, "[mods] army: warning: mission a01 requires team 1, which story a does not own by then: "
+                           "Diro Veza Du cannot deploy it\n"))
         << r.out;
-    EXPECT_FALSE(has(r.out, "[mods] mission a02 requires")) << r.out;
-    EXPECT_FALSE(has(r.out, "[mods] mission a03 requires")) << r.out;
+    EXPECT_FALSE(has(r.out, "mission a02 requires")) << r.out;
+    EXPECT_FALSE(has(r.out, "mission a03 requires")) << r.out;
+    // Its allowed team 1 is no warning: the map's start block builds the unit itself.
+    EXPECT_FALSE(has(r.out, "mission a01 allows")) << r.out;
     // title, hub, army screen (nothing to deploy), hub, map, battle
     const std::vector<int> expected = {8, 5, 1, 5, 6, 3};
     std::vector<int> path = test_support::scene_path(r.out);
@@ -549,6 +551,9 @@ TEST_F(StoryMissionProgram, StartAndTheMapAgreeOnWhatAStartBlockDoesForAnArmyOfN
     const char kWarned[] = "[hub] the warning shows: The mission ended: no unit of yours stood on its map when its "
                            "start was over.\n";
     const char kBattle[] = "[map] engagement: player unit 0 against enemy unit 0, base 255\n";
+    const char kAllowsWarning[] = "[mods] army: warning: mission a01 allows only team 1, which story a does not own "
+                                  "by then: Diro Veza Du can deploy none, and the world map menu's START refuses to "
+                                  "set out\n";
     enum class Outcome { refused, fights, ends };
     struct Case {
         const char* what;
@@ -608,6 +613,8 @@ TEST_F(StoryMissionProgram, StartAndTheMapAgreeOnWhatAStartBlockDoesForAnArmyOfN
         EXPECT_EQ(has(r.err, kRefused), c.outcome == Outcome::refused) << r.err;
         EXPECT_EQ(has(r.err, kBattle), c.outcome == Outcome::fights) << r.err;
         EXPECT_EQ(has(r.err, kEnded), c.outcome == Outcome::ends) << r.err;
+        // When the mods are read, the mission that START refuses is said to be one.
+        EXPECT_EQ(has(r.out, kAllowsWarning), c.outcome == Outcome::refused) << r.out;
         if (c.outcome == Outcome::ends) {
             // The map ended before any engagement, and the hub read the same mission again.
             const size_t ended = r.err.find(kEnded);

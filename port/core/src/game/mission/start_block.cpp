@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -247,4 +248,71 @@ bool mission_start_take_no_unit() {
     const bool was = g_ended_without_unit;
     g_ended_without_unit = false;
     return was;
+}
+
+namespace {
+
+constexpr uint8_t kOpFadeBlack = 13, kOpFadeWhite = 14, kOpEvent = 12, kOpTalk = 22, kOpWait = 25, kOpGive = 35,
+                  kOpTake = 36, kOpEventMode = 40, kOpPreload = 43, kOpSound = 64;
+constexpr uint8_t kGiveFirstUnitKind = 2;  // a give of this kind or more hands over a team
+constexpr uint8_t kTakeMarshal = 0;        // a take of this kind takes a team's marshal away
+constexpr uint8_t kHubIcons = 32;
+
+bool hub_runs(uint8_t op) {
+    switch (op) {
+        case kOpEvent: case kOpFadeBlack: case kOpFadeWhite: case kOpTalk: case kOpWait: case kOpGoto:
+        case kOpSetVar: case kOpReturn: case kOpRestart: case kOpGive: case kOpTake: case kOpHubFlagSet:
+        case kOpHubFlagClear: case kOpEventMode: case kOpPreload: case kOpSound:
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool mission_script_from_disc(const uint8_t* bytes, size_t size, MissionScript* out) {
+    if (bytes == nullptr || size != sizeof(MissionScript)) return false;
+    std::memcpy(out, bytes, sizeof *out);
+    mission_script_convert(reinterpret_cast<uint8_t*>(out));
+    return true;
+}
+
+int32_t hub_briefing_walk(const MissionScript& script, uint32_t* owned) {
+    int32_t mode = kScriptModeHub;
+    int32_t pc = 0;
+    for (int32_t steps = 0; steps < kMissionScriptCommands && pc >= 0 && pc < kMissionScriptCommands; ++steps) {
+        const HubCmd& cmd = script.commands[pc];
+        if (cmd.kind == kCmdMarker) {
+            mode = cmd.arg.w[0];
+            ++pc;
+            continue;
+        }
+        if (cmd.kind == kCmdBlockEnd) {
+            if (mode == kScriptModeBriefing) return pc;
+            ++pc;
+            continue;
+        }
+        if (cmd.kind != kCmdCommand || !hub_runs(cmd.op)) return -1;
+        const MissionOpInfo* info = mission_script_op_info(cmd.op);
+        if (info != nullptr && script_operand_fault(&cmd, *info) != nullptr) return -1;
+        const uint8_t* a = cmd.arg.b;
+        switch (cmd.op) {
+            case kOpGoto: pc = script_index_of(cmd.arg.w[0]); continue;  // the operand check kept it inside
+            case kOpReturn:
+            case kOpRestart: return -1;  // nothing was called: the hub refuses the return
+            case kOpHubFlagSet:
+            case kOpHubFlagClear:
+                if (a[0] >= kHubIcons) return -1;
+                break;
+            case kOpGive:
+                if (a[2] >= kGiveFirstUnitKind && cmd.arg.w[0] < kTeams) *owned |= 1u << cmd.arg.w[0];
+                break;
+            case kOpTake:
+                if (a[0] == kTakeMarshal && a[1] < kTeams) *owned &= ~(1u << a[1]);
+                break;
+            default: break;
+        }
+        ++pc;
+    }
+    return -1;
 }

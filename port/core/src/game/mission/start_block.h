@@ -1,13 +1,26 @@
 #pragma once
-// What the map's start block of a mission script may do before the main loop runs,
-// read from the script alone (the hub asks it before the map is entered), and the
-// word the map leaves the hub when a start block was over with no unit of the
-// player's on the map. Main thread only.
+// What a mission script's briefing and its map's start block may do before the main
+// loop runs, read from the script alone (the hub asks it before the map is entered,
+// the mods when they are read), and the word the map leaves the hub when a start
+// block was over with no unit of the player's on the map. Main thread only.
 
 struct MissionScript;
 struct ScriptCtx;
 
+#include <cstddef>
 #include <cstdint>
+
+// A script's bytes as the disc holds them, in the game's own order; false when they are
+// not a whole script.
+bool mission_script_from_disc(const uint8_t* bytes, size_t size, MissionScript* out);
+
+// What the hub's briefing leaves before Diro Veza Du opens, walked as the hub's
+// interpreter runs it on a first visit: from the first command, markers switching the
+// mode, through block ends, up to the block end it reaches in the briefing's mode; a
+// command the hub does not run or refuses holds it there. The teams given (command 35)
+// and taken away (command 36) change `owned`. The answer is the block end's command, -1
+// where the hub never reaches one.
+int32_t hub_briefing_walk(const MissionScript& script, uint32_t* owned);
 
 // The teams of the player units (side 0) that the start block builds (command 42; 0 when
 // none does), walked as the map's interpreter runs it from `from` (its command, mode and
