@@ -26,7 +26,8 @@ constexpr uint8_t kOpAmbush = 32, kOpEngageAtPoint = 33, kOpEngageAtBase = 34;
 constexpr uint8_t kOpHubFlagSet = 37, kOpHubFlagClear = 38;
 constexpr uint8_t kOpMissionEnd = 39;
 constexpr uint8_t kOpPlayerUnit = 42;
-constexpr uint8_t kOpUnitPlace = 45;
+constexpr uint8_t kOpUnitOnMap = 44, kOpUnitPlace = 45, kOpUnitRemove = 46;
+constexpr uint8_t kOpIfEngagedAtBase = 51, kOpIfEngaged = 53;
 constexpr uint8_t kOpIfVar = 52;
 constexpr uint8_t kOpUnitNear = 54;
 constexpr uint8_t kOpIfUnitDefeated = 60;
@@ -37,14 +38,23 @@ constexpr int16_t kVarUnknown = -1;  // a variable a random draw set
 constexpr size_t kStatesMax = 1u << 16;
 
 // Where the interpreter stands: its command, whether a marker may still switch the mode
-// (only while the mode is the briefing's or the start block's), its call stack and the
-// script's variables as far as the walk knows them.
+// (only while the mode is the briefing's or the start block's), its call stack, the
+// script's variables as far as the walk knows them, and what the map's commands have
+// made of the player's rows: those put on the map, those given a unit of the player's
+// (a unit-less row has no formation, so the tests that look for a marshal or a monster
+// pass it by), the count of the player's units the map loops over, and whether an
+// engagement may have begun.
 struct Walker {
     int32_t pc;
     bool markers_count;
     int32_t sp;
     uint16_t stack[kScriptStackDepth];
     int16_t vars[kScriptVars];
+    uint8_t on_map = 0, built = 0, count = 0;
+    bool engaged = false;
+
+    // The rows the map's loops over the player's units reach.
+    uint8_t counted() const { return uint8_t((1u << count) - 1); }
 
     // The stack entries a return or a restart may still read: those below sp, and the
     // first, which both read when nothing is pushed.
@@ -54,7 +64,8 @@ struct Walker {
             if (k < sp || k == 0) live[k] = stack[k];
         std::array<int16_t, kScriptVars> values;
         std::copy(vars, vars + kScriptVars, values.begin());
-        return std::make_tuple(pc, markers_count, sp, live[0], live[1], live[2], live[3], values);
+        return std::make_tuple(pc, markers_count, sp, live[0], live[1], live[2], live[3], values, on_map, built, count,
+                               engaged);
     }
 };
 
@@ -94,13 +105,15 @@ struct Test {
 };
 
 // The interpreter's tests and the targets each takes. Those that look for an engagement
-// or for a player's unit with a marshal or a monster find none; the rest read the map.
+// find none until one may have begun; the rest read the map. Commands 54 and 61 are
+// walked by rules of their own.
 constexpr Test kTests[] = {
     {48, 0, 1, Answer::either},   {49, 0, 1, Answer::either},   {50, 1, 2, Answer::either},
-    {51, 0, 1, Answer::else_way}, {kOpIfVar, 1, 2, Answer::either}, {53, 2, 3, Answer::else_way},
+    {kOpIfEngagedAtBase, 0, 1, Answer::else_way}, {kOpIfVar, 1, 2, Answer::either},
+    {kOpIfEngaged, 2, 3, Answer::else_way},
     {55, 2, 3, Answer::either},   {56, 1, 2, Answer::either},   {57, 2, 3, Answer::either},
     {58, 1, 2, Answer::either},   {59, 1, 2, Answer::either},   {kOpIfUnitDefeated, 1, 2, Answer::either},
-    {kOpUnitHasMonster, 2, 3, Answer::else_way}, {62, 0, 1, Answer::either}, {63, 1, 0, Answer::either},
+    {62, 0, 1, Answer::either},   {63, 1, 0, Answer::either},
 };
 
 const Test* test_of(uint8_t op) {
@@ -120,7 +133,8 @@ void take(Walker w, uint16_t target, std::vector<Walker>& todo) {
 }
 
 // The test's answer for this walker: a variable test reads the variable where the walk
-// knows it, a test of a unit's defeat finds no player's unit.
+// knows it; a test of an engagement finds one only where one may have begun, and a test
+// of a player's unit's defeat only among the units the player's commands built.
 Answer answer_of(const Test& t, const HubCmd& cmd, const Walker& w) {
     const uint8_t* a = cmd.arg.b;
     if (t.op == kOpIfVar) {
@@ -128,26 +142,57 @@ Answer answer_of(const Test& t, const HubCmd& cmd, const Walker& w) {
         if (v == kVarUnknown) return Answer::either;
         return v == a[1] ? Answer::then_way : Answer::else_way;
     }
-    if (t.op == kOpIfUnitDefeated && a[0] != kEnemySide) return Answer::else_way;
+    if (t.op == kOpIfEngagedAtBase || t.op == kOpIfEngaged) return w.engaged ? Answer::either : Answer::else_way;
+    if (t.op == kOpIfUnitDefeated && a[0] != kEnemySide)
+        return (w.built & w.counted()) != 0 ? Answer::either : Answer::else_way;
     return t.answer;
 }
 
-// Command 54 for enemy units, which may stand anywhere: a "then" is called for the first
-// in range; a "then" of none steps past one command for each unit in range before the
-// "else" is taken.
-void unit_near_enemy(const Walker& w, const HubCmd& cmd, std::vector<Walker>& todo) {
+int32_t rows_in(uint8_t rows) {
+    int32_t n = 0;
+    for (; rows != 0; rows &= uint8_t(rows - 1)) ++n;
+    return n;
+}
+
+// Command 54, with up to `may_be_near` units of the side in range (where they stand is the
+// running map's): a "then" is called for the first in range; a "then" of none steps past
+// one command for each unit in range before the "else" is taken.
+void unit_near(const Walker& w, const HubCmd& cmd, int32_t may_be_near, std::vector<Walker>& todo) {
     const uint16_t then_target = cmd.arg.w[4], else_target = cmd.arg.w[5];
     if (!script_branch_none(then_target)) {
         Walker called = w;
-        if (call(called, then_target)) todo.push_back(called);
+        if (may_be_near > 0 && call(called, then_target)) todo.push_back(called);
         take(w, else_target, todo);
         return;
     }
-    for (int32_t in_range = 0; in_range <= kUnitSlots; ++in_range) {
+    for (int32_t in_range = 0; in_range <= may_be_near; ++in_range) {
         Walker on = w;
         on.pc += in_range;
         take(on, else_target, todo);
     }
+}
+
+// Command 61: with no unit of the player's among those counted, or a "then" of none, the
+// "else" is taken. A unit that has the monster calls "then", and the "else" rule runs on
+// top of it: from the called block's first command it calls "else" or steps to the second
+// command; an "else" the map refuses leaves the called block to run from its first.
+void unit_has_monster(const Walker& w, const HubCmd& cmd, std::vector<Walker>& todo) {
+    const uint16_t then_target = cmd.arg.w[2], else_target = cmd.arg.w[3];
+    take(w, else_target, todo);
+    Walker called = w;
+    if ((w.built & w.counted()) == 0 || script_branch_none(then_target) || !call(called, then_target)) return;
+    Walker on_top = called;
+    if (script_branch_none(else_target)) ++on_top.pc;
+    else if (!call(on_top, else_target)) on_top = called;
+    todo.push_back(on_top);
+}
+
+// An engagement command where one may begin: the map waits for the battle and takes its
+// outcome's "then" (won) or "else".
+void engagement(Walker w, uint16_t then_target, uint16_t else_target, std::vector<Walker>& todo) {
+    w.engaged = true;
+    take(w, then_target, todo);
+    take(w, else_target, todo);
 }
 
 }  // namespace
@@ -199,8 +244,32 @@ uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx
         }
         switch (op) {
             case kOpPlayerUnit:
-                // A unit of the enemy's side is no unit of the player's.
-                if (a[0] == kPlayerSide && a[2] < kTeams) teams |= 1u << a[2];  // a team past the ten builds nothing
+                // A unit of the enemy's side is no unit of the player's; a team past the ten
+                // builds an empty unit.
+                if (a[0] == kPlayerSide && a[2] < kTeams) {
+                    teams |= 1u << a[2];
+                    w.built |= uint8_t(1u << a[1]);
+                } else if (a[0] == kPlayerSide) {
+                    w.built &= uint8_t(~(1u << a[1]));
+                }
+                break;
+            case kOpUnitOnMap:
+                if (a[0] == kPlayerSide) {
+                    w.on_map |= uint8_t(1u << a[1]);
+                    if (w.count < kUnitSlots) ++w.count;
+                }
+                break;
+            case kOpUnitPlace:
+                if (a[0] == kPlayerSide) {
+                    if (a[2] != 0) w.on_map |= uint8_t(1u << a[1]);
+                    else w.on_map &= uint8_t(~(1u << a[1]));
+                }
+                break;
+            case kOpUnitRemove:
+                if (a[0] == kPlayerSide) {
+                    w.on_map &= uint8_t(~(1u << a[1]));
+                    if (w.count > 0) --w.count;
+                }
                 break;
             case kOpGoto:
                 if (jump(w, cmd.arg.w[0])) todo.push_back(w);
@@ -218,16 +287,26 @@ uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx
             case kOpHubFlagClear:  // the hub's own commands, which the map does not run
                 continue;
             case kOpUnitNear:
-                if (a[6] == kEnemySide) unit_near_enemy(w, cmd, todo);
-                else take(w, cmd.arg.w[5], todo);  // no player's unit is in range
+                // Enemy units may stand anywhere; of the player's rows only those on the map
+                // with a unit of the player's are looked at.
+                unit_near(w, cmd, a[6] == kEnemySide ? kUnitSlots : rows_in(w.on_map & w.built), todo);
+                continue;
+            case kOpUnitHasMonster:
+                unit_has_monster(w, cmd, todo);
                 continue;
             case kOpSetVar: w.vars[a[0]] = a[1]; break;
             case kOpRandom: w.vars[a[0]] = kVarUnknown; break;
-            // An engagement begins only with a player's unit to engage: with none the
-            // interpreter steps on.
+            // An engagement begins only with a row of the player's to engage: with none the
+            // interpreter steps on. An ambush looks for a row's marshal (a unit-less row has
+            // none), an engagement at a point for any row on the map in reach, and one at
+            // a base for the base's garrison, which only the running map knows.
             case kOpAmbush:
+                if (w.engaged || (w.on_map & w.built & w.counted()) != 0) engagement(w, cmd.arg.w[2], cmd.arg.w[3], todo);
+                break;
             case kOpEngageAtPoint:
-            case kOpEngageAtBase:
+                if (w.engaged || (w.on_map & w.counted()) != 0) engagement(w, cmd.arg.w[5], cmd.arg.w[6], todo);
+                break;
+            case kOpEngageAtBase: engagement(w, cmd.arg.w[2], cmd.arg.w[3], todo); break;
             default: break;
         }
         w.pc += 1 + (info != nullptr ? info->extra_records : 0);

@@ -26,9 +26,10 @@ int32_t hub_briefing_walk(const MissionScript& script, uint32_t* owned);
 // none does), walked as the map's interpreter runs it from `from` (its command, mode and
 // call stack) for an army of no unit, with the variables as the map starts them (all 0):
 // jumps, calls and returns are followed; a test takes the way the interpreter takes
-// with no player's unit on the map (no engagement begins, no unit is near or has a
-// monster) and a variable known, and both ways where it reads what only the running
-// map knows; up to the marker that starts the main loop. A command the map refuses or
+// with the player's rows as the start block's commands leave them (a row without a unit
+// of the player's has no marshal and no monster; an engagement begins only with a row on
+// the map, or at a base's garrison) and a variable known, and both ways where it reads
+// what only the running map knows; up to the marker that starts the main loop. A command the map refuses or
 // does not run holds the script there. A story mission's map goes on from the command
 // after the briefing's block end, where the hub leaves the script.
 uint32_t mission_start_player_teams(const MissionScript& script, const ScriptCtx& from);
