@@ -7,10 +7,13 @@
 // are read off the map's trace, the save's story, mission and gold off the state lines.
 // On a mod's new stage, which gives the mission's bases their places, a variant of the
 // mission has an enemy unit sortie and take a base, and the player's team take another.
+// The guide's Drake is saved, loaded without its mod and saved again, and comes back
+// with a load that has the mod.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -524,7 +527,7 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
 TEST_F(StoryMissionProgram, StartAndTheMapAgreeOnWhatAStartBlockDoesForAnArmyOfNoUnit) {
     using testdisc::MissionCommand;
     using testdisc::MissionSpec;
-    constexpr uint8_t kScriptTeam = 1, kEnemySide = 1, kVar = 3;
+    static constexpr uint8_t kScriptTeam = 1, kEnemySide = 1, kVar = 3;
     constexpr int kArmy = testdisc::kDiscMissionArmyBlock, kJump = testdisc::kDiscMissionMapStart + 2;
     const auto army = [] { return testdisc::disc_mission_army_by_script(0, 1, kScriptTeam); };
     // The command at `index`, replaced (or added).
@@ -623,6 +626,138 @@ TEST_F(StoryMissionProgram, StartAndTheMapAgreeOnWhatAStartBlockDoesForAnArmyOfN
             EXPECT_EQ(last_state_field(r.out, "mission"), "0");
         }
     }
+}
+
+// The guide's Drake (new monster 200, the first of story a's team 0) in a game saved at
+// the first mission's hub, loaded by a program without mods, saved there again by the
+// hub's own Z, and loaded once more with Drake installed: without the mod the notice on
+// screen says Drake is out of play and team 0 has its first place empty; the save made
+// then keeps him, and the load with the mod gives him back whole, in his place.
+TEST_F(StoryMissionProgram, ADrakeSavedThroughAGameWithoutItsModComesBackWholeInItsPlace) {
+    test_support::ModsFolder mods;
+    const std::string drake = std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods/drake/";
+    for (const char* file : {"mod.ini", "data/drake.toml"})
+        mods.put(std::string("drake/") + file, test_support::read_text_file(drake + file));
+    const std::vector<std::string> with_drake = {"--mods-dir", mods.path()}, without = {"--no-mods"};
+    const std::string kRosterAsked = "[autoplay] roster after the save\n";
+    const std::string kSaveOverQuestion = " save=21,0,0,0,msg644,";
+
+    // At the hub: out of Diro Veza Du, Z in the menu saves, A makes the file (Yes, left of
+    // No, to the question whether to save over the save there) and closes the "saved"
+    // message. Before it, `before_hub` gives the tick's button.
+    struct Run {
+        ProgramResult result;
+        std::string roster;  // team 0's group of the roster line asked for after the save
+    };
+    const auto save_at_hub = [&](const std::vector<std::string>& args, const PadFeed::Next& before_hub) {
+        Presser hub_presser;
+        bool saving = false, yes = false;
+        const auto at_hub = [](const ProgramResult& so_far) {
+            const int scene = state_head(last_state_line(so_far.out), "scene");
+            return scene == kHubScene || scene == kTeamScene;
+        };
+        PadFeed feed("", [&](const ProgramResult& so_far, int tick) -> std::string {
+            if (!at_hub(so_far) && !saving) return before_hub(so_far, tick);
+            return hub_presser.button(so_far, tick, [&](const std::string& state) -> std::string {
+                if (state_head(state, "scene") == kTeamScene) return "B";
+                if (state_head(state, "scene") != kHubScene) return "";
+                const int hub = state_head(state, "hub");
+                if (hub == kHubSavingState) saving = true;
+                if (hub == kHubSavingState && !yes && state.find(kSaveOverQuestion) != std::string::npos) {
+                    yes = true;
+                    return "LEFT";
+                }
+                return hub == kHubMenuState && !saving ? "Z" : hub == kHubSavingState ? "A" : "";
+            });
+        });
+        size_t saved_at = std::string::npos;
+        bool asked = false;
+        ProgramOptions options;
+        options.stdin_feed = [&](const ProgramResult& so_far) {
+            std::string text = feed.more(so_far);
+            if (saving && saved_at == std::string::npos) {
+                const size_t saving_at = so_far.out.find(" hub=" + std::to_string(kHubSavingState) + ",");
+                const size_t done = saving_at == std::string::npos ? saving_at : so_far.out.find(kCardDoneField, saving_at);
+                if (done != std::string::npos && so_far.out.find(" hub=" + std::to_string(kHubMenuState) + ",", done) !=
+                                                     std::string::npos)
+                    saved_at = done;
+            }
+            if (saved_at != std::string::npos && !asked) {
+                asked = true;
+                text += "LOG roster after the save\nROSTER\n";
+            }
+            return text;
+        };
+        Run run_of;
+        run_of.result = run(
+            options,
+            [&](const ProgramResult& so_far) {
+                const size_t at = so_far.out.find(kRosterAsked);
+                return at != std::string::npos && so_far.out.find("\n@R ", at) != std::string::npos;
+            },
+            args);
+        const std::string& out = run_of.result.out;
+        const size_t line = out.find("\n@R ", out.find(kRosterAsked));
+        if (line != std::string::npos) {
+            const std::string roster = out.substr(line + 1, out.find('\n', line + 1) - line - 1);
+            const size_t team = roster.find(" 0.0:");
+            run_of.roster = team == std::string::npos ? "" : roster.substr(team + 1, roster.find(' ', team + 1) - team - 1);
+        }
+        return run_of;
+    };
+    // From the title: a new game, as the play-through starts one.
+    const std::vector<std::string> buttons = story_buttons();
+    const auto new_game = [&](const ProgramResult& so_far, int tick) {
+        return tick < 1400 ? story_button(buttons, so_far, tick) : std::string();
+    };
+    // From the title: the load, A on it, and A on the "loaded" message.
+    const auto load = [&] {
+        auto chose_load = std::make_shared<bool>(false);
+        auto title_presser = std::make_shared<Presser>();
+        return [=](const ProgramResult& so_far, int tick) {
+            return title_presser->button(so_far, tick, [=](const std::string& state) -> std::string {
+                if (state_head(state, "scene") != kTitleScene) return "";
+                const std::string title = state_field(state, "title");
+                const int step = std::atoi(title.c_str());
+                if (step == kTitleLiftBlack || step == kTitleIntro) return "START";
+                if (step == kTitleLoadWait) return "A";
+                if (step != kTitleMainMenu || std::atoi(title.c_str() + title.find(',') + 1) != kTitleSettled) return "";
+                if (*chose_load) return "A";
+                *chose_load = true;
+                return "DOWN";
+            });
+        };
+    };
+
+    const Run first = save_at_hub(with_drake, new_game);
+    ASSERT_TRUE(first.result.ready) << "the new game was never saved at its hub:\n" << first.result.out;
+    EXPECT_TRUE(has(first.result.out, "[mods] new monster 200 (0xC8) \"drake\" from \"drake\"")) << first.result.out;
+    EXPECT_TRUE(first.roster.find("/200:") != std::string::npos) << first.roster;
+
+    const Run without_mod = save_at_hub(without, load());
+    ASSERT_TRUE(without_mod.result.ready) << "the game loaded without the mod was never saved at its hub:\n"
+                                          << without_mod.result.out;
+    const std::string notice = "1 new monster of a mod that is not installed is out of play (team 0's first): saves "
+                               "keep it, and a game loaded with the mod installed again gives it back.";
+    EXPECT_TRUE(has(without_mod.result.out, "[menu] notice: " + notice + "\n")) << without_mod.result.out;
+    EXPECT_TRUE(has(without_mod.result.out, "[save] new monsters: 0 moved to their current ids, 1 set aside (their "
+                                            "mod is not installed), 0 given back (their mod is installed again), 0 "
+                                            "given a new record\n"))
+        << without_mod.result.out;
+    EXPECT_EQ(without_mod.roster.find("/200:"), std::string::npos) << without_mod.roster;
+    const size_t places = first.roster.find('/');
+    ASSERT_NE(places, std::string::npos) << first.roster;
+    EXPECT_EQ(without_mod.roster, first.roster.substr(0, places) + "/-" +
+                                      first.roster.substr(first.roster.find('/', places + 1)))
+        << "team 0 fights with its first place empty";
+
+    const Run back = save_at_hub(with_drake, load());
+    ASSERT_TRUE(back.result.ready) << "the game loaded with the mod again never reached its hub:\n" << back.result.out;
+    EXPECT_TRUE(has(back.result.out, "[save] new monsters: 0 moved to their current ids, 0 set aside (their mod is not "
+                                     "installed), 1 given back (their mod is installed again), 0 given a new record\n"))
+        << back.result.out;
+    EXPECT_FALSE(has(back.result.out, "[menu] notice: " + notice)) << back.result.out;
+    EXPECT_EQ(back.roster, first.roster) << "Drake is back in team 0's first place, his record whole";
 }
 
 }  // namespace
