@@ -8,7 +8,7 @@
 // On a mod's new stage, which gives the mission's bases their places, a variant of the
 // mission has an enemy unit sortie and take a base, and the player's team take another.
 // The guide's Drake is saved, loaded without its mod and saved again, and comes back
-// with a load that has the mod.
+// with a load that has the mod; the guide's new mission is fought where its section says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -758,6 +758,48 @@ TEST_F(StoryMissionProgram, ADrakeSavedThroughAGameWithoutItsModComesBackWholeIn
         << back.result.out;
     EXPECT_FALSE(has(back.result.out, "[menu] notice: " + notice)) << back.result.out;
     EXPECT_EQ(back.roster, first.roster) << "Drake is back in team 0's first place, his record whole";
+}
+
+// The guide's worked new mission, The Marsh (a23), set out for from its world map menu:
+// Diro Veza Du left with B, START, and its map's engagement is fought on its new arena
+// 20 against the unit its section sets (marshal 0 at level 3 leading monster 5 at level
+// 4, alone), as the roster the battle holds shows.
+TEST_F(StoryMissionProgram, TheMarshIsFoughtOnItsNewArenaAgainstItsSectionsEnemy) {
+    constexpr int kBattleScene = 3;
+    const std::string kRosterAsked = "[autoplay] roster in the battle\n";
+    Presser presser;
+    bool asked = false;
+    PadFeed feed("", [&](const ProgramResult& so_far, int tick) {
+        return presser.button(so_far, tick, [](const std::string& state) -> std::string {
+            const int scene = state_head(state, "scene");
+            if (scene == kTeamScene) return "B";
+            return scene == kHubScene && state_head(state, "hub") == kHubMenuState ? "START" : "";
+        });
+    });
+    ProgramOptions options;
+    options.stdin_feed = [&](const ProgramResult& so_far) {
+        std::string text = feed.more(so_far);
+        if (!asked && has(so_far.err, "[map] battle: arena ") &&
+            state_head(last_state_line(so_far.out), "scene") == kBattleScene) {
+            asked = true;
+            text += "LOG roster in the battle\nROSTER\n";
+        }
+        return text;
+    };
+    const ProgramResult r = run(
+        options,
+        [&](const ProgramResult& so_far) {
+            const size_t at = so_far.out.find(kRosterAsked);
+            return at != std::string::npos && so_far.out.find("\n@R ", at) != std::string::npos;
+        },
+        {"--mods-dir", std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods", "--start-mission", "a23"});
+    ASSERT_TRUE(r.ready) << "The Marsh's battle never came:\n" << r.err;
+    EXPECT_TRUE(has(r.err, "[hub] \"newmission/a23.lsc\": loaded")) << r.err;
+    EXPECT_TRUE(has(r.err, "[map] battle: arena 20, ")) << r.err;
+    const size_t line = r.out.find("\n@R ", r.out.find(kRosterAsked)) + 1;
+    const std::string roster = r.out.substr(line, r.out.find('\n', line) - line);
+    // The enemy's unit 0: marshal 0 at level 3; monster 5 at level 4, its other places empty.
+    EXPECT_TRUE(test_support::Pattern(R"( 1\.0:0:3/5:4:\d+:\d+:\d+:\d+:\d+/-/- )").search(roster + " ")) << roster;
 }
 
 }  // namespace
