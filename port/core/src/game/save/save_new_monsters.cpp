@@ -25,6 +25,8 @@ constexpr uint8_t kAsideMagic = 0xA5;
 constexpr uint8_t kNoPlace = 0xFF;
 constexpr size_t kNoticeBytes = 320;
 constexpr int32_t kNoticeNamed = 4;  // places named in the notice; the rest are counted
+constexpr uint8_t kRosterOwnedSeen = 3;  // a roster record's flags below its team
+constexpr uint8_t kTeamNoneBits = 10;    // the team of a monster in none
 
 // The place record of a monster set aside: in the roster record before its own, whose
 // flags byte is 0 (nothing owned, nothing seen: the game passes it by).
@@ -93,17 +95,19 @@ void place_of(uint8_t* data, int32_t id, uint8_t* team, uint8_t* slot) {
 }
 
 // Gives a monster back its place: its own slot when it is empty, else the team's first empty one.
-void give_place(uint8_t* data, const AsideMonster& m, uint16_t id) {
-    if (m.team >= kTeams || m.slot >= kTeamSlots) return;
+// False when it was in no team or its team is full.
+bool give_place(uint8_t* data, const AsideMonster& m, uint16_t id) {
+    if (m.team >= kTeams || m.slot >= kTeamSlots) return false;
     if (platform::load_le16(formation_monster_at(data, m.team, m.slot)) == kFormationNone) {
         platform::store_le16(formation_monster_at(data, m.team, m.slot), id);
-        return;
+        return true;
     }
     for (int32_t s = 0; s < kTeamSlots; ++s)
         if (platform::load_le16(formation_monster_at(data, m.team, s)) == kFormationNone) {
             platform::store_le16(formation_monster_at(data, m.team, s), id);
-            return;
+            return true;
         }
+    return false;
 }
 
 // The monsters set aside are written from the top of the extra ids down, each as its place
@@ -242,8 +246,11 @@ NewMonsterRemap save_remap_new_monsters(uint8_t* data, bool from_version_1) {
         const int32_t i = current_index(m.key);
         if (claimed[size_t(i)] >= 0) continue;  // the save holds it in play as well: that one wins
         claimed[size_t(i)] = 0;
-        std::memcpy(roster_at(data, kMonsterDiscCount + i), &m.record, sizeof m.record);
-        give_place(data, m, uint16_t(kMonsterDiscCount + i));
+        RosterEntry record = m.record;
+        // A team filled meanwhile leaves the monster owned in no team, not a team's member outside it.
+        if (!give_place(data, m, uint16_t(kMonsterDiscCount + i)))
+            record.flags = uint8_t((record.flags & kRosterOwnedSeen) | (kTeamNoneBits << 2));
+        std::memcpy(roster_at(data, kMonsterDiscCount + i), &record, sizeof record);
         ++counts.given_back;
     }
     for (int32_t j = 0; j < kNewMonsterCount; ++j) keys[size_t(j)] = current_key(j);

@@ -188,6 +188,22 @@ TEST_F(SaveNewMonsters, AMonsterOfAModNotInstalledIsKeptAsideAndGivenBackWhenIts
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(platform::load_le16(taken.formation_monster(2, 0)), 7);
     EXPECT_EQ(platform::load_le16(taken.formation_monster(2, 1)), 187);
+
+    // Given back to a team filled meanwhile: owned, in no team, and the team as it is.
+    SaveData full;
+    full.key(0, kDrake);
+    full.roster(187)[0] = 3 | 2 << 2;  // owned and seen, in team 2
+    platform::store_le16(full.formation_monster(2, 0), 187);
+    g_keys.clear();
+    testing::internal::CaptureStdout();
+    save_remap_new_monsters(full.bytes.data(), false);
+    for (int32_t slot = 0; slot < 3; ++slot) platform::store_le16(full.formation_monster(2, slot), uint16_t(7 + slot));
+    g_keys = {kDrake};
+    save_remap_new_monsters(full.bytes.data(), false);
+    testing::internal::GetCapturedStdout();
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(platform::load_le16(full.formation_monster(2, slot)), 7 + slot);
+    EXPECT_EQ(full.roster(187)[0], 3 | 10 << 2) << "owned and seen, in no team";
 }
 
 }  // namespace
