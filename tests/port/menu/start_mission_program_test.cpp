@@ -500,11 +500,11 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
         if (c.guide_mods) {
             EXPECT_TRUE(has(r.out, "[mods] new stage 23 (\"marsh\"): starts as retail stage 0 by reference")) << r.out;
             // The enemy is the mission table's unit of one monster (the section's monster 5),
-            // not the disc mission's three: the enemy's second and third places are empty.
+            // not the disc mission's three: the enemy's second and third places are empty (-1).
             const size_t frame = r.out.find("[battle] frame ");
             ASSERT_NE(frame, std::string::npos) << r.out;
             const std::string line = r.out.substr(frame, r.out.find('\n', frame) - frame);
-            const test_support::Pattern one_enemy(R"(hp/energy:( [1-9]\d*/\d+){4}( 0/\d+){2}$)");
+            const test_support::Pattern one_enemy(R"(hp/energy:( [1-9]\d*/\d+){4}( -1/0){2}$)");
             EXPECT_TRUE(one_enemy.search(line)) << line;
         }
     }
